@@ -1,0 +1,74 @@
+# Helpers every library folder uses, so a folder's CMakeLists.txt stays a few lines:
+#
+#   tervane_library(tervane_core DEPS tervane_json PUBLIC_LIBS fmt::fmt PRIVATE_LIBS SQLite::SQLite3
+#                   EXCLUDE_DIRS runtime)
+#   tervane_tests(tervane_core EXCLUDE_DIRS runtime)
+#   tervane_benchmarks(tervane_core)
+#
+# Sources are found by name below the folder: `*_test.cpp` are tests, `*_bench.cpp` benchmarks,
+# `*_fuzz.cpp` fuzz targets, every other `*.cpp` belongs to the library.
+
+# EXCLUDE_DIRS names sub-folders that are libraries of their own (built by their own
+# CMakeLists.txt), such as tervane_core/runtime.
+function(_tervane_collect out dir pattern excluded)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/${pattern})
+  list(FILTER found EXCLUDE REGEX "/testdata/")
+  foreach(sub IN LISTS excluded)
+    list(FILTER found EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(tervane_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE_DIRS" ${ARGN})
+  _tervane_collect(all ${CMAKE_CURRENT_SOURCE_DIR} "*.cpp" "${ARG_EXCLUDE_DIRS}")
+  list(FILTER all EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
+  if(all)
+    add_library(${name} STATIC ${all})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+  if(ARG_PRIVATE_LIBS)
+    if(all)
+      target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
+    else()
+      target_link_libraries(${name} INTERFACE ${ARG_PRIVATE_LIBS})
+    endif()
+  endif()
+endfunction()
+
+# One test program per library, `<name>_tests`, registered with CTest test by test.
+function(tervane_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE_DIRS" ${ARGN})
+  _tervane_collect(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp" "${ARG_EXCLUDE_DIRS}")
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name}_tests ${tests})
+  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  if(NOT name STREQUAL "tervane_testkit")
+    target_link_libraries(${name}_tests PRIVATE tervane_testkit)
+  endif()
+  gtest_discover_tests(${name}_tests
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "TERVANE_TESTDATA=${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
+
+# Benchmarks are built with the rest but never run by ctest.
+function(tervane_benchmarks name)
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE_DIRS" ${ARGN})
+  if(NOT TERVANE_BENCH)
+    return()
+  endif()
+  _tervane_collect(benches ${CMAKE_CURRENT_SOURCE_DIR} "*_bench.cpp" "${ARG_EXCLUDE_DIRS}")
+  if(NOT benches)
+    return()
+  endif()
+  add_executable(${name}_bench ${benches})
+  target_link_libraries(${name}_bench PRIVATE ${name} ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,28 @@
+#include "tervane_testkit/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tervane_testkit {
+namespace {
+
+TEST(TempDir, removes_itself_and_its_content) {
+  std::filesystem::path kept;
+  {
+    TempDir dir;
+    kept = dir.path();
+    auto file = dir.write("a/b/c.txt", "hello");
+    std::ifstream in(file);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "hello");
+    std::filesystem::permissions(dir.path() / "a", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+}  // namespace
+}  // namespace tervane_testkit
