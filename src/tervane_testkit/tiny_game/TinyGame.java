@@ -1,0 +1,4 @@
+public class TinyGame {
+    public static void main(String[] args) {
+    }
+}
