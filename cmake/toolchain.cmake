@@ -22,3 +22,10 @@ if(TERVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # GCC 12's <expected> is guarded by the C++20 concepts feature level, which clang 16
+  # supports but does not announce; without this, clang builds (sanitizers, fuzzers) lose
+  # std::expected.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-D__cpp_concepts=202002L> $<$<COMPILE_LANGUAGE:CXX>:-Wno-macro-redefined>)
+endif()
