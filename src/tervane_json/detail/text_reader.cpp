@@ -1,0 +1,575 @@
+#include "tervane_json/detail/text_reader.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "tervane_json/detail/failure.hpp"
+#include "tervane_json/detail/tree.hpp"
+#include "tervane_json/json.hpp"
+
+namespace tervane_json::detail {
+
+namespace {
+using Tree = nlohmann::ordered_json;
+
+bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void append_utf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Length of the UTF-8 sequence starting at p (at most end), or 0 when it is malformed.
+std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
+  unsigned char c = *p;
+  std::size_t extra;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) extra = 1;
+  else if (c == 0xE0) extra = 2, lo = 0xA0;
+  else if (c == 0xED) extra = 2, hi = 0x9F;
+  else if (c >= 0xE1 && c <= 0xEF) extra = 2;
+  else if (c == 0xF0) extra = 3, lo = 0x90;
+  else if (c == 0xF4) extra = 3, hi = 0x8F;
+  else if (c >= 0xF1 && c <= 0xF3) extra = 3;
+  else return 0;
+  if (static_cast<std::size_t>(end - p) <= extra) return 0;
+  if (p[1] < lo || p[1] > hi) return 0;
+  for (std::size_t i = 2; i <= extra; ++i) {
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  }
+  return extra + 1;
+}
+}  // namespace
+
+TextReader::TextReader(std::string_view text)
+    : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
+  first_.reserve(16);
+}
+
+// Positions count lines from 1 and, within a line, the bytes before `index`; so an error raised
+// after consuming a character points at that character, and one raised at a character not yet
+// consumed (fail_peek) points at it too.
+void TextReader::fail_at(std::size_t index, std::string reason) {
+  std::size_t line = 1, column = 0;
+  for (const char* c = begin_; c < begin_ + index; ++c) {
+    if (*c == '\n') {
+      ++line;
+      column = 0;
+    } else {
+      ++column;
+    }
+  }
+  throw Failure{JsonError(std::move(reason), line, column)};
+}
+
+void TextReader::fail(std::string reason) { fail_at(static_cast<std::size_t>(p_ - begin_), std::move(reason)); }
+
+void TextReader::fail_peek(std::string reason) {
+  std::size_t index = static_cast<std::size_t>(p_ - begin_);
+  if (p_ < end_) ++index;
+  fail_at(index, std::move(reason));
+}
+
+void TextReader::skip_ws() {
+  while (p_ < end_ && is_ws(*p_)) ++p_;
+}
+
+int TextReader::peek_value_char() {
+  skip_ws();
+  if (after_key_) {
+    after_key_ = false;
+    if (p_ == end_) fail_peek("EOF while parsing an object");
+    if (*p_ != ':') fail_peek("expected `:`");
+    ++p_;
+    skip_ws();
+  }
+  if (p_ == end_) fail_peek("EOF while parsing a value");
+  return static_cast<unsigned char>(*p_);
+}
+
+void TextReader::enter(bool) {
+  if (first_.size() >= max_depth) fail_peek("recursion limit exceeded");
+  ++p_;
+  first_.push_back(true);
+}
+
+void TextReader::leave() {
+  ++p_;
+  first_.pop_back();
+}
+
+void TextReader::expect_ident(std::string_view word) {
+  for (char c : word) {
+    if (p_ == end_) fail_peek("EOF while parsing a value");
+    if (*p_ != c) {
+      ++p_;
+      fail("expected ident");
+    }
+    ++p_;
+  }
+}
+
+Kind TextReader::peek() {
+  int c = peek_value_char();
+  switch (c) {
+    case 'n': return Kind::Null;
+    case 't':
+    case 'f': return Kind::Bool;
+    case '"': return Kind::String;
+    case '[': return Kind::Array;
+    case '{': return Kind::Object;
+    default:
+      if (c == '-' || is_digit(static_cast<char>(c))) return Kind::Number;
+      fail_peek("expected value");
+  }
+}
+
+bool TextReader::take_null() {
+  if (peek_value_char() != 'n') return false;
+  expect_ident("null");
+  return true;
+}
+
+bool TextReader::read_bool(std::string_view expected) {
+  int c = peek_value_char();
+  if (c == 't') {
+    expect_ident("true");
+    return true;
+  }
+  if (c == 'f') {
+    expect_ident("false");
+    return false;
+  }
+  fail_invalid_type(expected);
+}
+
+std::string TextReader::read_string(std::string_view expected) {
+  if (peek_value_char() != '"') fail_invalid_type(expected);
+  ++p_;
+  std::string out;
+  parse_string(out);
+  return out;
+}
+
+Number TextReader::read_number(std::string_view expected) {
+  int c = peek_value_char();
+  if (c != '-' && !is_digit(static_cast<char>(c))) fail_invalid_type(expected);
+  return parse_number();
+}
+
+void TextReader::begin_object(std::string_view expected) {
+  if (peek_value_char() != '{') fail_invalid_type(expected);
+  enter(true);
+}
+
+bool TextReader::begin_object_or_array(std::string_view expected) {
+  int c = peek_value_char();
+  if (c == '{') {
+    enter(true);
+    return false;
+  }
+  if (c == '[') {
+    enter(false);
+    return true;
+  }
+  fail_invalid_type(expected);
+}
+
+bool TextReader::next_key(std::string& key) {
+  skip_ws();
+  if (p_ == end_) fail_peek("EOF while parsing an object");
+  if (*p_ == '}') {
+    leave();
+    return false;
+  }
+  if (first_.back()) {
+    first_.back() = false;
+  } else {
+    if (*p_ != ',') fail_peek("expected `,` or `}`");
+    ++p_;
+    skip_ws();
+    if (p_ == end_) fail_peek("EOF while parsing an object");
+    if (*p_ == '}') fail_peek("trailing comma");
+  }
+  if (*p_ != '"') fail_peek("key must be a string");
+  ++p_;
+  parse_string(key);
+  after_key_ = true;
+  return true;
+}
+
+void TextReader::begin_array(std::string_view expected) {
+  if (peek_value_char() != '[') fail_invalid_type(expected);
+  enter(false);
+}
+
+bool TextReader::next_element() {
+  skip_ws();
+  if (p_ == end_) fail_peek("EOF while parsing a list");
+  if (*p_ == ']') {
+    leave();
+    return false;
+  }
+  if (first_.back()) {
+    first_.back() = false;
+    return true;
+  }
+  if (*p_ != ',') fail_peek("expected `,` or `]`");
+  ++p_;
+  skip_ws();
+  if (p_ == end_) fail_peek("EOF while parsing a list");
+  if (*p_ == ']') fail_peek("trailing comma");
+  return true;
+}
+
+void TextReader::end_array_exact() {
+  skip_ws();
+  if (p_ == end_) fail_peek("EOF while parsing a list");
+  if (*p_ == ']') {
+    leave();
+    return;
+  }
+  if (*p_ == ',') {
+    ++p_;
+    skip_ws();
+    if (p_ < end_ && *p_ == ']') fail_peek("trailing comma");
+  }
+  fail_peek("trailing characters");
+}
+
+void TextReader::finish() {
+  skip_ws();
+  if (p_ != end_) fail_peek("trailing characters");
+}
+
+void TextReader::parse_string(std::string& out) {
+  const char* start = p_;
+  while (p_ < end_) {
+    auto c = static_cast<unsigned char>(*p_);
+    if (c == '"') {
+      out.assign(start, p_);
+      ++p_;
+      return;
+    }
+    if (c == '\\' || c < 0x20 || c >= 0x80) break;
+    ++p_;
+  }
+  out.assign(start, p_);
+  parse_string_slow(out);
+}
+
+unsigned TextReader::parse_hex4() {
+  unsigned value = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (p_ == end_) fail_peek("EOF while parsing a string");
+    char c = *p_++;
+    value <<= 4;
+    if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
+    else fail("invalid escape");
+  }
+  return value;
+}
+
+void TextReader::parse_string_slow(std::string& out) {
+  const auto* uend = reinterpret_cast<const unsigned char*>(end_);
+  while (true) {
+    if (p_ == end_) fail_peek("EOF while parsing a string");
+    auto c = static_cast<unsigned char>(*p_);
+    if (c == '"') {
+      ++p_;
+      return;
+    }
+    if (c < 0x20) {
+      ++p_;
+      fail("control character (\\u0000-\\u001F) found while parsing a string");
+    }
+    if (c >= 0x80) {
+      std::size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_), uend);
+      if (n == 0) {
+        ++p_;
+        fail("invalid unicode code point");
+      }
+      out.append(p_, n);
+      p_ += n;
+      continue;
+    }
+    if (c != '\\') {
+      out.push_back(static_cast<char>(c));
+      ++p_;
+      continue;
+    }
+    ++p_;
+    if (p_ == end_) fail_peek("EOF while parsing a string");
+    char e = *p_++;
+    switch (e) {
+      case '"': out.push_back('"'); break;
+      case '\\': out.push_back('\\'); break;
+      case '/': out.push_back('/'); break;
+      case 'b': out.push_back('\b'); break;
+      case 'f': out.push_back('\f'); break;
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'u': {
+        unsigned cp = parse_hex4();
+        if (cp >= 0xDC00 && cp <= 0xDFFF) fail("lone leading surrogate in hex escape");
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') {
+            if (p_ < end_) ++p_;
+            fail("unexpected end of hex escape");
+          }
+          p_ += 2;
+          unsigned low = parse_hex4();
+          if (low < 0xDC00 || low > 0xDFFF) fail("lone leading surrogate in hex escape");
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(out, cp);
+        break;
+      }
+      default:
+        fail("invalid escape");
+    }
+  }
+}
+
+Number TextReader::parse_number() {
+  const char* start = p_;
+  bool negative = false;
+  if (*p_ == '-') {
+    negative = true;
+    ++p_;
+  }
+  if (p_ == end_) fail_peek("EOF while parsing a value");
+  std::uint64_t mantissa = 0;
+  bool overflow = false;
+  if (*p_ == '0') {
+    ++p_;
+    if (p_ < end_ && is_digit(*p_)) fail_peek("invalid number");
+  } else if (is_digit(*p_)) {
+    while (p_ < end_ && is_digit(*p_)) {
+      auto digit = static_cast<std::uint64_t>(*p_ - '0');
+      if (mantissa > (UINT64_MAX - digit) / 10) overflow = true;
+      else mantissa = mantissa * 10 + digit;
+      ++p_;
+    }
+  } else {
+    ++p_;
+    fail("invalid number");
+  }
+  bool is_float = overflow;
+  if (p_ < end_ && *p_ == '.') {
+    is_float = true;
+    ++p_;
+    if (p_ == end_) fail_peek("EOF while parsing a value");
+    if (!is_digit(*p_)) fail_peek("invalid number");
+    while (p_ < end_ && is_digit(*p_)) ++p_;
+  }
+  if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+    is_float = true;
+    ++p_;
+    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+    if (p_ == end_) fail_peek("EOF while parsing a value");
+    if (!is_digit(*p_)) fail_peek("invalid number");
+    while (p_ < end_ && is_digit(*p_)) ++p_;
+  }
+  Number n;
+  if (!is_float) {
+    if (!negative) {
+      n.form = Number::Form::Unsigned;
+      n.u = mantissa;
+      return n;
+    }
+    // Like the integers of the other readers: -0 and magnitudes beyond i64 are floating point.
+    if (mantissa != 0 && mantissa <= (static_cast<std::uint64_t>(INT64_MAX) + 1)) {
+      n.form = Number::Form::Signed;
+      n.i = static_cast<std::int64_t>(0 - mantissa);
+      return n;
+    }
+  }
+  n.form = Number::Form::Float;
+  auto [ptr, ec] = std::from_chars(start, p_, n.f);
+  if (ec == std::errc::result_out_of_range) {
+    std::string_view token(start, static_cast<std::size_t>(p_ - start));
+    bool tiny = token.find("e-") != std::string_view::npos || token.find("E-") != std::string_view::npos;
+    if (!tiny) fail("number out of range");
+    n.f = negative ? -0.0 : 0.0;
+  } else if (ec != std::errc()) {
+    fail("invalid number");
+  }
+  return n;
+}
+
+void TextReader::skip() {
+  int c = peek_value_char();
+  switch (c) {
+    case '"':
+      ++p_;
+      parse_string(scratch_);
+      return;
+    case 't': expect_ident("true"); return;
+    case 'f': expect_ident("false"); return;
+    case 'n': expect_ident("null"); return;
+    case '{': {
+      enter(true);
+      std::string key;
+      while (next_key(key)) skip();
+      return;
+    }
+    case '[':
+      enter(false);
+      while (next_element()) skip();
+      return;
+    default:
+      if (c == '-' || is_digit(static_cast<char>(c))) {
+        parse_number();
+        return;
+      }
+      fail_peek("expected value");
+  }
+}
+
+Value TextReader::read_value() { return parse_value(); }
+
+Value TextReader::parse_value() {
+  Value value;
+  int c = peek_value_char();
+  switch (c) {
+    case '"': {
+      ++p_;
+      std::string text;
+      parse_string(text);
+      value.tree() = std::move(text);
+      return value;
+    }
+    case 't': expect_ident("true"); return Value(true);
+    case 'f': expect_ident("false"); return Value(false);
+    case 'n': expect_ident("null"); return value;
+    case '[': {
+      enter(false);
+      Tree& array = value.tree();
+      array = Tree::array();
+      while (next_element()) array.push_back(std::move(parse_value().tree()));
+      return value;
+    }
+    case '{': {
+      enter(true);
+      Tree& tree = value.tree();
+      tree = Tree::object();
+      auto& members = tree.get_ref<Tree::object_t&>();
+      using Members = std::vector<Tree::object_t::value_type>;
+      auto& list = static_cast<Members&>(members);
+      // A repeated key keeps its first place and its last value; big objects get an index so
+      // that finding an earlier key stays cheap.
+      std::unordered_map<std::string, std::size_t> index;
+      std::string key;
+      while (next_key(key)) {
+        Value member = parse_value();
+        std::size_t found = list.size();
+        if (list.size() < 16) {
+          for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].first == key) {
+              found = i;
+              break;
+            }
+          }
+        } else {
+          if (index.empty()) {
+            for (std::size_t i = 0; i < list.size(); ++i) index.emplace(list[i].first, i);
+          }
+          auto it = index.find(key);
+          if (it != index.end()) found = it->second;
+          else index.emplace(key, list.size());
+        }
+        if (found < list.size()) list[found].second = std::move(member.tree());
+        else list.emplace_back(key, std::move(member.tree()));
+      }
+      return value;
+    }
+    default:
+      if (c == '-' || is_digit(static_cast<char>(c))) {
+        Number n = parse_number();
+        switch (n.form) {
+          case Number::Form::Unsigned: return Value(n.u);
+          case Number::Form::Signed: return Value(n.i);
+          case Number::Form::Float: return Value(n.f);
+        }
+      }
+      fail_peek("expected value");
+  }
+}
+
+std::optional<std::string> TextReader::peek_tag(std::string_view key, std::string_view expected) {
+  if (peek_value_char() != '{') fail_invalid_type(expected);
+  const char* saved = p_;
+  std::size_t depth = first_.size();
+  enter(true);
+  std::optional<std::string> tag;
+  std::string member;
+  while (next_key(member)) {
+    if (member != key) {
+      skip();
+      continue;
+    }
+    if (tag) fail(fmt::format("duplicate field `{}`", key));
+    tag = read_string("a string");
+  }
+  p_ = saved;
+  first_.resize(depth);
+  after_key_ = false;
+  return tag;
+}
+
+void TextReader::fail_invalid_type(std::string_view expected) {
+  int c = peek_value_char();
+  std::string found;
+  switch (c) {
+    case '"':
+      ++p_;
+      parse_string(scratch_);
+      found = describe_string(scratch_);
+      break;
+    case 't':
+      expect_ident("true");
+      found = describe_bool(true);
+      break;
+    case 'f':
+      expect_ident("false");
+      found = describe_bool(false);
+      break;
+    case 'n':
+      expect_ident("null");
+      found = "null";
+      break;
+    case '[': found = "sequence"; break;
+    case '{': found = "map"; break;
+    default:
+      if (c == '-' || is_digit(static_cast<char>(c))) {
+        found = describe_number(parse_number());
+        break;
+      }
+      fail_peek("expected value");
+  }
+  fail(fmt::format("invalid type: {}, expected {}", found, expected));
+}
+
+}  // namespace tervane_json::detail
