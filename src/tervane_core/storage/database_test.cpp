@@ -1,0 +1,200 @@
+#include "tervane_core/storage/database.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::storage {
+namespace {
+
+std::string slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// Runs a query that yields one text.
+std::string query_text(Database& db, std::string_view sql) {
+  auto statement = db.prepare(sql);
+  EXPECT_TRUE(statement) << (statement ? "" : statement.error().message());
+  if (!statement) return {};
+  auto row = statement->step();
+  if (!row || !*row) return "<no row>";
+  return statement->column_is_null(0) ? "<null>" : statement->column_text(0);
+}
+
+std::uint32_t version_of(const std::filesystem::path& file) {
+  auto db = Database::open(file);
+  return db ? db->user_version().value_or(999) : 999;
+}
+
+// A database as the first launcher release wrote it: games and collections, no launch
+// overrides and no source project.
+void write_version_1(const std::filesystem::path& file) {
+  auto db = Database::open(file);
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(db->execute(R"sql(
+    CREATE TABLE instances (
+      position INTEGER NOT NULL, id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL,
+      game_version TEXT NOT NULL, loader TEXT NOT NULL, loader_version TEXT,
+      favorite INTEGER NOT NULL, created_at INTEGER NOT NULL, last_played INTEGER,
+      play_seconds INTEGER NOT NULL, installed INTEGER NOT NULL, java_path TEXT,
+      max_memory_mb INTEGER, min_memory_mb INTEGER, jvm_arguments TEXT NOT NULL);
+    CREATE TABLE collections (position INTEGER NOT NULL, name TEXT PRIMARY KEY NOT NULL);
+    INSERT INTO instances VALUES (0, 'survival', 'Survival', '1.20.1', 'fabric', '0.15.0',
+                                  1, 1700000000, NULL, 3600, 1, NULL, 4096, NULL, '[]');
+    INSERT INTO collections VALUES (0, 'Favourites');
+    PRAGMA user_version = 1;
+  )sql"));
+}
+
+TEST(Database, NewFileGetsEveryTableAndStaysAtVersionZero) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  auto db = database::open(file);
+  ASSERT_TRUE(db) << db.error().message();
+  EXPECT_EQ(query_text(*db, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                            "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid)"),
+            "instances,game_settings_presets,game_settings_bindings,collections,"
+            "collection_members,world_map_seeds,world_map_links,world_map_annotations");
+  EXPECT_EQ(db->user_version(), 0u);
+  EXPECT_EQ(db->has_column("instances", "source_project"), true);
+}
+
+TEST(Database, VersionOneMigratesWithItsDataIntact) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  write_version_1(file);
+  auto db = database::open(file);
+  ASSERT_TRUE(db) << db.error().message();
+  EXPECT_EQ(db->user_version(), 6u);
+  EXPECT_EQ(query_text(*db, "SELECT id || '|' || name || '|' || loader_version || '|' || "
+                            "play_seconds || '|' || max_memory_mb FROM instances"),
+            "survival|Survival|0.15.0|3600|4096");
+  EXPECT_EQ(query_text(*db, "SELECT tuning FROM instances"), "<null>");
+  EXPECT_EQ(query_text(*db, "SELECT source_project FROM instances"), "<null>");
+  EXPECT_EQ(query_text(*db, "SELECT name FROM collections"), "Favourites");
+  EXPECT_EQ(query_text(*db, "SELECT count(*) FROM game_settings_presets"), "0");
+
+  // The backup holds the file as it was before the columns were added.
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "launcher.db.v1"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "launcher.db.v2"));
+  auto backup = Database::open(dir.path() / "launcher.db.v1");
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(backup->has_column("instances", "tuning"), false);
+  EXPECT_EQ(backup->user_version(), 1u);
+}
+
+TEST(Database, VersionFivePresetsAreRewrappedOnce) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  ASSERT_TRUE(database::open(file));
+  {
+    auto db = Database::open(file);
+    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES (?1, ?2)",
+                        "PvP", R"({"fov":"90","gamma":0.5})"));
+    ASSERT_TRUE(db->set_user_version(5));
+  }
+  const std::string wrapped = R"({"values":{"fov":"90","gamma":0.5},"excluded":[]})";
+  for (int opening = 0; opening < 2; ++opening) {
+    auto db = database::open(file);
+    ASSERT_TRUE(db) << db.error().message();
+    EXPECT_EQ(db->user_version(), 6u);
+    EXPECT_EQ(query_text(*db, "SELECT settings FROM game_settings_presets"), wrapped);
+  }
+}
+
+TEST(Database, MalformedPresetStopsTheMigrationWithNothingDone) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  ASSERT_TRUE(database::open(file));
+  {
+    auto db = Database::open(file);
+    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('a', '{}')"));
+    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('b', 'oops')"));
+    ASSERT_TRUE(db->set_user_version(5));
+  }
+  auto failed = database::open(file);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind(), database::DatabaseError::Kind::Sqlite);
+
+  // The first row was not rewrapped on its own, and the version still asks for the rewrite.
+  EXPECT_EQ(version_of(file), 5u);
+  auto db = Database::open(file);
+  EXPECT_EQ(query_text(*db, "SELECT settings FROM game_settings_presets WHERE name = 'a'"), "{}");
+
+  // open_or_replace does not mistake this for a damaged file.
+  auto again = database::open_or_replace(file);
+  ASSERT_FALSE(again);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "launcher.db.broken"));
+}
+
+TEST(Database, NewerVersionIsRefusedUntouched) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  {
+    auto db = Database::open(file);
+    ASSERT_TRUE(db->set_user_version(7));
+  }
+  const std::string before = slurp(file);
+  for (auto result : {database::open(file).error(), database::open_or_replace(file).error()}) {
+    EXPECT_EQ(result.kind(), database::DatabaseError::Kind::Newer);
+    EXPECT_EQ(result.newer_version(), 7u);
+  }
+  EXPECT_EQ(slurp(file), before);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "launcher.db.broken"));
+}
+
+TEST(Database, CurrentVersionOpensWithoutAChange) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  {
+    auto db = database::open(file);
+    ASSERT_TRUE(db->set_user_version(6));
+  }
+  const std::string before = slurp(file);
+  ASSERT_TRUE(database::open(file));
+  ASSERT_TRUE(database::open(file));
+  EXPECT_EQ(slurp(file), before);
+}
+
+TEST(Database, AnnotationKindIsChecked) {
+  tervane_testkit::TempDir dir;
+  auto db = database::open(dir.path() / "launcher.db");
+  ASSERT_TRUE(db);
+  constexpr std::string_view insert =
+      "INSERT INTO world_map_annotations (instance, world, dimension, kind, name, color, points) "
+      "VALUES ('g', 'w', 'overworld', ?1, 'n', 0, '[]')";
+  EXPECT_TRUE(db->run(insert, "marker"));
+  EXPECT_TRUE(db->run(insert, "route"));
+  auto refused = db->run(insert, "circle");
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().is_constraint());
+}
+
+TEST(Database, OnlyADamagedFileIsSetAside) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.write("launcher.db", std::string(4096, 'x'));
+  auto opened = database::open_or_replace(file);
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(opened->set_aside, dir.path() / "launcher.db.broken");
+  EXPECT_EQ(slurp(dir.path() / "launcher.db.broken"), std::string(4096, 'x'));
+  EXPECT_EQ(opened->database.has_column("instances", "tuning"), true);
+
+  // A database locked by another connection is busy, not damaged: it stays where it is.
+  auto holder = Database::open(file);
+  ASSERT_TRUE(holder->execute("BEGIN EXCLUSIVE; INSERT INTO collections VALUES (0, 'x');"));
+  auto busy = database::open_or_replace(file, std::chrono::milliseconds(20));
+  ASSERT_FALSE(busy);
+  ASSERT_NE(busy.error().sqlite_error(), nullptr);
+  EXPECT_TRUE(busy.error().sqlite_error()->is_busy());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "launcher.db.broken.1"));
+}
+
+}  // namespace
+}  // namespace tervane_core::storage

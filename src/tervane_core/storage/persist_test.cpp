@@ -1,0 +1,133 @@
+#include "tervane_core/storage/persist.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::storage {
+
+struct Note {
+  std::uint32_t schema = 0;
+  std::string title = "untitled";
+  std::vector<std::string> tags;
+};
+
+tervane_json::Record<Note> json_record(tervane_json::Tag<Note>) {
+  using namespace tervane_json;
+  return Record<Note>("struct Note", DefaultFields | ObjectOnly)
+      .field("schema", &Note::schema)
+      .field("title", &Note::title)
+      .field("tags", &Note::tags, KeepEmpty);
+}
+
+namespace {
+
+std::string slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+TEST(Persist, MissingDocumentReadsAsDefaults) {
+  tervane_testkit::TempDir dir;
+  auto loaded = persist::load<Note>(dir.path() / "note.json", 1);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->document.title, "untitled");
+  EXPECT_FALSE(loaded->recovery.set_aside);
+  EXPECT_FALSE(loaded->recovery.moved_to);
+}
+
+TEST(Persist, UnreadableDocumentIsSetAsideUnderTheNextFreeName) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.write("settings.json", "");
+  auto first = persist::load<Note>(file, 1);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->recovery.set_aside);
+  EXPECT_EQ(first->recovery.moved_to, dir.path() / "settings.json.broken");
+  EXPECT_EQ(first->document.title, "untitled");
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  dir.write("settings.json.broken.1", "older");
+  for (std::string_view broken : {"{\"title\": 3}", "{\"title\": \"a\", \"title\": \"b\"}"}) {
+    dir.write("settings.json", broken);
+    auto again = persist::load<Note>(file, 1);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->recovery.set_aside);
+  }
+  EXPECT_EQ(slurp(dir.path() / "settings.json.broken.2"), "{\"title\": 3}");
+  EXPECT_EQ(slurp(dir.path() / "settings.json.broken.3"), "{\"title\": \"a\", \"title\": \"b\"}");
+  EXPECT_EQ(slurp(dir.path() / "settings.json.broken.1"), "older");
+}
+
+TEST(Persist, NewerSchemaIsRefusedAndLeftUntouched) {
+  tervane_testkit::TempDir dir;
+  const std::string text = "{\"schema\": 2, \"title\": \"future\"}";
+  const auto file = dir.write("note.json", text);
+  auto loaded = persist::load<Note>(file, 1);
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().kind(), persist::PersistError::Kind::Newer);
+  EXPECT_EQ(loaded.error().message(), "written by a newer launcher (schema 2)");
+  EXPECT_EQ(slurp(file), text);
+
+  for (std::string_view fine : {"{\"schema\": 0, \"title\": \"t\"}", "{\"schema\": 1, \"title\": \"t\"}"}) {
+    dir.write("note.json", fine);
+    auto ok = persist::load<Note>(file, 1);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->document.title, "t");
+  }
+}
+
+TEST(Persist, InvalidUtf8IsAStorageErrorAndStaysInPlace) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.write("note.json", "{\"title\": \"\xFF\"}");
+  auto loaded = persist::load<Note>(file, 1);
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().kind(), persist::PersistError::Kind::Storage);
+  EXPECT_TRUE(loaded.error().message().starts_with("storage failed: "));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "note.json.broken"));
+}
+
+TEST(Persist, SaveCreatesTheFolderAndReplacesTheTargetWhole) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "skins" / "library.json";
+  Note note{.schema = 0, .title = "mine", .tags = {"a"}};
+  ASSERT_TRUE(persist::save(file, note, 1));
+  EXPECT_EQ(note.schema, 1u);
+  EXPECT_EQ(slurp(file), "{\n  \"schema\": 1,\n  \"title\": \"mine\",\n  \"tags\": [\n    \"a\"\n  ]\n}");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "skins" / "library.json.tmp"));
+
+  auto loaded = persist::load<Note>(file, 1);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->document.tags, std::vector<std::string>{"a"});
+}
+
+TEST(Persist, FailedWriteLeavesTheOldDocumentWhole) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.write("note.json", "{\"title\": \"old\"}");
+  // A folder where the temporary sibling should go makes the write fail, whoever runs it.
+  std::filesystem::create_directory(dir.path() / "note.json.tmp");
+  Note note{.schema = 0, .title = "new", .tags = {}};
+  auto saved = persist::save(file, note, 1);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().kind(), persist::PersistError::Kind::Storage);
+  EXPECT_TRUE(saved.error().message().starts_with("storage failed: "));
+  EXPECT_EQ(slurp(file), "{\"title\": \"old\"}");
+}
+
+TEST(Persist, UnwritableValueIsAnEncodingError) {
+  tervane_testkit::TempDir dir;
+  Note note{.schema = 0, .title = "bad \xFF text", .tags = {}};
+  auto saved = persist::save(dir.path() / "note.json", note, 1);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().kind(), persist::PersistError::Kind::Encode);
+  EXPECT_TRUE(saved.error().message().starts_with("could not be encoded: "));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "note.json"));
+}
+
+}  // namespace
+}  // namespace tervane_core::storage

@@ -1,0 +1,62 @@
+#include "tervane_core/storage/root_lock.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "tervane_core/storage/layout.hpp"
+
+namespace tervane_core::storage {
+namespace {
+
+ServiceError io_error(std::error_code code) { return ServiceError(code); }
+
+}  // namespace
+
+Result<RootLock> RootLock::acquire(const std::filesystem::path& root) {
+  const Layout layout(root);
+  std::error_code ec;
+  std::filesystem::create_directories(layout.locks(), ec);
+  if (ec) return std::unexpected(io_error(ec));
+
+  const int fd = ::open(layout.writer_lock().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(io_error(std::error_code(errno, std::generic_category())));
+
+  int rc = 0;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return std::unexpected(ServiceError::data_in_use(root));
+    return std::unexpected(io_error(std::error_code(error, std::generic_category())));
+  }
+  return RootLock(fd);
+}
+
+RootLock::RootLock(RootLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+RootLock& RootLock::operator=(RootLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+RootLock::~RootLock() { release(); }
+
+void RootLock::release() noexcept {
+  if (fd_ < 0) return;
+  // Closing the file releases the lock too, so a failed unlock changes nothing.
+  (void)::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace tervane_core::storage

@@ -1,0 +1,32 @@
+// Small Unicode helpers over UTF-8 text: decoding, the White_Space set and control
+// characters, as the checks of user-typed launch settings and names need them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervane_core::unicode {
+
+// Length of the valid UTF-8 sequence at `at` with its code point in `out`; 0 when the bytes
+// there are not valid UTF-8.
+std::size_t decode_at(std::string_view text, std::size_t at, char32_t& out) noexcept;
+
+bool is_valid_utf8(std::string_view text) noexcept;
+
+// The code points of `text`, each invalid byte read as U+FFFD.
+std::vector<char32_t> code_points(std::string_view text);
+
+void append_utf8(std::string& out, char32_t c);
+
+// The Unicode White_Space set.
+bool is_whitespace(char32_t c) noexcept;
+
+// U+0000..U+001F and U+007F..U+009F.
+bool is_control(char32_t c) noexcept;
+
+// `text` without White_Space at either end.
+std::string_view trim(std::string_view text) noexcept;
+
+}  // namespace tervane_core::unicode
