@@ -1,0 +1,37 @@
+// The known release documents, resolving a release id with its `inheritsFrom` chain into
+// one self-contained document.
+//
+//   ReleaseSet set;
+//   set.insert(vanilla);
+//   set.insert(fabric_profile);
+//   auto merged = set.resolve(fabric_profile_id);   // NotFound or InheritanceCycle on failure
+#pragma once
+
+#include "tervane_minecraft/release/release_manifest.hpp"
+
+#include <expected>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace tervane_minecraft::release {
+
+class ReleaseSet {
+ public:
+  // Stores the manifest under its id and hands back the one it replaced, if any.
+  std::optional<ReleaseManifest> insert(ReleaseManifest manifest);
+  // A new merged document; the stored ones stay unchanged.
+  std::expected<ReleaseManifest, ReleaseError> resolve(std::string_view id) const;
+
+  const ReleaseManifest* find(std::string_view id) const;
+  std::size_t size() const { return releases_.size(); }
+
+ private:
+  std::expected<ReleaseManifest, ReleaseError> resolve_inner(const std::string& id,
+                                                             std::set<std::string>& resolving) const;
+  std::map<std::string, ReleaseManifest, std::less<>> releases_;
+};
+
+}  // namespace tervane_minecraft::release
