@@ -1,0 +1,31 @@
+#pragma once
+// Biomes of a chunk section (4 x 4 x 4 cells by palette), and the names of the numeric biome ids
+// that chunks stored before the game named its biomes.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tervane_anvil/error.hpp"
+#include "tervane_nbt/tag.hpp"
+
+namespace tervane_anvil {
+
+struct SectionBiomes {
+  // At least one name.
+  std::vector<std::string> palette;
+  // Nothing, or 64 palette indices in the order (y / 4) * 16 + (z / 4) * 4 + (x / 4); nothing
+  // means the whole section has the first biome.
+  std::optional<std::vector<std::uint16_t>> indices;
+
+  // Nothing for a section whose "biomes" holds no usable palette.
+  static std::expected<std::optional<SectionBiomes>, Error> from_nbt(const tervane_nbt::Tag& biomes);
+};
+
+// "minecraft:plains" for 1; nothing for ids the game never used.
+std::optional<std::string_view> legacy_name(std::uint32_t id);
+
+}  // namespace tervane_anvil

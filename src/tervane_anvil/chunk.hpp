@@ -1,0 +1,67 @@
+#pragma once
+// A chunk's blocks, heights, status and biomes, decoded from its root tag in either layout the
+// game has written since data version 1451: the older one nested in "Level" (with "Sections",
+// "Palette", "BlockStates") and the newer one at the root ("sections", "block_states", "yPos").
+// Chunks from before 1451 (numeric block ids) are refused with `LegacyFormat`.
+//
+//   auto chunk = Chunk::from_nbt(root);
+//   std::string_view top = chunk->sections.front().block(0, 15, 0);
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tervane_anvil/biome.hpp"
+#include "tervane_anvil/error.hpp"
+#include "tervane_nbt/tag.hpp"
+
+namespace tervane_anvil {
+
+enum class Heightmap : std::uint8_t { WorldSurface, MotionBlocking };
+
+struct Section {
+  // Block names, at least one.
+  std::vector<std::string> palette;
+  // Nothing (every block is the first palette entry) or 4,096 indices, y * 256 + z * 16 + x.
+  std::optional<std::vector<std::uint16_t>> indices;
+  std::optional<SectionBiomes> biomes;
+  // Covers block y from 16 * y to 16 * y + 15.
+  std::int32_t y = 0;
+
+  // The block at section-local (x, y, z); "minecraft:air" outside the palette.
+  std::string_view block(unsigned x, unsigned y, unsigned z) const;
+  // True for a section known to be all air without looking at its blocks one by one.
+  bool is_empty() const;
+};
+
+struct Chunk {
+  // Highest first; sections sharing a y keep their file order.
+  std::vector<Section> sections;
+  std::vector<std::pair<Heightmap, std::vector<std::int64_t>>> heightmaps;
+  std::optional<std::string> status;
+  // The older layout's numeric biome ids.
+  std::optional<std::vector<std::int32_t>> biomes;
+  std::int32_t data_version = 0;
+  std::int32_t min_y = 0;
+
+  static std::expected<Chunk, Error> from_nbt(const tervane_nbt::Tag& root);
+
+  // Generated far enough to draw.
+  bool is_complete() const;
+  // 256 heights indexed z * 16 + x, each the y of the highest counted block or nothing.
+  std::optional<std::array<std::optional<std::int32_t>, 256>> heightmap(Heightmap kind) const;
+  std::optional<std::string_view> biome(unsigned x, std::int32_t y, unsigned z) const;
+};
+
+// `count` values of `bits` bits from packed 64-bit words, least significant bits first. With
+// `spanning`, a value may continue into the next word; without, each word holds floor(64 / bits).
+std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words, unsigned bits,
+                                                             std::size_t count, bool spanning);
+
+}  // namespace tervane_anvil

@@ -1,0 +1,69 @@
+// Fuzz target of the chunk reader. The first byte picks the road: 0 reads the rest as a region
+// file (every stored chunk), 1 decompresses the rest with the kind in the second byte, anything
+// else takes the rest as an uncompressed chunk document. Each chunk that parses is decoded and
+// its surface, heights and biomes are asked for.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "tervane_anvil/chunk.hpp"
+#include "tervane_anvil/region.hpp"
+#include "tervane_anvil/surface.hpp"
+#include "tervane_nbt/reader.hpp"
+
+namespace {
+
+void use_chunk(const tervane_nbt::Tag& root) {
+  auto chunk = tervane_anvil::Chunk::from_nbt(root);
+  if (!chunk) {
+    return;
+  }
+  (void)chunk->is_complete();
+  (void)chunk->heightmap(tervane_anvil::Heightmap::MotionBlocking);
+  for (std::int32_t y : {-64, -1, 0, 63, 300}) {
+    (void)chunk->biome(7, y, 9);
+  }
+  auto tops = tervane_anvil::surface::columns(*chunk, [](std::string_view b) { return b.size() % 2 == 0; });
+  (void)tervane_anvil::surface::column(*chunk, 15, 15, 127, true, [](std::string_view) { return false; });
+  (void)tops;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  std::span<const std::uint8_t> rest(data + 1, size - 1);
+  if (data[0] == 0) {
+    auto region = tervane_anvil::Region::open(
+        std::make_unique<tervane_anvil::MemorySource>(std::vector<std::uint8_t>(rest.begin(), rest.end())), -1, 2);
+    if (!region) {
+      return 0;
+    }
+    for (unsigned z = 0; z < 32; ++z) {
+      for (unsigned x = 0; x < 32; ++x) {
+        auto chunk = region->chunk(x, z);
+        if (chunk && *chunk) {
+          use_chunk(**chunk);
+        }
+      }
+    }
+  } else if (data[0] == 1) {
+    if (rest.empty()) {
+      return 0;
+    }
+    auto plain = tervane_anvil::decompress(rest[0], rest.subspan(1));
+    if (plain) {
+      if (auto root = tervane_nbt::parse(*plain)) {
+        use_chunk(*root);
+      }
+    }
+  } else if (auto root = tervane_nbt::parse(rest)) {
+    use_chunk(*root);
+  }
+  return 0;
+}

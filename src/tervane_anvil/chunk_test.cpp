@@ -1,0 +1,190 @@
+#include "tervane_anvil/chunk.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tervane_anvil/testing/region_writer.hpp"
+
+namespace tervane_anvil {
+namespace {
+
+using tervane_nbt::Tag;
+
+std::vector<std::string> names(std::size_t n) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < n; ++i) out.push_back("test:block_" + std::to_string(i));
+  return out;
+}
+
+Tag palette_of(std::size_t n) {
+  Tag::List list;
+  for (const auto& name : names(n)) list.push_back(Tag(Tag::Compound{{"Name", Tag(name)}}));
+  return Tag(std::move(list));
+}
+
+Tag new_section(std::int32_t y, Tag palette, std::optional<Tag::LongArray> data = std::nullopt) {
+  Tag::Compound states{{"palette", std::move(palette)}};
+  if (data) states.emplace("data", Tag(*data));
+  return Tag(Tag::Compound{{"Y", Tag(static_cast<std::int8_t>(y))}, {"block_states", Tag(std::move(states))}});
+}
+
+Tag new_chunk(std::int32_t version, Tag::List sections, Tag::Compound extra = {}) {
+  Tag::Compound root{{"DataVersion", Tag(version)}, {"sections", Tag(std::move(sections))}};
+  for (auto& [k, v] : extra) root.insert_or_assign(k, v);
+  return Tag(std::move(root));
+}
+
+Tag old_chunk(std::int32_t version, Tag::Compound level) {
+  return Tag(Tag::Compound{{"DataVersion", Tag(version)}, {"Level", Tag(std::move(level))}});
+}
+
+TEST(Chunk, BlocksComeFromPackedPaletteIndices) {
+  std::vector<std::uint64_t> values(4096);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = i % 17;
+  values[5] = 20;  // past the palette: clamped to the last entry
+  for (int version : {2860, 2500}) {
+    auto words = testing::pack(values, 5, version < 2529);
+    EXPECT_EQ(words.size(), version < 2529 ? 320u : 342u);
+    auto chunk = Chunk::from_nbt(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
+    ASSERT_TRUE(chunk.has_value()) << version;
+    const Section& s = chunk->sections.at(0);
+    EXPECT_EQ(s.block(3, 0, 0), "test:block_3");
+    EXPECT_EQ(s.block(5, 0, 0), "test:block_16");
+    EXPECT_EQ(s.block(0, 1, 0), "test:block_" + std::to_string(256 % 17));
+    EXPECT_EQ(s.block(0, 0, 1), "test:block_" + std::to_string(16 % 17));
+    words.pop_back();
+    auto short_states = Chunk::from_nbt(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
+    EXPECT_EQ(short_states.error(), Error::corrupt("block states are too short")) << version;
+  }
+}
+
+TEST(Chunk, UniformSectionsAndPaletteEntryForms) {
+  Tag::List mixed_palette{Tag("minecraft:stone"), Tag(Tag::Compound{}), Tag(Tag::Compound{{"id", Tag("x:by_id")}})};
+  auto chunk = Chunk::from_nbt(new_chunk(3000, {
+      new_section(1, palette_of(1)),
+      new_section(2, palette_of(2)),  // two names, no data: first entry everywhere
+      new_section(3, Tag(std::move(mixed_palette))),
+      new_section(4, Tag(Tag::List{})),  // empty palette: skipped
+  }));
+  ASSERT_TRUE(chunk.has_value());
+  ASSERT_EQ(chunk->sections.size(), 3u);
+  EXPECT_EQ(chunk->sections[2].block(15, 15, 15), "test:block_0");
+  EXPECT_EQ(chunk->sections[1].block(7, 7, 7), "test:block_0");
+  EXPECT_EQ(chunk->sections[0].palette, (std::vector<std::string>{"minecraft:stone", "minecraft:air", "x:by_id"}));
+  EXPECT_FALSE(chunk->sections[0].is_empty());
+  Section cave_air;
+  cave_air.palette = {"minecraft:cave_air"};
+  EXPECT_TRUE(cave_air.is_empty());
+  EXPECT_TRUE(Section().is_empty());
+  Section packed_air;
+  packed_air.palette = {"minecraft:air", "x"};
+  packed_air.indices.emplace(4096, 0);
+  EXPECT_FALSE(packed_air.is_empty());
+}
+
+TEST(Chunk, LegacyChunksAreRefused) {
+  Tag with_blocks(Tag::Compound{{"Y", Tag(std::int8_t{0})}, {"Blocks", Tag(Tag::ByteArray(4096))}});
+  Tag bare(Tag::Compound{{"Y", Tag(std::int8_t{0})}});
+  EXPECT_EQ(Chunk::from_nbt(old_chunk(1343, {{"Sections", Tag(Tag::List{with_blocks})}})).error(), Error::legacy_format(1343));
+  EXPECT_EQ(Chunk::from_nbt(old_chunk(0, {{"Sections", Tag(Tag::List{with_blocks})}})).error(), Error::legacy_format(0));
+  EXPECT_EQ(Chunk::from_nbt(old_chunk(1000, {{"Sections", Tag(Tag::List{bare})}})).error(), Error::legacy_format(1000));
+  auto skipped = Chunk::from_nbt(old_chunk(2000, {{"Sections", Tag(Tag::List{bare})}}));
+  ASSERT_TRUE(skipped.has_value());
+  EXPECT_TRUE(skipped->sections.empty());
+}
+
+TEST(Chunk, SectionsSortHighestFirstAndMinYFollowsYPos) {
+  auto chunk = Chunk::from_nbt(new_chunk(3000, {new_section(3, palette_of(1)), new_section(-4, palette_of(1)),
+                                                new_section(0, palette_of(1))}));
+  ASSERT_TRUE(chunk.has_value());
+  std::vector<std::int32_t> ys;
+  for (const auto& s : chunk->sections) ys.push_back(s.y);
+  EXPECT_EQ(ys, (std::vector<std::int32_t>{3, 0, -4}));
+  EXPECT_EQ(chunk->min_y, -64);
+  EXPECT_EQ(Chunk::from_nbt(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{-4})}}))->min_y, -64);
+  EXPECT_EQ(Chunk::from_nbt(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{200'000'000})}}))->min_y, 2147483647);
+  EXPECT_EQ(Chunk::from_nbt(old_chunk(2000, {}))->min_y, 0);
+  EXPECT_EQ(Chunk::from_nbt(Tag(Tag::Compound{{"DataVersion", Tag(std::int64_t{1} << 40)}}))->data_version, 0);
+}
+
+TEST(Chunk, HeightmapsUnpackByWordCount) {
+  std::vector<std::uint64_t> heights(256, 65);
+  heights[1] = 0;
+  auto words = testing::pack(heights, 9, false);
+  ASSERT_EQ(words.size(), 37u);
+  Tag::Compound maps{{"WORLD_SURFACE", Tag(Tag::LongArray(words.begin(), words.end()))}};
+  auto chunk = Chunk::from_nbt(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{-4})}, {"Heightmaps", Tag(maps)}}));
+  auto surface = chunk->heightmap(Heightmap::WorldSurface);
+  ASSERT_TRUE(surface.has_value());
+  EXPECT_EQ((*surface)[0], 0);
+  EXPECT_EQ((*surface)[1], std::nullopt);
+  EXPECT_FALSE(chunk->heightmap(Heightmap::MotionBlocking).has_value());
+
+  auto spanning = testing::pack(heights, 9, true);
+  ASSERT_EQ(spanning.size(), 36u);
+  auto older = Chunk::from_nbt(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(spanning.begin(), spanning.end()))}})}}));
+  EXPECT_EQ((*older->heightmap(Heightmap::MotionBlocking))[0], 64);
+  auto wrong_count = Chunk::from_nbt(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(37))}})}}));
+  EXPECT_FALSE(wrong_count->heightmap(Heightmap::MotionBlocking).has_value());
+}
+
+TEST(Chunk, StatusDecidesCompleteness) {
+  auto with_status = [](const char* status) {
+    return Chunk::from_nbt(new_chunk(3000, {}, {{"Status", Tag(status)}}))->is_complete();
+  };
+  EXPECT_TRUE(with_status("full"));
+  EXPECT_TRUE(with_status("minecraft:full"));
+  EXPECT_TRUE(with_status("minecraft:initialize_light"));
+  EXPECT_FALSE(with_status("features"));
+  EXPECT_FALSE(with_status("minecraft:noise"));
+  EXPECT_TRUE(Chunk::from_nbt(new_chunk(3000, {}))->is_complete());
+}
+
+TEST(Chunk, SectionBiomesAreFoundByCell) {
+  std::vector<std::uint64_t> cells(64, 0);
+  cells[3 * 16] = 1;  // cell (x 0, z 0) of the top quarter
+  cells[5] = 3;       // past the palette: clamped
+  auto words = testing::pack(cells, 2, false);
+  Tag biomes(Tag::Compound{{"palette", Tag(Tag::List{Tag("b:zero"), Tag("b:one"), Tag("b:two")})},
+                           {"data", Tag(Tag::LongArray(words.begin(), words.end()))}});
+  Tag section = new_section(-1, palette_of(1));
+  std::get<Tag::Compound>(section.value()).emplace("biomes", biomes);
+  auto chunk = Chunk::from_nbt(new_chunk(3000, {section}));
+  ASSERT_TRUE(chunk.has_value());
+  EXPECT_EQ(chunk->biome(0, -1, 0), "b:one");
+  EXPECT_EQ(chunk->biome(0, -16, 0), "b:zero");
+  EXPECT_EQ(chunk->biome(5, -16, 4), "b:two");
+  EXPECT_EQ(chunk->biome(16, -1, 0), std::nullopt);
+  EXPECT_EQ(chunk->biome(0, 0, 0), std::nullopt);
+}
+
+TEST(Chunk, OlderLayoutBiomeIds) {
+  std::vector<std::int32_t> ids(1024, 1);
+  ids[63 * 16] = 175;
+  auto chunk = Chunk::from_nbt(old_chunk(2000, {{"Biomes", Tag(Tag::IntArray(ids))}}));
+  EXPECT_EQ(chunk->biome(0, 300, 0), "minecraft:lush_caves");
+  EXPECT_EQ(chunk->biome(0, 0, 0), "minecraft:plains");
+  auto bytes = Chunk::from_nbt(old_chunk(1500, {{"Biomes", Tag(Tag::ByteArray(256, static_cast<std::int8_t>(-127)))}}));
+  EXPECT_EQ(bytes->biome(3, 64, 3), "minecraft:sunflower_plains");  // byte 0x81 widens to 129
+  auto odd = Chunk::from_nbt(old_chunk(2000, {{"Biomes", Tag(Tag::IntArray(512, 1))}}));
+  EXPECT_EQ(odd->biome(0, 0, 0), std::nullopt);
+}
+
+TEST(LegacyBiomeName, CoversTheTableAndItsGaps) {
+  EXPECT_EQ(legacy_name(0), "minecraft:ocean");
+  EXPECT_EQ(legacy_name(175), "minecraft:lush_caves");
+  EXPECT_EQ(legacy_name(51), std::nullopt);
+  EXPECT_EQ(legacy_name(128), std::nullopt);
+  EXPECT_EQ(legacy_name(176), std::nullopt);
+  EXPECT_EQ(legacy_name(0xFFFFFFFF), std::nullopt);
+}
+
+TEST(UnpackBits, SpanningValuesCrossWords) {
+  std::vector<std::int64_t> words{static_cast<std::int64_t>(0xF000000000000000ull), 0x1};
+  auto values = unpack_bits(words, 5, 13, true);
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ((*values)[12], 0b11111u);  // bits 60..64: four high bits of word 0 and bit 0 of word 1
+  EXPECT_EQ(unpack_bits(words, 5, 26, true).error(), Error::corrupt("block states are too short"));
+}
+
+}  // namespace
+}  // namespace tervane_anvil

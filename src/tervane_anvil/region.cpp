@@ -1,0 +1,169 @@
+#include "tervane_anvil/region.hpp"
+
+#include <charconv>
+
+#include "tervane_anvil/lz4.hpp"
+#include "tervane_nbt/inflate.hpp"
+#include "tervane_nbt/reader.hpp"
+
+namespace tervane_anvil {
+namespace {
+
+constexpr std::size_t kSector = 4096;
+constexpr std::size_t kHeaderSize = 2 * kSector;
+
+std::uint32_t big_endian_u32(const std::uint8_t* at) {
+  return (static_cast<std::uint32_t>(at[0]) << 24) | (static_cast<std::uint32_t>(at[1]) << 16) |
+         (static_cast<std::uint32_t>(at[2]) << 8) | static_cast<std::uint32_t>(at[3]);
+}
+
+std::optional<std::int32_t> parse_i32(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') {
+      return std::nullopt;
+    }
+  }
+  if (text.empty() || text == "-") {
+    return std::nullopt;
+  }
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::expected<std::vector<std::uint8_t>, Error> inflate_chunk(std::span<const std::uint8_t> data,
+                                                              tervane_nbt::Wrapper wrapper) {
+  auto out = tervane_nbt::inflate(data, wrapper, kMaxChunk);
+  if (!out) {
+    if (out.error().kind == tervane_nbt::InflateError::Kind::TooLarge) {
+      return std::unexpected(Error::corrupt("chunk is too large"));
+    }
+    return std::unexpected(Error::decode(out.error().detail));
+  }
+  return std::move(*out);
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, Error> MemorySource::read(std::uint64_t offset, std::size_t length) {
+  if (offset >= bytes_.size()) {
+    return std::vector<std::uint8_t>{};
+  }
+  const std::size_t take = std::min<std::uint64_t>(length, bytes_.size() - offset);
+  auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(offset);
+  return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(take));
+}
+
+std::expected<std::optional<std::vector<std::uint8_t>>, Error> MemorySource::external(std::string_view name) {
+  auto found = externals_.find(name);
+  if (found == externals_.end()) {
+    return std::optional<std::vector<std::uint8_t>>();
+  }
+  return std::optional(found->second);
+}
+
+std::expected<Region, Error> Region::open(std::unique_ptr<Source> source, std::int32_t x, std::int32_t z) {
+  auto header = source->read(0, kHeaderSize);
+  if (!header) {
+    return std::unexpected(header.error());
+  }
+  if (header->empty()) {
+    header->assign(kHeaderSize, 0);  // an empty file is a region with no chunks
+  } else if (header->size() < kHeaderSize) {
+    return std::unexpected(Error::corrupt("region header is truncated"));
+  }
+  return Region(std::move(source), std::move(*header), x, z);
+}
+
+std::expected<std::optional<tervane_nbt::Tag>, Error> Region::chunk(unsigned x, unsigned z) const {
+  if (x >= 32 || z >= 32) {
+    return std::nullopt;
+  }
+  const std::uint32_t location = big_endian_u32(header_.data() + 4 * (x + 32 * z));
+  const std::uint32_t sectors = location & 0xFF;
+  if (location < 512 || sectors == 0) {
+    return std::nullopt;
+  }
+  const std::uint64_t offset = static_cast<std::uint64_t>(location >> 8) * kSector;
+  auto head = source_->read(offset, 5);
+  if (!head) {
+    return std::unexpected(head.error());
+  }
+  if (head->size() < 5) {
+    return std::unexpected(Error::corrupt("chunk header is truncated"));
+  }
+  const std::uint32_t length = big_endian_u32(head->data());
+  if (length == 0 || length > sectors * kSector) {
+    return std::unexpected(Error::corrupt("chunk length does not fit its sectors"));
+  }
+  const std::uint8_t compression = (*head)[4];
+  std::vector<std::uint8_t> data;
+  if ((compression & 0x80) != 0) {
+    const std::int64_t cx = static_cast<std::int64_t>(x_) * 32 + x;
+    const std::int64_t cz = static_cast<std::int64_t>(z_) * 32 + z;
+    auto file = source_->external("c." + std::to_string(cx) + "." + std::to_string(cz) + ".mcc");
+    if (!file) {
+      return std::unexpected(file.error());
+    }
+    if (!*file) {
+      return std::unexpected(Error::corrupt("external chunk file is missing"));
+    }
+    data = std::move(**file);
+  } else {
+    auto body = source_->read(offset + 5, length - 1);
+    if (!body) {
+      return std::unexpected(body.error());
+    }
+    if (body->size() < length - 1) {
+      return std::unexpected(Error::corrupt("chunk data is truncated"));
+    }
+    data = std::move(*body);
+  }
+  auto document = decompress(compression & 0x7F, data);
+  if (!document) {
+    return std::unexpected(document.error());
+  }
+  // Chunk payloads are plain documents once decompressed: no second look for compression.
+  auto root = tervane_nbt::parse(*document);
+  if (!root) {
+    return std::unexpected(Error::decode(root.error().message()));
+  }
+  return std::optional(std::move(*root));
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> region_coords(std::string_view name) {
+  if (name.size() < 6 || !name.starts_with("r.") || !name.ends_with(".mca")) {
+    return std::nullopt;
+  }
+  std::string_view middle = name.substr(2, name.size() - 6);
+  const auto dot = middle.find('.');
+  if (dot == std::string_view::npos || middle.find('.', dot + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  auto rx = parse_i32(middle.substr(0, dot));
+  auto rz = parse_i32(middle.substr(dot + 1));
+  if (!rx || !rz) {
+    return std::nullopt;
+  }
+  return std::pair(*rx, *rz);
+}
+
+std::expected<std::vector<std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data) {
+  switch (kind) {
+    case 1: return inflate_chunk(data, tervane_nbt::Wrapper::Gzip);
+    case 2: return inflate_chunk(data, tervane_nbt::Wrapper::Zlib);
+    case 3:
+      if (data.size() > kMaxChunk) {
+        return std::unexpected(Error::corrupt("chunk is too large"));
+      }
+      return std::vector<std::uint8_t>(data.begin(), data.end());
+    case 4: return lz4::decode(data, kMaxChunk);
+    default: return std::unexpected(Error::unknown_compression(kind));
+  }
+}
+
+}  // namespace tervane_anvil

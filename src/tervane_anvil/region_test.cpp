@@ -1,0 +1,146 @@
+#include "tervane_anvil/region.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tervane_anvil/testing/region_writer.hpp"
+#include "tervane_nbt/writer.hpp"
+
+namespace tervane_anvil {
+namespace {
+
+using testing::Bytes;
+using testing::StoredChunk;
+using tervane_nbt::Tag;
+
+Tag small_chunk(std::int32_t marker) {
+  return Tag(Tag::Compound{{"DataVersion", Tag(std::int32_t{3700})}, {"marker", Tag(marker)}});
+}
+
+Region open_bytes(Bytes bytes, std::int32_t x = 0, std::int32_t z = 0,
+                  std::map<std::string, Bytes, std::less<>> externals = {}) {
+  auto region = Region::open(std::make_unique<MemorySource>(std::move(bytes), std::move(externals)), x, z);
+  EXPECT_TRUE(region.has_value());
+  return std::move(*region);
+}
+
+bool absent(const std::expected<std::optional<Tag>, Error>& chunk) { return chunk.has_value() && !chunk->has_value(); }
+
+Error chunk_error(const Region& region, unsigned x, unsigned z) {
+  auto chunk = region.chunk(x, z);
+  EXPECT_FALSE(chunk.has_value());
+  return chunk ? Error::corrupt("no error") : chunk.error();
+}
+
+TEST(Region, EveryCompressionKindReadsBack) {
+  Bytes plain = tervane_nbt::to_bytes(small_chunk(1));
+  std::vector<StoredChunk> chunks = {
+      {.x = 0, .z = 0, .compression = 1, .data = testing::deflate_as(plain, true)},
+      {.x = 1, .z = 0, .compression = 2, .data = testing::deflate_as(plain, false)},
+      {.x = 31, .z = 31, .compression = 3, .data = plain},
+      {.x = 5, .z = 7, .compression = 4, .data = testing::lz4_stream(plain)},
+  };
+  Region region = open_bytes(testing::region_file(chunks));
+  for (const auto& c : chunks) {
+    auto chunk = region.chunk(c.x, c.z);
+    ASSERT_TRUE(chunk.has_value()) << c.x << "," << c.z << ": " << chunk.error().message();
+    ASSERT_TRUE(chunk->has_value());
+    EXPECT_EQ(**chunk, small_chunk(1));
+  }
+  EXPECT_TRUE(absent(region.chunk(2, 2)));
+  EXPECT_TRUE(absent(region.chunk(32, 0)));
+}
+
+TEST(Region, EmptyFileHasNoChunksAndShortHeaderFails) {
+  Region empty = open_bytes({});
+  EXPECT_TRUE(absent(empty.chunk(0, 0)));
+  auto short_file = Region::open(std::make_unique<MemorySource>(Bytes(100, 1)), 0, 0);
+  EXPECT_EQ(short_file.error(), Error::corrupt("region header is truncated"));
+}
+
+TEST(Region, LocationEntriesInsideTheHeaderOrWithoutSectorsAreAbsent) {
+  Bytes file(3 * 4096, 0);
+  file[0] = 0x00, file[1] = 0x00, file[2] = 0x01, file[3] = 0x05;  // sector 1: inside the header
+  file[4] = 0x00, file[5] = 0x00, file[6] = 0x02, file[7] = 0x00;  // no sectors
+  Region region = open_bytes(file);
+  EXPECT_TRUE(absent(region.chunk(0, 0)));
+  EXPECT_TRUE(absent(region.chunk(1, 0)));
+}
+
+TEST(Region, LyingAndTruncatedChunksNameTheirFault) {
+  Bytes plain = tervane_nbt::to_bytes(small_chunk(2));
+  Bytes nested_gzip = testing::deflate_as(testing::deflate_as(plain, true), true);
+  Region region = open_bytes(testing::region_file({
+      {.x = 0, .z = 0, .compression = 3, .data = Bytes(4095, 0), .declared_length = 4096, .sectors = 1},
+      {.x = 1, .z = 0, .compression = 3, .data = {}, .declared_length = 4097, .sectors = 1},
+      {.x = 2, .z = 0, .compression = 3, .data = {}, .declared_length = 0xFFFFFFFF, .sectors = 1},
+      {.x = 3, .z = 0, .compression = 0, .data = plain},
+      {.x = 4, .z = 0, .compression = 5, .data = plain},
+      {.x = 5, .z = 0, .compression = 127, .data = plain},
+      {.x = 6, .z = 0, .compression = 1, .data = nested_gzip},
+      {.x = 7, .z = 0, .compression = 2, .data = Bytes{0x78, 0x9C, 0x01, 0x02}},
+  }));
+  // Sector count 1 holds a length of 4,096 (decoding then fails on the zero bytes, not the length).
+  EXPECT_EQ(chunk_error(region, 0, 0).kind(), Error::Kind::Decode);
+  EXPECT_EQ(chunk_error(region, 1, 0), Error::corrupt("chunk length does not fit its sectors"));
+  EXPECT_EQ(chunk_error(region, 2, 0), Error::corrupt("chunk length does not fit its sectors"));
+  EXPECT_EQ(chunk_error(region, 3, 0), Error::unknown_compression(0));
+  EXPECT_EQ(chunk_error(region, 4, 0), Error::unknown_compression(5));
+  EXPECT_EQ(chunk_error(region, 5, 0), Error::unknown_compression(127));
+  EXPECT_EQ(chunk_error(region, 6, 0), Error::decode("root is not a compound"));
+  EXPECT_EQ(chunk_error(region, 7, 0).kind(), Error::Kind::Decode);
+  // The region stays usable after failed chunks.
+  EXPECT_EQ(chunk_error(region, 1, 0), Error::corrupt("chunk length does not fit its sectors"));
+}
+
+TEST(Region, ChunkCutByTheEndOfTheFile) {
+  Bytes file(8192, 0);
+  file[2] = 0x02, file[3] = 0x01;  // sector 2, one sector
+  Bytes header_only = file;
+  header_only.insert(header_only.end(), {0x00, 0x00, 0x00, 0x10, 0x02});
+  EXPECT_EQ(chunk_error(open_bytes(header_only), 0, 0), Error::corrupt("chunk data is truncated"));
+  Bytes cut_header = file;
+  cut_header.insert(cut_header.end(), {0x00, 0x00});
+  EXPECT_EQ(chunk_error(open_bytes(cut_header), 0, 0), Error::corrupt("chunk header is truncated"));
+}
+
+TEST(Region, ExternalChunksAreNamedByAbsoluteCoordinates) {
+  Bytes plain = tervane_nbt::to_bytes(small_chunk(3));
+  Bytes file = testing::region_file({{.x = 1, .z = 0, .compression = 0x82, .data = {}}});
+  Region with_file = open_bytes(file, -1, 0, {{"c.-31.0.mcc", testing::deflate_as(plain, false)}});
+  auto chunk = with_file.chunk(1, 0);
+  ASSERT_TRUE(chunk.has_value());
+  EXPECT_EQ(**chunk, small_chunk(3));
+  Region without = open_bytes(file, -1, 0);
+  EXPECT_EQ(chunk_error(without, 1, 0), Error::corrupt("external chunk file is missing"));
+}
+
+TEST(Region, SourceFailuresPassThrough) {
+  struct Failing : Source {
+    std::expected<Bytes, Error> read(std::uint64_t, std::size_t) override { return std::unexpected(Error::read("disk gone")); }
+    std::expected<std::optional<Bytes>, Error> external(std::string_view) override { return std::nullopt; }
+  };
+  EXPECT_EQ(Region::open(std::make_unique<Failing>(), 0, 0).error(), Error::read("disk gone"));
+}
+
+TEST(Decompress, ChunksAreCappedAt16MiB) {
+  Bytes exact(kMaxChunk, 0);
+  EXPECT_EQ(decompress(3, exact)->size(), kMaxChunk);
+  Bytes over(kMaxChunk + 1, 0);
+  EXPECT_EQ(decompress(3, over).error(), Error::corrupt("chunk is too large"));
+  EXPECT_EQ(decompress(1, testing::deflate_as(over, true)).error(), Error::corrupt("chunk is too large"));
+  EXPECT_EQ(decompress(2, testing::deflate_as(over, false)).error(), Error::corrupt("chunk is too large"));
+  EXPECT_EQ(decompress(2, testing::deflate_as(exact, false))->size(), kMaxChunk);
+}
+
+TEST(RegionCoords, AcceptsOnlyTheGamesNames) {
+  EXPECT_EQ(region_coords("r.-3.12.mca"), std::pair(-3, 12));
+  EXPECT_EQ(region_coords("r.+1.2.mca"), std::pair(1, 2));
+  EXPECT_EQ(region_coords("r.-2147483648.2147483647.mca"), std::pair(-2147483647 - 1, 2147483647));
+  for (const char* bad : {"r.1.mca", "r.1.2.3.mca", "r.a.2.mca", "r..mca", "R.1.2.mca", "r.2147483648.0.mca",
+                          "r.1.2.MCA", "r.+-1.2.mca", "r.-.2.mca", "r. 1.2.mca", "r.1.2.mcc", "r.mca"}) {
+    EXPECT_EQ(region_coords(bad), std::nullopt) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace tervane_anvil

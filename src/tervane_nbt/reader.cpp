@@ -1,0 +1,255 @@
+#include "tervane_nbt/reader.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "tervane_nbt/inflate.hpp"
+
+namespace tervane_nbt {
+namespace {
+
+constexpr std::uint8_t kCompoundId = 10;
+
+template <class T>
+T load_big_endian(const std::uint8_t* at) {
+  using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                    std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+  U value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) {
+    value = static_cast<U>((value << 8) | at[i]);
+  }
+  return std::bit_cast<T>(value);
+}
+
+// The smallest payload of a kind, so a list's storage can be reserved from what the input can
+// really hold rather than from its declared count.
+std::size_t min_payload_size(std::uint8_t id) {
+  static constexpr std::size_t sizes[] = {1, 1, 2, 4, 8, 4, 8, 4, 2, 5, 1, 4, 4};
+  return id < std::size(sizes) ? sizes[id] : 1;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string decode_modified_utf8(std::span<const std::uint8_t> bytes) {
+  std::vector<char16_t> units;
+  units.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::uint8_t b = bytes[i];
+    std::size_t left = bytes.size() - i - 1;
+    if (b < 0x80) {
+      units.push_back(b);
+      i += 1;
+    } else if ((b & 0xE0) == 0xC0 && left >= 1) {
+      units.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
+      i += 2;
+    } else if ((b & 0xF0) == 0xE0 && left >= 2) {
+      units.push_back(static_cast<char16_t>(((b & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+      i += 3;
+    } else {
+      units.push_back(0xFFFD);
+      i += 1;
+    }
+  }
+  std::string out;
+  out.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char16_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      append_utf8(out, 0xFFFD);
+    } else {
+      append_utf8(out, u);
+    }
+  }
+  return out;
+}
+
+template <class T>
+std::expected<Tag, NbtError> as_tag(std::expected<T, NbtError>&& value) {
+  if (!value) {
+    return std::unexpected(value.error());
+  }
+  return Tag(std::move(*value));
+}
+
+std::expected<Tag, NbtError> parse_inflated(std::span<const std::uint8_t> input, Wrapper wrapper) {
+  auto inflated = inflate(input, wrapper, kMaxInflated);
+  if (!inflated) {
+    return std::unexpected(inflated.error().kind == InflateError::Kind::TooLarge ? NbtError::too_large()
+                                                                                  : NbtError::truncated());
+  }
+  return parse(*inflated);
+}
+
+}  // namespace
+
+template <class T>
+std::expected<T, NbtError> Reader::number() {
+  if (remaining() < sizeof(T)) {
+    return std::unexpected(NbtError::truncated());
+  }
+  T value = load_big_endian<T>(input_.data() + position_);
+  position_ += sizeof(T);
+  return value;
+}
+
+std::expected<std::string, NbtError> Reader::string() {
+  auto length = number<std::uint16_t>();
+  if (!length) {
+    return std::unexpected(length.error());
+  }
+  if (remaining() < *length) {
+    return std::unexpected(NbtError::truncated());
+  }
+  auto bytes = input_.subspan(position_, *length);
+  position_ += *length;
+  if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; })) {
+    return std::string(bytes.begin(), bytes.end());
+  }
+  return decode_modified_utf8(bytes);
+}
+
+std::expected<Tag, NbtError> Reader::payload(std::uint8_t id, unsigned depth) {
+  if (depth > kMaxDepth) {
+    return std::unexpected(NbtError::too_deep());
+  }
+  switch (static_cast<Kind>(id)) {
+    case Kind::Byte: return as_tag(number<std::int8_t>());
+    case Kind::Short: return as_tag(number<std::int16_t>());
+    case Kind::Int: return as_tag(number<std::int32_t>());
+    case Kind::Long: return as_tag(number<std::int64_t>());
+    case Kind::Float: return as_tag(number<float>());
+    case Kind::Double: return as_tag(number<double>());
+    case Kind::String: return as_tag(string());
+    case Kind::ByteArray:
+    case Kind::IntArray:
+    case Kind::LongArray: {
+      auto count = number<std::int32_t>();
+      if (!count) {
+        return std::unexpected(count.error());
+      }
+      const std::size_t n = *count < 0 ? 0 : static_cast<std::size_t>(*count);
+      const std::size_t width = id == static_cast<std::uint8_t>(Kind::ByteArray) ? 1
+                                : id == static_cast<std::uint8_t>(Kind::IntArray) ? 4
+                                                                                   : 8;
+      // Checked against the input before any storage exists: a lying count costs nothing.
+      if (n > remaining() / width) {
+        return std::unexpected(NbtError::truncated());
+      }
+      const std::uint8_t* at = input_.data() + position_;
+      position_ += n * width;
+      if (width == 1) {
+        Tag::ByteArray values(n);
+        if (n > 0) {  // an empty vector's data() may be null, which memcpy must never see
+          std::memcpy(values.data(), at, n);
+        }
+        return Tag(std::move(values));
+      }
+      if (width == 4) {
+        Tag::IntArray values(n);
+        for (std::size_t i = 0; i < n; ++i) values[i] = load_big_endian<std::int32_t>(at + 4 * i);
+        return Tag(std::move(values));
+      }
+      Tag::LongArray values(n);
+      for (std::size_t i = 0; i < n; ++i) values[i] = load_big_endian<std::int64_t>(at + 8 * i);
+      return Tag(std::move(values));
+    }
+    case Kind::List: {
+      auto element = number<std::uint8_t>();
+      if (!element) {
+        return std::unexpected(element.error());
+      }
+      auto count = number<std::int32_t>();
+      if (!count) {
+        return std::unexpected(count.error());
+      }
+      Tag::List list;
+      if (*count <= 0) {
+        return Tag(std::move(list));
+      }
+      list.reserve(std::min<std::size_t>(static_cast<std::size_t>(*count), remaining() / min_payload_size(*element)));
+      for (std::int32_t i = 0; i < *count; ++i) {
+        auto item = payload(*element, depth + 1);
+        if (!item) {
+          return std::unexpected(item.error());
+        }
+        list.push_back(std::move(*item));
+      }
+      return Tag(std::move(list));
+    }
+    case Kind::Compound: {
+      Tag::Compound compound;
+      for (;;) {
+        auto entry_id = number<std::uint8_t>();
+        if (!entry_id) {
+          return std::unexpected(entry_id.error());
+        }
+        if (*entry_id == 0) {
+          return Tag(std::move(compound));
+        }
+        auto name = string();
+        if (!name) {
+          return std::unexpected(name.error());
+        }
+        auto value = payload(*entry_id, depth + 1);
+        if (!value) {
+          return std::unexpected(value.error());
+        }
+        compound.insert_or_assign(std::move(*name), std::move(*value));
+      }
+    }
+  }
+  return std::unexpected(NbtError::bad_tag(id));
+}
+
+std::expected<Tag, NbtError> parse(std::span<const std::uint8_t> input) {
+  if (input.empty()) {
+    return std::unexpected(NbtError::truncated());
+  }
+  if (input[0] != kCompoundId) {
+    return std::unexpected(NbtError::not_a_compound());
+  }
+  Reader reader(input.subspan(1));
+  auto name = reader.string();
+  if (!name) {
+    return std::unexpected(name.error());
+  }
+  return reader.payload(kCompoundId, 0);
+}
+
+std::expected<Tag, NbtError> parse_zlib(std::span<const std::uint8_t> input) {
+  return parse_inflated(input, Wrapper::Zlib);
+}
+
+std::expected<Tag, NbtError> parse_maybe_gzip(std::span<const std::uint8_t> input) {
+  if (input.size() >= 2 && input[0] == 0x1F && input[1] == 0x8B) {
+    return parse_inflated(input, Wrapper::Gzip);
+  }
+  if (input.size() >= 2 && (input[0] & 0x0F) == 8 && ((input[0] << 8) | input[1]) % 31 == 0) {
+    return parse_zlib(input);
+  }
+  return parse(input);
+}
+
+}  // namespace tervane_nbt

@@ -1,0 +1,27 @@
+// Fuzz target of the tag reader: any input must parse or fail cleanly, and whatever parses must
+// survive a write and a second read unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "tervane_nbt/reader.hpp"
+#include "tervane_nbt/writer.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto tag = tervane_nbt::parse_maybe_gzip(std::span(data, size));
+  if (!tag) {
+    (void)tag.error().message();
+    return 0;
+  }
+  (void)tag->at({"Data", "version"});
+  auto bytes = tervane_nbt::to_bytes(*tag);
+  auto again = tervane_nbt::parse(bytes);
+  // A tree that was read has homogeneous lists and valid text, so writing is stable from the
+  // first write on. Bytes are compared rather than trees so that NaN floats compare equal.
+  if (!again || tervane_nbt::to_bytes(*again) != bytes) {
+    std::abort();
+  }
+  return 0;
+}
