@@ -1,0 +1,146 @@
+#include "tervane_core/instances/access.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::instances {
+namespace {
+
+class AccessTest : public ::testing::Test {
+ protected:
+  AccessTest() : instances_(std::move(*InstanceStore::open(dir_.path() / "data"))) {}
+
+  GameHold start(const char* id, std::int64_t started) {
+    return std::move(*instances_.reserve(id)).playing(started);
+  }
+
+  tervane_testkit::TempDir dir_;
+  Instances instances_;
+};
+
+// What each of the four states allows, told through the public operations.
+TEST_F(AccessTest, LeaseAndHoldStateTable) {
+  struct Row {
+    const char* state;
+    bool reserve;
+    bool beside_games;
+    bool busy;
+  };
+  auto probe = [&](const char* id) {
+    Row row{"", false, false, instances_.is_busy(id)};
+    row.reserve = instances_.reserve(id).has_value();
+    row.beside_games = instances_.reserve_beside_games(id).has_value();
+    return row;
+  };
+
+  auto working = instances_.reserve("working");
+  ASSERT_TRUE(working);
+  GameHold running = start("running", 1000);
+  auto both = instances_.reserve("both");
+  GameHold both_hold = std::move(*both).playing(2000);
+  auto both_work = instances_.reserve_beside_games("both");
+  ASSERT_TRUE(both_work);
+
+  for (const Row& expected : {Row{"idle", true, true, false}, Row{"working", false, false, true},
+                              Row{"running", false, true, true}, Row{"both", false, false, true}}) {
+    const Row actual = probe(expected.state);
+    EXPECT_EQ(actual.reserve, expected.reserve) << expected.state;
+    EXPECT_EQ(actual.beside_games, expected.beside_games) << expected.state;
+    EXPECT_EQ(actual.busy, expected.busy) << expected.state;
+  }
+  // Probing left every state as it was.
+  EXPECT_EQ(instances_.games_started("running"), std::vector<std::int64_t>{1000});
+  EXPECT_TRUE(instances_.is_busy("working"));
+}
+
+TEST_F(AccessTest, RefusalTextAndRelease) {
+  {
+    auto first = instances_.reserve("a");
+    ASSERT_TRUE(first);
+    auto second = instances_.reserve("a");
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().message(), "instance \"a\" has an operation in progress");
+    EXPECT_EQ(second.error().kind(), ServiceError::Kind::InstanceBusy);
+  }
+  EXPECT_TRUE(instances_.reserve("a"));
+}
+
+TEST_F(AccessTest, RunningGameAndOperationBesideIt) {
+  GameHold hold = start("a", 42);
+  EXPECT_EQ(instances_.reserve("a").error().message(), "instance \"a\" has an operation in progress");
+  {
+    auto beside = instances_.reserve_beside_games("a");
+    ASSERT_TRUE(beside);
+    EXPECT_FALSE(instances_.reserve_beside_games("a"));
+  }
+  EXPECT_TRUE(instances_.is_busy("a"));
+  EXPECT_EQ(instances_.games_started("a"), std::vector<std::int64_t>{42});
+  { GameHold gone = std::move(hold); }
+  EXPECT_TRUE(instances_.games_started("a").empty());
+  EXPECT_FALSE(instances_.is_busy("a"));
+}
+
+TEST_F(AccessTest, HandedOverLeaseDoesNotEndTheGame) {
+  std::optional<GameHold> hold;
+  {
+    auto lease = instances_.reserve("a");
+    hold = std::move(*lease).playing(5);
+  }
+  EXPECT_EQ(instances_.games_started("a"), std::vector<std::int64_t>{5});
+  EXPECT_TRUE(instances_.reserve_beside_games("a"));
+}
+
+TEST_F(AccessTest, AnyBusyPrefersOperations) {
+  EXPECT_EQ(instances_.any_busy(), std::nullopt);
+  GameHold c = start("c", 1);
+  GameHold a = start("a", 1);
+  EXPECT_EQ(instances_.any_busy(), "a");
+  auto b = instances_.reserve("b");
+  EXPECT_EQ(instances_.any_busy(), "b");
+  auto shared = instances_.reserve("(shared files)");
+  EXPECT_EQ(instances_.any_busy(), "(shared files)");
+  EXPECT_EQ(instances_.reserve("(shared files)").error().message(),
+            "instance \"(shared files)\" has an operation in progress");
+}
+
+TEST_F(AccessTest, RecordCopiesUnderTheLockAndReleasesIt) {
+  EXPECT_EQ(instances_.record("x").error().message(), "no instance \"x\"");
+  {
+    auto store = instances_.lock();
+    ASSERT_TRUE(store->create({.name = "x", .game_version = "1"}, 3));
+  }
+  auto record = instances_.record("x");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->created_at, 3u);
+  auto again = instances_.lock();  // free again
+  EXPECT_EQ(again->instances().size(), 1u);
+}
+
+TEST_F(AccessTest, ConcurrentReservationsGrantOneLease) {
+  std::atomic<int> granted = 0;
+  std::atomic<bool> go = false;
+  std::vector<std::optional<InstanceLease>> leases(8);
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < leases.size(); ++i) {
+      threads.emplace_back([&, i] {
+        while (!go.load()) std::this_thread::yield();
+        if (auto lease = instances_.reserve("a")) {
+          ++granted;
+          leases[i].emplace(std::move(*lease));
+        }
+      });
+    }
+    go = true;
+  }
+  EXPECT_EQ(granted.load(), 1);
+  leases.clear();
+  EXPECT_FALSE(instances_.is_busy("a"));
+}
+
+}  // namespace
+}  // namespace tervane_core::instances
