@@ -1,0 +1,144 @@
+#include "tervane_transfer/budget.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+#include "tervane_transfer/detail/fair_semaphore.hpp"
+#include "tervane_transfer/detail/signal.hpp"
+
+namespace tervane_transfer {
+namespace detail {
+
+struct BudgetState {
+  explicit BudgetState(std::size_t size) : slots(size), size(size) {}
+
+  FairSemaphore slots;
+  // `size` and `retiring` change together: permits in existence minus `retiring` equal `size`.
+  std::mutex lock;
+  std::size_t size;
+  std::size_t retiring = 0;
+
+  std::atomic<std::size_t> open{0};
+  std::atomic<std::size_t> waiting{0};
+  std::atomic<std::uint64_t> received{0};
+
+  // A permit that comes back retires when a shrink is still owed one; otherwise it wakes the
+  // longest waiter.
+  void give_back_permit() {
+    {
+      std::lock_guard guard(lock);
+      if (retiring > 0) {
+        --retiring;
+        return;
+      }
+    }
+    slots.release(1);
+  }
+};
+
+}  // namespace detail
+
+namespace {
+using Ticket = detail::FairSemaphore::Ticket;
+}
+
+Connection::Connection(Connection&& other) noexcept : state_(std::move(other.state_)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    release();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+Connection::~Connection() { release(); }
+
+void Connection::release() {
+  if (!state_) return;
+  auto state = std::move(state_);
+  state->open.fetch_sub(1);
+  state->give_back_permit();
+}
+
+std::expected<ConnectionBudget, TransferError> ConnectionBudget::create(std::size_t size) {
+  if (size == 0) return std::unexpected(TransferError::invalid_request("transfer concurrency must be positive"));
+  return ConnectionBudget(std::make_shared<detail::BudgetState>(size));
+}
+
+Connection ConnectionBudget::acquire() const {
+  auto signal = std::make_shared<detail::Signal>();
+  auto waiter = wait(signal->waker());
+  for (;;) {
+    const auto seen = signal->generation();
+    if (auto connection = waiter.poll()) return std::move(*connection);
+    signal->wait(seen);
+  }
+}
+
+ConnectionBudget::Waiter ConnectionBudget::wait(std::function<void()> wake) const {
+  state_->waiting.fetch_add(1);
+  return Waiter(state_, state_->slots.enqueue(std::move(wake)));
+}
+
+std::optional<Connection> ConnectionBudget::try_acquire() const {
+  if (state_->waiting.load() != 0) return std::nullopt;
+  if (!state_->slots.try_take()) return std::nullopt;
+  state_->open.fetch_add(1);
+  return Connection(state_);
+}
+
+std::expected<void, TransferError> ConnectionBudget::resize(std::size_t size) const {
+  if (size == 0) return std::unexpected(TransferError::invalid_request("transfer concurrency must be positive"));
+  std::size_t added = 0;
+  {
+    std::lock_guard guard(state_->lock);
+    const std::size_t current = state_->size;
+    if (size > current) {
+      const std::size_t grow = size - current;
+      const std::size_t cancelled = std::min(state_->retiring, grow);
+      state_->retiring -= cancelled;
+      added = grow - cancelled;
+    } else {
+      const std::size_t shrink = current - size;
+      const std::size_t withdrawn = state_->slots.withdraw_free(shrink);
+      state_->retiring += shrink - withdrawn;
+    }
+    state_->size = size;
+  }
+  // Released outside the state lock: it wakes waiters, whose callbacks may touch the budget.
+  if (added > 0) state_->slots.release(added);
+  return {};
+}
+
+std::size_t ConnectionBudget::size() const {
+  std::lock_guard guard(state_->lock);
+  return state_->size;
+}
+
+std::size_t ConnectionBudget::open() const { return state_->open.load(); }
+std::size_t ConnectionBudget::waiting() const { return state_->waiting.load(); }
+std::uint64_t ConnectionBudget::received() const { return state_->received.load(); }
+void ConnectionBudget::add_received(std::uint64_t bytes) const { state_->received.fetch_add(bytes); }
+
+ConnectionBudget::Waiter::Waiter(Waiter&& other) noexcept
+    : state_(std::move(other.state_)), ticket_(std::move(other.ticket_)) {}
+
+ConnectionBudget::Waiter::~Waiter() {
+  if (!state_ || !ticket_) return;
+  auto ticket = std::static_pointer_cast<Ticket>(ticket_);
+  state_->waiting.fetch_sub(1);
+  if (state_->slots.leave(ticket)) state_->give_back_permit();
+}
+
+std::optional<Connection> ConnectionBudget::Waiter::poll() {
+  if (!ticket_) return std::nullopt;
+  auto ticket = std::static_pointer_cast<Ticket>(ticket_);
+  if (!state_->slots.granted(*ticket)) return std::nullopt;
+  ticket_.reset();
+  state_->open.fetch_add(1);
+  state_->waiting.fetch_sub(1);
+  return Connection(state_);
+}
+
+}  // namespace tervane_transfer

@@ -1,0 +1,86 @@
+#include "tervane_transfer/cancel.hpp"
+
+#include <utility>
+
+#include "tervane_core/runtime/watch.hpp"
+#include "tervane_transfer/detail/signal.hpp"
+
+namespace tervane_transfer {
+
+using tervane_core::runtime::Subscription;
+using tervane_core::runtime::Watch;
+
+struct CancellationToken::State {
+  Watch<bool> cancelled{false};
+  Watch<bool> paused{false};
+};
+
+namespace {
+
+// Waits until `done()` holds, waking on every change of the token.
+template <class Done>
+void wait_until(const CancellationToken& token, Done done) {
+  auto signal = std::make_shared<detail::Signal>();
+  auto subscription = token.on_change(signal->waker());
+  for (;;) {
+    const auto seen = signal->generation();
+    if (done()) return;
+    signal->wait(seen);
+  }
+}
+
+}  // namespace
+
+CancellationToken::CancellationToken() : state_(std::make_shared<State>()) {}
+
+void CancellationToken::cancel() { state_->cancelled.set(true); }
+void CancellationToken::pause() { state_->paused.set(true); }
+void CancellationToken::resume() { state_->paused.set(false); }
+
+bool CancellationToken::is_cancelled() const { return state_->cancelled.get(); }
+bool CancellationToken::is_paused() const { return state_->paused.get(); }
+
+void CancellationToken::wait_cancelled() const { wait_for(Flag::Cancelled, true); }
+
+void CancellationToken::wait_paused() const {
+  wait_until(*this, [&] { return is_paused() || is_cancelled(); });
+}
+
+bool CancellationToken::wait_resumed() const {
+  bool cancelled = false;
+  wait_until(*this, [&] {
+    cancelled = is_cancelled();
+    return cancelled || !is_paused();
+  });
+  return cancelled;
+}
+
+void CancellationToken::wait_for(Flag flag, bool wanted) const {
+  const auto& watch = flag == Flag::Cancelled ? state_->cancelled : state_->paused;
+  watch.wait_match([wanted](bool value) { return value == wanted; });
+}
+
+CancellationToken::Sleep CancellationToken::sleep_for(std::chrono::nanoseconds duration) const {
+  const auto deadline = detail::Signal::Clock::now() + duration;
+  auto signal = std::make_shared<detail::Signal>();
+  auto subscription = on_change(signal->waker());
+  for (;;) {
+    const auto seen = signal->generation();
+    if (is_cancelled()) return Sleep::Cancelled;
+    if (is_paused()) return Sleep::Paused;
+    if (detail::Signal::Clock::now() >= deadline) return Sleep::Elapsed;
+    signal->wait(seen, deadline);
+  }
+}
+
+Subscription CancellationToken::on_change(std::function<void()> wake) const {
+  auto subscriptions = std::make_shared<std::pair<Subscription, Subscription>>(
+      state_->cancelled.subscribe([wake](const bool&, auto) { wake(); }),
+      state_->paused.subscribe([wake](const bool&, auto) { wake(); }));
+  return Subscription([subscriptions] {
+    subscriptions->first.reset();
+    subscriptions->second.reset();
+  });
+}
+
+}  // namespace tervane_transfer

@@ -1,0 +1,56 @@
+#pragma once
+// The download engine's entry point. `transfer` turns one request into a verified file at its
+// destination: it locks the destination, holds one budget connection, keeps a file already in
+// place or copies a matching cache candidate, else tries the sources in order (each up to the
+// request's retry policy) streaming into the part file, and publishes the verified part file
+// over the destination by one rename. It blocks the calling worker thread; the token given
+// with the request cancels or pauses it from any other thread, taking effect within
+// milliseconds even while a server stalls.
+//
+//   auto engine = TransferEngine::create(std::make_shared<DefaultTransport>(*transport), 16);
+//   auto events = engine->subscribe();
+//   CancellationToken token;
+//   auto outcome = engine->transfer(request, token);
+//
+// Copies of an engine share the transport, the budget and the event channel. Engines built
+// with `with_budget` over one budget never hold more connections together than its size.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+
+#include "tervane_transfer/budget.hpp"
+#include "tervane_transfer/cancel.hpp"
+#include "tervane_transfer/events.hpp"
+#include "tervane_transfer/request.hpp"
+#include "tervane_transfer/transport.hpp"
+
+namespace tervane_transfer {
+
+class TransferEngine {
+ public:
+  // Builds its own budget of `concurrency` connections; 0 is refused.
+  static std::expected<TransferEngine, TransferError> create(std::shared_ptr<const Transport> transport,
+                                                             std::size_t concurrency);
+  static TransferEngine with_budget(std::shared_ptr<const Transport> transport, ConnectionBudget budget);
+
+  // Every later event also goes to `watcher`, before the engine's own channel; replaces an
+  // earlier watcher.
+  TransferEngine watched_by(std::shared_ptr<EventChannel> watcher) &&;
+  EventReceiver subscribe() const { return events.subscribe(); }
+
+  std::expected<TransferOutcome, TransferError> transfer(TransferRequest request, CancellationToken token) const;
+
+  std::shared_ptr<const Transport> transport;
+  ConnectionBudget budget;
+  Events events;
+  // Missing bytes from which a source that serves ranges is worth a second connection.
+  std::uint64_t parallel_threshold = 8 * 1024 * 1024;
+  std::uint64_t piece_size = 1024 * 1024;
+  std::uint64_t max_connections_per_file = 8;
+
+ private:
+  TransferEngine(std::shared_ptr<const Transport> t, ConnectionBudget b) : transport(std::move(t)), budget(std::move(b)) {}
+};
+
+}  // namespace tervane_transfer

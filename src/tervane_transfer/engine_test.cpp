@@ -1,0 +1,513 @@
+#include "tervane_transfer/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/test_authority.hpp"
+#include "tervane_transfer/default_transport.hpp"
+#include "tervane_transfer/detail/eventually_test_support.hpp"
+#include "tervane_transfer/files.hpp"
+#include "tervane_transfer/partials.hpp"
+#include "tervane_transfer/resource_lock.hpp"
+
+namespace tervane_transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervane_testkit::Fault;
+using tervane_testkit::HttpServer;
+using tervane_testkit::When;
+using testing::eventually;
+using Event = TransferEvent;
+
+std::string pattern(std::size_t size) {
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+  return text;
+}
+
+std::string sha1(std::string_view bytes) {
+  auto hasher = ContentHasher::for_kind(ContentDigest::Kind::Sha1);
+  hasher.update(bytes);
+  return std::move(hasher).finish_hex();
+}
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A short retry policy so that retries cost milliseconds.
+const RetryPolicy quick{5, 1ms, 4ms};
+
+class Engine : public ::testing::Test {
+ protected:
+  Engine() : engine_(*TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4)) {
+    events_ = engine_.subscribe();
+  }
+
+  TransferRequest request(std::vector<std::string> sources, std::string name = "file.bin") {
+    auto made = TransferRequest::create("file", std::move(sources), dir_.path() / "out" / name);
+    EXPECT_TRUE(made);
+    made->retry = quick;
+    return *made;
+  }
+
+  std::expected<TransferOutcome, TransferError> run(TransferRequest r, CancellationToken token = {}) {
+    return engine_.transfer(std::move(r), std::move(token));
+  }
+
+  // The transfer on its own thread, for tests that act on it while it runs.
+  std::future<std::expected<TransferOutcome, TransferError>> start(TransferRequest r, CancellationToken token) {
+    return std::async(std::launch::async, [this, r = std::move(r), token] { return engine_.transfer(r, token); });
+  }
+
+  // Events received so far (without waiting).
+  std::vector<Event> drained() {
+    std::vector<Event> list;
+    for (;;) {
+      auto r = events_.try_recv();
+      if (!r.has_value()) break;
+      list.push_back(std::move(*r));
+    }
+    return list;
+  }
+
+  // Waits for the next event of the given kind, keeping everything received on the way.
+  template <class Kind>
+  std::optional<Kind> next(std::vector<Event>& seen) {
+    for (;;) {
+      auto r = events_.recv_for(5s);
+      if (!r.has_value()) return std::nullopt;
+      seen.push_back(*r);
+      if (auto* kind = std::get_if<Kind>(&r->value)) return *kind;
+    }
+  }
+
+  // Events without Progress, which depend on how the body was cut into chunks.
+  static std::vector<Event> milestones(const std::vector<Event>& list) {
+    std::vector<Event> kept;
+    for (const auto& e : list) {
+      if (!std::holds_alternative<Event::Progress>(e.value)) kept.push_back(e);
+    }
+    return kept;
+  }
+
+  tervane_testkit::TempDir dir_;
+  TransferEngine engine_;
+  EventReceiver events_;
+};
+
+TEST_F(Engine, keeps_a_file_already_in_place_without_any_request) {
+  HttpServer server;
+  server.serve("/f", "fresh");
+  auto r = request({server.url("/f")});
+  dir_.write("out/file.bin", "anything");
+  auto outcome = run(r);
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(*outcome, TransferOutcome{TransferOutcome::AlreadyPresent{}});
+  EXPECT_EQ(server.requests("/f"), 0u);
+  EXPECT_EQ(drained(), (std::vector<Event>{{Event::Started{"file", r.destination}},
+                                           {Event::Finished{"file", TransferOutcome{TransferOutcome::AlreadyPresent{}}}}}));
+}
+
+TEST_F(Engine, replaces_a_wrong_file_in_one_rename_and_reports_progress) {
+  HttpServer server;
+  const auto body = pattern(1000);
+  server.serve("/f", body);
+  auto r = *request({server.url("/f")}).expect_sha1(sha1(body));
+  r.expected_size = 1000;
+  dir_.write("out/file.bin", "stale");
+  auto outcome = run(r);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 1, 1000}}));
+  EXPECT_EQ(read(r.destination), body);
+  EXPECT_FALSE(fs::exists(part_path(r.destination)));
+
+  const auto events = drained();
+  const auto& last = std::get<Event::Progress>(events[events.size() - 2].value);
+  EXPECT_EQ(last.received, 1000u);
+  EXPECT_EQ(last.total, 1000u);
+  EXPECT_EQ(milestones(events),
+            (std::vector<Event>{{Event::Started{"file", r.destination}},
+                                {Event::Attempt{"file", server.url("/f"), 1}},
+                                {Event::Finished{"file", *outcome}}}));
+}
+
+TEST_F(Engine, copies_the_first_cache_candidate_that_verifies) {
+  HttpServer server;
+  const auto body = pattern(300);
+  const auto wrong = dir_.write("cache/one", "not it");
+  const auto right = dir_.write("cache/two", body);
+  auto r = std::move(*request({server.url("/f")}, "deep/er/file.bin").expect_sha1(sha1(body)))
+               .with_cache_candidate(wrong)
+               .with_cache_candidate(right);
+  auto outcome = run(r);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(*outcome, TransferOutcome{TransferOutcome::FromCache{right}});
+  EXPECT_EQ(read(r.destination), body);
+  EXPECT_EQ(server.requests("/f"), 0u);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(r.destination.parent_path())) ++files;
+  EXPECT_EQ(files, 1u);  // no temporary left behind
+}
+
+TEST_F(Engine, leaves_a_source_that_answers_404_for_the_next_one) {
+  HttpServer server;
+  server.serve("/mirror/f", "from mirror");
+  auto r = request({server.url("/missing"), server.url("/mirror/f")});
+  auto outcome = run(r);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/mirror/f"), 2, 11}}));
+  EXPECT_EQ(server.requests("/missing"), 1u);
+  EXPECT_EQ(milestones(drained()),
+            (std::vector<Event>{{Event::Started{"file", r.destination}},
+                                {Event::Attempt{"file", server.url("/missing"), 1}},
+                                {Event::Connections{"file", 0}},
+                                {Event::SourceSwitched{"file", server.url("/missing"), "HTTP status 404", server.url("/mirror/f")}},
+                                {Event::Attempt{"file", server.url("/mirror/f"), 1}},
+                                {Event::Finished{"file", *outcome}}}));
+}
+
+TEST_F(Engine, retries_a_failing_source_up_to_its_policy_then_gives_up) {
+  HttpServer server;
+  server.serve("/f", "x");
+  server.inject("/f", When::always(), Fault::status(503));
+  auto r = request({server.url("/f")});
+  dir_.write("out/file.bin.keep", "");
+  auto outcome = run(r);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind(), TransferError::Kind::AllSourcesFailed);
+  EXPECT_EQ(outcome.error().failures().size(), 5u);
+  EXPECT_EQ(outcome.error().message(), "all sources failed for file: " + server.url("/f") + " (HTTP status 503)");
+  EXPECT_EQ(server.requests("/f"), 5u);
+
+  std::vector<Event> expected{{Event::Started{"file", r.destination}}};
+  for (std::uint64_t attempt = 1; attempt <= 5; ++attempt) {
+    expected.push_back({Event::Attempt{"file", server.url("/f"), attempt}});
+    expected.push_back({Event::Connections{"file", 0}});
+    if (attempt < 5) expected.push_back({Event::Retrying{"file", server.url("/f"), attempt + 1}});
+  }
+  expected.push_back({Event::SourceSwitched{"file", server.url("/f"), "HTTP status 503", std::nullopt}});
+  expected.push_back({Event::Failed{"file", outcome.error().message()}});
+  EXPECT_EQ(milestones(drained()), expected);
+  EXPECT_FALSE(fs::exists(r.destination));
+  EXPECT_FALSE(fs::exists(part_path(r.destination)));
+}
+
+TEST_F(Engine, counts_failed_attempts_over_all_sources) {
+  HttpServer server;
+  std::string refused;
+  {
+    HttpServer gone;
+    refused = gone.url("/f");
+  }
+  server.serve("/f", "ok");
+  server.inject("/f", When::first(1), Fault::status(500));
+  auto r = request({refused, server.url("/f")});
+  r.retry.attempts = 2;
+  auto outcome = run(r);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  // Two refused connections, one 500, then the success.
+  EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 4, 2}}));
+}
+
+TEST_F(Engine, verification_failures_never_touch_the_destination) {
+  HttpServer server;
+  server.serve("/wrong", std::string(100, 'z'));
+  server.serve("/long", pattern(120));
+  const auto good = pattern(100);
+  for (const char* path : {"/wrong", "/long"}) {
+    auto r = *request({server.url(path)}).expect_sha1(sha1(good));
+    r.expected_size = 100;
+    r.retry.attempts = 2;
+    dir_.write("out/file.bin", "precious");
+    auto outcome = run(r);
+    ASSERT_FALSE(outcome) << path;
+    const auto& failure = outcome.error().failures().back();
+    if (std::string(path) == "/wrong") {
+      EXPECT_EQ(failure.reason, "SHA-1 was " + sha1(std::string(100, 'z')) + ", expected " + sha1(good));
+    } else {
+      EXPECT_EQ(failure.reason, "file size was 120, expected 100");
+    }
+    EXPECT_TRUE(failure.retryable);
+    EXPECT_EQ(read(r.destination), "precious");
+    EXPECT_FALSE(fs::exists(part_path(r.destination)));
+  }
+  // More bytes than expected: progress stops naming a total.
+  const auto events = drained();
+  std::optional<Event::Progress> last;
+  for (const auto& e : events) {
+    if (auto* p = std::get_if<Event::Progress>(&e.value)) last = *p;
+  }
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->received, 120u);
+  EXPECT_FALSE(last->total);
+}
+
+TEST_F(Engine, local_file_system_failures_end_the_transfer_at_once) {
+  HttpServer server;
+  server.serve("/f", "payload");
+
+  dir_.write("blocker", "a file where a folder should be");
+  auto under_file = *TransferRequest::create("file", {server.url("/f")}, dir_.path() / "blocker" / "file.bin");
+  auto locked = run(under_file);
+  ASSERT_FALSE(locked);
+  EXPECT_EQ(locked.error().kind(), TransferError::Kind::FileSystem);
+  EXPECT_EQ(locked.error().operation(), "lock download destination");
+
+  auto r = request({server.url("/f")});
+  dir_.write("out/file.bin/inside", "a folder stands at the destination");
+  auto published = run(r);
+  ASSERT_FALSE(published);
+  EXPECT_EQ(published.error().operation(), "publish verified file");
+  EXPECT_EQ(published.error().path(), r.destination);
+  EXPECT_EQ(server.requests("/f"), 1u);  // not retried
+  EXPECT_FALSE(fs::exists(part_path(r.destination)));
+  EXPECT_EQ(read(r.destination / "inside"), "a folder stands at the destination");
+}
+
+TEST_F(Engine, refuses_file_urls_unless_the_caller_vouches_for_them) {
+  const auto secret = dir_.write("secret", "do not copy");
+  const auto url = "file://" + secret.string();
+  auto refused = run(request({url}));
+  ASSERT_FALSE(refused);
+  ASSERT_EQ(refused.error().failures().size(), 1u);
+  EXPECT_EQ(refused.error().failures()[0].reason, "unsupported source scheme: file");
+  EXPECT_FALSE(refused.error().failures()[0].retryable);
+
+  auto local = run(request({url}).with_local_source(url));
+  ASSERT_TRUE(local) << local.error().message();
+  EXPECT_EQ(read(dir_.path() / "out" / "file.bin"), "do not copy");
+}
+
+TEST_F(Engine, cancel_while_a_server_stalls_ends_the_transfer_and_its_part_file) {
+  struct Case {
+    const char* name;
+    Fault fault;
+  };
+  for (const auto& c : {Case{"before headers", Fault::stall_before_headers()}, Case{"in the body", Fault::stall_after(1000)}}) {
+    SCOPED_TRACE(c.name);
+    HttpServer server;
+    server.serve("/f", pattern(10000));
+    server.inject("/f", When::always(), c.fault);
+    CancellationToken token;
+    auto r = request({server.url("/f")});
+    dir_.write("out/file.bin", "precious");
+    r.reuse_existing = false;
+    auto transfer = start(r, token);
+    std::vector<Event> seen;
+    ASSERT_TRUE(next<Event::Attempt>(seen));
+    ASSERT_TRUE(server.wait_for_requests("/f", 1));
+    token.cancel();
+    auto outcome = transfer.get();
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), TransferError::cancelled());
+    ASSERT_TRUE(next<Event::Failed>(seen));
+    EXPECT_EQ(std::get<Event::Failed>(seen.back().value).message, "transfer was cancelled");
+    EXPECT_EQ(read(r.destination), "precious");
+    EXPECT_FALSE(fs::exists(part_path(r.destination)));
+    EXPECT_EQ(engine_.budget.open(), 0u);
+  }
+}
+
+TEST_F(Engine, cancel_and_pause_reach_a_transfer_waiting_for_the_budget_or_a_retry) {
+  HttpServer server;
+  server.serve("/f", "payload");
+  server.serve("/busy", "x");
+  server.inject("/busy", When::always(), Fault::status(503));
+  ASSERT_TRUE(engine_.budget.resize(1));
+  std::optional<Connection> held = engine_.budget.acquire();
+
+  // Waiting for the budget: a pause leaves the queue, a resume joins it again.
+  CancellationToken token;
+  auto transfer = start(request({server.url("/f")}), token);
+  ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 1; }));
+  token.pause();
+  ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 0; }));
+  held.reset();
+  EXPECT_EQ(engine_.budget.open(), 0u);
+  held = engine_.budget.acquire();
+  token.resume();
+  ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 1; }));
+  token.cancel();
+  EXPECT_EQ(transfer.get().error(), TransferError::cancelled());
+  EXPECT_EQ(engine_.budget.waiting(), 0u);
+  EXPECT_EQ(server.requests("/f"), 0u);
+  held.reset();
+
+  // Waiting out a long retry delay.
+  CancellationToken patient;
+  auto r = request({server.url("/busy")}, "busy.bin");
+  r.retry = RetryPolicy{5, 1h, 1h};
+  auto retrying = start(r, patient);
+  std::vector<Event> seen;
+  ASSERT_TRUE(next<Event::Retrying>(seen));
+  patient.cancel();
+  EXPECT_EQ(retrying.get().error(), TransferError::cancelled());
+  EXPECT_EQ(server.requests("/busy"), 1u);
+}
+
+TEST_F(Engine, pause_during_a_stalled_body_gives_back_the_connection_and_resumes_from_the_part_file) {
+  HttpServer server;
+  const auto body = pattern(10000);
+  server.serve("/f", body, {.etag = "\"v1\""});
+  server.inject("/f", When::first(1), Fault::stall_after(4000));
+  CancellationToken token;
+  auto r = request({server.url("/f")});
+  auto transfer = start(r, token);
+  std::vector<Event> seen;
+  ASSERT_TRUE(next<Event::Progress>(seen));
+  token.pause();
+  ASSERT_TRUE(next<Event::Connections>(seen));
+  EXPECT_TRUE(eventually([&] { return engine_.budget.open() == 0; }));
+  // Paused transfers hold no connection: another transfer gets one at once.
+  EXPECT_TRUE(engine_.budget.try_acquire());
+  token.resume();
+  auto outcome = transfer.get();
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 1, 10000}}));
+  EXPECT_EQ(read(r.destination), body);
+
+  const auto requests = server.received("/f");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_FALSE(requests[0].header("range"));
+  EXPECT_EQ(requests[1].header("range"), "bytes=4000-");
+  EXPECT_EQ(requests[1].header("if-range"), "\"v1\"");
+  const auto attempts = [&] {
+    std::vector<Event> all = seen;
+    for (auto& e : drained()) all.push_back(e);
+    std::size_t count = 0;
+    for (const auto& e : all) count += std::holds_alternative<Event::Attempt>(e.value) &&
+                                       std::get<Event::Attempt>(e.value).attempt == 1;
+    return count;
+  }();
+  EXPECT_EQ(attempts, 2u);
+}
+
+TEST_F(Engine, resumes_a_broken_body_from_the_bytes_on_disk) {
+  HttpServer server;
+  const auto body = pattern(100000);
+  server.serve("/f", body);
+  server.inject("/f", When::first(1), Fault::reset_after(60000));
+  auto r = *request({server.url("/f")}).expect_sha1(sha1(body));
+  auto outcome = run(r);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 2, 100000}}));
+  EXPECT_EQ(read(r.destination), body);
+  const auto requests = server.received("/f");
+  ASSERT_EQ(requests.size(), 2u);
+  const auto range = requests[1].header("range");
+  ASSERT_TRUE(range);
+  EXPECT_NE(*range, "bytes=0-");
+}
+
+TEST_F(Engine, starts_afresh_when_a_resumed_request_gets_the_wrong_answer) {
+  const auto body = pattern(100000);
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::string reason;  // of the failed resume, empty when the resume itself succeeds
+  };
+  const std::vector<Case> cases = {
+      {"ignored range", Fault::ignore_range(), ""},
+      {"wrong range", Fault::content_range("bytes 0-99/100000"), "asked for bytes from 60000, received Some(\"bytes 0-99/100000\")"},
+      {"no content-range", Fault::no_content_range(), "asked for bytes from 60000, received None"},
+      {"unsatisfiable", Fault::status(416), "HTTP status 416"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpServer server;
+    server.serve("/f", body);
+    server.inject("/f", When::first(1), Fault::reset_after(60000));
+    server.inject("/f", When::nth({2}), c.fault);
+    auto r = *request({server.url("/f")}).expect_sha1(sha1(body));
+    auto outcome = run(r);
+    ASSERT_TRUE(outcome) << outcome.error().message();
+    EXPECT_EQ(read(r.destination), body);
+    const auto requests = server.received("/f");
+    if (c.reason.empty()) {
+      EXPECT_EQ(requests.size(), 2u);
+    } else {
+      ASSERT_EQ(requests.size(), 3u);
+      EXPECT_FALSE(requests[2].header("range"));
+      std::vector<Event> all = drained();
+      bool found = false;
+      for (const auto& e : all) {
+        if (auto* f = std::get_if<Event::Retrying>(&e.value)) found = found || f->attempt == 3;
+      }
+      EXPECT_TRUE(found);
+    }
+    fs::remove(r.destination);
+  }
+}
+
+TEST_F(Engine, cancel_while_waiting_for_the_destination_lock) {
+  HttpServer server;
+  server.serve("/f", "x");
+  auto r = request({server.url("/f")});
+  fs::create_directories(r.destination.parent_path());
+  auto held = resource_lock::acquire({r.destination});
+  ASSERT_TRUE(held);
+  CancellationToken token;
+  auto transfer = start(r, token);
+  std::vector<Event> seen;
+  ASSERT_TRUE(next<Event::Started>(seen));
+  token.cancel();
+  auto outcome = transfer.get();
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), TransferError::cancelled());
+  EXPECT_EQ(server.requests("/f"), 0u);
+  EXPECT_EQ(drained(), (std::vector<Event>{{Event::Failed{"file", "transfer was cancelled"}}}));
+}
+
+TEST_F(Engine, two_transfers_of_one_destination_do_not_overlap) {
+  HttpServer server;
+  server.serve("/f", pattern(5000));
+  auto r = request({server.url("/f")});
+  auto a = start(r, {});
+  auto b = start(r, {});
+  auto first = a.get();
+  auto second = b.get();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(server.requests("/f"), 1u);
+  const bool one_of_each = (std::holds_alternative<TransferOutcome::AlreadyPresent>(first->value)) !=
+                           (std::holds_alternative<TransferOutcome::AlreadyPresent>(second->value));
+  EXPECT_TRUE(one_of_each);
+}
+
+TEST_F(Engine, a_watcher_hears_every_event_and_an_empty_policy_fails_cleanly) {
+  auto watcher = std::make_shared<EventChannel>(event_capacity);
+  auto watched = TransferEngine(engine_).watched_by(watcher);
+  auto heard = watcher->subscribe();
+  auto r = request({"http://127.0.0.1:1/never"});
+  r.retry.attempts = 0;
+  auto outcome = watched.transfer(r, {});
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().message(), "all sources failed for file");
+  EXPECT_TRUE(heard.try_recv().has_value());  // Started
+  EXPECT_TRUE(heard.try_recv().has_value());  // Failed
+  EXPECT_EQ(drained().size(), 2u);            // the engine's own channel too
+}
+
+TEST_F(Engine, downloads_over_tls_from_a_trusted_authority) {
+  tervane_testkit::TestAuthority authority;
+  HttpServer server(authority);
+  const auto body = pattern(20000);
+  server.serve("/f", body);
+  auto engine = *TransferEngine::create(
+      std::make_shared<DefaultTransport>(*DefaultTransport::create({.ca_file = authority.ca_file(), .body_buffer = 1 << 20})), 2);
+  auto r = request({server.url("/f")});
+  auto outcome = engine.transfer(r, {});
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(read(r.destination), body);
+}
+
+}  // namespace
+}  // namespace tervane_transfer

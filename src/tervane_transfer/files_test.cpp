@@ -1,0 +1,108 @@
+#include "tervane_transfer/files.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_transfer/partials.hpp"
+
+namespace tervane_transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string abc_sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(ContentHasher, matches_published_digests_in_any_slicing) {
+  EXPECT_EQ(ContentHasher::for_kind(ContentDigest::Kind::Sha1).finish_hex(), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  auto sliced = ContentHasher::for_kind(ContentDigest::Kind::Sha256);
+  sliced.update("a");
+  sliced.update("bc");
+  EXPECT_EQ(std::move(sliced).finish_hex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  const std::uint8_t bytes[] = {0x00, 0xAB, 0xFF};
+  EXPECT_EQ(encode_lower_hex(bytes), "00abff");
+  EXPECT_EQ(encode_lower_hex({}), "");
+}
+
+TEST(VerifyFile, answers_false_for_missing_wrong_or_not_regular_files) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.write("f", "abc");
+  const auto sha1 = ContentDigest{ContentDigest::Kind::Sha1, abc_sha1};
+  const auto other = ContentDigest{ContentDigest::Kind::Sha1, std::string(40, '0')};
+  EXPECT_EQ(verify_file(dir.path() / "missing", std::nullopt, std::nullopt), false);
+  EXPECT_EQ(verify_file(dir.path(), std::nullopt, std::nullopt), false);
+  EXPECT_EQ(verify_file(file, 3, std::nullopt), true);
+  EXPECT_EQ(verify_file(file, 4, sha1), false);
+  EXPECT_EQ(verify_file(file, 3, other), false);
+  EXPECT_EQ(verify_file(file, std::nullopt, sha1), true);
+}
+
+TEST(VerifyFile, reports_a_file_it_cannot_read) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads everything";
+  tervane_testkit::TempDir dir;
+  const auto file = dir.write("f", "abc");
+  fs::permissions(file, fs::perms::none);
+  auto result = verify_file(file, std::nullopt, ContentDigest{ContentDigest::Kind::Sha1, abc_sha1});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().operation(), "open");
+}
+
+TEST(TemporarySibling, gets_a_unique_hidden_name_beside_the_destination) {
+  tervane_testkit::TempDir dir;
+  const auto destination = dir.path() / "new" / "a.jar";
+  auto first = create_temporary_sibling(destination);
+  auto second = create_temporary_sibling(destination);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->path.parent_path(), destination.parent_path());
+  const auto prefix = ".a.jar.tervane." + std::to_string(::getpid()) + ".";
+  EXPECT_TRUE(first->path.filename().string().starts_with(prefix)) << first->path;
+  EXPECT_TRUE(first->path.filename().string().ends_with(".part"));
+  EXPECT_NE(first->path, second->path);
+
+  auto nameless = create_temporary_sibling(dir.path() / "new" / "..");
+  ASSERT_TRUE(nameless);
+  EXPECT_TRUE(nameless->path.filename().string().starts_with(".download.tervane.")) << nameless->path;
+}
+
+TEST(PublishTemporary, replaces_the_destination_in_one_rename) {
+  tervane_testkit::TempDir dir;
+  const auto destination = dir.write("a.jar", "old");
+  const auto temporary = dir.write(".a.jar.tmp", "new");
+  ASSERT_TRUE(publish_temporary(temporary, destination));
+  EXPECT_EQ(read(destination), "new");
+  EXPECT_FALSE(fs::exists(temporary));
+
+  auto failed = publish_temporary(dir.path() / "gone", destination);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().operation(), "publish verified file");
+  EXPECT_EQ(failed.error().path(), destination);
+}
+
+TEST(CopyVerifiedCandidate, publishes_a_matching_copy_and_leaves_nothing_behind_otherwise) {
+  tervane_testkit::TempDir dir;
+  const auto candidate = dir.write("cache/a", "abc");
+  const auto destination = dir.path() / "out" / "a";
+  ASSERT_TRUE(copy_verified_candidate(candidate, destination, 3, ContentDigest{ContentDigest::Kind::Sha1, abc_sha1}));
+  EXPECT_EQ(read(destination), "abc");
+
+  const auto other = dir.path() / "out2" / "a";
+  EXPECT_FALSE(copy_verified_candidate(candidate, other, 4, std::nullopt));
+  EXPECT_FALSE(fs::exists(other));
+  EXPECT_TRUE(fs::is_empty(other.parent_path()));
+}
+
+TEST(PartPath, is_hidden_beside_the_destination) {
+  EXPECT_EQ(part_path("/a/b/client.jar"), fs::path("/a/b/.client.jar.tervane.part"));
+  EXPECT_EQ(part_path("/"), fs::path(".download.tervane.part"));
+  EXPECT_EQ(part_path("x").filename(), ".x.tervane.part");
+}
+
+}  // namespace
+}  // namespace tervane_transfer

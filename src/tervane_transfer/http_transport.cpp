@@ -1,0 +1,492 @@
+#include "tervane_transfer/http_transport.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "tervane_transfer/detail/lossy_utf8.hpp"
+#include "tervane_transfer/error_text.hpp"
+
+namespace tervane_transfer {
+namespace detail {
+namespace {
+
+constexpr long maximum_redirects = 10;
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool printable_value(std::string_view value) {
+  return std::all_of(value.begin(), value.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == '\t' || (b >= 0x20 && b <= 0x7E);
+  });
+}
+
+// Time-outs and failures to connect are worth another try; anything else the server or the
+// request did is not.
+bool retryable(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string curl_message(CURLcode code, const char* detail) {
+  return error_text::with_causes({curl_easy_strerror(code), detail});
+}
+
+}  // namespace
+
+// One request and what came back, shared by the driver thread and the reader.
+struct Exchange {
+  explicit Exchange(std::size_t limit) : buffer_limit(limit) {}
+
+  // Set before the driver sees the exchange; the driver's alone afterwards.
+  CURL* easy = nullptr;
+  curl_slist* header_list = nullptr;
+  std::string request_body;
+  bool follow = true;
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  const std::size_t buffer_limit;
+
+  std::mutex mutex;
+  // The header block being received; replaced by each new status line (redirects, 1xx).
+  std::uint16_t status = 0;
+  HeaderList headers;
+  std::optional<std::uint64_t> content_length;
+  bool chunked = false;
+  std::string url;
+  bool answered = false;
+  bool response_taken = false;
+  std::optional<TransportError> failure;  // no answer at all
+  std::deque<Bytes> chunks;
+  std::size_t buffered = 0;
+  bool paused = false;  // the driver paused the connection because the buffer was full
+  bool finished = false;
+  std::optional<TransportError> body_error;
+  bool abandoned = false;
+  std::function<void()> wake;
+
+  ~Exchange() {
+    if (easy) curl_easy_cleanup(easy);
+    if (header_list) curl_slist_free_all(header_list);
+  }
+
+  // Under `mutex`; gives the waker to call once the lock is released.
+  std::function<void()> mark_answered() {
+    if (answered) return nullptr;
+    answered = true;
+    char* effective = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) url = effective;
+    if (chunked) content_length.reset();
+    return wake;
+  }
+};
+
+class CurlDriver {
+ public:
+  CurlDriver(CURLM* multi, HttpTransportOptions options) : multi_(multi), options_(std::move(options)) {
+    thread_ = std::thread([this] { run(); });
+  }
+
+  ~CurlDriver() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    thread_.join();
+    curl_multi_cleanup(multi_);
+  }
+
+  const HttpTransportOptions& options() const { return options_; }
+
+  void add(std::shared_ptr<Exchange> exchange) { command(Command::Add, std::move(exchange)); }
+  void remove(std::shared_ptr<Exchange> exchange) { command(Command::Remove, std::move(exchange)); }
+  void unpause(std::shared_ptr<Exchange> exchange) { command(Command::Unpause, std::move(exchange)); }
+
+ private:
+  enum class Command { Add, Remove, Unpause };
+
+  void command(Command kind, std::shared_ptr<Exchange> exchange) {
+    {
+      std::lock_guard lock(mutex_);
+      commands_.emplace_back(kind, std::move(exchange));
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void run() {
+    for (;;) {
+      std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands;
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) break;
+        commands.swap(commands_);
+      }
+      for (auto& [kind, exchange] : commands) apply(kind, exchange);
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
+      }
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [raw, exchange] : active_) {
+      curl_multi_remove_handle(multi_, exchange->easy);
+      finish(*exchange, CURLE_ABORTED_BY_CALLBACK, "the transport was shut down");
+    }
+    active_.clear();
+  }
+
+  void apply(Command kind, const std::shared_ptr<Exchange>& exchange) {
+    switch (kind) {
+      case Command::Add:
+        if (curl_multi_add_handle(multi_, exchange->easy) == CURLM_OK) {
+          active_.emplace(exchange.get(), exchange);
+        } else {
+          finish(*exchange, CURLE_FAILED_INIT, "could not start the request");
+        }
+        break;
+      case Command::Remove:
+        if (active_.erase(exchange.get()) > 0) curl_multi_remove_handle(multi_, exchange->easy);
+        break;
+      case Command::Unpause:
+        // May call the write callback at once, which may pause again.
+        if (active_.contains(exchange.get())) curl_easy_pause(exchange->easy, CURLPAUSE_CONT);
+        break;
+    }
+  }
+
+  void complete(CURL* easy, CURLcode code) {
+    Exchange* raw = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+    auto found = active_.find(raw);
+    if (found == active_.end()) return;
+    auto exchange = found->second;
+    active_.erase(found);
+    curl_multi_remove_handle(multi_, easy);
+    finish(*exchange, code, exchange->error_buffer);
+  }
+
+  static void finish(Exchange& exchange, CURLcode code, const char* detail) {
+    std::function<void()> wake;
+    {
+      std::lock_guard lock(exchange.mutex);
+      exchange.finished = true;
+      if (code == CURLE_OK) {
+        exchange.mark_answered();
+      } else if (!exchange.answered) {
+        exchange.failure = TransportError{curl_message(code, detail), retryable(code)};
+      } else {
+        exchange.body_error = TransportError{curl_message(code, detail), true};
+      }
+      wake = exchange.wake;
+    }
+    if (wake) wake();
+  }
+
+  CURLM* multi_;
+  HttpTransportOptions options_;
+  std::mutex mutex_;
+  bool stopping_ = false;
+  std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_;
+  std::unordered_map<Exchange*, std::shared_ptr<Exchange>> active_;  // driver thread only
+  std::thread thread_;
+};
+
+namespace {
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& exchange = *static_cast<Exchange*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line(data, length);
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(exchange.mutex);
+    if (exchange.abandoned) return 0;
+    if (line.starts_with("HTTP/")) {
+      exchange.headers.clear();
+      exchange.content_length.reset();
+      exchange.chunked = false;
+      exchange.status = 0;
+      const auto space = line.find(' ');
+      if (space != std::string_view::npos) {
+        const auto code = line.substr(space + 1, 3);
+        std::from_chars(code.data(), code.data() + code.size(), exchange.status);
+      }
+    } else if (trim(line).empty()) {
+      // The end of a header block: the answer, unless curl is about to follow it elsewhere.
+      const bool interim = exchange.status < 200;
+      bool redirected = false;
+      if (exchange.follow && exchange.status >= 300 && exchange.status < 400) {
+        redirected = std::any_of(exchange.headers.begin(), exchange.headers.end(),
+                                 [](const auto& h) { return equal_ignoring_case(h.first, "location"); });
+      }
+      if (!interim && !redirected) wake = exchange.mark_answered();
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+      std::string name(trim(line.substr(0, colon)));
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      const auto value = trim(line.substr(colon + 1));
+      if (name == "content-length") {
+        std::uint64_t announced = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), announced);
+        if (error == std::errc() && end == value.data() + value.size()) exchange.content_length = announced;
+      } else if (name == "transfer-encoding" && value.find("chunked") != std::string_view::npos) {
+        exchange.chunked = true;
+      }
+      if (printable_value(value)) exchange.headers.emplace_back(std::move(name), std::string(value));
+    }
+  }
+  if (wake) wake();
+  return length;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& exchange = *static_cast<Exchange*>(user);
+  const std::size_t length = size * count;
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(exchange.mutex);
+    if (exchange.abandoned) return 0;
+    if (exchange.buffered >= exchange.buffer_limit) {
+      exchange.paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    exchange.mark_answered();
+    exchange.chunks.emplace_back(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
+    exchange.buffered += length;
+    wake = exchange.wake;
+  }
+  if (wake) wake();
+  return length;
+}
+
+void abandon(const std::shared_ptr<Exchange>& exchange, const std::shared_ptr<CurlDriver>& driver) {
+  {
+    std::lock_guard lock(exchange->mutex);
+    exchange->abandoned = true;
+    exchange->wake = nullptr;
+    if (exchange->finished) return;
+  }
+  driver->remove(exchange);
+}
+
+void set_wake(Exchange& exchange, std::function<void()> wake) {
+  std::lock_guard lock(exchange.mutex);
+  exchange.wake = std::move(wake);
+}
+
+class CurlBody final : public BodySource {
+ public:
+  CurlBody(std::shared_ptr<Exchange> exchange, std::shared_ptr<CurlDriver> driver)
+      : exchange_(std::move(exchange)), driver_(std::move(driver)) {}
+  ~CurlBody() override { abandon(exchange_, driver_); }
+
+  BodyPoll poll() override {
+    BodyPoll result;
+    bool resume = false;
+    {
+      std::lock_guard lock(exchange_->mutex);
+      if (!exchange_->chunks.empty()) {
+        result.state = BodyPoll::State::Chunk;
+        result.chunk = std::move(exchange_->chunks.front());
+        exchange_->chunks.pop_front();
+        exchange_->buffered -= result.chunk.size();
+        if (exchange_->paused && exchange_->buffered <= exchange_->buffer_limit / 2) {
+          exchange_->paused = false;
+          resume = true;
+        }
+      } else if (exchange_->body_error) {
+        result.state = BodyPoll::State::Failed;
+        result.error = *exchange_->body_error;
+      } else if (exchange_->finished) {
+        result.state = BodyPoll::State::End;
+      }
+    }
+    if (resume) driver_->unpause(exchange_);
+    return result;
+  }
+
+  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
+
+ private:
+  std::shared_ptr<Exchange> exchange_;
+  std::shared_ptr<CurlDriver> driver_;
+};
+
+class CurlResponse final : public ResponseSource {
+ public:
+  CurlResponse(std::shared_ptr<Exchange> exchange, std::shared_ptr<CurlDriver> driver)
+      : exchange_(std::move(exchange)), driver_(std::move(driver)) {}
+  ~CurlResponse() override {
+    bool taken = false;
+    {
+      std::lock_guard lock(exchange_->mutex);
+      taken = exchange_->response_taken;
+    }
+    if (!taken) abandon(exchange_, driver_);
+  }
+
+  std::optional<TransportResult> poll() override {
+    TransportResponse response;
+    {
+      std::lock_guard lock(exchange_->mutex);
+      if (exchange_->response_taken) return std::nullopt;
+      if (exchange_->failure) {
+        exchange_->response_taken = true;
+        return std::unexpected(*exchange_->failure);
+      }
+      if (!exchange_->answered) return std::nullopt;
+      exchange_->response_taken = true;
+      response.status = exchange_->status;
+      response.headers = exchange_->headers;
+      response.content_length = exchange_->content_length;
+      response.url = exchange_->url;
+    }
+    response.body = Body(std::make_unique<CurlBody>(exchange_, driver_));
+    return response;
+  }
+
+  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
+
+ private:
+  std::shared_ptr<Exchange> exchange_;
+  std::shared_ptr<CurlDriver> driver_;
+};
+
+const char* method_name(HttpMethod method) {
+  switch (method) {
+    case HttpMethod::Get:
+      return "GET";
+    case HttpMethod::Post:
+      return "POST";
+    case HttpMethod::Put:
+      return "PUT";
+    case HttpMethod::Delete:
+      return "DELETE";
+  }
+  return "GET";
+}
+
+PendingResponse refuse(std::string message) {
+  return PendingResponse::ready(std::unexpected(TransportError{std::move(message), false}));
+}
+
+}  // namespace
+}  // namespace detail
+
+std::expected<HttpTransport, TransportError> HttpTransport::create(HttpTransportOptions options) {
+  static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (global != CURLE_OK) return std::unexpected(TransportError{detail::curl_message(global, ""), false});
+  CURLM* multi = curl_multi_init();
+  if (!multi) return std::unexpected(TransportError{"could not create the HTTP client", false});
+  return HttpTransport(std::make_shared<detail::CurlDriver>(multi, std::move(options)));
+}
+
+PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects) const {
+  using detail::Exchange;
+  for (const auto& [name, value] : request.headers) {
+    if (!valid_header(name, value)) return detail::refuse(fmt::format("invalid HTTP header: {}", detail::lossy_utf8(name)));
+  }
+  auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer);
+  exchange->follow = follow_redirects;
+  CURL* easy = curl_easy_init();
+  if (!easy) return detail::refuse("could not create the HTTP request");
+  exchange->easy = easy;
+
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, std::string(user_agent).c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow_redirects ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, detail::maximum_redirects);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, detail::on_header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, exchange.get());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, detail::on_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
+  if (const auto& ca = driver_->options().ca_file) curl_easy_setopt(easy, CURLOPT_CAINFO, ca->c_str());
+
+  bool has_content_type = false;
+  for (auto& [name, value] : request.headers) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    has_content_type = has_content_type || name == "content-type";
+    // "name;" is curl's way to send a header with an empty value.
+    const auto line = value.empty() ? name + ";" : name + ": " + value;
+    exchange->header_list = curl_slist_append(exchange->header_list, line.c_str());
+  }
+  if (request.body) {
+    exchange->request_body.assign(request.body->begin(), request.body->end());
+    // curl would add a form content type and an expectation of 100-continue on its own.
+    if (!has_content_type) exchange->header_list = curl_slist_append(exchange->header_list, "content-type:");
+    exchange->header_list = curl_slist_append(exchange->header_list, "expect:");
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, exchange->request_body.data());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange->request_body.size()));
+  }
+  if (request.method == HttpMethod::Post && !request.body) curl_easy_setopt(easy, CURLOPT_POST, 1L);
+  if (request.method == HttpMethod::Post && !request.body) curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+  if (request.method != HttpMethod::Post && (request.body || request.method != HttpMethod::Get)) {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, detail::method_name(request.method));
+  }
+  if (exchange->header_list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, exchange->header_list);
+
+  driver_->add(exchange);
+  return PendingResponse(std::make_unique<detail::CurlResponse>(std::move(exchange), driver_));
+}
+
+PendingResponse HttpTransport::get(std::string_view url) const {
+  return start(HttpRequest{HttpMethod::Get, std::string(url), {}, std::nullopt}, true);
+}
+
+PendingResponse HttpTransport::get_range(std::string_view url, std::uint64_t start_at, std::optional<std::uint64_t> end,
+                                         std::optional<std::string> validator) const {
+  HttpRequest request{HttpMethod::Get, std::string(url), {}, std::nullopt};
+  if (end) {
+    const std::uint64_t last = *end > 0 ? *end - 1 : 0;
+    request.headers.emplace_back("range", fmt::format("bytes={}-{}", start_at, last));
+  } else {
+    request.headers.emplace_back("range", fmt::format("bytes={}-", start_at));
+  }
+  if (validator) request.headers.emplace_back("if-range", std::move(*validator));
+  return start(std::move(request), true);
+}
+
+PendingResponse HttpTransport::send_no_redirect(HttpRequest request) const { return start(std::move(request), false); }
+
+PendingResponse HttpTransport::send(HttpRequest request) const { return start(std::move(request), true); }
+
+PendingResponse HttpTransport::post_json(std::string_view url, Bytes json) const {
+  return start(HttpRequest{HttpMethod::Post, std::string(url), {{"content-type", "application/json"}}, std::move(json)}, true);
+}
+
+}  // namespace tervane_transfer

@@ -1,0 +1,54 @@
+#pragma once
+// HTTP and HTTPS through libcurl. One driver thread per transport (shared by its copies) runs
+// every request of it; bodies are handed over through a bounded buffer, and a reader that falls
+// behind pauses its connection rather than letting memory grow. Requests and redirects are
+// limited to http and https, at most 10 redirects are followed (none by `send_no_redirect`),
+// bodies arrive exactly as sent (no content decoding, so byte ranges mean raw bytes), and every
+// request carries the user agent "Tervanex/0.2.4" and `accept: */*`. No time-outs are set:
+// callers end a request by dropping it, which takes effect at once even while a server stalls.
+//
+//   auto transport = HttpTransport::create({.ca_file = authority.ca_file()});
+//   auto response = transport->get("https://127.0.0.1:8443/file").wait();
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "tervane_transfer/transport.hpp"
+
+namespace tervane_transfer {
+
+namespace detail {
+class CurlDriver;
+}
+
+struct HttpTransportOptions {
+  // Certificates to trust in place of the system's store (tests trust their own authority).
+  std::optional<std::filesystem::path> ca_file;
+  // Bytes a body buffers before its connection is paused until the reader catches up.
+  std::size_t body_buffer = std::size_t{1} << 20;
+};
+
+inline constexpr std::string_view user_agent = "Tervanex/0.2.4";
+
+class HttpTransport final : public Transport {
+ public:
+  static std::expected<HttpTransport, TransportError> create(HttpTransportOptions options = {});
+
+  PendingResponse get(std::string_view url) const override;
+  PendingResponse get_range(std::string_view url, std::uint64_t start, std::optional<std::uint64_t> end,
+                            std::optional<std::string> validator) const override;
+  PendingResponse send_no_redirect(HttpRequest request) const override;
+  PendingResponse send(HttpRequest request) const override;
+  PendingResponse post_json(std::string_view url, Bytes json) const override;
+
+ private:
+  explicit HttpTransport(std::shared_ptr<detail::CurlDriver> driver) : driver_(std::move(driver)) {}
+  PendingResponse start(HttpRequest request, bool follow_redirects) const;
+
+  std::shared_ptr<detail::CurlDriver> driver_;
+};
+
+}  // namespace tervane_transfer

@@ -1,0 +1,291 @@
+#include "tervane_transfer/http_transport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/test_authority.hpp"
+#include "tervane_transfer/default_transport.hpp"
+
+namespace tervane_transfer {
+namespace {
+
+using tervane_testkit::Fault;
+using tervane_testkit::HttpResponse;
+using tervane_testkit::HttpServer;
+using tervane_testkit::When;
+
+std::string pattern(std::size_t size) {
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+  return text;
+}
+
+// The whole body, or the first error.
+std::expected<std::string, TransportError> drain(Body& body) {
+  std::string text;
+  while (auto item = body.next()) {
+    if (!*item) return std::unexpected(item->error());
+    text.append((*item)->begin(), (*item)->end());
+  }
+  return text;
+}
+
+HttpTransport transport(HttpTransportOptions options = {}) { return *HttpTransport::create(std::move(options)); }
+
+TEST(HttpTransport, answers_any_status_with_lower_case_headers_and_its_body) {
+  HttpServer server;
+  server.serve("/a.bin", "hello", {.etag = "\"v1\""});
+  server.route("GET", "/gone", HttpResponse::text(404, "nope").with_header("X-Odd", "caf\xC3\xA9").with_header("X-Fine", "yes"));
+  server.inject("/busy", When::always(), Fault::status(503));
+  auto http = transport();
+
+  auto ok = http.get(server.url("/a.bin")).wait();
+  ASSERT_TRUE(ok) << ok.error().message;
+  EXPECT_EQ(ok->status, 200);
+  EXPECT_EQ(ok->content_length, 5u);
+  EXPECT_EQ(ok->url, server.url("/a.bin"));
+  EXPECT_EQ(ok->header("ETag"), "\"v1\"");
+  for (const auto& [name, value] : ok->headers) EXPECT_EQ(name, [&] {
+      std::string lower = name;
+      for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return lower;
+    }());
+  EXPECT_EQ(drain(ok->body), "hello");
+
+  auto missing = http.get(server.url("/gone")).wait();
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_FALSE(missing->header("x-odd"));  // not visible ASCII
+  EXPECT_EQ(missing->header("X-FINE"), "yes");
+  EXPECT_EQ(drain(missing->body), "nope");
+
+  auto busy = http.get(server.url("/busy")).wait();
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->status, 503);
+}
+
+TEST(HttpTransport, sends_its_identity_and_range_headers) {
+  HttpServer server;
+  server.serve("/f", pattern(300), {.etag = "\"v1\""});
+  auto http = transport();
+  auto closed = http.get_range(server.url("/f"), 100, 200, std::nullopt).wait();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->status, 206);
+  EXPECT_EQ(drain(closed->body), pattern(300).substr(100, 100));
+  auto open = http.get_range(server.url("/f"), 100, std::nullopt, "\"v1\"").wait();
+  ASSERT_TRUE(open);
+  EXPECT_EQ(drain(open->body), pattern(300).substr(100));
+
+  const auto requests = server.received("/f");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].header("range"), "bytes=100-199");
+  EXPECT_FALSE(requests[0].header("if-range"));
+  EXPECT_EQ(requests[1].header("range"), "bytes=100-");
+  EXPECT_EQ(requests[1].header("if-range"), "\"v1\"");
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.header("user-agent"), "Tervanex/0.2.4");
+    EXPECT_EQ(request.header("accept"), "*/*");
+    EXPECT_FALSE(request.header("accept-encoding"));
+  }
+}
+
+TEST(HttpTransport, follows_redirects_unless_asked_not_to) {
+  HttpServer server;
+  server.serve("/final", "landed");
+  server.redirect("/moved", 302, "/final");
+  auto http = transport();
+
+  auto first = http.send_no_redirect(HttpRequest{HttpMethod::Get, server.url("/moved"), {}, std::nullopt}).wait();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 302);
+  EXPECT_EQ(first->header("location"), "/final");
+
+  auto followed = http.send(HttpRequest{HttpMethod::Get, server.url("/moved"), {}, std::nullopt}).wait();
+  ASSERT_TRUE(followed);
+  EXPECT_EQ(followed->status, 200);
+  EXPECT_EQ(followed->url, server.url("/final"));
+  EXPECT_EQ(drain(followed->body), "landed");
+}
+
+TEST(HttpTransport, refuses_redirects_to_other_schemes_and_endless_redirects) {
+  HttpServer server;
+  server.redirect("/local", 302, "file:///etc/passwd");
+  server.redirect("/loop", 302, "/loop");
+  auto http = transport();
+  auto local = http.get(server.url("/local")).wait();
+  ASSERT_FALSE(local);
+  EXPECT_FALSE(local.error().retryable);
+  auto loop = http.get(server.url("/loop")).wait();
+  ASSERT_FALSE(loop);
+  EXPECT_FALSE(loop.error().retryable);
+  EXPECT_EQ(server.requests("/loop"), 11u);
+}
+
+TEST(HttpTransport, sends_methods_bodies_and_headers_in_order) {
+  HttpServer server;
+  server.route("*", "/echo", [](const tervane_testkit::HttpRequest& r) {
+    return HttpResponse::text(200, r.method + " " + r.body + " " + r.header("content-type").value_or("-"));
+  });
+  auto http = transport();
+  auto posted = http.post_json(server.url("/echo"), Bytes{'{', '}'}).wait();
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(drain(posted->body), "POST {} application/json");
+
+  auto put = http.send(HttpRequest{HttpMethod::Put, server.url("/echo"), {{"X-A", "1"}, {"x-a", "2"}}, Bytes{'b'}}).wait();
+  ASSERT_TRUE(put);
+  EXPECT_EQ(drain(put->body), "PUT b -");
+  EXPECT_EQ(server.received("/echo").back().header_values("x-a"), (std::vector<std::string>{"1", "2"}));
+
+  auto deleted = http.send(HttpRequest{HttpMethod::Delete, server.url("/echo"), {}, std::nullopt}).wait();
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(drain(deleted->body), "DELETE  -");
+}
+
+TEST(HttpTransport, refuses_header_names_that_are_not_tokens_and_values_with_line_breaks) {
+  HttpServer server;
+  server.serve("/x", "x");
+  auto http = transport();
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"bad name", "v"}, {"", "v"}, {"x-a:", "v"}, {"x-a", "v\r\nx-injected: 1"}, {"x-a", "v\n"}, {"x-a", std::string("v\0w", 3)}};
+  for (const auto& header : bad) {
+    auto result = http.send(HttpRequest{HttpMethod::Get, server.url("/x"), {header}, std::nullopt}).wait();
+    ASSERT_FALSE(result) << header.first;
+    EXPECT_FALSE(result.error().retryable);
+  }
+  auto split = http.get(server.url("/x") + "\r\nx-injected: 1").wait();
+  ASSERT_FALSE(split);
+  EXPECT_FALSE(split.error().retryable);
+  EXPECT_EQ(server.requests("/x"), 0u);
+}
+
+TEST(HttpTransport, classifies_failures_without_an_answer_and_broken_bodies) {
+  auto http = transport();
+  std::string refused_url;
+  {
+    HttpServer gone;
+    refused_url = gone.url("/x");
+  }
+  auto refused = http.get(refused_url).wait();
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().retryable) << refused.error().message;
+
+  auto nonsense = http.get("not a url").wait();
+  ASSERT_FALSE(nonsense);
+  EXPECT_FALSE(nonsense.error().retryable);
+
+  HttpServer server;
+  server.serve("/cut", pattern(100000));
+  server.serve("/short", pattern(1000));
+  server.serve("/closed", "x");
+  server.inject("/cut", When::always(), Fault::reset_after(5000));
+  server.inject("/short", When::always(), Fault::short_body(600));
+  server.inject("/closed", When::always(), Fault::close_before_headers());
+  for (const char* path : {"/cut", "/short"}) {
+    auto response = http.get(server.url(path)).wait();
+    ASSERT_TRUE(response) << path;
+    auto body = drain(response->body);
+    ASSERT_FALSE(body) << path;
+    EXPECT_TRUE(body.error().retryable);
+  }
+  auto closed = http.get(server.url("/closed")).wait();
+  ASSERT_FALSE(closed);
+  EXPECT_FALSE(closed.error().retryable) << closed.error().message;
+}
+
+TEST(HttpTransport, slow_reader_gets_every_byte_in_order_through_a_small_buffer) {
+  HttpServer server;
+  const auto body = pattern(3 * 1024 * 1024 + 17);
+  server.serve("/big", body);
+  auto http = transport({.ca_file = std::nullopt, .body_buffer = 64 * 1024});
+  auto response = http.get(server.url("/big")).wait();
+  ASSERT_TRUE(response);
+  std::string got;
+  while (auto item = response->body.next()) {
+    ASSERT_TRUE(*item);
+    got.append((*item)->begin(), (*item)->end());
+    if (got.size() % 7 == 0) std::this_thread::yield();
+  }
+  EXPECT_EQ(got.size(), body.size());
+  EXPECT_TRUE(got == body);
+}
+
+TEST(HttpTransport, dropping_a_stalled_request_or_body_ends_it) {
+  HttpServer server;
+  server.serve("/stall", pattern(1000));
+  server.serve("/hold", pattern(1000));
+  server.serve("/after", "fine");
+  server.inject("/stall", When::always(), Fault::stall_after(100));
+  server.inject("/hold", When::always(), Fault::stall_before_headers());
+  auto http = transport();
+  {
+    auto response = http.get(server.url("/stall")).wait();
+    ASSERT_TRUE(response);
+    auto first = response->body.next();
+    ASSERT_TRUE(first && *first);
+  }
+  {
+    auto pending = http.get(server.url("/hold"));
+    ASSERT_TRUE(server.wait_for_requests("/hold", 1));
+    EXPECT_FALSE(pending.poll());
+  }
+  auto after = http.get(server.url("/after")).wait();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(drain(after->body), "fine");
+}
+
+TEST(HttpTransport, trusts_only_the_authority_it_is_given) {
+  tervane_testkit::TestAuthority authority;
+  HttpServer server(authority);
+  server.serve("/s", "secret");
+  auto trusting = transport({.ca_file = authority.ca_file()});
+  auto ok = trusting.get(server.url("/s")).wait();
+  ASSERT_TRUE(ok) << ok.error().message;
+  EXPECT_EQ(drain(ok->body), "secret");
+
+  tervane_testkit::TestAuthority stranger;
+  auto wary = transport({.ca_file = stranger.ca_file()});
+  auto refused = wary.get(server.url("/s")).wait();
+  ASSERT_FALSE(refused);
+  EXPECT_FALSE(refused.error().retryable) << refused.error().message;
+}
+
+TEST(DefaultTransport, serves_file_urls_from_disk_whole_and_everything_else_over_http) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.write("local.bin", pattern(70000));
+  const auto empty = dir.write("empty", "");
+  HttpServer server;
+  server.serve("/r", "remote");
+  auto transport = *DefaultTransport::create();
+
+  for (const std::string prefix : {"file://", "file://localhost"}) {
+    auto local = transport.get_range(prefix + file.string(), 10, 20, "\"v\"").wait();
+    ASSERT_TRUE(local) << local.error().message;
+    EXPECT_EQ(local->status, 200);
+    EXPECT_EQ(local->content_length, 70000u);
+    EXPECT_FALSE(local->url);
+    EXPECT_EQ(drain(local->body), pattern(70000));
+  }
+  auto nothing = transport.get("file://" + empty.string()).wait();
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ(nothing->content_length, 0u);
+  EXPECT_EQ(drain(nothing->body), "");
+
+  auto foreign = transport.get("file://elsewhere" + file.string()).wait();
+  ASSERT_FALSE(foreign);
+  EXPECT_EQ(foreign.error().message, "invalid file URL");
+  auto missing = transport.get("file://" + (dir.path() / "missing").string()).wait();
+  ASSERT_FALSE(missing);
+  EXPECT_FALSE(missing.error().retryable);
+
+  auto remote = transport.get(server.url("/r")).wait();
+  ASSERT_TRUE(remote);
+  EXPECT_EQ(drain(remote->body), "remote");
+  EXPECT_EQ(FileTransport().get(server.url("/r")).wait().error().message, "unsupported local source scheme: http");
+}
+
+}  // namespace
+}  // namespace tervane_transfer

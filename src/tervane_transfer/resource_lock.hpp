@@ -1,0 +1,55 @@
+#pragma once
+// In-process locks on destination paths. A transfer locks its destination before it looks at
+// the file and keeps the lock until it has published the file and announced the result, so two
+// transfers of one file never overlap. Paths that name one file however they are spelled (a
+// `./` segment, a symbolic link to its folder) share a lock; several paths are locked in one
+// global order, so overlapping sets never wait on each other in a cycle. Waiters are served
+// first come, first served. There are no lock files: other processes are kept out by the data
+// folder's writer lock.
+//
+//   auto guards = resource_lock::acquire({destination}, token);
+//   if (!guards) return ...;   // guards.error().message
+//   ...                        // the file is ours until `guards` goes away
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tervane_transfer/cancel.hpp"
+
+namespace tervane_transfer::resource_lock {
+
+struct Error {
+  enum class Kind { InvalidInput, NotFound, Io, Cancelled };
+  Kind kind = Kind::Io;
+  std::string message;
+};
+
+// Holds one lock per distinct file until destroyed.
+class Guards {
+ public:
+  Guards() = default;
+  Guards(Guards&&) noexcept = default;
+  Guards& operator=(Guards&&) noexcept = default;
+  ~Guards();
+
+  std::size_t size() const { return held_.size(); }
+
+ private:
+  friend std::expected<Guards, Error> acquire(const std::vector<std::filesystem::path>&, const CancellationToken*);
+  struct Held;
+  std::vector<std::shared_ptr<Held>> held_;
+};
+
+// The path that names the same file however it is spelled: the canonical form of the nearest
+// existing ancestor followed by the missing components unchanged.
+std::expected<std::filesystem::path, Error> key(const std::filesystem::path& path);
+
+// Locks every path, waiting as long as needed; gives up with `Cancelled` when `token` is
+// cancelled first, releasing whatever it already held.
+std::expected<Guards, Error> acquire(const std::vector<std::filesystem::path>& paths,
+                                     const CancellationToken* token = nullptr);
+
+}  // namespace tervane_transfer::resource_lock

@@ -1,0 +1,104 @@
+#include "tervane_transfer/resource_lock.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_transfer/detail/eventually_test_support.hpp"
+
+namespace tervane_transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::eventually;
+
+// Runs the test from inside `dir`, so relative spellings can be tried.
+struct InDirectory {
+  explicit InDirectory(const fs::path& dir) : previous(fs::current_path()) { fs::current_path(dir); }
+  ~InDirectory() { fs::current_path(previous); }
+  fs::path previous;
+};
+
+TEST(ResourceLock, spellings_of_one_missing_file_share_a_key) {
+  tervane_testkit::TempDir dir;
+  InDirectory here(dir.path());
+  const auto canonical = fs::canonical(dir.path());
+  EXPECT_EQ(resource_lock::key("a/b/file"), canonical / "a/b/file");
+  EXPECT_EQ(resource_lock::key("./a/b/file"), canonical / "a/b/file");
+  fs::create_directories(dir.path() / "real");
+  fs::create_symlink(dir.path() / "real", dir.path() / "link");
+  EXPECT_EQ(resource_lock::key("link/file"), canonical / "real/file");
+}
+
+TEST(ResourceLock, refuses_paths_without_a_key) {
+  auto empty = resource_lock::key("");
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().message, "cannot make an empty path absolute");
+  tervane_testkit::TempDir dir;
+  auto up = resource_lock::key(dir.path() / "missing" / "..");
+  ASSERT_FALSE(up);
+  EXPECT_EQ(up.error().message, "resource has no existing ancestor");
+}
+
+TEST(ResourceLock, second_caller_waits_until_the_first_releases) {
+  tervane_testkit::TempDir dir;
+  InDirectory here(dir.path());
+  auto first = resource_lock::acquire({"a/b/file", "./a/b/file"});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size(), 1u);
+  std::atomic<bool> locked{false};
+  std::thread second([&] {
+    auto guards = resource_lock::acquire({dir.path() / "a" / "b" / "file"});
+    locked = guards.has_value();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(locked);
+  *first = resource_lock::Guards();
+  second.join();
+  EXPECT_TRUE(locked);
+}
+
+TEST(ResourceLock, overlapping_sets_in_any_order_do_not_deadlock) {
+  tervane_testkit::TempDir dir;
+  const auto x = dir.path() / "x";
+  const auto y = dir.path() / "y";
+  std::atomic<int> done{0};
+  auto worker = [&](std::vector<fs::path> paths) {
+    for (int i = 0; i < 200; ++i) {
+      auto guards = resource_lock::acquire(paths);
+      ASSERT_TRUE(guards);
+    }
+    ++done;
+  };
+  std::thread a(worker, std::vector<fs::path>{x, y});
+  std::thread b(worker, std::vector<fs::path>{y, x});
+  a.join();
+  b.join();
+  EXPECT_EQ(done, 2);
+}
+
+TEST(ResourceLock, a_cancelled_waiter_leaves_the_queue) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "file";
+  auto held = resource_lock::acquire({file});
+  ASSERT_TRUE(held);
+  CancellationToken token;
+  std::optional<resource_lock::Error> failure;
+  std::thread waiter([&] {
+    auto guards = resource_lock::acquire({file}, &token);
+    if (!guards) failure = guards.error();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  token.cancel();
+  waiter.join();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind, resource_lock::Error::Kind::Cancelled);
+  *held = resource_lock::Guards();
+  EXPECT_TRUE(resource_lock::acquire({file}));
+}
+
+}  // namespace
+}  // namespace tervane_transfer

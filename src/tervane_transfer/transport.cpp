@@ -1,0 +1,112 @@
+#include "tervane_transfer/transport.hpp"
+
+#include <algorithm>
+
+#include "tervane_transfer/detail/signal.hpp"
+
+namespace tervane_transfer {
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool is_token_char(unsigned char c) {
+  if (c >= '0' && c <= '9') return true;
+  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool valid_header(std::string_view name, std::string_view value) {
+  if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return is_token_char(static_cast<unsigned char>(c)); })) {
+    return false;
+  }
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+BodyPoll Body::poll() {
+  if (!source_) return BodyPoll{BodyPoll::State::End, {}, {}};
+  return source_->poll();
+}
+
+void Body::set_waker(std::function<void()> wake) {
+  if (source_) source_->set_waker(std::move(wake));
+}
+
+std::optional<std::expected<Bytes, TransportError>> Body::next() {
+  if (!source_) return std::nullopt;
+  auto signal = std::make_shared<detail::Signal>();
+  source_->set_waker(signal->waker());
+  for (;;) {
+    const auto seen = signal->generation();
+    auto item = source_->poll();
+    switch (item.state) {
+      case BodyPoll::State::Chunk:
+        source_->set_waker(nullptr);
+        return std::move(item.chunk);
+      case BodyPoll::State::Failed:
+        source_->set_waker(nullptr);
+        return std::unexpected(std::move(item.error));
+      case BodyPoll::State::End:
+        source_->set_waker(nullptr);
+        return std::nullopt;
+      case BodyPoll::State::Pending:
+        break;
+    }
+    signal->wait(seen);
+  }
+}
+
+TransportResponse TransportResponse::with_headers(HeaderList list) && {
+  for (auto& [name, value] : list) std::transform(name.begin(), name.end(), name.begin(), lower);
+  headers = std::move(list);
+  return std::move(*this);
+}
+
+std::optional<std::string_view> TransportResponse::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (equal_ignoring_case(key, name)) return std::string_view(value);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+class ReadySource final : public ResponseSource {
+ public:
+  explicit ReadySource(TransportResult result) : result_(std::move(result)) {}
+  std::optional<TransportResult> poll() override { return std::exchange(result_, std::nullopt); }
+  void set_waker(std::function<void()>) override {}
+
+ private:
+  std::optional<TransportResult> result_;
+};
+
+}  // namespace
+
+PendingResponse PendingResponse::ready(TransportResult result) {
+  return PendingResponse(std::make_unique<ReadySource>(std::move(result)));
+}
+
+std::optional<TransportResult> PendingResponse::poll() { return source_->poll(); }
+
+void PendingResponse::set_waker(std::function<void()> wake) { source_->set_waker(std::move(wake)); }
+
+TransportResult PendingResponse::wait() {
+  auto signal = std::make_shared<detail::Signal>();
+  source_->set_waker(signal->waker());
+  for (;;) {
+    const auto seen = signal->generation();
+    if (auto result = source_->poll()) {
+      source_->set_waker(nullptr);
+      return std::move(*result);
+    }
+    signal->wait(seen);
+  }
+}
+
+}  // namespace tervane_transfer

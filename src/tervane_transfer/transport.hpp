@@ -1,0 +1,138 @@
+#pragma once
+// The one way the engine and the core reach servers and local `file` sources. A transport turns
+// a request into a `PendingResponse`; once it is ready it holds a `TransportResponse` (status,
+// headers, announced length, final URL) whose body streams in chunks. Any status the server
+// sends, 404 and 500 included, is a response; only the absence of an answer, or a body broken
+// off, is a `TransportError`.
+//
+// Everything can be waited for in two ways: `wait()` / `next()` block, while `poll()` together
+// with `set_waker` lets a caller wait on several things at once (its cancellation token, a
+// clock) and react within milliseconds. Dropping a pending response or a body ends its request.
+//
+//   auto response = transport.get(url).wait();
+//   if (!response) return response.error().message;
+//   while (auto item = response->body.next()) {
+//     if (!*item) return item->error().message;   // broken body
+//     file.write(**item);
+//   }
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tervane_transfer {
+
+using Bytes = std::vector<std::uint8_t>;
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct TransportError {
+  std::string message;  // with its causes joined in
+  bool retryable = false;
+
+  bool operator==(const TransportError&) const = default;
+};
+
+// What a non-blocking look at a body gives.
+struct BodyPoll {
+  enum class State { Pending, Chunk, Failed, End };
+  State state = State::Pending;
+  Bytes chunk;           // State::Chunk
+  TransportError error;  // State::Failed
+};
+
+// Implemented by transports; a body is read by one thread at a time.
+class BodySource {
+ public:
+  virtual ~BodySource() = default;
+  virtual BodyPoll poll() = 0;
+  // `wake` is called, from any thread, whenever `poll` may give something new.
+  virtual void set_waker(std::function<void()> wake) = 0;
+};
+
+class Body {
+ public:
+  Body() = default;
+  explicit Body(std::unique_ptr<BodySource> source) : source_(std::move(source)) {}
+
+  // An empty body ends at once.
+  BodyPoll poll();
+  void set_waker(std::function<void()> wake);
+  // Blocks for the next chunk; nothing at the end of the body.
+  std::optional<std::expected<Bytes, TransportError>> next();
+
+ private:
+  std::unique_ptr<BodySource> source_;
+};
+
+struct TransportResponse {
+  std::uint16_t status = 200;
+  HeaderList headers;  // names in lower case, one pair per value, in arrival order
+  std::optional<std::uint64_t> content_length;
+  std::optional<std::string> url;  // where the answer finally came from; absent for a local file
+  Body body;
+
+  // The same response with its headers replaced, every name lower-cased.
+  TransportResponse with_headers(HeaderList list) &&;
+  // The first value whose name equals `name` ignoring ASCII case.
+  std::optional<std::string_view> header(std::string_view name) const;
+  Body into_body() && { return std::move(body); }
+};
+
+using TransportResult = std::expected<TransportResponse, TransportError>;
+
+class ResponseSource {
+ public:
+  virtual ~ResponseSource() = default;
+  // The answer once it is there (given once), nothing before.
+  virtual std::optional<TransportResult> poll() = 0;
+  virtual void set_waker(std::function<void()> wake) = 0;
+};
+
+class PendingResponse {
+ public:
+  explicit PendingResponse(std::unique_ptr<ResponseSource> source) : source_(std::move(source)) {}
+  // Already answered, or already failed.
+  static PendingResponse ready(TransportResult result);
+
+  std::optional<TransportResult> poll();
+  void set_waker(std::function<void()> wake);
+  TransportResult wait();
+
+ private:
+  std::unique_ptr<ResponseSource> source_;
+};
+
+enum class HttpMethod { Get, Post, Put, Delete };
+
+struct HttpRequest {
+  HttpMethod method = HttpMethod::Get;
+  std::string url;
+  HeaderList headers;  // sent in list order; a repeated name is sent repeatedly
+  std::optional<Bytes> body;
+};
+
+class Transport {
+ public:
+  virtual ~Transport() = default;
+
+  virtual PendingResponse get(std::string_view url) const = 0;
+  // The bytes [start, end), or from `start` to the end; conditional on `validator` (If-Range).
+  virtual PendingResponse get_range(std::string_view url, std::uint64_t start, std::optional<std::uint64_t> end,
+                                    std::optional<std::string> validator) const = 0;
+  // Gives the first answer, a redirect included.
+  virtual PendingResponse send_no_redirect(HttpRequest request) const = 0;
+  virtual PendingResponse send(HttpRequest request) const = 0;
+  virtual PendingResponse post_json(std::string_view url, Bytes json) const = 0;
+};
+
+// Whether `name` is an HTTP token and `value` holds no CR, LF or NUL; headers that fail this
+// are refused before anything is sent.
+bool valid_header(std::string_view name, std::string_view value);
+
+}  // namespace tervane_transfer
