@@ -1,0 +1,136 @@
+#include "tervane_core/accounts/account.hpp"
+
+#include <openssl/evp.h>
+#include <unicode/uchar.h>
+
+#include "tervane_core/unicode.hpp"
+
+namespace tervane_core::accounts {
+namespace {
+
+constexpr char hex_digits[] = "0123456789abcdef";
+
+int hex_value(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_combining_mark(char32_t c) {
+  auto category = U_GET_GC_MASK(static_cast<UChar32>(c));
+  return (category & U_GC_M_MASK) != 0;
+}
+
+// The character as a quoted character literal: '-', '\t', '\u{301}'.
+std::string character_literal(char32_t c) {
+  std::string out = "'";
+  switch (c) {
+    case U'\'': out += "\\'"; break;
+    case U'\\': out += "\\\\"; break;
+    case U'\t': out += "\\t"; break;
+    case U'\r': out += "\\r"; break;
+    case U'\n': out += "\\n"; break;
+    case U'\0': out += "\\0"; break;
+    default:
+      if (!u_isprint(static_cast<UChar32>(c)) || is_combining_mark(c)) {
+        out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+      } else {
+        unicode::append_utf8(out, c);
+      }
+  }
+  out += "'";
+  return out;
+}
+
+bool allowed_in_name(char32_t c) noexcept {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
+         c == U'_';
+}
+
+}  // namespace
+
+std::string ProfileError::message() const {
+  switch (kind_) {
+    case Kind::Empty: return "profile name is empty";
+    case Kind::TooLong: return fmt::format("profile name is longer than {}", name_limit);
+    case Kind::InvalidCharacter: return fmt::format("profile name contains {}", character_literal(character_));
+    case Kind::InvalidId: return "profile id must be 32 hex digits";
+  }
+  return {};
+}
+
+std::expected<ProfileId, ProfileError> ProfileId::parse(std::string_view text) {
+  auto rest = unicode::trim(text);
+  std::string digits;
+  if (rest.find('-') != std::string_view::npos) {
+    constexpr std::size_t lengths[] = {8, 4, 4, 4, 12};
+    std::size_t piece = 0;
+    std::size_t start = 0;
+    for (;;) {
+      auto dash = rest.find('-', start);
+      auto part = rest.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
+      if (piece >= 5 || part.size() != lengths[piece]) return std::unexpected(ProfileError::invalid_id());
+      digits += part;
+      ++piece;
+      if (dash == std::string_view::npos) break;
+      start = dash + 1;
+    }
+    if (piece != 5) return std::unexpected(ProfileError::invalid_id());
+  } else {
+    digits = rest;
+  }
+  if (digits.size() != 32) return std::unexpected(ProfileError::invalid_id());
+  Bytes bytes{};
+  bool all_zero = true;
+  for (std::size_t i = 0; i < 16; ++i) {
+    int high = hex_value(digits[2 * i]);
+    int low = hex_value(digits[2 * i + 1]);
+    if (high < 0 || low < 0) return std::unexpected(ProfileError::invalid_id());
+    bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    all_zero = all_zero && bytes[i] == 0;
+  }
+  if (all_zero) return std::unexpected(ProfileError::invalid_id());
+  return ProfileId(bytes);
+}
+
+ProfileId ProfileId::offline(std::string_view name) {
+  std::string seed = "OfflinePlayer:";
+  seed += name;
+  Bytes digest{};
+  unsigned int size = 0;
+  EVP_Digest(seed.data(), seed.size(), digest.data(), &size, EVP_md5(), nullptr);
+  digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x30);
+  digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);
+  return ProfileId(digest);
+}
+
+std::string ProfileId::compact() const {
+  std::string out;
+  out.reserve(32);
+  for (auto b : bytes_) {
+    out += hex_digits[b >> 4];
+    out += hex_digits[b & 0x0F];
+  }
+  return out;
+}
+
+std::string ProfileId::display() const {
+  auto c = compact();
+  return fmt::format("{}-{}-{}-{}-{}", c.substr(0, 8), c.substr(8, 4), c.substr(12, 4),
+                     c.substr(16, 4), c.substr(20));
+}
+
+std::expected<OfflineProfile, ProfileError> OfflineProfile::with_id(std::string_view name,
+                                                                    std::optional<ProfileId> id) {
+  auto trimmed = unicode::trim(name);
+  if (trimmed.empty()) return std::unexpected(ProfileError::empty());
+  auto characters = unicode::code_points(trimmed);
+  if (characters.size() > ProfileError::name_limit) return std::unexpected(ProfileError::too_long());
+  for (char32_t c : characters) {
+    if (!allowed_in_name(c)) return std::unexpected(ProfileError::invalid_character(c));
+  }
+  return OfflineProfile{std::string(trimmed), id.value_or(ProfileId::offline(trimmed))};
+}
+
+}  // namespace tervane_core::accounts

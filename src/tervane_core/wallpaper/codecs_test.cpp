@@ -1,0 +1,110 @@
+#include "tervane_core/wallpaper/codecs.hpp"
+
+#include <gtest/gtest.h>
+#include <gif_lib.h>
+#include <webp/encode.h>
+
+#include "tervane_core/wallpaper/test_pictures.hpp"
+
+namespace tervane_core::wallpaper {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing_pictures::encode_png;
+
+int append_gif(GifFileType* gif, const GifByteType* data, int length) {
+  auto* out = static_cast<Bytes*>(gif->UserData);
+  out->insert(out->end(), data, data + length);
+  return length;
+}
+
+// A 4 x 3 screen with one frame of indices at (left, top); index 3 is transparent. Rows are
+// given top to bottom and written in the interlaced pass order when asked.
+Bytes encode_gif(int left, int top, int width, const std::vector<Bytes>& rows, bool interlaced) {
+  Bytes out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, append_gif, &error);
+  GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, 4, 12, 2, 0, map);
+  GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, 3};
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
+  const int height = static_cast<int>(rows.size());
+  EGifPutImageDesc(gif, left, top, width, height, interlaced, nullptr);
+  std::vector<int> order;
+  if (interlaced) {
+    for (auto [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
+      for (int y = start; y < height; y += step) order.push_back(y);
+    }
+  } else {
+    for (int y = 0; y < height; ++y) order.push_back(y);
+  }
+  for (int y : order) EGifPutLine(gif, const_cast<GifPixelType*>(rows[y].data()), width);
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+
+TEST(Codecs, decodes_png_forms_to_rgb) {
+  // Grey with alpha: alpha dropped, grey spread to three channels.
+  auto grey = decode_rgb(encode_png(2, 1, {10, 0, 200, 255}, {.colour_type = PNG_COLOR_TYPE_GRAY_ALPHA}));
+  ASSERT_TRUE(grey) << grey.error();
+  EXPECT_EQ(grey->pixels, (Bytes{10, 10, 10, 200, 200, 200}));
+  auto interlaced = decode_rgb(encode_png(3, 9, Bytes(3 * 9 * 3, 77), {.colour_type = PNG_COLOR_TYPE_RGB, .interlaced = true}));
+  ASSERT_TRUE(interlaced) << interlaced.error();
+  EXPECT_EQ(interlaced->pixels, Bytes(3 * 9 * 3, 77));
+}
+
+TEST(Codecs, round_trips_jpeg_and_webp) {
+  RgbPicture picture{16, 16, {}};
+  for (int i = 0; i < 256; ++i) picture.pixels.insert(picture.pixels.end(), {200, 100, 50});
+  auto jpeg = encode_jpeg(picture, 92);
+  ASSERT_TRUE(jpeg) << jpeg.error();
+  auto back = decode_rgb(*jpeg);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->pixels.size(), picture.pixels.size());
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) EXPECT_NEAR(back->pixels[i], picture.pixels[i], 3);
+
+  std::uint8_t* webp = nullptr;
+  auto size = WebPEncodeLosslessRGB(picture.pixels.data(), 16, 16, 16 * 3, &webp);
+  ASSERT_GT(size, 0u);
+  auto decoded = decode_rgb(std::span<const std::uint8_t>(webp, size));
+  WebPFree(webp);
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(decoded->pixels, picture.pixels);
+}
+
+TEST(Codecs, draws_the_first_gif_frame_on_its_screen) {
+  std::vector<Bytes> rows(12, Bytes{0, 3});
+  for (int y = 0; y < 12; ++y) rows[y][0] = static_cast<std::uint8_t>(y % 3);
+  for (bool interlaced : {false, true}) {
+    auto decoded = decode_rgb(encode_gif(2, 0, 2, rows, interlaced));
+    ASSERT_TRUE(decoded) << decoded.error();
+    ASSERT_EQ(decoded->width, 4u);
+    ASSERT_EQ(decoded->height, 12u);
+    for (std::uint32_t y = 0; y < 12; ++y) {
+      const auto* row = decoded->pixels.data() + y * 4 * 3;
+      Bytes expected(12, 0);  // uncovered and transparent pixels stay black
+      const std::uint8_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+      std::copy(colours[y % 3], colours[y % 3] + 3, expected.begin() + 6);
+      EXPECT_EQ(Bytes(row, row + 12), expected) << "row " << y << (interlaced ? " interlaced" : "");
+    }
+  }
+}
+
+TEST(Codecs, refuses_unknown_and_damaged_pictures) {
+  auto unknown = decode_rgb(Bytes{'B', 'M', 0, 0});
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error(), "the picture format is not supported (use PNG, JPEG, WebP or GIF)");
+  for (Bytes damaged : {Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, Bytes{'G', 'I', 'F', '8', '9', 'a', 1},
+                        Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'}}) {
+    EXPECT_FALSE(decode_rgb(damaged));
+  }
+  EXPECT_FALSE(encode_jpeg(RgbPicture{}, 92));
+}
+
+}  // namespace
+}  // namespace tervane_core::wallpaper

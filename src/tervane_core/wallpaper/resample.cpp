@@ -1,0 +1,107 @@
+#include "tervane_core/wallpaper/resample.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <vector>
+
+namespace tervane_core::wallpaper {
+namespace {
+
+constexpr double support = 3.0;
+
+double sinc(double x) {
+  if (x == 0.0) return 1.0;
+  double a = x * std::numbers::pi;
+  return std::sin(a) / a;
+}
+
+double lanczos3(double x) { return std::abs(x) < support ? sinc(x) * sinc(x / support) : 0.0; }
+
+// The source range and normalised weights of one output position.
+struct Taps {
+  std::size_t first = 0;
+  std::vector<float> weights;
+};
+
+std::vector<Taps> taps_for(std::uint32_t source, std::uint32_t target) {
+  double ratio = static_cast<double>(source) / target;
+  double scale = std::max(ratio, 1.0);
+  double reach = support * scale;
+  std::vector<Taps> all(target);
+  for (std::uint32_t out = 0; out < target; ++out) {
+    double centre = (out + 0.5) * ratio;
+    auto left = static_cast<std::int64_t>(std::floor(centre - reach));
+    left = std::clamp<std::int64_t>(left, 0, static_cast<std::int64_t>(source) - 1);
+    auto right = static_cast<std::int64_t>(std::ceil(centre + reach));
+    right = std::clamp<std::int64_t>(right, left + 1, source);
+    auto& taps = all[out];
+    taps.first = static_cast<std::size_t>(left);
+    double sum = 0.0;
+    std::vector<double> raw;
+    for (auto i = left; i < right; ++i) {
+      double w = lanczos3((static_cast<double>(i) - (centre - 0.5)) / scale);
+      raw.push_back(w);
+      sum += w;
+    }
+    for (double w : raw) taps.weights.push_back(static_cast<float>(sum != 0.0 ? w / sum : 0.0));
+  }
+  return all;
+}
+
+std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
+
+}  // namespace
+
+RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::uint32_t height) {
+  const std::size_t sw = source.width;
+  auto horizontal = taps_for(source.width, width);
+  auto vertical = taps_for(source.height, height);
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
+
+  // Source rows resampled to the new width, kept only while an output row still needs them:
+  // the windows of later output rows never start before those of earlier ones.
+  std::deque<std::pair<std::size_t, std::vector<float>>> window;
+  auto wide_row = [&](std::size_t y) -> const std::vector<float>& {
+    for (const auto& [index, row] : window) {
+      if (index == y) return row;
+    }
+    std::vector<float> out(stride);
+    const auto* row = source.pixels.data() + y * sw * 3;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const auto& taps = horizontal[x];
+      float r = 0, g = 0, b = 0;
+      for (std::size_t k = 0; k < taps.weights.size(); ++k) {
+        const auto* p = row + (taps.first + k) * 3;
+        float w = taps.weights[k];
+        r += w * p[0];
+        g += w * p[1];
+        b += w * p[2];
+      }
+      out[x * 3] = r;
+      out[x * 3 + 1] = g;
+      out[x * 3 + 2] = b;
+    }
+    window.emplace_back(y, std::move(out));
+    return window.back().second;
+  };
+
+  RgbPicture result{width, height, std::vector<std::uint8_t>(stride * height)};
+  std::vector<float> sums(stride);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto& taps = vertical[y];
+    while (!window.empty() && window.front().first < taps.first) window.pop_front();
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (std::size_t k = 0; k < taps.weights.size(); ++k) {
+      const auto& row = wide_row(taps.first + k);
+      float w = taps.weights[k];
+      for (std::size_t i = 0; i < stride; ++i) sums[i] += w * row[i];
+    }
+    auto* out = result.pixels.data() + static_cast<std::size_t>(y) * stride;
+    for (std::size_t i = 0; i < stride; ++i) out[i] = to_byte(sums[i]);
+  }
+  return result;
+}
+
+}  // namespace tervane_core::wallpaper

@@ -1,0 +1,20 @@
+// Lanczos resampling (radius 3) of RGB pictures, one separable pass per direction.
+//
+// Rows are resampled across first and kept only while the output still needs them, so
+// memory stays a few rows wide whatever the source height.
+//
+// Each output pixel weighs the source pixels within three source-scaled units of its centre by
+// sinc(x)·sinc(x/3), widening the window by the reduction ratio when shrinking so that every
+// source pixel contributes; weights are normalised per output pixel and results rounded and
+// clamped to 0..255.
+#pragma once
+
+#include <cstdint>
+
+#include "tervane_core/wallpaper/codecs.hpp"
+
+namespace tervane_core::wallpaper {
+
+RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::uint32_t height);
+
+}  // namespace tervane_core::wallpaper

@@ -1,0 +1,54 @@
+#include "tervane_core/wallpaper/resample.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tervane_core::wallpaper {
+namespace {
+
+RgbPicture gradient(std::uint32_t width, std::uint32_t height) {
+  RgbPicture picture{width, height, {}};
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      picture.pixels.insert(picture.pixels.end(), {static_cast<std::uint8_t>(x * 255 / (width - 1)),
+                                                   static_cast<std::uint8_t>(y * 255 / (height - 1)), 90});
+    }
+  }
+  return picture;
+}
+
+TEST(Lanczos3, keeps_flat_colour_and_follows_gradients) {
+  RgbPicture flat{40, 30, std::vector<std::uint8_t>(40 * 30 * 3, 123)};
+  auto small = resize_lanczos3(flat, 7, 5);
+  EXPECT_EQ(small.pixels, std::vector<std::uint8_t>(7 * 5 * 3, 123));
+
+  auto reduced = resize_lanczos3(gradient(200, 100), 20, 10);
+  ASSERT_EQ(reduced.pixels.size(), 20u * 10 * 3);
+  for (std::uint32_t x = 1; x < 20; ++x) {
+    EXPECT_GT(reduced.pixels[x * 3], reduced.pixels[(x - 1) * 3]) << x;  // rises left to right
+  }
+  const auto* centre = reduced.pixels.data() + (5 * 20 + 10) * 3;
+  EXPECT_NEAR(centre[0], 134, 3);
+  EXPECT_NEAR(centre[1], 141, 3);
+  EXPECT_EQ(centre[2], 90);
+}
+
+TEST(Lanczos3, a_tall_source_gives_the_same_result_row_by_row) {
+  // Every output row must see exactly the source rows of its window.
+  auto picture = gradient(3, 400);
+  auto reduced = resize_lanczos3(picture, 3, 4);
+  auto column = resize_lanczos3(RgbPicture{1, 400, [&] {
+                                             std::vector<std::uint8_t> px;
+                                             for (std::uint32_t y = 0; y < 400; ++y) {
+                                               const auto* p = picture.pixels.data() + y * 9 + 3;
+                                               px.insert(px.end(), p, p + 3);
+                                             }
+                                             return px;
+                                           }()},
+                                1, 4);
+  for (std::uint32_t y = 0; y < 4; ++y) {
+    EXPECT_EQ(reduced.pixels[y * 9 + 4], column.pixels[y * 3 + 1]) << y;
+  }
+}
+
+}  // namespace
+}  // namespace tervane_core::wallpaper

@@ -1,0 +1,108 @@
+#include "tervane_core/wallpaper/wallpaper.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include <openssl/evp.h>
+
+#include "tervane_core/unicode.hpp"
+#include "tervane_core/wallpaper/codecs.hpp"
+#include "tervane_core/wallpaper/picture.hpp"
+#include "tervane_core/wallpaper/resample.hpp"
+
+namespace tervane_core::wallpaper {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view prefix = "wallpaper-";
+
+std::expected<std::vector<std::uint8_t>, WallpaperError> read_all(const fs::path& source, std::uint64_t size) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return std::unexpected(WallpaperError::storage(std::error_code(errno, std::generic_category())));
+  std::vector<std::uint8_t> bytes(size);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (in.bad()) return std::unexpected(WallpaperError::storage(std::make_error_code(std::errc::io_error)));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+std::string file_name(const std::vector<std::uint8_t>& jpeg) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(jpeg.data(), jpeg.size(), digest, &length, EVP_sha1(), nullptr);
+  return fmt::format("{}{:02x}{:02x}{:02x}{:02x}.jpg", prefix, digest[0], digest[1], digest[2], digest[3]);
+}
+
+std::expected<void, WallpaperError> write_file(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return std::unexpected(WallpaperError::storage(std::error_code(errno, std::generic_category())));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) return std::unexpected(WallpaperError::storage(std::make_error_code(std::errc::io_error)));
+  return {};
+}
+
+}  // namespace
+
+std::string WallpaperError::message() const {
+  switch (kind_) {
+    case Kind::Storage: return fmt::format("wallpaper storage failed: {}", text_);
+    case Kind::Decode: return fmt::format("cannot read the picture: {}", text_);
+    case Kind::TooLarge: return fmt::format("the picture is {} bytes, over the limit", size_);
+  }
+  return {};
+}
+
+std::expected<std::string, WallpaperError> import_wallpaper(const fs::path& source, const fs::path& folder) {
+  std::error_code ec;
+  auto size = fs::file_size(source, ec);
+  if (ec) return std::unexpected(WallpaperError::storage(ec));
+  if (size > max_source_bytes) return std::unexpected(WallpaperError::too_large(size));
+
+  auto bytes = read_all(source, size);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto picture = decode_rgb(*bytes, default_pixel_budget);
+  if (!picture) return std::unexpected(WallpaperError::decode(picture.error()));
+  bytes->clear();
+  bytes->shrink_to_fit();
+
+  if (picture->width > max_width || picture->height > max_height) {
+    double scale = std::min(static_cast<double>(max_width) / picture->width,
+                            static_cast<double>(max_height) / picture->height);
+    auto side = [&](std::uint32_t v) {
+      return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::round(v * scale)));
+    };
+    *picture = resize_lanczos3(*picture, side(picture->width), side(picture->height));
+  }
+  auto jpeg = encode_jpeg(*picture, jpeg_quality);
+  if (!jpeg) return std::unexpected(WallpaperError::decode(jpeg.error()));
+  auto name = file_name(*jpeg);
+
+  fs::create_directories(folder, ec);
+  if (ec) return std::unexpected(WallpaperError::storage(ec));
+  auto partial = folder / (name + ".partial");
+  if (auto written = write_file(partial, *jpeg); !written) return std::unexpected(written.error());
+  fs::rename(partial, folder / name, ec);
+  if (ec) return std::unexpected(WallpaperError::storage(ec));
+  remove_wallpapers(folder, name);
+  return name;
+}
+
+void remove_wallpapers(const fs::path& folder, const std::optional<std::string>& keep) {
+  std::error_code ec;
+  fs::directory_iterator entries(folder, ec);
+  if (ec) return;
+  for (; entries != fs::directory_iterator(); entries.increment(ec)) {
+    if (ec) return;
+    auto name = entries->path().filename().string();
+    if (!unicode::is_valid_utf8(name) || name.size() < prefix.size() || !name.starts_with(prefix)) continue;
+    if (keep && name == *keep) continue;
+    std::error_code ignored;
+    fs::remove(entries->path(), ignored);
+  }
+}
+
+}  // namespace tervane_core::wallpaper
