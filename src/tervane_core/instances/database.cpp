@@ -184,6 +184,7 @@ StoreResult<void> InstanceStore::load() {
   if (*version != 0) {
     auto index = read();
     if (!index) return std::unexpected(index.error());
+    hold_back_unusable(*index);
     index_ = std::move(*index);
     return {};
   }
@@ -201,6 +202,8 @@ StoreResult<void> InstanceStore::load() {
       if (!preserved_) preserved_ = loaded->recovery.moved_to;
     }
     imported = std::move(loaded->document);
+    // Held back before the save below, which writes them into the database with the rest.
+    hold_back_unusable(imported);
   }
   if (auto saved = save(imported); !saved) return saved;
 
@@ -211,6 +214,19 @@ StoreResult<void> InstanceStore::load() {
     if (ec) return std::unexpected(StoreError::io(IoError::at(document, ec)));
   }
   return {};
+}
+
+void InstanceStore::hold_back_unusable(Index& index) {
+  std::vector<InstanceRecord> usable;
+  usable.reserve(index.instances.size());
+  for (InstanceRecord& record : index.instances) {
+    if (auto ok = check_folder_names(record.id, record.game_version, record.loader_version); !ok) {
+      held_back_.push_back({std::move(record), ok.error().message()});
+    } else {
+      usable.push_back(std::move(record));
+    }
+  }
+  index.instances = std::move(usable);
 }
 
 StoreResult<Index> InstanceStore::read() const {
@@ -265,6 +281,12 @@ StoreResult<void> InstanceStore::save(Index index) {
   }
   for (std::size_t i = 0; i < index.instances.size(); ++i) {
     if (auto inserted = insert_record(db, i, index.instances[i]); !inserted) return inserted;
+  }
+  // Written back as they were read, so that holding a record back never deletes it.
+  for (std::size_t k = 0; k < held_back_.size(); ++k) {
+    if (auto inserted = insert_record(db, index.instances.size() + k, held_back_[k].record); !inserted) {
+      return inserted;
+    }
   }
   for (std::size_t j = 0; j < index.collections.size(); ++j) {
     const Collection& collection = index.collections[j];

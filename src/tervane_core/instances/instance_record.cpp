@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/instances/store_error.hpp"
+#include "tervane_core/storage/layout.hpp"
 
 namespace tervane_core::instances {
 
@@ -17,6 +18,11 @@ namespace {
 
 bool memory_value_valid(std::optional<std::uint32_t> value) {
   return !value || (*value >= 1 && *value <= max_memory_value_mb);
+}
+
+std::expected<void, StoreError> check_component(std::string_view what, std::string_view text) {
+  if (storage::is_plain_component(text)) return {};
+  return std::unexpected(StoreError::not_plain_name(what, std::string(text)));
 }
 
 }  // namespace
@@ -72,6 +78,19 @@ std::expected<void, StoreError> InstanceSettings::validate_memory(
   const auto min = min_memory_mb ? min_memory_mb : default_min_mb;
   if (!memory_pair_valid(min, max)) return std::unexpected(StoreError::memory_out_of_range());
   return {};
+}
+
+std::expected<void, StoreError> check_version_names(std::string_view game_version,
+                                                    const std::optional<std::string>& loader_version) {
+  if (auto ok = check_component("game version", game_version); !ok) return ok;
+  if (!loader_version || loader_version->empty()) return {};
+  return check_component("loader version", *loader_version);
+}
+
+std::expected<void, StoreError> check_folder_names(std::string_view id, std::string_view game_version,
+                                                   const std::optional<std::string>& loader_version) {
+  if (auto ok = check_component("instance id", id); !ok) return ok;
+  return check_version_names(game_version, loader_version);
 }
 
 std::optional<std::string> InstanceRecord::release_id() const {

@@ -110,4 +110,12 @@ tervane_json::Record<Index> json_record(tervane_json::Tag<Index>);
 // The pair rule without defaults: each set value in range, the minimum not above the maximum.
 bool memory_pair_valid(std::optional<std::uint32_t> min_mb, std::optional<std::uint32_t> max_mb) noexcept;
 
+// A game's texts name its folders: the id `profiles/<id>`, the game and loader versions
+// `meta/natives/<release id>`. Each must be one plain path component (an empty loader version
+// means none), or the store refuses it with "... cannot be used as a folder name".
+std::expected<void, StoreError> check_version_names(std::string_view game_version,
+                                                    const std::optional<std::string>& loader_version);
+std::expected<void, StoreError> check_folder_names(std::string_view id, std::string_view game_version,
+                                                   const std::optional<std::string>& loader_version);
+
 }  // namespace tervane_core::instances

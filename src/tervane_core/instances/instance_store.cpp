@@ -48,17 +48,6 @@ bool entry_exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-StoreResult<void> check_component(std::string_view what, std::string_view text) {
-  if (storage::is_plain_component(text)) return {};
-  return std::unexpected(StoreError::not_plain_name(what, std::string(text)));
-}
-
-StoreResult<void> check_loader_version(const std::optional<std::string>& version) {
-  // An empty loader version means "none" (a modded game then has no release id).
-  if (!version || version->empty()) return {};
-  return check_component("loader version", *version);
-}
-
 void remove_member(Collection& collection, std::string_view id) {
   std::erase(collection.members, id);
 }
@@ -85,6 +74,11 @@ const InstanceRecord* InstanceStore::get(std::string_view id) const noexcept {
   return nullptr;
 }
 
+bool InstanceStore::is_held_back(std::string_view id) const noexcept {
+  return std::any_of(held_back_.begin(), held_back_.end(),
+                     [&](const HeldBackRecord& held) { return held.record.id == id; });
+}
+
 std::optional<std::size_t> InstanceStore::position_of(std::string_view id) const noexcept {
   for (std::size_t i = 0; i < index_.instances.size(); ++i) {
     if (index_.instances[i].id == id) return i;
@@ -105,7 +99,8 @@ StoreResult<std::string> InstanceStore::suggest_id(std::string_view name) const 
   const std::string base = id_base(trimmed);
 
   auto taken = [&](const std::string& candidate) {
-    return get(candidate) != nullptr || entry_exists(layout_.profile(candidate)) ||
+    return get(candidate) != nullptr || is_held_back(candidate) ||
+           entry_exists(layout_.profile(candidate)) ||
            staged::holds(layout_, candidate) || deletion::pending(layout_, candidate);
   };
   std::string candidate = base;
@@ -129,13 +124,13 @@ StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const 
   if (!memory_pair_valid(settings.min_memory_mb, settings.max_memory_mb)) {
     return std::unexpected(StoreError::memory_out_of_range());
   }
-  // These texts become folder names (profiles/<id>, meta/natives/<release id>).
-  if (auto ok = check_component("instance id", id); !ok) return std::unexpected(ok.error());
-  if (auto ok = check_component("game version", request.game_version); !ok) return std::unexpected(ok.error());
-  if (auto ok = check_loader_version(request.loader_version); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_folder_names(id, request.game_version, request.loader_version); !ok) {
+    return std::unexpected(ok.error());
+  }
   // A deletion still in progress under this id would otherwise hand its files to the new game
   // when it is rolled back at the next start.
-  if (get(id) != nullptr || entry_exists(layout_.profile(id)) || deletion::pending(layout_, id)) {
+  if (get(id) != nullptr || is_held_back(id) || entry_exists(layout_.profile(id)) ||
+      deletion::pending(layout_, id)) {
     return std::unexpected(StoreError::id_in_use(std::string(id)));
   }
 
@@ -185,8 +180,7 @@ StoreResult<void> InstanceStore::set_runtime(std::string_view id, std::string_vi
                                              Loader loader, std::optional<std::string> loader_version) {
   const std::string_view version = unicode::trim(game_version);
   if (version.empty()) return std::unexpected(StoreError::empty_name());
-  if (auto ok = check_component("game version", version); !ok) return std::unexpected(ok.error());
-  if (auto ok = check_loader_version(loader_version); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_version_names(version, loader_version); !ok) return std::unexpected(ok.error());
   return change_record(id, [&](InstanceRecord& record) {
     record.game_version = std::string(version);
     record.loader = loader;

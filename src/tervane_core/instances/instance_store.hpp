@@ -43,6 +43,16 @@ struct NewInstance {
   Loader loader = Loader::Vanilla;
 };
 
+// A stored record whose id or versions cannot name the game's folders (a hand-edited or
+// damaged database, an odd `library.json`). It is kept out of the library, so no path is ever
+// built from it, but stays in the database untouched: every save writes it back after the
+// library's own rows, and its id is not given to a new game.
+struct HeldBackRecord {
+  InstanceRecord record;
+  // Why it was held back: "instance id \"../x\" cannot be used as a folder name".
+  std::string reason;
+};
+
 // Ids made by `suggest_id` are cut to this many bytes before any "-N" suffix, so that the
 // folders named after an id ("delete-<id>-<time>", "import-<id>", "copy-<id>") stay well
 // within the file-name limit.
@@ -75,6 +85,9 @@ class InstanceStore {
   // The damaged database or `library.json` this open set aside, if any.
   const std::optional<std::filesystem::path>& preserved() const noexcept { return preserved_; }
   bool rebuilt() const noexcept { return rebuilt_; }
+  // The stored records this open kept out of the library, in stored order; the start-up
+  // recovery pass reports them.
+  std::span<const HeldBackRecord> held_back() const noexcept { return held_back_; }
 
   // --- Lookups (no save) ---
   // Valid until the next change, like the views above.
@@ -82,8 +95,9 @@ class InstanceStore {
   // The launch folders of a game; the record's id and versions must be plain components.
   storage::LaunchFolders directories(const InstanceRecord& record) const;
   // A free id for the display name: lower-case ASCII letters, digits and single hyphens, at
-  // most `max_id_base_bytes` before a "-N" suffix. An id is taken by a record, by any entry
-  // of that name under `profiles`, by a staging folder, or by a deletion still in progress.
+  // most `max_id_base_bytes` before a "-N" suffix. An id is taken by a record (one held back
+  // included), by any entry of that name under `profiles`, by a staging folder, or by a
+  // deletion still in progress.
   StoreResult<std::string> suggest_id(std::string_view name) const;
 
   // --- Changes (each saves, also when nothing changed) ---
@@ -115,6 +129,9 @@ class InstanceStore {
   StoreResult<Index> read() const;
   StoreResult<void> save(Index index);
 
+  // Splits the usable records from those held back.
+  void hold_back_unusable(Index& index);
+  bool is_held_back(std::string_view id) const noexcept;
   // Index of the record with this id in the current list, or none.
   std::optional<std::size_t> position_of(std::string_view id) const noexcept;
   // Copies the index, lets `change` alter the record `id`, and saves.
@@ -124,6 +141,7 @@ class InstanceStore {
   storage::Layout layout_;
   Index index_;
   std::optional<std::filesystem::path> preserved_;
+  std::vector<HeldBackRecord> held_back_;
   std::unique_ptr<storage::Database> connection_;
   std::function<void()> announce_;
   bool rebuilt_ = false;

@@ -166,6 +166,67 @@ TEST_F(StoreTest, StoredValueThatDoesNotFitFailsTheOpen) {
   EXPECT_EQ(store.error().kind(), StoreError::Kind::Database);
 }
 
+// Rows whose texts would name folders outside their place never reach the library, where a
+// path would be built from them; they stay in the database for the user to repair.
+TEST_F(StoreTest, RowsThatCannotNameFoldersAreHeldBackAndKept) {
+  { open(); }
+  {
+    auto db = Database::open(db_file());
+    db->execute(
+          "INSERT INTO instances VALUES (0,'a','A','1.21','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO instances VALUES (1,'../escape','E','1.21','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO instances VALUES (2,'b','B','../../x','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO instances VALUES (3,'c','C','1.21','fabric','0.1/..',0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO instances VALUES (4,'d','D','','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO world_map_seeds VALUES ('b', 1, 'v');")
+        .value();
+  }
+  InstanceStore store = open();
+  EXPECT_EQ(ids_of(store), std::vector<std::string>{"a"});
+  EXPECT_EQ(store.directories(store.instances()[0]).natives, root() / "meta/natives/1.21");
+  std::vector<std::string> reasons;
+  for (const HeldBackRecord& held : store.held_back()) reasons.push_back(held.reason);
+  EXPECT_EQ(reasons, (std::vector<std::string>{
+                         "instance id \"../escape\" cannot be used as a folder name",
+                         "game version \"../../x\" cannot be used as a folder name",
+                         "loader version \"0.1/..\" cannot be used as a folder name",
+                         "game version \"\" cannot be used as a folder name",
+                     }));
+
+  // Held ids are not handed out again, and a save writes the held rows back.
+  EXPECT_EQ(store.suggest_id("B").value(), "b-2");
+  EXPECT_EQ(store.create_as("c", {.name = "C", .game_version = "1"}, {}, false, 1).error().kind(),
+            StoreError::Kind::IdInUse);
+  ASSERT_TRUE(store.create({.name = "New", .game_version = "1.21"}, 1));
+  {
+    auto db = Database::open(db_file());
+    auto rows = db->prepare("SELECT group_concat(id, ' ') FROM (SELECT id FROM instances ORDER BY position)");
+    ASSERT_TRUE(rows->step().value());
+    EXPECT_EQ(rows->column_text(0), "a new ../escape b c d");
+    auto seeds = db->prepare("SELECT count(*) FROM world_map_seeds WHERE instance = 'b'");
+    ASSERT_TRUE(seeds->step().value());
+    EXPECT_EQ(seeds->column_int64(0), 1);
+  }
+  InstanceStore again = open();
+  EXPECT_EQ(ids_of(again), (std::vector<std::string>{"a", "new"}));
+  EXPECT_EQ(again.held_back().size(), 4u);
+}
+
+TEST_F(StoreTest, ImportHoldsBackRecordsThatCannotNameFolders) {
+  dir_.write("data/library.json", R"({"instances":[
+    {"id": "../../outside", "name": "Evil", "game_version": "1.21"},
+    {"id": "fine", "name": "Fine", "game_version": "1.21"}]})");
+  InstanceStore store = open();
+  EXPECT_EQ(ids_of(store), std::vector<std::string>{"fine"});
+  ASSERT_EQ(store.held_back().size(), 1u);
+  EXPECT_EQ(store.held_back()[0].record.name, "Evil");
+  EXPECT_TRUE(fs::exists(root() / "library.json.imported"));
+  InstanceStore again = open();
+  EXPECT_EQ(ids_of(again), std::vector<std::string>{"fine"});
+  ASSERT_EQ(again.held_back().size(), 1u);
+  EXPECT_EQ(again.held_back()[0].record.id, "../../outside");
+}
+
 TEST_F(StoreTest, WritesRowsAsTheTablesSay) {
   InstanceStore store = open();
   auto created = store.create({.name = "A", .game_version = "1.21.1"}, std::numeric_limits<std::uint64_t>::max());

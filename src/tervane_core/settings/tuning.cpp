@@ -71,9 +71,7 @@ std::optional<QuickPlayProblem> world_problem(std::string_view name) {
   if (name.size() > 255) return QuickPlayProblem::WorldInvalid;
   if (name.find_first_of("/\\") != std::string_view::npos) return QuickPlayProblem::WorldInvalid;
   if (name == "." || name == "..") return QuickPlayProblem::WorldInvalid;
-  for (const char32_t c : unicode::code_points(name)) {
-    if (unicode::is_control(c)) return QuickPlayProblem::WorldInvalid;
-  }
+  if (has_control_character(name)) return QuickPlayProblem::WorldInvalid;
   return std::nullopt;
 }
 

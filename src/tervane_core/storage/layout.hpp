@@ -10,7 +10,9 @@
 // Game ids, game versions and loader versions come from imported packs and other launchers,
 // so an argument that names a game or a version must be one plain path component
 // (`is_plain_component`); the layout stops the program on anything else, because a caller
-// that reaches it with such a text has skipped the check it owes where records are made.
+// that reaches it with such a text has skipped the check it owes where records are made or
+// read back (the instance store refuses such texts on creation and holds back stored
+// records that carry them).
 #pragma once
 
 #include <cstdint>

@@ -46,6 +46,28 @@ std::expected<void, std::error_code> sync_fd(int fd) {
 
 }  // namespace
 
+namespace detail {
+namespace {
+
+struct SchemaOnly {
+  std::uint32_t schema = 0;
+};
+
+tervane_json::Record<SchemaOnly> json_record(tervane_json::Tag<SchemaOnly>) {
+  return tervane_json::Record<SchemaOnly>("struct Document", tervane_json::DefaultFields | tervane_json::ObjectOnly)
+      .field("schema", &SchemaOnly::schema);
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> schema_of(std::string_view text) {
+  auto head = tervane_json::read<SchemaOnly>(text);
+  if (!head) return std::nullopt;
+  return head->schema;
+}
+
+}  // namespace detail
+
 PersistError PersistError::storage(std::string text, std::error_code code) {
   PersistError e(Kind::Storage, fmt::format("storage failed: {}", text));
   e.code_ = code;

@@ -4,7 +4,8 @@
 // - A document that does not parse is moved aside to the first free ".broken" name (then
 //   ".broken.1", ".broken.2", ...) and replaced by the defaults, so the user's data stays
 //   available for inspection and the launcher still starts.
-// - A document whose `schema` is above what this build reads is refused and left untouched.
+// - A document whose `schema` is above what this build reads is refused and left untouched,
+//   also when the rest of it does not parse here.
 // - A save writes "<name>.tmp", flushes it to stable storage, then renames it over the
 //   target: until the rename the old document stays whole, and a power loss cannot leave an
 //   empty file behind.
@@ -81,6 +82,11 @@ std::expected<std::optional<std::string>, PersistError> read_text(const std::fil
 std::expected<void, PersistError> write_text(const std::filesystem::path& file,
                                              std::string_view text);
 
+namespace detail {
+// The `schema` number of a JSON object whose other members may be anything, or none.
+std::optional<std::uint32_t> schema_of(std::string_view text);
+}  // namespace detail
+
 // A whole JSON document with a `schema` member.
 template <class D>
 concept Document = std::default_initializable<D> && requires(D d) {
@@ -98,6 +104,11 @@ std::expected<Loaded<D>, PersistError> load(const std::filesystem::path& file,
 
   auto parsed = tervane_json::read<D>(**text);
   if (!parsed) {
+    // A newer launcher may write what this build cannot read; such a file is refused as newer
+    // rather than moved aside, so the newer launcher still finds it where it left it.
+    if (auto schema = detail::schema_of(**text); schema && *schema > highest_schema) {
+      return std::unexpected(PersistError::newer(*schema));
+    }
     // Why it did not parse is of no use to the user; the file itself is kept for inspection.
     auto moved = set_aside(file);
     if (!moved) return std::unexpected(PersistError::storage(moved.error().message(), moved.error()));

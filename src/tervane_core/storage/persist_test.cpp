@@ -73,6 +73,15 @@ TEST(Persist, NewerSchemaIsRefusedAndLeftUntouched) {
   EXPECT_EQ(loaded.error().message(), "written by a newer launcher (schema 2)");
   EXPECT_EQ(slurp(file), text);
 
+  // What a newer launcher wrote may not read here at all; it is still its file, not a broken one.
+  const std::string unreadable = "{\"title\": [\"a new shape\"], \"schema\": 3}";
+  dir.write("note.json", unreadable);
+  auto newer = persist::load<Note>(file, 1);
+  ASSERT_FALSE(newer);
+  EXPECT_EQ(newer.error().message(), "written by a newer launcher (schema 3)");
+  EXPECT_EQ(slurp(file), unreadable);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "note.json.broken"));
+
   for (std::string_view fine : {"{\"schema\": 0, \"title\": \"t\"}", "{\"schema\": 1, \"title\": \"t\"}"}) {
     dir.write("note.json", fine);
     auto ok = persist::load<Note>(file, 1);
