@@ -24,13 +24,6 @@ T load_big_endian(const std::uint8_t* at) {
   return std::bit_cast<T>(value);
 }
 
-// The smallest payload of a kind, so a list's storage can be reserved from what the input can
-// really hold rather than from its declared count.
-std::size_t min_payload_size(std::uint8_t id) {
-  static constexpr std::size_t sizes[] = {1, 1, 2, 4, 8, 4, 8, 4, 2, 5, 1, 4, 4};
-  return id < std::size(sizes) ? sizes[id] : 1;
-}
-
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -188,7 +181,8 @@ std::expected<Tag, NbtError> Reader::payload(std::uint8_t id, unsigned depth) {
       if (*count <= 0) {
         return Tag(std::move(list));
       }
-      list.reserve(std::min<std::size_t>(static_cast<std::size_t>(*count), remaining() / min_payload_size(*element)));
+      // Storage grows with the elements really read: reserving for the declared count would let
+      // each level of nested lists claim dozens of bytes per remaining input byte before failing.
       for (std::int32_t i = 0; i < *count; ++i) {
         auto item = payload(*element, depth + 1);
         if (!item) {

@@ -3,10 +3,39 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "tervane_nbt/writer.hpp"
+
+namespace tervane_nbt {
+namespace {
+
+// The largest single allocation made while `watching` is set, through the replaced global
+// operator new below: shows what a lying count makes the reader ask for.
+std::atomic<bool> watching{false};
+std::atomic<std::size_t> largest_allocation{0};
+
+}  // namespace
+}  // namespace tervane_nbt
+
+void* operator new(std::size_t size) {
+  if (tervane_nbt::watching.load(std::memory_order_relaxed)) {
+    std::size_t seen = tervane_nbt::largest_allocation.load(std::memory_order_relaxed);
+    while (size > seen && !tervane_nbt::largest_allocation.compare_exchange_weak(seen, size)) {
+    }
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+// Out of line, so that the compiler pairs each inlined `new` with `delete` rather than with free.
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tervane_nbt {
 namespace {
@@ -22,7 +51,7 @@ Bytes doc(const Bytes& body) {
 
 Bytes deflate_as(const Bytes& input, bool gzip) {
   z_stream z{};
-  deflateInit2(&z, 6, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
   Bytes out(deflateBound(&z, input.size()) + 64);
   z.next_in = const_cast<Bytef*>(input.data());
   z.avail_in = static_cast<uInt>(input.size());
@@ -117,6 +146,18 @@ TEST(Parse, EmptyAndNegativeListsNeedNoValidElementId) {
   EXPECT_EQ(*negative_array->get("a"), Tag(Tag::IntArray{}));
 }
 
+TEST(Parse, LyingListCountsClaimNoStorage) {
+  // A list of compounds declaring 2^31 - 1 elements whose first fails, before 1 MiB of padding.
+  Bytes input = doc({0x09, 0x00, 0x01, 'l', 0x0A, 0x7F, 0xFF, 0xFF, 0xFF, 0x0D, 0x00, 0x00});
+  input.resize(input.size() + (1u << 20), 0x00);
+  largest_allocation = 0;
+  watching = true;
+  auto result = parse(input);
+  watching = false;
+  EXPECT_EQ(result.error(), NbtError::bad_tag(13));
+  EXPECT_LT(largest_allocation.load(), 4096u);
+}
+
 TEST(Parse, NestingStopsAfter128Levels) {
   auto nested = [](int levels) {
     Bytes body;
@@ -141,10 +182,14 @@ TEST(Parse, CompressionIsChosenFromTheFirstTwoBytes) {
 }
 
 TEST(Parse, InflatedDocumentsAreCappedAt64MiB) {
-  auto at_cap = parse_maybe_gzip(deflate_as(document_of_size(kMaxInflated), true));
+  // One document serves both sides of the cap: a byte after the root's end mark is ignored by the
+  // parser but still counts as inflated output.
+  Bytes document = document_of_size(kMaxInflated);
+  auto at_cap = parse_maybe_gzip(deflate_as(document, true));
   ASSERT_TRUE(at_cap.has_value());
   EXPECT_EQ(at_cap->get("a")->get_if<Tag::ByteArray>()->size(), kMaxInflated - 12);
-  EXPECT_EQ(parse_maybe_gzip(deflate_as(document_of_size(kMaxInflated + 1), true)).error(), NbtError::too_large());
+  document.push_back(0x00);
+  EXPECT_EQ(parse_maybe_gzip(deflate_as(document, false)).error(), NbtError::too_large());  // zlib, same cap
 }
 
 TEST(ReaderString, ModifiedUtf8DecodesUnitByUnit) {

@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       palettes.biome_keys.size() != palettes.biome_names.size()) {
     __builtin_trap();
   }
+  // What one region holds is bounded whatever the file repeats.
+  if (decoded->region.chunks.size() > 64 || palettes.state_tags.size() > 512 * 512 ||
+      palettes.biome_keys.size() > 512 * 512) {
+    __builtin_trap();
+  }
   // Every present tile is whole, and every legacy name the region shares is in its palette.
   for (unsigned x = 0; x < 8; ++x) {
     for (unsigned z = 0; z < 8; ++z) {

@@ -1,5 +1,7 @@
 #include "xaero_core/codec/reader.hpp"
 
+#include <array>
+
 #include "xaero_core/codec/java_utf.hpp"
 #include "xaero_core/codec/legacy.hpp"
 #include "xaero_core/codec/nbt.hpp"
@@ -11,6 +13,12 @@ constexpr std::uint8_t kHeaderMark = 255;
 constexpr std::uint16_t kNewestVersion = 8;
 constexpr std::size_t kTilesPerChunk = 16;
 constexpr std::size_t kPixelsPerTile = 256;
+
+// Palette entries one region may define, per palette: one per pixel of the region. The mod defines
+// each state and biome once per region and refers to it by index afterwards, so the files it
+// writes stay far below this; without a bound, a file under the size limit could define some
+// thirteen million tiny entries, each costing about twenty times its size in memory.
+constexpr std::size_t kMaxPaletteEntries = 512 * 512;
 
 bool bit(std::uint32_t word, unsigned n) { return ((word >> n) & 1u) != 0; }
 
@@ -27,6 +35,7 @@ std::optional<std::uint32_t> read_state(Rd& rd, bool defines, const Version& v, 
     return ctx.legacy_state(static_cast<std::uint32_t>(*id));
   }
   if (defines) {
+    if (ctx.palettes.state_tags.size() >= kMaxPaletteEntries) return std::nullopt;
     auto record = nbt::read_state_nbt(rd, v.major);
     if (!record) return std::nullopt;
     return ctx.palettes.push_state(std::move(record->bytes), record->name.value_or(std::string()));
@@ -77,6 +86,7 @@ std::optional<std::uint32_t> read_biome(Rd& rd, std::uint32_t p, const Version& 
     if (!index) return std::nullopt;
     return static_cast<std::uint32_t>(*index);
   }
+  if (ctx.palettes.biome_keys.size() >= kMaxPaletteEntries) return std::nullopt;
   if (bit(p, 23)) {
     // Numbered entries are appended at every occurrence: later plain indexes count them.
     auto id = rd.i32();
@@ -190,6 +200,12 @@ std::expected<DecodedRegion, CodecError> decode_region(std::span<const std::uint
   out.major = version.major;
   out.minor = version.minor;
   Ctx ctx;
+  // Where each key's chunk sits in `chunks`, or -1. A key met again replaces its earlier chunk
+  // in place: `Region::chunk` answers with the last one anyway, and keeping every copy would let
+  // a file under the size limit repeat one chunk thousands of times, each ~1 KiB of input
+  // becoming ~20 KiB of pixels. So a region holds at most 64 chunks whatever the file says.
+  std::array<int, 256> slot_of_key;
+  slot_of_key.fill(-1);
   auto stop = [&](std::size_t at) {
     out.truncated = true;
     out.remaining = data.size() - at;
@@ -252,7 +268,12 @@ std::expected<DecodedRegion, CodecError> decode_region(std::span<const std::uint
       }
       chunk.tiles[t] = std::move(tile);
     }
-    out.region.chunks.emplace_back(key, std::move(chunk));
+    if (const int slot = slot_of_key[key]; slot >= 0) {
+      out.region.chunks[static_cast<std::size_t>(slot)].second = std::move(chunk);
+    } else {
+      slot_of_key[key] = static_cast<int>(out.region.chunks.size());
+      out.region.chunks.emplace_back(key, std::move(chunk));
+    }
     if (stopped) {
       stop(rd.pos());
       break;

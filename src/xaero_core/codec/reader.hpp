@@ -1,7 +1,9 @@
 #pragma once
 // Decoding Xaero region data (after `read_region_container`) into the map model. Decoding never
 // reads past its input: damage inside the chunk records ends it early with `truncated` set and
-// the region decoded so far, which a consumer treats as unreadable.
+// the region decoded so far, which a consumer treats as unreadable. What one region can hold is
+// bounded whatever the file repeats: one chunk per key (a repeated key keeps its last chunk) and
+// at most 512 x 512 entries per palette (a file defining more ends early the same way).
 //
 //   auto data = codec::read_region_container(file_bytes);
 //   auto decoded = data ? codec::decode_region(*data) : std::unexpected(data.error());
@@ -51,8 +53,8 @@ struct Ctx {
 
 std::expected<DecodedRegion, CodecError> decode_region(std::span<const std::uint8_t> data);
 
-// One pixel record after its parameter word; nothing when the data runs out or a state record is
-// malformed.
+// One pixel record after its parameter word; nothing when the data runs out, a state record is
+// malformed or a record would define a palette entry past the bound.
 std::optional<model::Pixel> read_pixel(Rd& rd, std::uint32_t params, const Version& version, Ctx& ctx);
 
 }  // namespace xaero_core::codec

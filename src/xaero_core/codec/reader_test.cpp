@@ -70,16 +70,71 @@ TEST(DecodeRegion, ChunkKeysAndEarlyStops) {
 }
 
 TEST(DecodeRegion, LaterDuplicateChunkWins) {
+  // A hostile file repeats one chunk of whole tiles: the region holds one chunk per key, the last,
+  // while a state defined inside a replaced chunk keeps its palette number.
+  const Bytes stone = legacy::synth_state_nbt("minecraft:stone");
   Writer w;
-  w.u8(0x12).absent_tiles(16);
-  w.u8(0x12).i32(0).tile([](Writer& p, int i) { if (i > 0) p.i32(0); }).absent_tiles(15);
+  w.header(1, 0);
+  w.u8(0x12).tile([&](Writer& p, int i) { i == 0 ? p.i32(1u | (1u << 21)).raw(stone) : p.i32(0); }).absent_tiles(15);
+  w.u8(0x21).absent_tiles(16);
+  for (int copy = 0; copy < 2000; ++copy) {
+    w.u8(0x12).tile([](Writer& p, int) { p.i32(0); }).absent_tiles(15);
+  }
+  w.u8(0x12).absent_tiles(3).tile([](Writer& p, int i) { p.i32(i == 0 ? 1u : 0u); if (i == 0) p.i32(0); });
+  w.absent_tiles(12);
   auto decoded = decode_region(w.out);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_FALSE(decoded->truncated);
-  const model::TileChunk* chunk = decoded->region.chunk(1, 2);
-  ASSERT_NE(chunk, nullptr);
-  EXPECT_TRUE(chunk->tiles[0].has_value());
-  EXPECT_EQ(decoded->region.chunk(2, 1), nullptr);
+  EXPECT_EQ(decoded->remaining, 0u);
+  const auto& chunks = decoded->region.chunks;
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(chunks[0].first, 0x12);
+  EXPECT_EQ(chunks[1].first, 0x21);
+  const model::TileChunk* last = decoded->region.chunk(1, 2);
+  ASSERT_NE(last, nullptr);
+  EXPECT_FALSE(last->tiles[0].has_value());
+  ASSERT_TRUE(last->tiles[3].has_value());
+  EXPECT_EQ(last->tiles[3]->pixels[0].state, 0u);
+  EXPECT_EQ(decoded->region.palettes.state_names, std::vector<std::string>{"minecraft:stone"});
+  EXPECT_EQ(decoded->region.chunk(2, 2), nullptr);
+}
+
+TEST(DecodeRegion, PalettesHoldAtMostOneEntryPerRegionPixel) {
+  // A whole region (64 chunks of 4,096 pixels) whose every pixel defines a palette entry decodes;
+  // one more defining record ends decoding early, the entries before it kept.
+  struct Case {
+    const char* name;
+    std::uint16_t major;
+    std::uint32_t params;
+    Bytes record;
+    std::function<std::size_t(const model::Palettes&)> entries;
+  };
+  const std::vector<Case> cases = {
+      {"states: one-byte records", 1, 1u | (1u << 21), {0x00},
+       [](const model::Palettes& p) { return p.state_tags.size(); }},
+      {"biomes: empty names", 4, (1u << 20) | (1u << 22), {0x00, 0x00},
+       [](const model::Palettes& p) { return p.biome_keys.size(); }},
+  };
+  for (const auto& c : cases) {
+    Writer w;
+    w.header(c.major, 8);
+    for (std::uint32_t key = 0; key < 128; ++key) {
+      if ((key & 0x88) != 0) continue;
+      w.u8(key);
+      for (int t = 0; t < 16; ++t) w.tile([&](Writer& p, int) { p.i32(c.params).raw(c.record); }).u8(0).i32(0).u8(0);
+    }
+    auto whole = decode_region(w.out);
+    ASSERT_TRUE(whole.has_value()) << c.name;
+    EXPECT_FALSE(whole->truncated) << c.name;
+    EXPECT_EQ(whole->region.chunks.size(), 64u) << c.name;
+    EXPECT_EQ(c.entries(whole->region.palettes), 512u * 512u) << c.name;
+
+    w.u8(0x00).i32(c.params).raw(c.record);
+    auto over = decode_region(w.out);
+    ASSERT_TRUE(over.has_value()) << c.name;
+    EXPECT_TRUE(over->truncated) << c.name;
+    EXPECT_EQ(c.entries(over->region.palettes), 512u * 512u) << c.name;
+  }
 }
 
 TEST(DecodeRegion, HeaderlessDataUsesOldIdsAndColourTypes) {

@@ -82,7 +82,8 @@ struct Palettes {
 };
 
 struct Region {
-  // In file order; a key is chunk x * 16 + chunk z and may occur more than once.
+  // In file order, a key being chunk x * 16 + chunk z. The decoder keeps each key once: a key
+  // the file repeats holds its last chunk, at the place of its first.
   std::vector<std::pair<std::uint8_t, TileChunk>> chunks;
   Palettes palettes;
 
