@@ -1,10 +1,10 @@
 // The launcher's own version, as release notes, user agents and the launch context name it.
 #pragma once
 
-#include <string_view>
+#include "tervane_minecraft/launcher_identity.hpp"
 
 namespace tervane_core {
 
-inline constexpr std::string_view launcher_version = "0.2.4";
+using tervane_minecraft::launcher_version;
 
 }  // namespace tervane_core

@@ -69,7 +69,15 @@ std::size_t ValueRef::size() const {
   return 0;
 }
 
+namespace {
+const Tree& null_tree() {
+  static const Tree null;
+  return null;
+}
+}  // namespace
+
 ValueRef ValueRef::at(std::size_t index) const {
+  if (index >= size()) return ValueRef(null_tree());
   if (node_->is_object()) {
     const auto& object = node_->get_ref<const Tree::object_t&>();
     return ValueRef((object.begin() + static_cast<std::ptrdiff_t>(index))->second);
@@ -78,6 +86,7 @@ ValueRef ValueRef::at(std::size_t index) const {
 }
 
 std::string_view ValueRef::key_at(std::size_t index) const {
+  if (!node_->is_object() || index >= node_->size()) return {};
   const auto& object = node_->get_ref<const Tree::object_t&>();
   return (object.begin() + static_cast<std::ptrdiff_t>(index))->first;
 }
@@ -97,13 +106,6 @@ std::string ValueRef::dump() const {
 }
 
 bool operator==(ValueRef a, ValueRef b) { return *a.node_ == *b.node_; }
-
-namespace {
-const Tree& null_tree() {
-  static const Tree null;
-  return null;
-}
-}  // namespace
 
 Value::Value() noexcept = default;
 Value::Value(bool b) : tree_(std::make_unique<Tree>(b)) {}
@@ -133,15 +135,17 @@ Tree& Value::tree() {
   return *tree_;
 }
 
+// The tree's own push_back and operator[] throw on a value of the wrong kind; the layer never
+// lets an exception out, so such a value is replaced instead.
 void Value::push_back(Value element) {
   Tree& self = tree();
-  if (self.is_null()) self = Tree::array();
+  if (!self.is_array()) self = Tree::array();
   self.push_back(std::move(element.tree()));
 }
 
 void Value::set(std::string_view key, Value member) {
   Tree& self = tree();
-  if (self.is_null()) self = Tree::object();
+  if (!self.is_object()) self = Tree::object();
   self[std::string(key)] = std::move(member.tree());
 }
 

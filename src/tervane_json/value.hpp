@@ -46,9 +46,10 @@ class ValueRef {
 
   // Arrays and objects: the number of elements or members (0 for scalars).
   std::size_t size() const;
-  // The element at `index` of an array; the value of the member at `index` of an object.
+  // The element at `index` of an array; the value of the member at `index` of an object; a null
+  // for an index past the end or a scalar.
   ValueRef at(std::size_t index) const;
-  // The key of the member at `index` of an object.
+  // The key of the member at `index` of an object; empty past the end or for any other kind.
   std::string_view key_at(std::size_t index) const;
   // The member named `key` of an object (the first one, in member order); none otherwise.
   std::optional<ValueRef> find(std::string_view key) const;
@@ -101,7 +102,8 @@ class Value {
   std::string dump() const { return ref().dump(); }
 
   // Building: append to an array, or set a member of an object (replacing a member of that name
-  // in place, else appending). A null value becomes an array or an object on first use.
+  // in place, else appending). A value of another kind (null, a scalar, or an object given to
+  // push_back) is first replaced by an empty array or object.
   void push_back(Value element);
   void set(std::string_view key, Value member);
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "tervane_minecraft/environment.hpp"
+#include "tervane_minecraft/launcher_identity.hpp"
 #include "tervane_minecraft/release/arguments.hpp"
 #include "tervane_minecraft/release/library.hpp"
 
@@ -24,9 +25,6 @@
 #include <vector>
 
 namespace tervane_minecraft {
-
-inline constexpr std::string_view launcher_name = "Tervanex";
-inline constexpr std::string_view launcher_version = "0.2.4";
 
 struct LaunchDirectories {
   std::filesystem::path libraries;  // every library path of a plan lies inside it

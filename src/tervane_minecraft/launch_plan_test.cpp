@@ -22,8 +22,7 @@ constexpr const char* kUuid = "069a79f444e94726a5befca90e38aaf5";
 
 std::filesystem::path testdata(std::string_view name) {
   const char* root = std::getenv("TERVANE_TESTDATA");
-  const std::filesystem::path base =
-      root ? std::filesystem::path(root) : std::filesystem::absolute(__FILE__).parent_path();
+  const std::filesystem::path base = root ? std::filesystem::path(root) : std::filesystem::path(TERVANE_MINECRAFT_TESTDATA);
   return base / "testdata" / name;
 }
 
