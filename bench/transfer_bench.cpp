@@ -1,0 +1,115 @@
+// The download engine against a real web server on loopback: thousands of small files through
+// one batch, and one large file through the ranged download. `run_transfer_bench` serves the
+// files with nginx, sets the variables below, and compares the times with curl's.
+//
+//   TERVANE_BENCH_BASE_URL  where the files are served, e.g. http://127.0.0.1:8089
+//   TERVANE_BENCH_LIST      lines "<sha1>  <relative path>" (sha1sum's format) of the small files
+//   TERVANE_BENCH_LARGE     relative path of the large file
+//   TERVANE_BENCH_OUT       a scratch folder for the downloads
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tervane_transfer/batch.hpp"
+#include "tervane_transfer/default_transport.hpp"
+#include "tervane_transfer/download_attempt.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tervane_transfer;
+
+constexpr std::size_t budget_size = 16;
+
+std::optional<std::string> setting(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return std::string(value);
+}
+
+TransferEngine make_engine() {
+  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), budget_size);
+}
+
+void BM_BatchOfSmallFiles(benchmark::State& state) {
+  const auto base = setting("TERVANE_BENCH_BASE_URL");
+  const auto list = setting("TERVANE_BENCH_LIST");
+  const auto out = setting("TERVANE_BENCH_OUT");
+  if (!base || !list || !out) {
+    state.SkipWithError("set TERVANE_BENCH_BASE_URL, TERVANE_BENCH_LIST and TERVANE_BENCH_OUT (see run_transfer_bench)");
+    return;
+  }
+  std::vector<TransferRequest> requests;
+  std::ifstream in(*list);
+  std::string line;
+  const fs::path folder = fs::path(*out) / "batch";
+  while (std::getline(in, line)) {
+    if (line.size() < 43) continue;
+    const std::string sha1 = line.substr(0, 40);
+    std::string name = line.substr(42);
+    if (!name.empty() && name.front() == '*') name.erase(0, 1);
+    auto request = TransferRequest::create(name, {*base + "/" + name}, folder / name);
+    if (request) request = std::move(*request).expect_sha1(sha1);
+    if (!request) {
+      state.SkipWithError(request.error().message().c_str());
+      return;
+    }
+    requests.push_back(std::move(*request));
+  }
+  const auto engine = make_engine();
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(folder);
+    const auto before = engine.budget.received();
+    state.ResumeTiming();
+    const auto report = transfer_batch(engine, requests, CancellationToken());
+    if (report.failed() > 0) {
+      state.SkipWithError("some files failed");
+      return;
+    }
+    bytes += engine.budget.received() - before;
+  }
+  state.counters["files"] = static_cast<double>(requests.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_BatchOfSmallFiles)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_RangedLargeFile(benchmark::State& state) {
+  const auto base = setting("TERVANE_BENCH_BASE_URL");
+  const auto large = setting("TERVANE_BENCH_LARGE");
+  const auto out = setting("TERVANE_BENCH_OUT");
+  if (!base || !large || !out) {
+    state.SkipWithError("set TERVANE_BENCH_BASE_URL, TERVANE_BENCH_LARGE and TERVANE_BENCH_OUT (see run_transfer_bench)");
+    return;
+  }
+  const auto engine = make_engine();
+  const fs::path destination = fs::path(*out) / "large" / *large;
+  auto request = *TransferRequest::create("large", {*base + "/" + *large}, destination);
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(destination.parent_path());
+    std::optional<Note> note;
+    state.ResumeTiming();
+    // The attempt runs on the connection a transfer would hold.
+    const Connection held = engine.budget.acquire();
+    AttemptContext context{engine, nullptr, request, part_path(destination), note, CancellationToken()};
+    const auto size = download_once(context, request.sources.front());
+    if (!size) {
+      state.SkipWithError(size.error().message.c_str());
+      return;
+    }
+    bytes += *size;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_RangedLargeFile)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

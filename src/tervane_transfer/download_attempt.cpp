@@ -1,0 +1,300 @@
+#include "tervane_transfer/download_attempt.hpp"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <limits>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "tervane_transfer/detail/signal.hpp"
+#include "tervane_transfer/detail/stoppable_wait.hpp"
+#include "tervane_transfer/ranged.hpp"
+#include "tervane_transfer/sources.hpp"
+
+namespace tervane_transfer {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto switch_period = std::chrono::milliseconds(250);
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+AttemptFailure fatal(std::string operation, const fs::path& path, const std::error_code& error) {
+  return AttemptFailure::fatal_error(file_system_error(std::move(operation), path, error));
+}
+
+AttemptFailure interrupted(const CancellationToken& token) {
+  return token.is_cancelled() ? AttemptFailure::cancelled() : AttemptFailure::paused();
+}
+
+bool serves_ranges(const TransportResponse& response) {
+  if (response.status == 206) return true;
+  auto header = response.header("accept-ranges");
+  if (!header) return false;
+  std::string_view value = *header;
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (value.size() != 5) return false;
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (std::tolower(static_cast<unsigned char>(value[i])) != "bytes"[i]) return false;
+  }
+  return true;
+}
+
+// The last byte of "bytes {first}-{last}/{total}", which `content_range` leaves unread.
+std::optional<std::uint64_t> last_byte(const TransportResponse& response) {
+  auto header = response.header("content-range");
+  if (!header) return std::nullopt;
+  std::string_view value = *header;
+  const auto hyphen = value.find('-');
+  const auto slash = value.find('/');
+  if (hyphen == std::string_view::npos || slash == std::string_view::npos || slash < hyphen) return std::nullopt;
+  auto text = value.substr(hyphen + 1, slash - hyphen - 1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    if (number > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) return std::nullopt;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return number;
+}
+
+// A 206 to a plain request stands for the whole file only when it says it is: from byte 0 to
+// the last byte of a known total.
+bool partial_answer_is_whole_file(const TransportResponse& response) {
+  const auto range = content_range(response);
+  if (!range || range->start != 0 || !range->total || *range->total == 0) return false;
+  if (response.content_length && *response.content_length != *range->total) return false;
+  const auto last = last_byte(response);
+  return last && *last + 1 == *range->total;
+}
+
+}  // namespace
+
+std::string wrong_range_message(std::uint64_t start, const TransportResponse& response) {
+  const auto header = response.header("content-range");
+  if (!header) return fmt::format("asked for bytes from {}, received None", start);
+  std::string quoted = "\"";
+  for (const char c : *header) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  return fmt::format("asked for bytes from {}, received Some({})", start, quoted);
+}
+
+Kept kept_bytes(const std::optional<Note>& note, const fs::path& part, const TransferRequest& request,
+                const std::string& source) {
+  if (!note || !note->continues(source, request.expected_digest)) return {};
+  struct stat info {};
+  if (::stat(part.c_str(), &info) != 0) return {};
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (!note->written) {
+    if (size == 0 || (request.expected_size && size >= *request.expected_size)) return {};
+    return Kept{std::nullopt, {ByteRange{0, size}}};
+  }
+  const auto& written = *note->written;
+  const bool whole = written.ranges.size() == 1 && written.ranges.front() == ByteRange{0, written.length};
+  if (size != written.length || (request.expected_size && *request.expected_size != size) || written.ranges.empty() ||
+      whole) {
+    return {};
+  }
+  return Kept{written.length, written.ranges};
+}
+
+std::expected<OutputFile, std::error_code> open_part(const fs::path& part, std::uint64_t offset) {
+  auto file = OutputFile::open(part, offset == 0);
+  if (!file) return file;
+  if (offset > 0) {
+    if (auto error = file->set_length(offset)) return std::unexpected(error);
+    if (auto error = file->seek(offset)) return std::unexpected(error);
+  }
+  return file;
+}
+
+std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& context, const std::string& source) {
+  const TransferRequest& request = context.request;
+  const TransferEngine& engine = context.engine;
+  // A URL read from a downloaded document never reaches the local disk.
+  if (auto refusal = refuse_source(source, request.is_local_source(source))) {
+    return std::unexpected(AttemptFailure::failed(std::move(*refusal), false));
+  }
+
+  Kept kept = kept_bytes(context.note, context.part, request, source);
+  std::uint64_t offset = kept.first_missing();
+  auto has_gaps = [&] {
+    return kept.ranges.size() > 1 || (kept.ranges.size() == 1 && kept.ranges.front() != ByteRange{0, offset});
+  };
+  std::optional<std::string> validator;
+  if (context.note && context.note->source == source) validator = context.note->validator;
+
+  const auto signal = std::make_shared<detail::Signal>();
+  const auto watching = context.token.on_change(signal->waker());
+  const auto stop = [&] { return context.token.is_cancelled() || context.token.is_paused(); };
+
+  auto pending = kept.empty() ? engine.transport->get(source) : engine.transport->get_range(source, offset, std::nullopt, validator);
+  auto answer = detail::await_answer(pending, *signal, stop);
+  if (!answer) return std::unexpected(interrupted(context.token));
+  if (!*answer) return std::unexpected(AttemptFailure::failed(answer->error().message, answer->error().retryable));
+  TransportResponse response = std::move(**answer);
+
+  const auto status = response.status;
+  if (status == 416) {
+    context.note.reset();
+    return std::unexpected(AttemptFailure::failed("HTTP status 416", true));
+  }
+  if (status < 200 || status > 299) return std::unexpected(status_failure(status));
+  const bool continues = status == 206 && !kept.empty();
+  if (continues) {
+    const auto range = content_range(response);
+    if (!range || range->start != offset || (kept.total && range->total && *kept.total != *range->total)) {
+      context.note.reset();
+      return std::unexpected(AttemptFailure::failed(wrong_range_message(offset, response), true));
+    }
+  } else {
+    if (status == 206 && !partial_answer_is_whole_file(response)) {
+      // A slice we did not ask for would be published as the whole file.
+      return std::unexpected(AttemptFailure::failed(wrong_range_message(0, response), true));
+    }
+    kept = {};
+    offset = 0;
+  }
+
+  auto keep_validator = range_validator(response);
+  if (continues && !keep_validator && context.note) keep_validator = context.note->validator;
+
+  std::optional<std::uint64_t> total = request.expected_size;
+  if (!total && response.content_length) total = saturating_add(*response.content_length, offset);
+
+  const bool usable = serves_ranges(response) && total &&
+                      (!response.content_length || saturating_add(offset, *response.content_length) == *total);
+  if (!usable) {
+    if (has_gaps()) {
+      context.note.reset();
+      return std::unexpected(AttemptFailure::failed("the source no longer answers with the rest of the file", true));
+    }
+    return download_sequentially(context, source, std::move(response), offset, std::move(keep_validator), total, false);
+  }
+
+  std::uint64_t kept_length = 0;
+  for (const auto& range : kept.ranges) kept_length += range.length();
+  const std::uint64_t remaining = *total > kept_length ? *total - kept_length : 0;
+  std::optional<Connection> spare;
+  if (remaining >= engine.parallel_threshold) spare = engine.budget.try_acquire();
+  if (has_gaps() || spare) {
+    return download_pieces(context, source,
+                           Handover{std::move(response).into_body(), offset, RangedPlan{kept.ranges, std::move(keep_validator)},
+                                    *total, std::move(spare)});
+  }
+  return download_sequentially(context, source, std::move(response), offset, std::move(keep_validator), total, true);
+}
+
+std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContext& context, const std::string& source,
+                                                                   TransportResponse response, std::uint64_t offset,
+                                                                   std::optional<std::string> validator,
+                                                                   std::optional<std::uint64_t> total,
+                                                                   bool switch_allowed) {
+  const TransferRequest& request = context.request;
+  const TransferEngine& engine = context.engine;
+  const fs::path& part = context.part;
+
+  auto opened = open_part(part, offset);
+  if (!opened) return std::unexpected(fatal("open partial download", part, opened.error()));
+  OutputFile file = std::move(*opened);
+
+  std::optional<ContentHasher> hasher;
+  if (request.expected_digest) {
+    hasher.emplace(ContentHasher::for_digest(*request.expected_digest));
+    if (auto error = hash_prefix(part, offset, *hasher)) return std::unexpected(fatal("read partial download", part, error));
+  }
+
+  Note note{part, source, validator, request.expected_digest, std::nullopt};
+  if (context.partials) context.partials->write(request.destination, note);
+  context.note = std::move(note);
+
+  const auto announced = response.content_length;
+  const auto signal = std::make_shared<detail::Signal>();
+  const auto watching = context.token.on_change(signal->waker());
+  Body body = std::move(response).into_body();
+  body.set_waker(signal->waker());
+
+  std::uint64_t received = 0;
+  std::optional<Connection> spare;
+  auto switch_clock = std::chrono::steady_clock::now();
+  std::optional<AttemptFailure> failure;
+  for (;;) {
+    auto item = detail::await_chunk(body, *signal, [&] { return context.token.is_cancelled() || context.token.is_paused(); });
+    if (!item) {
+      failure = interrupted(context.token);
+      break;
+    }
+    if (item->state == BodyPoll::State::Failed) {
+      failure = AttemptFailure::failed(item->error.message, item->error.retryable);
+      break;
+    }
+    if (item->state == BodyPoll::State::End) break;
+
+    if (item->chunk.empty()) continue;
+    if (auto error = file.write_all(item->chunk)) return std::unexpected(fatal("write partial download", part, error));
+    if (hasher) hasher->update(item->chunk);
+    engine.budget.add_received(item->chunk.size());
+    received = saturating_add(received, item->chunk.size());
+    const std::uint64_t present = saturating_add(offset, received);
+    std::optional<std::uint64_t> shown = total;
+    if (shown && present > *shown) shown.reset();
+    engine.events.send(TransferEvent{TransferEvent::Progress{request.id, present, shown}});
+
+    if (switch_allowed && std::chrono::steady_clock::now() - switch_clock >= switch_period) {
+      switch_clock = std::chrono::steady_clock::now();
+      const std::uint64_t missing = *total > present ? *total - present : 0;
+      if (missing >= engine.parallel_threshold) {
+        spare = engine.budget.try_acquire();
+        if (spare) break;
+      }
+    }
+  }
+
+  // Writes go straight to the descriptor: there is nothing buffered to flush before a close.
+  if (failure) return std::unexpected(std::move(*failure));
+
+  if (spare) {
+    if (auto error = file.close()) return std::unexpected(fatal("flush partial download", part, error));
+    const std::uint64_t present = saturating_add(offset, received);
+    std::vector<ByteRange> written;
+    if (present > 0) written.push_back({0, present});
+    std::optional<std::string> note_validator = context.note ? context.note->validator : std::nullopt;
+    return download_pieces(context, source,
+                           Handover{std::move(body), present, RangedPlan{std::move(written), std::move(note_validator)},
+                                    *total, std::move(spare)});
+  }
+  body = Body();
+
+  if (announced && received < *announced) {
+    // The note stays, so the next attempt asks only for the rest.
+    return std::unexpected(
+        AttemptFailure::failed(fmt::format("response ended after {} of {} bytes", received, *announced), true));
+  }
+  const std::uint64_t size = saturating_add(offset, received);
+  if (auto checked = check(request, announced, received, size, std::move(hasher)); !checked) {
+    // Wrong bytes on disk: the next attempt starts the file afresh.
+    context.note.reset();
+    return std::unexpected(AttemptFailure::failed(std::move(checked.error()), true));
+  }
+  if (auto error = file.sync()) return std::unexpected(fatal("sync partial download", part, error));
+  if (auto error = file.close()) return std::unexpected(fatal("sync partial download", part, error));
+  if (auto published = publish_temporary(part, request.destination); !published) {
+    return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));
+  }
+  context.note.reset();
+  return size;
+}
+
+}  // namespace tervane_transfer

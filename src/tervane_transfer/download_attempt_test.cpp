@@ -1,0 +1,322 @@
+#include "tervane_transfer/download_attempt.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_transfer/default_transport.hpp"
+#include "tervane_transfer/detail/eventually_test_support.hpp"
+
+namespace tervane_transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervane_testkit::Fault;
+using tervane_testkit::Gate;
+using tervane_testkit::HttpResponse;
+using tervane_testkit::HttpServer;
+using tervane_testkit::When;
+using testing::eventually;
+
+constexpr std::uint64_t kib = 1024;
+
+std::string pattern(std::size_t size, int seed = 0) {
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 251 + seed) % 26);
+  return text;
+}
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+When plain_get() {
+  return When::matching([](const tervane_testkit::HttpRequest& r) { return !r.header("range"); });
+}
+
+TransferEngine make_engine() {
+  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4);
+}
+
+class Attempt : public ::testing::Test {
+ protected:
+  Attempt() : engine_(make_engine()) { events_ = engine_.subscribe(); }
+
+  TransferRequest request() {
+    auto made = TransferRequest::create("file", {server_.url("/file.bin")}, destination_);
+    EXPECT_TRUE(made);
+    return *made;
+  }
+
+  std::expected<std::uint64_t, AttemptFailure> attempt(const TransferRequest& request, CancellationToken token = {}) {
+    const Connection held = engine_.budget.acquire();
+    AttemptContext context{engine_, &partials_, request, part_path(destination_), note_, std::move(token)};
+    return download_once(context, request.sources.front());
+  }
+
+  // A sequential part of `kept` bytes from this source with validator "v1".
+  void keep_prefix(const std::string& body, std::size_t kept) {
+    fs::create_directories(destination_.parent_path());
+    std::ofstream(part_path(destination_), std::ios::binary) << body.substr(0, kept);
+    note_ = Note{part_path(destination_), server_.url("/file.bin"), "\"v1\"", std::nullopt, std::nullopt};
+  }
+
+  std::vector<TransferEvent::Progress> progress() {
+    std::vector<TransferEvent::Progress> seen;
+    for (;;) {
+      auto item = events_.try_recv();
+      if (item.empty() || item.closed()) break;
+      if (!item.has_value()) continue;
+      if (auto* p = std::get_if<TransferEvent::Progress>(&item->value)) seen.push_back(*p);
+    }
+    return seen;
+  }
+
+  HttpServer server_;
+  tervane_testkit::TempDir dir_;
+  fs::path destination_ = dir_.path() / "out" / "file.bin";
+  Partials partials_{dir_.path() / "partial-downloads"};
+  std::optional<Note> note_;
+  TransferEngine engine_;
+  EventReceiver events_;
+};
+
+TEST_F(Attempt, StreamsASmallFileAndReportsProgressToItsSize) {
+  const std::string body = pattern(1000);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  auto req = request();
+  req.expected_size = 1000;
+  const auto size = attempt(req);
+  ASSERT_TRUE(size) << size.error().message;
+  EXPECT_EQ(*size, 1000u);
+  EXPECT_EQ(read(destination_), body);
+  EXPECT_FALSE(note_);
+  const auto seen = progress();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().received, 1000u);
+  EXPECT_EQ(seen.back().total, 1000u);
+}
+
+TEST_F(Attempt, ResumesAKeptPrefixWithIfRange) {
+  const std::string body = pattern(1000);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  keep_prefix(body, 600);
+  ASSERT_TRUE(attempt(request()));
+  EXPECT_EQ(read(destination_), body);
+  const auto asked = server_.received("/file.bin");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].header("range"), "bytes=600-");
+  EXPECT_EQ(asked[0].header("if-range"), "\"v1\"");
+}
+
+TEST_F(Attempt, AWholeFileAnswerToAResumeStartsFromByteZero) {
+  const std::string body = pattern(1000, 5);
+  server_.serve("/file.bin", body, {.etag = "\"v2\""});  // changed: If-Range "v1" no longer matches
+  keep_prefix(pattern(1000), 600);
+  ASSERT_TRUE(attempt(request()));
+  EXPECT_EQ(read(destination_), body);
+}
+
+TEST_F(Attempt, WrongAnswersToAResumeDropTheNote) {
+  const std::string body = pattern(2000);
+  struct Case {
+    Fault fault;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Fault::status(416), "HTTP status 416"},
+      {Fault::content_range("bytes 0-99/2000"), "asked for bytes from 1000, received Some(\"bytes 0-99/2000\")"},
+      {Fault::no_content_range(), "asked for bytes from 1000, received None"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    server_.clear_faults();
+    server_.serve("/file.bin", body, {.etag = "\"v1\""});
+    server_.inject("/file.bin", When::ranged(), c.fault);
+    keep_prefix(body, 1000);
+    const auto result = attempt(request());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), AttemptFailure::failed(c.message, true));
+    EXPECT_FALSE(note_);
+
+    // Without the note the next attempt is a plain GET.
+    const auto before = server_.requests("/file.bin");
+    ASSERT_TRUE(attempt(request()));
+    EXPECT_FALSE(server_.received("/file.bin")[before].header("range"));
+    EXPECT_EQ(read(destination_), body);
+  }
+}
+
+TEST_F(Attempt, APartialAnswerToAPlainRequestMustBeTheWholeFile) {
+  const std::string body = pattern(1000);
+  server_.route("GET", "/file.bin",
+                HttpResponse{206, {{"Content-Range", "bytes 0-99/1000"}}, body.substr(0, 100)});
+  auto result = attempt(request());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), AttemptFailure::failed("asked for bytes from 0, received Some(\"bytes 0-99/1000\")", true));
+  EXPECT_FALSE(fs::exists(destination_));
+
+  server_.route("GET", "/file.bin", HttpResponse{206, {{"Content-Range", "bytes 0-999/1000"}}, body});
+  result = attempt(request());
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(read(destination_), body);
+}
+
+TEST_F(Attempt, ABrokenBodyKeepsTheNoteAndTheNextAttemptAsksForTheRest) {
+  const std::string body = pattern(1000);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  server_.inject("/file.bin", When::first(1), Fault::short_body(600));
+  const auto failed = attempt(request());
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind, AttemptFailure::Kind::Failed);
+  EXPECT_TRUE(failed.error().retryable);
+  ASSERT_TRUE(note_);
+  EXPECT_EQ(partials_.read(destination_), note_);
+
+  ASSERT_TRUE(attempt(request()));
+  EXPECT_EQ(server_.received("/file.bin")[1].header("range"), "bytes=600-");
+  EXPECT_EQ(read(destination_), body);
+}
+
+TEST_F(Attempt, TooManyBytesFailTheSizeCheckAndDropTheTotal) {
+  const std::string body = pattern(1000);
+  server_.serve("/file.bin", body);
+  auto req = request();
+  req.expected_size = 900;
+  const auto result = attempt(req);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), AttemptFailure::failed("file size was 1000, expected 900", true));
+  EXPECT_FALSE(note_);
+  const auto seen = progress();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().received, 1000u);
+  EXPECT_EQ(seen.back().total, std::nullopt);
+}
+
+TEST_F(Attempt, ASourceFromADocumentNeverReadsTheLocalDisk) {
+  auto req = *TransferRequest::create("file", {"file:///etc/passwd"}, destination_);
+  const Connection held = engine_.budget.acquire();
+  AttemptContext context{engine_, &partials_, req, part_path(destination_), note_, CancellationToken()};
+  const auto result = download_once(context, req.sources.front());
+  ASSERT_FALSE(result);
+  EXPECT_FALSE(result.error().retryable);
+  EXPECT_FALSE(fs::exists(destination_));
+}
+
+TEST_F(Attempt, PauseAndCancelEndTheAttemptWhileTheServerStalls) {
+  server_.serve("/file.bin", pattern(1000));
+  server_.inject("/file.bin", When::always(), Fault::stall_before_headers());
+  for (const bool cancel : {false, true}) {
+    CancellationToken token;
+    auto running = std::async(std::launch::async, [&] { return attempt(request(), token); });
+    ASSERT_TRUE(eventually([&] { return server_.in_flight("/file.bin") > 0; }));
+    cancel ? token.cancel() : token.pause();
+    const auto result = running.get();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, cancel ? AttemptFailure::Kind::Cancelled : AttemptFailure::Kind::Paused);
+  }
+}
+
+TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
+  engine_.piece_size = 16 * kib;
+  engine_.parallel_threshold = 64 * kib;
+  const std::string body = pattern(512 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  Gate gate;
+  server_.inject("/file.bin", plain_get(), Fault::hold_after(16 * kib, gate));
+  server_.inject("/file.bin", plain_get(), Fault::throttle(16 * kib, 2ms));
+
+  // The budget is full when the answer comes, so the download starts on one connection.
+  std::vector<Connection> held;
+  for (int i = 0; i < 3; ++i) held.push_back(*engine_.budget.try_acquire());
+  const auto req = request();
+  auto running = std::async(std::launch::async, [&] { return attempt(req); });
+  ASSERT_TRUE(gate.wait_for_waiting(1));
+  held.clear();
+  // The switch is looked at no more than every 250 ms.
+  std::this_thread::sleep_for(300ms);
+  gate.open();
+  const auto result = running.get();
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(read(destination_), body);
+  EXPECT_GE(server_.requests("/file.bin"), 2u);
+  EXPECT_TRUE(server_.received("/file.bin")[1].header("range"));
+}
+
+// A download killed outright (SIGKILL, nothing flushed or settled) resumes from its note. The
+// download runs in a fresh process: this test program started again with only the child test
+// below selected, which finds what to do in its environment.
+TEST_F(Attempt, ADownloadKilledMidwayResumesFromItsNote) {
+  const std::string body = pattern(200 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  Gate gate;
+  server_.inject("/file.bin", When::first(1), Fault::hold_after(100 * kib, gate));
+  const auto req = request();
+
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  environment.push_back("TERVANE_KILLED_CHILD_URL=" + req.sources.front());
+  environment.push_back("TERVANE_KILLED_CHILD_DESTINATION=" + destination_.string());
+  environment.push_back("TERVANE_KILLED_CHILD_NOTES=" + partials_.folder.string());
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=KilledDownloadChild.*";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execve(program.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  const bool held = gate.wait_for_waiting(1) && eventually([&] {
+    std::error_code error;
+    return fs::file_size(part_path(destination_), error) == 100 * kib;
+  });
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  gate.open();
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  note_ = partials_.read(destination_);
+  ASSERT_TRUE(note_);
+  EXPECT_EQ(note_->validator, "\"v1\"");
+  const auto result = attempt(req);
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(read(destination_), body);
+  const auto asked = server_.received("/file.bin");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].header("range"), "bytes=102400-");
+  EXPECT_EQ(asked[1].header("if-range"), "\"v1\"");
+}
+
+TEST(KilledDownloadChild, DownloadsUntilKilled) {
+  const char* url = std::getenv("TERVANE_KILLED_CHILD_URL");
+  const char* destination = std::getenv("TERVANE_KILLED_CHILD_DESTINATION");
+  const char* notes = std::getenv("TERVANE_KILLED_CHILD_NOTES");
+  if (!url || !destination || !notes) GTEST_SKIP() << "started by Attempt.ADownloadKilledMidwayResumesFromItsNote";
+  auto engine = make_engine();
+  const auto request = *TransferRequest::create("file", {url}, destination);
+  const Partials partials{notes};
+  std::optional<Note> note;
+  const Connection held = engine.budget.acquire();
+  AttemptContext context{engine, &partials, request, part_path(request.destination), note, CancellationToken()};
+  EXPECT_TRUE(download_once(context, url));
+}
+
+}  // namespace
+}  // namespace tervane_transfer

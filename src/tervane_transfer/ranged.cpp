@@ -1,0 +1,405 @@
+#include "tervane_transfer/ranged.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "tervane_transfer/detail/signal.hpp"
+#include "tervane_transfer/detail/stoppable_wait.hpp"
+
+namespace tervane_transfer {
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto connection_tick = std::chrono::milliseconds(250);
+
+AttemptFailure fatal(std::string operation, const fs::path& path, const std::error_code& error) {
+  return AttemptFailure::fatal_error(file_system_error(std::move(operation), path, error));
+}
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t length) {
+  auto file = OutputFile::open(part, false);
+  if (!file) return std::unexpected(fatal("open partial download", part, file.error()));
+  if (auto error = file->set_length(length)) return std::unexpected(fatal("open partial download", part, error));
+  if (auto error = file->sync()) return std::unexpected(fatal("open partial download", part, error));
+  if (auto error = file->close()) return std::unexpected(fatal("open partial download", part, error));
+  return {};
+}
+
+// Why the connections were told to stop; decides the outcome of an incomplete download, so a
+// pause that is already over by then still ends as a pause.
+enum class StopReason { None, Paused, Cancelled, TaskFailed };
+
+using TaskResult = std::expected<void, AttemptFailure>;
+
+struct Shared {
+  std::string source;
+  fs::path part;
+  std::string id;
+  std::optional<std::string> validator;
+  std::shared_ptr<const Transport> transport;
+  ConnectionBudget budget;
+  Events events;
+  CancellationToken token;  // this download's own: stops every connection
+  std::uint64_t length = 0;
+
+  std::mutex ledger_mutex;
+  Pieces pieces;
+  std::atomic<bool> ranges_ignored{false};
+
+  // Ended tasks, collected by the controller.
+  std::shared_ptr<detail::Signal> controller = std::make_shared<detail::Signal>();
+  std::mutex ended_mutex;
+  std::vector<std::pair<std::size_t, TaskResult>> ended;
+
+  Shared(Pieces ledger, ConnectionBudget connections) : budget(std::move(connections)), pieces(std::move(ledger)) {}
+
+  template <class F>
+  auto ledger(F&& step) {
+    std::lock_guard lock(ledger_mutex);
+    return step(pieces);
+  }
+
+  void finish(std::size_t task, TaskResult result) {
+    {
+      std::lock_guard lock(ended_mutex);
+      ended.emplace_back(task, std::move(result));
+    }
+    controller->notify();
+  }
+};
+
+struct FirstBody {
+  Body body;
+  std::uint64_t offset = 0;
+};
+
+// One connection: takes pieces from the ledger and writes them into the part file until no
+// work is left, the download is stopped, or (holding its own budget connection) somebody else
+// waits for a connection.
+class ConnectionTask {
+ public:
+  ConnectionTask(std::shared_ptr<Shared> shared, std::size_t number, std::optional<FirstBody> first,
+                 std::optional<Connection> own)
+      : shared_(std::move(shared)), number_(number), first_(std::move(first)), own_(std::move(own)) {}
+
+  // Set when an If-Range request was answered with the whole file.
+  bool changed = false;
+
+  TaskResult run() {
+    const int fd = ::open(shared_->part.c_str(), O_WRONLY | O_CLOEXEC);
+    TaskResult result;
+    if (fd < 0) {
+      result = std::unexpected(fatal("open partial download", shared_->part, last_error()));
+    } else {
+      file_ = OutputFile(fd);
+      result = write_ranges();
+      if (auto error = file_.close(); error && result) {
+        result = std::unexpected(fatal("flush partial download", shared_->part, error));
+      }
+    }
+    shared_->ledger([&](Pieces& pieces) { pieces.release(number_); });
+    own_.reset();
+    return result;
+  }
+
+ private:
+  bool primary() const { return !own_.has_value(); }
+  bool yields() const { return own_ && shared_->budget.waiting() > 0; }
+  bool stopped() const { return shared_->token.is_cancelled(); }
+
+  TaskResult write_ranges() {
+    const auto watching = shared_->token.on_change(signal_->waker());
+    for (;;) {
+      if (stopped() || yields() || (own_ && shared_->ranges_ignored)) return {};
+      Body body;
+      std::uint64_t start = 0;
+      std::uint64_t skip = 0;
+      if (first_) {
+        body = std::move(first_->body);
+        start = first_->offset;
+        first_.reset();
+      } else {
+        const auto piece = shared_->ledger([&](Pieces& pieces) { return pieces.take(number_); });
+        if (!piece) return {};
+        start = piece->start;
+        std::optional<std::uint64_t> end;
+        if (!primary()) end = piece->end;
+        auto pending = shared_->transport->get_range(shared_->source, start, end, shared_->validator);
+        auto answer = detail::await_answer(pending, *signal_, [&] { return stopped(); });
+        if (!answer) return {};
+        if (!*answer) return std::unexpected(AttemptFailure::failed(answer->error().message, answer->error().retryable));
+        TransportResponse& response = **answer;
+        const auto status = response.status;
+        if (status < 200 || status > 299) return std::unexpected(status_failure(status));
+        if (status == 200) {
+          if (response.content_length && *response.content_length != shared_->length) {
+            return std::unexpected(AttemptFailure::failed(wrong_range_message(start, response), true));
+          }
+          if (shared_->validator) {
+            // With If-Range a whole-file answer means the entity changed: the ranges already
+            // written belong to the old file and must not be mixed with the new one.
+            changed = true;
+            return std::unexpected(AttemptFailure::failed("the file changed on the server during the download", true));
+          }
+          shared_->ranges_ignored = true;
+          if (!primary()) return {};
+          skip = start;
+        } else if (status == 206) {
+          const auto range = content_range(response);
+          if (!range || range->start != start || (range->total && *range->total != shared_->length)) {
+            return std::unexpected(AttemptFailure::failed(wrong_range_message(start, response), true));
+          }
+        } else {
+          return std::unexpected(AttemptFailure::failed(wrong_range_message(start, response), true));
+        }
+        body = std::move(response).into_body();
+      }
+      auto streamed = stream_share(body, start, skip);
+      body = Body();
+      if (!streamed) return streamed;
+      shared_->ledger([&](Pieces& pieces) { pieces.release(number_); });
+    }
+  }
+
+  // Writes the body of one piece, starting at `start`, after dropping `skip` bytes. Success
+  // when the share is used up or the task is told to stop or yield.
+  TaskResult stream_share(Body& body, std::uint64_t start, std::uint64_t skip) {
+    body.set_waker(signal_->waker());
+    std::uint64_t position = start;
+    for (;;) {
+      if (yields()) return {};
+      auto item = detail::await_chunk(body, *signal_, [&] { return stopped(); });
+      if (!item) return {};
+      if (item->state == BodyPoll::State::Failed) {
+        return std::unexpected(AttemptFailure::failed(item->error.message, item->error.retryable));
+      }
+      if (item->state == BodyPoll::State::End) {
+        return std::unexpected(AttemptFailure::failed("the answer ended before its range", true));
+      }
+
+      std::span<const std::uint8_t> bytes(item->chunk);
+      const auto dropped = std::min<std::uint64_t>(skip, bytes.size());
+      skip -= dropped;
+      bytes = bytes.subspan(static_cast<std::size_t>(dropped));
+
+      while (!bytes.empty()) {
+        const auto [offset, granted] = shared_->ledger([&](Pieces& pieces) {
+          auto grant = pieces.reserve(number_, bytes.size());
+          if (grant.second == 0 && primary() && pieces.extend(number_)) grant = pieces.reserve(number_, bytes.size());
+          return grant;
+        });
+        if (granted == 0) return {};
+        if (offset != position) {
+          // The ledger never moves a share's start under its owner; a jump means a broken book.
+          return std::unexpected(AttemptFailure::failed("download pieces went out of step", true));
+        }
+        const auto chunk = bytes.first(static_cast<std::size_t>(granted));
+        if (auto error = file_.write_all_at(chunk, offset)) {
+          return std::unexpected(fatal("write partial download", shared_->part, error));
+        }
+        position += granted;
+        bytes = bytes.subspan(static_cast<std::size_t>(granted));
+        const auto written = shared_->ledger([&](Pieces& pieces) { return pieces.commit(offset, offset + granted); });
+        shared_->budget.add_received(granted);
+        shared_->events.send(TransferEvent{TransferEvent::Progress{shared_->id, written, shared_->length}});
+      }
+      const bool used_up = shared_->ledger(
+          [&](Pieces& pieces) { return pieces.left(number_) == 0 && !(primary() && pieces.extend(number_)); });
+      if (used_up) return {};
+    }
+  }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  std::size_t number_;
+  std::optional<FirstBody> first_;
+  std::optional<Connection> own_;
+  OutputFile file_;
+  std::shared_ptr<detail::Signal> signal_ = std::make_shared<detail::Signal>();
+};
+
+}  // namespace
+
+std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& context, const std::string& source,
+                                                             Handover handover) {
+  const TransferEngine& engine = context.engine;
+  const TransferRequest& request = context.request;
+  const std::uint64_t total = handover.total;
+
+  if (auto allocated = allocate(context.part, total); !allocated) return std::unexpected(std::move(allocated.error()));
+
+  Note note{context.part, source, handover.plan.validator, request.expected_digest, Written{handover.plan.written, total}};
+  if (context.partials) context.partials->write(request.destination, note);
+  context.note = note;
+
+  auto shared = std::make_shared<Shared>(Pieces(total, handover.plan.written, engine.piece_size), engine.budget);
+  if (!shared->pieces.claim(0, handover.offset)) {
+    context.note.reset();
+    return std::unexpected(AttemptFailure::failed(fmt::format("nothing is missing at byte {}", handover.offset), true));
+  }
+  shared->source = source;
+  shared->part = context.part;
+  shared->id = request.id;
+  shared->validator = handover.plan.validator;
+  shared->transport = engine.transport;
+  shared->events = engine.events;
+  shared->length = total;
+
+  std::vector<std::thread> threads;
+  std::vector<std::shared_ptr<bool>> changed_flags;
+  std::size_t next_number = 0;
+  std::size_t running = 0;
+  bool primary_running = false;
+  std::optional<std::size_t> primary_number;
+
+  const auto start_task = [&](std::optional<FirstBody> first, std::optional<Connection> own) {
+    const std::size_t number = next_number++;
+    const bool is_primary = !own.has_value();
+    auto changed = std::make_shared<bool>(false);
+    changed_flags.push_back(changed);
+    threads.emplace_back([shared, number, changed, first = std::move(first), own = std::move(own)]() mutable {
+      TaskResult result;
+      try {
+        ConnectionTask task(shared, number, std::move(first), std::move(own));
+        result = task.run();
+        *changed = task.changed;
+      } catch (const std::exception& error) {
+        result = std::unexpected(AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true));
+      } catch (...) {
+        result = std::unexpected(AttemptFailure::failed("download connection failed: unknown error", true));
+      }
+      shared->finish(number, std::move(result));
+    });
+    ++running;
+    if (is_primary) {
+      primary_running = true;
+      primary_number = number;
+    }
+  };
+
+  start_task(FirstBody{std::move(handover.body), handover.offset}, std::nullopt);
+  if (handover.spare) start_task(std::nullopt, std::move(handover.spare));
+
+  const auto watching = context.token.on_change(shared->controller->waker());
+  StopReason reason = StopReason::None;
+  std::optional<AttemptFailure> failure;
+  bool changed = false;
+  std::optional<std::size_t> reported;
+  auto next_tick = Clock::now();
+
+  const auto stop_all = [&](StopReason why) {
+    if (reason == StopReason::None) reason = why;
+    shared->token.cancel();
+  };
+
+  while (running > 0) {
+    if (reported != running) {
+      engine.events.send(TransferEvent{TransferEvent::Connections{request.id, running}});
+      reported = running;
+    }
+    const auto seen = shared->controller->generation();
+    if (!shared->token.is_cancelled() && (context.token.is_cancelled() || context.token.is_paused())) {
+      stop_all(context.token.is_cancelled() ? StopReason::Cancelled : StopReason::Paused);
+      continue;
+    }
+    std::optional<std::pair<std::size_t, TaskResult>> ended;
+    {
+      std::lock_guard lock(shared->ended_mutex);
+      if (!shared->ended.empty()) {
+        ended = std::move(shared->ended.front());
+        shared->ended.erase(shared->ended.begin());
+      }
+    }
+    if (ended) {
+      auto& [number, result] = *ended;
+      threads[number].join();
+      --running;
+      if (primary_number == number) primary_running = false;
+      if (!result) {
+        if (!failure) {
+          failure = std::move(result.error());
+          changed = *changed_flags[number];
+        }
+        stop_all(StopReason::TaskFailed);
+      }
+    } else if (Clock::now() >= next_tick) {
+      next_tick = Clock::now() + connection_tick;
+      while (!shared->token.is_cancelled() && !shared->ranges_ignored &&
+             running < engine.max_connections_per_file &&
+             shared->ledger([](Pieces& pieces) { return pieces.has_work(); })) {
+        auto connection = engine.budget.try_acquire();
+        if (!connection) break;
+        start_task(std::nullopt, std::move(connection));
+      }
+    } else {
+      shared->controller->wait(seen, next_tick);
+      continue;
+    }
+    if (!primary_running && !shared->token.is_cancelled() &&
+        shared->ledger([](Pieces& pieces) { return !pieces.free().empty(); })) {
+      start_task(std::nullopt, std::nullopt);
+    }
+  }
+
+  const auto written = shared->ledger([](Pieces& pieces) { return pieces.done(); });
+  note.written = Written{written, total};
+  const bool complete = written.size() == 1 && written.front() == ByteRange{0, total};
+  if (!complete) {
+    if (changed) {
+      // The next attempt starts afresh rather than mixing two versions of the file.
+      context.note.reset();
+      if (context.partials) context.partials->remove(request.destination);
+      return std::unexpected(std::move(*failure));
+    }
+    if (context.partials) context.partials->write(request.destination, note);
+    context.note = note;
+    if (failure) return std::unexpected(std::move(*failure));
+    if (context.token.is_cancelled() || reason == StopReason::Cancelled) return std::unexpected(AttemptFailure::cancelled());
+    if (reason == StopReason::Paused || context.token.is_paused()) return std::unexpected(AttemptFailure::paused());
+    return std::unexpected(AttemptFailure::failed("connections ended before the file was complete", true));
+  }
+
+  // The whole file is there: make it durable, then check it as one.
+  {
+    auto file = OutputFile::open(context.part, false);
+    if (!file) return std::unexpected(fatal("open partial download", context.part, file.error()));
+    if (auto error = file->sync()) return std::unexpected(fatal("sync partial download", context.part, error));
+    if (auto error = file->close()) return std::unexpected(fatal("sync partial download", context.part, error));
+  }
+  const auto reject = [&](std::string message) {
+    context.note.reset();
+    if (context.partials) context.partials->remove(request.destination);
+    return std::unexpected(AttemptFailure::failed(std::move(message), true));
+  };
+  if (request.expected_size && *request.expected_size != total) {
+    return reject(fmt::format("file size was {}, expected {}", total, *request.expected_size));
+  }
+  if (request.expected_digest) {
+    auto hasher = ContentHasher::for_digest(*request.expected_digest);
+    if (auto error = hash_prefix(context.part, total, hasher)) {
+      return std::unexpected(fatal("read partial download", context.part, error));
+    }
+    if (auto verified = verify_digest(request, std::move(hasher)); !verified) return reject(std::move(verified.error()));
+  }
+  if (auto published = publish_temporary(context.part, request.destination); !published) {
+    return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));
+  }
+  context.note.reset();
+  return total;
+}
+
+}  // namespace tervane_transfer

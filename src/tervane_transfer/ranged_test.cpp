@@ -1,0 +1,408 @@
+#include "tervane_transfer/ranged.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_transfer/default_transport.hpp"
+#include "tervane_transfer/detail/eventually_test_support.hpp"
+
+namespace tervane_transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervane_testkit::Fault;
+using tervane_testkit::Gate;
+using tervane_testkit::HttpServer;
+using tervane_testkit::Resource;
+using tervane_testkit::When;
+using testing::eventually;
+
+constexpr std::uint64_t kib = 1024;
+
+std::string pattern(std::size_t size, int seed = 0) {
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 251 + seed) % 26);
+  return text;
+}
+
+std::string sha1(std::string_view bytes) {
+  auto hasher = ContentHasher::for_kind(ContentDigest::Kind::Sha1);
+  hasher.update(bytes);
+  return std::move(hasher).finish_hex();
+}
+
+When plain_get() {
+  return When::matching([](const tervane_testkit::HttpRequest& r) { return !r.header("range"); });
+}
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Small tuning values so that a file of a few hundred KiB already takes several connections.
+class Ranged : public ::testing::Test {
+ protected:
+  Ranged() : engine_(*TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4)) {
+    engine_.piece_size = 16 * kib;
+    engine_.parallel_threshold = 64 * kib;
+    events_ = engine_.subscribe();
+  }
+
+  TransferRequest request(const std::string& body, bool digest = true) {
+    auto made = TransferRequest::create("file", {server_.url("/file.bin")}, destination_);
+    EXPECT_TRUE(made);
+    if (digest) made = std::move(*made).expect_sha1(sha1(body));
+    return *made;
+  }
+
+  // Runs one attempt holding one budget connection, as the transfer around it does.
+  std::expected<std::uint64_t, AttemptFailure> attempt(const TransferRequest& request, CancellationToken token = {}) {
+    const Connection held = engine_.budget.acquire();
+    AttemptContext context{engine_, &partials_, request, part_path(destination_), note_, std::move(token)};
+    return download_once(context, request.sources.front());
+  }
+
+  std::vector<TransferEvent> drain() {
+    std::vector<TransferEvent> events;
+    for (;;) {
+      auto item = events_.try_recv();
+      if (item.empty() || item.closed()) break;
+      if (item.has_value()) events.push_back(*item);
+    }
+    return events;
+  }
+
+  std::vector<std::uint64_t> connection_counts() {
+    std::vector<std::uint64_t> counts;
+    for (const auto& event : drain()) {
+      if (auto* c = std::get_if<TransferEvent::Connections>(&event.value)) counts.push_back(c->count);
+    }
+    return counts;
+  }
+
+  std::vector<std::string> ranges_asked() const {
+    std::vector<std::string> asked;
+    for (const auto& request : server_.received("/file.bin")) asked.push_back(request.header("range").value_or("-"));
+    return asked;
+  }
+
+  HttpServer server_;
+  tervane_testkit::TempDir dir_;
+  fs::path destination_ = dir_.path() / "out" / "file.bin";
+  Partials partials_{dir_.path() / "partial-downloads"};
+  std::optional<Note> note_;
+  TransferEngine engine_;
+  EventReceiver events_;
+};
+
+TEST_F(Ranged, FillsALargeFileOverSeveralConnections) {
+  const std::string body = pattern(512 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  // The first answer waits until a second connection has asked for its share.
+  Gate gate;
+  server_.inject("/file.bin", plain_get(), Fault::hold_after(32 * kib, gate));
+
+  const auto req = request(body);
+  auto running = std::async(std::launch::async, [&] { return attempt(req); });
+  const bool joined = server_.wait_for_requests("/file.bin", 2);
+  gate.open();
+  ASSERT_TRUE(joined);
+  const auto size = running.get();
+  ASSERT_TRUE(size) << size.error().message;
+  EXPECT_EQ(*size, body.size());
+  EXPECT_EQ(read(destination_), body);
+  EXPECT_FALSE(fs::exists(part_path(destination_)));
+  EXPECT_FALSE(note_);
+
+  const auto counts = connection_counts();
+  ASSERT_FALSE(counts.empty());
+  EXPECT_GE(*std::max_element(counts.begin(), counts.end()), 2u);
+  EXPECT_LE(*std::max_element(counts.begin(), counts.end()), 4u);  // the budget's size
+  EXPECT_EQ(std::count(counts.begin(), counts.end(), 0u), 0);
+  // Task 0 is the plain GET; every further connection asks for a range with If-Range.
+  const auto received = server_.received("/file.bin");
+  ASSERT_GE(received.size(), 2u);
+  EXPECT_FALSE(received[0].header("range"));
+  for (std::size_t i = 1; i < received.size(); ++i) EXPECT_EQ(received[i].header("if-range"), "\"v1\"");
+  EXPECT_EQ(engine_.budget.open(), 0u);
+}
+
+TEST_F(Ranged, SmallFilesAndFullBudgetsStayOnOneConnection) {
+  const std::string body = pattern(32 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  ASSERT_TRUE(attempt(request(body)));
+  EXPECT_EQ(server_.requests("/file.bin"), 1u);
+  EXPECT_TRUE(connection_counts().empty());
+
+  fs::remove(destination_);
+  const std::string large = pattern(256 * kib, 3);
+  server_.serve("/file.bin", large, {.etag = "\"v2\""});
+  std::vector<Connection> held;
+  for (int i = 0; i < 3; ++i) held.push_back(*engine_.budget.try_acquire());  // with the attempt's own: full
+  ASSERT_TRUE(attempt(request(large)));
+  EXPECT_EQ(read(destination_), large);
+  EXPECT_EQ(server_.requests("/file.bin"), 2u);
+}
+
+// Every fault of the test kit on the range requests: the attempt fails (or copes), keeps what
+// it wrote in its note, and the next attempt resumes from the note to a correct file.
+TEST_F(Ranged, SurvivesEveryFaultAndResumesFromItsNote) {
+  struct Case {
+    const char* name;
+    std::vector<Fault> faults;
+    std::optional<std::string> failure;  // the text, when the attempt must fail with exactly it
+    bool succeeds = false;
+  };
+  const std::vector<Case> cases = {
+      {"status 503", {Fault::status(503)}, "HTTP status 503"},
+      {"status 404", {Fault::status(404)}, "HTTP status 404"},
+      {"wrong content-range", {Fault::content_range("bytes 0-99/2000")}, std::nullopt},
+      {"no content-range", {Fault::no_content_range()}, std::nullopt},
+      {"close before headers", {Fault::close_before_headers()}, std::nullopt},
+      {"reset before headers", {Fault::reset_before_headers()}, std::nullopt},
+      {"short body", {Fault::short_body(1000)}, std::nullopt},
+      {"short body, no length", {Fault::remove_header("Content-Length"), Fault::short_body(1000)},
+       "the answer ended before its range"},
+      {"reset after", {Fault::reset_after(1000)}, std::nullopt},
+      {"no content-length", {Fault::remove_header("Content-Length")}, std::nullopt, true},
+      {"chunked", {Fault::chunked(4096)}, std::nullopt, true},
+      {"throttled", {Fault::throttle(64 * 1024, 1ms)}, std::nullopt, true},
+      {"added header", {Fault::add_header("X-Extra", "1")}, std::nullopt, true},
+      {"redirect answer", {Fault::respond(tervane_testkit::HttpResponse::redirect(302, "/elsewhere"))}, "HTTP status 404"},
+  };
+  server_.route("GET", "/elsewhere", tervane_testkit::HttpResponse::text(404, "gone"));
+  const std::string body = pattern(384 * kib);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(destination_);
+    partials_.remove(destination_);
+    note_.reset();
+    server_.clear_faults();
+    server_.serve("/file.bin", body, {.etag = "\"v1\""});
+    // The first answer holds after 64 KiB so that the range requests meet the fault while it
+    // is still streaming.
+    Gate gate;
+    server_.inject("/file.bin", plain_get(), Fault::hold_after(64 * kib, gate));
+    for (const auto& fault : c.faults) server_.inject("/file.bin", When::ranged(), fault);
+    const auto req = request(body);
+    const auto before = server_.requests("/file.bin");
+    auto running = std::async(std::launch::async, [&] { return attempt(req); });
+    ASSERT_TRUE(server_.wait_for_requests("/file.bin", before + 2));
+    // A failing fault must stop the download while the first answer is still held.
+    if (c.succeeds) gate.open();
+    const auto first = running.get();
+    gate.open();
+    if (c.succeeds) {
+      ASSERT_TRUE(first) << first.error().message;
+      EXPECT_EQ(read(destination_), body);
+      continue;
+    }
+    ASSERT_FALSE(first);
+    ASSERT_EQ(first.error().kind, AttemptFailure::Kind::Failed) << first.error().message;
+    if (c.failure) {
+      EXPECT_EQ(first.error().message, *c.failure);
+    }
+    if (std::string_view(c.name).starts_with("wrong")) {
+      EXPECT_TRUE(first.error().message.starts_with("asked for bytes from ")) << first.error().message;
+      EXPECT_TRUE(first.error().message.ends_with(", received Some(\"bytes 0-99/2000\")")) << first.error().message;
+    }
+    if (std::string_view(c.name).starts_with("no content-range")) {
+      EXPECT_TRUE(first.error().message.ends_with(", received None")) << first.error().message;
+    }
+    // The note lists what was written, on disk and in the slot.
+    ASSERT_TRUE(note_ && note_->written);
+    EXPECT_EQ(partials_.read(destination_), note_);
+    EXPECT_EQ(note_->written->length, body.size());
+
+    const Note first_note = *note_;
+    server_.clear_faults();
+    const auto asked_before = server_.requests("/file.bin");
+    const auto second = attempt(request(body));
+    ASSERT_TRUE(second) << second.error().message;
+    EXPECT_EQ(read(destination_), body);
+    const auto asked = server_.received("/file.bin");
+    ASSERT_GT(asked.size(), asked_before);
+    if (!first_note.written->ranges.empty()) {
+      // Resumed: the second attempt's first request asks for the first missing byte.
+      // (A request of the first attempt that was dropped in flight may still arrive late.)
+      const Kept kept{first_note.written->length, first_note.written->ranges};
+      const auto resumed_from = fmt::format("bytes={}-", kept.first_missing());
+      EXPECT_TRUE(std::any_of(asked.begin() + static_cast<std::ptrdiff_t>(asked_before), asked.end(),
+                              [&](const auto& r) { return r.header("range") == resumed_from; }));
+    }
+  }
+}
+
+TEST_F(Ranged, ResumesOnlyTheMissingRangesFromANote) {
+  const std::string body = pattern(256 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  // A part file sized in advance whose second quarter and last byte range are written.
+  const fs::path part = part_path(destination_);
+  fs::create_directories(part.parent_path());
+  {
+    std::string prepared(body.size(), '\0');
+    prepared.replace(64 * kib, 64 * kib, body.substr(64 * kib, 64 * kib));
+    prepared.replace(200 * kib, 56 * kib, body.substr(200 * kib));
+    std::ofstream(part, std::ios::binary) << prepared;
+  }
+  note_ = Note{part, server_.url("/file.bin"), "\"v1\"", std::nullopt,
+               Written{{{64 * kib, 128 * kib}, {200 * kib, 256 * kib}}, body.size()}};
+
+  const auto size = attempt(request(body, false));
+  ASSERT_TRUE(size) << size.error().message;
+  EXPECT_EQ(read(destination_), body);
+  const auto received = server_.received("/file.bin");
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received[0].header("range"), "bytes=0-");
+  EXPECT_EQ(received[0].header("if-range"), "\"v1\"");
+  // Nothing already written was asked for again.
+  for (const auto& r : received) {
+    const auto range = r.header("range");
+    ASSERT_TRUE(range);
+    EXPECT_FALSE(range->starts_with("bytes=65536-")) << *range;
+  }
+}
+
+TEST_F(Ranged, AWholeFileAnswerToIfRangeStartsAfreshInsteadOfMixing) {
+  const std::string body = pattern(384 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  Gate gate;
+  server_.inject("/file.bin", When::nth({1}), Fault::hold_after(64 * kib, gate));
+  // The server's file changed: every range request now gets the whole (new) file.
+  server_.inject("/file.bin", When::ranged(), Fault::ignore_range());
+  const auto req = request(body, false);
+  auto running = std::async(std::launch::async, [&] { return attempt(req); });
+  const auto result = running.get();  // the first answer stays held until the download stops
+  gate.open();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), AttemptFailure::failed("the file changed on the server during the download", true));
+  EXPECT_FALSE(note_);
+  EXPECT_FALSE(fs::exists(partials_.note_path(destination_)));
+
+  // The next attempt is a plain GET of the whole file.
+  server_.clear_faults();
+  const auto before = server_.requests("/file.bin");
+  ASSERT_TRUE(attempt(req));
+  const auto asked = server_.received("/file.bin");
+  EXPECT_TRUE(std::any_of(asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end(),
+                          [](const auto& r) { return !r.header("range"); }));
+  EXPECT_EQ(read(destination_), body);
+}
+
+TEST_F(Ranged, ASourceThatIgnoresRangesIsReadByOneConnection) {
+  const std::string body = pattern(384 * kib);
+  // No validator: a whole-file answer can only mean the source ignores ranges.
+  server_.serve("/file.bin", body);
+  Gate gate;
+  server_.inject("/file.bin", When::nth({1}), Fault::hold_after(64 * kib, gate));
+  server_.inject("/file.bin", When::ranged(), Fault::ignore_range());
+  const auto req = request(body);
+  auto running = std::async(std::launch::async, [&] { return attempt(req); });
+  ASSERT_TRUE(server_.wait_for_requests("/file.bin", 2));
+  gate.open();
+  const auto result = running.get();
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(read(destination_), body);
+}
+
+TEST_F(Ranged, AFirstBodyThatStartsNoMissingRangeIsRefused) {
+  const std::string body = pattern(128 * kib);
+  const auto req = request(body);
+  AttemptContext context{engine_, &partials_, req, part_path(destination_), note_, CancellationToken()};
+  const auto result = download_pieces(context, req.sources.front(),
+                                      Handover{Body(), 100, RangedPlan{{{0, 64 * kib}}, std::nullopt}, body.size(), std::nullopt});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), AttemptFailure::failed("nothing is missing at byte 100", true));
+  EXPECT_FALSE(note_);
+  EXPECT_EQ(server_.requests("/file.bin"), 0u);
+}
+
+TEST_F(Ranged, AVerifiedMismatchLeavesNoNote) {
+  const std::string body = pattern(256 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  auto req = *request(body, false).expect_sha1(std::string(40, '0'));
+  const auto result = attempt(req);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), AttemptFailure::failed(fmt::format("SHA-1 was {}, expected {}", sha1(body), std::string(40, '0')), true));
+  EXPECT_FALSE(note_);
+  EXPECT_FALSE(fs::exists(partials_.note_path(destination_)));
+  EXPECT_FALSE(fs::exists(destination_));
+}
+
+class RangedPause : public Ranged {
+ protected:
+  // Starts a download whose range requests all hold after 16 KiB, and waits until they do.
+  std::future<std::expected<std::uint64_t, AttemptFailure>> start_held(const std::string& body, CancellationToken token) {
+    server_.serve("/file.bin", body, {.etag = "\"v1\""});
+    server_.inject("/file.bin", When::always(), Fault::hold_after(16 * kib, gate_));
+    request_ = request(body);
+    auto running = std::async(std::launch::async, [this, token] { return attempt(*request_, token); });
+    EXPECT_TRUE(gate_.wait_for_waiting(4));  // the first answer and three range requests
+    return running;
+  }
+
+  // Releases held answers whatever a test left behind, so a failed test cannot hang.
+  ~RangedPause() override { gate_.open(); }
+
+  Gate gate_;
+  std::optional<TransferRequest> request_;
+};
+
+TEST_F(RangedPause, PauseStopsEveryConnectionAndKeepsTheWrittenRanges) {
+  CancellationToken token;
+  auto running = start_held(pattern(512 * kib), token);
+  ASSERT_TRUE(eventually([&] { return engine_.budget.received() >= 64 * kib; }));
+  token.pause();
+  const auto result = running.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, AttemptFailure::Kind::Paused);
+  ASSERT_TRUE(note_ && note_->written);
+  std::uint64_t written = 0;
+  for (const auto& range : note_->written->ranges) written += range.length();
+  EXPECT_EQ(written, 64 * kib);
+  EXPECT_EQ(partials_.read(destination_), note_);
+  EXPECT_EQ(engine_.budget.open(), 0u);
+
+  // Resumed: the gaps are fetched and the file completes.
+  gate_.open();
+  server_.clear_faults();
+  token.resume();
+  const auto resumed = attempt(*request_, token);
+  ASSERT_TRUE(resumed) << resumed.error().message;
+  EXPECT_EQ(read(destination_), pattern(512 * kib));
+}
+
+TEST_F(RangedPause, APauseThatIsOverBeforeTheConnectionsStopStillEndsAsPaused) {
+  CancellationToken token;
+  auto running = start_held(pattern(512 * kib), token);
+  drain();
+  token.pause();
+  // Once a connection has ended the download is stopping for the pause; resume right away.
+  const bool stopping = eventually([&] { return !connection_counts().empty(); });
+  token.resume();
+  if (!stopping) gate_.open();
+  ASSERT_TRUE(stopping);
+  const auto result = running.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, AttemptFailure::Kind::Paused);
+}
+
+TEST_F(RangedPause, CancelEndsAsCancelledWithTheNoteKept) {
+  CancellationToken token;
+  auto running = start_held(pattern(512 * kib), token);
+  token.cancel();
+  const auto result = running.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, AttemptFailure::Kind::Cancelled);
+  EXPECT_TRUE(note_ && note_->written);
+}
+
+}  // namespace
+}  // namespace tervane_transfer

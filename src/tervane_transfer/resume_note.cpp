@@ -1,0 +1,226 @@
+#include "tervane_transfer/resume_note.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "tervane_transfer/detail/lossy_utf8.hpp"
+#include "tervane_transfer/files.hpp"
+
+namespace tervane_transfer {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view part_suffix = ".tervane.part";
+
+// Decimal with one optional leading '+'; nothing else, no overflow.
+std::optional<std::uint64_t> parse_u64(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::optional<std::vector<ByteRange>> decode_ranges(std::string_view text, std::uint64_t length) {
+  std::vector<ByteRange> ranges;
+  while (true) {
+    const auto comma = text.find(',');
+    const auto item = text.substr(0, comma);
+    if (!item.empty()) {
+      const auto hyphen = item.find('-');
+      if (hyphen == std::string_view::npos) return std::nullopt;
+      const auto start = parse_u64(item.substr(0, hyphen));
+      const auto end = parse_u64(item.substr(hyphen + 1));
+      if (!start || !end || *start >= *end || *end > length) return std::nullopt;
+      if (!ranges.empty() && ranges.back().end >= *start) return std::nullopt;
+      ranges.push_back({*start, *end});
+    }
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return ranges;
+}
+
+bool holds_line_break_or_tab(std::string_view value) {
+  return value.find_first_of("\t\r\n") != std::string_view::npos;
+}
+
+std::optional<std::string> read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || !detail::is_valid_utf8(text)) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+std::string encode_written(const Written& written) {
+  std::string out;
+  for (const auto& range : written.ranges) {
+    if (!out.empty()) out += ',';
+    out += fmt::format("{}-{}", range.start, range.end);
+  }
+  return out;
+}
+
+std::optional<std::string> encode_note(const Note& note) {
+  const std::string part = note.part.native();
+  if (!detail::is_valid_utf8(part)) return std::nullopt;
+
+  std::vector<std::pair<std::string_view, std::string>> lines;
+  lines.emplace_back("part", part);
+  lines.emplace_back("source", note.source);
+  if (note.validator) lines.emplace_back("validator", *note.validator);
+  if (note.digest) lines.emplace_back(note.digest->kind == ContentDigest::Kind::Sha1 ? "sha1" : "sha256", note.digest->hex);
+  if (note.written) {
+    lines.emplace_back("length", fmt::format("{}", note.written->length));
+    lines.emplace_back("written", encode_written(*note.written));
+  }
+
+  std::string out;
+  for (const auto& [key, value] : lines) {
+    if (holds_line_break_or_tab(value)) return std::nullopt;
+    out += key;
+    out += '\t';
+    out += value;
+    out += '\n';
+  }
+  return out;
+}
+
+std::optional<Note> decode_note(std::string_view text) {
+  std::optional<std::string> part, source, validator, written;
+  std::optional<std::uint64_t> length;
+  std::optional<ContentDigest> digest;
+
+  while (!text.empty()) {
+    const auto lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    const auto tab = line.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    const auto key = line.substr(0, tab);
+    const auto value = line.substr(tab + 1);
+    if (key == "part") {
+      part = std::string(value);
+    } else if (key == "source") {
+      source = std::string(value);
+    } else if (key == "validator") {
+      validator = std::string(value);
+    } else if (key == "written") {
+      written = std::string(value);
+    } else if (key == "sha1" || key == "sha256") {
+      // An unreadable digest only leaves the note unpinned; it does not refuse it.
+      auto parsed = ContentDigest::parse(value, key == "sha1" ? ContentDigest::Kind::Sha1 : ContentDigest::Kind::Sha256);
+      digest = parsed ? std::optional<ContentDigest>(std::move(*parsed)) : std::nullopt;
+    } else if (key == "length") {
+      length = parse_u64(value);
+      if (!length) return std::nullopt;
+    }
+  }
+
+  if (!part || !source) return std::nullopt;
+  if (length.has_value() != written.has_value()) return std::nullopt;
+
+  Note note{fs::path(*part), std::move(*source), std::move(validator), std::move(digest), std::nullopt};
+  if (length) {
+    auto ranges = decode_ranges(*written, *length);
+    if (!ranges) return std::nullopt;
+    note.written = Written{std::move(*ranges), *length};
+  }
+  return note;
+}
+
+fs::path Partials::note_path(const fs::path& destination) const {
+  auto hasher = ContentHasher::for_kind(ContentDigest::Kind::Sha256);
+  hasher.update(std::string_view(destination.native()));
+  return folder / fmt::format("{}.txt", std::move(hasher).finish_hex());
+}
+
+void Partials::write(const fs::path& destination, const Note& note) const {
+  const auto text = encode_note(note);
+  if (!text) return;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return;
+  std::ofstream out(note_path(destination), std::ios::binary | std::ios::trunc);
+  if (out) out.write(text->data(), static_cast<std::streamsize>(text->size()));
+}
+
+std::optional<Note> Partials::read(const fs::path& destination) const {
+  const auto text = read_text(note_path(destination));
+  if (!text) return std::nullopt;
+  auto note = decode_note(*text);
+  if (!note || note->part != part_path(destination)) return std::nullopt;
+  return note;
+}
+
+void Partials::remove(const fs::path& destination) const {
+  std::error_code ignored;
+  fs::remove(note_path(destination), ignored);
+}
+
+bool is_part_file_name(const fs::path& path) {
+  const std::string name = path.filename().native();
+  return name.size() > 1 + part_suffix.size() && name.front() == '.' && name.ends_with(part_suffix);
+}
+
+std::size_t sweep_partials(const fs::path& folder, std::chrono::seconds maximum_age) {
+  const auto now = std::chrono::system_clock::now();
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  if (error) return 0;
+
+  std::size_t deleted = 0;
+  for (auto it = entries; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const fs::path note_file = it->path();
+    if (note_file.extension() != ".txt") continue;
+
+    std::error_code ignored;
+    const auto text = read_text(note_file);
+    const auto note = text ? decode_note(*text) : std::nullopt;
+    std::error_code unknown;
+    if (!note || !fs::exists(note->part, unknown)) {
+      fs::remove(note_file, ignored);
+      continue;
+    }
+    // A note is outside input as far as the sweep goes: whatever it names that is not a part
+    // file stays untouched, and the note goes alone.
+    if (!is_part_file_name(note->part)) {
+      fs::remove(note_file, ignored);
+      continue;
+    }
+
+    // A part file whose age cannot be read counts as stale.
+    std::error_code unreadable;
+    const auto written = fs::last_write_time(note->part, unreadable);
+    if (!unreadable) {
+      const auto modified = std::chrono::file_clock::to_sys(written);
+      const auto age = modified > now ? std::chrono::system_clock::duration::zero() : now - modified;
+      if (age < maximum_age) continue;
+    }
+
+    if (!fs::remove(note->part, ignored) || ignored) continue;
+    fs::remove(note_file, ignored);
+    ++deleted;
+  }
+  return deleted;
+}
+
+}  // namespace tervane_transfer

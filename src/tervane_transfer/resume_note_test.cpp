@@ -1,0 +1,208 @@
+#include "tervane_transfer/resume_note.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string sha1_hex = "0123456789abcdef0123456789abcdef01234567";
+
+TEST(ResumeNote, EncodesKeysInOrderAndDecodesBack) {
+  Note note{"/a/b/.client.jar.tervane.part", "https://example.test/client.jar", "\"v1\"",
+            ContentDigest{ContentDigest::Kind::Sha1, sha1_hex},
+            Written{{{0, 4194304}, {12582912, 13631488}}, 25165824}};
+  const auto text = encode_note(note);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "part\t/a/b/.client.jar.tervane.part\n"
+            "source\thttps://example.test/client.jar\n"
+            "validator\t\"v1\"\n"
+            "sha1\t" + sha1_hex + "\n"
+            "length\t25165824\n"
+            "written\t0-4194304,12582912-13631488\n");
+  EXPECT_EQ(decode_note(*text), note);
+
+  // A sequential part has neither length nor written; an empty written list stays a Written.
+  Note plain{"p", "s", std::nullopt, std::nullopt, std::nullopt};
+  EXPECT_EQ(encode_note(plain), "part\tp\nsource\ts\n");
+  Note empty = plain;
+  empty.written = Written{{}, 100};
+  EXPECT_EQ(encode_note(empty), "part\tp\nsource\ts\nlength\t100\nwritten\t\n");
+  EXPECT_EQ(decode_note(*encode_note(empty)), empty);
+}
+
+TEST(ResumeNote, RefusesValuesItCannotWrite) {
+  Note note{"p", "s\tx", std::nullopt, std::nullopt, std::nullopt};
+  EXPECT_FALSE(encode_note(note));
+  note.source = "s";
+  note.validator = "a\nb";
+  EXPECT_FALSE(encode_note(note));
+  note.validator.reset();
+  note.part = fs::path(std::string("bad\xff"));
+  EXPECT_FALSE(encode_note(note));
+}
+
+TEST(ResumeNote, DecodesOnlyUsableNotes) {
+  const std::string head = "part\tp\nsource\ts\n";
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {head + "length\t20\nwritten\t0-10,11-20\n", true},
+      {head + "length\t20\nwritten\t0-10,10-20\n", false},  // touching ranges
+      {head + "length\t20\nwritten\t5-5\n", false},
+      {head + "length\t20\nwritten\t0-30\n", false},
+      {head + "length\t20\nwritten\t0-1-2\n", false},
+      {head + "length\t20\nwritten\t,0-10,,\n", true},  // empty items are skipped
+      {head + "length\t+20\nwritten\t\n", true},
+      {head + "length\t-20\nwritten\t\n", false},
+      {head + "length\t 20\nwritten\t\n", false},
+      {head + "length\t+\nwritten\t\n", false},
+      {head + "length\t18446744073709551616\nwritten\t\n", false},
+      {head + "length\t20\n", false},  // length without written
+      {head + "written\t\n", false},
+      {"part\tp\n", false},
+      {"part\tp\r\nsource\ts\r\n", true},
+      {head + "\n", false},  // a second LF at the end is an empty line
+      {"part\tp\n\nsource\ts\n", false},
+      {head + "colour\tblue\n", true},
+      {head + "no tab here\n", false},
+      {"part\tp\nsource\ts", true},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode_note(c.text).has_value(), c.accepted) << c.text;
+
+  EXPECT_EQ(decode_note("part\tp\r\nsource\ts\r\n")->source, "s");
+  EXPECT_EQ(decode_note(head + "validator\ta\tb\n")->validator, "a\tb");
+  EXPECT_EQ(decode_note(head + "source\tt\n")->source, "t");
+}
+
+TEST(ResumeNote, ReadsDigestsLeniently) {
+  const std::string head = "part\tp\nsource\ts\n";
+  EXPECT_EQ(decode_note(head + "sha1\tnot-a-digest\n")->digest, std::nullopt);
+  const std::string sha256(64, 'A');
+  const auto note = decode_note(head + "sha1\tnot-a-digest\nsha256\t" + sha256 + "\n");
+  ASSERT_TRUE(note && note->digest);
+  EXPECT_EQ(*note->digest, (ContentDigest{ContentDigest::Kind::Sha256, std::string(64, 'a')}));
+  // A later bad line clears an earlier good one.
+  EXPECT_EQ(decode_note(head + "sha1\t" + sha1_hex + "\nsha1\tzz\n")->digest, std::nullopt);
+}
+
+TEST(ResumeNote, ContinuesByDigestOrBySourceAndValidator) {
+  const ContentDigest sha1{ContentDigest::Kind::Sha1, sha1_hex};
+  const ContentDigest sha256{ContentDigest::Kind::Sha256, std::string(64, 'a')};
+  Note note{"p", "https://a.test/f", std::nullopt, sha1, std::nullopt};
+  EXPECT_TRUE(note.continues("https://mirror.test/f", sha1));
+  EXPECT_FALSE(note.continues("https://a.test/f", sha256));
+  EXPECT_FALSE(note.continues("https://a.test/f", std::nullopt));
+  note.validator = "\"v\"";
+  EXPECT_TRUE(note.continues("https://a.test/f", std::nullopt));
+  EXPECT_FALSE(note.continues("https://mirror.test/f", std::nullopt));
+}
+
+TEST(Partials, NamesNotesByTheDestinationBytes) {
+  Partials partials{"/data/partial-downloads"};
+  const auto a = partials.note_path("/x/y/client.jar");
+  EXPECT_EQ(a.parent_path(), fs::path("/data/partial-downloads"));
+  EXPECT_EQ(a.filename().native().size(), 64u + 4u);
+  EXPECT_EQ(a.extension(), ".txt");
+  EXPECT_NE(a, partials.note_path("/x/./y/client.jar"));
+  EXPECT_EQ(a, partials.note_path("/x/y/client.jar"));
+}
+
+TEST(Partials, WritesReadsAndRemovesNotes) {
+  tervane_testkit::TempDir dir;
+  Partials partials{dir.path() / "partial-downloads"};
+  const fs::path destination = dir.path() / "games" / "client.jar";
+  const Note note{part_path(destination), "https://a.test/client.jar", "\"v\"", std::nullopt, Written{{{0, 5}}, 10}};
+
+  EXPECT_FALSE(partials.read(destination));
+  partials.write(destination, note);
+  EXPECT_EQ(partials.read(destination), note);
+
+  // An unwritable note leaves the older one in place.
+  Note broken = note;
+  broken.validator = "tab\there";
+  partials.write(destination, broken);
+  EXPECT_EQ(partials.read(destination), note);
+
+  // A note for another part file is not this destination's.
+  Note elsewhere = note;
+  elsewhere.part = dir.path() / ".other.tervane.part";
+  partials.write(destination, elsewhere);
+  EXPECT_FALSE(partials.read(destination));
+
+  partials.remove(destination);
+  EXPECT_FALSE(fs::exists(partials.note_path(destination)));
+  partials.remove(destination);  // nothing to remove is fine
+}
+
+class Sweep : public ::testing::Test {
+ protected:
+  // A partial download of `name` whose part file was last touched `age` ago.
+  fs::path partial(const std::string& name, std::chrono::seconds age) {
+    const fs::path destination = dir_.path() / "game" / name;
+    const fs::path part = dir_.write(part_path(destination).lexically_relative(dir_.path()), "bytes");
+    fs::last_write_time(part, fs::file_time_type::clock::now() - age);
+    partials_.write(destination, Note{part, "https://a.test/" + name, "\"v\"", std::nullopt, std::nullopt});
+    return destination;
+  }
+
+  tervane_testkit::TempDir dir_;
+  Partials partials_{dir_.path() / "partial-downloads"};
+};
+
+TEST_F(Sweep, DeletesPartialDownloadsOlderThanTheMaximumAge) {
+  const auto week = std::chrono::seconds(604800);
+  const auto fresh = partial("fresh.jar", std::chrono::hours(24 * 6));
+  const auto stale = partial("stale.jar", std::chrono::hours(24 * 8));
+
+  EXPECT_EQ(sweep_partials(partials_.folder, week), 1u);
+  EXPECT_TRUE(fs::exists(part_path(fresh)));
+  EXPECT_TRUE(fs::exists(partials_.note_path(fresh)));
+  EXPECT_FALSE(fs::exists(part_path(stale)));
+  EXPECT_FALSE(fs::exists(partials_.note_path(stale)));
+}
+
+TEST_F(Sweep, DeletesBrokenAndOrphanedNotesAlone) {
+  const auto orphan = partial("orphan.jar", 0s);
+  fs::remove(part_path(orphan));
+  const auto garbled = dir_.write("partial-downloads/garbled.txt", "no tabs at all\n");
+  const auto other = dir_.write("partial-downloads/readme.md", "left alone");
+
+  EXPECT_EQ(sweep_partials(partials_.folder, std::chrono::seconds(604800)), 0u);
+  EXPECT_FALSE(fs::exists(partials_.note_path(orphan)));
+  EXPECT_FALSE(fs::exists(garbled));
+  EXPECT_TRUE(fs::exists(other));
+}
+
+TEST_F(Sweep, NeverDeletesAFileThatIsNotAPartFile) {
+  // A note naming an ordinary file (a damaged or planted note) costs only the note.
+  const fs::path precious = dir_.write("saves/world.dat", "precious");
+  fs::last_write_time(precious, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+  const fs::path destination = dir_.path() / "saves" / "x";
+  fs::create_directories(partials_.folder);
+  std::ofstream(partials_.note_path(destination)) << "part\t" << precious.string() << "\nsource\thttps://a.test/x\n";
+
+  EXPECT_EQ(sweep_partials(partials_.folder, std::chrono::seconds(604800)), 0u);
+  EXPECT_TRUE(fs::exists(precious));
+  EXPECT_FALSE(fs::exists(partials_.note_path(destination)));
+  EXPECT_FALSE(is_part_file_name(".tervane.part"));
+  EXPECT_TRUE(is_part_file_name("/a/.client.jar.tervane.part"));
+  EXPECT_FALSE(is_part_file_name("/a/client.jar.tervane.part"));
+}
+
+TEST_F(Sweep, AnUnlistableFolderGivesZero) {
+  EXPECT_EQ(sweep_partials(dir_.path() / "missing", std::chrono::seconds(1)), 0u);
+}
+
+}  // namespace
+}  // namespace tervane_transfer
