@@ -5,7 +5,7 @@
 //
 //   Endpoints endpoints;
 //   endpoints.library = server.origin();          // "http://127.0.0.1:41234"
-//   auto rules = MirrorPreset::Game.rules(endpoints);
+//   auto rules = settings::rules(settings::MirrorPreset::Game, endpoints);
 //
 // Each field is an origin: scheme, "://", host and optional port, without a trailing slash.
 // Services join their own paths to it.

@@ -101,6 +101,8 @@ class ContextHub {
   Context get() const;
   ContextReceiver subscribe() const;
   // Calls `fn` on the publishing thread after each later publication (see `runtime::Watch`).
+  // The settings store publishes while it holds the settings lock, so `fn` must never take
+  // that lock (nor call a settings operation): hand the work to another thread instead.
   [[nodiscard]] runtime::Subscription on_change(std::function<void(const Context&)> fn) const;
 
   // Records a game's session state; publishes only when the list changed.

@@ -1,15 +1,17 @@
 #include "tervane_core/wallpaper/codecs.hpp"
 
+#include <algorithm>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include <fmt/format.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
-#include <png.h>
 #include <webp/decode.h>
+
+#include "tervane_core/wallpaper/detail/png_reader.hpp"
 
 namespace tervane_core::wallpaper {
 namespace {
@@ -33,65 +35,35 @@ RgbPicture blank(std::uint32_t width, std::uint32_t height) {
 
 // --- PNG -------------------------------------------------------------------------------------
 
-struct PngInput {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
-  char message[256] = {};
-};
-
-void png_read_bytes(png_structp png, png_bytep out, png_size_t length) {
-  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (input->bytes.size() - input->offset < length) png_error(png, "the picture data ends early");
-  std::memcpy(out, input->bytes.data() + input->offset, length);
-  input->offset += length;
-}
-
-void png_fail(png_structp png, png_const_charp message) {
-  auto* input = static_cast<PngInput*>(png_get_error_ptr(png));
-  std::snprintf(input->message, sizeof input->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void png_ignore_warning(png_structp, png_const_charp) {}
-
-struct PngReader {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
 std::expected<RgbPicture, std::string> decode_png(std::span<const std::uint8_t> bytes, std::uint64_t budget) {
-  PngInput input{bytes};
-  PngReader reader;
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, png_fail, png_ignore_warning);
-  if (!reader.png) return std::unexpected(std::string("out of memory"));
-  reader.info = png_create_info_struct(reader.png);
-  if (!reader.info) return std::unexpected(std::string("out of memory"));
-  png_set_read_fn(reader.png, &input, png_read_bytes);
+  detail::PngReader reader(bytes);
+  if (!reader.ready()) return std::unexpected(std::string("out of memory"));
+  png_structp png = reader.png();
+  png_infop info = reader.info();
 
   // Everything with a destructor is declared before the jump target, so a decoder error
   // unwinds nothing by hand.
   RgbPicture picture;
   std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(reader.png))) return std::unexpected(std::string(input.message));
-  png_read_info(reader.png, reader.info);
-  auto width = png_get_image_width(reader.png, reader.info);
-  auto height = png_get_image_height(reader.png, reader.info);
+  if (setjmp(png_jmpbuf(png))) return std::unexpected(std::string(reader.message()));
+  png_read_info(png, info);
+  auto width = png_get_image_width(png, info);
+  auto height = png_get_image_height(png, info);
   if (auto fits = within_budget(width, height, budget); !fits) return std::unexpected(fits.error());
 
-  png_set_expand(reader.png);
-  png_set_scale_16(reader.png);
-  png_set_strip_alpha(reader.png);
-  png_set_gray_to_rgb(reader.png);
-  png_set_interlace_handling(reader.png);
-  png_read_update_info(reader.png, reader.info);
-  if (png_get_rowbytes(reader.png, reader.info) != static_cast<png_size_t>(width) * 3) {
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 3) {
     return std::unexpected(std::string("unexpected PNG sample layout"));
   }
   picture = blank(width, height);
   rows.resize(height);
   for (std::uint32_t y = 0; y < height; ++y) rows[y] = picture.pixels.data() + static_cast<std::size_t>(y) * width * 3;
-  png_read_image(reader.png, rows.data());
+  png_read_image(png, rows.data());
   return picture;
 }
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include <png.h>
+#include "tervane_core/wallpaper/detail/png_reader.hpp"
 
 namespace tervane_core::wallpaper {
 
@@ -106,70 +106,35 @@ namespace {
 // The decoder's own default ceiling for a single chunk's memory.
 constexpr png_alloc_size_t png_memory_limit = 64ull * 1024 * 1024;
 
-struct Source {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
-  char message[256] = {};
-};
-
-void read_bytes(png_structp png, png_bytep out, png_size_t length) {
-  auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (source->bytes.size() - source->offset < length) png_error(png, "the PNG data ends early");
-  std::memcpy(out, source->bytes.data() + source->offset, length);
-  source->offset += length;
-}
-
-void fail(png_structp png, png_const_charp message) {
-  auto* source = static_cast<Source*>(png_get_error_ptr(png));
-  std::snprintf(source->message, sizeof source->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void ignore(png_structp, png_const_charp) {}
-
-struct Reader {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  ~Reader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-std::expected<std::optional<RgbaPicture>, PictureError> shrink_png(Source& source, std::FILE* file,
-                                                                    std::uint32_t limit) {
-  Reader reader;
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, fail, ignore);
-  if (!reader.png) return std::unexpected(PictureError("out of memory"));
-  reader.info = png_create_info_struct(reader.png);
-  if (!reader.info) return std::unexpected(PictureError("out of memory"));
-  if (file) {
-    png_init_io(reader.png, file);
-  } else {
-    png_set_read_fn(reader.png, &source, read_bytes);
-  }
-  png_set_chunk_malloc_max(reader.png, png_memory_limit);
+std::expected<std::optional<RgbaPicture>, PictureError> shrink_png(detail::PngReader& reader, std::uint32_t limit) {
+  if (!reader.ready()) return std::unexpected(PictureError("out of memory"));
+  png_structp png = reader.png();
+  png_infop info = reader.info();
+  png_set_chunk_malloc_max(png, png_memory_limit);
   // Declared before the jump target so a decoder error skips no destructor.
   std::optional<Shrink> shrink;
   std::vector<std::uint8_t> line;
-  if (setjmp(png_jmpbuf(reader.png))) return std::unexpected(PictureError(source.message));
+  if (setjmp(png_jmpbuf(png))) return std::unexpected(PictureError(reader.message()));
 
-  png_read_info(reader.png, reader.info);
-  png_set_expand(reader.png);
-  png_set_strip_16(reader.png);
-  png_read_update_info(reader.png, reader.info);
-  const auto width = png_get_image_width(reader.png, reader.info);
-  const auto height = png_get_image_height(reader.png, reader.info);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_read_update_info(png, info);
+  const auto width = png_get_image_width(png, info);
+  const auto height = png_get_image_height(png, info);
   const auto [target_width, target_height] = fit_within(width, height, limit);
-  const bool interlaced = png_get_interlace_type(reader.png, reader.info) != PNG_INTERLACE_NONE;
-  const bool exif = png_get_valid(reader.png, reader.info, PNG_INFO_eXIf) != 0;
-  const int colour = png_get_color_type(reader.png, reader.info);
-  if ((target_width == width && target_height == height) || interlaced || exif ||
-      png_get_bit_depth(reader.png, reader.info) != 8 || colour == PNG_COLOR_TYPE_PALETTE) {
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  const bool exif = png_get_valid(png, info, PNG_INFO_eXIf) != 0;
+  const int colour = png_get_color_type(png, info);
+  if ((target_width == width && target_height == height) || interlaced || exif || png_get_bit_depth(png, info) != 8 ||
+      colour == PNG_COLOR_TYPE_PALETTE) {
     return std::optional<RgbaPicture>();
   }
-  const unsigned channels = png_get_channels(reader.png, reader.info);
+  const unsigned channels = png_get_channels(png, info);
   shrink.emplace(width, height, target_width, target_height);
-  line.resize(png_get_rowbytes(reader.png, reader.info));
+  line.resize(png_get_rowbytes(png, info));
   for (std::uint32_t y = 0; y < height; ++y) {
-    png_read_row(reader.png, line.data(), nullptr);
+    png_read_row(png, line.data(), nullptr);
     shrink->row(line, channels);
   }
   return std::optional<RgbaPicture>(std::move(*shrink).finish());
@@ -179,16 +144,16 @@ std::expected<std::optional<RgbaPicture>, PictureError> shrink_png(Source& sourc
 
 std::expected<std::optional<RgbaPicture>, PictureError> png_within(std::span<const std::uint8_t> bytes,
                                                                     std::uint32_t limit) {
-  Source source{bytes};
-  return shrink_png(source, nullptr, limit);
+  detail::PngReader reader(bytes);
+  return shrink_png(reader, limit);
 }
 
 std::expected<std::optional<RgbaPicture>, PictureError> png_within(const std::filesystem::path& file,
                                                                     std::uint32_t limit) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> handle(std::fopen(file.c_str(), "rb"), std::fclose);
   if (!handle) return std::unexpected(PictureError(std::strerror(errno)));
-  Source source;
-  return shrink_png(source, handle.get(), limit);
+  detail::PngReader reader(handle.get());
+  return shrink_png(reader, limit);
 }
 
 }  // namespace tervane_core::wallpaper

@@ -31,5 +31,14 @@ void lanczos_to_wallpaper(benchmark::State& state) {
 }
 BENCHMARK(lanczos_to_wallpaper)->Unit(benchmark::kMillisecond);
 
+// A very tall strip reduced hard: each output row reads hundreds of source rows, which must be
+// found in constant time.
+void lanczos_tall_strip(benchmark::State& state) {
+  RgbPicture source{2, 400'000, std::vector<std::uint8_t>(std::size_t{2} * 400'000 * 3, 90)};
+  for (auto _ : state) benchmark::DoNotOptimize(resize_lanczos3(source, 1, 1600));
+  state.SetItemsProcessed(state.iterations() * 2 * 400'000);
+}
+BENCHMARK(lanczos_tall_strip)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tervane_core::wallpaper

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tervane_core/wallpaper/test_pictures.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::wallpaper {
 namespace {
@@ -58,10 +61,22 @@ TEST(PngWithin, shrinks_while_decoding) {
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 8; ++x) pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x < 4 ? 0 : 200), 50, 60, 255});
   }
-  auto small = png_within(encode_png(8, 4, pixels), 2);
+  const auto png = encode_png(8, 4, pixels);
+  const RgbaPicture expected{2, 1, {0, 50, 60, 255, 200, 50, 60, 255}};
+  auto small = png_within(png, 2);
   ASSERT_TRUE(small) << small.error().message();
   ASSERT_TRUE(small->has_value());
-  EXPECT_EQ(**small, (RgbaPicture{2, 1, {0, 50, 60, 255, 200, 50, 60, 255}}));
+  EXPECT_EQ(**small, expected);
+
+  // The same picture read from a file.
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "shot.png";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  auto from_file = png_within(file, 2);
+  ASSERT_TRUE(from_file) << from_file.error().message();
+  ASSERT_TRUE(from_file->has_value());
+  EXPECT_EQ(**from_file, expected);
+  EXPECT_FALSE(png_within(dir.path() / "missing.png", 2));
 }
 
 TEST(PngWithin, leaves_what_it_does_not_handle_to_the_caller) {

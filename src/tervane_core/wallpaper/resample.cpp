@@ -60,13 +60,15 @@ RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::u
   auto vertical = taps_for(source.height, height);
   const std::size_t stride = static_cast<std::size_t>(width) * 3;
 
-  // Source rows resampled to the new width, kept only while an output row still needs them:
-  // the windows of later output rows never start before those of earlier ones.
-  std::deque<std::pair<std::size_t, std::vector<float>>> window;
+  // Source rows resampled to the new width, kept only while an output row still needs them.
+  // The windows of later output rows never start before those of earlier ones, and each is
+  // read in order from its first row, so the kept rows are always consecutive from
+  // `window_first`: a row is found by its offset, not by a search.
+  std::deque<std::vector<float>> window;
+  std::size_t window_first = 0;
   auto wide_row = [&](std::size_t y) -> const std::vector<float>& {
-    for (const auto& [index, row] : window) {
-      if (index == y) return row;
-    }
+    if (y >= window_first && y - window_first < window.size()) return window[y - window_first];
+    if (window.empty()) window_first = y;
     std::vector<float> out(stride);
     const auto* row = source.pixels.data() + y * sw * 3;
     for (std::uint32_t x = 0; x < width; ++x) {
@@ -83,15 +85,18 @@ RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::u
       out[x * 3 + 1] = g;
       out[x * 3 + 2] = b;
     }
-    window.emplace_back(y, std::move(out));
-    return window.back().second;
+    window.push_back(std::move(out));
+    return window.back();
   };
 
   RgbPicture result{width, height, std::vector<std::uint8_t>(stride * height)};
   std::vector<float> sums(stride);
   for (std::uint32_t y = 0; y < height; ++y) {
     const auto& taps = vertical[y];
-    while (!window.empty() && window.front().first < taps.first) window.pop_front();
+    while (!window.empty() && window_first < taps.first) {
+      window.pop_front();
+      ++window_first;
+    }
     std::fill(sums.begin(), sums.end(), 0.0f);
     for (std::size_t k = 0; k < taps.weights.size(); ++k) {
       const auto& row = wide_row(taps.first + k);

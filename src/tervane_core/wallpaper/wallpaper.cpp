@@ -1,6 +1,7 @@
 #include "tervane_core/wallpaper/wallpaper.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tervane_core/wallpaper/codecs.hpp"
 #include "tervane_core/wallpaper/picture.hpp"
 #include "tervane_core/wallpaper/resample.hpp"
+#include "tervane_transfer/files.hpp"
 
 namespace tervane_core::wallpaper {
 namespace {
@@ -37,11 +39,10 @@ std::string file_name(const std::vector<std::uint8_t>& jpeg) {
 }
 
 std::expected<void, WallpaperError> write_file(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return std::unexpected(WallpaperError::storage(std::error_code(errno, std::generic_category())));
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return std::unexpected(WallpaperError::storage(std::make_error_code(std::errc::io_error)));
+  auto out = tervane_transfer::OutputFile::open(file, true);
+  if (!out) return std::unexpected(WallpaperError::storage(out.error()));
+  if (auto failed = out->write_all(bytes)) return std::unexpected(WallpaperError::storage(failed));
+  if (auto failed = out->close()) return std::unexpected(WallpaperError::storage(failed));
   return {};
 }
 

@@ -139,6 +139,18 @@ TEST_F(WallpaperTest, reports_unreadable_pictures_and_keeps_earlier_wallpapers) 
   auto missing = import_wallpaper(dir.path() / "missing.png", themes);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().message().starts_with("wallpaper storage failed: ")) << missing.error().message();
+
+  // A folder in the way of the partial file: the write fails with the system's own reason.
+  auto source = dir.path() / "small.png";
+  write(source, encode_png(4, 4, halves(4, 4)));
+  auto name = import_wallpaper(source, dir.path() / "elsewhere");
+  ASSERT_TRUE(name) << name.error().message();
+  fs::create_directories(themes / (*name + ".partial"));
+  auto blocked = import_wallpaper(source, themes);
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error().kind(), WallpaperError::Kind::Storage);
+  EXPECT_EQ(blocked.error().message(), "wallpaper storage failed: " + std::make_error_code(std::errc::is_a_directory).message());
+  fs::remove(themes / (*name + ".partial"));
   EXPECT_EQ(wallpapers(themes), std::vector<std::string>{"wallpaper-kept.jpg"});
 }
 

@@ -1,0 +1,128 @@
+#include "tervane_core/activity/activity_log.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "tervane_core/storage/layout.hpp"
+#include "tervane_core/storage/persist.hpp"
+
+namespace tervane_core::activity {
+namespace {
+
+std::error_code last_errno() { return {errno, std::generic_category()}; }
+
+ServiceError io_error(std::error_code code) { return ServiceError::io(code.message(), code); }
+
+ServiceError from_persist(const storage::persist::PersistError& error) {
+  // The persistence layer words its errors for documents; the log reports the system's own text.
+  if (error.code() == std::errc::illegal_byte_sequence) {
+    return ServiceError::io("stream did not contain valid UTF-8", error.code());
+  }
+  if (error.code()) return io_error(error.code());
+  return ServiceError::io(error.message(), error.code());
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::expected<void, std::error_code> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_errno());
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+// Whether the file open at `fd` is empty or ends in a line feed.
+std::expected<bool, std::error_code> ends_cleanly(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(last_errno());
+  if (info.st_size == 0) return true;
+  char last = 0;
+  for (;;) {
+    const ssize_t got = ::pread(fd, &last, 1, info.st_size - 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(last_errno());
+    return got == 1 && last == '\n';
+  }
+}
+
+}  // namespace
+
+ActivityLog ActivityLog::open(const std::filesystem::path& root) {
+  return ActivityLog(storage::Layout(root).activity_log());
+}
+
+Result<LogContents> ActivityLog::read() const {
+  auto text = storage::persist::read_text(path_);
+  if (!text) return std::unexpected(from_persist(text.error()));
+  if (!*text) return LogContents{};
+  auto lines = tervane_json::read_lines<FinishedTask>(**text);
+  return LogContents{std::move(lines.records), lines.unreadable};
+}
+
+Result<void> ActivityLog::append(const FinishedTask& task) const {
+  std::error_code ec;
+  std::filesystem::create_directories(path_.parent_path(), ec);
+  if (ec) return std::unexpected(io_error(ec));
+
+  auto line = tervane_json::write_line(task);
+  if (!line) return std::unexpected(ServiceError::io(line.error().message()));
+
+  Fd file{::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666)};
+  if (file.fd < 0) return std::unexpected(io_error(last_errno()));
+  auto clean = ends_cleanly(file.fd);
+  if (!clean) return std::unexpected(io_error(clean.error()));
+  // A line cut short by an earlier failed write would otherwise swallow this record too.
+  if (!*clean) line->insert(line->begin(), '\n');
+  if (auto written = write_all(file.fd, *line); !written) return std::unexpected(io_error(written.error()));
+  if (::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) return std::unexpected(io_error(last_errno()));
+  return {};
+}
+
+Result<std::vector<FinishedTask>> ActivityLog::recent(std::optional<TaskCategory> category, std::size_t limit) const {
+  auto contents = read();
+  if (!contents) return std::unexpected(std::move(contents.error()));
+  std::vector<FinishedTask> newest;
+  for (auto it = contents->tasks.rbegin(); it != contents->tasks.rend() && newest.size() < limit; ++it) {
+    if (category && it->category != *category) continue;
+    newest.push_back(std::move(*it));
+  }
+  return newest;
+}
+
+Result<void> ActivityLog::compact(std::size_t keep) const {
+  auto contents = read();
+  if (!contents) return std::unexpected(std::move(contents.error()));
+  const auto& tasks = contents->tasks;
+  const std::size_t first = tasks.size() - std::min(keep, tasks.size());
+  std::string buffer;
+  for (std::size_t i = first; i < tasks.size(); ++i) {
+    auto line = tervane_json::write_line(tasks[i]);
+    if (!line) return std::unexpected(ServiceError::io(line.error().message()));
+    buffer += *line;
+  }
+  // Written beside the log as "activity.jsonl.tmp", then renamed over it.
+  if (auto written = storage::persist::write_text(path_, buffer); !written) {
+    return std::unexpected(from_persist(written.error()));
+  }
+  return {};
+}
+
+}  // namespace tervane_core::activity

@@ -1,0 +1,229 @@
+#include "tervane_core/activity/tasks.hpp"
+
+#include <algorithm>
+#include <map>
+#include <thread>
+#include <variant>
+
+namespace tervane_core::activity {
+namespace {
+
+namespace tt = tervane_transfer;
+
+constexpr std::string_view interrupted_message =
+    "operation interrupted before its result was reported; changes may already exist";
+
+}  // namespace
+
+struct Tasks::State {
+  State(ActivityLog l, const Clock& c) : log(std::move(l)), clock(&c) {}
+
+  ActivityLog log;
+  const Clock* clock;
+
+  // The board lock: the board, and every call to the activity log after start-up.
+  std::mutex board_mutex;
+  TaskBoard board;
+
+  // The cancellation lock.
+  mutable std::mutex tokens_mutex;
+  std::map<std::uint64_t, tt::CancellationToken> tokens;
+};
+
+TaskOutcome outcome_of(const ServiceError* error) {
+  if (!error) return TaskOutcome::succeeded();
+  if (error->is(ServiceError::Kind::Cancelled)) return TaskOutcome::cancelled();
+  if (error->is(ServiceError::Kind::Launch) && error->message() == "launch cancelled") return TaskOutcome::cancelled();
+  return TaskOutcome::failed(error->message());
+}
+
+Tasks::Tasks(ActivityLog log, const Clock& clock) : state_(std::make_shared<State>(std::move(log), clock)) {}
+
+TaskLease Tasks::begin(TaskCategory category, TaskLabel label, std::optional<std::string> instance_id,
+                       std::optional<tt::CancellationToken> token) {
+  std::uint64_t id = 0;
+  {
+    std::lock_guard lock(state_->board_mutex);
+    const std::uint64_t now = state_->clock->now();
+    id = ++state_->board.next_id;
+    ActiveTask task;
+    task.label = std::move(label);
+    task.instance_id = std::move(instance_id);
+    task.id = id;
+    task.started = now;
+    task.category = category;
+    state_->board.active.push_back(std::move(task));
+  }
+  if (token) {
+    std::lock_guard lock(state_->tokens_mutex);
+    state_->tokens.insert_or_assign(id, *token);
+  }
+  return TaskLease(*this, id);
+}
+
+void Tasks::progress(std::uint64_t id, std::uint64_t done, std::uint64_t total) {
+  std::lock_guard lock(state_->board_mutex);
+  state_->board.progress(id, done, total);
+}
+
+std::optional<tt::CancellationToken> Tasks::control(std::uint64_t id) const {
+  std::lock_guard lock(state_->tokens_mutex);
+  auto it = state_->tokens.find(id);
+  if (it == state_->tokens.end()) return std::nullopt;
+  return it->second;
+}
+
+// The token is called outside the cancellation lock: its callbacks may reach back into the board.
+bool Tasks::pause(std::uint64_t id) {
+  auto token = control(id);
+  if (token) token->pause();
+  return token.has_value();
+}
+
+bool Tasks::resume(std::uint64_t id) {
+  auto token = control(id);
+  if (token) token->resume();
+  return token.has_value();
+}
+
+bool Tasks::cancel(std::uint64_t id) {
+  auto token = control(id);
+  if (token) token->cancel();
+  return token.has_value();
+}
+
+LockedBoard Tasks::board() { return LockedBoard(std::unique_lock(state_->board_mutex), state_->board); }
+
+void Tasks::watch_transfers(std::uint64_t id, tt::EventReceiver& events, bool keep_steps) {
+  struct Seen {
+    std::uint64_t received = 0;
+    std::optional<std::uint64_t> total;
+  };
+  // Finished transfers stay here, so the task's count covers every file so far.
+  std::map<std::string, Seen> seen;
+  for (;;) {
+    auto next = events.recv();
+    if (next.closed()) return;
+    if (next.lagged()) continue;
+    const tt::TransferEvent& event = *next;
+
+    std::lock_guard lock(state_->board_mutex);
+    state_->board.record_transfer(id, event);
+    if (keep_steps) continue;
+    const auto* progress = std::get_if<tt::TransferEvent::Progress>(&event.value);
+    if (!progress) continue;
+    seen.insert_or_assign(progress->id, Seen{progress->received, progress->total});
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    bool totals_known = true;
+    for (const auto& [transfer, s] : seen) {
+      done += s.received;
+      if (s.total) total += *s.total;
+      else totals_known = false;
+    }
+    state_->board.progress_bytes(id, done, totals_known ? total : 0);
+  }
+}
+
+struct Tasks::Follower::Running {
+  tt::EventReceiver events;
+  std::thread thread;
+};
+
+Tasks::Follower::Follower(Tasks tasks, std::uint64_t id, tt::EventReceiver events, bool keep_steps)
+    : running_(std::make_unique<Running>(Running{std::move(events), {}})) {
+  // The receiver stays here so that the destructor can close it while the thread waits on it.
+  running_->thread = std::thread(
+      [tasks = std::move(tasks), id, keep_steps, events = &running_->events]() mutable {
+        tasks.watch_transfers(id, *events, keep_steps);
+      });
+}
+
+Tasks::Follower::~Follower() {
+  running_->events.close();
+  running_->thread.join();
+}
+
+ActivityView Tasks::view(std::size_t limit, Traffic traffic) const {
+  ActivityView view;
+  view.traffic = traffic;
+  std::lock_guard board_lock(state_->board_mutex);
+  view.active = state_->board.active;
+  if (auto logged = state_->log.recent(std::nullopt, limit)) view.finished = std::move(*logged);
+  view.finished.insert(view.finished.end(), state_->board.finished.begin(), state_->board.finished.end());
+  // Stable: among equal times the log's newest-first order comes before the refused ones.
+  std::stable_sort(view.finished.begin(), view.finished.end(),
+                   [](const FinishedTask& a, const FinishedTask& b) { return a.finished > b.finished; });
+  if (view.finished.size() > limit) view.finished.resize(limit);
+  {
+    std::lock_guard token_lock(state_->tokens_mutex);
+    for (const auto& [id, token] : state_->tokens) {
+      view.controllable.push_back(id);
+      if (token.is_paused()) view.paused.push_back(id);
+    }
+  }
+  return view;
+}
+
+Result<void> Tasks::clear_finished() {
+  std::lock_guard lock(state_->board_mutex);
+  if (auto compacted = state_->log.compact(0); !compacted) return compacted;
+  state_->board.finished.clear();
+  return {};
+}
+
+void Tasks::record(std::uint64_t id, TaskOutcome outcome) {
+  std::lock_guard lock(state_->board_mutex);
+  // A log that refuses the record keeps it on the board; nobody is told.
+  (void)state_->board.finish(id, std::move(outcome), state_->clock->now(), state_->log);
+}
+
+void Tasks::forget_token(std::uint64_t id) {
+  std::lock_guard lock(state_->tokens_mutex);
+  state_->tokens.erase(id);
+}
+
+TaskLease::TaskLease(TaskLease&& other) noexcept
+    : tasks_(std::exchange(other.tasks_, std::nullopt)), id_(other.id_), reported_(other.reported_) {}
+
+TaskLease& TaskLease::operator=(TaskLease&& other) noexcept {
+  if (this != &other) {
+    drop();
+    tasks_ = std::exchange(other.tasks_, std::nullopt);
+    id_ = other.id_;
+    reported_ = other.reported_;
+  }
+  return *this;
+}
+
+TaskLease::~TaskLease() { drop(); }
+
+void TaskLease::drop() noexcept {
+  if (!tasks_) return;
+  tasks_->forget_token(id_);
+  if (!reported_) tasks_->record(id_, TaskOutcome::failed(std::string(interrupted_message)));
+  tasks_.reset();
+}
+
+void TaskLease::about(std::string instance_id) {
+  if (!tasks_) return;
+  auto board = tasks_->board();
+  if (auto* task = board->find(id_)) task->instance_id = std::move(instance_id);
+}
+
+TaskLease TaskLease::retrying(RetryAction action) && {
+  if (tasks_) {
+    auto board = tasks_->board();
+    if (auto* task = board->find(id_)) task->retry = std::move(action);
+  }
+  return std::move(*this);
+}
+
+void TaskLease::finish(TaskOutcome outcome) && {
+  if (!tasks_) return;
+  reported_ = true;
+  tasks_->record(id_, std::move(outcome));
+  TaskLease consumed(std::move(*this));
+}
+
+}  // namespace tervane_core::activity
