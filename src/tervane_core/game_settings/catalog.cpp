@@ -1,5 +1,6 @@
 #include "tervane_core/game_settings/catalog.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -85,34 +86,69 @@ bool one_of(std::string_view key, const std::array<std::string_view, N>& names) 
   return false;
 }
 
+// The text without an optional leading plus sign, which std::from_chars does not take; none
+// for a sign alone or a second sign.
+std::optional<std::string_view> without_plus(std::string_view text) {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
 // Digits with an optional sign, as the game's own number reader takes them: a sign alone,
 // an empty text and an overflow are refused.
 template <class Int>
 std::optional<Int> parse_integer(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
+  auto digits = without_plus(text);
+  if (!digits) return std::nullopt;
   if constexpr (std::is_unsigned_v<Int>) {
-    if (text.front() == '-') return std::nullopt;
+    if (digits->front() == '-') return std::nullopt;
   }
   Int value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  auto [end, error] = std::from_chars(digits->data(), digits->data() + digits->size(), value);
+  if (error != std::errc{} || end != digits->data() + digits->size()) return std::nullopt;
   return value;
+}
+
+// A well-formed number beyond the range of a double reads as an infinity when too large and
+// as zero when too small, with its sign. `text` has no plus sign; its mantissa is not zero (a
+// zero is never out of range).
+double beyond_range(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  const auto e = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_not_of("0.");
+  if (first == std::string_view::npos) return negative ? -0.0 : 0.0;
+  // The power of ten of the first significant digit.
+  std::int64_t power = first < point ? static_cast<std::int64_t>(point - first) - 1
+                                     : -static_cast<std::int64_t>(first - point);
+  if (e != std::string_view::npos) {
+    std::string_view exponent = text.substr(e + 1);
+    const bool down = exponent.starts_with('-');
+    if (down || exponent.starts_with('+')) exponent.remove_prefix(1);
+    std::int64_t magnitude = 0;
+    // Saturates far beyond any double's exponent.
+    for (char digit : exponent) magnitude = std::min<std::int64_t>(magnitude * 10 + (digit - '0'), 1'000'000);
+    power += down ? -magnitude : magnitude;
+  }
+  const double size = power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -size : size;
 }
 
 // Decimal syntax with an optional sign, fraction and exponent (also "inf" and "NaN").
 std::optional<double> parse_double(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
+  auto digits = without_plus(text);
+  if (!digits) return std::nullopt;
   double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  auto [end, error] =
+      std::from_chars(digits->data(), digits->data() + digits->size(), value, std::chars_format::general);
+  if (end != digits->data() + digits->size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return beyond_range(*digits);
+  if (error != std::errc{}) return std::nullopt;
   return value;
 }
 

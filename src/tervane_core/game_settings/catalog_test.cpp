@@ -33,6 +33,12 @@ TEST(Catalog, decodes_each_kind_by_its_rules) {
       {"gamma", "-0.1", {}},
       {"gamma", "NaN", {}},
       {"gamma", "inf", {}},
+      // Beyond the range of a double: too small reads as zero, too large as an infinity.
+      {"gamma", "1e-400", V::decimal("0")},
+      {"gamma", "0.00012e-99999999999999999999", V::decimal("0")},
+      {"fov", "-1e-400", V::integer(70)},
+      {"gamma", "1e400", {}},
+      {"gamma", "+.5", V::decimal("0.5")},
       {"chatVisibility", "2", V::integer(2)},
       {"chatVisibility", "3", {}},
       {"chatVisibility", "-1", {}},

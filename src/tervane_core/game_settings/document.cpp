@@ -210,13 +210,19 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
   return {};
 }
 
-GameSettingsResult<ValuesMap> read_values(const std::filesystem::path& path, std::string_view game_version) {
+GameSettingsResult<ExistingOptions> read_existing(const std::filesystem::path& path) {
   auto text = read(path);
   if (!text) return std::unexpected(text.error());
   if (!*text) return std::unexpected(GameSettingsError::invalid("launch this game once to create options.txt"));
   auto document = Document::parse(**text);
   if (!document) return std::unexpected(document.error());
-  return document->values(game_version);
+  return ExistingOptions{std::move(**text), std::move(*document)};
+}
+
+GameSettingsResult<ValuesMap> read_values(const std::filesystem::path& path, std::string_view game_version) {
+  auto existing = read_existing(path);
+  if (!existing) return std::unexpected(existing.error());
+  return existing->document.values(game_version);
 }
 
 }  // namespace tervane_core::game_settings

@@ -73,8 +73,18 @@ GameSettingsResult<std::optional<std::string>> read(const std::filesystem::path&
 GameSettingsResult<void> publish(const std::filesystem::path& path, const std::optional<std::string>& expected,
                                  std::string_view text, RandomSource& random = RandomSource::system());
 
-// The typed values of a game's `options.txt` for its version; a missing file is refused with
-// "launch this game once to create options.txt".
+// A game's `options.txt` as read, and parsed.
+struct ExistingOptions {
+  std::string text;
+  Document document;
+};
+
+// Reads and parses a game's `options.txt`; a missing file is refused with "launch this game
+// once to create options.txt" (the launcher never creates the file: the game does).
+GameSettingsResult<ExistingOptions> read_existing(const std::filesystem::path& path);
+
+// The typed values of a game's `options.txt` for its version; a missing file is refused as
+// by `read_existing`.
 GameSettingsResult<ValuesMap> read_values(const std::filesystem::path& path, std::string_view game_version);
 
 }  // namespace tervane_core::game_settings

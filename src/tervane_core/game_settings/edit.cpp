@@ -13,21 +13,19 @@ GameSettingsError not_following() { return GameSettingsError::invalid("this opti
 GameSettingsResult<void> write_file(GameLibrary library, std::string_view id, const instances::InstanceRecord& record,
                                     std::string_view key, const GameSettingValue& value) {
   const std::filesystem::path path = options_path(library.store, id);
-  auto text = read(path);
-  if (!text) return std::unexpected(text.error());
-  if (!*text) return std::unexpected(GameSettingsError::invalid("launch this game once to create options.txt"));
-  auto document = Document::parse(**text);
-  if (!document) return std::unexpected(document.error());
+  auto existing = read_existing(path);
+  if (!existing) return std::unexpected(existing.error());
+  Document& document = existing->document;
   // The launcher never adds an option line: the game decides which options its file holds.
-  if (!document->values(record.game_version).contains(std::string(key))) {
+  if (!document.values(record.game_version).contains(std::string(key))) {
     return std::unexpected(GameSettingsError::invalid("this game's options file does not hold that option"));
   }
   auto encoded = catalog::encode(key, value, record.game_version);
   if (!encoded) return std::unexpected(invalid_value());
-  document->set(key, *encoded);
-  std::string changed = document->text();
-  if (changed == **text) return {};
-  return publish(path, *text, changed);
+  document.set(key, *encoded);
+  std::string changed = document.text();
+  if (changed == existing->text) return {};
+  return publish(path, existing->text, changed);
 }
 
 }  // namespace

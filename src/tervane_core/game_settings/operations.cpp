@@ -24,6 +24,20 @@ Result<T> lift(GameSettingsResult<T> result) {
 
 std::unexpected<ServiceError> refuse(GameSettingsError error) { return std::unexpected(ServiceError(std::move(error))); }
 
+// Takes the game's lease, then the store's lock, records what the game changed in its file
+// since the last apply (a session awaiting confirmation refuses), and only then runs `then`,
+// so that the user's decision meets the file as it is. The lock goes before the lease.
+template <class Then>
+Result<void> after_capture(instances::Instances& instances, tervane_core::storage::Database& database,
+                           std::string_view id, Then then) {
+  auto lease = instances.reserve(id);
+  if (!lease) return std::unexpected(lease.error());
+  auto store = instances.lock();
+  const GameLibrary library{*store, database};
+  if (auto captured = engine::capture(library, id, false); !captured) return refuse(std::move(captured.error()));
+  return lift(then(library));
+}
+
 KeySet keys_of(const ValuesMap& values) {
   KeySet keys;
   for (const auto& [key, value] : values) keys.insert(key);
@@ -89,12 +103,8 @@ Result<std::vector<SettingsPreset>> GameSettings::settings_presets() {
 Result<void> GameSettings::edit_game_option(std::string_view id, std::string_view key,
                                             const std::optional<GameSettingValue>& value,
                                             const GameSettingsView& shown) {
-  auto lease = instances_->reserve(id);
-  if (!lease) return std::unexpected(lease.error());
-  auto store = instances_->lock();
-  const GameLibrary library{*store, *database_};
-  if (auto captured = engine::capture(library, id, false); !captured) return refuse(std::move(captured.error()));
-  return lift(edit::edit_option(library, id, key, value, shown));
+  return after_capture(*instances_, *database_, id,
+                       [&](GameLibrary library) { return edit::edit_option(library, id, key, value, shown); });
 }
 
 Result<void> GameSettings::bind_settings_preset(std::string_view id, std::optional<std::int64_t> preset) {
@@ -120,12 +130,8 @@ Result<void> GameSettings::bind_settings_preset(std::string_view id, std::option
 
 Result<void> GameSettings::resolve_game_settings(std::string_view id, const std::vector<std::string>& keys,
                                                  SettingResolution resolution, const GameSettingsView& shown) {
-  auto lease = instances_->reserve(id);
-  if (!lease) return std::unexpected(lease.error());
-  auto store = instances_->lock();
-  const GameLibrary library{*store, *database_};
-  if (auto captured = engine::capture(library, id, false); !captured) return refuse(std::move(captured.error()));
-  return lift(engine::resolve(library, id, keys, resolution, shown));
+  return after_capture(*instances_, *database_, id,
+                       [&](GameLibrary library) { return engine::resolve(library, id, keys, resolution, shown); });
 }
 
 Result<void> GameSettings::recover_game_settings(std::string_view id) {

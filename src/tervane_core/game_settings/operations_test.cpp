@@ -53,11 +53,32 @@ class GameSettingsTest : public ::testing::Test {
     return info.st_ino;
   }
 
-  // A preset made from the survival game, sharing its Video options.
-  std::int64_t video_preset() {
+  // A preset made from the survival game, sharing its Video options (`preset_`).
+  void video_preset() {
     survival_ = add_game("Survival");
     write_options(survival_, kSurvivalOptions);
-    return settings_.create_settings_preset(survival_, "Shared video", {GameSettingGroup::Video}).value();
+    preset_ = settings_.create_settings_preset(survival_, "Shared video", {GameSettingGroup::Video}).value();
+  }
+
+  // The creative game with `options`, bound to the video preset (`preset_`).
+  std::string bound_game(const std::string& options, const std::string& version = "1.20.4") {
+    video_preset();
+    const auto game = add_game("Creative", version);
+    write_options(game, options);
+    EXPECT_TRUE(settings_.bind_settings_preset(game, preset_));
+    return game;
+  }
+  // One launch of the game: the apply before it, the game leaving `after` in its file, and the
+  // capture after it exited.
+  void play(const std::string& game, const std::string& after) {
+    ASSERT_TRUE(settings_.apply_game_settings(game));
+    write_options(game, after);
+    ASSERT_TRUE(settings_.capture_after_exit(game));
+  }
+  // Stands in for a launcher that stopped half-way: the binding as it left it.
+  void store_binding(const std::string& game, const Binding& binding) {
+    auto db = tervane_core::storage::Database::open(root() / "launcher.db").value();
+    ASSERT_TRUE(storage::save_binding(db, game, binding));
   }
 
   std::optional<Binding> binding_of(const std::string& id) {
@@ -78,15 +99,12 @@ class GameSettingsTest : public ::testing::Test {
   instances::Instances instances_;
   GameSettings settings_;
   std::string survival_;
+  std::int64_t preset_ = 0;
 };
 
 TEST_F(GameSettingsTest, apply_rewrites_only_shared_values_keeping_crlf_mark_and_unknown_lines_byte_for_byte) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, kMark + "fov:0.0\r\nunknownThing:xyz\r\n\r\ngamma:0.5\r\nrenderDistance:12\r\n"
-                              "key_key.jump:key.keyboard.j\r\nlang:en_us");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
-
+  const auto game = bound_game(kMark + "fov:0.0\r\nunknownThing:xyz\r\n\r\ngamma:0.5\r\nrenderDistance:12\r\n"
+                               "key_key.jump:key.keyboard.j\r\nlang:en_us");
   ASSERT_TRUE(settings_.apply_game_settings(game));
 
   EXPECT_EQ(options_text(game), kMark + "fov:0.5\r\nunknownThing:xyz\r\n\r\ngamma:1\r\nrenderDistance:16\r\n"
@@ -101,11 +119,15 @@ TEST_F(GameSettingsTest, apply_rewrites_only_shared_values_keeping_crlf_mark_and
   EXPECT_TRUE(view_of(game).recovery);
 }
 
+TEST_F(GameSettingsTest, apply_skips_a_shared_option_the_game_version_lacks_and_leaves_its_line) {
+  const auto game = bound_game("fov:0.0\nsimulationDistance:12\n", "1.17.1");
+  ASSERT_TRUE(settings_.apply_game_settings(game));
+  EXPECT_EQ(options_text(game), "fov:0.5\nsimulationDistance:12\n");
+  EXPECT_EQ(binding_of(game)->skipped, (std::vector<std::string>{"gamma", "renderDistance", "simulationDistance"}));
+}
+
 TEST_F(GameSettingsTest, a_shared_change_the_game_made_is_captured_then_shared_raising_the_revision) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\ngamma:0.5\nrenderDistance:12\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
+  const auto game = bound_game("fov:0.0\ngamma:0.5\nrenderDistance:12\n");
   ASSERT_TRUE(settings_.apply_game_settings(game));
   ASSERT_EQ(options_text(game), "fov:0.5\ngamma:1\nrenderDistance:16\n");
 
@@ -119,26 +141,21 @@ TEST_F(GameSettingsTest, a_shared_change_the_game_made_is_captured_then_shared_r
   EXPECT_FALSE(shown.recovery);
 
   ASSERT_TRUE(settings_.resolve_game_settings(game, {"fov"}, SettingResolution::Share, shown));
-  auto shared = preset_of(preset);
+  auto shared = preset_of(preset_);
   EXPECT_EQ(shared.revision, 2u);
   EXPECT_EQ(shared.values.at("fov"), V::integer(110));
   EXPECT_TRUE(binding_of(game)->pending.empty());
 
   // The survival game takes the shared value at its next launch.
-  ASSERT_TRUE(settings_.bind_settings_preset(survival_, preset));
+  ASSERT_TRUE(settings_.bind_settings_preset(survival_, preset_));
   ASSERT_TRUE(settings_.apply_game_settings(survival_));
   EXPECT_EQ(options_text(survival_), "fov:1\ngamma:1\nrenderDistance:16\nsimulationDistance:10\n"
                                      "key_key.jump:key.keyboard.space\n");
 }
 
 TEST_F(GameSettingsTest, the_next_apply_keeps_a_pending_value_and_a_game_going_back_drops_it) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\ngamma:0.5\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
-  ASSERT_TRUE(settings_.apply_game_settings(game));
-  write_options(game, "fov:0.0\ngamma:1\n");
-  ASSERT_TRUE(settings_.capture_after_exit(game));
+  const auto game = bound_game("fov:0.0\ngamma:0.5\n");
+  play(game, "fov:0.0\ngamma:1\n");
   ASSERT_EQ(binding_of(game)->pending.size(), 1u);
 
   ASSERT_TRUE(settings_.apply_game_settings(game));
@@ -149,10 +166,7 @@ TEST_F(GameSettingsTest, the_next_apply_keeps_a_pending_value_and_a_game_going_b
 }
 
 TEST_F(GameSettingsTest, an_edit_from_a_stale_view_is_refused) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\ngamma:0.5\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
+  const auto game = bound_game("fov:0.0\ngamma:0.5\n");
   ASSERT_TRUE(settings_.apply_game_settings(game));
   ASSERT_TRUE(settings_.capture_after_exit(game));
 
@@ -173,10 +187,7 @@ TEST_F(GameSettingsTest, an_edit_from_a_stale_view_is_refused) {
 }
 
 TEST_F(GameSettingsTest, editing_writes_an_override_for_a_shared_option_and_the_file_otherwise) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\ngamma:0.5\nkey_key.jump:key.keyboard.j\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
+  const auto game = bound_game("fov:0.0\ngamma:0.5\nkey_key.jump:key.keyboard.j\n");
 
   ASSERT_TRUE(settings_.edit_game_option(game, "fov", V::integer(100), view_of(game)));
   EXPECT_EQ(options_text(game), "fov:0.0\ngamma:0.5\nkey_key.jump:key.keyboard.j\n");
@@ -223,14 +234,18 @@ TEST_F(GameSettingsTest, an_independent_game_is_edited_in_its_file_only) {
 TEST_F(GameSettingsTest, options_show_how_the_file_could_be_read) {
   const auto modern = add_game("Modern", "1.21.11");
   const auto newest = add_game("Newest", "26.3");
-  const auto future = add_game("Future", "1.21.12");
   const auto linked = add_game("Linked");
   EXPECT_EQ(settings_.game_options(modern)->file, OptionsFile::missing());
   write_options(newest, "gamma:0.5\n");
   auto read = settings_.game_options(newest).value();
   EXPECT_EQ(read.file, OptionsFile::ready());
   EXPECT_EQ(read.values, (ValuesMap{{"gamma", V::decimal("0.5")}}));
-  EXPECT_EQ(settings_.game_options(future)->file, OptionsFile::unsupported());
+  for (const std::string version : {"1.21.12", "1.15.2", "26.3.1"}) {
+    const auto other = add_game("Other " + version, version);
+    write_options(other, "gamma:0.5\n");
+    EXPECT_EQ(settings_.game_options(other).value(),
+              (InstanceOptions{.view = {.instance = other}, .version = version, .file = OptionsFile::unsupported()}));
+  }
 
   write_options(modern, "fov:0\n");
   std::filesystem::create_directories(options_file(linked).parent_path());
@@ -240,10 +255,7 @@ TEST_F(GameSettingsTest, options_show_how_the_file_could_be_read) {
 }
 
 TEST_F(GameSettingsTest, an_unconfirmed_session_stops_apply_and_edits_until_recovered) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
+  const auto game = bound_game("fov:0.0\n");
   ASSERT_TRUE(settings_.apply_game_settings(game));
   write_options(game, "fov:1\n");
 
@@ -262,10 +274,7 @@ TEST_F(GameSettingsTest, an_unconfirmed_session_stops_apply_and_edits_until_reco
 }
 
 TEST_F(GameSettingsTest, a_deleted_options_file_is_reported_once_and_later_launches_go_on) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\ngamma:0.5\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
+  const auto game = bound_game("fov:0.0\ngamma:0.5\n");
   ASSERT_TRUE(settings_.apply_game_settings(game));
   ASSERT_TRUE(settings_.capture_after_exit(game));
   std::filesystem::remove(options_file(game));
@@ -287,10 +296,7 @@ TEST_F(GameSettingsTest, a_deleted_options_file_is_reported_once_and_later_launc
 }
 
 TEST_F(GameSettingsTest, a_file_removed_during_a_session_is_the_capture_issue) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
+  const auto game = bound_game("fov:0.0\n");
   ASSERT_TRUE(settings_.apply_game_settings(game));
   std::filesystem::remove(options_file(game));
 
@@ -301,38 +307,28 @@ TEST_F(GameSettingsTest, a_file_removed_during_a_session_is_the_capture_issue) {
 }
 
 TEST_F(GameSettingsTest, share_refuses_a_concurrent_preset_change_that_replace_overrides) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
-  ASSERT_TRUE(settings_.apply_game_settings(game));
-  write_options(game, "fov:1\n");
-  ASSERT_TRUE(settings_.capture_after_exit(game));
+  const auto game = bound_game("fov:0.0\n");
+  play(game, "fov:1\n");
 
   // Another game's decision changed the shared field of view meanwhile.
-  ASSERT_TRUE(settings_.set_preset_value(preset, "fov", V::integer(90), V::integer(75)));
+  ASSERT_TRUE(settings_.set_preset_value(preset_, "fov", V::integer(90), V::integer(75)));
   const auto shown = view_of(game);
   auto refused = settings_.resolve_game_settings(game, {"fov"}, SettingResolution::Share, shown);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "shared settings changed concurrently: fov");
 
   ASSERT_TRUE(settings_.resolve_game_settings(game, {"fov"}, SettingResolution::Replace, shown));
-  EXPECT_EQ(preset_of(preset).values.at("fov"), V::integer(110));
-  EXPECT_EQ(preset_of(preset).revision, 3u);
+  EXPECT_EQ(preset_of(preset_).values.at("fov"), V::integer(110));
+  EXPECT_EQ(preset_of(preset_).revision, 3u);
 }
 
 TEST_F(GameSettingsTest, local_keeps_the_value_for_the_game_and_restore_goes_back_to_the_preset) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
-  ASSERT_TRUE(settings_.apply_game_settings(game));
-  write_options(game, "fov:1\n");
-  ASSERT_TRUE(settings_.capture_after_exit(game));
+  const auto game = bound_game("fov:0.0\n");
+  play(game, "fov:1\n");
 
   ASSERT_TRUE(settings_.resolve_game_settings(game, {"fov"}, SettingResolution::Local, view_of(game)));
   EXPECT_EQ(view_of(game).overrides, (ValuesMap{{"fov", V::integer(110)}}));
-  EXPECT_EQ(preset_of(preset).revision, 1u);
+  EXPECT_EQ(preset_of(preset_).revision, 1u);
 
   EXPECT_EQ(settings_.resolve_game_settings(game, {}, SettingResolution::Restore, view_of(game)).error().message(),
             "no settings selected");
@@ -344,43 +340,38 @@ TEST_F(GameSettingsTest, local_keeps_the_value_for_the_game_and_restore_goes_bac
 }
 
 TEST_F(GameSettingsTest, a_change_of_sharing_scope_waits_for_affected_pending_changes) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\ngamma:0.5\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
-  ASSERT_TRUE(settings_.apply_game_settings(game));
-  write_options(game, "fov:0.5\ngamma:0.25\n");
-  ASSERT_TRUE(settings_.capture_after_exit(game));
+  const auto game = bound_game("fov:0.0\ngamma:0.5\n");
+  play(game, "fov:0.5\ngamma:0.25\n");
   ASSERT_EQ(binding_of(game)->pending.size(), 1u);
 
-  auto update = preset_of(preset);
+  auto update = preset_of(preset_);
   update.excluded.insert("gamma");
   EXPECT_EQ(settings_.edit_settings_preset(update).error().message(),
             "close bound games and resolve affected pending changes before changing sharing scope");
 
-  update.excluded = preset_of(preset).excluded;
+  update.excluded = preset_of(preset_).excluded;
   update.excluded.insert("fov");
   auto narrowed = settings_.edit_settings_preset(update);
   ASSERT_TRUE(narrowed) << narrowed.error().message();
   EXPECT_FALSE(binding_of(game)->snapshot->effective.contains("fov"));
-  EXPECT_EQ(preset_of(preset).revision, 2u);
+  EXPECT_EQ(preset_of(preset_).revision, 2u);
 
-  auto grown = preset_of(preset);
+  auto grown = preset_of(preset_);
   grown.values.emplace("lang", V::text("en_us"));
   EXPECT_EQ(settings_.edit_settings_preset(grown).error().message(),
             "options cannot be added to or removed from a preset");
-  auto wrong = preset_of(preset);
+  auto wrong = preset_of(preset_);
   wrong.values.at("gamma") = V::decimal("0.50");
   EXPECT_EQ(settings_.edit_settings_preset(wrong).error().message(), "value is not valid for this option");
-  auto stale = preset_of(preset);
+  auto stale = preset_of(preset_);
   stale.revision = 1;
   stale.name = "Renamed";
   EXPECT_EQ(settings_.edit_settings_preset(stale).error().message(), "settings changed elsewhere; reload before editing");
 }
 
 TEST_F(GameSettingsTest, of_two_concurrent_preset_edits_from_one_view_only_one_is_stored) {
-  const auto preset = video_preset();
-  auto edit = [&](std::int64_t fov) { return settings_.set_preset_value(preset, "fov", V::integer(90), V::integer(fov)); };
+  video_preset();
+  auto edit = [&](std::int64_t fov) { return settings_.set_preset_value(preset_, "fov", V::integer(90), V::integer(fov)); };
   auto first = std::async(std::launch::async, edit, 80);
   auto second = std::async(std::launch::async, edit, 100);
   const auto a = first.get();
@@ -388,22 +379,22 @@ TEST_F(GameSettingsTest, of_two_concurrent_preset_edits_from_one_view_only_one_i
   EXPECT_NE(a.has_value(), b.has_value());
   const auto& refused = a ? b : a;
   EXPECT_EQ(refused.error().message(), "settings changed elsewhere; reload before editing");
-  EXPECT_EQ(preset_of(preset).revision, 2u);
+  EXPECT_EQ(preset_of(preset_).revision, 2u);
 }
 
 TEST_F(GameSettingsTest, set_preset_value_needs_the_value_the_user_last_saw) {
-  const auto preset = video_preset();
+  video_preset();
   const std::string stale = "settings changed elsewhere; reload before editing";
-  EXPECT_EQ(settings_.set_preset_value(preset, "fov", V::decimal("90"), V::integer(80)).error().message(), stale);
-  EXPECT_EQ(settings_.set_preset_value(preset, "lang", V::text("en_us"), V::text("de_de")).error().message(), stale);
+  EXPECT_EQ(settings_.set_preset_value(preset_, "fov", V::decimal("90"), V::integer(80)).error().message(), stale);
+  EXPECT_EQ(settings_.set_preset_value(preset_, "lang", V::text("en_us"), V::text("de_de")).error().message(), stale);
   EXPECT_EQ(settings_.set_preset_value(99, "fov", V::integer(90), V::integer(80)).error().message(), "unknown preset");
-  ASSERT_TRUE(settings_.set_preset_value(preset, "fov", V::integer(90), V::integer(80)));
-  EXPECT_EQ(settings_.set_preset_value(preset, "fov", V::integer(90), V::integer(70)).error().message(), stale);
+  ASSERT_TRUE(settings_.set_preset_value(preset_, "fov", V::integer(90), V::integer(80)));
+  EXPECT_EQ(settings_.set_preset_value(preset_, "fov", V::integer(90), V::integer(70)).error().message(), stale);
 }
 
 TEST_F(GameSettingsTest, presets_are_created_copied_bound_and_deleted) {
-  const auto preset = video_preset();
-  auto created = preset_of(preset);
+  video_preset();
+  auto created = preset_of(preset_);
   EXPECT_EQ(created.name, "Shared video");
   EXPECT_EQ(created.excluded, KeySet{"key_key.jump"});
   EXPECT_EQ(settings_.create_settings_preset(survival_, "Sounds", {GameSettingGroup::Sound}).error().message(),
@@ -411,7 +402,7 @@ TEST_F(GameSettingsTest, presets_are_created_copied_bound_and_deleted) {
   EXPECT_EQ(settings_.create_settings_preset(survival_, "shared VIDEO", {GameSettingGroup::Video}).error().message(),
             "preset name is already used");
 
-  const auto copy = settings_.copy_settings_preset(preset, "Copy").value();
+  const auto copy = settings_.copy_settings_preset(preset_, "Copy").value();
   const auto game = add_game("Creative");
   ASSERT_TRUE(settings_.bind_settings_preset(game, copy));
   const auto bound = binding_of(game);
@@ -421,17 +412,14 @@ TEST_F(GameSettingsTest, presets_are_created_copied_bound_and_deleted) {
   EXPECT_EQ(binding_of(game), bound);
   EXPECT_EQ(settings_.delete_settings_preset(copy).error().message(), "preset is bound to a game");
   EXPECT_EQ(settings_.bind_settings_preset(game, 99).error().message(), "unknown preset");
-  EXPECT_TRUE(settings_.bind_settings_preset("nobody", preset).error().is(ServiceError::Kind::NoInstance));
+  EXPECT_TRUE(settings_.bind_settings_preset("nobody", preset_).error().is(ServiceError::Kind::NoInstance));
   ASSERT_TRUE(settings_.bind_settings_preset(game, std::nullopt));
   EXPECT_TRUE(settings_.delete_settings_preset(copy));
   EXPECT_EQ(settings_.settings_presets()->size(), 1u);
 }
 
 TEST_F(GameSettingsTest, a_busy_game_is_shown_busy_and_refuses_edits) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
+  const auto game = bound_game("fov:0.0\n");
   ASSERT_TRUE(settings_.apply_game_settings(game));
   const auto shown = view_of(game);
   auto running = std::move(*instances_.reserve(game)).playing(1);
@@ -446,38 +434,27 @@ TEST_F(GameSettingsTest, a_busy_game_is_shown_busy_and_refuses_edits) {
 }
 
 TEST_F(GameSettingsTest, an_apply_that_never_reached_the_disk_is_dropped_by_the_next_capture) {
-  const auto preset = video_preset();
-  const auto game = add_game("Creative");
-  write_options(game, "fov:0.0\n");
-  ASSERT_TRUE(settings_.bind_settings_preset(game, preset));
-  {
-    // A launcher that stopped between storing the snapshot and publishing the file.
-    auto db = tervane_core::storage::Database::open(root() / "launcher.db").value();
-    Binding binding{.preset = preset,
-                    .snapshot = Snapshot{.game_version = "1.20.4",
-                                         .preset_revision = 1,
-                                         .shared = {{"fov", V::integer(90)}},
-                                         .effective = {{"fov", V::integer(90)}},
-                                         .original = "fov:0.0\n",
-                                         .applied = "fov:0.5\n",
-                                         .active = true,
-                                         .published = false}};
-    ASSERT_TRUE(storage::save_binding(db, game, binding));
-  }
+  const auto game = bound_game("fov:0.0\n");
+  // A launcher that stopped between storing the snapshot and publishing the file.
+  store_binding(game, Binding{.preset = preset_,
+                              .snapshot = Snapshot{.game_version = "1.20.4",
+                                                   .preset_revision = 1,
+                                                   .shared = {{"fov", V::integer(90)}},
+                                                   .effective = {{"fov", V::integer(90)}},
+                                                   .original = "fov:0.0\n",
+                                                   .applied = "fov:0.5\n",
+                                                   .active = true,
+                                                   .published = false}});
   ASSERT_TRUE(settings_.recover_game_settings(game));
   EXPECT_FALSE(binding_of(game)->snapshot);
   EXPECT_TRUE(view_of(game).pending.empty());
 
   write_options(game, "fov:0.25\n");
-  {
-    auto db = tervane_core::storage::Database::open(root() / "launcher.db").value();
-    Binding binding{.preset = preset,
-                    .snapshot = Snapshot{.game_version = "1.20.4",
-                                         .original = "fov:0.0\n",
-                                         .applied = "fov:0.5\n",
-                                         .active = true}};
-    ASSERT_TRUE(storage::save_binding(db, game, binding));
-  }
+  store_binding(game, Binding{.preset = preset_,
+                              .snapshot = Snapshot{.game_version = "1.20.4",
+                                                   .original = "fov:0.0\n",
+                                                   .applied = "fov:0.5\n",
+                                                   .active = true}});
   EXPECT_EQ(settings_.recover_game_settings(game).error().message(),
             "interrupted publication needs review; original and current options differ");
   EXPECT_EQ(view_of(game).issue, "interrupted publication needs review; original and current options differ");

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include <unicode/uchar.h>
+#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "tervane_core/storage/sqlite.hpp"
@@ -34,12 +34,12 @@ std::optional<std::string> checked_name(std::string_view name) {
   return std::string(trimmed);
 }
 
-// Full case folding, so that names differing only in case ("Fast", "FAST", "Straße",
-// "STRASSE") count as one.
-std::string folded(std::string_view text) {
+// Names are compared in Unicode lower case, free of any language's rules: "Fast" and "FAST"
+// are one name, while "Straße" and "STRASSE" stay two (lowering is not case folding).
+std::string lowered(std::string_view text) {
   icu::UnicodeString unicode =
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  unicode.foldCase(U_FOLD_CASE_DEFAULT);
+  unicode.toLower(icu::Locale::getRoot());
   std::string out;
   unicode.toUTF8String(out);
   return out;
@@ -98,9 +98,9 @@ GameSettingsResult<std::int64_t> save_preset(Database& db, const SettingsPreset&
 
   auto presets = list(db);
   if (!presets) return std::unexpected(presets.error());
-  const std::string wanted = folded(*name);
+  const std::string wanted = lowered(*name);
   for (const auto& other : *presets) {
-    if (other.id != preset.id && folded(other.name) == wanted) {
+    if (other.id != preset.id && lowered(other.name) == wanted) {
       return std::unexpected(GameSettingsError::invalid("preset name is already used"));
     }
   }

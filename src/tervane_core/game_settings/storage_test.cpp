@@ -27,9 +27,12 @@ TEST_F(PresetStorage, names_are_trimmed_and_unique_ignoring_case) {
   EXPECT_EQ(preset(db, id)->revision, 1u);
   EXPECT_EQ(message_of(fresh("FAST")), "preset name is already used");
   EXPECT_EQ(message_of(fresh("fast\u00A0")), "preset name is already used");
-  // Case folding, not just lowering: the German sharp s folds to "ss".
+  // Both names are lowered to Unicode lower case and compared: letters outside ASCII count,
+  // but the sharp s lowers to itself and not to "ss".
+  save_preset(db, fresh("Été")).value();
+  EXPECT_EQ(message_of(fresh("ÉTÉ")), "preset name is already used");
   save_preset(db, fresh("Straße")).value();
-  EXPECT_EQ(message_of(fresh("STRASSE")), "preset name is already used");
+  EXPECT_TRUE(save_preset(db, fresh("STRASSE")));
 
   auto renamed = preset(db, id).value();
   renamed.name = "FAST";
