@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tervane_nbt/testing/deflate.hpp"
 #include "tervane_nbt/writer.hpp"
 
 namespace tervane_nbt {
@@ -49,19 +50,7 @@ Bytes doc(const Bytes& body) {
   return out;
 }
 
-Bytes deflate_as(const Bytes& input, bool gzip) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
-  Bytes out(deflateBound(&z, input.size()) + 64);
-  z.next_in = const_cast<Bytef*>(input.data());
-  z.avail_in = static_cast<uInt>(input.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+using testing::deflate_as;
 
 // A root compound holding one byte array "a" of `n` bytes: exactly n + 12 bytes.
 Bytes document_of_size(std::size_t total) {
@@ -184,12 +173,13 @@ TEST(Parse, CompressionIsChosenFromTheFirstTwoBytes) {
 TEST(Parse, InflatedDocumentsAreCappedAt64MiB) {
   // One document serves both sides of the cap: a byte after the root's end mark is ignored by the
   // parser but still counts as inflated output.
+  // The fastest level keeps 64 MiB quick to compress.
   Bytes document = document_of_size(kMaxInflated);
-  auto at_cap = parse_maybe_gzip(deflate_as(document, true));
+  auto at_cap = parse_maybe_gzip(deflate_as(document, true, Z_BEST_SPEED));
   ASSERT_TRUE(at_cap.has_value());
   EXPECT_EQ(at_cap->get("a")->get_if<Tag::ByteArray>()->size(), kMaxInflated - 12);
   document.push_back(0x00);
-  EXPECT_EQ(parse_maybe_gzip(deflate_as(document, false)).error(), NbtError::too_large());  // zlib, same cap
+  EXPECT_EQ(parse_maybe_gzip(deflate_as(document, false, Z_BEST_SPEED)).error(), NbtError::too_large());  // zlib, same cap
 }
 
 TEST(ReaderString, ModifiedUtf8DecodesUnitByUnit) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tervane_testkit/file_contents.hpp"
 
 namespace tervane_testkit {
 namespace {
@@ -16,9 +16,7 @@ TEST(TempDir, removes_itself_and_its_content) {
     TempDir dir;
     kept = dir.path();
     auto file = dir.write("a/b/c.txt", "hello");
-    std::ifstream in(file);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "hello");
+    EXPECT_EQ(file_contents(file), "hello");
     std::filesystem::permissions(dir.path() / "a", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
   EXPECT_FALSE(std::filesystem::exists(kept));

@@ -7,23 +7,16 @@
 #include <openssl/x509v3.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
+
+#include "tervane_testkit/file_contents.hpp"
 
 namespace tervane_testkit {
 namespace {
 
 using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
 using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 CertPtr first_certificate(const std::string& pem) {
   std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
@@ -47,9 +40,9 @@ bool issued_by(X509* leaf, const std::string& ca_pem) {
 
 TEST(TestAuthority, IssuesALoopbackLeafThatItsCaVerifies) {
   TestAuthority authority;
-  EXPECT_EQ(read_file(authority.ca_file()), authority.ca_pem());
-  EXPECT_EQ(read_file(authority.cert_file()), authority.cert_pem());
-  EXPECT_EQ(read_file(authority.key_file()), authority.key_pem());
+  EXPECT_EQ(file_contents(authority.ca_file()), authority.ca_pem());
+  EXPECT_EQ(file_contents(authority.cert_file()), authority.cert_pem());
+  EXPECT_EQ(file_contents(authority.key_file()), authority.key_pem());
 
   auto leaf = first_certificate(authority.cert_pem());
   auto key = private_key(authority.key_pem());

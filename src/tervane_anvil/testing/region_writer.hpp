@@ -4,7 +4,6 @@
 // tests only; the library itself never writes.
 
 #include <lz4.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <span>
@@ -12,24 +11,13 @@
 #include <vector>
 
 #include "tervane_nbt/tag.hpp"
+#include "tervane_nbt/testing/deflate.hpp"
 
 namespace tervane_anvil::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes deflate_as(const Bytes& input, bool gzip) {
-  z_stream z{};
-  deflateInit2(&z, 6, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
-  Bytes out(deflateBound(&z, input.size()) + 64);
-  z.next_in = const_cast<Bytef*>(input.data());
-  z.avail_in = static_cast<uInt>(input.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+using tervane_nbt::testing::deflate_as;
 
 inline void put_le32(Bytes& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

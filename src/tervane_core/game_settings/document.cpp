@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include <fmt/format.h>
 
 #include "tervane_core/game_settings/catalog.hpp"
 #include "tervane_core/unicode.hpp"
+#include "tervane_transfer/files.hpp"
 
 namespace tervane_core::game_settings {
 namespace {
@@ -36,31 +39,11 @@ class Descriptor {
   explicit Descriptor(int fd) noexcept : fd_(fd) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { close(); }
-  int get() const noexcept { return fd_; }
-  // Closes now, reporting the failure (a delayed write error shows here on some systems).
-  bool close() noexcept {
-    if (fd_ < 0) return true;
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0;
-  }
+  ~Descriptor() { ::close(fd_); }
 
  private:
   int fd_;
 };
-
-GameSettingsResult<void> write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_os_error());
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
 
 bool same_state(const std::optional<std::string>& current, const std::optional<std::string>& expected) {
   return current == expected;
@@ -179,18 +162,19 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
 
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(last_os_error());
-  Descriptor file(fd);
+  tervane_transfer::OutputFile file(fd);
 
   // From here on every failure removes the temporary file; a failed removal is ignored.
   auto fail = [&](GameSettingsError error) -> GameSettingsResult<void> {
-    file.close();
+    (void)file.close();
     ::unlink(temporary.c_str());
     return std::unexpected(std::move(error));
   };
 
-  if (auto written = write_all(fd, text); !written) return fail(written.error());
-  if (::fsync(fd) != 0) return fail(last_os_error());
-  if (!file.close()) return fail(last_os_error());
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (auto failed = file.write_all(bytes)) return fail(GameSettingsError::io(failed));
+  if (auto failed = file.sync()) return fail(GameSettingsError::io(failed));
+  if (auto failed = file.close()) return fail(GameSettingsError::io(failed));
 
   auto now = read(path);
   if (!now) return fail(now.error());

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::game_settings {
@@ -22,10 +22,7 @@ std::string set_text(std::string_view text, std::string_view key, std::string_vi
   return document.text();
 }
 
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tervane_testkit::file_contents;
 
 TEST(Document, parses_and_gives_back_every_accepted_text_byte_for_byte) {
   for (std::string text : {std::string(), std::string("a:1"), std::string("a:1\r\nb:2\r\n"),
@@ -123,12 +120,12 @@ TEST_F(OptionsFileTest, read_values_needs_the_file) {
 
 TEST_F(OptionsFileTest, publish_replaces_only_the_expected_state) {
   ASSERT_TRUE(publish(path, std::nullopt, "fov:0\n"));
-  EXPECT_EQ(file_text(path), "fov:0\n");
+  EXPECT_EQ(file_contents(path), "fov:0\n");
 
   auto refused = publish(path, std::nullopt, "fov:1\n");
   EXPECT_EQ(refused.error().message(), "options.txt changed during preparation");
   ASSERT_TRUE(publish(path, std::string("fov:0\n"), "fov:1\n"));
-  EXPECT_EQ(file_text(path), "fov:1\n");
+  EXPECT_EQ(file_contents(path), "fov:1\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -150,7 +147,7 @@ TEST_F(OptionsFileTest, publish_never_overwrites_a_change_made_meanwhile_and_lea
   WritesTheFileMeanwhile game(dir);
   auto refused = publish(path, std::string("fov:0\n"), "fov:1\n", game);
   EXPECT_EQ(refused.error().message(), "options.txt changed before publication");
-  EXPECT_EQ(file_text(path), "fov:0.25\n");
+  EXPECT_EQ(file_contents(path), "fov:0.25\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -162,7 +159,7 @@ TEST_F(OptionsFileTest, publish_reports_a_temporary_name_already_taken) {
   auto refused = publish(path, std::string("fov:0\n"), "fov:1\n", random);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), GameSettingsError::Kind::Io);
-  EXPECT_EQ(file_text(path), "fov:0\n");
+  EXPECT_EQ(file_contents(path), "fov:0\n");
 }
 
 }  // namespace

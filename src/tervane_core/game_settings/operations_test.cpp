@@ -12,6 +12,7 @@
 #include "tervane_core/game_settings/storage.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/storage/sqlite.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::game_settings {
@@ -44,8 +45,7 @@ class GameSettingsTest : public ::testing::Test {
     std::ofstream(options_file(id), std::ios::binary) << text;
   }
   std::string options_text(const std::string& id) const {
-    std::ifstream in(options_file(id), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return tervane_testkit::file_contents(options_file(id));
   }
   ino_t inode(const std::string& id) const {
     struct stat info {};

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::instances {
@@ -50,8 +50,7 @@ TEST_F(DeletionTest, JournalIsPrettyWithKeysInOrder) {
   auto deletion = Deletion::begin(store_.layout(), record, 77);
   ASSERT_TRUE(deletion);
   EXPECT_EQ(deletion->folder(), ops() / "delete-g-77");
-  std::ifstream in(deletion->folder() / "delete.json");
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = tervane_testkit::file_contents(deletion->folder() / "delete.json");
   EXPECT_TRUE(text.starts_with("{\n  \"schema\": 1,\n  \"record\": {\n    \"id\": \"g\",")) << text;
   EXPECT_NE(text.find("\n  },\n  \"created\": 77\n}"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(deletion->folder() / "delete.json.tmp"));

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tervane_core/instances/instance_store.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::instances {
@@ -31,8 +30,7 @@ TEST_F(HistoryTest, AppendsExactLines) {
   ASSERT_TRUE(log().append(SessionEvent{12, 30, 0, SessionOutcome::Clean}));
   ASSERT_TRUE(log().append(ChangeEvent{45, ChangeKind::Repaired, "game files"}));
   ASSERT_TRUE(log().append(SessionEvent{50, 1, std::nullopt, SessionOutcome::FailedToStart}));
-  std::ifstream in(root() / "profiles/g/history.jsonl");
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = tervane_testkit::file_contents(root() / "profiles/g/history.jsonl");
   EXPECT_EQ(text,
             "{\"event\":\"session\",\"started\":12,\"seconds\":30,\"exit_code\":0,\"outcome\":\"clean\"}\n"
             "{\"event\":\"change\",\"at\":45,\"kind\":\"repaired\",\"subject\":\"game files\"}\n"

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::settings {
@@ -15,12 +14,7 @@ namespace {
 
 namespace persist = storage::persist;
 
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using tervane_testkit::file_contents;
 
 std::filesystem::path testdata(std::string_view name) {
   const char* root = std::getenv("TERVANE_TESTDATA");
@@ -34,7 +28,7 @@ std::expected<LauncherSettings, tervane_json::JsonError> read(std::string_view t
 
 TEST(LauncherSettings, FixtureWithEveryKeyRoundTripsByteForByte) {
   tervane_testkit::TempDir dir;
-  const std::string original = slurp(testdata("settings_full.json"));
+  const std::string original = file_contents(testdata("settings_full.json"));
   ASSERT_FALSE(original.empty());
   const auto file = dir.write("settings.json", original);
 
@@ -51,9 +45,9 @@ TEST(LauncherSettings, FixtureWithEveryKeyRoundTripsByteForByte) {
 
   LauncherSettings copy = doc;
   ASSERT_TRUE(persist::save(file, copy, settings_schema));
-  EXPECT_EQ(slurp(file), original);
+  EXPECT_EQ(file_contents(file), original);
   ASSERT_TRUE(persist::save(file, copy, settings_schema));
-  EXPECT_EQ(slurp(file), original);
+  EXPECT_EQ(file_contents(file), original);
 }
 
 TEST(LauncherSettings, EmptyObjectIsTheDefaultDocument) {
@@ -69,7 +63,7 @@ TEST(LauncherSettings, EmptyObjectIsTheDefaultDocument) {
   tervane_testkit::TempDir dir;
   LauncherSettings fresh;
   ASSERT_TRUE(persist::save(dir.path() / "settings.json", fresh, settings_schema));
-  const std::string text = slurp(dir.path() / "settings.json");
+  const std::string text = file_contents(dir.path() / "settings.json");
   EXPECT_TRUE(text.starts_with("{\n  \"schema\": 1,\n  \"plugins\": {},\n")) << text;
   EXPECT_EQ(text.find("download_source"), std::string::npos);
   EXPECT_EQ(text.find("terms_accepted"), std::string::npos);
@@ -158,7 +152,7 @@ TEST(LauncherSettings, BrokenFileIsSetAsideUnderTheNextFreeName) {
   EXPECT_TRUE(loaded->recovery.set_aside);
   EXPECT_EQ(loaded->recovery.moved_to, dir.path() / "settings.json.broken.1");
   EXPECT_EQ(loaded->document, LauncherSettings{});
-  EXPECT_EQ(slurp(dir.path() / "settings.json.broken.1"), R"({"accounts": [{"kind": "offline"}]})");
+  EXPECT_EQ(file_contents(dir.path() / "settings.json.broken.1"), R"({"accounts": [{"kind": "offline"}]})");
 }
 
 }  // namespace

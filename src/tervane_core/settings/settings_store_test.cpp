@@ -4,8 +4,8 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::settings {
@@ -14,12 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using accounts::ProfileId;
 
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using tervane_testkit::file_contents;
 
 // The outcome of an operation that gives a value, without the value.
 template <class T>
@@ -168,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsStoreTest, a_failed_write_leaves_file_memory_and_hub_unchanged) {
   ASSERT_TRUE(store->set_current_instance("kept"));
-  const auto saved_text = slurp(file());
+  const auto saved_text = file_contents(file());
   const auto saved = store->settings();
   receiver->borrow_and_mark();
   // A folder in the way of the temporary file makes every write fail.
@@ -181,7 +176,7 @@ TEST_F(SettingsStoreTest, a_failed_write_leaves_file_memory_and_hub_unchanged) {
   EXPECT_FALSE(store->add_offline_account("Alex", std::nullopt));
   EXPECT_FALSE(store->sign_in_microsoft(id_of('a'), "Alex"));
   EXPECT_EQ(store->settings(), saved);
-  EXPECT_EQ(slurp(file()), saved_text);
+  EXPECT_EQ(file_contents(file()), saved_text);
   EXPECT_FALSE(receiver->has_changed());
 
   fs::remove_all(dir.path() / "settings.json.tmp");
@@ -242,7 +237,7 @@ TEST_F(SettingsStoreTest, refuses_bad_values_before_writing) {
 TEST_F(SettingsStoreTest, unset_memory_and_concurrency_are_written_as_null) {
   ASSERT_TRUE(store->set_memory(std::nullopt, std::nullopt));
   ASSERT_TRUE(store->set_download_concurrency(std::nullopt));
-  auto text = slurp(file());
+  auto text = file_contents(file());
   EXPECT_NE(text.find("\"default_max_memory_mb\": null"), std::string::npos) << text;
   EXPECT_NE(text.find("\"download_concurrency\": null"), std::string::npos) << text;
 }

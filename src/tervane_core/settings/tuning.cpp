@@ -254,11 +254,10 @@ bool quick_play_world_unsupported(std::string_view game_version) noexcept {
 }
 
 std::optional<std::vector<std::string>> split_words(std::string_view text) {
-  enum class Quote { None, Single, Double };
   std::vector<std::string> words;
   std::string word;
   bool quoted_mark = false;
-  Quote quote = Quote::None;
+  char32_t quote = 0;  // the open quote mark, or 0 outside quotes
   const auto chars = unicode::code_points(text);
   const auto finish_word = [&] {
     if (!word.empty() || quoted_mark) words.push_back(std::move(word));
@@ -267,40 +266,26 @@ std::optional<std::vector<std::string>> split_words(std::string_view text) {
   };
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
-    switch (quote) {
-      case Quote::None:
-        if (unicode::is_whitespace(c)) {
-          finish_word();
-        } else if (c == U'\'' || c == U'"') {
-          quote = c == U'\'' ? Quote::Single : Quote::Double;
-          quoted_mark = true;
-        } else if (c == U'\\') {
-          if (++i == chars.size()) return std::nullopt;
-          unicode::append_utf8(word, chars[i]);
-        } else {
-          unicode::append_utf8(word, c);
-        }
-        break;
-      case Quote::Single:
-        if (c == U'\'') {
-          quote = Quote::None;
-        } else {
-          unicode::append_utf8(word, c);
-        }
-        break;
-      case Quote::Double:
-        if (c == U'"') {
-          quote = Quote::None;
-        } else if (c == U'\\') {
-          if (++i == chars.size()) return std::nullopt;
-          unicode::append_utf8(word, chars[i]);
-        } else {
-          unicode::append_utf8(word, c);
-        }
-        break;
+    if (c == U'\\' && quote != U'\'') {
+      // A backslash takes the next character as it is, except between single quotes.
+      if (++i == chars.size()) return std::nullopt;
+      unicode::append_utf8(word, chars[i]);
+    } else if (quote != 0) {
+      if (c == quote) {
+        quote = 0;
+      } else {
+        unicode::append_utf8(word, c);
+      }
+    } else if (unicode::is_whitespace(c)) {
+      finish_word();
+    } else if (c == U'\'' || c == U'"') {
+      quote = c;
+      quoted_mark = true;
+    } else {
+      unicode::append_utf8(word, c);
     }
   }
-  if (quote != Quote::None) return std::nullopt;
+  if (quote != 0) return std::nullopt;
   finish_word();
   return words;
 }

@@ -2,20 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::storage {
 namespace {
 
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using tervane_testkit::file_contents;
 
 // Runs a query that yields one text.
 std::string query_text(Database& db, std::string_view sql) {
@@ -141,12 +134,12 @@ TEST(Database, NewerVersionIsRefusedUntouched) {
     auto db = Database::open(file);
     ASSERT_TRUE(db->set_user_version(7));
   }
-  const std::string before = slurp(file);
+  const std::string before = file_contents(file);
   for (auto result : {database::open(file).error(), database::open_or_replace(file).error()}) {
     EXPECT_EQ(result.kind(), database::DatabaseError::Kind::Newer);
     EXPECT_EQ(result.newer_version(), 7u);
   }
-  EXPECT_EQ(slurp(file), before);
+  EXPECT_EQ(file_contents(file), before);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "launcher.db.broken"));
 }
 
@@ -157,10 +150,10 @@ TEST(Database, CurrentVersionOpensWithoutAChange) {
     auto db = database::open(file);
     ASSERT_TRUE(db->set_user_version(6));
   }
-  const std::string before = slurp(file);
+  const std::string before = file_contents(file);
   ASSERT_TRUE(database::open(file));
   ASSERT_TRUE(database::open(file));
-  EXPECT_EQ(slurp(file), before);
+  EXPECT_EQ(file_contents(file), before);
 }
 
 TEST(Database, AnnotationKindIsChecked) {
@@ -183,7 +176,7 @@ TEST(Database, OnlyADamagedFileIsSetAside) {
   auto opened = database::open_or_replace(file);
   ASSERT_TRUE(opened) << opened.error().message();
   EXPECT_EQ(opened->set_aside, dir.path() / "launcher.db.broken");
-  EXPECT_EQ(slurp(dir.path() / "launcher.db.broken"), std::string(4096, 'x'));
+  EXPECT_EQ(file_contents(dir.path() / "launcher.db.broken"), std::string(4096, 'x'));
   EXPECT_EQ(opened->database.has_column("instances", "tuning"), true);
 
   // A database locked by another connection is busy, not damaged: it stays where it is.

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "tervane_core/unicode.hpp"
+#include "tervane_transfer/files.hpp"
 
 namespace tervane_core::storage::persist {
 namespace {
@@ -24,18 +26,6 @@ struct Fd {
     if (fd >= 0) ::close(fd);
   }
 };
-
-std::expected<void, std::error_code> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_errno());
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
 
 std::expected<void, std::error_code> sync_fd(int fd) {
   while (::fsync(fd) != 0) {
@@ -133,28 +123,18 @@ std::expected<std::optional<std::string>, PersistError> read_text(
 std::expected<void, PersistError> write_text(const std::filesystem::path& file,
                                              std::string_view text) {
   const std::filesystem::path parent = file.parent_path();
-  if (!parent.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(parent, ec);
-    if (ec) return std::unexpected(storage_error(ec));
-  }
-
   std::filesystem::path temporary = file;
   temporary += ".tmp";
   {
-    Fd out{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-    if (out.fd < 0) return std::unexpected(storage_error(last_errno()));
-    if (auto written = write_all(out.fd, text); !written) {
-      return std::unexpected(storage_error(written.error()));
-    }
+    // `open` also creates the missing parent folders.
+    auto out = tervane_transfer::OutputFile::open(temporary, true);
+    if (!out) return std::unexpected(storage_error(out.error()));
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (auto failed = out->write_all(bytes)) return std::unexpected(storage_error(failed));
     // Without this the rename can reach the disk before the data, and a power loss leaves
     // an empty document where a whole one stood.
-    if (auto synced = sync_fd(out.fd); !synced) return std::unexpected(storage_error(synced.error()));
-    if (::close(out.fd) != 0) {
-      out.fd = -1;
-      return std::unexpected(storage_error(last_errno()));
-    }
-    out.fd = -1;
+    if (auto failed = out->sync()) return std::unexpected(storage_error(failed));
+    if (auto failed = out->close()) return std::unexpected(storage_error(failed));
   }
 
   std::error_code ec;

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::storage {
@@ -25,12 +23,7 @@ tervane_json::Record<Note> json_record(tervane_json::Tag<Note>) {
 
 namespace {
 
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using tervane_testkit::file_contents;
 
 TEST(Persist, MissingDocumentReadsAsDefaults) {
   tervane_testkit::TempDir dir;
@@ -58,9 +51,9 @@ TEST(Persist, UnreadableDocumentIsSetAsideUnderTheNextFreeName) {
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->recovery.set_aside);
   }
-  EXPECT_EQ(slurp(dir.path() / "settings.json.broken.2"), "{\"title\": 3}");
-  EXPECT_EQ(slurp(dir.path() / "settings.json.broken.3"), "{\"title\": \"a\", \"title\": \"b\"}");
-  EXPECT_EQ(slurp(dir.path() / "settings.json.broken.1"), "older");
+  EXPECT_EQ(file_contents(dir.path() / "settings.json.broken.2"), "{\"title\": 3}");
+  EXPECT_EQ(file_contents(dir.path() / "settings.json.broken.3"), "{\"title\": \"a\", \"title\": \"b\"}");
+  EXPECT_EQ(file_contents(dir.path() / "settings.json.broken.1"), "older");
 }
 
 TEST(Persist, NewerSchemaIsRefusedAndLeftUntouched) {
@@ -71,7 +64,7 @@ TEST(Persist, NewerSchemaIsRefusedAndLeftUntouched) {
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.error().kind(), persist::PersistError::Kind::Newer);
   EXPECT_EQ(loaded.error().message(), "written by a newer launcher (schema 2)");
-  EXPECT_EQ(slurp(file), text);
+  EXPECT_EQ(file_contents(file), text);
 
   // What a newer launcher wrote may not read here at all; it is still its file, not a broken one.
   const std::string unreadable = "{\"title\": [\"a new shape\"], \"schema\": 3}";
@@ -79,7 +72,7 @@ TEST(Persist, NewerSchemaIsRefusedAndLeftUntouched) {
   auto newer = persist::load<Note>(file, 1);
   ASSERT_FALSE(newer);
   EXPECT_EQ(newer.error().message(), "written by a newer launcher (schema 3)");
-  EXPECT_EQ(slurp(file), unreadable);
+  EXPECT_EQ(file_contents(file), unreadable);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "note.json.broken"));
 
   for (std::string_view fine : {"{\"schema\": 0, \"title\": \"t\"}", "{\"schema\": 1, \"title\": \"t\"}"}) {
@@ -107,7 +100,7 @@ TEST(Persist, SaveCreatesTheFolderAndReplacesTheTargetWhole) {
   Note note{.schema = 0, .title = "mine", .tags = {"a"}};
   ASSERT_TRUE(persist::save(file, note, 1));
   EXPECT_EQ(note.schema, 1u);
-  EXPECT_EQ(slurp(file), "{\n  \"schema\": 1,\n  \"title\": \"mine\",\n  \"tags\": [\n    \"a\"\n  ]\n}");
+  EXPECT_EQ(file_contents(file), "{\n  \"schema\": 1,\n  \"title\": \"mine\",\n  \"tags\": [\n    \"a\"\n  ]\n}");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "skins" / "library.json.tmp"));
 
   auto loaded = persist::load<Note>(file, 1);
@@ -125,7 +118,7 @@ TEST(Persist, FailedWriteLeavesTheOldDocumentWhole) {
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().kind(), persist::PersistError::Kind::Storage);
   EXPECT_TRUE(saved.error().message().starts_with("storage failed: "));
-  EXPECT_EQ(slurp(file), "{\"title\": \"old\"}");
+  EXPECT_EQ(file_contents(file), "{\"title\": \"old\"}");
 }
 
 TEST(Persist, UnwritableValueIsAnEncodingError) {

@@ -29,7 +29,4 @@ std::string format_float(double f);
 std::string one_of(const std::vector<std::pair<std::int64_t, std::string>>& names);
 std::string one_of(const std::vector<std::string>& names);
 
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool valid_utf8(std::string_view text);
-
 }  // namespace tervane_json::detail

@@ -9,6 +9,7 @@
 
 #include "tervane_json/detail/failure.hpp"
 #include "tervane_json/detail/tree.hpp"
+#include "tervane_json/detail/utf8.hpp"
 #include "tervane_json/json.hpp"
 
 namespace tervane_json::detail {
@@ -18,45 +19,6 @@ using Tree = nlohmann::ordered_json;
 
 bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-void append_utf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Length of the UTF-8 sequence starting at p (at most end), or 0 when it is malformed.
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-  unsigned char c = *p;
-  std::size_t extra;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) extra = 1;
-  else if (c == 0xE0) extra = 2, lo = 0xA0;
-  else if (c == 0xED) extra = 2, hi = 0x9F;
-  else if (c >= 0xE1 && c <= 0xEF) extra = 2;
-  else if (c == 0xF0) extra = 3, lo = 0x90;
-  else if (c == 0xF4) extra = 3, hi = 0x8F;
-  else if (c >= 0xF1 && c <= 0xF3) extra = 3;
-  else return 0;
-  if (static_cast<std::size_t>(end - p) <= extra) return 0;
-  if (p[1] < lo || p[1] > hi) return 0;
-  for (std::size_t i = 2; i <= extra; ++i) {
-    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-  }
-  return extra + 1;
-}
 }  // namespace
 
 TextReader::TextReader(std::string_view text)

@@ -7,6 +7,7 @@
 
 #include "tervane_json/detail/failure.hpp"
 #include "tervane_json/detail/tree.hpp"
+#include "tervane_json/detail/utf8.hpp"
 
 namespace tervane_json::detail {
 
