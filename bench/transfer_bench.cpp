@@ -18,7 +18,7 @@
 
 #include "tervane_transfer/batch.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/download_attempt.hpp"
+#include "tervane_transfer/engine.hpp"
 
 namespace {
 
@@ -96,17 +96,13 @@ void BM_RangedLargeFile(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(destination.parent_path());
-    std::optional<Note> note;
     state.ResumeTiming();
-    // The attempt runs on the connection a transfer would hold.
-    const Connection held = engine.budget.acquire();
-    AttemptContext context{engine, nullptr, request, part_path(destination), note, CancellationToken()};
-    const auto size = download_once(context, request.sources.front());
-    if (!size) {
-      state.SkipWithError(size.error().message.c_str());
+    const auto outcome = engine.transfer(request, CancellationToken());
+    if (!outcome) {
+      state.SkipWithError(outcome.error().message().c_str());
       return;
     }
-    bytes += *size;
+    bytes += fs::file_size(destination);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }

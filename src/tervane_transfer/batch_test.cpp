@@ -6,6 +6,7 @@
 #include <future>
 #include <set>
 
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
@@ -15,17 +16,13 @@ namespace tervane_transfer {
 namespace {
 
 namespace fs = std::filesystem;
+using tervane_testkit::file_contents;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
 using tervane_testkit::Gate;
 using tervane_testkit::HttpServer;
 using tervane_testkit::When;
 using testing::eventually;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -58,7 +55,7 @@ TEST_F(Batch, RunsTwentyFilesOnABudgetOfTwoWithProgress) {
   EXPECT_EQ(report.succeeded(), 20u);
   EXPECT_EQ(report.failed(), 0u);
   for (std::size_t i = 0; i < 20; ++i) {
-    EXPECT_TRUE(read(dir_.path() / "out" / fmt::format("f{:02}", i)).starts_with(fmt::format("file {} ", i)));
+    EXPECT_TRUE(file_contents(dir_.path() / "out" / fmt::format("f{:02}", i)).starts_with(fmt::format("file {} ", i)));
   }
 
   // Never more than two transfers between Started and their end; every file reported progress.

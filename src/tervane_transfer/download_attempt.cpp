@@ -217,7 +217,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   }
 
   Note note{part, source, validator, request.expected_digest, std::nullopt};
-  if (context.partials) context.partials->write(request.destination, note);
+  if (context.engine.partials) context.engine.partials->write(request.destination, note);
   context.note = std::move(note);
 
   const auto announced = response.content_length;
@@ -227,6 +227,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   body.set_waker(signal->waker());
 
   std::uint64_t received = 0;
+  // Bytes from here on have not been handed to the disk yet (see `start_writeback`).
+  std::uint64_t unflushed = offset;
   std::optional<Connection> spare;
   auto switch_clock = std::chrono::steady_clock::now();
   std::optional<AttemptFailure> failure;
@@ -248,6 +250,10 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
     engine.budget.add_received(item->chunk.size());
     received = saturating_add(received, item->chunk.size());
     const std::uint64_t present = saturating_add(offset, received);
+    if (present - unflushed >= writeback_step) {
+      file.start_writeback(unflushed, present - unflushed);
+      unflushed = present;
+    }
     std::optional<std::uint64_t> shown = total;
     if (shown && present > *shown) shown.reset();
     engine.events.send(TransferEvent{TransferEvent::Progress{request.id, present, shown}});

@@ -5,8 +5,8 @@
 // is free, and checks and publishes the finished file. The transfer (retries, source switches,
 // the note's life beyond the attempt) is the caller's.
 //
-//   std::optional<Note> note = partials.read(destination);
-//   AttemptContext context{engine, &partials, request, part_path(destination), note, token};
+//   std::optional<Note> note;   // or the destination's note from `engine.partials`
+//   AttemptContext context{engine, request, part_path(destination), note, token};
 //   auto size = download_once(context, request.sources.front());
 //   if (!size && size.error().kind == AttemptFailure::Kind::Paused) ...   // same attempt later
 //
@@ -25,7 +25,6 @@
 #include "tervane_transfer/checks.hpp"
 #include "tervane_transfer/engine.hpp"
 #include "tervane_transfer/files.hpp"
-#include "tervane_transfer/partials.hpp"
 #include "tervane_transfer/request.hpp"
 #include "tervane_transfer/resume_note.hpp"
 #include "tervane_transfer/transport.hpp"
@@ -33,10 +32,10 @@
 namespace tervane_transfer {
 
 // The transfer's state an attempt works on. The note slot outlives attempts: an attempt fills,
-// rewrites or empties it, and the next attempt resumes from it.
+// rewrites or empties it, and the next attempt resumes from it. Notes reach the disk only
+// through the engine's `partials` store.
 struct AttemptContext {
   const TransferEngine& engine;
-  const Partials* partials;  // the store of notes on disk; none: notes live only in the slot
   const TransferRequest& request;
   std::filesystem::path part;
   std::optional<Note>& note;

@@ -10,15 +10,19 @@
 #include <future>
 #include <thread>
 
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/detail/eventually_test_support.hpp"
+#include "tervane_transfer/detail/bytes_test_support.hpp"
 
 namespace tervane_transfer {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::pattern;
+using tervane_testkit::file_contents;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
 using tervane_testkit::Gate;
@@ -28,17 +32,6 @@ using tervane_testkit::When;
 using testing::eventually;
 
 constexpr std::uint64_t kib = 1024;
-
-std::string pattern(std::size_t size, int seed = 0) {
-  std::string text(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 251 + seed) % 26);
-  return text;
-}
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 When plain_get() {
   return When::matching([](const tervane_testkit::HttpRequest& r) { return !r.header("range"); });
@@ -50,7 +43,10 @@ TransferEngine make_engine() {
 
 class Attempt : public ::testing::Test {
  protected:
-  Attempt() : engine_(make_engine()) { events_ = engine_.subscribe(); }
+  Attempt() : engine_(make_engine()) {
+    engine_.partials = partials_;
+    events_ = engine_.subscribe();
+  }
 
   TransferRequest request() {
     auto made = TransferRequest::create("file", {server_.url("/file.bin")}, destination_);
@@ -60,7 +56,7 @@ class Attempt : public ::testing::Test {
 
   std::expected<std::uint64_t, AttemptFailure> attempt(const TransferRequest& request, CancellationToken token = {}) {
     const Connection held = engine_.budget.acquire();
-    AttemptContext context{engine_, &partials_, request, part_path(destination_), note_, std::move(token)};
+    AttemptContext context{engine_, request, part_path(destination_), note_, std::move(token)};
     return download_once(context, request.sources.front());
   }
 
@@ -99,7 +95,7 @@ TEST_F(Attempt, StreamsASmallFileAndReportsProgressToItsSize) {
   const auto size = attempt(req);
   ASSERT_TRUE(size) << size.error().message;
   EXPECT_EQ(*size, 1000u);
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
   EXPECT_FALSE(note_);
   const auto seen = progress();
   ASSERT_FALSE(seen.empty());
@@ -112,7 +108,7 @@ TEST_F(Attempt, ResumesAKeptPrefixWithIfRange) {
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   keep_prefix(body, 600);
   ASSERT_TRUE(attempt(request()));
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
   const auto asked = server_.received("/file.bin");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].header("range"), "bytes=600-");
@@ -124,7 +120,7 @@ TEST_F(Attempt, AWholeFileAnswerToAResumeStartsFromByteZero) {
   server_.serve("/file.bin", body, {.etag = "\"v2\""});  // changed: If-Range "v1" no longer matches
   keep_prefix(pattern(1000), 600);
   ASSERT_TRUE(attempt(request()));
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
 }
 
 TEST_F(Attempt, WrongAnswersToAResumeDropTheNote) {
@@ -153,7 +149,7 @@ TEST_F(Attempt, WrongAnswersToAResumeDropTheNote) {
     const auto before = server_.requests("/file.bin");
     ASSERT_TRUE(attempt(request()));
     EXPECT_FALSE(server_.received("/file.bin")[before].header("range"));
-    EXPECT_EQ(read(destination_), body);
+    EXPECT_EQ(file_contents(destination_), body);
   }
 }
 
@@ -169,7 +165,7 @@ TEST_F(Attempt, APartialAnswerToAPlainRequestMustBeTheWholeFile) {
   server_.route("GET", "/file.bin", HttpResponse{206, {{"Content-Range", "bytes 0-999/1000"}}, body});
   result = attempt(request());
   ASSERT_TRUE(result) << result.error().message;
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
 }
 
 TEST_F(Attempt, ABrokenBodyKeepsTheNoteAndTheNextAttemptAsksForTheRest) {
@@ -185,7 +181,7 @@ TEST_F(Attempt, ABrokenBodyKeepsTheNoteAndTheNextAttemptAsksForTheRest) {
 
   ASSERT_TRUE(attempt(request()));
   EXPECT_EQ(server_.received("/file.bin")[1].header("range"), "bytes=600-");
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
 }
 
 TEST_F(Attempt, TooManyBytesFailTheSizeCheckAndDropTheTotal) {
@@ -206,7 +202,7 @@ TEST_F(Attempt, TooManyBytesFailTheSizeCheckAndDropTheTotal) {
 TEST_F(Attempt, ASourceFromADocumentNeverReadsTheLocalDisk) {
   auto req = *TransferRequest::create("file", {"file:///etc/passwd"}, destination_);
   const Connection held = engine_.budget.acquire();
-  AttemptContext context{engine_, &partials_, req, part_path(destination_), note_, CancellationToken()};
+  AttemptContext context{engine_, req, part_path(destination_), note_, CancellationToken()};
   const auto result = download_once(context, req.sources.front());
   ASSERT_FALSE(result);
   EXPECT_FALSE(result.error().retryable);
@@ -248,7 +244,7 @@ TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
   gate.open();
   const auto result = running.get();
   ASSERT_TRUE(result) << result.error().message;
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
   EXPECT_GE(server_.requests("/file.bin"), 2u);
   EXPECT_TRUE(server_.received("/file.bin")[1].header("range"));
 }
@@ -297,7 +293,7 @@ TEST_F(Attempt, ADownloadKilledMidwayResumesFromItsNote) {
   EXPECT_EQ(note_->validator, "\"v1\"");
   const auto result = attempt(req);
   ASSERT_TRUE(result) << result.error().message;
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
   const auto asked = server_.received("/file.bin");
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].header("range"), "bytes=102400-");
@@ -310,12 +306,8 @@ TEST(KilledDownloadChild, DownloadsUntilKilled) {
   const char* notes = std::getenv("TERVANE_KILLED_CHILD_NOTES");
   if (!url || !destination || !notes) GTEST_SKIP() << "started by Attempt.ADownloadKilledMidwayResumesFromItsNote";
   auto engine = make_engine();
-  const auto request = *TransferRequest::create("file", {url}, destination);
-  const Partials partials{notes};
-  std::optional<Note> note;
-  const Connection held = engine.budget.acquire();
-  AttemptContext context{engine, &partials, request, part_path(request.destination), note, CancellationToken()};
-  EXPECT_TRUE(download_once(context, url));
+  engine.partials = Partials{notes};
+  EXPECT_TRUE(engine.transfer(*TransferRequest::create("file", {url}, destination), CancellationToken()));
 }
 
 }  // namespace

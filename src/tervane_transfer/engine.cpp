@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "tervane_transfer/detail/transfer_run.hpp"
+#include "tervane_transfer/download_attempt.hpp"
 #include "tervane_transfer/files.hpp"
 #include "tervane_transfer/resource_lock.hpp"
 
@@ -112,13 +113,25 @@ std::expected<TransferOutcome, TransferError> TransferRun::transfer_locked() {
     }
   }
 
+  if (engine_.partials) note_ = engine_.partials->read(request_.destination);
   auto result = download_from_sources();
-  if (!result) {
-    // Without a store of notes nothing could resume this part file later.
-    std::error_code ignored;
-    std::filesystem::remove(part_, ignored);
-  }
+  settle(result);
   return result;
+}
+
+void TransferRun::settle(const std::expected<TransferOutcome, TransferError>& result) {
+  const auto& partials = engine_.partials;
+  if (result) {
+    // The part file itself was published.
+    if (partials) partials->remove(request_.destination);
+    return;
+  }
+  const auto kind = result.error().kind();
+  const bool resumable = kind == TransferError::Kind::Cancelled || kind == TransferError::Kind::AllSourcesFailed;
+  if (resumable && note_ && partials) return;
+  std::error_code ignored;
+  std::filesystem::remove(part_, ignored);
+  if (partials) partials->remove(request_.destination);
 }
 
 std::expected<TransferOutcome, TransferError> TransferRun::download_from_sources() {
@@ -132,7 +145,8 @@ std::expected<TransferOutcome, TransferError> TransferRun::download_from_sources
     while (attempt <= attempts) {
       if (auto connected = connect(); !connected) return std::unexpected(std::move(connected.error()));
       send(TransferEvent{TransferEvent::Attempt{request_.id, source, attempt}});
-      auto size = download_once(source);
+      AttemptContext context{engine_, request_, part_, note_, token_};
+      auto size = download_once(context, source);
       if (size) {
         return TransferOutcome{TransferOutcome::Downloaded{source, failed_attempts + 1, *size}};
       }
@@ -177,19 +191,6 @@ TransferRun::Interrupt TransferRun::sleep_until(Signal::Clock::time_point deadli
     if (const auto interrupt = interrupted(); interrupt != Interrupt::None) return interrupt;
     if (Signal::Clock::now() >= deadline) return Interrupt::None;
     signal_->wait(seen, deadline);
-  }
-}
-
-std::expected<TransportResult, TransferRun::Interrupt> TransferRun::await_response(PendingResponse& pending) {
-  pending.set_waker(signal_->waker());
-  for (;;) {
-    const auto seen = signal_->generation();
-    if (const auto interrupt = interrupted(); interrupt != Interrupt::None) return std::unexpected(interrupt);
-    if (auto result = pending.poll()) {
-      pending.set_waker(nullptr);
-      return std::move(*result);
-    }
-    signal_->wait(seen);
   }
 }
 

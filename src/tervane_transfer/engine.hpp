@@ -8,9 +8,15 @@
 // milliseconds even while a server stalls.
 //
 //   auto engine = TransferEngine::create(std::make_shared<DefaultTransport>(*transport), 16);
+//   engine->partials = Partials{layout.partial_downloads()};   // resume across transfers
 //   auto events = engine->subscribe();
 //   CancellationToken token;
 //   auto outcome = engine->transfer(request, token);
+//
+// With a `partials` store, a transfer that is cancelled or whose sources all fail keeps its part
+// file and note, and the next transfer of the same destination resumes from them. Without one
+// no note reaches the disk and a failed transfer leaves no part file behind; a pause and resume
+// within one call still continues from the bytes on disk.
 //
 // Copies of an engine share the transport, the budget and the event channel. Engines built
 // with `with_budget` over one budget never hold more connections together than its size.
@@ -18,11 +24,13 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 
 #include "tervane_transfer/budget.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/events.hpp"
 #include "tervane_transfer/request.hpp"
+#include "tervane_transfer/resume_note.hpp"
 #include "tervane_transfer/transport.hpp"
 
 namespace tervane_transfer {
@@ -41,6 +49,8 @@ class TransferEngine {
 
   std::expected<TransferOutcome, TransferError> transfer(TransferRequest request, CancellationToken token) const;
 
+  // The store of resume notes; none after `create` and `with_budget`, set by the owner.
+  std::optional<Partials> partials;
   std::shared_ptr<const Transport> transport;
   ConnectionBudget budget;
   Events events;

@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
@@ -14,34 +15,24 @@
 #include "tervane_transfer/files.hpp"
 #include "tervane_transfer/partials.hpp"
 #include "tervane_transfer/resource_lock.hpp"
+#include "tervane_transfer/detail/bytes_test_support.hpp"
 
 namespace tervane_transfer {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::pattern;
+using testing::sha1;
+using tervane_testkit::file_contents;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
+using tervane_testkit::Gate;
+using tervane_testkit::HttpRequest;
+using tervane_testkit::HttpResponse;
 using tervane_testkit::HttpServer;
 using tervane_testkit::When;
 using testing::eventually;
 using Event = TransferEvent;
-
-std::string pattern(std::size_t size) {
-  std::string text(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
-  return text;
-}
-
-std::string sha1(std::string_view bytes) {
-  auto hasher = ContentHasher::for_kind(ContentDigest::Kind::Sha1);
-  hasher.update(bytes);
-  return std::move(hasher).finish_hex();
-}
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A short retry policy so that retries cost milliseconds.
 const RetryPolicy quick{5, 1ms, 4ms};
@@ -127,7 +118,7 @@ TEST_F(Engine, replaces_a_wrong_file_in_one_rename_and_reports_progress) {
   auto outcome = run(r);
   ASSERT_TRUE(outcome) << outcome.error().message();
   EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 1, 1000}}));
-  EXPECT_EQ(read(r.destination), body);
+  EXPECT_EQ(file_contents(r.destination), body);
   EXPECT_FALSE(fs::exists(part_path(r.destination)));
 
   const auto events = drained();
@@ -151,7 +142,7 @@ TEST_F(Engine, copies_the_first_cache_candidate_that_verifies) {
   auto outcome = run(r);
   ASSERT_TRUE(outcome) << outcome.error().message();
   EXPECT_EQ(*outcome, TransferOutcome{TransferOutcome::FromCache{right}});
-  EXPECT_EQ(read(r.destination), body);
+  EXPECT_EQ(file_contents(r.destination), body);
   EXPECT_EQ(server.requests("/f"), 0u);
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(r.destination.parent_path())) ++files;
@@ -237,7 +228,7 @@ TEST_F(Engine, verification_failures_never_touch_the_destination) {
       EXPECT_EQ(failure.reason, "file size was 120, expected 100");
     }
     EXPECT_TRUE(failure.retryable);
-    EXPECT_EQ(read(r.destination), "precious");
+    EXPECT_EQ(file_contents(r.destination), "precious");
     EXPECT_FALSE(fs::exists(part_path(r.destination)));
   }
   // More bytes than expected: progress stops naming a total.
@@ -270,7 +261,7 @@ TEST_F(Engine, local_file_system_failures_end_the_transfer_at_once) {
   EXPECT_EQ(published.error().path(), r.destination);
   EXPECT_EQ(server.requests("/f"), 1u);  // not retried
   EXPECT_FALSE(fs::exists(part_path(r.destination)));
-  EXPECT_EQ(read(r.destination / "inside"), "a folder stands at the destination");
+  EXPECT_EQ(file_contents(r.destination / "inside"), "a folder stands at the destination");
 }
 
 TEST_F(Engine, refuses_file_urls_unless_the_caller_vouches_for_them) {
@@ -284,7 +275,7 @@ TEST_F(Engine, refuses_file_urls_unless_the_caller_vouches_for_them) {
 
   auto local = run(request({url}).with_local_source(url));
   ASSERT_TRUE(local) << local.error().message();
-  EXPECT_EQ(read(dir_.path() / "out" / "file.bin"), "do not copy");
+  EXPECT_EQ(file_contents(dir_.path() / "out" / "file.bin"), "do not copy");
 }
 
 TEST_F(Engine, cancel_while_a_server_stalls_ends_the_transfer_and_its_part_file) {
@@ -311,7 +302,7 @@ TEST_F(Engine, cancel_while_a_server_stalls_ends_the_transfer_and_its_part_file)
     EXPECT_EQ(outcome.error(), TransferError::cancelled());
     ASSERT_TRUE(next<Event::Failed>(seen));
     EXPECT_EQ(std::get<Event::Failed>(seen.back().value).message, "transfer was cancelled");
-    EXPECT_EQ(read(r.destination), "precious");
+    EXPECT_EQ(file_contents(r.destination), "precious");
     EXPECT_FALSE(fs::exists(part_path(r.destination)));
     EXPECT_EQ(engine_.budget.open(), 0u);
   }
@@ -373,7 +364,7 @@ TEST_F(Engine, pause_during_a_stalled_body_gives_back_the_connection_and_resumes
   auto outcome = transfer.get();
   ASSERT_TRUE(outcome) << outcome.error().message();
   EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 1, 10000}}));
-  EXPECT_EQ(read(r.destination), body);
+  EXPECT_EQ(file_contents(r.destination), body);
 
   const auto requests = server.received("/f");
   ASSERT_EQ(requests.size(), 2u);
@@ -400,7 +391,7 @@ TEST_F(Engine, resumes_a_broken_body_from_the_bytes_on_disk) {
   auto outcome = run(r);
   ASSERT_TRUE(outcome) << outcome.error().message();
   EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 2, 100000}}));
-  EXPECT_EQ(read(r.destination), body);
+  EXPECT_EQ(file_contents(r.destination), body);
   const auto requests = server.received("/f");
   ASSERT_EQ(requests.size(), 2u);
   const auto range = requests[1].header("range");
@@ -430,7 +421,7 @@ TEST_F(Engine, starts_afresh_when_a_resumed_request_gets_the_wrong_answer) {
     auto r = *request({server.url("/f")}).expect_sha1(sha1(body));
     auto outcome = run(r);
     ASSERT_TRUE(outcome) << outcome.error().message();
-    EXPECT_EQ(read(r.destination), body);
+    EXPECT_EQ(file_contents(r.destination), body);
     const auto requests = server.received("/f");
     if (c.reason.empty()) {
       EXPECT_EQ(requests.size(), 2u);
@@ -506,7 +497,228 @@ TEST_F(Engine, downloads_over_tls_from_a_trusted_authority) {
   auto r = request({server.url("/f")});
   auto outcome = engine.transfer(r, {});
   ASSERT_TRUE(outcome) << outcome.error().message();
-  EXPECT_EQ(read(r.destination), body);
+  EXPECT_EQ(file_contents(r.destination), body);
+}
+
+
+// An engine with a store of resume notes, and tuning values small enough that a few hundred KiB
+// already take the ranged download.
+class Resume : public Engine {
+ protected:
+  static constexpr std::size_t kib = 1024;
+
+  Resume() {
+    engine_.partials = partials_;
+    engine_.piece_size = 16 * kib;
+    engine_.parallel_threshold = 64 * kib;
+  }
+  ~Resume() override { gate_.open(); }
+
+  bool has_note(const TransferRequest& r) const { return fs::exists(partials_.note_path(r.destination)); }
+
+  // A ranged transfer of `body` whose answers all stop after 16 KiB until `gate_` opens.
+  std::future<std::expected<TransferOutcome, TransferError>> start_held(HttpServer& server, const std::string& body,
+                                                                        const TransferRequest& r, CancellationToken token) {
+    server.serve("/f", body, {.etag = "\"v1\""});
+    server.inject("/f", When::always(), Fault::hold_after(16 * kib, gate_));
+    return start(r, std::move(token));
+  }
+
+  Partials partials_{dir_.path() / "partial-downloads"};
+  Gate gate_;
+};
+
+TEST_F(Resume, a_later_transfer_resumes_what_a_stopped_one_left_behind) {
+  struct Case {
+    const char* name;
+    bool cancel;  // else the only source's answer ends early and every attempt is spent
+  };
+  for (const auto& c : {Case{"cancelled", true}, Case{"all sources failed", false}}) {
+    SCOPED_TRACE(c.name);
+    HttpServer server;
+    const auto body = pattern(10000);
+    server.serve("/f", body, {.etag = "\"v1\""});
+    server.inject("/f", When::first(1), c.cancel ? Fault::stall_after(4000) : Fault::short_body(4000));
+    auto r = request({server.url("/f")});
+    r.retry.attempts = 1;
+    CancellationToken token;
+    auto first = start(r, token);
+    if (c.cancel) {
+      std::vector<Event> seen;
+      ASSERT_TRUE(next<Event::Progress>(seen));
+      ASSERT_TRUE(eventually([&] {
+        std::error_code error;
+        return fs::file_size(part_path(r.destination), error) == 4000;
+      }));
+      token.cancel();
+    }
+    const auto stopped = first.get();
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().kind(), c.cancel ? TransferError::Kind::Cancelled : TransferError::Kind::AllSourcesFailed);
+    EXPECT_EQ(fs::file_size(part_path(r.destination)), 4000u);
+    EXPECT_TRUE(has_note(r));
+
+    auto outcome = run(r);
+    ASSERT_TRUE(outcome) << outcome.error().message();
+    EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 1, 10000}}));
+    EXPECT_EQ(file_contents(r.destination), body);
+    const auto requests = server.received("/f");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].header("range"), "bytes=4000-");
+    EXPECT_EQ(requests[1].header("if-range"), "\"v1\"");
+    EXPECT_FALSE(has_note(r));
+    EXPECT_FALSE(fs::exists(part_path(r.destination)));
+    fs::remove(r.destination);
+  }
+}
+
+TEST_F(Resume, a_later_transfer_fetches_only_the_ranges_a_cancelled_one_missed) {
+  HttpServer server;
+  const auto body = pattern(512 * kib);
+  auto r = request({server.url("/f")});
+  CancellationToken token;
+  auto first = start_held(server, body, r, token);
+  ASSERT_TRUE(gate_.wait_for_waiting(4));  // the first answer and three range requests
+  ASSERT_TRUE(eventually([&] { return engine_.budget.received() >= 64 * kib; }));
+  token.cancel();
+  ASSERT_EQ(first.get().error(), TransferError::cancelled());
+  const auto note = partials_.read(r.destination);
+  ASSERT_TRUE(note && note->written);
+  EXPECT_EQ(note->validator, "\"v1\"");
+  EXPECT_EQ(engine_.budget.open(), 0u);
+
+  server.clear_faults();
+  gate_.open();
+  const auto before = server.requests("/f");
+  auto outcome = run(r);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(file_contents(r.destination), body);
+  const auto requests = server.received("/f");
+  ASSERT_GT(requests.size(), before);
+  for (auto it = requests.begin() + static_cast<std::ptrdiff_t>(before); it != requests.end(); ++it) {
+    const auto range = it->header("range");
+    ASSERT_TRUE(range);
+    EXPECT_NE(*range, "bytes=0-");  // the first 16 KiB were already there
+    EXPECT_EQ(it->header("if-range"), "\"v1\"");
+  }
+  EXPECT_FALSE(has_note(r));
+}
+
+TEST_F(Resume, failures_nothing_can_resume_leave_neither_part_nor_note) {
+  HttpServer server;
+  server.serve("/f", pattern(1000), {.etag = "\"v1\""});
+
+  // Wrong bytes: the check drops the note, so nothing of them is kept for later.
+  auto wrong = *request({server.url("/f")}, "wrong.bin").expect_sha1(sha1("something else"));
+  wrong.retry.attempts = 1;
+  auto refused = run(wrong);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), TransferError::Kind::AllSourcesFailed);
+  EXPECT_FALSE(fs::exists(part_path(wrong.destination)));
+  EXPECT_FALSE(has_note(wrong));
+
+  // A local failure ends the transfer for good.
+  auto blocked = request({server.url("/f")}, "blocked.bin");
+  dir_.write("out/blocked.bin/inside", "a folder stands at the destination");
+  auto fatal = run(blocked);
+  ASSERT_FALSE(fatal);
+  EXPECT_EQ(fatal.error().operation(), "publish verified file");
+  EXPECT_FALSE(fs::exists(part_path(blocked.destination)));
+  EXPECT_FALSE(has_note(blocked));
+}
+
+TEST_F(Resume, a_file_that_changes_during_a_ranged_download_is_fetched_again_whole) {
+  // The first answer is the old file; from the second request on the server holds a new one,
+  // so the range requests that carry the old validator get the whole new file.
+  HttpServer server;
+  const auto old_body = pattern(384 * kib);
+  const auto new_body = std::string(384 * kib, 'n');
+  server.route("GET", "/f", [&](const HttpRequest& request) {
+    const bool fresh = request.number == 1;
+    HttpResponse answer = HttpResponse::ok(fresh ? old_body : new_body);
+    answer.ranges = true;
+    answer.etag = fresh ? "\"old\"" : "\"new\"";
+    return answer;
+  });
+  server.inject("/f", When::nth({1}), Fault::hold_after(64 * kib, gate_));
+  auto r = request({server.url("/f")});
+  auto outcome = run(r);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 2, 384 * kib}}));
+  EXPECT_EQ(file_contents(r.destination), new_body);
+  std::size_t retries = 0;
+  for (const auto& e : drained()) retries += std::holds_alternative<Event::Retrying>(e.value) ? 1 : 0;
+  EXPECT_EQ(retries, 1u);
+  // The second attempt is a plain request: nothing of the old file was kept.
+  const auto requests = server.received("/f");
+  const auto second = std::find_if(requests.begin() + 1, requests.end(), [](const HttpRequest& q) { return !q.header("range"); });
+  ASSERT_NE(second, requests.end());
+  EXPECT_FALSE(has_note(r));
+}
+
+TEST_F(Resume, a_pause_quickly_resumed_continues_the_same_attempt) {
+  HttpServer server;
+  const auto body = pattern(512 * kib);
+  auto r = request({server.url("/f")});
+  CancellationToken token;
+  auto transfer = start_held(server, body, r, token);
+  ASSERT_TRUE(gate_.wait_for_waiting(4));
+  drained();
+  token.pause();
+  // Once a connection has ended the download is stopping for the pause; resume right away.
+  const bool stopping = eventually([&] {
+    for (const auto& e : drained()) {
+      if (auto* c = std::get_if<Event::Connections>(&e.value); c && c->count < 4) return true;
+    }
+    return false;
+  });
+  server.clear_faults();
+  gate_.open();
+  token.resume();
+  ASSERT_TRUE(stopping);
+  auto outcome = transfer.get();
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 1, 512 * kib}}));
+  EXPECT_EQ(file_contents(r.destination), body);
+  // Announced again with the same number once resumed; no failure, no retry.
+  std::size_t announced = 0;
+  for (const auto& e : drained()) {
+    if (auto* a = std::get_if<Event::Attempt>(&e.value)) announced += a->attempt == 1 ? 1 : 100;
+    EXPECT_FALSE(std::holds_alternative<Event::Retrying>(e.value));
+  }
+  EXPECT_EQ(announced, 1u);  // the first was drained while the pause was on its way
+}
+
+TEST_F(Resume, a_partial_answer_to_a_plain_request_counts_only_when_it_is_the_whole_file) {
+  const auto body = pattern(1000);
+  struct Case {
+    const char* name;
+    std::string content_range;
+    std::string sent;
+    bool accepted;
+  };
+  for (const auto& c : {Case{"a slice", "bytes 0-99/1000", body.substr(0, 100), false},
+                        Case{"from elsewhere", "bytes 900-999/1000", body.substr(900), false},
+                        Case{"the whole file", "bytes 0-999/1000", body, true}}) {
+    SCOPED_TRACE(c.name);
+    HttpServer server;
+    server.route("GET", "/f", HttpResponse{206, {{"Content-Range", c.content_range}}, c.sent});
+    auto r = request({server.url("/f")});
+    r.retry.attempts = 1;
+    auto outcome = run(r);
+    if (c.accepted) {
+      ASSERT_TRUE(outcome) << outcome.error().message();
+      EXPECT_EQ(file_contents(r.destination), body);
+      fs::remove(r.destination);
+    } else {
+      ASSERT_FALSE(outcome);
+      ASSERT_EQ(outcome.error().failures().size(), 1u);
+      EXPECT_EQ(outcome.error().failures()[0].reason, "asked for bytes from 0, received Some(\"" + c.content_range + "\")");
+      EXPECT_TRUE(outcome.error().failures()[0].retryable);
+      EXPECT_FALSE(fs::exists(r.destination));
+      EXPECT_FALSE(fs::exists(part_path(r.destination)));
+    }
+  }
 }
 
 }  // namespace

@@ -135,7 +135,18 @@ std::error_code OutputFile::seek(std::uint64_t offset) {
   return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0 ? std::error_code{} : last_error();
 }
 
-std::error_code OutputFile::sync() { return ::fsync(fd_) == 0 ? std::error_code{} : last_error(); }
+std::error_code OutputFile::sync() {
+  for (;;) {
+    if (::fdatasync(fd_) == 0) return {};
+    if (errno != EINTR) return last_error();
+  }
+}
+
+void OutputFile::start_writeback([[maybe_unused]] std::uint64_t offset, [[maybe_unused]] std::uint64_t length) {
+#ifdef __linux__
+  (void)::sync_file_range(fd_, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+#endif
+}
 
 std::error_code OutputFile::close() {
   if (fd_ < 0) return {};

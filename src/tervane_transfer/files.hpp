@@ -67,12 +67,19 @@ class OutputFile {
   std::error_code write_all_at(std::span<const std::uint8_t> bytes, std::uint64_t offset);
   std::error_code set_length(std::uint64_t length);
   std::error_code seek(std::uint64_t offset);
+  // Makes the bytes and the length durable (not the timestamps, which nothing reads back).
   std::error_code sync();
+  // Asks the system to start writing `length` bytes from `offset` to disk without waiting for
+  // it, so that a later `sync` of a large file has little left to do. Best effort.
+  void start_writeback(std::uint64_t offset, std::uint64_t length);
   std::error_code close();
 
  private:
   int fd_ = -1;
 };
+
+// How many bytes a download writes before it asks for them to go to disk (`start_writeback`).
+inline constexpr std::uint64_t writeback_step = 8 * 1024 * 1024;
 
 struct TemporaryFile {
   std::filesystem::path path;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/partials.hpp"
 
@@ -12,13 +13,9 @@ namespace tervane_transfer {
 namespace {
 
 namespace fs = std::filesystem;
+using tervane_testkit::file_contents;
 
 const std::string abc_sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(ContentHasher, matches_published_digests_in_any_slicing) {
   EXPECT_EQ(ContentHasher::for_kind(ContentDigest::Kind::Sha1).finish_hex(), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
@@ -76,7 +73,7 @@ TEST(PublishTemporary, replaces_the_destination_in_one_rename) {
   const auto destination = dir.write("a.jar", "old");
   const auto temporary = dir.write(".a.jar.tmp", "new");
   ASSERT_TRUE(publish_temporary(temporary, destination));
-  EXPECT_EQ(read(destination), "new");
+  EXPECT_EQ(file_contents(destination), "new");
   EXPECT_FALSE(fs::exists(temporary));
 
   auto failed = publish_temporary(dir.path() / "gone", destination);
@@ -90,7 +87,7 @@ TEST(CopyVerifiedCandidate, publishes_a_matching_copy_and_leaves_nothing_behind_
   const auto candidate = dir.write("cache/a", "abc");
   const auto destination = dir.path() / "out" / "a";
   ASSERT_TRUE(copy_verified_candidate(candidate, destination, 3, ContentDigest{ContentDigest::Kind::Sha1, abc_sha1}));
-  EXPECT_EQ(read(destination), "abc");
+  EXPECT_EQ(file_contents(destination), "abc");
 
   const auto other = dir.path() / "out2" / "a";
   EXPECT_FALSE(copy_verified_candidate(candidate, other, 4, std::nullopt));

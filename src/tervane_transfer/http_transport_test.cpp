@@ -9,20 +9,17 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_transfer/default_transport.hpp"
+#include "tervane_transfer/detail/bytes_test_support.hpp"
 
 namespace tervane_transfer {
 namespace {
+
+using testing::pattern;
 
 using tervane_testkit::Fault;
 using tervane_testkit::HttpResponse;
 using tervane_testkit::HttpServer;
 using tervane_testkit::When;
-
-std::string pattern(std::size_t size) {
-  std::string text(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
-  return text;
-}
 
 // The whole body, or the first error.
 std::expected<std::string, TransportError> drain(Body& body) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tervane_transfer/pieces.hpp"
@@ -19,6 +20,10 @@ namespace tervane_transfer {
 struct Written {
   std::vector<ByteRange> ranges;  // sorted, separated, each start < end <= length
   std::uint64_t length = 0;
+
+  // The ranges as "start-end" joined by commas; empty for no ranges.
+  std::string encode() const;
+
   bool operator==(const Written&) const = default;
 };
 
@@ -33,6 +38,12 @@ struct Note {
   // part pinned by its digest continues from any mirror; otherwise only from the same source,
   // and only when that source gave a validator.
   bool continues(std::string_view source, const std::optional<ContentDigest>& digest) const;
+
+  // The note file's content; nothing when the part path is not UTF-8 or a value holds a TAB, CR
+  // or LF (there is no escaping).
+  std::optional<std::string> encode() const;
+  // Nothing when the text is not a usable note.
+  static std::optional<Note> decode(std::string_view text);
 
   bool operator==(const Note&) const = default;
 };

@@ -23,6 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto connection_tick = std::chrono::milliseconds(250);
+constexpr std::string_view changed_message = "the file changed on the server during the download";
 
 AttemptFailure fatal(std::string operation, const fs::path& path, const std::error_code& error) {
   return AttemptFailure::fatal_error(file_system_error(std::move(operation), path, error));
@@ -59,6 +60,8 @@ struct Shared {
   std::mutex ledger_mutex;
   Pieces pieces;
   std::atomic<bool> ranges_ignored{false};
+  // Set when an If-Range request was answered with the whole file: the source's file changed.
+  std::atomic<bool> changed{false};
 
   // Ended tasks, collected by the controller.
   std::shared_ptr<detail::Signal> controller = std::make_shared<detail::Signal>();
@@ -95,9 +98,6 @@ class ConnectionTask {
   ConnectionTask(std::shared_ptr<Shared> shared, std::size_t number, std::optional<FirstBody> first,
                  std::optional<Connection> own)
       : shared_(std::move(shared)), number_(number), first_(std::move(first)), own_(std::move(own)) {}
-
-  // Set when an If-Range request was answered with the whole file.
-  bool changed = false;
 
   TaskResult run() {
     const int fd = ::open(shared_->part.c_str(), O_WRONLY | O_CLOEXEC);
@@ -152,8 +152,8 @@ class ConnectionTask {
           if (shared_->validator) {
             // With If-Range a whole-file answer means the entity changed: the ranges already
             // written belong to the old file and must not be mixed with the new one.
-            changed = true;
-            return std::unexpected(AttemptFailure::failed("the file changed on the server during the download", true));
+            shared_->changed = true;
+            return std::unexpected(AttemptFailure::failed(std::string(changed_message), true));
           }
           shared_->ranges_ignored = true;
           if (!primary()) return {};
@@ -180,6 +180,8 @@ class ConnectionTask {
   TaskResult stream_share(Body& body, std::uint64_t start, std::uint64_t skip) {
     body.set_waker(signal_->waker());
     std::uint64_t position = start;
+    // Bytes from here on have not been handed to the disk yet (see `start_writeback`).
+    std::uint64_t unflushed = start;
     for (;;) {
       if (yields()) return {};
       auto item = detail::await_chunk(body, *signal_, [&] { return stopped(); });
@@ -212,6 +214,10 @@ class ConnectionTask {
           return std::unexpected(fatal("write partial download", shared_->part, error));
         }
         position += granted;
+        if (position - unflushed >= writeback_step) {
+          file_.start_writeback(unflushed, position - unflushed);
+          unflushed = position;
+        }
         bytes = bytes.subspan(static_cast<std::size_t>(granted));
         const auto written = shared_->ledger([&](Pieces& pieces) { return pieces.commit(offset, offset + granted); });
         shared_->budget.add_received(granted);
@@ -243,7 +249,7 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   if (auto allocated = allocate(context.part, total); !allocated) return std::unexpected(std::move(allocated.error()));
 
   Note note{context.part, source, handover.plan.validator, request.expected_digest, Written{handover.plan.written, total}};
-  if (context.partials) context.partials->write(request.destination, note);
+  if (context.engine.partials) context.engine.partials->write(request.destination, note);
   context.note = note;
 
   auto shared = std::make_shared<Shared>(Pieces(total, handover.plan.written, engine.piece_size), engine.budget);
@@ -260,7 +266,6 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   shared->length = total;
 
   std::vector<std::thread> threads;
-  std::vector<std::shared_ptr<bool>> changed_flags;
   std::size_t next_number = 0;
   std::size_t running = 0;
   bool primary_running = false;
@@ -269,14 +274,11 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   const auto start_task = [&](std::optional<FirstBody> first, std::optional<Connection> own) {
     const std::size_t number = next_number++;
     const bool is_primary = !own.has_value();
-    auto changed = std::make_shared<bool>(false);
-    changed_flags.push_back(changed);
-    threads.emplace_back([shared, number, changed, first = std::move(first), own = std::move(own)]() mutable {
+    threads.emplace_back([shared, number, first = std::move(first), own = std::move(own)]() mutable {
       TaskResult result;
       try {
         ConnectionTask task(shared, number, std::move(first), std::move(own));
         result = task.run();
-        *changed = task.changed;
       } catch (const std::exception& error) {
         result = std::unexpected(AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true));
       } catch (...) {
@@ -297,7 +299,6 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   const auto watching = context.token.on_change(shared->controller->waker());
   StopReason reason = StopReason::None;
   std::optional<AttemptFailure> failure;
-  bool changed = false;
   std::optional<std::size_t> reported;
   auto next_tick = Clock::now();
 
@@ -330,10 +331,7 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
       --running;
       if (primary_number == number) primary_running = false;
       if (!result) {
-        if (!failure) {
-          failure = std::move(result.error());
-          changed = *changed_flags[number];
-        }
+        if (!failure) failure = std::move(result.error());
         stop_all(StopReason::TaskFailed);
       }
     } else if (Clock::now() >= next_tick) {
@@ -357,15 +355,16 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
 
   const auto written = shared->ledger([](Pieces& pieces) { return pieces.done(); });
   note.written = Written{written, total};
+  if (shared->changed) {
+    // The ranges written so far belong to the old file: the next attempt starts afresh rather
+    // than mixing two versions, even when the other connections happened to finish the rest.
+    context.note.reset();
+    if (context.engine.partials) context.engine.partials->remove(request.destination);
+    return std::unexpected(failure ? std::move(*failure) : AttemptFailure::failed(std::string(changed_message), true));
+  }
   const bool complete = written.size() == 1 && written.front() == ByteRange{0, total};
   if (!complete) {
-    if (changed) {
-      // The next attempt starts afresh rather than mixing two versions of the file.
-      context.note.reset();
-      if (context.partials) context.partials->remove(request.destination);
-      return std::unexpected(std::move(*failure));
-    }
-    if (context.partials) context.partials->write(request.destination, note);
+    if (context.engine.partials) context.engine.partials->write(request.destination, note);
     context.note = note;
     if (failure) return std::unexpected(std::move(*failure));
     if (context.token.is_cancelled() || reason == StopReason::Cancelled) return std::unexpected(AttemptFailure::cancelled());
@@ -382,7 +381,7 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   }
   const auto reject = [&](std::string message) {
     context.note.reset();
-    if (context.partials) context.partials->remove(request.destination);
+    if (context.engine.partials) context.engine.partials->remove(request.destination);
     return std::unexpected(AttemptFailure::failed(std::move(message), true));
   };
   if (request.expected_size && *request.expected_size != total) {

@@ -6,15 +6,20 @@
 #include <future>
 #include <thread>
 
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/detail/eventually_test_support.hpp"
+#include "tervane_transfer/detail/bytes_test_support.hpp"
 
 namespace tervane_transfer {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::pattern;
+using testing::sha1;
+using tervane_testkit::file_contents;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
 using tervane_testkit::Gate;
@@ -25,25 +30,8 @@ using testing::eventually;
 
 constexpr std::uint64_t kib = 1024;
 
-std::string pattern(std::size_t size, int seed = 0) {
-  std::string text(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 251 + seed) % 26);
-  return text;
-}
-
-std::string sha1(std::string_view bytes) {
-  auto hasher = ContentHasher::for_kind(ContentDigest::Kind::Sha1);
-  hasher.update(bytes);
-  return std::move(hasher).finish_hex();
-}
-
 When plain_get() {
   return When::matching([](const tervane_testkit::HttpRequest& r) { return !r.header("range"); });
-}
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Small tuning values so that a file of a few hundred KiB already takes several connections.
@@ -52,6 +40,7 @@ class Ranged : public ::testing::Test {
   Ranged() : engine_(*TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4)) {
     engine_.piece_size = 16 * kib;
     engine_.parallel_threshold = 64 * kib;
+    engine_.partials = partials_;
     events_ = engine_.subscribe();
   }
 
@@ -65,7 +54,7 @@ class Ranged : public ::testing::Test {
   // Runs one attempt holding one budget connection, as the transfer around it does.
   std::expected<std::uint64_t, AttemptFailure> attempt(const TransferRequest& request, CancellationToken token = {}) {
     const Connection held = engine_.budget.acquire();
-    AttemptContext context{engine_, &partials_, request, part_path(destination_), note_, std::move(token)};
+    AttemptContext context{engine_, request, part_path(destination_), note_, std::move(token)};
     return download_once(context, request.sources.front());
   }
 
@@ -117,7 +106,7 @@ TEST_F(Ranged, FillsALargeFileOverSeveralConnections) {
   const auto size = running.get();
   ASSERT_TRUE(size) << size.error().message;
   EXPECT_EQ(*size, body.size());
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
   EXPECT_FALSE(fs::exists(part_path(destination_)));
   EXPECT_FALSE(note_);
 
@@ -147,7 +136,7 @@ TEST_F(Ranged, SmallFilesAndFullBudgetsStayOnOneConnection) {
   std::vector<Connection> held;
   for (int i = 0; i < 3; ++i) held.push_back(*engine_.budget.try_acquire());  // with the attempt's own: full
   ASSERT_TRUE(attempt(request(large)));
-  EXPECT_EQ(read(destination_), large);
+  EXPECT_EQ(file_contents(destination_), large);
   EXPECT_EQ(server_.requests("/file.bin"), 2u);
 }
 
@@ -201,7 +190,7 @@ TEST_F(Ranged, SurvivesEveryFaultAndResumesFromItsNote) {
     gate.open();
     if (c.succeeds) {
       ASSERT_TRUE(first) << first.error().message;
-      EXPECT_EQ(read(destination_), body);
+      EXPECT_EQ(file_contents(destination_), body);
       continue;
     }
     ASSERT_FALSE(first);
@@ -226,7 +215,7 @@ TEST_F(Ranged, SurvivesEveryFaultAndResumesFromItsNote) {
     const auto asked_before = server_.requests("/file.bin");
     const auto second = attempt(request(body));
     ASSERT_TRUE(second) << second.error().message;
-    EXPECT_EQ(read(destination_), body);
+    EXPECT_EQ(file_contents(destination_), body);
     const auto asked = server_.received("/file.bin");
     ASSERT_GT(asked.size(), asked_before);
     if (!first_note.written->ranges.empty()) {
@@ -257,7 +246,7 @@ TEST_F(Ranged, ResumesOnlyTheMissingRangesFromANote) {
 
   const auto size = attempt(request(body, false));
   ASSERT_TRUE(size) << size.error().message;
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
   const auto received = server_.received("/file.bin");
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received[0].header("range"), "bytes=0-");
@@ -293,7 +282,7 @@ TEST_F(Ranged, AWholeFileAnswerToIfRangeStartsAfreshInsteadOfMixing) {
   const auto asked = server_.received("/file.bin");
   EXPECT_TRUE(std::any_of(asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end(),
                           [](const auto& r) { return !r.header("range"); }));
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
 }
 
 TEST_F(Ranged, ASourceThatIgnoresRangesIsReadByOneConnection) {
@@ -309,13 +298,13 @@ TEST_F(Ranged, ASourceThatIgnoresRangesIsReadByOneConnection) {
   gate.open();
   const auto result = running.get();
   ASSERT_TRUE(result) << result.error().message;
-  EXPECT_EQ(read(destination_), body);
+  EXPECT_EQ(file_contents(destination_), body);
 }
 
 TEST_F(Ranged, AFirstBodyThatStartsNoMissingRangeIsRefused) {
   const std::string body = pattern(128 * kib);
   const auto req = request(body);
-  AttemptContext context{engine_, &partials_, req, part_path(destination_), note_, CancellationToken()};
+  AttemptContext context{engine_, req, part_path(destination_), note_, CancellationToken()};
   const auto result = download_pieces(context, req.sources.front(),
                                       Handover{Body(), 100, RangedPlan{{{0, 64 * kib}}, std::nullopt}, body.size(), std::nullopt});
   ASSERT_FALSE(result);
@@ -376,7 +365,7 @@ TEST_F(RangedPause, PauseStopsEveryConnectionAndKeepsTheWrittenRanges) {
   token.resume();
   const auto resumed = attempt(*request_, token);
   ASSERT_TRUE(resumed) << resumed.error().message;
-  EXPECT_EQ(read(destination_), pattern(512 * kib));
+  EXPECT_EQ(file_contents(destination_), pattern(512 * kib));
 }
 
 TEST_F(RangedPause, APauseThatIsOverBeforeTheConnectionsStopStillEndsAsPaused) {

@@ -67,16 +67,17 @@ std::optional<std::string> read_text(const fs::path& path) {
 
 }  // namespace
 
-std::string encode_written(const Written& written) {
+std::string Written::encode() const {
   std::string out;
-  for (const auto& range : written.ranges) {
+  for (const auto& range : ranges) {
     if (!out.empty()) out += ',';
     out += fmt::format("{}-{}", range.start, range.end);
   }
   return out;
 }
 
-std::optional<std::string> encode_note(const Note& note) {
+std::optional<std::string> Note::encode() const {
+  const Note& note = *this;
   const std::string part = note.part.native();
   if (!detail::is_valid_utf8(part)) return std::nullopt;
 
@@ -87,7 +88,7 @@ std::optional<std::string> encode_note(const Note& note) {
   if (note.digest) lines.emplace_back(note.digest->kind == ContentDigest::Kind::Sha1 ? "sha1" : "sha256", note.digest->hex);
   if (note.written) {
     lines.emplace_back("length", fmt::format("{}", note.written->length));
-    lines.emplace_back("written", encode_written(*note.written));
+    lines.emplace_back("written", note.written->encode());
   }
 
   std::string out;
@@ -101,7 +102,7 @@ std::optional<std::string> encode_note(const Note& note) {
   return out;
 }
 
-std::optional<Note> decode_note(std::string_view text) {
+std::optional<Note> Note::decode(std::string_view text) {
   std::optional<std::string> part, source, validator, written;
   std::optional<std::uint64_t> length;
   std::optional<ContentDigest> digest;
@@ -153,7 +154,7 @@ fs::path Partials::note_path(const fs::path& destination) const {
 }
 
 void Partials::write(const fs::path& destination, const Note& note) const {
-  const auto text = encode_note(note);
+  const auto text = note.encode();
   if (!text) return;
   std::error_code error;
   fs::create_directories(folder, error);
@@ -165,7 +166,7 @@ void Partials::write(const fs::path& destination, const Note& note) const {
 std::optional<Note> Partials::read(const fs::path& destination) const {
   const auto text = read_text(note_path(destination));
   if (!text) return std::nullopt;
-  auto note = decode_note(*text);
+  auto note = Note::decode(*text);
   if (!note || note->part != part_path(destination)) return std::nullopt;
   return note;
 }
@@ -194,7 +195,7 @@ std::size_t sweep_partials(const fs::path& folder, std::chrono::seconds maximum_
 
     std::error_code ignored;
     const auto text = read_text(note_file);
-    const auto note = text ? decode_note(*text) : std::nullopt;
+    const auto note = text ? Note::decode(*text) : std::nullopt;
     std::error_code unknown;
     if (!note || !fs::exists(note->part, unknown)) {
       fs::remove(note_file, ignored);

@@ -23,14 +23,6 @@
 
 namespace tervane_transfer {
 
-// The note file's content; nothing when the part path is not UTF-8 or a value holds a TAB, CR
-// or LF (there is no escaping).
-std::optional<std::string> encode_note(const Note& note);
-// The ranges as "start-end" joined by commas; empty for no ranges.
-std::string encode_written(const Written& written);
-// Nothing when the text is not a usable note.
-std::optional<Note> decode_note(std::string_view text);
-
 struct Partials {
   std::filesystem::path folder;
 

@@ -18,7 +18,7 @@ TEST(ResumeNote, EncodesKeysInOrderAndDecodesBack) {
   Note note{"/a/b/.client.jar.tervane.part", "https://example.test/client.jar", "\"v1\"",
             ContentDigest{ContentDigest::Kind::Sha1, sha1_hex},
             Written{{{0, 4194304}, {12582912, 13631488}}, 25165824}};
-  const auto text = encode_note(note);
+  const auto text = note.encode();
   ASSERT_TRUE(text);
   EXPECT_EQ(*text,
             "part\t/a/b/.client.jar.tervane.part\n"
@@ -27,26 +27,26 @@ TEST(ResumeNote, EncodesKeysInOrderAndDecodesBack) {
             "sha1\t" + sha1_hex + "\n"
             "length\t25165824\n"
             "written\t0-4194304,12582912-13631488\n");
-  EXPECT_EQ(decode_note(*text), note);
+  EXPECT_EQ(Note::decode(*text), note);
 
   // A sequential part has neither length nor written; an empty written list stays a Written.
   Note plain{"p", "s", std::nullopt, std::nullopt, std::nullopt};
-  EXPECT_EQ(encode_note(plain), "part\tp\nsource\ts\n");
+  EXPECT_EQ(plain.encode(), "part\tp\nsource\ts\n");
   Note empty = plain;
   empty.written = Written{{}, 100};
-  EXPECT_EQ(encode_note(empty), "part\tp\nsource\ts\nlength\t100\nwritten\t\n");
-  EXPECT_EQ(decode_note(*encode_note(empty)), empty);
+  EXPECT_EQ(empty.encode(), "part\tp\nsource\ts\nlength\t100\nwritten\t\n");
+  EXPECT_EQ(Note::decode(*empty.encode()), empty);
 }
 
 TEST(ResumeNote, RefusesValuesItCannotWrite) {
   Note note{"p", "s\tx", std::nullopt, std::nullopt, std::nullopt};
-  EXPECT_FALSE(encode_note(note));
+  EXPECT_FALSE(note.encode());
   note.source = "s";
   note.validator = "a\nb";
-  EXPECT_FALSE(encode_note(note));
+  EXPECT_FALSE(note.encode());
   note.validator.reset();
   note.part = fs::path(std::string("bad\xff"));
-  EXPECT_FALSE(encode_note(note));
+  EXPECT_FALSE(note.encode());
 }
 
 TEST(ResumeNote, DecodesOnlyUsableNotes) {
@@ -78,22 +78,22 @@ TEST(ResumeNote, DecodesOnlyUsableNotes) {
       {"part\tp\nsource\ts", true},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(decode_note(c.text).has_value(), c.accepted) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(Note::decode(c.text).has_value(), c.accepted) << c.text;
 
-  EXPECT_EQ(decode_note("part\tp\r\nsource\ts\r\n")->source, "s");
-  EXPECT_EQ(decode_note(head + "validator\ta\tb\n")->validator, "a\tb");
-  EXPECT_EQ(decode_note(head + "source\tt\n")->source, "t");
+  EXPECT_EQ(Note::decode("part\tp\r\nsource\ts\r\n")->source, "s");
+  EXPECT_EQ(Note::decode(head + "validator\ta\tb\n")->validator, "a\tb");
+  EXPECT_EQ(Note::decode(head + "source\tt\n")->source, "t");
 }
 
 TEST(ResumeNote, ReadsDigestsLeniently) {
   const std::string head = "part\tp\nsource\ts\n";
-  EXPECT_EQ(decode_note(head + "sha1\tnot-a-digest\n")->digest, std::nullopt);
+  EXPECT_EQ(Note::decode(head + "sha1\tnot-a-digest\n")->digest, std::nullopt);
   const std::string sha256(64, 'A');
-  const auto note = decode_note(head + "sha1\tnot-a-digest\nsha256\t" + sha256 + "\n");
+  const auto note = Note::decode(head + "sha1\tnot-a-digest\nsha256\t" + sha256 + "\n");
   ASSERT_TRUE(note && note->digest);
   EXPECT_EQ(*note->digest, (ContentDigest{ContentDigest::Kind::Sha256, std::string(64, 'a')}));
   // A later bad line clears an earlier good one.
-  EXPECT_EQ(decode_note(head + "sha1\t" + sha1_hex + "\nsha1\tzz\n")->digest, std::nullopt);
+  EXPECT_EQ(Note::decode(head + "sha1\t" + sha1_hex + "\nsha1\tzz\n")->digest, std::nullopt);
 }
 
 TEST(ResumeNote, ContinuesByDigestOrBySourceAndValidator) {

@@ -1,9 +1,8 @@
 #pragma once
 // The state of one running `TransferEngine::transfer` and its steps. The engine's thread waits
-// on one `Signal` that the token, the budget waiter, the pending response and the body all
-// wake, and re-checks them in a fixed order each time: cancelled, paused, then the thing it is
-// waiting for. That is what makes cancel and pause take effect at once, even while a server
-// stalls.
+// on one `Signal` that the token and the budget waiter wake, and re-checks them in a fixed
+// order each time: cancelled, paused, then the thing it is waiting for. That is what makes
+// cancel and pause take effect at once. The attempts themselves are `download_once`'s.
 
 #include <chrono>
 #include <cstdint>
@@ -15,7 +14,6 @@
 
 #include "tervane_transfer/budget.hpp"
 #include "tervane_transfer/cancel.hpp"
-#include "tervane_transfer/checks.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/engine.hpp"
 #include "tervane_transfer/partials.hpp"
@@ -32,18 +30,13 @@ class TransferRun {
   void release_connection() { connection_.reset(); }
 
  private:
-  // What one wait for a pending answer, a body chunk or a clock gave.
+  // What a wait for a clock gave.
   enum class Interrupt { None, Cancelled, Paused };
 
   std::expected<void, TransferError> connect();
   std::expected<TransferOutcome, TransferError> download_from_sources();
-  std::expected<std::uint64_t, AttemptFailure> download_once(const std::string& source);
-  std::expected<std::uint64_t, AttemptFailure> download_sequentially(const std::string& source, TransportResponse response,
-                                                                     std::uint64_t offset,
-                                                                     std::optional<std::string> validator);
-  Kept kept_bytes(const std::string& source) const;
-  // Waits for the answer while watching the token.
-  std::expected<TransportResult, Interrupt> await_response(PendingResponse& pending);
+  // Part file and note after `download_from_sources`: kept when a later transfer can resume them.
+  void settle(const std::expected<TransferOutcome, TransferError>& result);
   // Sleeps until `deadline` unless the token is cancelled (given) or paused (ends the wait).
   Interrupt sleep_until(Signal::Clock::time_point deadline);
   Interrupt interrupted() const;
@@ -57,6 +50,7 @@ class TransferRun {
 
   std::optional<Connection> connection_;
   std::filesystem::path part_;
+  // Lives for the whole call, store or not, so a pause and resume continue from the part file.
   std::optional<Note> note_;
 };
 
