@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <system_error>
 #include <thread>
 #include <variant>
 
@@ -133,15 +134,19 @@ struct Tasks::Follower::Running {
 Tasks::Follower::Follower(Tasks tasks, std::uint64_t id, tt::EventReceiver events, bool keep_steps)
     : running_(std::make_unique<Running>(Running{std::move(events), {}})) {
   // The receiver stays here so that the destructor can close it while the thread waits on it.
-  running_->thread = std::thread(
-      [tasks = std::move(tasks), id, keep_steps, events = &running_->events]() mutable {
-        tasks.watch_transfers(id, *events, keep_steps);
-      });
+  try {
+    running_->thread = std::thread(
+        [tasks = std::move(tasks), id, keep_steps, events = &running_->events]() mutable {
+          tasks.watch_transfers(id, *events, keep_steps);
+        });
+  } catch (const std::system_error&) {
+    // No thread to spare: the download still runs, its row just shows no live detail.
+  }
 }
 
 Tasks::Follower::~Follower() {
   running_->events.close();
-  running_->thread.join();
+  if (running_->thread.joinable()) running_->thread.join();
 }
 
 ActivityView Tasks::view(std::size_t limit, Traffic traffic) const {

@@ -9,6 +9,21 @@
 
 #include "tervane_testkit/temp_dir.hpp"
 
+namespace tervane_core {
+namespace activity {
+// Stands in for the launch pipeline's error, which reaches the board wrapped as `Launch`.
+struct LaunchFailure {
+  std::string text;
+  std::string message() const { return text; }
+};
+}  // namespace activity
+
+template <>
+struct WrappedErrorKind<activity::LaunchFailure> {
+  static constexpr ServiceError::Kind value = ServiceError::Kind::Launch;
+};
+}  // namespace tervane_core
+
 namespace tervane_core::activity {
 namespace {
 
@@ -93,6 +108,9 @@ TEST_F(TasksTest, end_words_the_outcome_after_the_error) {
       {std::unexpected(ServiceError::no_instance("x")), TaskOutcome::failed("no instance \"x\"")},
       {std::unexpected(ServiceError::install_failed("HTTP status 404")),
        TaskOutcome::failed(ServiceError::install_failed("HTTP status 404").message())},
+      {std::unexpected(ServiceError(LaunchFailure{"launch cancelled"})), TaskOutcome::cancelled()},
+      {std::unexpected(ServiceError(LaunchFailure{"no Java installation found"})),
+       TaskOutcome::failed("no Java installation found")},
   };
   for (const auto& c : cases) tasks.end(tasks.begin(TaskCategory::Install, label("x"), std::nullopt), c.result);
   auto records = logged();

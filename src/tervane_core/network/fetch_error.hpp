@@ -1,0 +1,59 @@
+// FetchError: why a small document could not be fetched from any of its candidate addresses.
+//
+//   "no source to fetch from"
+//   "every source failed; https://a/x.json: HTTP 503; https://b/x.json: HTTP 404"
+//
+// `answered` tells whether any source gave an HTTP answer (an error status, a body over the
+// limit): callers tell "the service refused" apart from "the service could not be reached".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace tervane_core::network {
+
+class FetchError {
+ public:
+  enum class Kind : std::uint8_t { NoSource, AllFailed };
+
+  // One candidate and the text of its last error.
+  struct Failure {
+    std::string source;
+    std::string message;
+    bool operator==(const Failure&) const = default;
+  };
+
+  static FetchError no_source() { return FetchError(Kind::NoSource, {}, false); }
+  // `failures` in the order the candidates were tried.
+  static FetchError all_failed(std::vector<Failure> failures, bool answered) {
+    return FetchError(Kind::AllFailed, std::move(failures), answered);
+  }
+
+  Kind kind() const noexcept { return kind_; }
+  const std::vector<Failure>& failures() const noexcept { return failures_; }
+  bool answered() const noexcept { return answered_; }
+
+  std::string message() const;
+
+  bool operator==(const FetchError&) const = default;
+
+ private:
+  FetchError(Kind kind, std::vector<Failure> failures, bool answered)
+      : kind_(kind), failures_(std::move(failures)), answered_(answered) {}
+
+  Kind kind_;
+  std::vector<Failure> failures_;
+  bool answered_;
+};
+
+}  // namespace tervane_core::network
+
+template <>
+struct fmt::formatter<tervane_core::network::FetchError> : fmt::formatter<std::string_view> {
+  auto format(const tervane_core::network::FetchError& error, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(error.message(), ctx);
+  }
+};

@@ -1,0 +1,47 @@
+#include "tervane_core/network/network.hpp"
+
+namespace tervane_core::network {
+
+namespace tt = tervane_transfer;
+
+namespace {
+tt::ConnectionBudget initial_budget() {
+  // 16 is never refused.
+  return *tt::ConnectionBudget::create(Network::initial_connections);
+}
+}  // namespace
+
+Network::Network(std::shared_ptr<const tt::Transport> transport, std::shared_ptr<settings::SharedSettings> settings,
+                 std::filesystem::path partial_downloads)
+    : partial_downloads_(std::move(partial_downloads)),
+      transport_(std::move(transport)),
+      budget_(initial_budget()),
+      settings_(std::move(settings)) {}
+
+tt::ConnectionBudget Network::connections() const {
+  const std::uint32_t wanted =
+      settings_->lock()->settings().download_concurrency.value_or(static_cast<std::uint32_t>(initial_connections));
+  // The stored value is used as it stands; only 0 is refused, and then the size stays.
+  (void)budget_.resize(wanted);
+  return budget_;
+}
+
+tt::TransferEngine Network::transfer_engine() const {
+  auto engine = tt::TransferEngine::with_budget(transport_, connections());
+  engine.partials = tt::Partials{partial_downloads_};
+  return engine;
+}
+
+tt::TransferEngine Network::fetcher() const { return tt::TransferEngine::with_budget(transport_, budget_); }
+
+Result<tt::SourceChain> Network::chain() const {
+  auto chain = settings_->lock()->source_chain();
+  if (!chain) return std::unexpected(ServiceError(std::move(chain.error())));
+  return std::move(*chain);
+}
+
+activity::Traffic Network::traffic() const {
+  return activity::Traffic{budget_.open(), budget_.size(), budget_.received()};
+}
+
+}  // namespace tervane_core::network
