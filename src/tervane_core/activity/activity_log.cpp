@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
+#include "tervane_transfer/files.hpp"
 
 namespace tervane_core::activity {
 namespace {
@@ -28,25 +31,6 @@ ServiceError from_persist(const storage::persist::PersistError& error) {
   }
   if (error.code()) return io_error(error.code());
   return ServiceError::io(error.message(), error.code());
-}
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-std::expected<void, std::error_code> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_errno());
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
 }
 
 // Whether the file open at `fd` is empty or ends in a line feed.
@@ -85,14 +69,18 @@ Result<void> ActivityLog::append(const FinishedTask& task) const {
   auto line = tervane_json::write_line(task);
   if (!line) return std::unexpected(ServiceError::io(line.error().message()));
 
-  Fd file{::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666)};
-  if (file.fd < 0) return std::unexpected(io_error(last_errno()));
-  auto clean = ends_cleanly(file.fd);
+  const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(io_error(last_errno()));
+  tervane_transfer::OutputFile file(fd);
+  auto clean = ends_cleanly(fd);
   if (!clean) return std::unexpected(io_error(clean.error()));
   // A line cut short by an earlier failed write would otherwise swallow this record too.
   if (!*clean) line->insert(line->begin(), '\n');
-  if (auto written = write_all(file.fd, *line); !written) return std::unexpected(io_error(written.error()));
-  if (::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) return std::unexpected(io_error(last_errno()));
+  const auto bytes = std::as_bytes(std::span(*line));
+  if (auto ec = file.write_all({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
+    return std::unexpected(io_error(ec));
+  }
+  if (auto ec = file.close()) return std::unexpected(io_error(ec));
   return {};
 }
 

@@ -3,22 +3,15 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::activity {
 namespace {
-
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 FinishedTask task(std::string subject, std::uint64_t finished, TaskCategory category = TaskCategory::Install) {
   FinishedTask t;
@@ -57,7 +50,7 @@ TEST(ActivityLog, a_missing_file_reads_empty_and_the_first_append_creates_folder
   retried.retry = RetryAction{RetryAction::InstallInstance{"survival"}};
   ASSERT_TRUE(log.append(retried).has_value());
 
-  EXPECT_EQ(slurp(log.path()),
+  EXPECT_EQ(tervane_testkit::file_contents(log.path()),
             "{\"category\":\"repair\",\"label\":\"Repairing \\\"Survival\\\"\",\"instance_id\":null,\"started\":10,"
             "\"finished\":12,\"outcome\":{\"result\":\"failed\",\"message\":\"disk full\"}}\n"
             "{\"category\":\"install\",\"label\":{\"action\":\"install_game\",\"subject\":\"Survival\"},"
@@ -116,7 +109,7 @@ TEST(ActivityLog, a_file_that_is_not_utf8_fails_the_read) {
   EXPECT_EQ(contents.error().message(), "stream did not contain valid UTF-8");
   EXPECT_FALSE(log.recent(std::nullopt, 5).has_value());
   EXPECT_FALSE(log.compact(0).has_value());
-  EXPECT_EQ(slurp(log.path()), "{\"label\":\"\xff\"}\n");
+  EXPECT_EQ(tervane_testkit::file_contents(log.path()), "{\"label\":\"\xff\"}\n");
 }
 
 TEST(ActivityLog, an_append_after_a_cut_short_line_starts_a_line_of_its_own) {

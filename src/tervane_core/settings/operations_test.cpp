@@ -4,17 +4,15 @@
 
 #include "tervane_core/instances/access.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/default_transport.hpp"
+#include "tervane_transfer/file_transport.hpp"
 
 namespace tervane_core::settings {
 namespace {
 
 namespace tt = tervane_transfer;
 
-std::shared_ptr<const tt::Transport> transport() {
-  static const auto shared = std::make_shared<tt::DefaultTransport>(*tt::DefaultTransport::create());
-  return shared;
-}
+// Nothing here downloads; a file transport starts no driver thread.
+std::shared_ptr<const tt::Transport> transport() { return std::make_shared<tt::FileTransport>(); }
 
 class SettingsOperations : public ::testing::Test {
  protected:
