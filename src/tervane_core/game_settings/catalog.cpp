@@ -24,7 +24,7 @@ constexpr GameSettingKind choice_kind(std::uint8_t count) { return {Tag::Choice,
 
 struct Named {
   std::string_view key;
-  GameSettingSpec spec;
+  GameSettingSpec setting;
 };
 
 constexpr std::array<Named, 33> kNamed{{
@@ -192,9 +192,9 @@ std::string_view message_id(GameSettingGroup group) noexcept {
   return "preset-group-general";
 }
 
-std::optional<GameSettingSpec> spec(std::string_view key) noexcept {
+std::optional<GameSettingSpec> find_setting(std::string_view key) noexcept {
   for (const auto& named : kNamed) {
-    if (named.key == key) return named.spec;
+    if (named.key == key) return named.setting;
   }
   if (starts_with(key, kSoundPrefix)) {
     const auto name = key.substr(kSoundPrefix.size());
@@ -209,7 +209,7 @@ std::optional<GameSettingSpec> spec(std::string_view key) noexcept {
 }
 
 std::optional<GameSettingKind> game_setting_kind(std::string_view key) noexcept {
-  auto entry = spec(key);
+  auto entry = find_setting(key);
   if (!entry) return std::nullopt;
   return entry->kind;
 }
@@ -258,7 +258,7 @@ bool supported(const Release& r) noexcept {
 std::optional<GameSettingValue> decode(std::string_view key, std::string_view raw, std::string_view version) {
   auto game = release(version);
   if (!game || !supported(*game)) return std::nullopt;
-  auto entry = spec(key);
+  auto entry = find_setting(key);
   if (!entry || *game < entry->since) return std::nullopt;
 
   const std::string_view text = unicode::trim(raw);

@@ -60,7 +60,7 @@ enum class GameSettingGroup : std::uint8_t { Controls, Sound, Video, Chat, Acces
 std::string_view message_id(GameSettingGroup group) noexcept;
 
 // The catalogue entry of a key (exact, case-sensitive), or none.
-std::optional<GameSettingSpec> spec(std::string_view key) noexcept;
+std::optional<GameSettingSpec> find_setting(std::string_view key) noexcept;
 // The kind of a catalogue key whatever the game version, or none.
 std::optional<GameSettingKind> game_setting_kind(std::string_view key) noexcept;
 // The section of any key, listed or not.

@@ -115,10 +115,10 @@ TEST(Catalog, groups_follow_the_key) {
 TEST(Catalog, knows_the_sound_and_key_binding_families) {
   const char* sounds[] = {"master", "music", "record", "weather", "block", "hostile",
                           "neutral", "player", "ambient", "voice", "ui"};
-  for (const char* sound : sounds) EXPECT_TRUE(spec(std::string("soundCategory_") + sound)) << sound;
-  for (int slot = 1; slot <= 9; ++slot) EXPECT_TRUE(spec("key_key.hotbar." + std::to_string(slot)));
-  EXPECT_FALSE(spec("key_key.hotbar.10"));
-  EXPECT_FALSE(spec("soundCategory_"));
+  for (const char* sound : sounds) EXPECT_TRUE(find_setting(std::string("soundCategory_") + sound)) << sound;
+  for (int slot = 1; slot <= 9; ++slot) EXPECT_TRUE(find_setting("key_key.hotbar." + std::to_string(slot)));
+  EXPECT_FALSE(find_setting("key_key.hotbar.10"));
+  EXPECT_FALSE(find_setting("soundCategory_"));
   ASSERT_TRUE(game_setting_kind("mouseSensitivity"));
   EXPECT_EQ(game_setting_kind("mouseSensitivity")->scale, 200);
 }
