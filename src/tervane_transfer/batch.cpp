@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,7 +52,7 @@ class Crew {
   }
 
   void run(TransferBatchReport& report) {
-    staff();
+    if (staff_or_refuse(report)) return;
     for (;;) {
       Ended ended;
       {
@@ -73,18 +74,32 @@ class Crew {
             fmt::format("worker-{}", report.results.size()),
             std::unexpected(TransferError::invalid_request(fmt::format("transfer worker failed: {}", *ended.death))));
       }
-      staff();
+      if (staff_or_refuse(report)) return;
     }
   }
 
  private:
-  void staff() {
+  // Starts workers as the budget allows. When not even one can be started, nobody would take
+  // the queue: every queued request gets its failure in the report instead of waiting forever.
+  // True when the report is complete.
+  bool staff_or_refuse(TransferBatchReport& report) {
     std::lock_guard lock(mutex_);
     while (!queue_.empty() && active_ < engine_.budget.size()) {
-      ++active_;
       const std::size_t number = threads_.size();
-      threads_.emplace_back([this, number] { work(number); });
+      try {
+        threads_.emplace_back([this, number] { work(number); });
+      } catch (const std::system_error& error) {
+        if (active_ > 0) break;  // the running workers take the rest
+        for (auto& request : queue_) {
+          report.results.insert_or_assign(
+              request.id, std::unexpected(TransferError::invalid_request(fmt::format("transfer worker failed: {}", error.what()))));
+        }
+        queue_.clear();
+        break;
+      }
+      ++active_;
     }
+    return active_ == 0 && queue_.empty() && ended_.empty();
   }
 
   void work(std::size_t number) {

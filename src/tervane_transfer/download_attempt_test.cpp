@@ -247,6 +247,26 @@ TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
   EXPECT_EQ(file_contents(destination_), body);
   EXPECT_GE(server_.requests("/file.bin"), 2u);
   EXPECT_TRUE(server_.received("/file.bin")[1].header("range"));
+
+  // Across the switch no byte is counted twice and no connection count of 0 is announced.
+  EXPECT_EQ(engine_.budget.received(), body.size());
+  std::uint64_t most = 0;
+  std::vector<std::uint64_t> counts;
+  for (;;) {
+    auto item = events_.try_recv();
+    if (item.empty() || item.closed()) break;
+    ASSERT_TRUE(item.has_value()) << "events were lost";
+    if (auto* p = std::get_if<TransferEvent::Progress>(&item->value)) {
+      EXPECT_EQ(p->total, body.size());
+      most = std::max(most, p->received);
+    } else if (auto* c = std::get_if<TransferEvent::Connections>(&item->value)) {
+      counts.push_back(c->count);
+    }
+  }
+  EXPECT_EQ(most, body.size());
+  ASSERT_FALSE(counts.empty());
+  EXPECT_GE(counts.front(), 2u);
+  EXPECT_EQ(std::count(counts.begin(), counts.end(), 0u), 0);
 }
 
 // A download killed outright (SIGKILL, nothing flushed or settled) resumes from its note. The

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -271,41 +272,54 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   bool primary_running = false;
   std::optional<std::size_t> primary_number;
 
+  StopReason reason = StopReason::None;
+  std::optional<AttemptFailure> failure;
+  const auto stop_all = [&](StopReason why) {
+    if (reason == StopReason::None) reason = why;
+    shared->token.cancel();
+  };
+
+  // Gives false when no thread could be had for the task.
   const auto start_task = [&](std::optional<FirstBody> first, std::optional<Connection> own) {
-    const std::size_t number = next_number++;
+    const std::size_t number = next_number;
     const bool is_primary = !own.has_value();
-    threads.emplace_back([shared, number, first = std::move(first), own = std::move(own)]() mutable {
-      TaskResult result;
-      try {
-        ConnectionTask task(shared, number, std::move(first), std::move(own));
-        result = task.run();
-      } catch (const std::exception& error) {
-        result = std::unexpected(AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true));
-      } catch (...) {
-        result = std::unexpected(AttemptFailure::failed("download connection failed: unknown error", true));
+    try {
+      threads.emplace_back([shared, number, first = std::move(first), own = std::move(own)]() mutable {
+        TaskResult result;
+        try {
+          ConnectionTask task(shared, number, std::move(first), std::move(own));
+          result = task.run();
+        } catch (const std::exception& error) {
+          result = std::unexpected(AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true));
+        } catch (...) {
+          result = std::unexpected(AttemptFailure::failed("download connection failed: unknown error", true));
+        }
+        shared->finish(number, std::move(result));
+      });
+    } catch (const std::system_error& error) {
+      // An extra connection is simply not added (its budget place goes back); without a
+      // primary nobody would fetch the free ranges, so that stops the download.
+      if (is_primary) {
+        if (!failure) failure = AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true);
+        stop_all(StopReason::TaskFailed);
       }
-      shared->finish(number, std::move(result));
-    });
+      return false;
+    }
+    ++next_number;
     ++running;
     if (is_primary) {
       primary_running = true;
       primary_number = number;
     }
+    return true;
   };
 
   start_task(FirstBody{std::move(handover.body), handover.offset}, std::nullopt);
   if (handover.spare) start_task(std::nullopt, std::move(handover.spare));
 
   const auto watching = context.token.on_change(shared->controller->waker());
-  StopReason reason = StopReason::None;
-  std::optional<AttemptFailure> failure;
   std::optional<std::size_t> reported;
   auto next_tick = Clock::now();
-
-  const auto stop_all = [&](StopReason why) {
-    if (reason == StopReason::None) reason = why;
-    shared->token.cancel();
-  };
 
   while (running > 0) {
     if (reported != running) {
@@ -340,8 +354,7 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
              running < engine.max_connections_per_file &&
              shared->ledger([](Pieces& pieces) { return pieces.has_work(); })) {
         auto connection = engine.budget.try_acquire();
-        if (!connection) break;
-        start_task(std::nullopt, std::move(connection));
+        if (!connection || !start_task(std::nullopt, std::move(connection))) break;
       }
     } else {
       shared->controller->wait(seen, next_tick);

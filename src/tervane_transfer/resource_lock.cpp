@@ -1,8 +1,14 @@
 #include "tervane_transfer/resource_lock.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "tervane_transfer/detail/fair_semaphore.hpp"
@@ -28,6 +34,31 @@ Registry& registry() {
 
 Error io_error(const std::error_code& code) {
   return Error{code == std::errc::no_such_file_or_directory ? Error::Kind::NotFound : Error::Kind::Io, code.message()};
+}
+
+// The kernel resolves the whole path in one open and names the result through the descriptor's
+// link in /proc, where walking the path component by component costs a readlink per component
+// for every ancestor tried. Falls back to the library walk where /proc is not there.
+fs::path canonical_form(const fs::path& path, std::error_code& code) {
+#if defined(__linux__)
+  code.clear();
+  const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    code = std::make_error_code(std::errc::no_such_file_or_directory);
+    return {};
+  }
+  // Other failures (a long path, permissions) take the library's walk and its verdict.
+  if (fd < 0) return fs::canonical(path, code);
+  char buffer[PATH_MAX + 1];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+  ::close(fd);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer && buffer[0] == '/') {
+    std::string_view resolved(buffer, static_cast<std::size_t>(length));
+    if (!resolved.ends_with(" (deleted)")) return fs::path(resolved);
+  }
+#endif
+  return fs::canonical(path, code);
 }
 
 }  // namespace
@@ -58,7 +89,7 @@ std::expected<fs::path, Error> key(const fs::path& path) {
   }
   std::vector<fs::path> missing;
   for (;;) {
-    const fs::path canonical = fs::canonical(candidate, code);
+    const fs::path canonical = canonical_form(candidate, code);
     if (!code) {
       fs::path result = canonical;
       for (auto it = missing.rbegin(); it != missing.rend(); ++it) result /= *it;

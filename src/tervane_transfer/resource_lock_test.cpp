@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "tervane_testkit/temp_dir.hpp"
@@ -31,6 +32,9 @@ TEST(ResourceLock, spellings_of_one_missing_file_share_a_key) {
   fs::create_directories(dir.path() / "real");
   fs::create_symlink(dir.path() / "real", dir.path() / "link");
   EXPECT_EQ(resource_lock::key("link/file"), canonical / "real/file");
+  std::ofstream(dir.path() / "real" / "present") << "x";
+  EXPECT_EQ(resource_lock::key(dir.path() / "link" / "present"), canonical / "real/present");
+  EXPECT_EQ(resource_lock::key("link/../real/present"), canonical / "real/present");
 }
 
 TEST(ResourceLock, refuses_paths_without_a_key) {

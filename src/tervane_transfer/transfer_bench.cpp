@@ -7,6 +7,7 @@
 #include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/engine.hpp"
 #include "tervane_transfer/files.hpp"
+#include "tervane_transfer/resource_lock.hpp"
 
 namespace tervane_transfer {
 namespace {
@@ -21,6 +22,14 @@ void BM_Sha1(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_Sha1)->Arg(64 * 1024)->Arg(1024 * 1024);
+
+// The lock key of a destination whose folders do not exist yet, as in a fresh batch.
+void BM_LockKeyOfMissingFile(benchmark::State& state) {
+  tervane_testkit::TempDir dir;
+  const auto destination = dir.path() / "libraries" / "org" / "example" / "lib" / "1.0" / "lib-1.0.jar";
+  for (auto _ : state) benchmark::DoNotOptimize(resource_lock::key(destination));
+}
+BENCHMARK(BM_LockKeyOfMissingFile);
 
 void BM_TransferFromLoopback(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
