@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 
 #include "tervane_core/settings/launcher_settings.hpp"
@@ -89,6 +90,9 @@ struct SaveCase {
   bool wakes;
   std::uint64_t accounts, java, plugins;
 };
+
+// Test names show the case, not the bytes of its functions.
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsSaved : public testing::TestWithParam<SaveCase> {};
 

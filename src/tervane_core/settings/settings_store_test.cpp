@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -75,6 +76,9 @@ struct SetterCase {
   std::function<void(LauncherSettings&)> expected;  // applied to the document before
   bool wakes;
 };
+
+// Test names show the case, not the bytes of its functions.
+void PrintTo(const SetterCase& c, std::ostream* out) { *out << c.name; }
 
 class EverySetter : public SettingsStoreTest, public testing::WithParamInterface<SetterCase> {};
 
