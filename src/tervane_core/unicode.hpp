@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tervane_text/utf8.hpp"
+
 namespace tervane_core::unicode {
 
 // Length of the valid UTF-8 sequence at `at` with its code point in `out`; 0 when the bytes
@@ -18,7 +20,7 @@ bool is_valid_utf8(std::string_view text) noexcept;
 // The code points of `text`, each invalid byte read as U+FFFD.
 std::vector<char32_t> code_points(std::string_view text);
 
-void append_utf8(std::string& out, char32_t c);
+using tervane_text::append_utf8;
 
 // The Unicode White_Space set.
 bool is_whitespace(char32_t c) noexcept;

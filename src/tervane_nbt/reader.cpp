@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "tervane_nbt/inflate.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_nbt {
 namespace {
+
+using tervane_text::append_utf8;
 
 constexpr std::uint8_t kCompoundId = 10;
 
@@ -22,24 +25,6 @@ T load_big_endian(const std::uint8_t* at) {
     value = static_cast<U>((value << 8) | at[i]);
   }
   return std::bit_cast<T>(value);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 std::string decode_modified_utf8(std::span<const std::uint8_t> bytes) {

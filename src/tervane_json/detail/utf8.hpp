@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "tervane_text/utf8.hpp"
+
 namespace tervane_json::detail {
+
+using tervane_text::append_utf8;
 
 // Length of the UTF-8 sequence starting at p (at most end), or 0 when it is malformed: overlong
 // forms, surrogates and code points past U+10FFFF count as malformed.
@@ -40,24 +44,6 @@ inline bool valid_utf8(std::string_view text) {
     p += n;
   }
   return true;
-}
-
-inline void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 }  // namespace tervane_json::detail

@@ -1,26 +1,9 @@
 #include "xaero_core/codec/java_utf.hpp"
 
+#include "tervane_text/utf8.hpp"
 
 namespace xaero_core::codec {
 namespace {
-
-void append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -37,19 +20,19 @@ std::string decode_java_utf(std::span<const std::uint8_t> bytes) {
   auto unit = [&](char32_t u) {
     if (high != 0) {
       if (is_low(u)) {
-        append(out, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+        tervane_text::append_utf8(out, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
         high = 0;
         return;
       }
-      append(out, kReplacement);
+      tervane_text::append_utf8(out, kReplacement);
       high = 0;
     }
     if (is_high(u)) {
       high = u;
     } else if (is_low(u)) {
-      append(out, kReplacement);
+      tervane_text::append_utf8(out, kReplacement);
     } else {
-      append(out, u);
+      tervane_text::append_utf8(out, u);
     }
   };
 
@@ -67,12 +50,12 @@ std::string decode_java_utf(std::span<const std::uint8_t> bytes) {
       i += 3;
     } else {
       high = 0;  // dropped with the bad byte, without a replacement of its own
-      append(out, kReplacement);
+      tervane_text::append_utf8(out, kReplacement);
       i += 1;
     }
   }
   if (high != 0) {
-    append(out, kReplacement);
+    tervane_text::append_utf8(out, kReplacement);
   }
   return out;
 }
