@@ -20,8 +20,6 @@
 
 #include "tervane_core/display.hpp"
 
-extern char** environ;
-
 namespace tervane_core::process {
 
 namespace {
@@ -417,17 +415,6 @@ std::expected<Finished, ProcessError> run(Command command, const WaitOptions& op
   auto child = spawn(std::move(command));
   if (!child) return std::unexpected(child.error());
   return child->wait(options);
-}
-
-Environment current_environment() {
-  Environment environment;
-  for (char** entry = environ; entry && *entry; ++entry) {
-    std::string_view text(*entry);
-    auto equals = text.find('=');
-    if (equals == std::string_view::npos) continue;
-    environment.emplace(text.substr(0, equals), text.substr(equals + 1));
-  }
-  return environment;
 }
 
 ProcessError ProcessError::start(const std::filesystem::path& program, std::error_code code) {

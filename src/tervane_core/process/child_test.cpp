@@ -243,7 +243,7 @@ TEST(Child, RunsInTheGivenFolderWithStandardInputFromAFile) {
 TEST(Child, RunsTheRealJvm) {
   Command command{.program = "/usr/lib/jvm/java-17-openjdk-amd64/bin/java",
                   .arguments = {"-version"},
-                  .environment = current_environment()};
+                  .environment = platform::current_environment()};
   command.err = Output::tail(4096);
   auto done = run(std::move(command), {.limit = 60s});
   ASSERT_TRUE(done) << done.error().message();

@@ -1,6 +1,6 @@
 // Command: everything a child program is started with. `spawn` (child.hpp) takes it.
 //
-//   Command command{.program = java, .arguments = {"-version"}, .environment = current_environment()};
+//   Command command{.program = java, .arguments = {"-version"}, .environment = platform::current_environment()};
 //   command.err = Output::tail(64 * 1024);
 //
 // The program is a path (no search along PATH, no shell): the arguments reach it exactly as
@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tervane_core/platform/environment.hpp"
+
 namespace tervane_core::process {
 
-// Variable name to value; written to the child in name order.
-using Environment = std::map<std::string, std::string>;
-
-// A copy of this process's environment, for callers that want to pass it on with changes.
-Environment current_environment();
+// Variable name to value; written to the child in name order. `platform::current_environment()`
+// gives the launcher's own, for callers that pass it on with changes.
+using Environment = platform::Environment;
 
 // What the child reads on standard input.
 struct Input {
