@@ -85,7 +85,7 @@ ContextReceiver ContextHub::subscribe() const {
   return ContextReceiver(sender_->channel, sender_->channel->version());
 }
 
-runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> fn) const {
+tervane_runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> fn) const {
   return sender_->channel->subscribe(
       [fn = std::move(fn)](const Context& value, Channel::Version) { fn(value); });
 }

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tervane_core/runtime/subscription.hpp"
-#include "tervane_core/runtime/watch.hpp"
+#include "tervane_runtime/subscription.hpp"
+#include "tervane_runtime/watch.hpp"
 
 namespace tervane_core::settings {
 struct LauncherSettings;
@@ -85,7 +85,7 @@ class ContextReceiver {
 
  private:
   friend class ContextHub;
-  using Channel = runtime::Watch<Context>;
+  using Channel = tervane_runtime::Watch<Context>;
   ContextReceiver(std::shared_ptr<Channel> channel, Channel::Version seen)
       : channel_(std::move(channel)), seen_(seen) {}
 
@@ -100,10 +100,10 @@ class ContextHub {
 
   Context get() const;
   ContextReceiver subscribe() const;
-  // Calls `fn` on the publishing thread after each later publication (see `runtime::Watch`).
+  // Calls `fn` on the publishing thread after each later publication (see `tervane_runtime::Watch`).
   // The settings store publishes while it holds the settings lock, so `fn` must never take
   // that lock (nor call a settings operation): hand the work to another thread instead.
-  [[nodiscard]] runtime::Subscription on_change(std::function<void(const Context&)> fn) const;
+  [[nodiscard]] tervane_runtime::Subscription on_change(std::function<void(const Context&)> fn) const;
 
   // Records a game's session state; publishes only when the list changed.
   void session(std::string_view instance_id, SessionState state);
@@ -113,7 +113,7 @@ class ContextHub {
   void settings_saved(const settings::LauncherSettings& now, const settings::LauncherSettings& before);
 
  private:
-  using Channel = runtime::Watch<Context>;
+  using Channel = tervane_runtime::Watch<Context>;
   // Closes the channel when the last hub handle goes, so receivers learn it ended.
   struct Sender {
     explicit Sender(std::shared_ptr<Channel> c) : channel(std::move(c)) {}

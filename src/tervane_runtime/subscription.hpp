@@ -10,7 +10,7 @@
 #include <functional>
 #include <utility>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 class Subscription {
  public:
@@ -42,4 +42,4 @@ class Subscription {
   std::function<void()> cancel_;
 };
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

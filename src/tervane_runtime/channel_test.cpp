@@ -1,4 +1,4 @@
-#include "tervane_core/runtime/channel.hpp"
+#include "tervane_runtime/channel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 namespace {
 
 using namespace std::chrono_literals;
@@ -86,4 +86,4 @@ TEST(Channel, many_senders_and_receivers_deliver_each_message_exactly_once) {
 }
 
 }  // namespace
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

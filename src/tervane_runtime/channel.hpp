@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 template <class T>
 class Channel {
@@ -100,4 +100,4 @@ class Channel {
   bool closed_ = false;
 };
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

@@ -1,4 +1,4 @@
-#include "tervane_core/runtime/semaphore.hpp"
+#include "tervane_runtime/semaphore.hpp"
 
 #include <algorithm>
 #include <condition_variable>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 struct Semaphore::State {
   struct Waiter {
@@ -133,4 +133,4 @@ bool Semaphore::is_closed() const {
   return state_->closed;
 }
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

@@ -15,7 +15,7 @@
 #include <expected>
 #include <memory>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 enum class AcquireError {
   Closed,      // the semaphore was closed
@@ -82,4 +82,4 @@ class Semaphore {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

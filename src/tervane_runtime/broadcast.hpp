@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 // What one receive gave: a message, the news that messages were lost, the end of the channel,
 // or (only from `try_recv` and `recv_for`) nothing yet.
@@ -238,4 +238,4 @@ class Broadcast {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

@@ -1,11 +1,11 @@
-#include "tervane_core/runtime/semaphore.hpp"
+#include "tervane_runtime/semaphore.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <thread>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 namespace {
 
 using namespace std::chrono_literals;
@@ -87,4 +87,4 @@ TEST(Semaphore, close_wakes_waiters_and_refuses_requests_while_permits_held_stay
 }
 
 }  // namespace
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

@@ -1,4 +1,4 @@
-#include "tervane_core/runtime/worker_pool.hpp"
+#include "tervane_runtime/worker_pool.hpp"
 
 #include <pthread.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 struct WorkerPool::State {
   explicit State(WorkerPoolOptions o) : options(std::move(o)) {}
@@ -207,4 +207,4 @@ void WorkerPool::run_blocking(std::shared_ptr<State> state) {
   }
 }
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

@@ -1,11 +1,11 @@
-#include "tervane_core/runtime/oneshot.hpp"
+#include "tervane_runtime/oneshot.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <string>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 namespace {
 
 using namespace std::chrono_literals;
@@ -52,4 +52,4 @@ TEST(OneShot, recv_for_tells_a_timeout_from_a_dropped_sender) {
 }
 
 }  // namespace
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

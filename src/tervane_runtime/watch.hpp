@@ -31,9 +31,9 @@
 #include <utility>
 #include <vector>
 
-#include "tervane_core/runtime/subscription.hpp"
+#include "tervane_runtime/subscription.hpp"
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 template <class T>
 class Watch {
@@ -254,4 +254,4 @@ class Watch {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

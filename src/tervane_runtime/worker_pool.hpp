@@ -26,7 +26,7 @@
 #include <utility>
 #include <variant>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 struct WorkerPoolOptions {
   std::size_t workers = 0;  // 0: one per processor
@@ -165,4 +165,4 @@ auto WorkerPool::join_both(FA&& first, FB&& second)
   return {std::move(a), std::move(*second_result)};
 }
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

@@ -1,4 +1,4 @@
-#include "tervane_core/runtime/watch.hpp"
+#include "tervane_runtime/watch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 namespace {
 
 using namespace std::chrono_literals;
@@ -175,4 +175,4 @@ TEST(Watch, concurrent_publications_reach_callbacks_in_growing_version_order) {
 }
 
 }  // namespace
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

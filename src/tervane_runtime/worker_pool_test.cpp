@@ -1,4 +1,4 @@
-#include "tervane_core/runtime/worker_pool.hpp"
+#include "tervane_runtime/worker_pool.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 namespace {
 
 using namespace std::chrono_literals;
@@ -212,4 +212,4 @@ TEST(WorkerPool, a_job_may_shut_down_and_even_destroy_its_own_pool) {
 }
 
 }  // namespace
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

@@ -1,4 +1,4 @@
-#include "tervane_core/runtime/broadcast.hpp"
+#include "tervane_runtime/broadcast.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 namespace {
 
 using namespace std::chrono_literals;
@@ -143,4 +143,4 @@ TEST(Broadcast, concurrent_senders_lose_nothing_for_a_keeping_up_receiver) {
 }
 
 }  // namespace
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime

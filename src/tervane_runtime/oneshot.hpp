@@ -17,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-namespace tervane_core::runtime {
+namespace tervane_runtime {
 
 enum class OneShotError {
   Empty,   // no value yet (try_recv), or the wait timed out (recv_for)
@@ -162,4 +162,4 @@ std::pair<OneShotSender<T>, OneShotReceiver<T>> oneshot() {
   return {OneShotSender<T>(state), OneShotReceiver<T>(state)};
 }
 
-}  // namespace tervane_core::runtime
+}  // namespace tervane_runtime
