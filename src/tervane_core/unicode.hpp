@@ -11,11 +11,8 @@
 
 namespace tervane_core::unicode {
 
-// Length of the valid UTF-8 sequence at `at` with its code point in `out`; 0 when the bytes
-// there are not valid UTF-8.
-std::size_t decode_at(std::string_view text, std::size_t at, char32_t& out) noexcept;
-
-bool is_valid_utf8(std::string_view text) noexcept;
+using tervane_text::decode_at;
+using tervane_text::is_valid_utf8;
 
 // The code points of `text`, each invalid byte read as U+FFFD.
 std::vector<char32_t> code_points(std::string_view text);

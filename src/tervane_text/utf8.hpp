@@ -5,9 +5,17 @@
 //   std::string out;
 //   tervane_text::append_utf8(out, U'é');  // out == "\xC3\xA9"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tervane_text {
+
+// Length of the valid UTF-8 sequence at `at` with its code point in `out`; 0 when the bytes
+// there are not valid UTF-8 (overlong forms, surrogates and values past U+10FFFF included).
+std::size_t decode_at(std::string_view text, std::size_t at, char32_t& out) noexcept;
+
+bool is_valid_utf8(std::string_view text) noexcept;
 
 // Appends `c` as UTF-8. Callers pass scalar values (not surrogates, at most U+10FFFF).
 inline void append_utf8(std::string& out, char32_t c) {
