@@ -4,7 +4,8 @@
 
 #include <unicode/uchar.h>
 
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"
 
@@ -30,7 +31,7 @@ std::string character_literal(char32_t c) {
       if (!u_isprint(static_cast<UChar32>(c)) || is_combining_mark(c)) {
         out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
       } else {
-        unicode::append_utf8(out, c);
+        tervane_text::append_utf8(out, c);
       }
   }
   out += "'";
@@ -55,7 +56,7 @@ std::string ProfileError::message() const {
 }
 
 std::expected<ProfileId, ProfileError> ProfileId::parse(std::string_view text) {
-  auto rest = unicode::trim(text);
+  auto rest = tervane_text::trim(text);
   std::string digits;
   if (rest.find('-') != std::string_view::npos) {
     constexpr std::size_t lengths[] = {8, 4, 4, 4, 12};
@@ -113,9 +114,9 @@ std::string ProfileId::display() const {
 
 std::expected<OfflineProfile, ProfileError> OfflineProfile::with_id(std::string_view name,
                                                                     std::optional<ProfileId> id) {
-  auto trimmed = unicode::trim(name);
+  auto trimmed = tervane_text::trim(name);
   if (trimmed.empty()) return std::unexpected(ProfileError::empty());
-  auto characters = unicode::code_points(trimmed);
+  auto characters = tervane_text::code_points(trimmed);
   if (characters.size() > ProfileError::name_limit) return std::unexpected(ProfileError::too_long());
   for (char32_t c : characters) {
     if (!allowed_in_name(c)) return std::unexpected(ProfileError::invalid_character(c));

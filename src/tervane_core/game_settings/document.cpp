@@ -12,7 +12,8 @@
 #include <fmt/format.h>
 
 #include "tervane_core/game_settings/catalog.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/output_file.hpp"
 #include "tervane_io/publish.hpp"
@@ -132,7 +133,7 @@ GameSettingsResult<std::optional<std::string>> read(const std::filesystem::path&
   }
   if (filled > max_options_bytes) return std::unexpected(GameSettingsError::invalid("options.txt is too large"));
   text.resize(filled);
-  if (!unicode::is_valid_utf8(text)) {
+  if (!tervane_text::is_valid_utf8(text)) {
     return std::unexpected(GameSettingsError::invalid("options.txt is not lossless UTF-8"));
   }
   return std::optional<std::string>(std::move(text));

@@ -5,7 +5,8 @@
 #include "tervane_core/settings/mirror_presets.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::settings {
 namespace {
@@ -32,7 +33,7 @@ std::optional<std::string> first_key(const std::vector<AccountEntry>& accounts) 
   return accounts.front().key();
 }
 
-bool blank(std::string_view text) { return unicode::trim(text).empty(); }
+bool blank(std::string_view text) { return tervane_text::trim(text).empty(); }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };

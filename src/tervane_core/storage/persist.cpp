@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/publish.hpp"
 
@@ -77,7 +78,7 @@ std::expected<std::optional<std::string>, PersistError> read_text(
     const std::filesystem::path& file) {
   auto text = tervane_io::read_whole_file(file);
   if (!text) return std::unexpected(storage_error(text.error()));
-  if (*text && !unicode::is_valid_utf8(**text)) {
+  if (*text && !tervane_text::is_valid_utf8(**text)) {
     return std::unexpected(PersistError::storage("stream did not contain valid UTF-8",
                                                  std::make_error_code(std::errc::illegal_byte_sequence)));
   }

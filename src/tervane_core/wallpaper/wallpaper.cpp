@@ -6,7 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_core/wallpaper/codecs.hpp"
 #include "tervane_core/wallpaper/picture.hpp"
 #include "tervane_core/wallpaper/resample.hpp"
@@ -89,7 +90,7 @@ void remove_wallpapers(const fs::path& folder, const std::optional<std::string>&
   for (; entries != fs::directory_iterator(); entries.increment(ec)) {
     if (ec) return;
     auto name = entries->path().filename().string();
-    if (!unicode::is_valid_utf8(name) || name.size() < prefix.size() || !name.starts_with(prefix)) continue;
+    if (!tervane_text::is_valid_utf8(name) || name.size() < prefix.size() || !name.starts_with(prefix)) continue;
     if (keep && name == *keep) continue;
     std::error_code ignored;
     fs::remove(entries->path(), ignored);

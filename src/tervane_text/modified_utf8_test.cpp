@@ -1,13 +1,13 @@
-#include "xaero_core/codec/java_utf.hpp"
+#include "tervane_text/modified_utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace xaero_core::codec {
+namespace tervane_text {
 namespace {
 
-TEST(DecodeJavaUtf, UnitsPairsAndReplacements) {
+TEST(ModifiedUtf8, decodes_units_pairs_and_replacements) {
   struct Case {
     std::vector<std::uint8_t> bytes;
     std::string text;
@@ -27,9 +27,18 @@ TEST(DecodeJavaUtf, UnitsPairsAndReplacements) {
       {{0xC3, 0xA9}, "\xC3\xA9"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decode_java_utf(c.bytes), c.text);
+    EXPECT_EQ(decode_modified_utf8(c.bytes), c.text);
   }
 }
 
+TEST(ModifiedUtf8, encodes_nul_and_astral_characters_as_the_game_does) {
+  std::vector<std::uint8_t> out;
+  append_modified_utf8(out, std::string_view("a\0\xC3\xA9\xF0\x9F\x98\x80\xFF", 9));
+  const std::vector<std::uint8_t> expected{'a', 0xC0, 0x80, 0xC3, 0xA9, 0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80,
+                                           0xEF, 0xBF, 0xBD};
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(decode_modified_utf8(std::span(out).first(11)), std::string("a\0\xC3\xA9\xF0\x9F\x98\x80", 8));
+}
+
 }  // namespace
-}  // namespace xaero_core::codec
+}  // namespace tervane_text
