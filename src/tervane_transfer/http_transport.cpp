@@ -426,7 +426,9 @@ PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects)
   curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, std::string(user_agent).c_str());
+  if (!driver_->options().user_agent.empty()) {
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, driver_->options().user_agent.c_str());
+  }
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow_redirects ? 1L : 0L);

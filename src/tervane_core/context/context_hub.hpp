@@ -7,7 +7,7 @@
 // settings store (`settings_saved`); each publishes only a real change (`bump` always does).
 // Readers take a copy with `get`, or follow changes through a receiver:
 //
-//   auto hub = ContextHub(settings);
+//   auto hub = ContextHub(settings.current_instance, settings.selected_account);
 //   auto receiver = hub.subscribe();           // the current value counts as seen
 //   while (receiver.changed()) show(receiver.borrow_and_mark());
 //
@@ -25,10 +25,6 @@
 
 #include "tervane_runtime/subscription.hpp"
 #include "tervane_runtime/watch.hpp"
-
-namespace tervane_core::settings {
-struct LauncherSettings;
-}
 
 namespace tervane_core::context {
 
@@ -70,6 +66,16 @@ std::vector<std::string> stopped_between(const Context* before, const Context& n
 
 enum class RevisionKind : std::uint8_t { Library = 0, JavaRuntimes = 1 };
 
+// What a settings save changed, as far as the context follows it (see
+// `settings::context_change`).
+struct SettingsChange {
+  std::optional<std::string> current_instance;  // after the save
+  std::optional<std::string> selected_account;  // after the save
+  bool accounts = false;  // the accounts, the selected account or the sign-in servers
+  bool java = false;      // the Java folders, exclusions, source or automatic installation
+  bool plugins = false;
+};
+
 // One subscriber's view of the hub.
 class ContextReceiver {
  public:
@@ -95,8 +101,8 @@ class ContextReceiver {
 
 class ContextHub {
  public:
-  // No sessions, the current game and selected account of `settings`, every counter 0.
-  explicit ContextHub(const settings::LauncherSettings& settings);
+  // No sessions, the given current game and selected account, every counter 0.
+  ContextHub(std::optional<std::string> current_instance, std::optional<std::string> selected_account);
 
   Context get() const;
   ContextReceiver subscribe() const;
@@ -110,7 +116,7 @@ class ContextHub {
   // Raises the chosen counter and always publishes.
   void bump(RevisionKind kind);
   // Mirrors what the context follows of a settings save; publishes only on a change.
-  void settings_saved(const settings::LauncherSettings& now, const settings::LauncherSettings& before);
+  void settings_saved(const SettingsChange& change);
 
  private:
   using Channel = tervane_runtime::Watch<Context>;

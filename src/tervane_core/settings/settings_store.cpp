@@ -61,6 +61,28 @@ SettingsResult<SettingsStore> SettingsStore::open(const std::filesystem::path& r
                        std::move(endpoints));
 }
 
+namespace {
+
+// Paths compare component by component, so "a/b" and "a//b" are the same folder.
+bool same_paths(const std::vector<std::filesystem::path>& a, const std::vector<std::filesystem::path>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return x.compare(y) == 0; });
+}
+
+}  // namespace
+
+context::SettingsChange context_change(const LauncherSettings& now, const LauncherSettings& before) {
+  return context::SettingsChange{
+      .current_instance = now.current_instance,
+      .selected_account = now.selected_account,
+      .accounts = now.accounts != before.accounts || now.selected_account != before.selected_account ||
+                  now.auth_servers != before.auth_servers,
+      .java = !same_paths(now.extra_java_roots, before.extra_java_roots) ||
+              !same_paths(now.disabled_java, before.disabled_java) || now.java_source != before.java_source ||
+              now.auto_install_java != before.auto_install_java,
+      .plugins = now.plugins != before.plugins,
+  };
+}
+
 void SettingsStore::publish_to(context::ContextHub hub) { hub_ = std::move(hub); }
 
 SettingsResult<> SettingsStore::save(LauncherSettings next) {
@@ -68,7 +90,7 @@ SettingsResult<> SettingsStore::save(LauncherSettings next) {
     return std::unexpected(SettingsError::storage(std::move(saved.error())));
   }
   std::swap(current_, next);
-  if (hub_) hub_->settings_saved(current_, next);
+  if (hub_) hub_->settings_saved(context_change(current_, next));
   return {};
 }
 
