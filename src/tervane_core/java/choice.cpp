@@ -5,7 +5,8 @@
 #include <tuple>
 
 #include "tervane_core/display.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::java {
 
@@ -45,7 +46,7 @@ bool forge_like(instances::Loader loader) {
 
 // The game version as numbers, when version rules apply to it at all.
 std::optional<Version> game_version_number(std::string_view game_version) {
-  auto text = unicode::trim(game_version);
+  auto text = tervane_text::trim(game_version);
   for (auto family : {"a1.", "b1.", "c0.", "rd-", "inf-"})
     if (text.starts_with(family)) return Version{0};
   text = text.substr(0, text.find_first_of(" -"));

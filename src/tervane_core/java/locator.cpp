@@ -1,11 +1,12 @@
 #include "tervane_core/java/locator.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::java {
 
@@ -117,9 +118,7 @@ JavaLocator JavaLocator::with_path_variable(std::string_view value, const HostPr
   while (true) {
     auto end = value.find(path_separator, at);
     fs::path entry(std::string(value.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
-    std::string lower = lossy_utf8(entry.native());
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string lower = tervane_text::ascii_lower(tervane_text::lossy_utf8(entry.native()));
     // Oracle's installer puts small forwarding programs there; they are not a Java home.
     if (lower.find("common files\\oracle\\java") == std::string::npos)
       executables.push_back(entry / (windows ? "java.exe" : "java"));

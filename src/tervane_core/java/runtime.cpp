@@ -9,7 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::java {
 
@@ -54,12 +55,12 @@ std::map<std::string, std::string> release_values(std::string_view text) {
     auto line = text.substr(0, newline);
     text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
     if (newline != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = unicode::trim(line);
+    line = tervane_text::trim(line);
     if (line.empty() || line.front() == '#') continue;
     auto equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    auto key = unicode::trim(line.substr(0, equals));
-    auto value = unicode::trim(line.substr(equals + 1));
+    auto key = tervane_text::trim(line.substr(0, equals));
+    auto value = tervane_text::trim(line.substr(equals + 1));
     if (value.size() > 1 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     values[std::string(key)] = std::string(value);
   }
@@ -116,7 +117,7 @@ std::optional<std::string> header_architecture(const fs::path& executable) {
 }  // namespace
 
 std::optional<std::uint32_t> parse_major(std::string_view version) {
-  auto text = unicode::trim(version);
+  auto text = tervane_text::trim(version);
   if (text.size() >= 2 && text.starts_with("1.")) text.remove_prefix(2);
   std::size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
@@ -129,7 +130,7 @@ std::optional<std::uint32_t> parse_major(std::string_view version) {
 
 std::optional<JavaRuntime> JavaRuntime::inspect(const fs::path& home) {
   auto text = read_text(home / "release");
-  if (!text || !unicode::is_valid_utf8(*text)) return std::nullopt;
+  if (!text || !tervane_text::is_valid_utf8(*text)) return std::nullopt;
   auto values = release_values(*text);
   auto version = values.find("JAVA_VERSION");
   if (version == values.end()) return std::nullopt;
@@ -147,7 +148,7 @@ std::optional<JavaRuntime> JavaRuntime::inspect(const fs::path& home) {
   runtime.version = version->second;
   runtime.major = *major;
   if (auto vendor = values.find("IMPLEMENTOR"); vendor != values.end()) {
-    std::string name(unicode::trim(vendor->second));
+    std::string name(tervane_text::trim(vendor->second));
     if (name == "Oracle Corporation")
       runtime.implementor = "Oracle";
     else if (name == "Azul Systems, Inc.")

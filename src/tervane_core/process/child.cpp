@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::process {
 
@@ -112,12 +113,12 @@ class Sink {
     // A cut through a character leaves continuation bytes at the front; they carry nothing.
     for (int i = 0; i < 3 && !kept.empty() && (static_cast<unsigned char>(kept.front()) & 0xC0) == 0x80; ++i)
       kept.remove_prefix(1);
-    return lossy_utf8(kept);
+    return tervane_text::lossy_utf8(kept);
   }
 
  private:
   void deliver() {
-    output_.on_line(lossy_utf8(line_));
+    output_.on_line(tervane_text::lossy_utf8(line_));
     line_.clear();
   }
 
@@ -272,7 +273,7 @@ void Child::signal_group(int signal) { state_->kill_group(signal); }
 std::expected<Finished, ProcessError> Child::wait(const WaitOptions& options) {
   auto& s = *state_;
   const auto* token = options.token;
-  tervane_core::runtime::Subscription subscription;
+  tervane_runtime::Subscription subscription;
   if (token) {
     subscription = token->on_change([&s] {
       std::lock_guard lock(s.mutex);

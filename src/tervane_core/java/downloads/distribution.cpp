@@ -11,9 +11,10 @@
 #include "tervane_core/display.hpp"
 #include "tervane_core/java/downloads/graalvm.hpp"
 #include "tervane_core/java/runtime.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_json/json.hpp"
-#include "tervane_transfer/files.hpp"
+#include "tervane_io/digest.hpp"
 
 namespace tervane_core::java {
 
@@ -118,15 +119,9 @@ std::optional<RuntimeChoice> choose_component(const PlatformRuntimes& platform, 
 }
 
 std::string hex_sha1(std::string_view bytes) {
-  auto hasher = tervane_transfer::ContentHasher::for_kind(tervane_transfer::ContentDigest::Kind::Sha1);
+  tervane_io::Hasher hasher(tervane_io::DigestKind::Sha1);
   hasher.update(bytes);
   return std::move(hasher).finish_hex();
-}
-
-std::string ascii_lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return text;
 }
 
 }  // namespace
@@ -261,7 +256,7 @@ std::expected<std::vector<std::pair<std::string, Entry>>, JavaRuntimeError> read
         fmt::format("the runtime manifest has {} bytes, expected {}", manifest_bytes.size(), expected.size)));
   }
   auto actual = hex_sha1(manifest_bytes);
-  if (actual != ascii_lower(expected.sha1)) {
+  if (actual != tervane_text::ascii_lower(expected.sha1)) {
     return std::unexpected(JavaRuntimeError::unusable_list(
         fmt::format("the runtime manifest's SHA-1 is {}, expected {}", actual, quoted(expected.sha1))));
   }
@@ -279,7 +274,7 @@ std::optional<std::pair<std::string, std::string>> scheme_and_host(std::string_v
     if (curl_url_get(handle.get(), which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
     std::string out(value);
     curl_free(value);
-    return ascii_lower(std::move(out));
+    return tervane_text::ascii_lower(out);
   };
   auto scheme = part(CURLUPART_SCHEME);
   auto host = part(CURLUPART_HOST);
@@ -319,8 +314,8 @@ std::filesystem::path place(const std::filesystem::path& root, std::string_view 
 
 bool is_safe_relative(std::string_view path) {
   if (path.empty() || path.front() == '/' || path.find_first_of(":\\") != std::string_view::npos) return false;
-  for (char32_t c : unicode::code_points(path))
-    if (unicode::is_control(c)) return false;
+  for (char32_t c : tervane_text::code_points(path))
+    if (tervane_text::is_control(c)) return false;
   std::size_t at = 0;
   while (at <= path.size()) {
     auto slash = path.find('/', at);

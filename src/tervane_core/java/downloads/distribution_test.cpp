@@ -8,7 +8,7 @@
 #include "tervane_core/network/fetch_document.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/files.hpp"
+#include "tervane_io/digest.hpp"
 
 namespace tervane_core::java {
 namespace {
@@ -223,7 +223,7 @@ TEST(RuntimeList, SourceAndFolderNames) {
 }
 
 std::string sha1_of(std::string_view bytes) {
-  auto hasher = tervane_transfer::ContentHasher::for_kind(tervane_transfer::ContentDigest::Kind::Sha1);
+  tervane_io::Hasher hasher(tervane_io::DigestKind::Sha1);
   hasher.update(bytes);
   return std::move(hasher).finish_hex();
 }

@@ -7,7 +7,8 @@
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::java::graalvm {
 
@@ -35,7 +36,7 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
   std::size_t at = 0;
   for (std::size_t taken = 0; taken < count && at < text.size(); ++taken) {
     char32_t c;
-    auto length = unicode::decode_at(text, at, c);
+    auto length = tervane_text::decode_at(text, at, c);
     at += length == 0 ? 1 : length;
   }
   return text.substr(0, at);
@@ -66,12 +67,12 @@ std::expected<std::string, JavaRuntimeError> parse_checksum(std::string_view tex
   std::size_t at = 0;
   auto whitespace_at = [&](std::size_t position, std::size_t& length) {
     char32_t c;
-    length = unicode::decode_at(text, position, c);
+    length = tervane_text::decode_at(text, position, c);
     if (length == 0) {
       length = 1;
       return false;
     }
-    return unicode::is_whitespace(c);
+    return tervane_text::is_white_space(c);
   };
   std::size_t length = 0;
   while (at < text.size() && whitespace_at(at, length)) at += length;
@@ -79,10 +80,7 @@ std::expected<std::string, JavaRuntimeError> parse_checksum(std::string_view tex
   while (at < text.size() && !whitespace_at(at, length)) at += length;
   auto word = text.substr(start, at - start);
   if (word.size() == 64 && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isxdigit(c); })) {
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
+    return tervane_text::ascii_lower(word);
   }
   return std::unexpected(JavaRuntimeError::unusable_list(
       fmt::format("not a SHA-256 checksum: {}", quoted(first_characters(text, 80)))));
