@@ -144,6 +144,9 @@ std::string ExitStatus::describe() const {
   return "unknown exit status";
 }
 
+// What the drain thread still reads from each stream after it was told to stop.
+constexpr std::size_t final_read_limit = 4 << 20;
+
 struct Child::State {
   pid_t pid = -1;
   std::filesystem::path program;
@@ -210,7 +213,20 @@ struct Child::State {
         if (errno == EINTR) continue;
         break;
       }
-      if (fds[0].revents != 0) break;
+      if (fds[0].revents != 0) {
+        // Told to stop: what the program wrote before it ended is still in the pipes; take it,
+        // but not an endless stream from something it left running.
+        for (auto* stream : {&out_read, &err_read}) {
+          Sink& sink = stream == &out_read ? out_sink : err_sink;
+          for (std::size_t taken = 0; stream->open() && taken < final_read_limit;) {
+            ssize_t n = ::read(stream->get(), buffer.data(), buffer.size());
+            if (n <= 0) break;
+            sink.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            taken += static_cast<std::size_t>(n);
+          }
+        }
+        break;
+      }
       if (fds[1].revents != 0) read_into(out_read, out_sink);
       if (fds[2].revents != 0) read_into(err_read, err_sink);
       if (fds[3].revents != 0) {

@@ -47,13 +47,23 @@ struct Lines {
 };
 
 // True when the process is gone or only a zombie waiting for whoever adopted it.
-bool ended(pid_t pid) {
+bool ended_now(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   if (!stat) return true;
   std::string line;
   std::getline(stat, line);
   auto close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A killed process closes its descriptors before the kernel has finished tearing it down, so
+// its end is awaited briefly rather than expected at once.
+bool ended(pid_t pid) {
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10); !ended_now(pid);) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 TEST(Child, PassesArgumentsEnvironmentAndInputAsGiven) {
@@ -143,7 +153,6 @@ TEST(Child, KillEndsTheWholeGroupGrandchildrenIncluded) {
   auto done = child->wait({.limit = 10s});
   ASSERT_TRUE(done) << done.error().message();
   EXPECT_EQ(done->status.signal, SIGKILL);
-  // The grandchild held our output pipe; the wait saw its end of file, so the grandchild is dead.
   EXPECT_TRUE(ended(grandchild));
 }
 
@@ -160,14 +169,9 @@ TEST(Child, DestroyingTheHandleLeavesNoProcessBehind) {
     ASSERT_TRUE(done);
     ASSERT_EQ(out.lines.size(), 1u);
     grandchild = std::stoi(out.lines[0]);
-    EXPECT_FALSE(ended(grandchild));
+    EXPECT_FALSE(ended_now(grandchild));
   }
-  // SIGKILL is delivered before kill() returns for a process that is not blocked in the kernel
-  // uninterruptibly; give the kernel a moment to finish tearing it down.
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; !ended(grandchild);) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    std::this_thread::sleep_for(1ms);
-  }
+  EXPECT_TRUE(ended(grandchild));
 }
 
 TEST(Child, CancellationKillsTheGroupAndEndsTheWait) {

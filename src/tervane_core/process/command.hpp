@@ -70,7 +70,8 @@ struct Command {
   Output out = Output::discarded();
   Output err = Output::discarded();
   // How long `Child::wait` keeps reading after the program ended, for output that a program it
-  // started still holds open; past it the rest is dropped.
+  // started still holds open. Past it, what already waits in the pipes is still delivered and
+  // anything written later is dropped.
   std::chrono::milliseconds drain_grace{1000};
 };
 
