@@ -62,7 +62,7 @@ tervane_json::Record<RawFile> json_record(tervane_json::Tag<RawFile>) {
   using namespace tervane_json;
   return Record<RawFile>("struct RawFile")
       .field("type", &RawFile::type)
-      .field("executable", &RawFile::executable, Default)
+      .field("executable", &RawFile::executable, Default | NullDefault)
       .field("downloads", &RawFile::downloads)
       .field("target", &RawFile::target);
 }
@@ -139,7 +139,7 @@ tervane_json::Record<Download> json_record(tervane_json::Tag<Download>) {
   return Record<Download>("struct Download")
       .field("url", &Download::url)
       .field("sha1", &Download::sha1)
-      .field("size", &Download::size, Default);
+      .field("size", &Download::size, Default | NullDefault);
 }
 
 std::string JavaRuntimeError::message() const {

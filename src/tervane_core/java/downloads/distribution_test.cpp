@@ -128,10 +128,14 @@ TEST(RuntimeManifest, ReadsEntriesInPathOrder) {
       "jre.bundle/Contents/Home/bin/java": )" + raw_file + R"(,
       "jre.bundle/Contents/Home/bin": {"type": "directory"},
       "jre.bundle/Contents/Home/lib/libjli.dylib": {"type": "link", "target": "../../MacOS/libjli.dylib"},
-      "jre.bundle/Contents/Home/bin": {"type": "directory", "executable": false}}})",
+      "jre.bundle/Contents/Home/bin": {"type": "directory", "executable": false},
+      "jre.bundle/Contents/Home/bin/keytool": {"type": "file", "executable": null,
+          "downloads": {"raw": {"url": "https://piston-data.mojang.com/k", "sha1": "k", "size": null}}}}})",
                                 is_trusted_source);
   ASSERT_TRUE(entries) << entries.error().message();
-  ASSERT_EQ(entries->size(), 3u);
+  ASSERT_EQ(entries->size(), 4u);
+  EXPECT_EQ((*entries)[2].second, (Entry{Entry::File{{"https://piston-data.mojang.com/k", "k", 0}, false}}));
+  entries->erase(entries->begin() + 2);
   EXPECT_EQ((*entries)[0].first, "jre.bundle/Contents/Home/bin");
   EXPECT_EQ((*entries)[0].second, Entry{Entry::Directory{}});
   EXPECT_EQ((*entries)[1].second,
