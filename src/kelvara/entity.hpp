@@ -29,7 +29,13 @@ class NbtValue {
                                std::vector<std::int8_t>, std::string, List, nbt::Box<EntityMap>,
                                std::vector<std::int32_t>, std::vector<std::int64_t>, bool>;
 
-  NbtValue() : payload_(std::int8_t{0}) {}
+  // The special members are defined below, where `EntityMap` can be instantiated.
+  NbtValue();
+  NbtValue(const NbtValue& other);
+  NbtValue(NbtValue&& other) noexcept;
+  NbtValue& operator=(const NbtValue& other);
+  NbtValue& operator=(NbtValue&& other) noexcept;
+  ~NbtValue();
   template <class T>
     requires std::is_constructible_v<Payload, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, NbtValue>)
   NbtValue(T&& value) : payload_(std::forward<T>(value)) {}  // NOLINT: implicit, values are values
@@ -45,6 +51,13 @@ class NbtValue {
  private:
   Payload payload_;
 };
+
+inline NbtValue::NbtValue() : payload_(std::int8_t{0}) {}
+inline NbtValue::NbtValue(const NbtValue& other) = default;
+inline NbtValue::NbtValue(NbtValue&& other) noexcept = default;
+inline NbtValue& NbtValue::operator=(const NbtValue& other) = default;
+inline NbtValue& NbtValue::operator=(NbtValue&& other) noexcept = default;
+inline NbtValue::~NbtValue() = default;
 
 EntityMap new_entity_map();
 

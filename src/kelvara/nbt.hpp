@@ -78,12 +78,18 @@ class NbtValue {
   using Payload = std::variant<std::int8_t, std::int16_t, std::int32_t, std::int64_t, float, double, ByteArray,
                                std::string, List, Box<NbtMap>, IntArray, LongArray>;
 
-  NbtValue() : payload_(std::int8_t{0}) {}
+  // The special members are defined below `NbtMap`, which the compound alternative needs whole.
+  NbtValue();
+  NbtValue(const NbtValue& other);
+  NbtValue(NbtValue&& other) noexcept;
+  NbtValue& operator=(const NbtValue& other);
+  NbtValue& operator=(NbtValue&& other) noexcept;
+  ~NbtValue();
   template <class T>
     requires std::is_constructible_v<Payload, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, NbtValue>)
   NbtValue(T&& value) : payload_(std::forward<T>(value)) {}  // NOLINT: implicit, values are values
   NbtValue(NbtMap map);                                      // NOLINT
-  NbtValue(const char* text) : payload_(std::string(text)) {}
+  NbtValue(const char* text);                                // NOLINT
 
   Kind kind() const { return static_cast<Kind>(payload_.index()); }
   const Payload& payload() const { return payload_; }
@@ -164,7 +170,14 @@ class NbtMap {
   Storage entries_;
 };
 
+inline NbtValue::NbtValue() : payload_(std::int8_t{0}) {}
+inline NbtValue::NbtValue(const NbtValue& other) = default;
+inline NbtValue::NbtValue(NbtValue&& other) noexcept = default;
+inline NbtValue& NbtValue::operator=(const NbtValue& other) = default;
+inline NbtValue& NbtValue::operator=(NbtValue&& other) noexcept = default;
+inline NbtValue::~NbtValue() = default;
 inline NbtValue::NbtValue(NbtMap map) : payload_(Box<NbtMap>(std::move(map))) {}
+inline NbtValue::NbtValue(const char* text) : payload_(std::string(text)) {}
 
 // The tag library's name of a kind ("Int", "Compound", ...), for messages.
 std::string_view kind_name(tervane_nbt::Kind kind);
