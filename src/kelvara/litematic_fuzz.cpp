@@ -1,5 +1,6 @@
 // Fuzz target of the Litematica reader: any input must load or fail with a FormatError, and
-// whatever loads must save and load again.
+// whatever loads must save and load again. An input that is not gzip is compressed first, so
+// that mutations reach the tag reader and the schematic checks instead of the gzip checksum.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <span>
 
 #include "kelvara/formats/litematic.hpp"
+#include "tervane_nbt/testing/deflate.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Smaller than the defaults so that one input stays cheap; the checks are the same.
@@ -15,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.max_volume = 1u << 18;
   limits.max_dimension = 1024;
   limits.max_nbt_nodes = 200000;
-  auto schematic = kelvara::formats::litematic::from_litematic_bounded(std::span(data, size), limits);
+  std::vector<std::uint8_t> input(data, data + size);
+  if (size < 2 || data[0] != 0x1F || data[1] != 0x8B) input = tervane_nbt::testing::deflate_as(input, true, 1);
+  auto schematic = kelvara::formats::litematic::from_litematic_bounded(input, limits);
   if (!schematic) {
     (void)schematic.error().message();
     return 0;

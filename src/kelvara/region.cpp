@@ -82,7 +82,11 @@ void Region::widen_tight_bounds(std::int32_t x, std::int32_t y, std::int32_t z) 
 
 bool Region::set_block(std::int32_t x, std::int32_t y, std::int32_t z, const BlockState& block) {
   if (!bounding_box.contains(x, y, z) && !expand_to_fit(x, y, z)) return false;
-  const std::uint64_t value = get_or_insert_in_palette(block);
+  return set_block_index(x, y, z, get_or_insert_in_palette(block));
+}
+
+bool Region::set_block_index(std::int32_t x, std::int32_t y, std::int32_t z, std::uint64_t value) {
+  if (!bounding_box.contains(x, y, z) && !expand_to_fit(x, y, z)) return false;
   std::uint64_t& cell = blocks[cell_index(x, y, z)];
   const std::uint64_t old = cell;
   cell = value;

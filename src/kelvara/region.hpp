@@ -46,6 +46,8 @@ class Region {
   // Writes `block`, growing the box first when the position lies outside. Answers false only when
   // the grown box cannot be made (beyond the 32-bit range or out of memory); nothing changes then.
   bool set_block(std::int32_t x, std::int32_t y, std::int32_t z, const BlockState& block);
+  // Writes a palette index (grown like `set_block`), keeping the count and the tight bounds.
+  bool set_block_index(std::int32_t x, std::int32_t y, std::int32_t z, std::uint64_t value);
   std::vector<BlockState> get_palette() const { return palette; }
   std::uint64_t get_or_insert_in_palette(const BlockState& block);
   // The first property-less entry named `name`, appended when there is none.
