@@ -24,10 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)schematic.error().message();
     return 0;
   }
-  (void)schematic->get_bounding_box();
+  // Saving may lay every region over their union and crop each to its content; inputs whose
+  // sizes would pass the fuzzer's memory are read but not saved.
+  auto fits = [&](const kelvara::bounding_box::BoundingBox& box) {
+    return static_cast<bool>(limits.check_dimensions(box.extent_x(), box.extent_y(), box.extent_z()));
+  };
+  if (!fits(schematic->get_bounding_box())) return 0;
+  for (const auto& [name, region] : schematic->get_all_regions()) {
+    if (auto content = region->get_content_bounds(); content && !fits(*content)) return 0;
+  }
   auto saved = kelvara::formats::litematic::to_litematic(*schematic);
   if (!saved) return 0;  // a tree the tag writer cannot hold is refused, not written damaged
-  auto again = kelvara::formats::litematic::from_litematic_bounded(*saved, limits);
+  // Compaction may stretch a region to far-off block entities, so the saved file is read under
+  // the default limits, which any file this writer makes must pass.
+  auto again = kelvara::formats::litematic::from_litematic(*saved);
   if (!again) std::abort();
   return 0;
 }

@@ -199,6 +199,34 @@ void read_metadata(const Tag& root, const Tag& meta, UniversalSchematic& schemat
 
 // ---- writing ----
 
+using bounding_box::BoundingBox;
+
+// Every region is written cropped to its content, which block entities and entities far outside
+// its box can stretch without limit; a region that would not read back under the default limits
+// is refused before anything is allocated for it.
+std::expected<void, FormatError> check_writable(const region::Region& region) {
+  const std::optional<BoundingBox> content = region.get_content_bounds();
+  if (!content) return {};
+  auto volume = limits::DecodeLimits{}.check_dimensions(content->extent_x(), content->extent_y(), content->extent_z());
+  if (!volume) return fail("region " + region.name + ": " + volume.error().message());
+  return {};
+}
+
+// The extent of the merged view's content. When the regions lie so far apart that their union
+// box could not be held as one region, the union of their content bounds stands in for it.
+std::expected<BoundingBox, FormatError> enclosing_box(const UniversalSchematic& schematic) {
+  const BoundingBox all = schematic.get_bounding_box();
+  if (limits::DecodeLimits{}.check_dimensions(all.extent_x(), all.extent_y(), all.extent_z())) {
+    const region::Region merged = schematic.get_merged_region();
+    return merged.get_content_bounds().value_or(merged.bounding_box);
+  }
+  std::optional<BoundingBox> content;
+  for (const auto& [name, region] : schematic.get_all_regions()) {
+    if (auto bounds = region->get_content_bounds()) content = content ? BoundingBox::union_of(*content, *bounds) : *bounds;
+  }
+  return content.value_or(schematic.default_region.bounding_box);
+}
+
 struct Version {
   std::int32_t version;
   std::optional<std::int32_t> sub_version;
@@ -371,6 +399,9 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic(const Univers
 
 std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compression(const UniversalSchematic& schematic,
                                                                                     std::uint32_t level) {
+  for (const auto& [name, region] : schematic.get_all_regions()) {
+    if (auto writable = check_writable(*region); !writable) return std::unexpected(writable.error());
+  }
   const metadata::Metadata& m = schematic.metadata;
   const std::int32_t d = m.mc_version.value_or(kDefaultDataVersion);
   const Version version = version_for(d);
@@ -387,10 +418,11 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compress
   const std::int64_t created = m.time_created ? *m.time_created : now_millis();
   meta.emplace("TimeCreated", Tag(created));
   meta.emplace("TimeModified", Tag(m.time_modified.value_or(created)));
-  const region::Region merged = schematic.get_merged_region();
-  const bounding_box::BoundingBox enclosing = merged.get_content_bounds().value_or(merged.bounding_box);
-  meta.emplace("EnclosingSize", xyz({static_cast<std::int32_t>(enclosing.extent_x()), static_cast<std::int32_t>(enclosing.extent_y()),
-                                     static_cast<std::int32_t>(enclosing.extent_z())}));
+  auto enclosing = enclosing_box(schematic);
+  if (!enclosing) return std::unexpected(enclosing.error());
+  meta.emplace("EnclosingSize", xyz({static_cast<std::int32_t>(enclosing->extent_x()),
+                                     static_cast<std::int32_t>(enclosing->extent_y()),
+                                     static_cast<std::int32_t>(enclosing->extent_z())}));
   const auto all = schematic.get_all_regions();
   std::int32_t total_volume = 0, total_blocks = 0;
   for (const auto& [name, region] : all) {

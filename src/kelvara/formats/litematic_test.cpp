@@ -380,6 +380,24 @@ TEST(LitematicWriter, PositionsBecomeRegionRelative) {
   EXPECT_EQ(*pig.get("Pos"), Tag(Tag::List{Tag(2.5), Tag(0.0), Tag(0.0)}));
 }
 
+TEST(LitematicWriter, RefusesRegionsThatWouldNotReadBack) {
+  // A block entity far outside the box stretches the cropped region past the dimension limit;
+  // the writer says so instead of allocating billions of cells.
+  UniversalSchematic s("far");
+  s.set_block(0, 0, 0, BlockState("minecraft:stone"));
+  s.default_region.block_entities.insert({2000000000, 0, 0}, {"minecraft:chest", {2000000000, 0, 0}, std::make_shared<nbt::NbtMap>()});
+  EXPECT_EQ(to_litematic(s).error().message(), "region Main: dimension limit exceeded");
+
+  // Regions far apart are fine: only the extent of their content is needed.
+  UniversalSchematic apart("apart");
+  apart.set_block(0, 0, 0, BlockState("minecraft:stone"));
+  auto remote = region::Region::try_new("Remote", {2000000000, 0, 0}, {1, 1, 1});
+  remote->set_block(2000000000, 0, 0, BlockState("minecraft:stone"));
+  apart.add_region(std::move(*remote));
+  const Tag root = tree_of(*to_litematic(apart));
+  EXPECT_EQ(*root.at({"Metadata", "EnclosingSize"}), xyz(2000000001, 1, 1));
+}
+
 TEST(LitematicWriter, RefusesListsMixingKinds) {
   UniversalSchematic s("mixed");
   auto data = std::make_shared<nbt::NbtMap>();
