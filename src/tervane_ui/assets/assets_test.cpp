@@ -1,13 +1,13 @@
 #include "tervane_ui/assets/assets.hpp"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 #include "tervane_ui/assets/fonts.hpp"
+#include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::assets {
 namespace {
@@ -44,14 +44,7 @@ TEST(Assets, LoadsExactPathsOnly) {
 
 class Offscreen : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tervane_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) app_ = new QGuiApplication(argc, argv);
-  }
-  static inline QGuiApplication* app_ = nullptr;
+  static void SetUpTestSuite() { testing::test_app(); }
 };
 
 TEST_F(Offscreen, EveryIconRendersAndTakesTheColourItIsDrawnWith) {

@@ -8,6 +8,15 @@ namespace tervane_ui::theme::look {
 namespace {
 
 using Names = std::vector<std::string>;
+using tervane_core::settings::LookPreferences;
+
+ThemeSpec theme(std::string name, Tone tone, std::optional<float> radius = std::nullopt) {
+  ThemeSpec spec;
+  spec.name = std::move(name);
+  spec.appearance = tone;
+  spec.radius = radius;
+  return spec;
+}
 
 TEST(Builtin, ListsTheCodeBuiltAndEmbeddedThemesInOrder) {
   Catalog catalog = Catalog::with_local({}, {});
@@ -40,10 +49,10 @@ TEST(Catalog, ResolvesByNameAndToneWithFallbacks) {
 }
 
 TEST(Catalog, UserThemesNeverReplaceBuiltInOnes) {
-  ThemeSpec dark_night{.name = "Night", .appearance = Tone::Dark, .radius = 9.0f};
-  ThemeSpec light_night{.name = "Night", .appearance = Tone::Light};
-  ThemeSpec dusk{.name = "Dusk", .appearance = Tone::Dark};
-  ThemeSpec dusk_again{.name = "Dusk", .appearance = Tone::Dark, .radius = 1.0f};
+  ThemeSpec dark_night = theme("Night", Tone::Dark, 9.0f);
+  ThemeSpec light_night = theme("Night", Tone::Light);
+  ThemeSpec dusk = theme("Dusk", Tone::Dark);
+  ThemeSpec dusk_again = theme("Dusk", Tone::Dark, 1.0f);
   Catalog catalog = Catalog::with_local(
       {{dark_night, "a.json"}, {light_night, "a.json"}, {dusk, "b.json"}, {dusk_again, "c.json"}},
       {{"d.json", "why"}});
@@ -111,10 +120,15 @@ TEST(LookResolve, ChoiceBeforeThemeFontsAndOnlyInstalledFamilies) {
     ++queries;
     return Names{"Space Grotesk", "JetBrains Mono", "Theme Mono"};
   };
-  ThemeSpec themed{.name = "Typed", .appearance = Tone::Light, .fonts = {"Theme Sans", "Theme Mono", std::nullopt}};
+  ThemeSpec themed = theme("Typed", Tone::Light);
+  themed.fonts = {"Theme Sans", "Theme Mono", std::nullopt};
   context.catalog = Catalog::with_local({{themed, "t.json"}}, {});
-  context.choice = tervane_core::settings::LookPreferences{
-      .light_theme = "Typed", .sans_font = "Nope Sans", .cjk_font = "Nope CJK", .font_scale = 120};
+  LookPreferences choice;
+  choice.light_theme = "Typed";
+  choice.sans_font = "Nope Sans";
+  choice.cjk_font = "Nope CJK";
+  choice.font_scale = 120;
+  context.choice = choice;
   Look look = Look::resolve(context, Tone::Light);
   EXPECT_EQ(queries, 1);
   EXPECT_EQ(look.resolved.name, "Typed");

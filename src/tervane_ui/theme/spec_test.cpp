@@ -59,6 +59,13 @@ TEST(Over, CompositesOntoAnOpaqueResult) {
   EXPECT_EQ(half.a, 1);
 }
 
+ThemeSpec theme_of(std::string name, Tone tone) {
+  ThemeSpec theme;
+  theme.name = std::move(name);
+  theme.appearance = tone;
+  return theme;
+}
+
 Body built_in_from_hex(Tone tone, std::initializer_list<const char*> hex) {
   Body body;
   std::size_t i = 0;
@@ -108,7 +115,7 @@ TEST(PaletteFill, TakesMissingColoursFromTheBaseOnly) {
 }
 
 TEST(Resolved, FillsSolidifiesAndBoundsTheTheme) {
-  ThemeSpec empty{.name = "Bare", .appearance = Tone::Dark};
+  ThemeSpec empty = theme_of("Bare", Tone::Dark);
   Resolved bare(empty);
   EXPECT_EQ(bare.body, Body::of(Tone::Dark));
   EXPECT_EQ(bare.missing, std::vector<std::string_view>(palette_keys.begin(), palette_keys.end()));
@@ -132,7 +139,9 @@ TEST(Resolved, FillsSolidifiesAndBoundsTheTheme) {
   for (const Case& c : {Case{100.0f, 0.0f, 16, 0}, Case{-3.0f, std::nullopt, 0, 6},
                         Case{std::nullopt, 20.0f, 4, 16}, Case{std::numeric_limits<float>::infinity(),
                                                                std::numeric_limits<float>::quiet_NaN(), 4, 6}}) {
-    ThemeSpec theme{.name = "R", .radius = c.radius, .radius_lg = c.radius_lg};
+    ThemeSpec theme = theme_of("R", Tone::Light);
+    theme.radius = c.radius;
+    theme.radius_lg = c.radius_lg;
     Resolved r(theme);
     EXPECT_EQ(r.radius, c.want);
     EXPECT_EQ(r.radius_lg, c.want_lg);
@@ -178,7 +187,7 @@ TEST(ParseFile, ReadsEmptyAndArrayFormFiles) {
   ASSERT_TRUE(arrays.has_value());
   ASSERT_EQ(arrays->size(), 2u);
   const auto& dusk = std::get<ThemeSpec>((*arrays)[0]);
-  EXPECT_EQ(dusk, (ThemeSpec{.name = "Dusk", .appearance = Tone::Dark}));
+  EXPECT_EQ(dusk, theme_of("Dusk", Tone::Dark));
   const auto& dawn = std::get<ThemeSpec>((*arrays)[1]);
   EXPECT_EQ(dawn.appearance, Tone::Light);
   EXPECT_EQ(dawn.colors.panel, Color::parse("#010203").value());

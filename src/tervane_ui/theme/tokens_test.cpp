@@ -9,6 +9,17 @@ namespace {
 
 using look::Context;
 
+// A dark context tuned with the stored scale.
+Context tuned_dark(std::optional<std::uint16_t> percent) {
+  tervane_core::settings::LookPreferences choice;
+  choice.font_scale = percent;
+  Context context;
+  context.component.mode = Mode::Dark;
+  context.choice = std::move(choice);
+  tune(context);
+  return context;
+}
+
 TEST(Step, LightensDarkColoursAndDarkensVeryLightOnes) {
   struct Case {
     float l, want;
@@ -86,7 +97,9 @@ TEST(BodyCurrent, IsTheBuiltInRecordOfTheModeUntilTuned) {
 
 TEST(Tune, GlassKeepsItsTranslucentBackgroundButSolidSurfaces) {
   Context context;
-  context.choice = tervane_core::settings::LookPreferences{.light_theme = "Glass"};
+  tervane_core::settings::LookPreferences choice;
+  choice.light_theme = "Glass";
+  context.choice = choice;
   int looks = 0;
   int themes = 0;
   context.look_observers.push_back([&] { ++looks; });
@@ -121,10 +134,7 @@ TEST(Tune, ScalesFontsAndFollowsTheMode) {
     float base, mono;
   };
   for (Case c : {Case{std::nullopt, 16, 13}, Case{200, 20.8f, 16.9f}, Case{85, 13.6f, 11.05f}, Case{10, 13.6f, 11.05f}}) {
-    Context context;
-    context.component.mode = Mode::Dark;
-    context.choice = tervane_core::settings::LookPreferences{.font_scale = c.stored};
-    tune(context);
+    Context context = tuned_dark(c.stored);
     EXPECT_FLOAT_EQ(context.component.font_size, c.base);
     EXPECT_FLOAT_EQ(context.component.mono_font_size, c.mono);
     EXPECT_EQ(context.look->resolved.name, "Night");
@@ -137,8 +147,11 @@ TEST(Tune, SetsTheProcessWideMonospaceFamily) {
   tune(context);
   EXPECT_EQ(mono_font(), "JetBrains Mono");
   EXPECT_TRUE(context.component.fallback_families.empty());
-  context.choice = tervane_core::settings::LookPreferences{
-      .sans_font = "Inter", .mono_font = "Menlo", .cjk_font = "Noto Sans CJK SC"};
+  tervane_core::settings::LookPreferences choice;
+  choice.sans_font = "Inter";
+  choice.mono_font = "Menlo";
+  choice.cjk_font = "Noto Sans CJK SC";
+  context.choice = choice;
   context.installed_families = [] { return std::vector<std::string>{"Menlo", "Noto Sans CJK SC"}; };
   tune(context);
   EXPECT_EQ(mono_font(), "Menlo");
