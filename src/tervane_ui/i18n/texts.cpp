@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "tervane_text/characters.hpp"
 #include "tervane_ui/embedded.hpp"
 
 namespace tervane_ui::i18n {
@@ -147,10 +148,8 @@ Locale locale_of(Language choice, std::span<const std::string> preferred) {
   if (choice == Language::English) return Locale::En;
   for (const std::string& tag : preferred) {
     std::string_view language = std::string_view(tag).substr(0, tag.find_first_of("-_"));
-    std::string lower;
-    for (char c : language) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    if (lower == "zh") return Locale::ZhCn;
-    if (lower == "en") return Locale::En;
+    if (tervane_text::equals_ignoring_ascii_case(language, "zh")) return Locale::ZhCn;
+    if (tervane_text::equals_ignoring_ascii_case(language, "en")) return Locale::En;
   }
   return Locale::ZhCn;
 }

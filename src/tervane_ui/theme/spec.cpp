@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tervane_json/json.hpp"
+#include "tervane_text/characters.hpp"
 
 namespace tervane_ui::theme::spec {
 
@@ -17,39 +18,6 @@ const std::array<std::string_view, palette_size> palette_keys = {
 };
 
 namespace {
-
-// The length of the Unicode white-space character at the start of `text` (UTF-8), or 0.
-std::size_t space_at_start(std::string_view text) {
-  static constexpr std::string_view wide[] = {
-      "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
-      "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
-  if (text.empty()) return 0;
-  char c = text.front();
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  for (std::string_view s : wide) {
-    if (text.starts_with(s)) return s.size();
-  }
-  return 0;
-}
-
-std::size_t space_at_end(std::string_view text) {
-  static constexpr std::string_view wide[] = {
-      "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
-      "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
-  if (text.empty()) return 0;
-  char c = text.back();
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  for (std::string_view s : wide) {
-    if (text.ends_with(s)) return s.size();
-  }
-  return 0;
-}
-
-std::string_view trim(std::string_view text) {
-  while (std::size_t n = space_at_start(text)) text.remove_prefix(n);
-  while (std::size_t n = space_at_end(text)) text.remove_suffix(n);
-  return text;
-}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -97,7 +65,7 @@ float radius_or(std::optional<float> given, float fallback) {
 
 std::expected<Color, std::string> Color::parse(std::string_view text) {
   auto refuse = [&] { return std::unexpected(fmt::format("`{}` is not a colour (#rrggbb or #rrggbbaa)", text)); };
-  std::string_view rest = trim(text);
+  std::string_view rest = tervane_text::trim(text);
   while (rest.starts_with('#')) rest.remove_prefix(1);
   if (rest.size() != 6 && rest.size() != 8) return refuse();
   std::uint8_t bytes[4] = {0, 0, 0, 255};
