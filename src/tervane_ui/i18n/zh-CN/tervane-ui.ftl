@@ -65,7 +65,7 @@ nav-account-needs-sign-in = { $kind } · 需要重新登录
 nav-no-game = 还没有游戏
 nav-no-game-help = 去游戏库创建一个
 nav-no-game-tip = 还没有游戏。去游戏库创建一个
-nav-current-game = 当前游戏：{ $name }。启动和安装都会用它
+nav-current-game = 当前游戏：{ $name }。启动和安装都会使用它
 nav-switch-game = 切换当前游戏
 nav-search-games = 搜索游戏
 nav-no-matching-game = 没有匹配的游戏
@@ -195,7 +195,7 @@ project-updated-to = 已更新到 { $file }（{ $instance }）
 
 ## 模型预览
 model-angle = 视角
-model-angle-isometric = 等轴
+model-angle-isometric = 等轴测
 model-angle-top = 俯视
 model-angle-north = 北
 model-angle-south = 南
@@ -346,7 +346,7 @@ settings-wallpaper-choose = 选择图片…
 settings-wallpaper-prompt = 选择壁纸
 settings-wallpaper-missing = 壁纸文件不见了，主页暂时显示默认世界。
 settings-after-launch = 游戏启动后
-settings-after-launch-keep = 保持不变
+settings-after-launch-keep = 保持显示
 settings-after-launch-hide = 隐藏启动器
 settings-memory = 内存
 settings-memory-dialog = 默认内存
