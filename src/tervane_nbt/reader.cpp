@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tervane_nbt/inflate.hpp"
-#include "tervane_nbt/modified_utf8.hpp"
+#include "tervane_text/modified_utf8.hpp"
 
 namespace tervane_nbt {
 namespace {
@@ -67,7 +67,7 @@ std::expected<std::string, NbtError> Reader::string() {
   if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; })) {
     return std::string(bytes.begin(), bytes.end());
   }
-  return decode_modified_utf8_lenient(bytes);
+  return tervane_text::decode_modified_utf8(bytes);
 }
 
 std::expected<Tag, NbtError> Reader::payload(std::uint8_t id, unsigned depth) {

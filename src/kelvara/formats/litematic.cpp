@@ -9,7 +9,7 @@
 
 #include "kelvara/nbt.hpp"
 #include "tervane_json/json.hpp"
-#include "tervane_nbt/modified_utf8.hpp"
+#include "tervane_text/modified_utf8.hpp"
 #include "tervane_nbt/writer.hpp"
 
 namespace kelvara::formats::litematic {
@@ -257,7 +257,7 @@ std::int64_t now_millis() {
 // A text key only when its encoded form fits the format's 16-bit length: a cut JSON text would
 // not read back, so it is left out like any text that cannot be produced.
 void put_extension(Compound& meta, std::string key, std::expected<std::string, tervane_json::JsonError> text) {
-  if (text && tervane_nbt::modified_utf8_length(*text) <= 0xFFFF) meta.emplace(std::move(key), Tag(std::move(*text)));
+  if (text && tervane_text::modified_utf8_length(*text) <= 0xFFFF) meta.emplace(std::move(key), Tag(std::move(*text)));
 }
 
 Tag region_tag(const region::Region& source, bool fluid_ticks) {

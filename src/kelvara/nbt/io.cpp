@@ -5,7 +5,7 @@
 #include <new>
 #include <type_traits>
 
-#include "tervane_nbt/modified_utf8.hpp"
+#include "tervane_text/modified_utf8.hpp"
 
 namespace kelvara::nbt::io {
 namespace {
@@ -87,7 +87,7 @@ std::expected<std::string, IoError> read_string(Cursor& cursor, bool little_endi
   if (*length > limit) return std::unexpected(invalid("NBT string limit exceeded"));
   auto bytes = cursor.take(*length);
   if (!bytes) return std::unexpected(bytes.error());
-  auto text = tervane_nbt::decode_modified_utf8(*bytes);
+  auto text = tervane_text::decode_modified_utf8_strict(*bytes);
   if (!text) return std::unexpected(invalid(std::move(text.error())));
   return std::move(*text);
 }
