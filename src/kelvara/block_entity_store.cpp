@@ -35,6 +35,20 @@ std::vector<std::pair<IVec3, const BlockEntity*>> BlockEntityStore::iter() const
   return out;
 }
 
+std::vector<const BlockEntity*> BlockEntityStore::values() const {
+  std::vector<const BlockEntity*> out;
+  out.reserve(index_.size());
+  for (const auto& [position, place] : index_) out.push_back(entries_[place].get());
+  return out;
+}
+
+std::vector<IVec3> BlockEntityStore::positions() const {
+  std::vector<IVec3> out;
+  out.reserve(index_.size());
+  for (const auto& [position, place] : index_) out.push_back(position);
+  return out;
+}
+
 std::vector<std::pair<IVec3, BlockEntity>> BlockEntityStore::drain() {
   std::vector<std::pair<IVec3, BlockEntity>> out;
   out.reserve(index_.size());

@@ -28,6 +28,8 @@ class BlockEntityStore {
   bool empty() const { return index_.empty(); }
   // Every (position, block entity) in the index's order.
   std::vector<std::pair<IVec3, const BlockEntity*>> iter() const;
+  std::vector<const BlockEntity*> values() const;
+  std::vector<IVec3> positions() const;
   std::vector<std::pair<IVec3, BlockEntity>> drain();
   void extend(const std::vector<std::pair<IVec3, BlockEntity>>& pairs);
 

@@ -83,6 +83,9 @@ TEST(BlockEntityStore, InsertReplaceRemoveDrain) {
   EXPECT_EQ(store.len(), 1u);
   EXPECT_EQ(store.get(at)->id, "b");
   EXPECT_EQ(copy.get(at)->id, "a");  // copies share records but keep their own index
+  ASSERT_EQ(store.values().size(), 1u);
+  EXPECT_EQ(store.values().front()->id, "b");
+  EXPECT_EQ(store.positions(), std::vector<bounding_box::IVec3>{at});
   EXPECT_FALSE(store.remove({0, 0, 0}));
   for (int i = 0; i < 200; ++i) store.insert(at, BlockEntity(std::to_string(i), at, std::make_shared<nbt::NbtMap>()));
   EXPECT_EQ(store.get(at)->id, "199");

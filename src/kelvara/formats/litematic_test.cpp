@@ -275,6 +275,22 @@ TEST(LitematicReader, HostileInputsFailNamingTheLimit) {
   Compound two_entries = region_of({state("minecraft:air"), state("minecraft:stone")}, {0});
   Compound with_entity = region_of({}, {0});
   with_entity["Entities"] = Tag(Tag::List{Tag(Compound{})});
+  Compound with_tile = region_of({}, {0});
+  with_tile["TileEntities"] = Tag(Tag::List{Tag(Compound{}), Tag(Compound{})});
+  limits::DecodeLimits one_tile;
+  one_tile.max_block_entities = 1;
+  EXPECT_EQ(from_litematic_bounded(gz(file_with(with_tile)), one_tile).error().message(), "block-entity limit exceeded");
+  limits::DecodeLimits small_total;
+  small_total.max_volume = 10;
+  Tag two_small(Compound{{"Metadata", Tag(Compound{})},
+                         {"Regions", Tag(Compound{{"a", Tag(region_of({}, {0}, xyz(6, 1, 1)))},
+                                                  {"b", Tag(region_of({}, {0}, xyz(6, 1, 1)))}})}});
+  EXPECT_EQ(from_litematic_bounded(gz(two_small), small_total).error().message(), "total volume limit exceeded");
+  limits::DecodeLimits shallow;
+  shallow.max_nbt_depth = 2;
+  EXPECT_EQ(from_litematic_bounded(gz(file_with(region_of({}, {0}))), shallow).error().message(),
+            "io error: NBT depth limit exceeded");
+
   Tag two_regions(Compound{{"Metadata", Tag(Compound{})},
                            {"Regions", Tag(Compound{{"a", Tag(region_of({}, {0}))}, {"b", Tag(region_of({}, {0}))}})}});
   struct Case {
