@@ -110,7 +110,6 @@ class Region {
   std::vector<entity::Entity> entities;
 
  private:
-  friend class RegionShaper;
   // Sets position, size, box and the cached factors from `box`.
   void set_box(const BoundingBox& box);
   void widen_tight_bounds(std::int32_t x, std::int32_t y, std::int32_t z);

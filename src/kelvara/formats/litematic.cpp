@@ -32,16 +32,16 @@ std::expected<const T*, FormatError> required(const Tag& compound, std::string_v
   return *found;
 }
 
+// An optional key: absent and another kind both read as nothing.
 template <class T>
-const T* optional(const Tag& compound, std::string_view key) {
+const T* optional_key(const Tag& compound, std::string_view key) {
   const Tag* found = compound.get(key);
   return found != nullptr ? found->get_if<T>() : nullptr;
 }
 
 std::expected<bounding_box::IVec3, FormatError> read_xyz(const Tag& region, std::string_view key) {
-  auto compound = required<Compound>(region, key);
-  if (!compound) return std::unexpected(compound.error());
-  const Tag inner(**compound);
+  if (auto compound = required<Compound>(region, key); !compound) return std::unexpected(compound.error());
+  const Tag& inner = *region.get(key);
   bounding_box::IVec3 out;
   std::int32_t* axes[] = {&out.x, &out.y, &out.z};
   const char* names[] = {"x", "y", "z"};
@@ -75,8 +75,8 @@ std::expected<void, FormatError> pre_check(const Tag& root, const limits::Decode
     auto palette = required<Tag::List>(value, "BlockStatePalette");
     if (!palette) return std::unexpected(palette.error());
     if ((*palette)->size() > limits.max_palette_entries) return fail("palette limit exceeded");
-    if (const auto* list = optional<Tag::List>(value, "Entities")) entities = saturating_add(entities, list->size());
-    if (const auto* list = optional<Tag::List>(value, "TileEntities")) block_entities = saturating_add(block_entities, list->size());
+    if (const auto* list = optional_key<Tag::List>(value, "Entities")) entities = saturating_add(entities, list->size());
+    if (const auto* list = optional_key<Tag::List>(value, "TileEntities")) block_entities = saturating_add(block_entities, list->size());
   }
   if (entities > limits.max_entities) return fail("entity limit exceeded");
   if (block_entities > limits.max_block_entities) return fail("block-entity limit exceeded");
@@ -130,7 +130,7 @@ std::expected<region::Region, FormatError> read_region(const std::string& name, 
   region.recount_air();
   region.rebuild_tight_bounds();
 
-  if (const auto* list = optional<Tag::List>(value, "Entities")) {
+  if (const auto* list = optional_key<Tag::List>(value, "Entities")) {
     for (const Tag& element : *list) {
       if (element.kind() != tervane_nbt::Kind::Compound) continue;
       auto entity = entity::Entity::from_nbt(element);
@@ -141,7 +141,7 @@ std::expected<region::Region, FormatError> read_region(const std::string& name, 
       region.entities.push_back(std::move(*entity));
     }
   }
-  if (const auto* list = optional<Tag::List>(value, "TileEntities")) {
+  if (const auto* list = optional_key<Tag::List>(value, "TileEntities")) {
     const bounding_box::IVec3 min = region.bounding_box.min;
     for (const Tag& element : *list) {
       if (element.kind() != tervane_nbt::Kind::Compound) continue;
@@ -161,19 +161,19 @@ std::expected<region::Region, FormatError> read_region(const std::string& name, 
 
 void read_metadata(const Tag& root, const Tag& meta, UniversalSchematic& schematic) {
   metadata::Metadata& m = schematic.metadata;
-  if (const auto* version = optional<std::int32_t>(root, "MinecraftDataVersion")) {
+  if (const auto* version = optional_key<std::int32_t>(root, "MinecraftDataVersion")) {
     m.mc_version = *version;
     m.data_version = *version;
   }
-  if (const auto* test = optional<Compound>(root, "KelvaraTest")) {
-    if (const auto* spec = optional<std::string>(Tag(*test), "Spec")) m.test_spec = *spec;
+  if (const Tag* test = root.get("KelvaraTest")) {
+    if (const auto* spec = optional_key<std::string>(*test, "Spec")) m.test_spec = *spec;
   }
   auto text = [&meta](std::string_view key) -> std::optional<std::string> {
-    const auto* value = optional<std::string>(meta, key);
+    const auto* value = optional_key<std::string>(meta, key);
     return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
   };
   auto time = [&meta](std::string_view key) -> std::optional<std::int64_t> {
-    const auto* value = optional<std::int64_t>(meta, key);
+    const auto* value = optional_key<std::int64_t>(meta, key);
     return value != nullptr ? std::optional<std::int64_t>(*value) : std::nullopt;
   };
   m.name = text("Name");
@@ -374,9 +374,8 @@ std::expected<UniversalSchematic, FormatError> from_litematic_bounded(std::span<
   if (auto checked = pre_check(*root, limits); !checked) return std::unexpected(checked.error());
 
   UniversalSchematic schematic("Unnamed");
-  auto meta = required<Compound>(*root, "Metadata");
-  if (!meta) return std::unexpected(meta.error());
-  read_metadata(*root, Tag(**meta), schematic);
+  if (auto meta = required<Compound>(*root, "Metadata"); !meta) return std::unexpected(meta.error());
+  read_metadata(*root, *root->get("Metadata"), schematic);
 
   auto regions = required<Compound>(*root, "Regions");
   if (!regions) return std::unexpected(regions.error());
