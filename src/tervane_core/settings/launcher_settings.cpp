@@ -45,6 +45,11 @@ Enumeration<DownloadSourcePreference> json_enum(Tag<DownloadSourcePreference>) {
            {DownloadSourcePreference::MirrorFirst, "mirror_first"}}};
 }
 
+Enumeration<JavaSource> json_enum(Tag<JavaSource>) {
+  return {"enum JavaSource",
+          {{JavaSource::Mojang, "mojang"}, {JavaSource::OracleGraalVm, "oracle_graal_vm"}}};
+}
+
 Record<AccountEntry> json_record(Tag<AccountEntry>) {
   return Record<AccountEntry>("struct AccountEntry", ObjectOnly)
       .field("name", &AccountEntry::name)

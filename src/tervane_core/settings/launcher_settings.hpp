@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "tervane_core/java/downloads/distribution.hpp"
 #include "tervane_core/settings/plugin_state.hpp"
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_core/settings/skin_choice.hpp"
@@ -64,8 +63,8 @@ struct MirrorRule {
 
 enum class DownloadSourcePreference : std::uint8_t { OfficialOnly, OfficialFirst, MirrorFirst };
 
-// Where a missing Java runtime is downloaded from; the Java module owns it.
-using java::JavaSource;
+// Where a missing Java runtime is downloaded from.
+enum class JavaSource : std::uint8_t { Mojang, OracleGraalVm };
 
 struct LauncherSettings {
   std::uint32_t schema = 0;
@@ -109,6 +108,7 @@ struct LauncherSettings {
 tervane_json::Enumeration<AccountKind> json_enum(tervane_json::Tag<AccountKind>);
 tervane_json::Enumeration<DownloadSourcePreference> json_enum(
     tervane_json::Tag<DownloadSourcePreference>);
+tervane_json::Enumeration<JavaSource> json_enum(tervane_json::Tag<JavaSource>);
 tervane_json::Record<AccountEntry> json_record(tervane_json::Tag<AccountEntry>);
 tervane_json::Record<AuthServerEntry> json_record(tervane_json::Tag<AuthServerEntry>);
 tervane_json::Record<MirrorRule> json_record(tervane_json::Tag<MirrorRule>);

@@ -126,10 +126,6 @@ std::string hex_sha1(std::string_view bytes) {
 
 }  // namespace
 
-tervane_json::Enumeration<JavaSource> json_enum(tervane_json::Tag<JavaSource>) {
-  return {"enum JavaSource", {{JavaSource::Mojang, "mojang"}, {JavaSource::OracleGraalVm, "oracle_graal_vm"}}};
-}
-
 tervane_json::Enumeration<JavaBuild> json_enum(tervane_json::Tag<JavaBuild>) {
   return {"enum JavaBuild", {{JavaBuild::Any, "any"}, {JavaBuild::Intel, "intel"}}};
 }

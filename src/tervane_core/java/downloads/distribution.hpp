@@ -22,19 +22,19 @@
 #include <variant>
 #include <vector>
 
+#include "tervane_core/settings/launcher_settings.hpp"
 #include "tervane_json/record.hpp"
 #include "tervane_minecraft/environment.hpp"
 
 namespace tervane_core::java {
 
-// Where a downloaded Java comes from; JSON "mojang" or "oracle_graal_vm" (the settings key
-// `java_source` and the Java-install retry action).
-enum class JavaSource : std::uint8_t { Mojang, OracleGraalVm };
+// Where a downloaded Java comes from; JSON "mojang" or "oracle_graal_vm". The settings keep it
+// (key `java_source`), so it is declared there, below this module.
+using settings::JavaSource;
 // Which build of Java to install; JSON "any" (the host's own) or "intel" (x86_64, which Apple
 // silicon runs under Rosetta 2).
 enum class JavaBuild : std::uint8_t { Any, Intel };
 
-tervane_json::Enumeration<JavaSource> json_enum(tervane_json::Tag<JavaSource>);
 tervane_json::Enumeration<JavaBuild> json_enum(tervane_json::Tag<JavaBuild>);
 
 // The install folder of a GraalVM major ("graalvm-21"); none for the game maker's list, whose
