@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <regex>
 #include <thread>
 
@@ -61,6 +63,41 @@ TEST(OutputHeading, NamesTheGameTheLoaderAndJava) {
   record.loader = instances::Loader::Fabric;
   record.loader_version = "0.16.10";
   EXPECT_EQ(heading(record, java, now)[1], "Minecraft 1.21.1 · Fabric 0.16.10 · Java 21.0.4 at /jvm/21/bin/java");
+}
+
+// Sets TZ for one test and puts the old value back.
+class ZoneForTest {
+ public:
+  explicit ZoneForTest(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ZoneForTest() {
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(OutputHeading, LocalTimeWithItsOffset) {
+  instances::InstanceRecord record{.id = "a", .name = "A", .game_version = "1.21.1"};
+  java::JavaRuntime java;
+  const auto moment = std::chrono::system_clock::from_time_t(1740823445);  // 2025-03-01 10:04:05 UTC
+  struct Case {
+    const char* zone;
+    std::string_view stamp;
+  };
+  for (auto [zone, stamp] : {Case{"XYZ-8", "2025-03-01 18:04:05 +08:00"}, Case{"XYZ+3:30", "2025-03-01 06:34:05 -03:30"},
+                             Case{"UTC0", "2025-03-01 10:04:05 +00:00"}}) {
+    ZoneForTest zone_for_test(zone);
+    EXPECT_THAT(heading(record, java, moment)[0], ::testing::EndsWith(std::string("output from ") + std::string(stamp)));
+  }
 }
 
 TEST(OutputFile, ReplacesTheOldFileAndCannotBeMadeInAFile) {
