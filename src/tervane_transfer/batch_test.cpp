@@ -10,7 +10,7 @@
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/detail/eventually_test_support.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
 
 namespace tervane_transfer {
 namespace {
@@ -185,11 +185,53 @@ TEST_F(Fetch, NoAnswerIsNotAnswered) {
   EXPECT_TRUE(failure.error().retryable);
 }
 
-TEST_F(Fetch, ReadsLocalFiles) {
+TEST_F(Fetch, ReadsALocalFileOnlyWhenTheCallerVouchesForIt) {
   const auto path = dir_.write("doc.json", "{\"a\":1}");
-  const auto bytes = fetch(engine_, "file://" + path.string(), 100, RetryPolicy{});
+  const auto url = "file://" + path.string();
+  EXPECT_EQ(fetch(engine_, url, 100, RetryPolicy{}),
+            std::unexpected(FetchFailure{"unsupported source scheme: file", false, false}));
+  const auto bytes = fetch(engine_, url, 100, RetryPolicy{}, {}, true);
   ASSERT_TRUE(bytes) << bytes.error().message;
   EXPECT_EQ(text(*bytes), "{\"a\":1}");
+}
+
+TEST_F(Fetch, RefusesAUrlHoldingANulWithoutAsking) {
+  server_.serve("/doc", "x");
+  const auto url = server_.url("/doc") + std::string(1, '\0') + "/elsewhere";
+  const auto failure = fetch(engine_, url, 100, *RetryPolicy::fixed(3, 1ms, 1ms));
+  EXPECT_EQ(failure, std::unexpected(FetchFailure{"invalid URL: it holds a NUL character", false, false}));
+  EXPECT_EQ(server_.requests("/doc"), 0u);
+}
+
+// A stalled server holds neither the caller nor its budget place once the token is cancelled.
+TEST_F(Fetch, ACancelledTokenEndsEveryWaitAndGivesTheConnectionBack) {
+  server_.serve("/headers", "x");
+  server_.inject("/headers", When::always(), Fault::stall_before_headers());
+  server_.serve("/body", std::string(100000, 'b'));
+  server_.inject("/body", When::always(), Fault::stall_after(1000));
+  for (const auto* path : {"/headers", "/body"}) {
+    SCOPED_TRACE(path);
+    CancellationToken token;
+    const auto before = engine_.budget.received();
+    auto running = std::async(std::launch::async, [&] { return fetch(engine_, server_.url(path), 1 << 20, RetryPolicy{}, token); });
+    ASSERT_TRUE(server_.wait_for_requests(path, 1));
+    // The body case waits until the first bytes are in, so the stall is met inside the body.
+    if (std::string_view(path) == "/body") ASSERT_TRUE(eventually([&] { return engine_.budget.received() > before; }));
+    token.cancel();
+    const auto failure = running.get();
+    ASSERT_FALSE(failure);
+    EXPECT_TRUE(failure.error().cancelled);
+    EXPECT_EQ(engine_.budget.open(), 0u);
+  }
+  // Cancelled while waiting for the budget: nothing is asked.
+  std::vector<Connection> held;
+  for (std::size_t i = 0; i < engine_.budget.size(); ++i) held.push_back(engine_.budget.acquire());
+  CancellationToken token;
+  auto waiting = std::async(std::launch::async, [&] { return fetch(engine_, server_.url("/body"), 100, RetryPolicy{}, token); });
+  ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 1; }));
+  token.cancel();
+  EXPECT_TRUE(waiting.get().error().cancelled);
+  EXPECT_EQ(engine_.budget.waiting(), 0u);
 }
 
 }  // namespace

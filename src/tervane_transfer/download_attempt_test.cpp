@@ -14,8 +14,9 @@
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/detail/eventually_test_support.hpp"
-#include "tervane_transfer/detail/bytes_test_support.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
+#include "tervane_transfer/testing/bytes.hpp"
+#include "tervane_transfer/testing/engine_fixture.hpp"
 
 namespace tervane_transfer {
 namespace {
@@ -31,34 +32,16 @@ using tervane_testkit::HttpServer;
 using tervane_testkit::When;
 using testing::eventually;
 
-constexpr std::uint64_t kib = 1024;
+using testing::kib;
 
 When plain_get() {
   return When::matching([](const tervane_testkit::HttpRequest& r) { return !r.header("range"); });
 }
 
-TransferEngine make_engine() {
-  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4);
-}
-
-class Attempt : public ::testing::Test {
+// The engine's own tuning values, with the fixture's note store.
+class Attempt : public testing::EngineTest {
  protected:
-  Attempt() : engine_(make_engine()) {
-    engine_.partials = partials_;
-    events_ = engine_.subscribe();
-  }
-
-  TransferRequest request() {
-    auto made = TransferRequest::create("file", {server_.url("/file.bin")}, destination_);
-    EXPECT_TRUE(made);
-    return *made;
-  }
-
-  std::expected<std::uint64_t, AttemptFailure> attempt(const TransferRequest& request, CancellationToken token = {}) {
-    const Connection held = engine_.budget.acquire();
-    AttemptContext context{engine_, request, part_path(destination_), note_, std::move(token)};
-    return download_once(context, request.sources.front());
-  }
+  Attempt() { remake(EngineOptions{.partials = partials_}); }
 
   // A sequential part of `kept` bytes from this source with validator "v1".
   void keep_prefix(const std::string& body, std::size_t kept) {
@@ -77,14 +60,6 @@ class Attempt : public ::testing::Test {
     }
     return seen;
   }
-
-  HttpServer server_;
-  tervane_testkit::TempDir dir_;
-  fs::path destination_ = dir_.path() / "out" / "file.bin";
-  Partials partials_{dir_.path() / "partial-downloads"};
-  std::optional<Note> note_;
-  TransferEngine engine_;
-  EventReceiver events_;
 };
 
 TEST_F(Attempt, StreamsASmallFileAndReportsProgressToItsSize) {
@@ -201,8 +176,8 @@ TEST_F(Attempt, TooManyBytesFailTheSizeCheckAndDropTheTotal) {
 
 TEST_F(Attempt, ASourceFromADocumentNeverReadsTheLocalDisk) {
   auto req = *TransferRequest::create("file", {"file:///etc/passwd"}, destination_);
-  const Connection held = engine_.budget.acquire();
-  AttemptContext context{engine_, req, part_path(destination_), note_, CancellationToken()};
+  const Connection held = engine_->budget.acquire();
+  AttemptContext context{*engine_, req, part_path(destination_), note_, CancellationToken()};
   const auto result = download_once(context, req.sources.front());
   ASSERT_FALSE(result);
   EXPECT_FALSE(result.error().retryable);
@@ -224,8 +199,11 @@ TEST_F(Attempt, PauseAndCancelEndTheAttemptWhileTheServerStalls) {
 }
 
 TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
-  engine_.piece_size = 16 * kib;
-  engine_.parallel_threshold = 64 * kib;
+  // Without a period the free connection is looked for at every chunk, so the switch needs no
+  // clock: it happens at the first chunk after the held answer goes on.
+  auto options = this->options();
+  options.connection_period = 0ms;
+  remake(options);
   const std::string body = pattern(512 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   Gate gate;
@@ -234,22 +212,21 @@ TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
 
   // The budget is full when the answer comes, so the download starts on one connection.
   std::vector<Connection> held;
-  for (int i = 0; i < 3; ++i) held.push_back(*engine_.budget.try_acquire());
+  for (int i = 0; i < 3; ++i) held.push_back(*engine_->budget.try_acquire());
   const auto req = request();
   auto running = std::async(std::launch::async, [&] { return attempt(req); });
   ASSERT_TRUE(gate.wait_for_waiting(1));
   held.clear();
-  // The switch is looked at no more than every 250 ms.
-  std::this_thread::sleep_for(300ms);
   gate.open();
   const auto result = running.get();
   ASSERT_TRUE(result) << result.error().message;
   EXPECT_EQ(file_contents(destination_), body);
-  EXPECT_GE(server_.requests("/file.bin"), 2u);
-  EXPECT_TRUE(server_.received("/file.bin")[1].header("range"));
+  const auto asked = server_.received("/file.bin");
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_TRUE(asked[1].header("range"));
 
   // Across the switch no byte is counted twice and no connection count of 0 is announced.
-  EXPECT_EQ(engine_.budget.received(), body.size());
+  EXPECT_EQ(engine_->budget.received(), body.size());
   std::uint64_t most = 0;
   std::vector<std::uint64_t> counts;
   for (;;) {
@@ -325,8 +302,8 @@ TEST(KilledDownloadChild, DownloadsUntilKilled) {
   const char* destination = std::getenv("TERVANE_KILLED_CHILD_DESTINATION");
   const char* notes = std::getenv("TERVANE_KILLED_CHILD_NOTES");
   if (!url || !destination || !notes) GTEST_SKIP() << "started by Attempt.ADownloadKilledMidwayResumesFromItsNote";
-  auto engine = make_engine();
-  engine.partials = Partials{notes};
+  auto engine = *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4,
+                                        EngineOptions{.partials = Partials{notes}});
   EXPECT_TRUE(engine.transfer(*TransferRequest::create("file", {url}, destination), CancellationToken()));
 }
 

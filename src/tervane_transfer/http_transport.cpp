@@ -86,6 +86,7 @@ struct Exchange {
   bool response_taken = false;
   std::optional<TransportError> failure;  // no answer at all
   std::deque<Bytes> chunks;
+  std::vector<Bytes> spare;  // buffers the reader gave back, filled again before any new one
   std::size_t buffered = 0;
   bool paused = false;  // the driver paused the connection because the buffer was full
   bool finished = false;
@@ -281,7 +282,13 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
       return CURL_WRITEFUNC_PAUSE;
     }
     exchange.mark_answered();
-    exchange.chunks.emplace_back(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
+    Bytes chunk;
+    if (!exchange.spare.empty()) {
+      chunk = std::move(exchange.spare.back());
+      exchange.spare.pop_back();
+    }
+    chunk.assign(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
+    exchange.chunks.push_back(std::move(chunk));
     exchange.buffered += length;
     wake = exchange.wake;
   }
@@ -336,6 +343,13 @@ class CurlBody final : public BodySource {
   }
 
   void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
+
+  void recycle(Bytes buffer) override {
+    // A few are enough: the driver fills at most the buffered chunks ahead of the reader.
+    constexpr std::size_t kept_buffers = 4;
+    std::lock_guard lock(exchange_->mutex);
+    if (exchange_->spare.size() < kept_buffers) exchange_->spare.push_back(std::move(buffer));
+  }
 
  private:
   std::shared_ptr<Exchange> exchange_;
@@ -411,8 +425,11 @@ std::expected<HttpTransport, TransportError> HttpTransport::create(HttpTransport
   return HttpTransport(std::make_shared<detail::CurlDriver>(multi, std::move(options)));
 }
 
-PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects) const {
+PendingResponse HttpTransport::start(HttpRequest request) const {
   using detail::Exchange;
+  const bool follow_redirects = request.follow_redirects;
+  // curl reads the URL up to its first NUL: whatever followed would be dropped silently.
+  if (request.url.find('\0') != std::string::npos) return detail::refuse("invalid URL: it holds a NUL character");
   for (const auto& [name, value] : request.headers) {
     if (!valid_header(name, value)) return detail::refuse(fmt::format("invalid HTTP header: {}", detail::lossy_utf8(name)));
   }
@@ -426,6 +443,7 @@ PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects)
   curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(driver_->options().receive_buffer));
   curl_easy_setopt(easy, CURLOPT_USERAGENT, std::string(user_agent).c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -462,31 +480,6 @@ PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects)
 
   driver_->add(exchange);
   return PendingResponse(std::make_unique<detail::CurlResponse>(std::move(exchange), driver_));
-}
-
-PendingResponse HttpTransport::get(std::string_view url) const {
-  return start(HttpRequest{HttpMethod::Get, std::string(url), {}, std::nullopt}, true);
-}
-
-PendingResponse HttpTransport::get_range(std::string_view url, std::uint64_t start_at, std::optional<std::uint64_t> end,
-                                         std::optional<std::string> validator) const {
-  HttpRequest request{HttpMethod::Get, std::string(url), {}, std::nullopt};
-  if (end) {
-    const std::uint64_t last = *end > 0 ? *end - 1 : 0;
-    request.headers.emplace_back("range", fmt::format("bytes={}-{}", start_at, last));
-  } else {
-    request.headers.emplace_back("range", fmt::format("bytes={}-", start_at));
-  }
-  if (validator) request.headers.emplace_back("if-range", std::move(*validator));
-  return start(std::move(request), true);
-}
-
-PendingResponse HttpTransport::send_no_redirect(HttpRequest request) const { return start(std::move(request), false); }
-
-PendingResponse HttpTransport::send(HttpRequest request) const { return start(std::move(request), true); }
-
-PendingResponse HttpTransport::post_json(std::string_view url, Bytes json) const {
-  return start(HttpRequest{HttpMethod::Post, std::string(url), {{"content-type", "application/json"}}, std::move(json)}, true);
 }
 
 }  // namespace tervane_transfer
