@@ -36,8 +36,11 @@ std::optional<std::string> setting(const char* name) {
   return std::string(value);
 }
 
+// TERVANE_BENCH_CONNECTIONS caps the connections of one file (the engine's default otherwise).
 TransferEngine make_engine() {
-  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), budget_size);
+  EngineOptions options;
+  if (const auto connections = setting("TERVANE_BENCH_CONNECTIONS")) options.max_connections_per_file = std::stoull(*connections);
+  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), budget_size, options);
 }
 
 void BM_BatchOfSmallFiles(benchmark::State& state) {

@@ -216,7 +216,9 @@ TEST_F(Fetch, ACancelledTokenEndsEveryWaitAndGivesTheConnectionBack) {
     auto running = std::async(std::launch::async, [&] { return fetch(engine_, server_.url(path), 1 << 20, RetryPolicy{}, token); });
     ASSERT_TRUE(server_.wait_for_requests(path, 1));
     // The body case waits until the first bytes are in, so the stall is met inside the body.
-    if (std::string_view(path) == "/body") ASSERT_TRUE(eventually([&] { return engine_.budget.received() > before; }));
+    if (std::string_view(path) == "/body") {
+      ASSERT_TRUE(eventually([&] { return engine_.budget.received() > before; }));
+    }
     token.cancel();
     const auto failure = running.get();
     ASSERT_FALSE(failure);

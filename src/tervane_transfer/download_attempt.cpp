@@ -264,7 +264,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
     received = saturating_add(received, item->chunk.size());
     body.recycle(std::move(item->chunk));
     const std::uint64_t present = saturating_add(offset, received);
-    if (present - unflushed >= writeback_step) {
+    // Only a file flushed at its end gains from having its bytes on their way early.
+    if (!request.expected_digest && present - unflushed >= writeback_step) {
       file.start_writeback(unflushed, present - unflushed);
       unflushed = present;
     }
@@ -308,7 +309,12 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
     context.note.reset();
     return std::unexpected(AttemptFailure::failed(std::move(checked.error()), true));
   }
-  if (auto error = file.sync()) return std::unexpected(fatal("sync partial download", part, error));
+  // Durability by verification: a file with a digest is published without a data flush, since
+  // every later use verifies it and a file torn by a power cut is then fetched again. Without a
+  // digest nothing would notice, so its bytes reach the disk before the rename.
+  if (!request.expected_digest) {
+    if (auto error = file.sync()) return std::unexpected(fatal("sync partial download", part, error));
+  }
   if (auto error = file.close()) return std::unexpected(fatal("sync partial download", part, error));
   if (auto published = publish_temporary(part, request.destination); !published) {
     return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));

@@ -41,7 +41,7 @@ namespace tervane_transfer {
 
 struct EngineOptions {
   // The store of resume notes; without one, no note reaches the disk.
-  std::optional<Partials> partials;
+  std::optional<Partials> partials{};
   // Missing bytes from which a source that serves ranges is worth a second connection.
   std::uint64_t parallel_threshold = 8 * 1024 * 1024;
   std::uint64_t piece_size = 1024 * 1024;
@@ -50,7 +50,7 @@ struct EngineOptions {
   std::chrono::milliseconds connection_period{250};
   // Runs extra connections and batch workers. Without one the engine makes its own, shared by
   // its copies and joined when the last copy goes (which must not be one of its own jobs).
-  std::shared_ptr<Executor> executor;
+  std::shared_ptr<Executor> executor{};
 };
 
 class TransferEngine {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -55,6 +57,50 @@ std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t
   return {};
 }
 
+// Hashes the file's written prefix while the connections fill the rest, so a verified download
+// needs no second pass over the whole file at its end. It reads back what the connections
+// wrote, which the page cache still holds.
+class PrefixHasher {
+ public:
+  PrefixHasher(const fs::path& part, const ContentDigest& digest)
+      : hasher_(ContentHasher::for_digest(digest)), fd_(::open(part.c_str(), O_RDONLY | O_CLOEXEC)), buffer_(1 << 20) {
+    if (fd_ < 0) error_ = last_error();
+  }
+  ~PrefixHasher() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PrefixHasher(const PrefixHasher&) = delete;
+  PrefixHasher& operator=(const PrefixHasher&) = delete;
+
+  // Hashes up to `most` bytes below `end`; gives whether it hashed any.
+  bool advance(std::uint64_t end, std::uint64_t most) {
+    std::uint64_t done = 0;
+    while (!error_ && hashed_ < end && done < most) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>({end - hashed_, most - done, buffer_.size()}));
+      const ssize_t got = ::pread(fd_, buffer_.data(), wanted, static_cast<off_t>(hashed_));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        error_ = got < 0 ? last_error() : std::make_error_code(std::errc::io_error);
+        break;
+      }
+      hasher_.update(std::span(buffer_.data(), static_cast<std::size_t>(got)));
+      hashed_ += static_cast<std::uint64_t>(got);
+      done += static_cast<std::uint64_t>(got);
+    }
+    return done > 0;
+  }
+
+  const std::optional<std::error_code>& error() const { return error_; }
+  ContentHasher take() && { return std::move(hasher_); }
+
+ private:
+  ContentHasher hasher_;
+  int fd_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t hashed_ = 0;
+  std::optional<std::error_code> error_;
+};
+
 // Why the connections were told to stop; decides the outcome of an incomplete download, so a
 // pause that is already over by then still ends as a pause.
 enum class StopReason { None, Paused, Cancelled, TaskFailed };
@@ -76,6 +122,10 @@ struct Shared {
   Pieces pieces;
   std::atomic<bool> ranges_ignored{false};
   detail::ProgressGate progress;
+  // The controller hashes the written prefix as it grows: connections wake it for each chunk.
+  bool follow = false;
+  // Written bytes are pushed towards the disk as they come only for a file flushed at its end.
+  bool write_back = true;
   // Set when an If-Range request was answered with the whole file: the source's file changed.
   std::atomic<bool> changed{false};
 
@@ -249,6 +299,7 @@ class ConnectionTask {
             return g;
           });
           report(grant.written);
+          if (grant.written && shared_->follow) shared_->controller->notify();
           if (grant.granted == 0) return {};
           if (grant.offset != position) {
             // The ledger never moves a share's start under its owner; a jump means a broken book.
@@ -261,7 +312,7 @@ class ConnectionTask {
           unbooked = ByteRange{grant.offset, grant.offset + grant.granted};
           shared_->budget.add_received(grant.granted);
           position += grant.granted;
-          if (position - unflushed >= writeback_step) {
+          if (shared_->write_back && position - unflushed >= writeback_step) {
             file_.start_writeback(unflushed, position - unflushed);
             unflushed = position;
           }
@@ -311,6 +362,21 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   shared->transport = engine.transport;
   shared->events = engine.events;
   shared->length = total;
+
+  std::optional<PrefixHasher> follower;
+  if (request.expected_digest) follower.emplace(context.part, *request.expected_digest);
+  shared->follow = follower.has_value();
+  shared->write_back = !request.expected_digest;
+  // Hashes a bounded step of the written prefix, so cancellations and ended tasks are still
+  // looked at between steps; true when it hashed anything.
+  const auto follow = [&] {
+    if (!follower || follower->error()) return false;
+    const auto end = shared->ledger([](Pieces& pieces) {
+      const auto& done = pieces.done();
+      return !done.empty() && done.front().start == 0 ? done.front().end : std::uint64_t{0};
+    });
+    return follower->advance(end, std::uint64_t{16} << 20);
+  };
 
   std::size_t next_number = 0;
   std::size_t running = 0;
@@ -404,6 +470,7 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
         if (!connection || !start_task(std::nullopt, std::move(connection))) break;
       }
     } else {
+      if (follow()) continue;
       shared->controller->wait(seen, next_look);
       continue;
     }
@@ -413,7 +480,7 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
     }
     // Without a period the connections are looked at on every wake-up (a piece done, a task
     // ended) instead of on a clock.
-    if (!ended && period.count() == 0 && running > 0) shared->controller->wait(seen);
+    if (!ended && period.count() == 0 && running > 0 && !follow()) shared->controller->wait(seen);
   }
 
   const auto written = shared->ledger([](Pieces& pieces) { return pieces.done(); });
@@ -438,8 +505,9 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
     return std::unexpected(AttemptFailure::failed("connections ended before the file was complete", true));
   }
 
-  // The whole file is there: make it durable, then check it as one.
-  {
+  // The whole file is there: check it as one. Only a file without a digest is flushed first
+  // (see `download_sequentially`: a digest is verified again at every later use).
+  if (!request.expected_digest) {
     auto file = OutputFile::open(context.part, false);
     if (!file) return std::unexpected(fatal("open partial download", context.part, file.error()));
     if (auto error = file->sync()) return std::unexpected(fatal("sync partial download", context.part, error));
@@ -454,11 +522,11 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
     return reject(fmt::format("file size was {}, expected {}", total, *request.expected_size));
   }
   if (request.expected_digest) {
-    auto hasher = ContentHasher::for_digest(*request.expected_digest);
-    if (auto error = hash_prefix(context.part, total, hasher)) {
-      return std::unexpected(fatal("read partial download", context.part, error));
+    follower->advance(total, total);
+    if (const auto& error = follower->error()) return std::unexpected(fatal("read partial download", context.part, *error));
+    if (auto verified = verify_digest(request, std::move(*follower).take()); !verified) {
+      return reject(std::move(verified.error()));
     }
-    if (auto verified = verify_digest(request, std::move(hasher)); !verified) return reject(std::move(verified.error()));
   }
   if (auto published = publish_temporary(context.part, request.destination); !published) {
     return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));

@@ -257,7 +257,9 @@ TEST_F(Ranged, ASourceThatIgnoresRangesIsReadByOneConnectionWhateverItsValidator
     const auto result = running.get();
     ASSERT_TRUE(result) << result.error().message;
     EXPECT_EQ(file_contents(destination_), body);
-    if (c.etag || c.last_modified) EXPECT_TRUE(server_.received("/file.bin")[before + 1].header("if-range"));
+    if (c.etag || c.last_modified) {
+      EXPECT_TRUE(server_.received("/file.bin")[before + 1].header("if-range"));
+    }
   }
 }
 
