@@ -275,6 +275,21 @@ TEST_F(Engine, refuses_file_urls_unless_the_caller_vouches_for_them) {
   EXPECT_EQ(file_contents(dir_.path() / "out" / "file.bin"), "do not copy");
 }
 
+// Cut at the NUL, the URL would name another file; it is refused once, without a request.
+TEST_F(Engine, refuses_a_source_holding_a_nul_without_retrying) {
+  HttpServer server;
+  server.serve("/a", "a");
+  for (const auto& url : {server.url("/a") + std::string(1, '\0') + "/b", "file://" + dir_.path().string() + std::string(1, '\0')}) {
+    auto r = request({url});
+    auto refused = run(url.starts_with("file") ? std::move(r).with_local_source(url) : std::move(r));
+    ASSERT_FALSE(refused);
+    ASSERT_EQ(refused.error().failures().size(), 1u);
+    EXPECT_EQ(refused.error().failures()[0].reason, "invalid URL: it holds a NUL character");
+    EXPECT_FALSE(refused.error().failures()[0].retryable);
+  }
+  EXPECT_EQ(server.requests("/a"), 0u);
+}
+
 TEST_F(Engine, cancel_while_a_server_stalls_ends_the_transfer_and_its_part_file) {
   struct Case {
     const char* name;

@@ -99,4 +99,9 @@ std::size_t ThreadExecutor::threads() const {
   return state_->running.size();
 }
 
+std::size_t ThreadExecutor::idle_threads() const {
+  detail::Lock lock(state_->mutex);
+  return state_->idle;
+}
+
 }  // namespace tervane_transfer

@@ -40,6 +40,8 @@ class ThreadExecutor final : public Executor {
   void shutdown();
   // Threads alive now, busy or idle.
   std::size_t threads() const;
+  // Threads waiting for a job now.
+  std::size_t idle_threads() const;
 
  private:
   struct State;
