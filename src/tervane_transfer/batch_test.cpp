@@ -48,7 +48,7 @@ class Batch : public ::testing::Test {
   TransferEngine engine_;
 };
 
-TEST_F(Batch, RunsTwentyFilesOnABudgetOfTwoWithProgress) {
+TEST_F(Batch, runs_twenty_files_on_a_budget_of_two_with_progress) {
   auto events = engine_.subscribe();
   const auto report = transfer_batch(engine_, files(20), CancellationToken());
   EXPECT_EQ(report.results.size(), 20u);
@@ -80,7 +80,7 @@ TEST_F(Batch, RunsTwentyFilesOnABudgetOfTwoWithProgress) {
   EXPECT_EQ(finished.size(), 20u);
 }
 
-TEST_F(Batch, CancellingGivesAnEntryForEveryRequest) {
+TEST_F(Batch, cancelling_gives_an_entry_for_every_request) {
   auto requests = files(20);
   Gate gate;
   // The first two files finish; the rest hold until the batch is cancelled.
@@ -103,7 +103,7 @@ TEST_F(Batch, CancellingGivesAnEntryForEveryRequest) {
   }
 }
 
-TEST_F(Batch, RefusesDuplicateIdsAndListsResultsById) {
+TEST_F(Batch, refuses_duplicate_ids_and_lists_results_by_id) {
   auto requests = files(2);
   auto again = requests[0];
   again.destination = dir_.path() / "elsewhere";
@@ -121,7 +121,7 @@ TEST_F(Batch, RefusesDuplicateIdsAndListsResultsById) {
   EXPECT_TRUE(transfer_batch(engine_, {}, CancellationToken()).results.empty());
 }
 
-TEST_F(Batch, FollowsTheBudgetWhenItGrows) {
+TEST_F(Batch, follows_the_budget_when_it_grows) {
   auto requests = files(5);
   Gate first, rest;
   for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -142,7 +142,7 @@ TEST_F(Batch, FollowsTheBudgetWhenItGrows) {
 
 class Fetch : public Batch {};
 
-TEST_F(Fetch, ReadsADocumentUpToItsLimit) {
+TEST_F(Fetch, reads_a_document_up_to_its_limit) {
   server_.serve("/ten", "0123456789");
   server_.serve("/eleven", "0123456789a");
   const auto before = engine_.budget.received();
@@ -157,7 +157,7 @@ TEST_F(Fetch, ReadsADocumentUpToItsLimit) {
   EXPECT_EQ(engine_.budget.open(), 0u);
 }
 
-TEST_F(Fetch, RetriesOnlyWhatIsWorthRetrying) {
+TEST_F(Fetch, retries_only_what_is_worth_retrying) {
   server_.serve("/missing-here", "x");
   server_.inject("/missing-here", When::always(), Fault::status(404));
   server_.serve("/busy", "x");
@@ -176,7 +176,7 @@ TEST_F(Fetch, RetriesOnlyWhatIsWorthRetrying) {
   EXPECT_EQ(text(*flaky), "document");
 }
 
-TEST_F(Fetch, NoAnswerIsNotAnswered) {
+TEST_F(Fetch, no_answer_is_not_answered) {
   const auto url = server_.url("/gone");
   server_.stop();
   const auto failure = fetch(engine_, url, 100, *RetryPolicy::fixed(2, 1ms, 1ms));
@@ -185,7 +185,7 @@ TEST_F(Fetch, NoAnswerIsNotAnswered) {
   EXPECT_TRUE(failure.error().retryable);
 }
 
-TEST_F(Fetch, ReadsALocalFileOnlyWhenTheCallerVouchesForIt) {
+TEST_F(Fetch, reads_a_local_file_only_when_the_caller_vouches_for_it) {
   const auto path = dir_.write("doc.json", "{\"a\":1}");
   const auto url = "file://" + path.string();
   EXPECT_EQ(fetch(engine_, url, 100, RetryPolicy{}),
@@ -195,7 +195,7 @@ TEST_F(Fetch, ReadsALocalFileOnlyWhenTheCallerVouchesForIt) {
   EXPECT_EQ(text(*bytes), "{\"a\":1}");
 }
 
-TEST_F(Fetch, RefusesAUrlHoldingANulWithoutAsking) {
+TEST_F(Fetch, refuses_a_url_holding_a_nul_without_asking) {
   server_.serve("/doc", "x");
   const auto url = server_.url("/doc") + std::string(1, '\0') + "/elsewhere";
   const auto failure = fetch(engine_, url, 100, *RetryPolicy::fixed(3, 1ms, 1ms));
@@ -204,7 +204,7 @@ TEST_F(Fetch, RefusesAUrlHoldingANulWithoutAsking) {
 }
 
 // A stalled server holds neither the caller nor its budget place once the token is cancelled.
-TEST_F(Fetch, ACancelledTokenEndsEveryWaitAndGivesTheConnectionBack) {
+TEST_F(Fetch, a_cancelled_token_ends_every_wait_and_gives_the_connection_back) {
   server_.serve("/headers", "x");
   server_.inject("/headers", When::always(), Fault::stall_before_headers());
   server_.serve("/body", std::string(100000, 'b'));

@@ -62,7 +62,7 @@ class Attempt : public testing::EngineTest {
   }
 };
 
-TEST_F(Attempt, StreamsASmallFileAndReportsProgressToItsSize) {
+TEST_F(Attempt, streams_a_small_file_and_reports_progress_to_its_size) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   auto req = request();
@@ -78,7 +78,7 @@ TEST_F(Attempt, StreamsASmallFileAndReportsProgressToItsSize) {
   EXPECT_EQ(seen.back().total, 1000u);
 }
 
-TEST_F(Attempt, ResumesAKeptPrefixWithIfRange) {
+TEST_F(Attempt, resumes_a_kept_prefix_with_if_range) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   keep_prefix(body, 600);
@@ -90,7 +90,7 @@ TEST_F(Attempt, ResumesAKeptPrefixWithIfRange) {
   EXPECT_EQ(asked[0].header("if-range"), "\"v1\"");
 }
 
-TEST_F(Attempt, AWholeFileAnswerToAResumeStartsFromByteZero) {
+TEST_F(Attempt, a_whole_file_answer_to_a_resume_starts_from_byte_zero) {
   const std::string body = pattern(1000, 5);
   server_.serve("/file.bin", body, {.etag = "\"v2\""});  // changed: If-Range "v1" no longer matches
   keep_prefix(pattern(1000), 600);
@@ -98,7 +98,7 @@ TEST_F(Attempt, AWholeFileAnswerToAResumeStartsFromByteZero) {
   EXPECT_EQ(file_contents(destination_), body);
 }
 
-TEST_F(Attempt, WrongAnswersToAResumeDropTheNote) {
+TEST_F(Attempt, wrong_answers_to_a_resume_drop_the_note) {
   const std::string body = pattern(2000);
   struct Case {
     Fault fault;
@@ -128,7 +128,7 @@ TEST_F(Attempt, WrongAnswersToAResumeDropTheNote) {
   }
 }
 
-TEST_F(Attempt, APartialAnswerToAPlainRequestMustBeTheWholeFile) {
+TEST_F(Attempt, a_partial_answer_to_a_plain_request_must_be_the_whole_file) {
   const std::string body = pattern(1000);
   server_.route("GET", "/file.bin",
                 HttpResponse{206, {{"Content-Range", "bytes 0-99/1000"}}, body.substr(0, 100)});
@@ -143,7 +143,7 @@ TEST_F(Attempt, APartialAnswerToAPlainRequestMustBeTheWholeFile) {
   EXPECT_EQ(file_contents(destination_), body);
 }
 
-TEST_F(Attempt, ABrokenBodyKeepsTheNoteAndTheNextAttemptAsksForTheRest) {
+TEST_F(Attempt, a_broken_body_keeps_the_note_and_the_next_attempt_asks_for_the_rest) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   server_.inject("/file.bin", When::first(1), Fault::short_body(600));
@@ -159,7 +159,7 @@ TEST_F(Attempt, ABrokenBodyKeepsTheNoteAndTheNextAttemptAsksForTheRest) {
   EXPECT_EQ(file_contents(destination_), body);
 }
 
-TEST_F(Attempt, TooManyBytesFailTheSizeCheckAndDropTheTotal) {
+TEST_F(Attempt, too_many_bytes_fail_the_size_check_and_drop_the_total) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body);
   auto req = request();
@@ -174,7 +174,7 @@ TEST_F(Attempt, TooManyBytesFailTheSizeCheckAndDropTheTotal) {
   EXPECT_EQ(seen.back().total, std::nullopt);
 }
 
-TEST_F(Attempt, ASourceFromADocumentNeverReadsTheLocalDisk) {
+TEST_F(Attempt, a_source_from_a_document_never_reads_the_local_disk) {
   auto req = *TransferRequest::create("file", {"file:///etc/passwd"}, destination_);
   const Connection held = engine_->budget.acquire();
   AttemptContext context{*engine_, req, part_path(destination_), note_, CancellationToken()};
@@ -184,7 +184,7 @@ TEST_F(Attempt, ASourceFromADocumentNeverReadsTheLocalDisk) {
   EXPECT_FALSE(fs::exists(destination_));
 }
 
-TEST_F(Attempt, PauseAndCancelEndTheAttemptWhileTheServerStalls) {
+TEST_F(Attempt, pause_and_cancel_end_the_attempt_while_the_server_stalls) {
   server_.serve("/file.bin", pattern(1000));
   server_.inject("/file.bin", When::always(), Fault::stall_before_headers());
   for (const bool cancel : {false, true}) {
@@ -198,7 +198,7 @@ TEST_F(Attempt, PauseAndCancelEndTheAttemptWhileTheServerStalls) {
   }
 }
 
-TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
+TEST_F(Attempt, a_sequential_download_switches_to_ranges_when_a_connection_comes_free) {
   // Without a period the free connection is looked for at every chunk, so the switch needs no
   // clock: it happens at the first chunk after the held answer goes on.
   auto options = this->options();
@@ -249,7 +249,7 @@ TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
 // A download killed outright (SIGKILL, nothing flushed or settled) resumes from its note. The
 // download runs in a fresh process: this test program started again with only the child test
 // below selected, which finds what to do in its environment.
-TEST_F(Attempt, ADownloadKilledMidwayResumesFromItsNote) {
+TEST_F(Attempt, a_download_killed_midway_resumes_from_its_note) {
   const std::string body = pattern(200 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   Gate gate;
@@ -297,11 +297,11 @@ TEST_F(Attempt, ADownloadKilledMidwayResumesFromItsNote) {
   EXPECT_EQ(asked[1].header("if-range"), "\"v1\"");
 }
 
-TEST(KilledDownloadChild, DownloadsUntilKilled) {
+TEST(KilledDownloadChild, downloads_until_killed) {
   const char* url = std::getenv("TERVANE_KILLED_CHILD_URL");
   const char* destination = std::getenv("TERVANE_KILLED_CHILD_DESTINATION");
   const char* notes = std::getenv("TERVANE_KILLED_CHILD_NOTES");
-  if (!url || !destination || !notes) GTEST_SKIP() << "started by Attempt.ADownloadKilledMidwayResumesFromItsNote";
+  if (!url || !destination || !notes) GTEST_SKIP() << "started by Attempt.a_download_killed_midway_resumes_from_its_note";
   auto engine = *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4,
                                         EngineOptions{.partials = Partials{notes}});
   EXPECT_TRUE(engine.transfer(*TransferRequest::create("file", {url}, destination), CancellationToken()));

@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::eventually;
 
-TEST(ThreadExecutor, RunsJobsOnItsOwnThreadsAndReusesAnIdleOne) {
+TEST(ThreadExecutor, runs_jobs_on_its_own_threads_and_reuses_an_idle_one) {
   ThreadExecutor executor;
   std::promise<std::thread::id> first;
   ASSERT_TRUE(executor.start([&] { first.set_value(std::this_thread::get_id()); }));
@@ -28,7 +28,7 @@ TEST(ThreadExecutor, RunsJobsOnItsOwnThreadsAndReusesAnIdleOne) {
   EXPECT_EQ(executor.threads(), 1u);
 }
 
-TEST(ThreadExecutor, ShutdownWaitsForRunningJobsJoinsEveryThreadAndRefusesNewOnes) {
+TEST(ThreadExecutor, shutdown_waits_for_running_jobs_joins_every_thread_and_refuses_new_ones) {
   ThreadExecutor executor;
   std::promise<void> release;
   auto released = release.get_future().share();
@@ -49,7 +49,7 @@ TEST(ThreadExecutor, ShutdownWaitsForRunningJobsJoinsEveryThreadAndRefusesNewOne
   EXPECT_FALSE(executor.start([] {}));
 }
 
-TEST(ThreadExecutor, AnIdleThreadEndsAfterItsKeepAliveAndIsJoinedLater) {
+TEST(ThreadExecutor, an_idle_thread_ends_after_its_keep_alive_and_is_joined_later) {
   ThreadExecutor executor(1ms);
   ASSERT_TRUE(executor.start([] {}));
   ASSERT_TRUE(eventually([&] { return executor.threads() == 0; }));

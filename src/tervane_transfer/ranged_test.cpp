@@ -59,7 +59,7 @@ class Ranged : public testing::EngineTest {
   }
 };
 
-TEST_F(Ranged, FillsALargeFileOverSeveralConnections) {
+TEST_F(Ranged, fills_a_large_file_over_several_connections) {
   const std::string body = pattern(512 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   // The first answer waits until a second connection has asked for its share.
@@ -91,7 +91,7 @@ TEST_F(Ranged, FillsALargeFileOverSeveralConnections) {
   EXPECT_EQ(engine_->budget.open(), 0u);
 }
 
-TEST_F(Ranged, SmallFilesAndFullBudgetsStayOnOneConnection) {
+TEST_F(Ranged, small_files_and_full_budgets_stay_on_one_connection) {
   const std::string body = pattern(32 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   ASSERT_TRUE(attempt(request(body)));
@@ -110,7 +110,7 @@ TEST_F(Ranged, SmallFilesAndFullBudgetsStayOnOneConnection) {
 
 // Every fault of the test kit on the range requests: the attempt fails (or copes), keeps what
 // it wrote in its note, and the next attempt resumes from the note to a correct file.
-TEST_F(Ranged, SurvivesEveryFaultAndResumesFromItsNote) {
+TEST_F(Ranged, survives_every_fault_and_resumes_from_its_note) {
   struct Case {
     const char* name;
     std::vector<Fault> faults;
@@ -197,7 +197,7 @@ TEST_F(Ranged, SurvivesEveryFaultAndResumesFromItsNote) {
   }
 }
 
-TEST_F(Ranged, ResumesOnlyTheMissingRangesFromANote) {
+TEST_F(Ranged, resumes_only_the_missing_ranges_from_a_note) {
   const std::string body = pattern(256 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   // A part file sized in advance whose second quarter and last byte range are written.
@@ -229,7 +229,7 @@ TEST_F(Ranged, ResumesOnlyTheMissingRangesFromANote) {
 
 // A whole-file answer to a range request under the validator that was sent (or without any
 // validator at all) only says that the source ignores ranges: the first connection reads on.
-TEST_F(Ranged, ASourceThatIgnoresRangesIsReadByOneConnectionWhateverItsValidators) {
+TEST_F(Ranged, a_source_that_ignores_ranges_is_read_by_one_connection_whatever_its_validators) {
   struct Case {
     const char* name;
     std::optional<std::string> etag, last_modified;
@@ -266,7 +266,7 @@ TEST_F(Ranged, ASourceThatIgnoresRangesIsReadByOneConnectionWhateverItsValidator
 // Under another validator, or none where one was sent, the file itself changed: the ranges
 // written belong to the old file. The attempt starts afresh, and the next one reads the
 // source whole on one connection instead of meeting the same answer again.
-TEST_F(Ranged, AWholeFileAnswerUnderAnotherValidatorStartsAfreshWithoutRanges) {
+TEST_F(Ranged, a_whole_file_answer_under_another_validator_starts_afresh_without_ranges) {
   const std::string body = pattern(384 * kib);
   const std::string other = pattern(384 * kib, 7);
   for (const auto& changed : {HttpResponse::ok(other).with_header("ETag", "\"v2\""), HttpResponse::ok(other)}) {
@@ -297,7 +297,7 @@ TEST_F(Ranged, AWholeFileAnswerUnderAnotherValidatorStartsAfreshWithoutRanges) {
   }
 }
 
-TEST_F(Ranged, AFirstBodyThatStartsNoMissingRangeIsRefused) {
+TEST_F(Ranged, a_first_body_that_starts_no_missing_range_is_refused) {
   const std::string body = pattern(128 * kib);
   const auto req = request(body);
   AttemptContext context{*engine_, req, part_path(destination_), note_, CancellationToken()};
@@ -309,7 +309,7 @@ TEST_F(Ranged, AFirstBodyThatStartsNoMissingRangeIsRefused) {
   EXPECT_EQ(server_.requests("/file.bin"), 0u);
 }
 
-TEST_F(Ranged, AVerifiedMismatchLeavesNoNote) {
+TEST_F(Ranged, a_verified_mismatch_leaves_no_note) {
   const std::string body = pattern(256 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   auto req = *request(body, false).expect_sha1(std::string(40, '0'));
@@ -340,7 +340,7 @@ class RangedPause : public Ranged {
   std::optional<TransferRequest> request_;
 };
 
-TEST_F(RangedPause, PauseStopsEveryConnectionAndKeepsTheWrittenRanges) {
+TEST_F(RangedPause, pause_stops_every_connection_and_keeps_the_written_ranges) {
   CancellationToken token;
   auto running = start_held(pattern(512 * kib), token);
   ASSERT_TRUE(eventually([&] { return engine_->budget.received() >= 64 * kib; }));
@@ -364,7 +364,7 @@ TEST_F(RangedPause, PauseStopsEveryConnectionAndKeepsTheWrittenRanges) {
   EXPECT_EQ(file_contents(destination_), pattern(512 * kib));
 }
 
-TEST_F(RangedPause, APauseThatIsOverBeforeTheConnectionsStopStillEndsAsPaused) {
+TEST_F(RangedPause, a_pause_that_is_over_before_the_connections_stop_still_ends_as_paused) {
   CancellationToken token;
   auto running = start_held(pattern(512 * kib), token);
   drain();
@@ -379,7 +379,7 @@ TEST_F(RangedPause, APauseThatIsOverBeforeTheConnectionsStopStillEndsAsPaused) {
   EXPECT_EQ(result.error().kind, AttemptFailure::Kind::Paused);
 }
 
-TEST_F(RangedPause, CancelEndsAsCancelledWithTheNoteKept) {
+TEST_F(RangedPause, cancel_ends_as_cancelled_with_the_note_kept) {
   CancellationToken token;
   auto running = start_held(pattern(512 * kib), token);
   token.cancel();
