@@ -12,13 +12,14 @@ void GameForwarder::forward(GameEvent event, tervane_runtime::Channel<LaunchUpda
 }
 
 bool GameForwarder::forward_all(tervane_runtime::Channel<GameEvent>& events,
-                                tervane_runtime::Channel<LaunchUpdate>& updates) {
+                                tervane_runtime::Channel<LaunchUpdate>& updates,
+                                const std::function<void()>& on_spawned) {
   while (auto event = events.recv()) {
-    bool exited = handle(*event, updates);
+    bool exited = handle(*event, updates, on_spawned);
     while (!exited) {
       auto next = events.try_recv();
       if (!next) break;
-      exited = handle(*next, updates);
+      exited = handle(*next, updates, on_spawned);
     }
     if (file_) file_->flush();
     if (exited) return true;
@@ -26,8 +27,12 @@ bool GameForwarder::forward_all(tervane_runtime::Channel<GameEvent>& events,
   return false;
 }
 
-bool GameForwarder::handle(GameEvent& event, tervane_runtime::Channel<LaunchUpdate>& updates) {
-  if (std::holds_alternative<GameEvent::Spawned>(event.value)) return false;
+bool GameForwarder::handle(GameEvent& event, tervane_runtime::Channel<LaunchUpdate>& updates,
+                           const std::function<void()>& on_spawned) {
+  if (std::holds_alternative<GameEvent::Spawned>(event.value)) {
+    if (on_spawned) on_spawned();
+    return false;
+  }
   if (std::holds_alternative<GameEvent::Started>(event.value)) {
     started_ = true;
     recent_.clear();

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,15 +31,18 @@ class GameForwarder {
   // Handles one event; the file is flushed when it is done.
   void forward(GameEvent event, tervane_runtime::Channel<LaunchUpdate>& updates);
   // Handles events until the exited event or until `events` is closed and drained; returns
-  // true when the exited event was seen.
-  bool forward_all(tervane_runtime::Channel<GameEvent>& events, tervane_runtime::Channel<LaunchUpdate>& updates);
+  // true when the exited event was seen. `on_spawned`, when given, is called at the spawned
+  // event (the launch's spawned notifier).
+  bool forward_all(tervane_runtime::Channel<GameEvent>& events, tervane_runtime::Channel<LaunchUpdate>& updates,
+                   const std::function<void()>& on_spawned = {});
 
   const std::optional<OutputFile>& file() const noexcept { return file_; }
 
  private:
   explicit GameForwarder(std::optional<OutputFile> file) : file_(std::move(file)) {}
   // True for the exited event.
-  bool handle(GameEvent& event, tervane_runtime::Channel<LaunchUpdate>& updates);
+  bool handle(GameEvent& event, tervane_runtime::Channel<LaunchUpdate>& updates,
+              const std::function<void()>& on_spawned = {});
 
   std::deque<std::string> recent_;
   std::optional<OutputFile> file_;

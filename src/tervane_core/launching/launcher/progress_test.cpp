@@ -202,8 +202,10 @@ TEST(GameForwarder, RecordsTheTinyGameRunEndToEnd) {
     exit = run_with_environment(start_grace, command, game, {{"INST_ID", "a"}}, events, token);
     events.close();
   });
-  EXPECT_TRUE(forwarder.forward_all(events, updates));
+  int spawned = 0;
+  EXPECT_TRUE(forwarder.forward_all(events, updates, [&] { ++spawned; }));
   run.join();
+  EXPECT_EQ(spawned, 1);
   ASSERT_TRUE(exit) << exit.error().message();
   EXPECT_EQ(exit->code, 0);
 
