@@ -68,10 +68,19 @@ struct Step {
   int error = 0;
 };
 
+// A link is never followed; it is reported as ELOOP (a folder wanted where a link stands gives
+// ENOTDIR from the system, told apart here).
 Step open_at(int folder, const fs::path& name, int flags) {
   const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return {tervane_io::Descriptor(), errno};
-  return {tervane_io::Descriptor(fd), 0};
+  if (fd >= 0) return {tervane_io::Descriptor(fd), 0};
+  const int error = errno;
+  if (error == ENOTDIR) {
+    struct ::stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+      return {tervane_io::Descriptor(), ELOOP};
+    }
+  }
+  return {tervane_io::Descriptor(), error};
 }
 
 // Opens the folders of `relative` one by one below the open root; a link is refused, a file
