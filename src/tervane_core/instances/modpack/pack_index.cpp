@@ -1,9 +1,51 @@
 #include "tervane_core/instances/modpack/pack_index.hpp"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "tervane_core/display.hpp"
+#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::instances::modpack {
+
+namespace fs = std::filesystem;
+using tervane_json::Record;
+using tervane_json::Tag;
+
+ModpackError ModpackError::io(std::string text, std::error_code code) {
+  ModpackError error(Kind::Io, std::move(text));
+  error.code_ = code;
+  return error;
+}
+
+std::string ModpackError::message() const {
+  switch (kind_) {
+    case Kind::Io: return fmt::format("modpack storage failed: {}", detail_);
+    case Kind::Archive: return fmt::format("modpack archive error: {}", detail_);
+    case Kind::Invalid: return fmt::format("invalid modpack: {}", detail_);
+    case Kind::UnsafePath: return fmt::format("modpack contains an unsafe path {}", quoted(detail_));
+    case Kind::Untrusted: return fmt::format("no trusted download source for {}", quoted(detail_));
+    case Kind::Cancelled: return "import cancelled";
+  }
+  return {};
+}
+
+Record<PendingDownload> json_record(Tag<PendingDownload>) {
+  using namespace tervane_json;
+  return Record<PendingDownload>("struct PendingDownload", ObjectOnly)
+      .field("title", &PendingDownload::title)
+      .field("file_name", &PendingDownload::file_name)
+      .field("path", &PendingDownload::path)
+      .field("sha1", &PendingDownload::sha1, WriteNull)
+      .field("size", &PendingDownload::size)
+      .field("page", &PendingDownload::page, WriteNull);
+}
 
 namespace {
 
@@ -16,6 +58,60 @@ bool has_control(std::string_view text) noexcept {
     at += length;
   }
   return false;
+}
+
+// The index as written, key for key.
+struct RawEnv {
+  std::optional<std::string> client;
+};
+struct RawFile {
+  std::optional<std::string> path;
+  std::map<std::string, std::string> hashes;
+  std::optional<RawEnv> env;
+  std::vector<std::string> downloads;
+  std::uint64_t file_size = 0;
+};
+struct RawIndex {
+  std::optional<std::uint32_t> format_version;
+  std::optional<std::string> game;
+  std::string version_id;
+  std::optional<std::string> name;
+  std::optional<std::string> summary;
+  std::vector<RawFile> files;
+  std::map<std::string, std::string> dependencies;
+};
+
+Record<RawEnv> json_record(Tag<RawEnv>) {
+  return Record<RawEnv>("struct RawEnv", tervane_json::ObjectOnly).field("client", &RawEnv::client);
+}
+
+Record<RawFile> json_record(Tag<RawFile>) {
+  using namespace tervane_json;
+  return Record<RawFile>("struct RawFile", ObjectOnly)
+      .field("path", &RawFile::path)
+      .field("hashes", &RawFile::hashes, Default)
+      .field("env", &RawFile::env)
+      .field("downloads", &RawFile::downloads, Default)
+      .field("fileSize", &RawFile::file_size, Default);
+}
+
+Record<RawIndex> json_record(Tag<RawIndex>) {
+  using namespace tervane_json;
+  return Record<RawIndex>("struct RawIndex", ObjectOnly)
+      .field("formatVersion", &RawIndex::format_version)
+      .field("game", &RawIndex::game)
+      .field("versionId", &RawIndex::version_id, Default)
+      .field("name", &RawIndex::name)
+      .field("summary", &RawIndex::summary)
+      .field("files", &RawIndex::files, Default)
+      .field("dependencies", &RawIndex::dependencies, Default);
+}
+
+ClientSupport client_support(const std::optional<RawEnv>& env) {
+  if (!env || !env->client) return ClientSupport::Required;
+  if (*env->client == "optional") return ClientSupport::Optional;
+  if (*env->client == "unsupported") return ClientSupport::Unsupported;
+  return ClientSupport::Required;
 }
 
 }  // namespace
@@ -37,6 +133,101 @@ bool is_safe_file_name(std::string_view name) noexcept {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of("/:\\") != std::string_view::npos || has_control(name)) return false;
   return tervane_text::trim(name).size() == name.size();
+}
+
+std::expected<PackIndex, ModpackError> parse_index(std::string_view text) {
+  auto raw = tervane_json::read<RawIndex>(text);
+  if (!raw) return std::unexpected(ModpackError::invalid(raw.error().message()));
+  if (raw->format_version != 1u) return std::unexpected(ModpackError::invalid("unsupported format version"));
+  if (raw->game != "minecraft") return std::unexpected(ModpackError::invalid("not a Minecraft pack"));
+  const auto minecraft = raw->dependencies.find("minecraft");
+  if (minecraft == raw->dependencies.end()) return std::unexpected(ModpackError::invalid("no minecraft version"));
+
+  PackIndex index;
+  index.minecraft = minecraft->second;
+  const std::pair<const char*, Loader> loaders[] = {
+      {"fabric-loader", Loader::Fabric}, {"forge", Loader::Forge}, {"neoforge", Loader::NeoForge},
+      {"quilt-loader", Loader::Quilt}};
+  bool found = false;
+  for (const auto& [key, loader] : loaders) {
+    const auto it = raw->dependencies.find(key);
+    if (it == raw->dependencies.end()) continue;
+    if (found) return std::unexpected(ModpackError::invalid("more than one mod loader"));
+    found = true;
+    index.loader = loader;
+    index.loader_version = it->second;
+  }
+
+  for (auto& file : raw->files) {
+    if (!file.path) return std::unexpected(ModpackError::invalid("a file has no path"));
+    if (!is_safe_relative(*file.path)) return std::unexpected(ModpackError::unsafe_path(*file.path));
+    const auto sha1 = file.hashes.find("sha1");
+    if (sha1 == file.hashes.end()) return std::unexpected(ModpackError::invalid("a file has no sha1"));
+    index.files.push_back(
+        {std::move(*file.path), std::move(file.downloads), sha1->second, file.file_size, client_support(file.env)});
+  }
+  if (!raw->name || tervane_text::is_blank(*raw->name)) {
+    return std::unexpected(ModpackError::invalid("the pack has no name"));
+  }
+  index.name = std::move(*raw->name);
+  index.folders = {"overrides/", "client-overrides/"};
+  return index;
+}
+
+namespace {
+
+ModpackError from_open(const zip_archive::ZipError& error) {
+  if (error.code) return ModpackError::io(error.text, error.code);
+  return ModpackError::archive(error.text);
+}
+
+}  // namespace
+
+std::expected<PackIndex, ModpackError> read_index(const fs::path& archive) {
+  auto zip = zip_archive::Reader::open(archive);
+  if (!zip) return std::unexpected(from_open(zip.error()));
+  const auto entry = zip->find("modrinth.index.json");
+  if (!entry || !zip->check(*entry)) return std::unexpected(ModpackError::invalid("no modrinth.index.json"));
+  auto text = zip->read_prefix(*entry, index_limit);
+  if (!text || !tervane_text::is_valid_utf8(*text)) return std::unexpected(ModpackError::invalid("index is unreadable"));
+  return parse_index(*text);
+}
+
+std::expected<std::uint64_t, ModpackError> extract_folders(const fs::path& archive, const fs::path& game,
+                                                           const std::vector<std::string>& prefixes) {
+  auto zip = zip_archive::Reader::open(archive);
+  if (!zip) return std::unexpected(from_open(zip.error()));
+  std::uint64_t declared = 0;
+  for (std::uint64_t i = 0; i < zip->count(); ++i) {
+    auto entry = zip->entry(i);
+    if (!entry) return std::unexpected(ModpackError::archive(entry.error().text));
+    if (auto opened = zip->check(i); !opened) return std::unexpected(ModpackError::archive(opened.error().text));
+    declared = entry->size > UINT64_MAX - declared ? UINT64_MAX : declared + entry->size;
+  }
+  if (declared > unpacked_limit) return std::unexpected(ModpackError::invalid("overrides are too large"));
+
+  std::uint64_t written = 0;
+  for (const auto& prefix : prefixes) {
+    for (std::uint64_t i = 0; i < zip->count(); ++i) {
+      auto entry = zip->entry(i);
+      if (!entry) return std::unexpected(ModpackError::archive(entry.error().text));
+      std::string name = entry->name;
+      std::replace(name.begin(), name.end(), '\\', '/');
+      if (!name.starts_with(prefix)) continue;
+      const std::string rest = name.substr(prefix.size());
+      if (!is_safe_relative(rest) || zip_archive::is_folder_name(entry->name)) continue;
+      const fs::path target = game / fs::path(rest);
+      std::error_code ec;
+      fs::create_directories(target.parent_path(), ec);
+      if (ec) return std::unexpected(ModpackError::io(fmt::format("{}: {}", display(target.parent_path()), ec.message()), ec));
+      if (auto copied = zip->extract(i, target); !copied) {
+        if (copied.error().archive) return std::unexpected(ModpackError::archive(copied.error().text));
+        return std::unexpected(ModpackError::io(copied.error().text, copied.error().code));
+      }
+      ++written;
+    }
+  }
+  return written;
 }
 
 }  // namespace tervane_core::instances::modpack
