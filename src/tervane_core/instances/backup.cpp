@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
+#include "tervane_core/instances/access.hpp"
+#include "tervane_core/instances/staged.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_json/json.hpp"
@@ -231,6 +233,67 @@ ImportedSettings imported_settings(const InstanceSettings& settings) {
   drop(launch.post_exit.has_value(), "post_exit");
   launch.post_exit.reset();
   return out;
+}
+
+namespace {
+
+std::string free_name(const InstanceStore& store, const std::string& wanted) {
+  const std::string base(tervane_text::trim(wanted));
+  const auto taken = [&](const std::string& name) {
+    return std::any_of(store.instances().begin(), store.instances().end(),
+                       [&](const InstanceRecord& record) { return record.name == name; });
+  };
+  std::string name = base;
+  for (std::uint64_t n = 2; taken(name); ++n) name = fmt::format("{} ({})", base, n);
+  return name;
+}
+
+BackupError from_store(const StoreError& error) { return BackupError::io(error.message()); }
+
+}  // namespace
+
+std::expected<RestoredGame, BackupError> restore_as_new_game(Instances& instances, const fs::path& file,
+                                                             const tervane_transfer::CancellationToken& token,
+                                                             std::uint64_t now) {
+  auto meta = read_meta(file);
+  if (!meta) return std::unexpected(meta.error());
+  std::string name;
+  auto staged = [&] {
+    auto store = instances.lock();
+    name = free_name(*store, meta->name);
+    return Staged::claim(*store, "import", name);
+  }();
+  if (!staged) return std::unexpected(from_store(staged.error()));
+
+  auto files = restore(file, staged->game_dir(), token);
+  if (!files) {
+    std::move(*staged).discard();
+    return std::unexpected(files.error());
+  }
+  if (auto ready = staged->mark_ready(); !ready) {
+    std::move(*staged).discard();
+    return std::unexpected(BackupError::io(ready.error().message(), ready.error().code()));
+  }
+  ImportedSettings settings = imported_settings(meta->settings);
+  const NewInstance request{name, meta->game_version, meta->loader_version, meta->loader};
+  auto record = [&] {
+    auto store = instances.lock();
+    return store->create_as(staged->id(), request, settings.settings, false, now);
+  }();
+  if (!record) {
+    std::move(*staged).discard();
+    return std::unexpected(from_store(record.error()));
+  }
+  const storage::Layout layout = [&] { return instances.lock()->layout(); }();
+  if (auto published = staged->publish(layout); !published) {
+    {
+      auto store = instances.lock();
+      (void)store->remove(staged->id());
+    }
+    std::move(*staged).discard();
+    return std::unexpected(BackupError::io(published.error().message(), published.error().code()));
+  }
+  return RestoredGame{std::move(*record), *files, std::move(settings.dropped)};
 }
 
 }  // namespace tervane_core::instances::backup

@@ -28,6 +28,10 @@
 #include "tervane_json/record.hpp"
 #include "tervane_transfer/cancel.hpp"
 
+namespace tervane_core::instances {
+class Instances;
+}
+
 namespace tervane_core::instances::backup {
 
 class BackupError {
@@ -103,5 +107,21 @@ struct ImportedSettings {
   std::vector<std::string> dropped{};
 };
 ImportedSettings imported_settings(const InstanceSettings& settings);
+
+struct RestoredGame {
+  InstanceRecord record{};
+  std::uint64_t files = 0;
+  // Settings of the backup left out of the new game (see `imported_settings`), for the page
+  // to tell the user.
+  std::vector<std::string> dropped_settings{};
+};
+
+// Makes a new game of a backup: a name no other game has (" (2)", " (3)", ... added), a staged
+// folder filled by `restore`, the record from the manifest with `imported_settings`, then the
+// folder published. The store lock is held only around the store steps. On failure nothing is
+// left: the staged folder is discarded and a record already made is removed.
+std::expected<RestoredGame, BackupError> restore_as_new_game(Instances& instances, const std::filesystem::path& file,
+                                                             const tervane_transfer::CancellationToken& token,
+                                                             std::uint64_t now);
 
 }  // namespace tervane_core::instances::backup
