@@ -394,10 +394,11 @@ std::expected<void, std::string> rollback(const fs::path& work, const fs::path& 
     if (!present(staged)) {
       auto live_there = exists_here(live);
       if (!live_there) return std::unexpected(file_message(unit, live_there.error()));
+      // The restored unit goes back under "new" rather than being deleted: a unit already
+      // rolled back looks the same (no staged copy, none held), and a rollback run again after
+      // a stop or a failure must find it staged instead of deleting the player's original.
       if (*live_there) {
-        std::error_code ec;
-        fs::remove_all(live, ec);
-        if (ec) return std::unexpected(file_message(unit, ec));
+        if (auto moved = move_to(live, staged); !moved) return std::unexpected(file_message(unit, moved.error()));
       }
       if (present(held)) {
         if (auto moved = move_to(held, live); !moved) return std::unexpected(file_message(unit, moved.error()));

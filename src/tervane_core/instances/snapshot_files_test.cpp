@@ -383,6 +383,31 @@ TEST_F(Snapshots, RecoveryLeavesWhatItCannotActOn) {
   EXPECT_EQ(tree(game_), before_);
 }
 
+// A rollback that stopped half-way (a failed restore, or a launcher stopped during recovery)
+// is run again at the next start; units it already put back must survive the second run.
+TEST_F(Snapshots, ARollbackRunTwiceKeepsTheOriginals) {
+  const std::string id = snapshot();
+  lay_out(game_, {{"saves/A/level.dat", "A later"}, {"options.txt", "later"}});
+  const Files later = tree(game_);
+  fs::path copy;
+  ASSERT_TRUE(restore(root_, "pack", id, game_, {[&](std::string_view point) {
+    if (point != "swap done") return;
+    copy = dir_.path() / "copy";
+    fs::copy(root_, copy, fs::copy_options::recursive);
+  }}));
+  const fs::path copied_work = restore_dir(copy, "pack", id);
+  const fs::path copied_game = copy / "profiles" / "pack" / "game";
+  const std::vector<std::string> units{"saves/A", "saves/B", "config", "options.txt"};
+  ASSERT_TRUE(rollback(copied_work, copied_game, units));
+  EXPECT_EQ(tree(copied_game), later);
+  ASSERT_TRUE(rollback(copied_work, copied_game, units));
+  EXPECT_EQ(tree(copied_game), later);
+  const auto records = recover_interrupted(storage::Layout(copy));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<std::vector<std::string>>(records[0].outcome));
+  EXPECT_EQ(tree(copied_game), later);
+}
+
 TEST(SnapshotNames, RestoreUnits) {
   const std::pair<std::string, std::optional<std::string>> cases[] = {
       {"options.txt", "options.txt"},  {"servers.dat", "servers.dat"}, {"config/a/b.toml", "config"},
