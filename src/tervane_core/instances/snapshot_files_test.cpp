@@ -154,6 +154,15 @@ TEST_F(Snapshots, RefusalsOfCreate) {
   EXPECT_FALSE(fs::exists(root_ / "profiles" / "other" / "snapshots"));
 }
 
+TEST_F(Snapshots, AFileOf4GiBDoesNotFitWithoutZip64) {
+  std::ofstream(game_ / "saves" / "A" / "huge.bin").close();
+  fs::resize_file(game_ / "saves" / "A" / "huge.bin", 4ull << 30);  // sparse: nothing is read
+  auto made = create(root_, "pack", game_, SnapshotScope::full(), "", 5);
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.error().kind(), SnapshotError::Kind::Archive) << made.error().message();
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
 TEST_F(Snapshots, ForeignFilesAreNotListed) {
   snapshot();
   ASSERT_TRUE(testing::write_zip(folder_ / "plain.zip", {{"a.txt", "a"}}));
