@@ -1,7 +1,10 @@
 #include "tervane_core/instances/modpack/pack_index.hpp"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
@@ -24,6 +27,12 @@ ModpackError ModpackError::io(std::string text, std::error_code code) {
   return error;
 }
 
+ModpackError ModpackError::transfer(tervane_transfer::TransferError error) {
+  ModpackError out(Kind::Transfer, {});
+  out.transfer_ = std::move(error);
+  return out;
+}
+
 std::string ModpackError::message() const {
   switch (kind_) {
     case Kind::Io: return fmt::format("modpack storage failed: {}", detail_);
@@ -31,6 +40,7 @@ std::string ModpackError::message() const {
     case Kind::Invalid: return fmt::format("invalid modpack: {}", detail_);
     case Kind::UnsafePath: return fmt::format("modpack contains an unsafe path {}", quoted(detail_));
     case Kind::Untrusted: return fmt::format("no trusted download source for {}", quoted(detail_));
+    case Kind::Transfer: return transfer_ ? transfer_->message() : detail_;
     case Kind::Cancelled: return "import cancelled";
   }
   return {};
@@ -172,6 +182,65 @@ std::expected<PackIndex, ModpackError> parse_index(std::string_view text) {
   index.name = std::move(*raw->name);
   index.folders = {"overrides/", "client-overrides/"};
   return index;
+}
+
+namespace {
+
+struct UrlFree {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct TextFree {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
+  char* raw = nullptr;
+  if (curl_url_get(url, part, &raw, 0) != CURLUE_OK || raw == nullptr) return std::nullopt;
+  std::unique_ptr<char, TextFree> text(raw);
+  return tervane_text::ascii_lower(text.get());
+}
+
+}  // namespace
+
+bool is_trusted_source(std::string_view url) {
+  static constexpr std::string_view hosts[] = {"cdn.modrinth.com", "github.com", "raw.githubusercontent.com",
+                                               "gitlab.com"};
+  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+  if (!parsed || url.find('\0') != std::string_view::npos) return false;
+  const std::string text(url);
+  if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
+  if (url_part(parsed.get(), CURLUPART_SCHEME) != "https") return false;
+  const auto host = url_part(parsed.get(), CURLUPART_HOST);
+  return host && std::find(std::begin(hosts), std::end(hosts), *host) != std::end(hosts);
+}
+
+std::expected<std::vector<tervane_transfer::TransferRequest>, ModpackError> plan(const PackIndex& index,
+                                                                                 const fs::path& game,
+                                                                                 const Candidates& candidates,
+                                                                                 const TrustRule& trusted) {
+  std::vector<tervane_transfer::TransferRequest> requests;
+  for (const auto& file : index.files) {
+    if (file.client == ClientSupport::Unsupported) continue;
+    std::vector<std::string> sources;
+    bool any = false;
+    for (const auto& url : file.downloads) {
+      if (!trusted(url)) continue;
+      any = true;
+      for (auto& candidate : candidates(url)) sources.push_back(std::move(candidate));
+    }
+    if (!any) return std::unexpected(ModpackError::untrusted(file.path));
+    auto request = tervane_transfer::TransferRequest::create(fmt::format("pack:{}", file.path), std::move(sources),
+                                                             game / fs::path(file.path));
+    if (!request) return std::unexpected(ModpackError::transfer(request.error()));
+    if (file.size != 0) request->expected_size = file.size;
+    if (file.sha1) {
+      auto checked = std::move(*request).expect_sha1(*file.sha1);
+      if (!checked) return std::unexpected(ModpackError::transfer(checked.error()));
+      request = std::move(checked);
+    }
+    requests.push_back(std::move(*request));
+  }
+  return requests;
 }
 
 namespace {

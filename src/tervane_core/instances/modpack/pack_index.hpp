@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_json/record.hpp"
+#include "tervane_transfer/request.hpp"
 
 namespace tervane_core::instances::modpack {
 
@@ -31,6 +33,7 @@ class ModpackError {
     Invalid,     // "invalid modpack: {}"
     UnsafePath,  // "modpack contains an unsafe path {}"
     Untrusted,   // "no trusted download source for {}"
+    Transfer,    // the transfer error's own text
     Cancelled,   // "import cancelled"
   };
 
@@ -39,10 +42,13 @@ class ModpackError {
   static ModpackError invalid(std::string text) { return ModpackError(Kind::Invalid, std::move(text)); }
   static ModpackError unsafe_path(std::string path) { return ModpackError(Kind::UnsafePath, std::move(path)); }
   static ModpackError untrusted(std::string path) { return ModpackError(Kind::Untrusted, std::move(path)); }
+  static ModpackError transfer(tervane_transfer::TransferError error);
   static ModpackError cancelled() { return ModpackError(Kind::Cancelled, {}); }
 
   Kind kind() const noexcept { return kind_; }
   std::error_code code() const noexcept { return code_; }
+  // The error of `Transfer`.
+  const std::optional<tervane_transfer::TransferError>& transfer_error() const noexcept { return transfer_; }
   std::string message() const;
 
  private:
@@ -51,6 +57,7 @@ class ModpackError {
   Kind kind_;
   std::string detail_;
   std::error_code code_{};
+  std::optional<tervane_transfer::TransferError> transfer_{};
 };
 
 enum class ClientSupport : std::uint8_t { Required, Optional, Unsupported };
@@ -101,6 +108,20 @@ bool is_safe_relative(std::string_view path) noexcept;
 // True for one plain name: not empty, not "." or "..", no slash, colon, backslash or control
 // character, and no white space at either end.
 bool is_safe_file_name(std::string_view name) noexcept;
+
+// True for an https URL on the Modrinth file CDN, GitHub, GitHub's raw files or GitLab (the
+// host exactly, any port, path or query). The URL is read by the same parser that downloads
+// it, so the host checked is the host fetched.
+bool is_trusted_source(std::string_view url);
+
+// The candidate URLs of one download URL (official and mirror forms, in the user's order).
+using Candidates = std::function<std::vector<std::string>(std::string_view url)>;
+using TrustRule = std::function<bool(std::string_view url)>;
+
+// One transfer request per file the client needs ("pack:<path>" into `game`), from the file's
+// trusted URLs in order; a needed file without a trusted URL refuses the whole pack.
+std::expected<std::vector<tervane_transfer::TransferRequest>, ModpackError> plan(
+    const PackIndex& index, const std::filesystem::path& game, const Candidates& candidates, const TrustRule& trusted);
 
 // Reads and checks "modrinth.index.json" of a pack archive.
 std::expected<PackIndex, ModpackError> read_index(const std::filesystem::path& archive);

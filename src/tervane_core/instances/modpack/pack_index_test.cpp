@@ -87,6 +87,50 @@ TEST(PathRules, SafeRelativeAndFileNames) {
   }
 }
 
+TEST(PackIndex, TrustedSources) {
+  for (const char* url : {"https://cdn.modrinth.com/data/a.jar", "https://github.com/x/y/releases/a.jar",
+                          "https://raw.githubusercontent.com/x/a.jar", "https://gitlab.com/x/a.jar",
+                          "https://CDN.Modrinth.com:443/a.jar", "HTTPS://github.com/a?b#c"}) {
+    EXPECT_TRUE(is_trusted_source(url)) << url;
+  }
+  for (const char* url : {"http://cdn.modrinth.com/a.jar", "https://evil.cdn.modrinth.com/a.jar",
+                          "https://cdn.modrinth.com.evil.com/a.jar", "https://github.com@evil.com/a.jar",
+                          "https://140.82.121.4/a.jar", "not a url", "", "cdn.modrinth.com/a.jar"}) {
+    EXPECT_FALSE(is_trusted_source(url)) << url;
+  }
+}
+
+TEST(PackIndex, PlansTheDownloadsOfTheClient) {
+  auto index = parse_index(index_with(kVanilla, R"(
+      {"path":"mods/a.jar","hashes":{"sha1":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},"fileSize":7,
+       "downloads":["https://cdn.modrinth.com/a","https://evil.test/a","https://github.com/a"]},
+      {"path":"mods/server.jar","hashes":{"sha1":"abc"},"env":{"client":"unsupported"},"downloads":["https://evil.test/s"]})"));
+  ASSERT_TRUE(index) << index.error().message();
+  const Candidates mirrored = [](std::string_view url) {
+    return std::vector<std::string>{std::string(url), "https://mirror.test/" + std::string(url.substr(8))};
+  };
+  auto requests = plan(*index, "/games/p", mirrored, is_trusted_source);
+  ASSERT_TRUE(requests) << requests.error().message();
+  ASSERT_EQ(requests->size(), 1u);
+  const auto& request = requests->front();
+  EXPECT_EQ(request.id, "pack:mods/a.jar");
+  EXPECT_EQ(request.sources, (std::vector<std::string>{"https://cdn.modrinth.com/a", "https://mirror.test/cdn.modrinth.com/a",
+                                                       "https://github.com/a", "https://mirror.test/github.com/a"}));
+  EXPECT_EQ(request.destination, fs::path("/games/p/mods/a.jar"));
+  EXPECT_EQ(request.expected_size, 7u);
+  ASSERT_TRUE(request.expected_digest);
+  EXPECT_EQ(request.expected_digest->hex, std::string(40, 'a'));
+
+  index->files[1].client = ClientSupport::Optional;
+  auto untrusted = plan(*index, "/games/p", mirrored, is_trusted_source);
+  ASSERT_FALSE(untrusted);
+  EXPECT_EQ(untrusted.error().message(), "no trusted download source for \"mods/server.jar\"");
+  index->files[1].downloads = {"https://github.com/s"};
+  auto digest = plan(*index, "/games/p", mirrored, is_trusted_source);
+  ASSERT_FALSE(digest);
+  EXPECT_EQ(digest.error().message(), "invalid transfer request: invalid SHA-1 digest: abc");
+}
+
 TEST(PackArchive, ReadsTheIndexEntry) {
   tervane_testkit::TempDir dir;
   const fs::path pack = dir.path() / "p.mrpack";
