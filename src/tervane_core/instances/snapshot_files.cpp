@@ -580,4 +580,19 @@ std::vector<Interrupted> recover_interrupted(const storage::Layout& layout) {
   return records;
 }
 
+RecoveryNote recovery_note(const Interrupted& record) {
+  RecoveryNote note;
+  if (const auto* units = std::get_if<std::vector<std::string>>(&record.outcome)) {
+    note.kind = RecoveryNote::Kind::RestoreRolledBack;
+    note.instance_id = record.instance_id;
+    note.snapshot = record.snapshot;
+    note.units = *units;
+  } else {
+    note.kind = RecoveryNote::Kind::RestoreStuck;
+    note.path = record.folder;
+    note.reason = std::get<std::string>(record.outcome);
+  }
+  return note;
+}
+
 }  // namespace tervane_core::instances::snapshot_files

@@ -29,6 +29,7 @@
 #include <variant>
 #include <vector>
 
+#include "tervane_core/instances/recovery_note.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_json/record.hpp"
 
@@ -189,5 +190,9 @@ bool present(const std::filesystem::path& path);
 // Settles every restore work folder left behind, in path order. Run once at start-up,
 // before any operation can start.
 std::vector<Interrupted> recover_interrupted(const storage::Layout& layout);
+
+// The start-up note of a record: `RestoreRolledBack` for undone units, `RestoreStuck` with
+// the folder and the reason otherwise.
+RecoveryNote recovery_note(const Interrupted& record);
 
 }  // namespace tervane_core::instances::snapshot_files

@@ -290,6 +290,10 @@ TEST_F(Snapshots, AUnitRecreatedDuringTheSwapKeepsTheWorkFolder) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(std::get<std::string>(records[0].outcome), "saves/A was recreated during the restore");
   EXPECT_TRUE(present(work));
+  const RecoveryNote note = recovery_note(records[0]);
+  EXPECT_EQ(note.kind, RecoveryNote::Kind::RestoreStuck);
+  EXPECT_EQ(note.message(), "the interrupted snapshot restore at " + work.string() +
+                                " could not be settled: saves/A was recreated during the restore");
 }
 
 // The commit deletes the journal. When that fails the restore is undone at once, so a
@@ -350,6 +354,10 @@ TEST_F(Snapshots, RecoveryUndoesEveryInterruptedStep) {
     EXPECT_EQ(tree(copy / "profiles" / "pack" / "game"), later) << copy;
     EXPECT_FALSE(present(restore_dir(copy, "pack", id)));
   }
+  const RecoveryNote note = recovery_note(Interrupted{std::vector<std::string>{"options.txt"}, "pack", id, {}});
+  EXPECT_EQ(note.kind, RecoveryNote::Kind::RestoreRolledBack);
+  EXPECT_EQ(note.units, std::vector<std::string>{"options.txt"});
+  EXPECT_EQ(note.message(), "the interrupted restore of snapshot \"snapshot-1000\" into instance \"pack\" was undone");
 }
 
 TEST_F(Snapshots, RecoveryLeavesWhatItCannotActOn) {
