@@ -503,12 +503,14 @@ std::expected<std::vector<std::string>, SnapshotError> restore(const fs::path& r
 
 namespace {
 
-// Every part a plain name and the path exactly one unit.
+// Every part a plain name (as a restore's cleaned entry names are) and the path exactly one
+// unit.
 bool names_a_unit(const std::string& unit) {
   const auto mapped = restore_unit(unit);
   if (!mapped || *mapped != unit) return false;
   for (const auto part : parts_of(unit)) {
-    if (part.empty() || part == "." || part == ".." || part.find_first_of(":\\") != std::string_view::npos) return false;
+    // Cleaning leaves a plain part as it is; a drive, a separator, NUL or dots change it.
+    if (part.empty() || zip_archive::enclosed_name(part) != std::string(part)) return false;
   }
   return true;
 }

@@ -386,18 +386,23 @@ TEST_F(Snapshots, RecoveryLeavesWhatItCannotActOn) {
   };
   std::vector<fs::path> folders;
   for (std::size_t i = 0; i < std::size(cases); ++i) folders.push_back(journal("restore-" + std::to_string(i), cases[i].text));
+  // A world name with a colon is an ordinary unit.
+  lay_out(layout.operations() / "restore-ok",
+          {{"restore.json", R"({"schema":1,"instance_id":"pack","snapshot":"s","units":["saves/W:1"]})"},
+           {"old/saves/W:1/level.dat", "held"}});
   // Staging under way (the journal only ever exists whole): removed without a note.
   lay_out(layout.operations() / "restore-staging", {{"new/options.txt", "x"}, {"restore.json.tmp", "{\"sch"}});
 
   const auto records = recover_interrupted(layout);
-  ASSERT_EQ(records.size(), std::size(cases));
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  ASSERT_EQ(records.size(), std::size(cases) + 1);
+  EXPECT_EQ(std::get<std::vector<std::string>>(records.back().outcome), std::vector<std::string>{"saves/W:1"});
+  EXPECT_EQ(file_contents(game_ / "saves" / "W:1" / "level.dat"), "held");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(records[i].folder, folders[i]);
     EXPECT_EQ(std::get<std::string>(records[i].outcome), cases[i].reason) << cases[i].text;
     EXPECT_EQ(file_contents(folders[i] / "old" / "options.txt"), "held");
   }
   EXPECT_FALSE(fs::exists(layout.operations() / "restore-staging"));
-  EXPECT_EQ(tree(game_), before_);
 }
 
 // A rollback that stopped half-way (a failed restore, or a launcher stopped during recovery)
