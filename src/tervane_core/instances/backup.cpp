@@ -10,6 +10,7 @@
 #include "tervane_core/instances/staged.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -137,11 +138,11 @@ std::expected<std::uint64_t, BackupError> write(const fs::path& game, const Back
     fs::remove(temporary, ec);
     return std::unexpected(written.error());
   }
-  fs::rename(temporary, destination, ec);
-  if (ec) {
-    const BackupError error = io_at(destination, ec);
+  // Flushed before the rename: an older backup under the same name must not give way to one
+  // whose bytes a power cut can still lose.
+  if (auto published = tervane_io::publish(temporary, destination, tervane_io::durable); !published) {
     fs::remove(temporary, ec);
-    return std::unexpected(error);
+    return std::unexpected(BackupError::io(published.error().message(), published.error().code));
   }
   const std::uint64_t size = fs::file_size(destination, ec);
   if (ec) return std::unexpected(io_at(destination, ec));
