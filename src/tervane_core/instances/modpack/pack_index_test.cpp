@@ -69,10 +69,13 @@ TEST(PackIndex, Refusals) {
     EXPECT_EQ(index.error().message(), message) << text;
   }
   for (const std::string& text : {"\xEF\xBB\xBF" + index_with(kVanilla, ""), index_with(kVanilla, "") + " x",
-                                 std::string(R"({"formatVersion":"1"})")}) {
+                                 std::string(R"({"formatVersion":"1"})"), std::string(R"({"formatVersion":1.0})"),
+                                 std::string(R"({"name":"a","name":"b"})")}) {
+    // Each is the JSON reader's refusal, before any check of the values.
     auto index = parse_index(text);
     ASSERT_FALSE(index);
     EXPECT_EQ(index.error().kind(), ModpackError::Kind::Invalid);
+    EXPECT_EQ(index.error().message().find("unsupported format version"), std::string::npos) << text;
   }
 }
 
