@@ -216,22 +216,26 @@ bool is_trusted_source(std::string_view url) {
 
 std::expected<std::vector<tervane_transfer::TransferRequest>, ModpackError> plan(const PackIndex& index,
                                                                                  const fs::path& game,
-                                                                                 const Candidates& candidates,
+                                                                                 const tervane_transfer::SourceChain& chain,
                                                                                  const TrustRule& trusted) {
   std::vector<tervane_transfer::TransferRequest> requests;
   for (const auto& file : index.files) {
     if (file.client == ClientSupport::Unsupported) continue;
     std::vector<std::string> sources;
+    std::vector<std::string> local;
     bool any = false;
     for (const auto& url : file.downloads) {
       if (!trusted(url)) continue;
       any = true;
-      for (auto& candidate : candidates(url)) sources.push_back(std::move(candidate));
+      for (auto& candidate : chain.candidates(url)) sources.push_back(std::move(candidate));
+      for (auto& candidate : chain.local_candidates(url)) local.push_back(std::move(candidate));
     }
     if (!any) return std::unexpected(ModpackError::untrusted(file.path));
     auto request = tervane_transfer::TransferRequest::create(fmt::format("pack:{}", file.path), std::move(sources),
                                                              game / fs::path(file.path));
     if (!request) return std::unexpected(ModpackError::transfer(request.error()));
+    // The user's own mirrors may serve `file` URLs; everything else stays on http and https.
+    for (auto& url : local) request = std::move(*request).with_local_source(std::move(url));
     if (file.size != 0) request->expected_size = file.size;
     if (file.sha1) {
       auto checked = std::move(*request).expect_sha1(*file.sha1);

@@ -22,6 +22,7 @@
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_json/record.hpp"
 #include "tervane_transfer/request.hpp"
+#include "tervane_transfer/sources.hpp"
 
 namespace tervane_core::instances::modpack {
 
@@ -114,14 +115,14 @@ bool is_safe_file_name(std::string_view name) noexcept;
 // it, so the host checked is the host fetched.
 bool is_trusted_source(std::string_view url);
 
-// The candidate URLs of one download URL (official and mirror forms, in the user's order).
-using Candidates = std::function<std::vector<std::string>(std::string_view url)>;
 using TrustRule = std::function<bool(std::string_view url)>;
 
-// One transfer request per file the client needs ("pack:<path>" into `game`), from the file's
-// trusted URLs in order; a needed file without a trusted URL refuses the whole pack.
+// One transfer request per file the client needs ("pack:<path>" into `game`), from the
+// chain's candidates of the file's trusted URLs in order; a needed file without a trusted URL
+// refuses the whole pack.
 std::expected<std::vector<tervane_transfer::TransferRequest>, ModpackError> plan(
-    const PackIndex& index, const std::filesystem::path& game, const Candidates& candidates, const TrustRule& trusted);
+    const PackIndex& index, const std::filesystem::path& game, const tervane_transfer::SourceChain& chain,
+    const TrustRule& trusted);
 
 // Reads and checks "modrinth.index.json" of a pack archive.
 std::expected<PackIndex, ModpackError> read_index(const std::filesystem::path& archive);

@@ -109,9 +109,13 @@ TEST(PackIndex, PlansTheDownloadsOfTheClient) {
        "downloads":["https://cdn.modrinth.com/a","https://evil.test/a","https://github.com/a"]},
       {"path":"mods/server.jar","hashes":{"sha1":"abc"},"env":{"client":"unsupported"},"downloads":["https://evil.test/s"]})"));
   ASSERT_TRUE(index) << index.error().message();
-  const Candidates mirrored = [](std::string_view url) {
-    return std::vector<std::string>{std::string(url), "https://mirror.test/" + std::string(url.substr(8))};
-  };
+  std::vector<std::shared_ptr<const tervane_transfer::SourceProvider>> providers;
+  providers.push_back(std::make_shared<tervane_transfer::OfficialSource>());
+  for (const char* host : {"https://cdn.modrinth.com/", "https://github.com/"}) {
+    providers.push_back(std::make_shared<tervane_transfer::PrefixMirror>(
+        *tervane_transfer::PrefixMirror::create(host, "https://mirror.test/" + std::string(host).substr(8))));
+  }
+  const auto mirrored = *tervane_transfer::SourceChain::create(std::move(providers));
   auto requests = plan(*index, "/games/p", mirrored, is_trusted_source);
   ASSERT_TRUE(requests) << requests.error().message();
   ASSERT_EQ(requests->size(), 1u);
