@@ -121,18 +121,26 @@ namespace {
 template <class Node>
 std::expected<Chunk, Error> decode(const Node& root) {
   Chunk chunk;
-  if (auto version = detail::number(root.get("DataVersion"));
+  // A chunk's root holds many entries; the fields are found in two passes over them.
+  static constexpr std::string_view kRootFields[] = {"DataVersion", "Level", "yPos"};
+  Node root_fields[3];
+  root.get_each(kRootFields, root_fields);
+  if (auto version = detail::number(root_fields[0]);
       version && *version >= std::numeric_limits<std::int32_t>::min() &&
       *version <= std::numeric_limits<std::int32_t>::max()) {
     chunk.data_version = static_cast<std::int32_t>(*version);
   }
-  const Node level = root.get("Level");
+  const Node level = root_fields[1];
   const bool older = static_cast<bool>(level);
   const Node& base = older ? level : root;
-  chunk.status = base.get("Status").string();
+  static constexpr std::string_view kOlderBaseFields[] = {"Status", "Sections", "Heightmaps", "Biomes"};
+  static constexpr std::string_view kNewerBaseFields[] = {"Status", "sections", "Heightmaps", "Biomes"};
+  Node base_fields[4];
+  base.get_each(older ? kOlderBaseFields : kNewerBaseFields, base_fields);
+  chunk.status = base_fields[0].string();
 
   std::optional<std::int32_t> lowest_y;
-  const Node elements = base.get(older ? "Sections" : "sections");
+  const Node elements = base_fields[1];
   if (elements && elements.kind() == Kind::List) {
     const bool spanning = chunk.data_version < kNoSpanning;
     chunk.sections.reserve(elements.size());
@@ -159,7 +167,8 @@ std::expected<Chunk, Error> decode(const Node& root) {
         }
         continue;
       }
-      Section section;
+      // Built in its place in the list, and taken out again when it is skipped.
+      Section& section = chunk.sections.emplace_back();
       section.y = y;
       if (!older) {
         if (const Node biomes = fields[3]) {
@@ -176,6 +185,7 @@ std::expected<Chunk, Error> decode(const Node& root) {
         section.palette.push_back(name ? std::move(*name) : std::string(kAir));
       }
       if (section.palette.empty()) {
+        chunk.sections.pop_back();
         continue;
       }
       if (section.palette.size() > 1) {
@@ -190,7 +200,6 @@ std::expected<Chunk, Error> decode(const Node& root) {
           return std::unexpected(unpacked.error());
         }
       }
-      chunk.sections.push_back(std::move(section));
     }
   }
   // The game stores sections from the bottom up: strictly rising y is turned over as it stands,
@@ -204,7 +213,7 @@ std::expected<Chunk, Error> decode(const Node& root) {
   }
 
   if (!older) {
-    if (auto y_pos = detail::low_i32(root.get("yPos"))) {
+    if (auto y_pos = detail::low_i32(root_fields[2])) {
       chunk.min_y = saturate(std::int64_t{*y_pos} * 16);
     } else {
       chunk.min_y = saturate(std::int64_t{lowest_y.value_or(0)} * 16);
@@ -212,7 +221,7 @@ std::expected<Chunk, Error> decode(const Node& root) {
   }
 
   for (Heightmap kind : {Heightmap::WorldSurface, Heightmap::MotionBlocking}) {
-    detail::with_long_array(base.at({"Heightmaps", heightmap_key(kind)}), [&](auto words, std::size_t count) {
+    detail::with_long_array(base_fields[2].get(heightmap_key(kind)), [&](auto words, std::size_t count) {
       std::vector<std::int64_t> copy(count);
       for (std::size_t i = 0; i < count; ++i) copy[i] = static_cast<std::int64_t>(words[i]);
       chunk.heightmaps.emplace_back(kind, std::move(copy));
@@ -220,7 +229,7 @@ std::expected<Chunk, Error> decode(const Node& root) {
   }
 
   if (older) {
-    chunk.biomes = detail::int_or_byte_array(base.get("Biomes"));
+    chunk.biomes = detail::int_or_byte_array(base_fields[3]);
   }
   return chunk;
 }

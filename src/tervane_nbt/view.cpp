@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tervane_nbt/reader.hpp"
+#include "tervane_text/modified_utf8.hpp"
 
 namespace tervane_nbt {
 namespace {
@@ -69,13 +70,13 @@ bool is_ascii(std::span<const std::uint8_t> bytes) {
   return (high & 0x8080808080808080) == 0;
 }
 
-// A string (length first) at `at`, decoded as the tree reader decodes it.
+// A string (length first) at `at`, decoded as `Reader::string` decodes it.
 std::string text_at(std::span<const std::uint8_t> input, std::size_t at) {
   auto bytes = input.subspan(at + 2, load_u16(input.data() + at));
   if (is_ascii(bytes)) {
     return std::string(bytes.begin(), bytes.end());
   }
-  return *Reader(input.subspan(at)).string();  // checked while indexing: it cannot fail
+  return tervane_text::decode_modified_utf8(bytes);
 }
 
 }  // namespace
