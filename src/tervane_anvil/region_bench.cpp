@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <random>
 
@@ -74,10 +76,22 @@ void BM_DecodeRegionTree(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeRegionTree)->Arg(0)->Arg(1)->ArgNames({"surface"})->Unit(benchmark::kMillisecond);
 
+// The calling thread's processor time: on a shared machine, time spent waiting for a processor
+// would otherwise land in whichever phase it fell in.
+struct ThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ThreadClock>;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec));
+  }
+};
+
 // Each iteration inflates every chunk alone, then decodes the region in place; the reported time
-// is the decoding.
+// is the decoding, in processor time of the thread.
 void BM_DecodeRegion(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
+  using Clock = ThreadClock;
   const testing::Bytes& bytes = region_bytes();
   const bool with_surface = state.range(0) != 0;
   // The stored chunks as the region holds them: the 5-byte chunk header, then the data.

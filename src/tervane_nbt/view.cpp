@@ -57,7 +57,7 @@ constexpr Kind kind_of() {
   else return Kind::Double;
 }
 
-// Eight bytes at a time: names and palette texts are read for every lookup.
+// Eight bytes at a time: every name and text is checked while indexing.
 bool is_ascii(std::span<const std::uint8_t> bytes) {
   std::size_t i = 0;
   std::uint64_t high = 0;
@@ -232,10 +232,20 @@ bool DocumentView::walk(std::uint8_t id, unsigned depth, std::uint32_t name) {
 
 TagView DocumentView::root() const { return records_.empty() ? TagView() : view_of(0); }
 
-bool DocumentView::name_is(const Record& record, std::string_view key, bool plain_key) const {
+// Looked up for every entry of every compound asked, so kept small enough to inline: plain names
+// are compared byte by byte in place (they are short), the rest decoded.
+inline bool DocumentView::name_is(const Record& record, std::string_view key, bool plain_key) const {
   if ((record.plain & kPlainName) != 0) {
-    return plain_key && record.name_length == key.size() &&
-           std::memcmp(input_.data() + record.name + 2, key.data(), key.size()) == 0;
+    if (!plain_key || record.name_length != key.size()) {
+      return false;
+    }
+    const std::uint8_t* name = input_.data() + record.name + 2;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      if (name[i] != static_cast<std::uint8_t>(key[i])) {
+        return false;
+      }
+    }
+    return true;
   }
   return text_at(input_, record.name) == key;
 }
