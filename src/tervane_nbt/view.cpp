@@ -116,66 +116,79 @@ bool DocumentView::fail(NbtError error) {
   return false;
 }
 
-// A tag without children (a number, a text or an array), whose depth and id are already checked.
-inline bool DocumentView::leaf(Kind kind, std::uint32_t name) {
-  const std::size_t remaining = input_.size() - position_;
-  const std::uint8_t* at = input_.data() + position_;
-  records_.push_back(Record{name, static_cast<std::uint32_t>(position_), static_cast<std::uint32_t>(records_.size() + 1), kind});
+namespace {
+
+// Moves past one payload without children (a number, a text or an array); false when it does not
+// fit. A text of plain bytes is marked in `plain`.
+inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* end, std::uint8_t& plain,
+                      std::uint8_t plain_text) {
+  const auto remaining = static_cast<std::size_t>(end - at);
   if (const std::size_t width = number_width(static_cast<std::uint8_t>(kind)); width != 0) {
     if (remaining < width) {
-      return fail(NbtError::truncated());
+      return false;
     }
-    position_ += width;
+    at += width;
     return true;
   }
   if (kind == Kind::String) {
     if (remaining < 2 || remaining - 2 < load_u16(at)) {
-      return fail(NbtError::truncated());
+      return false;
     }
-    if (is_ascii({at + 2, load_u16(at)})) {
-      records_.back().plain |= kPlainText;
+    const std::size_t length = load_u16(at);
+    if (is_ascii({at + 2, length})) {
+      plain |= plain_text;
     }
-    position_ += 2 + load_u16(at);
+    at += 2 + length;
     return true;
   }
   // ByteArray, IntArray, LongArray: the whole count must fit before the position moves.
   if (remaining < 4) {
-    return fail(NbtError::truncated());
+    return false;
   }
   const std::int32_t count = load_i32(at);
   const std::size_t n = count < 0 ? 0 : static_cast<std::size_t>(count);
   const std::size_t width = kind == Kind::ByteArray ? 1 : kind == Kind::IntArray ? 4 : 8;
   if (n > (remaining - 4) / width) {
-    return fail(NbtError::truncated());
+    return false;
   }
-  position_ += 4 + n * width;
+  at += 4 + n * width;
   return true;
 }
 
+}  // namespace
+
 // Mirrors `Reader::payload` step for step, so that a document fails here exactly where and how it
-// fails there: depth first, then the id, then each field's room.
+// fails there: depth first, then the id, then each field's room. The cursor is kept in a local
+// and written back once, so that it can live in a register through the loops.
 bool DocumentView::walk(std::uint8_t id, unsigned depth, std::uint32_t name) {
+  const std::uint8_t* at = input_.data() + position_;
+  const bool ok = walk_at(id, depth, Record{name, 0, 0, Kind::Compound, 0, 0}, at);
+  position_ = static_cast<std::size_t>(at - input_.data());
+  return ok;
+}
+
+bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const std::uint8_t*& at) {
   if (depth > kMaxDepth) {
     return fail(NbtError::too_deep());
   }
   if (id == 0 || id > 12) {
     return fail(NbtError::bad_tag(id));
   }
-  const auto kind = static_cast<Kind>(id);
-  if (kind != Kind::List && kind != Kind::Compound) {
-    return leaf(kind, name);
-  }
+  const std::uint8_t* const begin = input_.data();
+  const std::uint8_t* const end = begin + input_.size();
   const auto record = static_cast<std::uint32_t>(records_.size());
-  records_.push_back(Record{name, static_cast<std::uint32_t>(position_), record + 1, kind});
-  auto remaining = [&] { return input_.size() - position_; };
+  named.kind = static_cast<Kind>(id);
+  named.payload = static_cast<std::uint32_t>(at - begin);
+  named.next = record + 1;
+  records_.push_back(named);
 
-  if (kind == Kind::List) {
-    if (remaining() < 5) {
+  if (named.kind == Kind::List) {
+    if (end - at < 5) {
       return fail(NbtError::truncated());
     }
-    const std::uint8_t element = input_[position_];
-    const std::int32_t count = load_i32(input_.data() + position_ + 1);
-    position_ += 5;
+    const std::uint8_t element = at[0];
+    const std::int32_t count = load_i32(at + 1);
+    at += 5;
     if (count <= 0) {
       return true;
     }
@@ -185,47 +198,56 @@ bool DocumentView::walk(std::uint8_t id, unsigned depth, std::uint32_t name) {
       if (depth + 1 > kMaxDepth) {
         return fail(NbtError::too_deep());
       }
-      if (static_cast<std::size_t>(count) > remaining() / width) {
+      if (static_cast<std::size_t>(count) > static_cast<std::size_t>(end - at) / width) {
         return fail(NbtError::truncated());
       }
-      position_ += static_cast<std::size_t>(count) * width;
+      at += static_cast<std::size_t>(count) * width;
       return true;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-      if (!walk(element, depth + 1, 0)) {
+      if (!walk_at(element, depth + 1, Record{0, 0, 0, Kind::Compound, 0, 0}, at)) {
         return false;
       }
     }
     records_[record].next = static_cast<std::uint32_t>(records_.size());
     return true;
   }
-
-  for (;;) {
-    if (remaining() < 1) {
+  if (named.kind != Kind::Compound) {
+    if (!skip_leaf(named.kind, at, end, records_.back().plain, kPlainText)) {
       return fail(NbtError::truncated());
     }
-    const std::uint8_t entry = input_[position_++];
+    return true;
+  }
+
+  for (;;) {
+    if (at == end) {
+      return fail(NbtError::truncated());
+    }
+    const std::uint8_t entry = *at++;
     if (entry == 0) {
       records_[record].next = static_cast<std::uint32_t>(records_.size());
       return true;
     }
-    if (remaining() < 2 || remaining() - 2 < load_u16(input_.data() + position_)) {
+    if (end - at < 2 || static_cast<std::size_t>(end - at) - 2 < load_u16(at)) {
       return fail(NbtError::truncated());
     }
-    const auto entry_name = static_cast<std::uint32_t>(position_);
-    const std::uint16_t name_length = load_u16(input_.data() + position_);
-    position_ += 2 + name_length;
-    const std::size_t entry_record = records_.size();
-    const bool ok = entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth
-                        ? leaf(static_cast<Kind>(entry), entry_name)
-                        : walk(entry, depth + 1, entry_name);
-    if (!ok) {
-      return false;
+    const std::uint16_t name_length = load_u16(at);
+    Record entry_record{static_cast<std::uint32_t>(at - begin), 0, 0, Kind::Compound, 0, name_length};
+    if (is_ascii({at + 2, name_length})) {
+      entry_record.plain = kPlainName;
     }
-    Record& named = records_[entry_record];
-    named.name_length = name_length;
-    if (is_ascii({input_.data() + entry_name + 2, name_length})) {
-      named.plain |= kPlainName;
+    at += 2 + name_length;
+    if (entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth) {
+      // A leaf, the common entry, without a call of its own.
+      entry_record.kind = static_cast<Kind>(entry);
+      entry_record.payload = static_cast<std::uint32_t>(at - begin);
+      entry_record.next = static_cast<std::uint32_t>(records_.size() + 1);
+      records_.push_back(entry_record);
+      if (!skip_leaf(entry_record.kind, at, end, records_.back().plain, kPlainText)) {
+        return fail(NbtError::truncated());
+      }
+    } else if (!walk_at(entry, depth + 1, entry_record, at)) {
+      return false;
     }
   }
 }

@@ -106,7 +106,8 @@ class DocumentView {
   };
 
   bool walk(std::uint8_t id, unsigned depth, std::uint32_t name);
-  bool leaf(Kind kind, std::uint32_t name);
+  // One tag of id `id` at `at`, recorded from `named` (its name, if any).
+  bool walk_at(std::uint8_t id, unsigned depth, Record named, const std::uint8_t*& at);
   bool fail(NbtError error);
   TagView view_of(std::uint32_t record) const {
     return TagView(this, record, records_[record].payload, records_[record].kind);
