@@ -252,63 +252,16 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
   }
 }
 
+std::string DocumentView::decoded_text(std::uint32_t at) const { return text_at(input_, at); }
+
+bool DocumentView::plain(std::string_view text) {
+  return is_ascii({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 TagView DocumentView::root() const { return records_.empty() ? TagView() : view_of(0); }
 
-// Looked up for every entry of every compound asked, so kept small enough to inline: plain names
-// are compared byte by byte in place (they are short), the rest decoded.
-inline bool DocumentView::name_is(const Record& record, std::string_view key, bool plain_key) const {
-  if ((record.plain & kPlainName) != 0) {
-    if (!plain_key || record.name_length != key.size()) {
-      return false;
-    }
-    const std::uint8_t* name = input_.data() + record.name + 2;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      if (name[i] != static_cast<std::uint8_t>(key[i])) {
-        return false;
-      }
-    }
-    return true;
-  }
-  return text_at(input_, record.name) == key;
-}
 
-TagView TagView::get(std::string_view key) const {
-  if (document_ == nullptr || kind_ != Kind::Compound) {
-    return {};
-  }
-  const auto* records = document_->records_.data();
-  const bool ascii_key = is_ascii({reinterpret_cast<const std::uint8_t*>(key.data()), key.size()});
-  std::uint32_t found = kNoRecord;
-  for (std::uint32_t r = record_ + 1, end = records[record_].next; r < end; r = records[r].next) {
-    if (document_->name_is(records[r], key, ascii_key)) {
-      found = r;  // a later entry of the same name wins
-    }
-  }
-  return found == kNoRecord ? TagView() : document_->view_of(found);
-}
 
-void TagView::get_each(std::span<const std::string_view> keys, std::span<TagView> out) const {
-  std::fill(out.begin(), out.end(), TagView());
-  if (document_ == nullptr || kind_ != Kind::Compound) {
-    return;
-  }
-  const auto* records = document_->records_.data();
-  bool ascii_keys[8];
-  const std::size_t n = std::min({keys.size(), out.size(), std::size(ascii_keys)});
-  for (std::size_t k = 0; k < n; ++k) {
-    ascii_keys[k] = is_ascii({reinterpret_cast<const std::uint8_t*>(keys[k].data()), keys[k].size()});
-  }
-  for (std::uint32_t r = record_ + 1, end = records[record_].next; r < end; r = records[r].next) {
-    for (std::size_t k = 0; k < n; ++k) {
-      if (document_->name_is(records[r], keys[k], ascii_keys[k])) {
-        out[k] = document_->view_of(r);  // a later entry of the same name wins
-      }
-    }
-  }
-  for (std::size_t k = n; k < std::min(keys.size(), out.size()); ++k) {
-    out[k] = get(keys[k]);
-  }
-}
 
 TagView TagView::at(std::initializer_list<std::string_view> keys) const {
   TagView current = *this;
@@ -334,16 +287,6 @@ template std::optional<std::int64_t> TagView::value<std::int64_t>() const;
 template std::optional<float> TagView::value<float>() const;
 template std::optional<double> TagView::value<double>() const;
 
-std::optional<std::string> TagView::string() const {
-  if (document_ == nullptr || kind_ != Kind::String) {
-    return std::nullopt;
-  }
-  const std::uint8_t* at = document_->input_.data() + payload_;
-  if (record_ != kNoRecord && (document_->records_[record_].plain & DocumentView::kPlainText) != 0) {
-    return std::string(reinterpret_cast<const char*>(at + 2), load_u16(at));
-  }
-  return text_at(document_->input_, payload_);
-}
 
 std::size_t TagView::size() const {
   if (document_ == nullptr) {

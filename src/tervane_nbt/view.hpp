@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <expected>
 #include <initializer_list>
 #include <optional>
@@ -113,6 +114,10 @@ class DocumentView {
     return TagView(this, record, records_[record].payload, records_[record].kind);
   }
   bool name_is(const Record& record, std::string_view key, bool plain_key) const;
+  // The text (length first) at `at`, decoded as `Reader::string` decodes it.
+  std::string decoded_text(std::uint32_t at) const;
+  // Whether every byte is below 0x80.
+  static bool plain(std::string_view text);
 
   std::span<const std::uint8_t> input_;
   std::size_t position_ = 0;
@@ -150,5 +155,74 @@ struct TagView::Elements {
   Iterator begin() const { return first; }
   Iterator end() const { return last; }
 };
+
+// Lookups and texts run for every entry a decoder asks for, so they are inlined into it.
+
+// Looked up for every entry of every compound asked, so kept small enough to inline: plain names
+// are compared byte by byte in place (they are short), the rest decoded.
+inline bool DocumentView::name_is(const Record& record, std::string_view key, bool plain_key) const {
+  if ((record.plain & kPlainName) != 0) {
+    if (!plain_key || record.name_length != key.size()) {
+      return false;
+    }
+    const std::uint8_t* name = input_.data() + record.name + 2;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      if (name[i] != static_cast<std::uint8_t>(key[i])) {
+        return false;
+      }
+    }
+    return true;
+  }
+  return decoded_text(record.name) == key;
+}
+
+inline TagView TagView::get(std::string_view key) const {
+  if (document_ == nullptr || kind_ != Kind::Compound) {
+    return {};
+  }
+  const auto* records = document_->records_.data();
+  const bool ascii_key = DocumentView::plain(key);
+  std::uint32_t found = kNoRecord;
+  for (std::uint32_t r = record_ + 1, end = records[record_].next; r < end; r = records[r].next) {
+    if (document_->name_is(records[r], key, ascii_key)) {
+      found = r;  // a later entry of the same name wins
+    }
+  }
+  return found == kNoRecord ? TagView() : document_->view_of(found);
+}
+
+inline void TagView::get_each(std::span<const std::string_view> keys, std::span<TagView> out) const {
+  std::fill(out.begin(), out.end(), TagView());
+  if (document_ == nullptr || kind_ != Kind::Compound) {
+    return;
+  }
+  const auto* records = document_->records_.data();
+  bool ascii_keys[8];
+  const std::size_t n = std::min({keys.size(), out.size(), std::size(ascii_keys)});
+  for (std::size_t k = 0; k < n; ++k) {
+    ascii_keys[k] = DocumentView::plain(keys[k]);
+  }
+  for (std::uint32_t r = record_ + 1, end = records[record_].next; r < end; r = records[r].next) {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (document_->name_is(records[r], keys[k], ascii_keys[k])) {
+        out[k] = document_->view_of(r);  // a later entry of the same name wins
+      }
+    }
+  }
+  for (std::size_t k = n; k < std::min(keys.size(), out.size()); ++k) {
+    out[k] = get(keys[k]);
+  }
+}
+
+inline std::optional<std::string> TagView::string() const {
+  if (document_ == nullptr || kind_ != Kind::String) {
+    return std::nullopt;
+  }
+  const std::uint8_t* at = document_->input_.data() + payload_;
+  if (record_ != kNoRecord && (document_->records_[record_].plain & DocumentView::kPlainText) != 0) {
+    return std::string(reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] << 8) | at[1]));
+  }
+  return document_->decoded_text(payload_);
+}
 
 }  // namespace tervane_nbt
