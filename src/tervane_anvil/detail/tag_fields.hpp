@@ -91,6 +91,7 @@ struct NativeWords {
 
 // Packed 64-bit words as a document stores them: big-endian, read in place.
 struct BigEndianWords {
+  static constexpr bool kStoredBigEndian = true;
   const std::uint8_t* at;
   std::uint64_t operator[](std::size_t i) const {
     std::uint64_t word;
