@@ -181,8 +181,11 @@ std::expected<Chunk, Error> decode(const Node& root) {
       }
       section.palette.reserve(palette.size());
       for (const Node entry : palette.elements()) {
-        auto name = detail::palette_name(entry);
-        section.palette.push_back(name ? std::move(*name) : std::string(kAir));
+        if (auto name = detail::palette_name(entry)) {
+          section.palette.push_back(std::move(*name));
+        } else {
+          section.palette.emplace_back(kAir);
+        }
       }
       if (section.palette.empty()) {
         chunk.sections.pop_back();
