@@ -254,10 +254,6 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
 
 std::string DocumentView::decoded_text(std::uint32_t at) const { return text_at(input_, at); }
 
-bool DocumentView::plain(std::string_view text) {
-  return is_ascii({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-}
-
 TagView DocumentView::root() const { return records_.empty() ? TagView() : view_of(0); }
 
 

@@ -116,8 +116,12 @@ class DocumentView {
   bool name_is(const Record& record, std::string_view key, bool plain_key) const;
   // The text (length first) at `at`, decoded as `Reader::string` decodes it.
   std::string decoded_text(std::uint32_t at) const;
-  // Whether every byte is below 0x80.
-  static bool plain(std::string_view text);
+  // Whether every byte is below 0x80 (keys are short: a plain loop).
+  static bool plain(std::string_view text) {
+    unsigned char high = 0;
+    for (char c : text) high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+  }
 
   std::span<const std::uint8_t> input_;
   std::size_t position_ = 0;
