@@ -180,7 +180,7 @@ inline bool DocumentView::name_is(const Record& record, std::string_view key, bo
   return decoded_text(record.name) == key;
 }
 
-inline TagView TagView::get(std::string_view key) const {
+[[gnu::always_inline]] inline TagView TagView::get(std::string_view key) const {
   if (document_ == nullptr || kind_ != Kind::Compound) {
     return {};
   }
@@ -195,7 +195,7 @@ inline TagView TagView::get(std::string_view key) const {
   return found == kNoRecord ? TagView() : document_->view_of(found);
 }
 
-inline void TagView::get_each(std::span<const std::string_view> keys, std::span<TagView> out) const {
+[[gnu::always_inline]] inline void TagView::get_each(std::span<const std::string_view> keys, std::span<TagView> out) const {
   std::fill(out.begin(), out.end(), TagView());
   if (document_ == nullptr || kind_ != Kind::Compound) {
     return;
