@@ -94,7 +94,7 @@ QSizeF KeyButton::cap_size() const {
   }
   QFontMetricsF fm(kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500));
   content += static_cast<float>(fm.horizontalAdvance(qs(*spec_.label_text)));
-  return {std::ceil(content + 2 * m.padding), m.height};
+  return {std::max(std::ceil(content + 2 * m.padding), spec_.least_width), m.height};
 }
 
 QSize KeyButton::sizeHint() const {

@@ -67,6 +67,7 @@ struct KeySpec {
   bool is_selected = false;
   bool is_strong = false;
   bool is_flush = false;
+  float least_width = 0;  // the cap is at least this wide
   KeySize key_size = KeySize::Regular;
   KeyFace face_kind = KeyFace::White;
 
@@ -82,6 +83,7 @@ struct KeySpec {
   KeySpec&& selected(bool value) && { is_selected = value; return std::move(*this); }
   KeySpec&& strong(bool value) && { is_strong = value; return std::move(*this); }
   KeySpec&& flush(bool value) && { is_flush = value; return std::move(*this); }
+  KeySpec&& min_width(float px) && { least_width = px; return std::move(*this); }
   KeySpec&& size(KeySize value) && { key_size = value; return std::move(*this); }
   KeySpec&& kind(KeyFace value) && { face_kind = value; return std::move(*this); }
   KeySpec&& on_click(std::function<void()> fn) && { click = std::move(fn); return std::move(*this); }
