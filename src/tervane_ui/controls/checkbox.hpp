@@ -2,7 +2,7 @@
 // checked. The caller owns the checked state: the handler receives the click and the caller
 // applies the new value.
 //
-//   box->apply(CheckboxSpec("keep-worlds").label(text("x")).checked(keep).on_click([&] { keep = !keep; ... }));
+//   box->apply(CheckboxSpec("keep-worlds").label(text("common-auto")).checked(keep).on_click([&] { keep = !keep; ... }));
 //
 // Tab reaches it and Enter or Space clicks it unless disabled; a disabled box is drawn at half
 // opacity and ignores everything.

@@ -2,7 +2,7 @@
 // at the left (off) or right (on), an indicator light lit while on, and optionally the label.
 // It never flips itself: the handler knows the current state and sets the opposite.
 //
-//   fader->apply(FaderSpec("auto-update", on, text("settings-auto-update"), [&] { toggle(); }).show_label());
+//   fader->apply(FaderSpec("auto-update", on, text("common-auto"), [&] { toggle(); }).show_label());
 //
 // A click anywhere on its row, or Enter or Space when focused, toggles; disabled faders are
 // drawn at half opacity and ignore everything. The label is always the accessible name.

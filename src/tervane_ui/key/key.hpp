@@ -2,7 +2,7 @@
 // raised cap with a label, an optional icon and, while work runs, a spinner. The page describes
 // the key as a plain `KeySpec` value and hands it to its `KeyButton` whenever its state changes:
 //
-//   button->apply(KeySpec("install").label(text("discover-install")).kind(KeyFace::Orange)
+//   button->apply(KeySpec("install").label(text("common-save")).kind(KeyFace::Orange)
 //                     .busy(installing).on_click([this] { install(); }));
 //
 // Five faces (white, black, orange, bare, danger) and four sizes; disabled and busy keys ignore

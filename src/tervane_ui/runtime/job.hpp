@@ -4,7 +4,7 @@
 // handler on the UI thread. The job holds its owner weakly: when the owner is gone the result
 // (and any busy notice) is dropped without a word, while the work itself runs to its end.
 //
-//   job(worker, this, [](Library& l) { emit l.busy(); }, Toast::info(text("x-started")),
+//   job(worker, this, [](Library& l) { emit l.busy(); }, Toast::info(text("discover-install-started")),
 //       [service = worker.service, name] { return service->save_collection(name); },
 //       [](Library& l, Result<std::string> r) {
 //         toast::post(outcome(std::move(r), [](auto& v) { return v; }, text("collection-save-failed")));
