@@ -30,10 +30,22 @@ class Control : public QWidget {
   // Room around the box for the key shadow below it and the 2 px ring around it.
   static constexpr QMargins margins{3, 3, 3, 6};
 
-  bool focus_visible() const { return focus_visible_ && hasFocus(); }
-  bool hovered() const { return hovered_; }
+  bool focus_visible() const { return preview_.focus_visible || (focus_visible_ && hasFocus()); }
+  bool hovered() const { return preview_.hovered || hovered_; }
   // The left button is held down on the control.
-  bool pressed() const { return pressed_; }
+  bool pressed() const { return preview_.pressed || pressed_; }
+
+  // Pointer and focus states drawn without the pointer or focus being there: for galleries and
+  // screenshots of every state at once. Input is unaffected.
+  struct Preview {
+    bool hovered = false;
+    bool pressed = false;
+    bool focus_visible = false;
+  };
+  void set_preview(Preview preview) {
+    preview_ = preview;
+    update();
+  }
   // The box in widget coordinates.
   QRectF box() const;
 
@@ -55,6 +67,7 @@ class Control : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  Preview preview_;
   bool focus_visible_ = false;
   bool hovered_ = false;
   bool pressed_ = false;
