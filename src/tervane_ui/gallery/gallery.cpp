@@ -3,6 +3,8 @@
 // glance that everything is legible.
 //
 //   tervane_ui_gallery /tmp/gallery     # writes gallery-light.png and gallery-dark.png
+//
+// The folder is required so the pictures never land in the source tree by accident.
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -263,8 +265,12 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
   QApplication app(argc, argv);
-  std::filesystem::path out = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::current_path();
+  std::filesystem::path out = argv[1];
   std::error_code error;
   std::filesystem::create_directories(out, error);
   assets::register_fonts();

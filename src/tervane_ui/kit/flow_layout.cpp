@@ -62,10 +62,19 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     QSize size;
   };
   std::vector<Placed> row;
+  auto last_item = [this]() -> QLayoutItem* {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+      if (!(*it)->isEmpty()) return *it;
+    }
+    return nullptr;
+  };
   int x = area.x();
   int y = area.y();
   int row_height = 0;
   auto finish_row = [&] {
+    if (last_to_end_ && !row.empty() && row.back().item == last_item()) {
+      row.back().at.setX(area.right() + 1 - row.back().size.width());
+    }
     if (apply) {
       for (const Placed& p : row) {
         int dy = align_bottom_ ? row_height - p.size.height() : 0;

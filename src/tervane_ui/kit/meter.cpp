@@ -184,6 +184,7 @@ TransferDisplay::TransferDisplay(std::string_view id, TransferDisplaySpec t, QWi
                             new SegmentDigits(reading_digits(r.value, r.cells), 22)));
     }
     flow->addWidget(readings);
+    flow->set_last_to_end(true);
   }
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
