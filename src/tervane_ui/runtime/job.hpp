@@ -10,7 +10,8 @@
 //         toast::post(outcome(std::move(r), [](auto& v) { return v; }, text("collection-save-failed")));
 //       });
 //
-// A work that throws, or that the pool never runs, reaches the handler as the error type's
+// A controller that has not yet been handed its `Worker` (no pool) gets nothing done: no work,
+// no toast, no notice. A work that throws, or that the pool never runs, reaches the handler as the error type's
 // form of a broken task (`from_join` for ServiceError). Several jobs of one owner run side by
 // side; each applies its result when its own work ends.
 #pragma once
@@ -99,9 +100,10 @@ struct JobTask : std::enable_shared_from_this<JobTask<Owner, R>> {
 // `work` returns std::expected<T, E>; `done` takes (Owner&, that result). `busy` may be empty.
 template <class Owner, class Work, class Done>
   requires std::derived_from<Owner, QObject>
-void job(const Worker& worker, Owner* owner, std::function<void(Owner&)> busy,
+void job(const Worker& worker, Owner* owner, std::type_identity_t<std::function<void(Owner&)>> busy,
          std::optional<toast::Toast> start, Work work, Done done) {
   using R = std::invoke_result_t<Work&>;
+  if (!worker.pool) return;
   auto task = worker.spawn(std::move(work));
   auto state = std::make_shared<detail::JobTask<Owner, R>>(std::move(task), owner, std::move(busy),
                                                            std::move(start), std::move(done), worker);

@@ -73,6 +73,18 @@ TEST_F(JobTest, WithoutNoticesTheHandlerRunsOnceWhenTheWorkEnds) {
   EXPECT_EQ(timers->pending(), 0u);
 }
 
+TEST_F(JobTest, WithoutAWorkerNothingHappens) {
+  Owner owner;
+  bool ran = false;
+  job(Worker{}, &owner, [](Owner& o) { o.log.push_back("busy"); }, toast::Toast::info("started"),
+      [&ran] { ran = true; return Result<std::string>("x"); },
+      [](Owner& o, Result<std::string>) { o.log.push_back("done"); });
+  pump();
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(owner.log.empty());
+  EXPECT_TRUE(toast::posted().toasts().empty());
+}
+
 TEST_F(JobTest, BusyNoticeEvery600msThenHandlerThenOneMore) {
   struct Case {
     const char* name;

@@ -106,6 +106,24 @@ TEST(Toast, FlushPostedShowsInOrderLogsFailuresAndThenOnlyLooks) {
   EXPECT_EQ(scene.root->notifications().size(), 3u);
 }
 
+TEST(Toast, ObserversRunOnceAfterTheChangesOfAnEvent) {
+  testing::test_app();
+  posted().take_all();
+  QCoreApplication::processEvents();
+  int calls = 0;
+  std::uint64_t id = posted().observe([&] { ++calls; });
+  post(Toast::info("a"));
+  post(Toast::info("b"));
+  EXPECT_EQ(calls, 0);  // after the current event, not inside it
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 1);
+  posted().unobserve(id);
+  post(Toast::info("c"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 1);
+  posted().take_all();
+}
+
 TEST(Toast, WindowsWithoutTheRootLeaveToastsWaiting) {
   testing::test_app();
   LogCapture log;
