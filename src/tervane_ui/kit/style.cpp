@@ -1,6 +1,7 @@
 #include "tervane_ui/kit/style.hpp"
 
 #include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -99,8 +100,9 @@ QPainterPath rounded(const QRectF& box, qreal radius) {
   return path;
 }
 
-void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows) {
-  if (box.isEmpty()) return;
+namespace {
+
+void draw_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows) {
   QPainterPath inside = rounded(box, radius);
   for (const Shadow& shadow : shadows) {
     painter.save();
@@ -137,6 +139,42 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
     }
     painter.restore();
   }
+}
+
+}  // namespace
+
+void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows) {
+  if (box.isEmpty() || shadows.empty()) return;
+  // Path arithmetic per layer is slow, and the same few boxes repaint all the time: each
+  // (size, radius, shadows, pixel ratio) is drawn once into a picture and reused.
+  qreal extent = 1;
+  for (const Shadow& s : shadows) {
+    if (!s.inset) extent = std::max<qreal>(extent, std::max(std::abs(s.x), std::abs(s.y)) + s.spread + s.blur + 1);
+  }
+  extent = std::ceil(extent);
+  QPointF origin(std::floor(box.left()), std::floor(box.top()));
+  QPointF fraction = box.topLeft() - origin;
+  qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+
+  QString key = QStringLiteral("%1x%2+%3+%4r%5d%6").arg(box.width()).arg(box.height()).arg(fraction.x()).arg(fraction.y()).arg(radius).arg(dpr);
+  for (const Shadow& s : shadows) {
+    key += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7").arg(qcolor(s.color).name(QColor::HexArgb)).arg(s.x).arg(s.y).arg(s.blur).arg(s.spread).arg(s.inset).arg(s.color.a);
+  }
+  static QHash<QString, QPixmap> cache;
+  auto found = cache.find(key);
+  if (found == cache.end()) {
+    if (cache.size() > 512) cache.clear();
+    QSizeF size(box.width() + 2 * extent + 1, box.height() + 2 * extent + 1);
+    QPixmap picture(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr)));
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+      QPainter p(&picture);
+      draw_shadows(p, QRectF(QPointF(extent, extent) + fraction, box.size()), radius, shadows);
+    }
+    found = cache.insert(key, picture);
+  }
+  painter.drawPixmap(origin - QPointF(extent, extent), *found);
 }
 
 Shadow focus_ring(const Body& body) {
