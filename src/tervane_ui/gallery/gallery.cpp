@@ -27,6 +27,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
+#include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
@@ -224,6 +225,14 @@ QWidget* toasts_section() {
   place->move(0, 10);
   place->resize(place->sizeHint());
   v->addWidget(stack);
+  v->addWidget(heading("Technical details dialog"));
+  auto* host = new QWidget;
+  host->setFixedSize(760, 300);
+  new kit::OverlayRoot(host);
+  toast::technical_dialog("could not reach the service: timed out after 30 s\n"
+                          "while fetching https://api.modrinth.com/v2/project/sodium/version",
+                          host);
+  v->addWidget(host);
   return column;
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/theme/tokens.hpp"
 
 namespace tervane_ui::key {
@@ -67,7 +68,8 @@ void KeyButton::apply(KeySpec spec) {
   } else {
     unsetCursor();
   }
-  if (spec_.is_busy && spin_ == nullptr) {
+  // With reduced motion the spinner stands still.
+  if (spec_.is_busy && spin_ == nullptr && !platform::motion_reduced()) {
     spin_ = new QTimer(this);
     spin_->setInterval(33);
     connect(spin_, &QTimer::timeout, this, [this] {

@@ -170,8 +170,8 @@ bool OverlayRoot::eventFilter(QObject* watched, QEvent* event) {
 void OverlayRoot::relayout() {
   QRegion mask;
   if (dialog_) {
-    QSize size = dialog_->sizeHint().boundedTo(this->size() - QSize(32, 32));
-    dialog_->resize(size);
+    dialog_->resize(dialog_->sizeHint().boundedTo(this->size() - QSize(32, 32)));
+    QSize size = dialog_->size();  // after the panel's own minimum and maximum sizes
     dialog_->move((width() - size.width()) / 2, (height() - size.height()) / 2);
     mask = QRegion(rect());  // the scrim takes every click while a dialog is open
   }

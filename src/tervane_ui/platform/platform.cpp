@@ -102,7 +102,6 @@ void Glue::apply_wallpaper(std::optional<std::filesystem::path> picture, bool ba
   theme::look::Wallpaper wanted{std::move(picture), bare, picture_missing};
   if (context_.wallpaper && *context_.wallpaper == wanted) return;
   context_.wallpaper = std::move(wanted);
-  for (const auto& observer : context_.look_observers) observer();
   redraw();
 }
 

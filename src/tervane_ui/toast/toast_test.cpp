@@ -218,6 +218,7 @@ TEST(TechnicalDialog, ScrollsALongDetailAndCopiesAllOfIt) {
   QWidget* dialog = scene.root->dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->width(), 520);
+  EXPECT_EQ(dialog->x(), (scene.window.width() - 520) / 2);  // centred
   auto* scroll = dialog->findChild<QScrollArea*>("technical-scroll");
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(scroll->height(), 280);
