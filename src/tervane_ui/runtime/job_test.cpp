@@ -143,6 +143,12 @@ TEST_F(JobTest, AGoneOwnerMissesNoticesAndResultWhileTheWorkRunsOn) {
 }
 
 TEST_F(JobTest, BrokenTasksReachTheHandlerAsServiceErrors) {
+  Owner failed;  // a failure the work reports itself passes unchanged
+  start(&failed, false, [] { return Result<std::string>(std::unexpected(ServiceError::no_account())); });
+  ASSERT_TRUE(pump_until([&] { return !failed.log.empty(); }));
+  EXPECT_EQ(failed.log, (std::vector<std::string>{"done:" + ServiceError::no_account().message()}));
+  EXPECT_TRUE(toast::posted().toasts().empty());
+
   Owner thrown;
   start(&thrown, false, []() -> Result<std::string> { throw std::runtime_error("disk on fire"); });
   ASSERT_TRUE(pump_until([&] { return !thrown.log.empty(); }));
