@@ -19,6 +19,8 @@
 namespace tervane_ui::toast {
 namespace {
 
+using kit::Notification;
+
 using namespace std::chrono_literals;
 using tervane_core::Result;
 using tervane_core::ServiceError;
@@ -179,6 +181,22 @@ TEST(Toast, OneActionAtMostAndOnlyPlainQuietToastsHide) {
   shown[4]->action()->click();  // opens the technical details
   ASSERT_NE(scene.root->dialog(), nullptr);
   EXPECT_EQ(scene.root->dialog()->findChild<QLabel*>("technical-detail")->text(), "d");
+}
+
+TEST(Toast, TheOverlayLetsThePointerThroughWhereItShowsNothing) {
+  Scene scene;
+  auto* content = new QWidget(&scene.window);
+  content->setGeometry(scene.window.rect());
+  scene.root->raise();
+  scene.window.show();
+  std::vector<Toast> list{Toast::error("stays")};
+  flush(list, &scene.window);
+  Notification* card = scene.root->notifications().at(0);
+  QPoint on_card = card->geometry().center();
+  EXPECT_TRUE(card->isAncestorOf(scene.window.childAt(on_card)) || scene.window.childAt(on_card) == card);
+  EXPECT_EQ(scene.window.childAt(QPoint(20, 500)), content);
+  scene.root->close_notification(card);
+  EXPECT_FALSE(scene.root->isVisible());  // nothing shown: out of the way entirely
 }
 
 TEST(Outcome, ValuesSucceedAndErrorsCarryTheCoreSentence) {
