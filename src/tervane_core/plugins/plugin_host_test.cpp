@@ -51,6 +51,12 @@ class TestPlugin final : public Plugin, public Analyzer {
   std::function<void()> on_manifest_;
 };
 
+Finding finding(std::string id) {
+  Finding out;
+  out.id = std::move(id);
+  return out;
+}
+
 Manifest manifest(std::string id, bool enabled = true) {
   Manifest out;
   out.id = std::move(id);
@@ -194,7 +200,7 @@ TEST_F(Host, OnlyNetworkErrorsLeaveThePluginRunning) {
                                      return std::unexpected(read.error());
                                    }),
       std::make_shared<TestPlugin>(manifest("test.ok"), [](HostContext&) -> PluginResult<Findings> {
-        return Findings{Finding{.id = "f"}};
+        return Findings{finding("f")};
       }),
   });
   EXPECT_FALSE(analyze(*host, "test.net"));
@@ -204,12 +210,21 @@ TEST_F(Host, OnlyNetworkErrorsLeaveThePluginRunning) {
   EXPECT_EQ(analyze(*host, "test.ok")->at(0).id, "f");
 }
 
+TEST_F(Host, AContentCallToAPluginWithoutTheRoleGivesNothingAndNoFault) {
+  auto host = host_of({std::make_shared<TestPlugin>(manifest("test.plain"))});
+  auto answer = host->call_content("test.plain", [](const tervane_plugin_api::content::ContentSource& source, Context&) {
+    return PluginResult<std::size_t>(source.capabilities().kinds.size());
+  });
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(status(*host, "test.plain").kind, PluginStatus::Kind::Enabled);
+}
+
 TEST_F(Host, ValuesComputedWhileSettingsChangeAreDropped) {
   std::promise<void> started;
   auto plugin = std::make_shared<TestPlugin>(manifest("test.a"), [&](HostContext&) -> PluginResult<Findings> {
     started.set_value();
     gate.waiting.wait();
-    return Findings{Finding{.id = "stale"}};
+    return Findings{finding("stale")};
   });
   auto host = host_of({plugin});
   host->set_call_timeout(10s);
