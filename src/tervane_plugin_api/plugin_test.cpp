@@ -58,6 +58,9 @@ TEST(PluginState, ReadingAcceptsTheArrayFormAndRefusesMalformedValues) {
   EXPECT_EQ(array->enabled, true);
   EXPECT_EQ(array->values.at("k"), SettingValue(Toggle{false}));
   EXPECT_EQ(tervane_json::read<PluginState>("{}")->values.size(), 0u);
+  auto repeated = tervane_json::read<PluginState>(R"({"values": {"k": {"Text": "a"}, "k": {"Text": "b"}}})");
+  ASSERT_TRUE(repeated);
+  EXPECT_EQ(repeated->values.at("k"), SettingValue(Text{"b"}));  // the last occurrence wins
 
   for (const char* bad : {R"({"values": {"k": {"Number": 1.5}}})", R"({"values": {"k": "Toggle"}})",
                           R"({"values": {"k": {"Toggle": true, "Text": "x"}}})",
@@ -88,7 +91,11 @@ namespace {
 TEST(SearchQuery, ValidatesAgainstTheKindsSupport) {
   const PickSupport any_only{.max_picks = 5, .exclusions = false, .match_any = true, .match_all = false};
   Capabilities caps;
-  caps.kinds.push_back(KindSupport{.sorts = {Sort::Relevance}, .categories = any_only, .max_game_versions = 2});
+  KindSupport mods;
+  mods.sorts = {Sort::Relevance};
+  mods.categories = any_only;
+  mods.max_game_versions = 2;
+  caps.kinds.push_back(mods);
 
   SearchQuery query;
   EXPECT_TRUE(query.validate(caps));
