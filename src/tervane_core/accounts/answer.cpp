@@ -96,7 +96,7 @@ struct CurlUrl {
 
 bool secret_key(std::string_view key) {
   auto lower = tervane_text::ascii_lower(key);
-  for (std::string_view word : {"token", "password", "code", "ticket", "secret", "identity"}) {
+  for (std::string_view word : {"token", "password", "code", "ticket", "secret"}) {
     if (lower.find(word) != std::string::npos) return true;
   }
   return false;
@@ -203,6 +203,15 @@ std::optional<std::string> origin_of(std::string_view url) {
   if (!scheme || !host || (*scheme != "http" && *scheme != "https")) return std::nullopt;
   auto port = parsed.get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
   return *scheme + "://" + tervane_text::ascii_lower(*host) + ":" + port.value_or("");
+}
+
+std::optional<std::string> host_of(std::string_view url) {
+  CurlUrl parsed;
+  const std::string text(url);
+  if (curl_url_set(parsed.handle, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  auto host = parsed.get(CURLUPART_HOST);
+  if (!host) return std::nullopt;
+  return tervane_text::ascii_lower(*host);
 }
 
 std::optional<std::string> normalize_http_url(std::string_view candidate) {

@@ -66,6 +66,9 @@ std::string reader_message(std::string_view message);
 // "scheme://host[:port]" of an absolute http(s) address, or nothing.
 std::optional<std::string> origin_of(std::string_view url);
 
+// The lower-case host of an absolute address, or nothing.
+std::optional<std::string> host_of(std::string_view url);
+
 // An absolute http or https address with a host, parsed and serialised: scheme and host lower
 // case, default port dropped, dot segments resolved, "/" for an empty path; nothing otherwise.
 std::optional<std::string> normalize_http_url(std::string_view candidate);
