@@ -1,6 +1,8 @@
 #include "tervane_core/accounts/microsoft.hpp"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include "tervane_core/accounts/answer.hpp"
 #include "tervane_json/json.hpp"
@@ -123,12 +125,15 @@ std::string json_text(std::string_view text) { return tervane_json::write_compac
 
 bool default_sleep(std::chrono::seconds duration, const tt::CancellationToken& cancel) {
   const auto until = std::chrono::steady_clock::now() + duration;
-  for (;;) {
-    const auto left = until - std::chrono::steady_clock::now();
-    if (left <= std::chrono::nanoseconds::zero()) return !cancel.is_cancelled();
-    // A pause of the sign-in does not stop the code's lifetime: keep sleeping through it.
-    if (cancel.sleep_for(left) == tt::CancellationToken::Sleep::Cancelled) return false;
-  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  // A pause of the sign-in does not stop the code's lifetime: only a cancellation ends the wait.
+  auto watch = cancel.on_change([&] {
+    std::lock_guard lock(mutex);
+    changed.notify_all();
+  });
+  std::unique_lock lock(mutex);
+  return !changed.wait_until(lock, until, [&] { return cancel.is_cancelled(); });
 }
 
 }  // namespace

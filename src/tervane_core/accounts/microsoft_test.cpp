@@ -228,6 +228,18 @@ TEST_F(Microsoft, answers_are_capped_and_described_by_characters) {
   EXPECT_EQ(describe(500, "a\xff"), "status 500: a\xef\xbf\xbd");
 }
 
+TEST(MicrosoftSleeper, a_pause_keeps_waiting_and_a_cancellation_ends_the_wait) {
+  auto transport = *tt::DefaultTransport::create();
+  MicrosoftClient client(transport, Endpoints{}, [] { return std::uint64_t{0}; });
+  tt::CancellationToken paused;
+  paused.pause();
+  EXPECT_TRUE(client.sleep(0s, paused));
+
+  tt::CancellationToken cancel;
+  std::jthread canceller([cancel]() mutable { cancel.cancel(); });
+  EXPECT_FALSE(client.sleep(std::chrono::hours(1), cancel));
+}
+
 TEST(MicrosoftClientId, reads_the_environment_each_time) {
   ::unsetenv("TERVANE_MS_CLIENT_ID");
   EXPECT_EQ(client_id(), "5b3e9c21-84af-4d7e-9a16-c2f07d58e4b9");
