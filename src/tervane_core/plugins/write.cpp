@@ -193,8 +193,14 @@ PluginResult<std::optional<fs::path>> write_checked_in(const tervane_io::Descrip
   std::optional<fs::path> made;
   std::optional<mode_t> mode;
   const int current = ::openat(folder.get(), file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (current < 0 && errno == ELOOP) return std::unexpected(PluginError::permission_denied());
   if (current < 0) {
+    const int error = errno;
+    if (error == ELOOP) return std::unexpected(PluginError::permission_denied());
+    // A file that is there but cannot be opened is never replaced unseen.
+    if (error != ENOENT) {
+      if (!expected) return std::unexpected(unavailable(std::string(conflict)));
+      return std::unexpected(io_error("read", target, {error, std::generic_category()}));
+    }
     if (expected) return std::unexpected(unavailable(std::string(conflict)));
   } else {
     tervane_io::Descriptor held(current);

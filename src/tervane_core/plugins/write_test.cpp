@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -95,6 +99,24 @@ TEST_F(CheckedWrite, ExhaustedBackupNumbersRefuseTheWrite) {
   EXPECT_EQ(write_checked_keeping(target, "a", bytes("1"), describe(target)->info, backups, 10).error().to_string(),
             "backup timestamp overflow");
   EXPECT_EQ(content(target), "0");
+}
+
+// Something that exists but cannot be opened (here a socket) is not taken for a missing file.
+TEST_F(CheckedWrite, AnEntryThatCannotBeOpenedIsNeverReplacedUnseen) {
+  fs::create_directories(target.parent_path());
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const auto path = target.string();
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  auto written = write_checked_keeping(target, "a", bytes("x"), std::nullopt, backups, 10);
+  ::close(sock);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().to_string(), "map-edit-conflict");
+  EXPECT_TRUE(fs::is_socket(target));
 }
 
 TEST(BackupFolder, SeparatorsBecomeDoubleUnderscores) {
