@@ -358,5 +358,26 @@ TEST_F(Host, NetworkCallsReachOnlyTheListedLoopbackPeer) {
   EXPECT_EQ(server.requests("/api"), 1u);
 }
 
+// A request cut at the call's deadline makes the late return a network fault, which leaves the
+// plug-in running, even when the plug-in answers with a value after it.
+TEST_F(Host, ALateReturnAfterTheNetworkDeadlineIsTransient) {
+  tervane_testkit::HttpServer server;
+  server.serve("/slow", "late");
+  server.inject("/slow", tervane_testkit::When::always(), tervane_testkit::Fault::stall_before_headers());
+  auto declared = manifest("test.web");
+  declared.permissions.push_back(Permission{Permission::Network{{"127.0.0.1"}}});
+  auto host = host_of({std::make_shared<TestPlugin>(declared)});
+  host->set_call_timeout(200ms);
+  host->with_network_config(
+      std::make_shared<const tervane_transfer::DefaultTransport>(*tervane_transfer::DefaultTransport::create()),
+      *tervane_transfer::SourceChain::create({std::make_shared<tervane_transfer::OfficialSource>()}));
+  auto answer = host->call("test.web", [url = server.url("/slow")](const Plugin&, Context& context) {
+    (void)context.fetch(url);
+    return PluginResult<int>(1);  // ignores the failure and answers anyway, after the deadline
+  });
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(status(*host, "test.web").kind, PluginStatus::Kind::Enabled);
+}
+
 }  // namespace
 }  // namespace tervane_core::plugins::plugin_host
