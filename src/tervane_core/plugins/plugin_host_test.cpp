@@ -87,7 +87,9 @@ class Host : public ::testing::Test {
                                       std::map<std::string, PluginState> states = {}) {
     auto host = core ? PluginHost::make_core(std::move(plugins), std::move(states), pool)
                      : PluginHost::make(std::move(plugins), std::move(states), pool);
-    host->set_call_timeout(300ms);
+    // Generous for calls that should succeed on a loaded machine; tests that wait for a
+    // deadline shorten it once the registry is built.
+    host->set_call_timeout(2s);
     return host;
   }
 
@@ -172,6 +174,8 @@ TEST_F(Host, AStuckCallTimesOutAndStopsThePlugin) {
     return Findings{};
   });
   auto host = host_of({plugin});
+  (void)host->registry();
+  host->set_call_timeout(300ms);
   EXPECT_FALSE(analyze(*host, "test.slow"));
   EXPECT_EQ(status(*host, "test.slow"), (PluginStatus{PluginStatus::Kind::Failed, "plugin call timed out"}));
   gate.open();
@@ -367,6 +371,7 @@ TEST_F(Host, ALateReturnAfterTheNetworkDeadlineIsTransient) {
   auto declared = manifest("test.web");
   declared.permissions.push_back(Permission{Permission::Network{{"127.0.0.1"}}});
   auto host = host_of({std::make_shared<TestPlugin>(declared)});
+  (void)host->registry();
   host->set_call_timeout(200ms);
   host->with_network_config(
       std::make_shared<const tervane_transfer::DefaultTransport>(*tervane_transfer::DefaultTransport::create()),
