@@ -13,6 +13,7 @@
 #include "tervane_json/json.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/nginx_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_testkit/tiny_game_path.hpp"
@@ -229,6 +230,22 @@ TEST(GameMirror, is_served_over_tls_with_folder_documents_and_ranges) {
   // Files are read per request, so a test can take one away.
   fs::remove(mirror.root() / mirror.content().catalog.path);
   EXPECT_EQ(get(mirror.content().catalog.url, ca).first, 404);
+}
+
+TEST(GameMirror, nginx_serves_a_mirror_built_into_its_folder) {
+  TestAuthority authority;
+  TempDir www;
+  NginxServer nginx(www.path(), authority);
+  const GameMirrorContent content = build_game_mirror(www.path(), nginx.base_url(), {.asset_objects = 2});
+
+  auto catalog = get(content.catalog.url, authority.ca_file());
+  EXPECT_EQ(catalog.first, 200) << nginx.error_log();
+  EXPECT_EQ(digest(EVP_sha1(), catalog.second), content.catalog.sha1);
+  auto list = get(content.origins.quilt_meta + "/v3/versions/loader/1.12.2", authority.ca_file());
+  EXPECT_EQ(list.first, 200);
+  EXPECT_TRUE(list.second.starts_with("[{\"loader\""));
+  EXPECT_EQ(get(content.client_jar.url, authority.ca_file(), "0-1").second, "PK");
+  EXPECT_EQ(get(content.origins.version_meta + "/missing.json", authority.ca_file()).first, 404);
 }
 
 }  // namespace
