@@ -382,19 +382,29 @@ std::string java_script(std::string_view version_line) {
          "' >&2\necho 'OpenJDK Runtime Environment (build test)' >&2\n";
 }
 
-std::string release_file(std::string_view version) {
-  return "JAVA_VERSION=\"" + std::string(version) + "\"\nIMPLEMENTOR=\"Tervanex test kit\"\n";
+// A Java home's "release" file; the architecture is the host's, so an inspection need not read
+// the stand-in launcher's (script) header.
+std::string release_file(std::string_view java_version) {
+#if defined(__aarch64__)
+  constexpr std::string_view arch = "aarch64";
+#elif defined(__i386__)
+  constexpr std::string_view arch = "x86";
+#else
+  constexpr std::string_view arch = "x86_64";
+#endif
+  return "JAVA_VERSION=\"" + std::string(java_version) + "\"\nIMPLEMENTOR=\"Tervanex test kit\"\nOS_ARCH=\"" +
+         std::string(arch) + "\"\n";
 }
 
 // One component of the runtime list with its manifest and files.
 Value runtime(Writer& writer, const GameMirrorSizes& sizes, std::string_view component, std::string_view version,
-              std::string_view version_line) {
+              std::string_view java_version, std::string_view version_line) {
   struct Item {
     std::string path{};
     std::string bytes{};
     bool executable = false;
   };
-  std::vector<Item> items{{"bin/java", java_script(version_line), true}, {"release", release_file(version)}};
+  std::vector<Item> items{{"bin/java", java_script(version_line), true}, {"release", release_file(java_version)}};
   for (std::size_t k = 0; k < sizes.runtime_files; ++k) {
     items.push_back({"lib/file-" + std::to_string(k) + ".bin",
                      filler(std::string(component) + "/" + std::to_string(k), sizes.runtime_file_bytes)});
@@ -419,9 +429,9 @@ void runtimes(Writer& writer, const GameMirrorSizes& sizes, std::string_view pla
   Value list = Value::object();
   if (!platform.empty()) {
     list.set(platform, object({{"java-runtime-delta",
-                                runtime(writer, sizes, "java-runtime-delta", "21.0.7",
+                                runtime(writer, sizes, "java-runtime-delta", "21.0.7", "21.0.7",
                                         "openjdk version \"21.0.7\" 2025-04-15 LTS")},
-                               {"jre-legacy", runtime(writer, sizes, "jre-legacy", "8u202",
+                               {"jre-legacy", runtime(writer, sizes, "jre-legacy", "8u202", "1.8.0_202",
                                                       "java version \"1.8.0_202\"")}}));
   }
   list.set("gamecore", Value::object());
