@@ -2,7 +2,8 @@
 // class path, native archives, downloads and rendered arguments of one start.
 #include "tervane_minecraft/launch_plan.hpp"
 
-#include "tervane_minecraft/detail/text.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_minecraft/release/release_manifest.hpp"
 
 #include <set>
@@ -45,7 +46,7 @@ std::expected<LaunchPlan, LaunchError> ReleaseManifest::build_launch_plan(const 
   if (inherits_from) return fail(Kind::UnresolvedParent, id);
   if (!patches.empty()) return fail(Kind::PendingPatches, id);
   if (!host.allows(compatibility_rules)) return fail(Kind::BlockedOnHost, id);
-  if (!main_class || detail::is_blank(*main_class)) return fail(Kind::NoMainClass, id);
+  if (!main_class || tervane_text::is_blank(*main_class)) return fail(Kind::NoMainClass, id);
 
   // These names become files and folders of the installation; none may step outside them.
   const std::string jar_name = jar.value_or(id);

@@ -2,7 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <openssl/evp.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tervane_io/digest.hpp"
 #include "tervane_json/value.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
@@ -28,22 +28,8 @@ using tervane_json::Value;
 constexpr std::time_t kEntryTime = 1'700'000'000;
 constexpr std::string_view kMainClass = "TinyGame";
 
-std::string hex_digest(const EVP_MD* kind, std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, kind, nullptr) != 1) {
-    throw std::runtime_error("mirror: digest failed");
-  }
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(digits[digest[i] >> 4]);
-    out.push_back(digits[digest[i] & 0xF]);
-  }
-  return out;
-}
-std::string sha1_of(std::string_view bytes) { return hex_digest(EVP_sha1(), bytes); }
-std::string sha256_of(std::string_view bytes) { return hex_digest(EVP_sha256(), bytes); }
+std::string sha1_of(std::string_view bytes) { return tervane_io::digest_hex(tervane_io::DigestKind::Sha1, bytes); }
+std::string sha256_of(std::string_view bytes) { return tervane_io::digest_hex(tervane_io::DigestKind::Sha256, bytes); }
 
 // `size` bytes that start with `label` and differ for every label: distinct files get distinct
 // hashes, and nothing compresses to nothing.

@@ -4,12 +4,12 @@
 #include <archive_entry.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <zip.h>
 
 #include <set>
 #include <string>
 
+#include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
@@ -23,18 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string digest(const EVP_MD* kind, std::string_view bytes) {
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), out, &length, kind, nullptr);
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(digits[out[i] >> 4]);
-    hex.push_back(digits[out[i] & 0xF]);
-  }
-  return hex;
-}
 
 // "group:artifact:version" as a repository path.
 std::string jar_path(std::string_view coordinate) {
@@ -82,7 +70,7 @@ class Crawl {
         // A loader profile's library names its repository; the coordinate gives the path.
         if (auto name = node.find("name"); name && address.ends_with("/")) address += jar_path(*name->as_string());
         const std::string bytes = read(address);
-        EXPECT_EQ(digest(EVP_sha1(), bytes), *sha1->as_string()) << address;
+        EXPECT_EQ(tervane_io::digest_hex(tervane_io::DigestKind::Sha1, bytes), *sha1->as_string()) << address;
         if (size) {
           EXPECT_EQ(bytes.size(), size->as_u64()) << address;
         }
@@ -94,7 +82,7 @@ class Crawl {
     if (node.is_object() && node.find("hash") && node.find("size") && !node.find("url")) {
       const std::string hash(*node.find("hash")->as_string());
       const std::string bytes = read(base_ + "/assets/" + hash.substr(0, 2) + "/" + hash);
-      EXPECT_EQ(digest(EVP_sha1(), bytes), hash);
+      EXPECT_EQ(tervane_io::digest_hex(tervane_io::DigestKind::Sha1, bytes), hash);
       EXPECT_EQ(bytes.size(), node.find("size")->as_u64());
       ++checked_;
     }
@@ -190,7 +178,7 @@ TEST(GameMirror, archives_are_valid_and_the_graalvm_checksum_matches) {
 
   const fs::path archive = dir.path() / "graalvm/graalvm/21/latest/graalvm-jdk-21_linux-x64_bin.tar.gz";
   const std::string checksum = file_contents(fs::path(archive.string() + ".sha256"));
-  EXPECT_EQ(checksum.substr(0, 64), digest(EVP_sha256(), file_contents(archive)));
+  EXPECT_EQ(checksum.substr(0, 64), tervane_io::digest_hex(tervane_io::DigestKind::Sha256, file_contents(archive)));
 
   ::archive* reader = archive_read_new();
   archive_read_support_filter_gzip(reader);
@@ -240,7 +228,7 @@ TEST(GameMirror, nginx_serves_a_mirror_built_into_its_folder) {
 
   auto catalog = get(content.catalog.url, authority.ca_file());
   EXPECT_EQ(catalog.first, 200) << nginx.error_log();
-  EXPECT_EQ(digest(EVP_sha1(), catalog.second), content.catalog.sha1);
+  EXPECT_EQ(tervane_io::digest_hex(tervane_io::DigestKind::Sha1, catalog.second), content.catalog.sha1);
   auto list = get(content.origins.quilt_meta + "/v3/versions/loader/1.12.2", authority.ca_file());
   EXPECT_EQ(list.first, 200);
   EXPECT_TRUE(list.second.starts_with("[{\"loader\""));

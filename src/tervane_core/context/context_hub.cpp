@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tervane_core/settings/launcher_settings.hpp"
 
 namespace tervane_core::context {
 namespace {
@@ -11,13 +10,6 @@ bool active_state(SessionState state) noexcept { return state != SessionState::E
 
 bool contains(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// Paths compare component by component, so "a/b" and "a//b" are the same folder.
-bool same_paths(const std::vector<std::filesystem::path>& a,
-                const std::vector<std::filesystem::path>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const auto& x, const auto& y) { return x.compare(y) == 0; });
 }
 
 }  // namespace
@@ -72,10 +64,10 @@ Context ContextReceiver::borrow_and_mark() {
 
 Context ContextReceiver::borrow() const { return channel_->get(); }
 
-ContextHub::ContextHub(const settings::LauncherSettings& settings) {
+ContextHub::ContextHub(std::optional<std::string> current_instance, std::optional<std::string> selected_account) {
   Context initial;
-  initial.current_instance = settings.current_instance;
-  initial.selected_account = settings.selected_account;
+  initial.current_instance = std::move(current_instance);
+  initial.selected_account = std::move(selected_account);
   sender_ = std::make_shared<Sender>(std::make_shared<Channel>(std::move(initial)));
 }
 
@@ -85,7 +77,7 @@ ContextReceiver ContextHub::subscribe() const {
   return ContextReceiver(sender_->channel, sender_->channel->version());
 }
 
-runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> fn) const {
+tervane_runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> fn) const {
   return sender_->channel->subscribe(
       [fn = std::move(fn)](const Context& value, Channel::Version) { fn(value); });
 }
@@ -127,27 +119,23 @@ void ContextHub::bump(RevisionKind kind) {
   });
 }
 
-void ContextHub::settings_saved(const settings::LauncherSettings& now,
-                                const settings::LauncherSettings& before) {
+void ContextHub::settings_saved(const SettingsChange& change) {
   sender_->channel->modify([&](Context& context) {
     bool changed = false;
-    if (now.current_instance != context.current_instance) {
-      context.current_instance = now.current_instance;
+    if (change.current_instance != context.current_instance) {
+      context.current_instance = change.current_instance;
       changed = true;
     }
-    if (now.accounts != before.accounts || now.selected_account != before.selected_account ||
-        now.auth_servers != before.auth_servers) {
-      context.selected_account = now.selected_account;
+    if (change.accounts) {
+      context.selected_account = change.selected_account;
       ++context.accounts_revision;
       changed = true;
     }
-    if (!same_paths(now.extra_java_roots, before.extra_java_roots) ||
-        !same_paths(now.disabled_java, before.disabled_java) ||
-        now.java_source != before.java_source || now.auto_install_java != before.auto_install_java) {
+    if (change.java) {
       ++context.java_revision;
       changed = true;
     }
-    if (now.plugins != before.plugins) {
+    if (change.plugins) {
       ++context.plugins_revision;
       changed = true;
     }

@@ -1,26 +1,15 @@
 #include "tervane_core/minecraft/catalog.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "tervane_core/network/fetch_decoded.hpp"
-#include "tervane_core/unicode.hpp"
-#include "tervane_transfer/files.hpp"
+#include "tervane_io/digest.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::minecraft::catalog {
 
 namespace tt = tervane_transfer;
-
-namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return out;
-}
-
-}  // namespace
 
 std::string catalog_url(const Endpoints& endpoints) {
   return join_origin(endpoints.version_meta, "/mc/game/version_manifest_v2.json");
@@ -30,7 +19,7 @@ std::expected<std::string_view, std::string> utf8_text(const tt::Bytes& bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (std::size_t at = 0; at < text.size();) {
     char32_t ignored = 0;
-    const std::size_t length = unicode::decode_at(text, at, ignored);
+    const std::size_t length = tervane_text::decode_at(text, at, ignored);
     if (length == 0) return std::unexpected(fmt::format("invalid utf-8 sequence from index {}", at));
     at += length;
   }
@@ -54,14 +43,12 @@ std::expected<tervane_minecraft::VersionCatalog, network::FetchError> fetch_cata
 std::expected<ReleaseDocument, network::FetchError> fetch_release(const tt::TransferEngine& engine,
                                                                   const tt::SourceChain& chain,
                                                                   const tervane_minecraft::CatalogEntry& entry) {
-  const std::optional<std::string> expected = entry.sha1.transform(ascii_lower);
+  const std::optional<std::string> expected = entry.sha1.transform(tervane_text::ascii_lower);
   return network::fetch_decoded(
       engine, chain.candidates(entry.url),
       [&expected](const tt::Bytes& bytes) -> std::expected<ReleaseDocument, std::string> {
         if (expected) {
-          auto hasher = tt::ContentHasher::for_kind(tt::ContentDigest::Kind::Sha1);
-          hasher.update(std::span<const std::uint8_t>(bytes));
-          std::string actual = std::move(hasher).finish_hex();
+          const std::string actual = tervane_io::digest_hex(tervane_io::DigestKind::Sha1, bytes);
           if (actual != *expected) return std::unexpected(fmt::format("SHA-1 mismatch: expected {}, got {}", *expected, actual));
         }
         auto text = utf8_text(bytes);

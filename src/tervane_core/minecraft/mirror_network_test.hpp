@@ -45,7 +45,9 @@ struct MirrorNetwork {
     auto store = settings::SettingsStore::open(dir.path(), endpoints);
     EXPECT_TRUE(store.has_value());
     auto shared = std::make_shared<settings::SharedSettings>(std::move(*store));
-    auto transport = tervane_transfer::HttpTransport::create({.ca_file = authority.ca_file()});
+    tervane_transfer::HttpTransportOptions options;
+    options.ca_file = authority.ca_file();
+    auto transport = tervane_transfer::HttpTransport::create(options);
     EXPECT_TRUE(transport.has_value());
     network = std::make_unique<network::Network>(
         std::make_shared<tervane_transfer::HttpTransport>(std::move(*transport)), shared, dir.path() / "partial");
