@@ -505,8 +505,9 @@ void fabric_like(Writer& writer, const GameMirrorContent& content, std::string_v
   for (const std::string& game : {content.modern_release, content.old_release}) {
     const std::string base = "/" + std::string(api) + "/versions/loader/" + game;
     Value list = Value::array();
-    std::size_t build = content.fabric_versions.size();
     const auto& versions = word == "fabric" ? content.fabric_versions : content.quilt_versions;
+    std::size_t build = versions.size();
+    const Library intermediary = put_library(writer, maven, group, "intermediary", game, {}, {});
     for (const std::string& version : versions) {
       const std::string coordinate = std::string(group) + ":" + std::string(word) + "-loader:" + version;
       Value loader = object({{"separator", "."}, {"build", number(build--)}, {"maven", coordinate}, {"version", version}});
@@ -517,7 +518,6 @@ void fabric_like(Writer& writer, const GameMirrorContent& content, std::string_v
 
       Library jar = put_library(writer, maven, group, std::string(word) + "-loader", version, {},
                                 {{std::string(word) + "/Loader.txt", filler(coordinate, 256)}});
-      Library intermediary = put_library(writer, maven, group, "intermediary", game, {}, {});
       const auto library = [&](const std::string& name, const Library& file) {
         return object({{"name", name},
                        {"url", writer.origin(maven) + "/"},
