@@ -21,12 +21,29 @@ TEST(CatalogFetch, reads_the_catalogue_and_a_release_checked_against_its_sha1) {
   ASSERT_NE(catalog->latest_release_entry(), nullptr);
   EXPECT_EQ(catalog->latest_release_entry()->id, "1.21.4");
 
-  for (const std::string id : {"1.21.4", "1.12.2"}) {
+  // The mirror's releases plan for this host: the modern one puts its natives on the class path,
+  // the old one unpacks its natives jar.
+  const tervane_minecraft::LaunchDirectories folders{"/l", "/v", "/a", "/n", "/g"};
+  const std::pair<std::string, std::pair<std::size_t, std::size_t>> releases[] = {{"1.21.4", {5, 0}}, {"1.12.2", {3, 1}}};
+  for (const auto& [id, counts] : releases) {
     auto release = fetch_release(net.network->fetcher(), *chain, *catalog->get(id));
     ASSERT_TRUE(release.has_value()) << release.error().message();
     EXPECT_EQ(release->manifest.id, id);
     const auto& published = id == "1.21.4" ? net.mirror.content().modern_document : net.mirror.content().old_document;
     EXPECT_EQ(release->text, tk::file_contents(net.mirror.root() / published.path));
+
+    auto context = tervane_minecraft::LaunchContext(tervane_minecraft::HostProfile::current(), folders)
+                       .with_value("auth_player_name", "Steve")
+                       .with_value("auth_uuid", "0")
+                       .with_value("auth_access_token", "0")
+                       .with_value("user_type", "msa")
+                       .with_value("version_type", "release");
+    auto plan = release->manifest.build_launch_plan(context);
+    ASSERT_TRUE(plan.has_value()) << id << ": " << plan.error().message();
+    EXPECT_EQ(plan->required_downloads.size(), counts.first) << id;
+    EXPECT_EQ(plan->natives.size(), counts.second) << id;
+    for (const auto& required : plan->required_downloads) EXPECT_TRUE(required.download.expected_sha1().has_value());
+    EXPECT_TRUE(plan->asset_index.has_value());
   }
 }
 
