@@ -69,26 +69,46 @@ struct ZipEntry {
   std::string bytes{};
 };
 
-void write_zip(const fs::path& file, const std::vector<ZipEntry>& entries) {
-  fs::create_directories(file.parent_path());
-  int error = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (archive == nullptr) throw std::runtime_error("mirror: could not create " + file.string());
+// The bytes of a zip archive holding `entries`, built in memory.
+std::string zip_bytes(const std::vector<ZipEntry>& entries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+  if (archive == nullptr) {
+    if (buffer) zip_source_free(buffer);
+    zip_error_fini(&error);
+    throw std::runtime_error("mirror: could not start a zip archive");
+  }
+  zip_error_fini(&error);
+  zip_source_keep(buffer);  // read back after zip_close
+  const auto fail = [&](const std::string& what) {
+    zip_discard(archive);
+    zip_source_free(buffer);
+    throw std::runtime_error("mirror: " + what);
+  };
   for (const ZipEntry& entry : entries) {
     zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
     const zip_int64_t index = source ? zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
       if (source) zip_source_free(source);
-      zip_discard(archive);
-      throw std::runtime_error("mirror: could not add " + entry.name + " to " + file.string());
+      fail("could not add " + entry.name + " to a zip archive");
     }
     zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), kEntryTime, 0);
   }
-  if (zip_close(archive) != 0) {
-    std::string reason = zip_strerror(archive);
-    zip_discard(archive);
-    throw std::runtime_error("mirror: could not write " + file.string() + ": " + reason);
+  if (zip_close(archive) != 0) fail(std::string("could not finish a zip archive: ") + zip_strerror(archive));
+
+  std::string bytes;
+  zip_stat_t stat;
+  if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
+    bytes.resize(stat.size);
+    const zip_int64_t read = zip_source_read(buffer, bytes.data(), stat.size);
+    zip_source_close(buffer);
+    if (read != static_cast<zip_int64_t>(stat.size)) bytes.clear();
   }
+  zip_source_free(buffer);
+  if (bytes.empty()) throw std::runtime_error("mirror: could not read back a zip archive");
+  return bytes;
 }
 
 struct TarEntry {
@@ -163,9 +183,7 @@ class Writer {
     return put(service, path, document.dump(), folder_index);
   }
   MirrorFile put_zip(std::string_view service, std::string_view path, const std::vector<ZipEntry>& entries) {
-    MirrorFile file = name(service, path, false);
-    write_zip(root_ / file.path, entries);
-    return measured(std::move(file));
+    return put(service, path, zip_bytes(entries));
   }
   MirrorFile put_tar_gz(std::string_view service, std::string_view path, const std::vector<TarEntry>& entries) {
     MirrorFile file = name(service, path, false);
@@ -452,12 +470,7 @@ std::vector<ZipEntry> modern_installer(std::string_view id, std::string_view gam
                                        std::vector<std::string> game_arguments) {
   const std::string path = repository_path(group, artifact, version, "universal");
   std::vector<ZipEntry> jar_entries{{"META-INF/MANIFEST.MF", small_jar_manifest(artifact)}};
-  const std::string jar = [&] {
-    // The embedded jar is itself a zip; build it in a scratch file beside nothing else.
-    TempDir scratch("tervane-mirror-jar");
-    write_zip(scratch.path() / "universal.jar", jar_entries);
-    return file_contents(scratch.path() / "universal.jar");
-  }();
+  const std::string jar = zip_bytes(jar_entries);
   const std::string name = std::string(group) + ":" + std::string(artifact) + ":" + std::string(version) + ":universal";
   const Value library = object(
       {{"downloads", object({{"artifact", object({{"path", path},
