@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/minecraft/mirror_network_test.hpp"
+#include "tervane_core/minecraft/mirror_network_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
 
 namespace tervane_core::minecraft::catalog {
