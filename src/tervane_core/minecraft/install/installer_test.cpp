@@ -185,7 +185,9 @@ TEST(Installer, a_run_cancelled_half_way_leaves_no_partial_file_at_a_final_path)
   // Only the engine's resume files may stay beside a destination; no staged publication does.
   for (const auto& entry : fs::recursive_directory_iterator(setup.data.path() / "meta")) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(".")) EXPECT_TRUE(name.ends_with(".tervane.part")) << entry.path();
+    if (name.starts_with(".")) {
+      EXPECT_TRUE(name.ends_with(".tervane.part")) << entry.path();
+    }
   }
   EXPECT_FALSE(fs::exists(plan.manifest_path));
 }
