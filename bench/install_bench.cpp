@@ -24,6 +24,7 @@
 #include "tervane_testkit/nginx_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
+#include "tervane_transfer/batch.hpp"
 #include "tervane_transfer/http_transport.hpp"
 
 namespace {
@@ -176,6 +177,28 @@ void BM_CurlSameFiles(benchmark::State& state) {
     }
   }
 }
+// The download engine alone over the asset objects, to tell the installer's own cost from the
+// engine's.
+void BM_AssetBatchOnly(benchmark::State& state) {
+  if (!ready(state)) return;
+  Mirror& m = mirror();
+  std::vector<tervane_transfer::TransferRequest> requests;
+  for (const auto& object : m.content.asset_objects) {
+    auto r = *tervane_transfer::TransferRequest::create("asset:" + object.sha1, {object.url}, m.out / "probe" / object.sha1);
+    r = *std::move(r).expect_sha1(object.sha1);
+    requests.push_back(r);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(m.out / "probe");
+    state.ResumeTiming();
+    if (tervane_transfer::transfer_batch(*m.engine, requests, {}).failed() > 0) {
+      state.SkipWithError("some asset objects failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_AssetBatchOnly)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurlSameFiles)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Inspection(benchmark::State& state) {
