@@ -60,7 +60,8 @@ std::expected<fs::path, std::string> validate_single_component(std::string_view 
 }
 
 fs::path unique_sibling(const fs::path& path, std::string_view purpose) {
-  fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  // A bare root has no parent to live in: its sibling goes to the current folder.
+  fs::path folder = path.has_relative_path() && path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::string name = "publication";
   fs::path last = path.filename();
   if (!last.empty()) {

@@ -40,6 +40,7 @@ TEST(UniqueSibling, names_differ_and_live_beside_the_path) {
   EXPECT_TRUE(a.filename().string().starts_with(".1.20.1.json.tervane."));
   EXPECT_TRUE(a.filename().string().ends_with(".manifest"));
   const fs::path root = unique_sibling("/", "stage");
+  EXPECT_EQ(root.parent_path(), fs::path("."));
   EXPECT_TRUE(root.filename().string().starts_with(".publication.tervane.")) << root;
 }
 
