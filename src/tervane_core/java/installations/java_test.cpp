@@ -263,5 +263,33 @@ TEST(JavaService, AddJavaSavesTheHomeOnce) {
   EXPECT_EQ(f.shared->snapshot().extra_java_roots, std::vector<fs::path>{runtime->home});
 }
 
+TEST(JavaService, InstanceJavaWithoutAReleaseDocumentAndWithTheGamesOwnJava) {
+  Fixture f;
+  auto runtime = f.java->install_java_from(JavaSource::Mojang, 17, JavaBuild::Any, {});
+  ASSERT_TRUE(runtime) << runtime.error().message();
+  std::string id;
+  {
+    auto store = f.registry->lock();
+    instances::InstanceSettings own;
+    own.java_path = runtime->home;
+    auto record = store->create_as("pack", {.name = "Pack", .game_version = "1.21.4"}, own, false, 0);
+    ASSERT_TRUE(record) << record.error().message();
+    id = record->id;
+  }
+  auto missing = f.java->instance_java("nothing");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), ServiceError::no_instance("nothing").message());
+
+  // No "meta/versions/1.21.4/1.21.4.json" yet: the needs come from the game version alone.
+  auto answer = f.java->instance_java(id);
+  ASSERT_TRUE(answer) << answer.error().message();
+  ASSERT_TRUE(answer->chosen);
+  EXPECT_TRUE(answer->chosen->from_game_path);
+  EXPECT_EQ(answer->chosen->runtime.home, runtime->home);
+  if (answer->automatic) EXPECT_FALSE(answer->automatic->from_game_path);
+  EXPECT_EQ(answer->build_to_install, JavaBuild::Any);
+  EXPECT_TRUE(answer->auto_install);
+}
+
 }  // namespace
 }  // namespace tervane_core::java::installations
