@@ -28,21 +28,25 @@ std::expected<std::string_view, std::string> utf8_text(const tt::Bytes& bytes) {
 
 std::expected<tervane_minecraft::VersionCatalog, network::FetchError> fetch_catalog(const tt::TransferEngine& engine,
                                                                                    const tt::SourceChain& chain,
-                                                                                   const Endpoints& endpoints) {
+                                                                                   const Endpoints& endpoints,
+                                                                                   const tt::CancellationToken& token) {
+  const std::string url = catalog_url(endpoints);
   return network::fetch_decoded(
-      engine, chain.candidates(catalog_url(endpoints)),
+      engine, chain.candidates(url),
       [](const tt::Bytes& bytes) -> std::expected<tervane_minecraft::VersionCatalog, std::string> {
         auto text = utf8_text(bytes);
         if (!text) return std::unexpected(std::move(text.error()));
         auto catalog = tervane_minecraft::VersionCatalog::decode_json(*text);
         if (!catalog) return std::unexpected(catalog.error().message());
         return std::move(*catalog);
-      });
+      },
+      token, chain.local_candidates(url));
 }
 
 std::expected<ReleaseDocument, network::FetchError> fetch_release(const tt::TransferEngine& engine,
                                                                   const tt::SourceChain& chain,
-                                                                  const tervane_minecraft::CatalogEntry& entry) {
+                                                                  const tervane_minecraft::CatalogEntry& entry,
+                                                                  const tt::CancellationToken& token) {
   const std::optional<std::string> expected = entry.sha1.transform(tervane_text::ascii_lower);
   return network::fetch_decoded(
       engine, chain.candidates(entry.url),
@@ -56,7 +60,8 @@ std::expected<ReleaseDocument, network::FetchError> fetch_release(const tt::Tran
         auto manifest = tervane_minecraft::release::ReleaseManifest::decode_json(*text);
         if (!manifest) return std::unexpected(manifest.error().message());
         return ReleaseDocument{std::string(*text), std::move(*manifest)};
-      });
+      },
+      token, chain.local_candidates(entry.url));
 }
 
 }  // namespace tervane_core::minecraft::catalog

@@ -3,12 +3,14 @@
 // must read as one, and a release document must have the SHA-1 the catalogue gives for it and
 // read as a release, so a mirror serving a stale or damaged copy is passed over.
 //
-//   auto catalog = catalog::fetch_catalog(network.fetcher(), *chain, endpoints);
+//   auto catalog = catalog::fetch_catalog(network.fetcher(), *chain, endpoints, token);
 //   if (!catalog) return std::unexpected(ServiceError::unreachable(catalog.error().message()));
 //   const CatalogEntry* entry = catalog->get("1.21.4");
 //   auto release = catalog::fetch_release(network.fetcher(), *chain, *entry);   // text + manifest
 //
-// Both block while they fetch, one candidate after another (32 MiB limit, `document_retry()`).
+// Both block while they fetch, one candidate after another (32 MiB limit, `document_retry()`);
+// the chain's local mirrors may answer from `file` addresses, and a cancelled token ends them as
+// `FetchError::cancelled()`.
 #pragma once
 
 #include <expected>
@@ -19,6 +21,7 @@
 #include "tervane_core/network/fetch_error.hpp"
 #include "tervane_minecraft/catalog.hpp"
 #include "tervane_minecraft/release/release_manifest.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/engine.hpp"
 #include "tervane_transfer/sources.hpp"
 
@@ -31,7 +34,7 @@ std::string catalog_url(const Endpoints& endpoints);
 // as a catalogue.
 std::expected<tervane_minecraft::VersionCatalog, network::FetchError> fetch_catalog(
     const tervane_transfer::TransferEngine& engine, const tervane_transfer::SourceChain& chain,
-    const Endpoints& endpoints);
+    const Endpoints& endpoints, const tervane_transfer::CancellationToken& token = {});
 
 // A release document as published, and what it reads as.
 struct ReleaseDocument {
@@ -42,9 +45,9 @@ struct ReleaseDocument {
 // The entry's release document from the first candidate of its address whose answer has the
 // entry's SHA-1 (when the catalogue gives one) and reads as a release. A mismatch is recorded for
 // that candidate as "SHA-1 mismatch: expected {}, got {}".
-std::expected<ReleaseDocument, network::FetchError> fetch_release(const tervane_transfer::TransferEngine& engine,
-                                                                  const tervane_transfer::SourceChain& chain,
-                                                                  const tervane_minecraft::CatalogEntry& entry);
+std::expected<ReleaseDocument, network::FetchError> fetch_release(
+    const tervane_transfer::TransferEngine& engine, const tervane_transfer::SourceChain& chain,
+    const tervane_minecraft::CatalogEntry& entry, const tervane_transfer::CancellationToken& token = {});
 
 // The UTF-8 text of fetched bytes, or where the first byte that is not UTF-8 lies.
 std::expected<std::string_view, std::string> utf8_text(const tervane_transfer::Bytes& bytes);

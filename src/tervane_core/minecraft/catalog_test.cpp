@@ -47,6 +47,18 @@ TEST(CatalogFetch, reads_the_catalogue_and_a_release_checked_against_its_sha1) {
   }
 }
 
+TEST(CatalogFetch, a_cancelled_token_stops_before_any_source) {
+  MirrorNetwork net;
+  auto chain = net.network->chain();
+  ASSERT_TRUE(chain.has_value());
+  tervane_transfer::CancellationToken token;
+  token.cancel();
+  auto catalog = fetch_catalog(net.network->fetcher(), *chain, net.endpoints, token);
+  ASSERT_FALSE(catalog.has_value());
+  EXPECT_EQ(catalog.error().kind(), network::FetchError::Kind::Cancelled);
+  EXPECT_EQ(net.mirror.server().requests("/version-meta/mc/game/version_manifest_v2.json"), 0u);
+}
+
 TEST(CatalogFetch, a_release_copy_with_another_sha1_is_passed_over) {
   MirrorNetwork net({}, MirrorNetwork::Front);
   const auto& published = net.mirror.content().modern_document;

@@ -99,11 +99,15 @@ std::expected<std::vector<LoaderVersion>, LoaderError> decode_versions(std::stri
   return versions;
 }
 
-std::expected<std::vector<LoaderVersion>, LoaderError> fetch_versions(const tervane_transfer::TransferEngine& engine,
-                                                                      const std::vector<std::string>& candidates) {
-  auto versions = network::fetch_decoded(engine, candidates, [](const tervane_transfer::Bytes& bytes) {
-    return decode_versions(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  });
+std::expected<std::vector<LoaderVersion>, LoaderError> fetch_versions(
+    const tervane_transfer::TransferEngine& engine, const std::vector<std::string>& candidates,
+    const tervane_transfer::CancellationToken& token, const std::vector<std::string>& local_candidates) {
+  auto versions = network::fetch_decoded(
+      engine, candidates,
+      [](const tervane_transfer::Bytes& bytes) {
+        return decode_versions(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      },
+      token, local_candidates);
   if (!versions) return std::unexpected(LoaderError::unavailable(std::move(versions.error())));
   return std::move(*versions);
 }

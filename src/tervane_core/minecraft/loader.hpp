@@ -26,6 +26,7 @@
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/network/fetch_error.hpp"
 #include "tervane_json/record.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/engine.hpp"
 
 namespace tervane_core::minecraft {
@@ -82,9 +83,11 @@ std::optional<std::string> profile_url(Loader loader, std::string_view game_vers
 std::expected<std::vector<LoaderVersion>, LoaderError> decode_versions(std::string_view bytes);
 
 // The first candidate whose answer reads as a version list gives it; `Unavailable` lists every
-// candidate's failure in order.
-std::expected<std::vector<LoaderVersion>, LoaderError> fetch_versions(const tervane_transfer::TransferEngine& engine,
-                                                                      const std::vector<std::string>& candidates);
+// candidate's failure in order (or carries the cancelled fetch). `file` candidates are read
+// only when listed in `local_candidates`.
+std::expected<std::vector<LoaderVersion>, LoaderError> fetch_versions(
+    const tervane_transfer::TransferEngine& engine, const std::vector<std::string>& candidates,
+    const tervane_transfer::CancellationToken& token = {}, const std::vector<std::string>& local_candidates = {});
 
 // The first stable version, else the first version; nothing for an empty list.
 std::optional<LoaderVersion> recommended(const std::vector<LoaderVersion>& versions);

@@ -19,6 +19,7 @@
 #include "tervane_core/error.hpp"
 #include "tervane_core/minecraft/loader.hpp"
 #include "tervane_core/network/network.hpp"
+#include "tervane_transfer/cancel.hpp"
 
 namespace tervane_core::minecraft::versions {
 
@@ -28,8 +29,11 @@ std::string forge_promotions_url(const Endpoints& endpoints);
 std::string neoforge_versions_url(const Endpoints& endpoints);
 std::string neoforge_legacy_versions_url(const Endpoints& endpoints);
 
-// A chain failure comes back unchanged; every other failure is `ServiceError::Unreachable`.
+// A chain failure comes back unchanged, a cancelled token as `ServiceError::Cancelled`; every
+// other failure is `ServiceError::Unreachable`. The chain's local mirrors may answer from `file`
+// addresses.
 Result<std::vector<LoaderVersion>> loader_versions(std::string_view game_version, const network::Network& network,
-                                                   Loader loader, const Endpoints& endpoints);
+                                                   Loader loader, const Endpoints& endpoints,
+                                                   const tervane_transfer::CancellationToken& token = {});
 
 }  // namespace tervane_core::minecraft::versions

@@ -78,6 +78,32 @@ TEST(LoaderVersionLists, when_every_source_fails_the_text_lists_each_in_order) {
       << forge.error().message();
 }
 
+TEST(LoaderVersionLists, the_users_own_file_mirror_answers_after_a_broken_first_source) {
+  MirrorNetwork net({}, MirrorNetwork::FrontLocal);
+  net.front.route_prefix("GET", "/", html);
+  auto versions = loader_versions("1.21.4", *net.network, Loader::Forge, net.endpoints);
+  ASSERT_TRUE(versions.has_value()) << versions.error().message();
+  EXPECT_EQ(versions->size(), 3u);
+  EXPECT_TRUE(versions->at(1).stable);  // the promotions came from the folder too
+
+  // A `file` address that no local mirror gave is refused.
+  auto unvouched = loader::fetch_versions(
+      net.network->fetcher(), {"file://" + net.mirror.root().string() + "/forge-files/net/minecraftforge/forge/maven-metadata.json"});
+  ASSERT_FALSE(unvouched.has_value());
+  EXPECT_EQ(unvouched.error().fetch_error()->kind(), network::FetchError::Kind::AllFailed);
+}
+
+TEST(LoaderVersionLists, a_cancelled_token_ends_the_call_as_cancelled) {
+  MirrorNetwork net;
+  tervane_transfer::CancellationToken token;
+  token.cancel();
+  for (Loader loader : {Loader::Fabric, Loader::Forge, Loader::NeoForge}) {
+    auto versions = loader_versions("1.20.1", *net.network, loader, net.endpoints, token);
+    ASSERT_FALSE(versions.has_value());
+    EXPECT_EQ(versions.error().kind(), ServiceError::Kind::Cancelled) << versions.error().message();
+  }
+}
+
 TEST(LoaderVersionLists, forge_without_promotions_marks_nothing) {
   MirrorNetwork net({.forge_promotions = false});
   auto versions = loader_versions("1.21.4", *net.network, Loader::Forge, net.endpoints);

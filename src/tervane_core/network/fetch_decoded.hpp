@@ -3,13 +3,15 @@
 // as failed and the next candidate is tried, so a broken mirror never hides a working one.
 //
 //   auto versions = fetch_decoded(network.fetcher(), chain->candidates(url),
-//                                 [](const Bytes& bytes) { return decode_versions(bytes); });
+//                                 [](const Bytes& bytes) { return decode_versions(bytes); },
+//                                 token, chain->local_candidates(url));
 //   // "every source failed; https://a/x: unexpected loader answer: ...; https://b/x: HTTP 404"
 //
-// Each candidate is fetched as `fetch_document` fetches one (32 MiB limit, `document_retry()`),
-// one after another. The decoder gives `std::expected<T, E>` where E is a text or has
-// `message()`; its text is what the failure lists for that candidate. A refused document counts
-// as an answer for `FetchError::answered`, since the source did answer.
+// Each candidate is fetched as `fetch_document` fetches one (32 MiB limit, `document_retry()`,
+// `file` addresses only when listed in `local_candidates`), one after another; a cancelled token
+// ends the whole call as `FetchError::cancelled()`. The decoder gives `std::expected<T, E>` where
+// E is a text or has `message()`; its text is what the failure lists for that candidate. A
+// refused document counts as an answer for `FetchError::answered`, since the source did answer.
 #pragma once
 
 #include <concepts>
@@ -21,6 +23,7 @@
 
 #include "tervane_core/network/fetch_document.hpp"
 #include "tervane_core/network/fetch_error.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/engine.hpp"
 #include "tervane_transfer/transport.hpp"
 
@@ -36,13 +39,15 @@ std::string decode_failure_text(const E& error) {
 
 template <class Decode>
 auto fetch_decoded(const tervane_transfer::TransferEngine& engine, const std::vector<std::string>& candidates,
-                   Decode&& decode)
+                   Decode&& decode, const tervane_transfer::CancellationToken& token = {},
+                   const std::vector<std::string>& local_candidates = {})
     -> std::expected<typename std::invoke_result_t<Decode&, const tervane_transfer::Bytes&>::value_type, FetchError> {
   if (candidates.empty()) return std::unexpected(FetchError::no_source());
   std::vector<FetchError::Failure> failures;
   bool answered = false;
   for (const std::string& candidate : candidates) {
-    auto bytes = fetch_document(engine, {candidate});
+    auto bytes = fetch_document(engine, {candidate}, token, local_candidates);
+    if (!bytes && bytes.error().kind() == FetchError::Kind::Cancelled) return std::unexpected(std::move(bytes.error()));
     if (!bytes) {
       answered = answered || bytes.error().answered();
       for (auto& failure : bytes.error().failures()) failures.push_back(failure);
