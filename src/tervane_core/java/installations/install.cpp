@@ -11,7 +11,7 @@
 #include "tervane_core/java/downloads/archive.hpp"
 #include "tervane_core/java/downloads/graalvm.hpp"
 #include "tervane_core/java/installations/java.hpp"
-#include "tervane_core/network/fetch_document.hpp"
+#include "tervane_core/network/fetch_decoded.hpp"
 #include "tervane_core/network/fetch_error.hpp"
 #include "tervane_core/network/read_unless_cancelled.hpp"
 #include "tervane_text/utf8.hpp"
@@ -35,34 +35,23 @@ template <class Parse>
 auto read_document(const network::Network& net, const tt::SourceChain& chain, const std::string& url,
                    const tt::CancellationToken& token, Parse parse)
     -> Result<typename std::invoke_result_t<Parse&, std::string_view>::value_type> {
-  using Failure = network::FetchError::Failure;
-  const auto candidates = chain.candidates(url);
-  const auto locals = chain.local_candidates(url);
-  auto engine = net.fetcher();
-  std::vector<Failure> failures;
-  for (const auto& candidate : candidates) {
-    if (token.is_cancelled()) return std::unexpected(ServiceError::cancelled());
-    auto bytes = network::fetch_document(engine, {candidate}, token, locals);
-    if (token.is_cancelled()) return std::unexpected(ServiceError::cancelled());
-    if (!bytes) {
-      if (bytes.error().kind() == network::FetchError::Kind::Cancelled) {
-        return std::unexpected(ServiceError::cancelled());
-      }
-      for (const auto& failure : bytes.error().failures()) failures.push_back(failure);
-      continue;
-    }
-    std::string text(bytes->begin(), bytes->end());
+  using Value = typename std::invoke_result_t<Parse&, std::string_view>::value_type;
+  auto decode = [&](const tt::Bytes& bytes) -> std::expected<Value, std::string> {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!tervane_text::is_valid_utf8(text)) {
-      failures.push_back({candidate, ServiceError::install_failed("the document is not UTF-8 text").message()});
-      continue;
+      return std::unexpected(ServiceError::install_failed("the document is not UTF-8 text").message());
     }
-    auto value = parse(std::string_view(text));
-    if (value) return std::move(*value);
-    failures.push_back({candidate, ServiceError::install_failed(value.error().message()).message()});
+    auto value = parse(text);
+    if (!value) return std::unexpected(ServiceError::install_failed(value.error().message()).message());
+    return std::move(*value);
+  };
+  auto value = network::fetch_decoded(net.fetcher(), chain.candidates(url), decode, token, chain.local_candidates(url));
+  // Cancellation wins over whatever the last fetch gave.
+  if (token.is_cancelled() || (!value && value.error().kind() == network::FetchError::Kind::Cancelled)) {
+    return std::unexpected(ServiceError::cancelled());
   }
-  auto error = candidates.empty() ? network::FetchError::no_source()
-                                  : network::FetchError::all_failed(std::move(failures), false);
-  return std::unexpected(ServiceError::install_failed(error.message()));
+  if (!value) return std::unexpected(ServiceError::install_failed(value.error().message()));
+  return std::move(*value);
 }
 
 Result<tt::SourceChain> read_chain(const network::Network& net, const tt::CancellationToken& token) {

@@ -11,11 +11,12 @@
 
 #include "tervane_core/java/downloads/graalvm.hpp"
 #include "tervane_core/java/locator.hpp"
-#include "tervane_core/network/fetch_document.hpp"
+#include "tervane_core/network/fetch_decoded.hpp"
 #include "tervane_core/network/fetch_error.hpp"
 #include "tervane_core/network/read_unless_cancelled.hpp"
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_minecraft/release/release_manifest.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::java::installations {
 namespace {
@@ -222,16 +223,17 @@ std::vector<JavaOffer> Java::java_offers() const {
   JavaOffer mojang{JavaSource::Mojang, {}};
   if (auto chain = h_.network.chain()) {
     const auto url = runtime_list_url();
-    const auto locals = chain->local_candidates(url);
-    auto engine = h_.network.fetcher();
-    for (const auto& candidate : chain->candidates(url)) {
-      auto bytes = network::fetch_document(engine, {candidate}, {}, locals);
-      if (!bytes) continue;
-      if (auto majors = offered_majors(bytes_text(*bytes), host)) {
-        mojang.majors = std::move(*majors);
-        break;
-      }
-    }
+    auto majors = network::fetch_decoded(
+        h_.network.fetcher(), chain->candidates(url),
+        [&](const tervane_transfer::Bytes& bytes) -> std::expected<std::vector<std::uint32_t>, std::string> {
+          const std::string text = bytes_text(bytes);
+          if (!tervane_text::is_valid_utf8(text)) return std::unexpected(std::string("not UTF-8 text"));
+          auto offered = offered_majors(text, host);
+          if (!offered) return std::unexpected(offered.error().message());
+          return std::move(*offered);
+        },
+        {}, chain->local_candidates(url));
+    if (majors) mojang.majors = std::move(*majors);
   }
   return {std::move(mojang), JavaOffer{JavaSource::OracleGraalVm, graalvm::offered_majors(host)}};
 }
