@@ -286,7 +286,9 @@ TEST(JavaService, InstanceJavaWithoutAReleaseDocumentAndWithTheGamesOwnJava) {
   ASSERT_TRUE(answer->chosen);
   EXPECT_TRUE(answer->chosen->from_game_path);
   EXPECT_EQ(answer->chosen->runtime.home, runtime->home);
-  if (answer->automatic) EXPECT_FALSE(answer->automatic->from_game_path);
+  if (answer->automatic) {
+    EXPECT_FALSE(answer->automatic->from_game_path);
+  }
   EXPECT_EQ(answer->build_to_install, JavaBuild::Any);
   EXPECT_TRUE(answer->auto_install);
 }
