@@ -67,6 +67,8 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   auto settings = settings::SettingsStore::open(layout, std::move(options.endpoints));
   if (!settings) return std::unexpected(ServiceError(std::move(settings.error())));
   auto log = activity::ActivityLog::open(layout);
+  // Before anything is built on the stores: no operation may meet a half-finished one.
+  service->recovery_notes_ = startup_notes(layout, *store, *settings, log);
 
   (void)tervane_transfer::sweep_partials(layout.partial_downloads(), stale_partials);
   // A failed settlement is tried again by the next operation that changes the library.
@@ -94,6 +96,10 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->game_settings_ = std::make_unique<GameSettings>(std::move(*game_settings));
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   return service;
+}
+
+activity::ActivityView LauncherService::activity(std::size_t limit) const {
+  return tasks_->view(limit, network_->traffic());
 }
 
 }  // namespace tervane_core::launcher_service
