@@ -222,6 +222,21 @@ TEST_F(LauncherServiceTest, an_imported_library_with_an_id_twice_opens_and_tells
   EXPECT_EQ((*service)->instances().lock()->get("a")->name, "A");
 }
 
+TEST_F(LauncherServiceTest, a_damaged_database_is_kept_aside_and_the_unknown_game_folders_are_named) {
+  const auto root = dir_.path() / "data";
+  dir_.write("data/launcher.db", std::string(4096, 'j'));
+  for (const char* folder : {"profiles/zeta/game", "profiles/alpha", "profiles/.hidden"}) {
+    fs::create_directories(root / folder);
+  }
+  dir_.write("data/profiles/a-file", "not a folder");
+  auto service = LauncherService::open(options(root));
+  ASSERT_TRUE(service) << service.error().message();
+  ASSERT_EQ((*service)->recovery_notes().size(), 1u);
+  EXPECT_EQ((*service)->recovery_notes()[0].debug(),
+            "LibraryRecovered { preserved: \"" + (root / "launcher.db.broken").string() +
+                "\", candidates: [\"alpha\", \"zeta\"] }");
+}
+
 // The second launcher is this test program started again with only the child test selected.
 TEST_F(LauncherServiceTest, a_second_launcher_process_is_refused_and_the_first_keeps_working) {
   const auto root = dir_.path() / "data";
