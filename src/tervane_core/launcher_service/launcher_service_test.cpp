@@ -119,6 +119,12 @@ void prepare_interrupted_folder(const fs::path& root) {
     ASSERT_TRUE(store) << store.error().message();
     ASSERT_TRUE(store->create({.name = "Kept", .game_version = "1.21"}, 1));
     ASSERT_TRUE(store->create({.name = "Gone", .game_version = "1.21"}, 1));
+    // Games whose folders went missing: one never played, one played.
+    ASSERT_TRUE(store->create({.name = "Fresh", .game_version = "1.21"}, 1));
+    ASSERT_TRUE(store->create({.name = "Played", .game_version = "1.21"}, 1));
+    ASSERT_TRUE(store->record_session("played", 10, 60));
+    fs::remove_all(layout.profile("fresh"));
+    fs::remove_all(layout.profile("played"));
     fs::create_directories(layout.game("kept"));
     fs::create_directories(layout.game("gone"));
     // A restore into "kept" stopped after it swapped options.txt.
@@ -184,13 +190,15 @@ TEST_F(LauncherServiceTest, settles_an_interrupted_folder_with_notes_in_pass_ord
   EXPECT_EQ(tervane_testkit::file_contents(layout.game("kept") / "options.txt"), "before");
   EXPECT_EQ(tervane_testkit::file_contents(layout.game("copy") / "options.txt"), "copied");
   EXPECT_FALSE(fs::exists(layout.profile("gone")));
+  EXPECT_TRUE(fs::is_directory(layout.game("fresh")));
+  EXPECT_FALSE(fs::exists(layout.profile("played")));
   EXPECT_TRUE(fs::is_empty(layout.operations()));
 
   // And the service works on it.
   auto& launcher = **service;
   std::vector<std::string> ids;
   for (const auto& record : launcher.instances().lock()->instances()) ids.push_back(record.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"kept", "copy"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"kept", "fresh", "played", "copy"}));
   ASSERT_TRUE(launcher.settings_operations().set_auto_update(false));
   EXPECT_EQ(launcher.activity(30).finished.size(), 1u);
   ASSERT_TRUE(launcher.tasks().clear_finished());

@@ -23,7 +23,7 @@ void create_missing_game_folders(const storage::Layout& layout, const instances:
     if (record.last_played) continue;
     const fs::path game = layout.game(record.id);
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(game, ec)) || ec) continue;
+    if (fs::exists(fs::symlink_status(game, ec))) continue;
     fs::create_directories(game, ec);
   }
 }
