@@ -26,7 +26,7 @@ struct Endpoints {
   std::string library = "https://libraries.minecraft.net";
 
   // Microsoft sign-in and the game maker's account services.
-  std::string microsoft_login = "https://login.live.com";
+  std::string microsoft_login = "https://login.microsoftonline.com";  // identity platform
   std::string xbox_user_auth = "https://user.auth.xboxlive.com";
   std::string xbox_xsts = "https://xsts.auth.xboxlive.com";
   std::string minecraft_services = "https://api.minecraftservices.com";
