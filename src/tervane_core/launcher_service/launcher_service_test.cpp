@@ -31,6 +31,7 @@ class LauncherServiceTest : public testing::Test {
  protected:
   LauncherServiceOptions options(fs::path root) {
     return {.root = std::move(root),
+            .endpoints = {},
             .clock = &clock_,
             .transport = std::make_shared<tervane_transfer::FileTransport>(),
             .workers = {.workers = 1, .max_blocking_threads = 2}};
