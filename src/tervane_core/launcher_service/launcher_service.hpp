@@ -30,6 +30,7 @@
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
@@ -80,6 +81,7 @@ class LauncherService {
 
   Settings& settings_operations() noexcept { return *settings_operations_; }
   GameSettings& game_settings() noexcept { return *game_settings_; }
+  const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
 
   // What the start-up recovery passes settled or could not settle, in the order of the passes;
   // the application logs each and shows them to the user.
@@ -104,6 +106,7 @@ class LauncherService {
   std::unique_ptr<activity::Tasks> tasks_;
   std::vector<RecoveryNote> recovery_notes_;
   std::optional<network::Network> network_;
+  std::shared_ptr<java::installations::Java> java_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
