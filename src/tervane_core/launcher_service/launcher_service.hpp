@@ -91,6 +91,12 @@ class LauncherService {
   // shared connection budget's traffic read just before.
   activity::ActivityView activity(std::size_t limit) const;
 
+  // Runs the operation a finished task's retry action names again, with its stored inputs and
+  // a new cancellation token, as a new task of its own; gives that operation's error unchanged.
+  // Actions of operations this build does not have yet (games, content, copies, backups,
+  // modpacks) are refused with `Unexpected`.
+  Result<void> retry_task(const activity::RetryAction& action);
+
  private:
   LauncherService(storage::Layout layout, storage::RootLock lock);
 

@@ -18,7 +18,10 @@
 #include "tervane_core/instances/staged.hpp"
 #include "tervane_core/storage/sqlite.hpp"
 #include "tervane_testkit/file_contents.hpp"
+#include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/test_authority.hpp"
+#include "tervane_transfer/http_transport.hpp"
 #include "tervane_transfer/file_transport.hpp"
 #include "tervane_transfer/resume_note.hpp"
 
@@ -248,6 +251,34 @@ TEST_F(LauncherServiceTest, a_damaged_database_is_kept_aside_and_the_unknown_gam
   EXPECT_EQ((*service)->recovery_notes()[0].debug(),
             "LibraryRecovered { preserved: \"" + (root / "launcher.db.broken").string() +
                 "\", candidates: [\"alpha\", \"zeta\"] }");
+}
+
+TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loopback_mirror) {
+  tervane_testkit::TestAuthority authority;
+  tervane_testkit::GameMirrorServer mirror(authority);
+  auto opening = options(dir_.path() / "data");
+  mirror.point(opening.endpoints);
+  tervane_transfer::HttpTransportOptions transport;
+  transport.ca_file = authority.ca_file();
+  auto https = tervane_transfer::HttpTransport::create(transport);
+  ASSERT_TRUE(https);
+  opening.transport = std::make_shared<tervane_transfer::HttpTransport>(std::move(*https));
+  auto service = LauncherService::open(std::move(opening));
+  ASSERT_TRUE(service) << service.error().message();
+
+  const activity::RetryAction java{activity::RetryAction::InstallJava{17, settings::JavaSource::Mojang, {}}};
+  ASSERT_TRUE((*service)->retry_task(java));
+  auto finished = (*service)->activity(30).finished;
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished[0].outcome, activity::TaskOutcome::succeeded());
+  EXPECT_EQ(finished[0].retry, java);
+  EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "runtimes" / "java-runtime-gamma"));
+
+  // A retry whose operation this build does not have says so and opens no task.
+  auto copy = (*service)->retry_task({activity::RetryAction::CopyInstance{"a", "b", false}});
+  ASSERT_FALSE(copy);
+  EXPECT_EQ(copy.error().message(), "the work stopped unexpectedly: retrying copy_instance is not available yet");
+  EXPECT_EQ((*service)->activity(30).finished.size(), 1u);
 }
 
 // The second launcher is this test program started again with only the child test selected.
