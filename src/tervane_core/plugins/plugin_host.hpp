@@ -35,9 +35,12 @@
 #include <vector>
 
 #include "tervane_core/error.hpp"
+#include "tervane_core/plugins/analysis.hpp"
 #include "tervane_core/plugins/context.hpp"
+#include "tervane_core/plugins/launch.hpp"
 #include "tervane_core/plugins/native.hpp"
 #include "tervane_core/plugins/network.hpp"
+#include "tervane_plugin_api/analysis.hpp"
 #include "tervane_plugin_api/content.hpp"
 #include "tervane_plugin_api/plugin.hpp"
 #include "tervane_runtime/semaphore.hpp"
@@ -177,7 +180,8 @@ Outcome<T> isolated_reading(tervane_runtime::WorkerPool& pool, Job job, Clock::t
   return std::move(**finished.result);
 }
 
-class PluginHost {
+// Held by a shared pointer (`make`, `make_core`): launch-event tasks keep the host alive.
+class PluginHost : public std::enable_shared_from_this<PluginHost> {
  public:
   using Plugins = std::vector<std::shared_ptr<const Plugin>>;
 
@@ -247,6 +251,15 @@ class PluginHost {
     return answer ? std::move(*answer) : std::optional<T>();
   }
 
+  // Every enabled analyzer over `input`, one after another under the call deadline; findings of
+  // plug-ins switched off or stopped meanwhile are dropped. Blocks; never fails.
+  std::vector<analysis::PluginFinding> analyze(tervane_plugin_api::analysis::AnalysisInput input) const;
+
+  // Opens a launch's event stream and starts its distributor on the pool; returns at once.
+  launch::LaunchEventSender launch_events() const;
+  // The clock that times a launch whose stream closes without an end event (tests inject one).
+  void set_launch_clock(std::function<Clock::time_point()> now) { launch_clock_ = std::move(now); }
+
   // Host code under a plug-in's confinement: its own context's file listing or whole read.
   std::expected<std::vector<std::string>, std::string> list_granted(std::string_view id, std::filesystem::path root,
                                                                     std::string_view path) const;
@@ -307,6 +320,7 @@ class PluginHost {
   std::shared_ptr<network::Network> network_;
   bool core_ = false;
   std::shared_ptr<tervane_runtime::WorkerPool> pool_;
+  std::function<Clock::time_point()> launch_clock_ = [] { return Clock::now(); };
 };
 
 }  // namespace tervane_core::plugins::plugin_host
