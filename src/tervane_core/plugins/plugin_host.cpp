@@ -182,9 +182,9 @@ void PluginHost::set_state(std::string id, PluginState state) {
   std::unique_lock lock(preferences_->lock);
   auto& preferences = preferences_->value;
   ++preferences.revisions[id];
-  const bool switched_off = state.enabled == false;
   preferences.states.insert_or_assign(id, std::move(state));
-  native_->state_changed(id, !switched_off);
+  // New settings or a switch: whatever the plug-in showed belongs to the old state.
+  native_->clear(id);
 }
 
 void PluginHost::set_locale(std::string tag) {

@@ -196,6 +196,11 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   // Installs the network (replacing any earlier one); calls made afterwards get network access.
   PluginHost& with_network_config(std::shared_ptr<const tervane_transfer::Transport> transport,
                                   std::optional<tervane_transfer::SourceChain> sources);
+  // Replaces the presence service (tests give one that searches their own folders); before any call.
+  PluginHost& with_native(std::shared_ptr<Native> native) {
+    native_ = std::move(native);
+    return *this;
+  }
   // The default deadline of a call (5 s).
   void set_call_timeout(std::chrono::nanoseconds timeout) { call_timeout_ = timeout; }
   std::chrono::nanoseconds call_timeout() const noexcept { return call_timeout_; }
