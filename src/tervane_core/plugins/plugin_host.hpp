@@ -36,6 +36,7 @@
 
 #include "tervane_core/error.hpp"
 #include "tervane_core/plugins/analysis.hpp"
+#include "tervane_core/plugins/content.hpp"
 #include "tervane_core/plugins/context.hpp"
 #include "tervane_core/plugins/launch.hpp"
 #include "tervane_core/plugins/native.hpp"
@@ -256,6 +257,18 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
     return answer ? std::move(*answer) : std::optional<T>();
   }
 
+  // Every content source available now, in registration order.
+  std::vector<content::PluginContentSource> content_sources() const;
+  std::vector<content::ContentClient> content_clients() const;
+  // Exact id match (byte for byte); none when no available source has it.
+  std::optional<content::ContentClient> content_client_for(std::string_view id) const;
+  // The first available source (in registration order) that serves the catalogue.
+  std::optional<content::ContentClient> catalog_client(content::Catalog catalog) const;
+  // The first plug-in, by id, that answered as a content source this run and has failed since.
+  std::optional<content::StoppedSource> stopped_content_source() const;
+  // The name and failure of the plug-in `id` when it has failed.
+  std::optional<content::StoppedSource> failed_source(std::string_view id) const;
+
   // Every enabled analyzer over `input`, one after another under the call deadline; findings of
   // plug-ins switched off or stopped meanwhile are dropped. Blocks; never fails.
   std::vector<analysis::PluginFinding> analyze(tervane_plugin_api::analysis::AnalysisInput input) const;
@@ -326,6 +339,10 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   bool core_ = false;
   std::shared_ptr<tervane_runtime::WorkerPool> pool_;
   std::function<Clock::time_point()> launch_clock_ = [] { return Clock::now(); };
+  // Ids of plug-ins that have answered as content sources this run; never shrinks. Never held
+  // together with another host lock.
+  mutable std::mutex content_seen_lock_;
+  mutable std::set<std::string> content_sources_seen_;  // guarded by content_seen_lock_
 };
 
 }  // namespace tervane_core::plugins::plugin_host
