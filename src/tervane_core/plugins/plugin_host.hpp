@@ -39,6 +39,7 @@
 #include "tervane_core/plugins/content.hpp"
 #include "tervane_core/plugins/context.hpp"
 #include "tervane_core/plugins/launch.hpp"
+#include "tervane_core/plugins/tabs.hpp"
 #include "tervane_core/plugins/native.hpp"
 #include "tervane_core/plugins/network.hpp"
 #include "tervane_plugin_api/analysis.hpp"
@@ -269,6 +270,18 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   // The name and failure of the plug-in `id` when it has failed.
   std::optional<content::StoppedSource> failed_source(std::string_view id) const;
 
+  // The tabs of a game, by plug-in id; only plug-ins still enabled at the end. Blocks.
+  std::vector<tabs::PluginTab> tabs(const tervane_plugin_api::analysis::GameFacts& facts,
+                                    const std::filesystem::path& game_folder) const;
+  // A copy of the tab's state; null when none is stored.
+  tervane_json::Value tab_state(std::string_view game_id, std::string_view plugin_id) const;
+  std::optional<tervane_plugin_api::view::View> tab_view(std::string_view plugin_id, std::string_view game_id,
+                                                         const std::filesystem::path& game_folder) const;
+  // Runs the action; on success stores the tab's new state and answers the checked effects.
+  std::optional<std::vector<tabs::PluginEffect>> tab_action(std::string_view plugin_id, std::string_view game_id,
+                                                            const std::filesystem::path& game_folder,
+                                                            std::string_view action) const;
+
   // Every enabled analyzer over `input`, one after another under the call deadline; findings of
   // plug-ins switched off or stopped meanwhile are dropped. Blocks; never fails.
   std::vector<analysis::PluginFinding> analyze(tervane_plugin_api::analysis::AnalysisInput input) const;
@@ -341,6 +354,8 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   std::function<Clock::time_point()> launch_clock_ = [] { return Clock::now(); };
   // Ids of plug-ins that have answered as content sources this run; never shrinks. Never held
   // together with another host lock.
+  mutable std::mutex tab_lock_;
+  mutable std::map<std::pair<std::string, std::string>, tervane_json::Value> tab_states_;  // guarded by tab_lock_
   mutable std::mutex content_seen_lock_;
   mutable std::set<std::string> content_sources_seen_;  // guarded by content_seen_lock_
 };
