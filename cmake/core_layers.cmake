@@ -33,7 +33,7 @@ set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
-set(TERVANE_CORE_LAYER_minecraft . instances network)
+set(TERVANE_CORE_LAYER_minecraft . platform process instances network)
 set(TERVANE_CORE_LAYER_launching . platform process settings instances java)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})
