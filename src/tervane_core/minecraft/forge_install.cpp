@@ -188,9 +188,16 @@ fs::path installer_path(const fs::path& folder, std::string_view name) {
   return folder / fs::path(std::string(name)) / fs::path(std::string(name) + "-installer.jar");
 }
 
-std::expected<void, ForgeError> verify_installer(const tervane_transfer::TransferEngine& engine,
-                                                 std::string_view official_url, const fs::path& installer,
+std::expected<void, ForgeError> verify_installer(const tervane_transfer::TransferEngine& engine, Loader loader,
+                                                 std::string_view game_version, std::string_view loader_version,
+                                                 const Endpoints& endpoints, const fs::path& installer,
                                                  const tervane_transfer::CancellationToken& token) {
+  const auto address = installer_url(loader, game_version, loader_version, endpoints);
+  if (!address) return std::unexpected(ForgeError::unverified("this loader has no installer"));
+  const std::string_view official_url = *address;
+  // The digest is what the jar is trusted by: it comes over TLS from the loader's own origin.
+  if (!official_url.starts_with("https://"))
+    return std::unexpected(ForgeError::unverified(fmt::format("{} is not an https address", official_url)));
   for (const DigestFile& file : digest_files) {
     const std::string url = std::string(official_url) + std::string(file.extension);
     auto published = network::fetch_document(engine, {url}, token);

@@ -5,7 +5,7 @@
 //   auto url = forge_install::installer_url(Loader::Forge, "1.20.1", "47.2.0", endpoints);
 //   auto jar = forge_install::installer_path(versions, id);          // versions/<id>/<id>-installer.jar
 //   ... download *url to jar ...
-//   forge_install::verify_installer(engine, *url, jar, token);       // before anything reads it
+//   forge_install::verify_installer(engine, Loader::Forge, "1.20.1", "47.2.0", endpoints, jar, token);
 //   auto installer = forge_install::read_installer(jar);
 //   if (!forge_install::patched(installer->profile, libraries)) {
 //     forge_install::run_processors(installer->profile, paths, game, java, note, token);
@@ -125,12 +125,14 @@ std::optional<std::string> installer_url(Loader loader, std::string_view game_ve
 // `folder`/`name`/`name`-installer.jar.
 std::filesystem::path installer_path(const std::filesystem::path& folder, std::string_view name);
 
-// Checks a downloaded installer against the digest its repository publishes beside it at
-// `official_url` (".sha512", ".sha256" or ".sha1", the strongest offered), fetched from that
-// address alone, never from a mirror. On a match the digest is kept beside the jar
-// ("<jar>.sha256", ...); on a mismatch the jar is removed so that it is fetched again.
-std::expected<void, ForgeError> verify_installer(const tervane_transfer::TransferEngine& engine,
-                                                 std::string_view official_url, const std::filesystem::path& installer,
+// Checks a downloaded installer against the digest its repository publishes beside it
+// (".sha512", ".sha256" or ".sha1", the strongest offered), fetched from the loader's official
+// https origin in `endpoints` alone, never from a mirror, whichever source gave the jar. On a
+// match the digest is kept beside the jar ("<jar>.sha256", ...); on a mismatch the jar is
+// removed so that it is fetched again.
+std::expected<void, ForgeError> verify_installer(const tervane_transfer::TransferEngine& engine, Loader loader,
+                                                 std::string_view game_version, std::string_view loader_version,
+                                                 const Endpoints& endpoints, const std::filesystem::path& installer,
                                                  const tervane_transfer::CancellationToken& token = {});
 // Re-checks a cached installer against the digest `verify_installer` kept beside it. A jar
 // without a kept digest is refused.

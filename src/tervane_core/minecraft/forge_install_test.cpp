@@ -250,7 +250,7 @@ TEST(ForgeInstall, VerifiesInstallersAgainstPublishedDigests) {
     fs::copy_file(mirror_path(net.mirror, *url), jar);
     EXPECT_FALSE(check_installer(jar).has_value());  // never verified yet
 
-    auto verified = verify_installer(engine, *url, jar);
+    auto verified = verify_installer(engine, loader, content.modern_release, version, net.endpoints, jar);
     ASSERT_TRUE(verified.has_value()) << verified.error().message();
     const fs::path kept = fs::path(jar.string() + (loader == Loader::Forge ? ".sha1" : ".sha256"));
     EXPECT_TRUE(fs::is_regular_file(kept));
@@ -271,7 +271,7 @@ TEST(ForgeInstall, VerifiesInstallersAgainstPublishedDigests) {
   fs::create_directories(jar.parent_path());
   fs::copy_file(mirror_path(net.mirror, *url), jar);
   std::ofstream(mirror_path(net.mirror, *url + ".sha1"), std::ios::trunc) << sha1_hex("something else");
-  auto refused = verify_installer(engine, *url, jar);
+  auto refused = verify_installer(engine, Loader::Forge, content.modern_release, version, net.endpoints, jar);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().kind(), ForgeError::Kind::Unverified);
   EXPECT_FALSE(fs::exists(jar));
@@ -280,9 +280,16 @@ TEST(ForgeInstall, VerifiesInstallersAgainstPublishedDigests) {
   // No digest published at all: nothing to trust the jar by.
   fs::copy_file(mirror_path(net.mirror, *url), jar);
   fs::remove(mirror_path(net.mirror, *url + ".sha1"));
-  auto unpublished = verify_installer(engine, *url, jar);
+  auto unpublished = verify_installer(engine, Loader::Forge, content.modern_release, version, net.endpoints, jar);
   ASSERT_FALSE(unpublished.has_value());
   EXPECT_EQ(unpublished.error().message(), "installer not verified: the repository publishes no digest for " + *url);
+
+  // Only the official origin over TLS is asked for the digest.
+  Endpoints plain = net.endpoints;
+  plain.forge_maven.replace(0, 5, "http");
+  auto insecure = verify_installer(engine, Loader::Forge, content.modern_release, version, plain, jar);
+  ASSERT_FALSE(insecure.has_value());
+  EXPECT_EQ(insecure.error().kind(), ForgeError::Kind::Unverified);
 }
 
 // A processor jar compiled from the tiny processor's source, an installer that names it, served
@@ -341,7 +348,8 @@ class Processors : public ::testing::Test {
     std::ofstream(served + ".sha1", std::ios::trunc) << sha1_hex(file_contents(served)) << "\n";
     fs::remove(paths_.installer);
     fs::copy_file(served, paths_.installer);
-    auto verified = verify_installer(net_.network->fetcher(), *url, paths_.installer);
+    auto verified =
+        verify_installer(net_.network->fetcher(), Loader::Forge, "1.21.4", "99.0.0", net_.endpoints, paths_.installer);
     EXPECT_TRUE(verified.has_value()) << verified.error().message();
     auto read = read_installer(paths_.installer);
     EXPECT_TRUE(read.has_value());
