@@ -15,6 +15,7 @@
 #include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_minecraft/launch.hpp"
+#include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::minecraft::forge_install {
@@ -81,19 +82,6 @@ std::string_view without_leading_slashes(std::string_view name) {
   return name;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-std::string lower_ascii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // True when `path`, taken lexically, is `folder` or lies below it.
 bool inside(const fs::path& path, const fs::path& folder) {
   if (folder.empty() || !path.is_absolute()) return false;
@@ -128,7 +116,7 @@ std::optional<std::string> read_digest_text(std::string_view text, const DigestF
   if (hex.size() != tervane_io::digest_size(file.kind) * 2) return std::nullopt;
   if (!std::ranges::all_of(hex, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
     return std::nullopt;
-  return lower_ascii(std::string(hex));
+  return tervane_text::ascii_lower(hex);
 }
 
 std::expected<std::string, ForgeError> file_digest(const fs::path& path, tervane_io::DigestKind kind) {
@@ -204,7 +192,9 @@ std::expected<void, ForgeError> verify_installer(const tervane_transfer::Transfe
     if (!published) {
       if (published.error().kind() == network::FetchError::Kind::Cancelled) return std::unexpected(ForgeError::cancelled());
       const auto& failures = published.error().failures();
-      const bool not_offered = !failures.empty() && failures.back().message.find("404") != std::string::npos;
+      // A repository that does not offer this kind answers 404; anything else is a failure to check.
+      const bool not_offered = !failures.empty() && (failures.back().message.find("HTTP status 404") != std::string::npos ||
+                                                     failures.back().message.find("HTTP 404") != std::string::npos);
       if (not_offered) continue;
       return std::unexpected(
           ForgeError::unverified(fmt::format("could not fetch its published digest: {}", published.error().message())));
@@ -243,7 +233,7 @@ std::expected<void, ForgeError> check_installer(const fs::path& installer) {
       return std::unexpected(ForgeError::unverified(fmt::format("{} holds no {} digest", path_text(kept), file.label)));
     auto found = file_digest(installer, file.kind);
     if (!found) return std::unexpected(found.error());
-    if (!equal_ignoring_case(*found, *expected))
+    if (!tervane_text::equals_ignoring_ascii_case(*found, *expected))
       return std::unexpected(ForgeError::unverified(fmt::format("{} has {} {}, it was verified as {}",
                                                                 path_text(installer), file.label, *found, *expected)));
     return {};
@@ -413,7 +403,7 @@ std::expected<std::vector<ExpectedOutput>, ForgeError> expected_outputs(const Pr
     const fs::path output(*path);
     if (std::ranges::none_of(folders, [&](const fs::path& folder) { return inside(output, folder); }))
       return std::unexpected(ForgeError::profile(fmt::format("output {} is outside the game's folders", *path)));
-    out.push_back({output.lexically_normal(), lower_ascii(std::move(*sha))});
+    out.push_back({output.lexically_normal(), tervane_text::ascii_lower(*sha)});
   }
   return out;
 }
@@ -441,7 +431,7 @@ bool patched(const InstallProfile& profile, const fs::path& libraries) {
     return fs::is_regular_file(*path, code);
   }
   auto found = sha1_of(*path);
-  return found && equal_ignoring_case(inner(sha->second.client), *found);
+  return found && tervane_text::equals_ignoring_ascii_case(inner(sha->second.client), *found);
 }
 
 std::expected<std::string, ForgeError> sha1_of(const fs::path& path) { return file_digest(path, tervane_io::DigestKind::Sha1); }
