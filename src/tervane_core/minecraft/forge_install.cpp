@@ -15,6 +15,7 @@
 #include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_minecraft/launch.hpp"
+#include "tervane_transfer/batch.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -564,6 +565,56 @@ std::expected<void, ForgeError> run_processors(const InstallProfile& profile, co
             fmt::format("{} has SHA-1 {}, expected {}", path_text(output.path), *found, output.sha1)));
     }
   }
+  return {};
+}
+
+std::expected<void, ForgeError> place_libraries(const InstallProfile& profile, const fs::path& installer,
+                                                const fs::path& libraries, const tervane_transfer::TransferEngine& engine,
+                                                const tervane_transfer::SourceChain& chain,
+                                                const tervane_transfer::CancellationToken& token) {
+  const auto host = tervane_minecraft::HostProfile::current();
+  std::vector<tervane_transfer::TransferRequest> requests;
+  for (const auto& library : profile.libraries) {
+    const auto file = library.resolve_file(host);
+    const std::string relative = file.path.generic_string();
+    auto target = tervane_minecraft::join_relative(libraries, relative);
+    if (!target) return std::unexpected(ForgeError::profile(fmt::format("{} leaves the library folder", relative)));
+    const auto sha1 = file.download.expected_sha1();
+    if (sha1) {
+      auto found = sha1_of(*target);
+      if (found && tervane_text::equals_ignoring_ascii_case(*found, *sha1)) continue;
+    } else {
+      std::error_code code;
+      if (fs::exists(*target, code)) continue;
+    }
+    if (extract_embedded(installer, relative, *target)) continue;
+    const auto url = file.download.download_url();
+    if (!url) return std::unexpected(ForgeError::profile(fmt::format("{} has no address", relative)));
+    auto request = tervane_transfer::TransferRequest::create(relative, chain.candidates(*url), *target);
+    if (request && sha1) request = std::move(*request).expect_sha1(*sha1);
+    if (!request) return std::unexpected(ForgeError::profile(fmt::format("{}: {}", relative, request.error().message())));
+    requests.push_back(std::move(*request));
+  }
+  if (requests.empty()) return {};
+  const auto report = tervane_transfer::transfer_batch(engine, std::move(requests), token);
+  if (token.is_cancelled()) return std::unexpected(ForgeError::cancelled());
+  for (const auto& [id, result] : report.results) {
+    if (!result) return std::unexpected(ForgeError::profile(fmt::format("{}: {}", id, result.error().message())));
+  }
+  return {};
+}
+
+std::expected<void, ForgeError> complete_processors(const InstallProfile& profile, const ProcessorPaths& paths,
+                                                    std::string_view game_version, const fs::path& java,
+                                                    const std::function<void(std::string_view)>& note,
+                                                    const tervane_transfer::CancellationToken& token) {
+  auto ran = run_processors(profile, paths, game_version, java, note, token);
+  // Extracted data files and scratch output are of no use once the run is over.
+  std::error_code ignored;
+  fs::remove_all(paths.work, ignored);
+  if (!ran) return ran;
+  if (!patched(profile, paths.libraries))
+    return std::unexpected(ForgeError::output("the patched client is missing after the processors ran"));
   return {};
 }
 

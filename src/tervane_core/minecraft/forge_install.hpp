@@ -38,6 +38,7 @@
 #include "tervane_minecraft/release/library.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/engine.hpp"
+#include "tervane_transfer/sources.hpp"
 
 namespace tervane_core::minecraft::forge_install {
 
@@ -223,5 +224,31 @@ std::expected<void, ForgeError> run_processors(const InstallProfile& profile, co
                                                std::string_view game_version, const std::filesystem::path& java,
                                                const std::function<void(std::string_view)>& note,
                                                const tervane_transfer::CancellationToken& token);
+
+// The launch's side of completing a loader, around the Java choice that stays with the launch:
+//
+//   if (!patched(profile, libraries)) {
+//     note("preparing the loader from its installer");
+//     place_libraries(profile, installer, libraries, engine, chain, token);
+//     ... choose Java ...
+//     complete_processors(profile, paths, game, java, note, token);
+//   }
+
+// Makes every library of the profile present in `libraries`: a file with its SHA-1 (any letter
+// case), or any file when the entry names none, is kept; one the installer embeds is copied
+// out; the rest are downloaded together from the chain's candidates with their SHA-1, every
+// download attempted before the first failure (by path) is reported.
+std::expected<void, ForgeError> place_libraries(const InstallProfile& profile, const std::filesystem::path& installer,
+                                                const std::filesystem::path& libraries,
+                                                const tervane_transfer::TransferEngine& engine,
+                                                const tervane_transfer::SourceChain& chain,
+                                                const tervane_transfer::CancellationToken& token);
+
+// `run_processors`, then the work folder removed whatever happened, then the patched client
+// required ("the patched client is missing after the processors ran").
+std::expected<void, ForgeError> complete_processors(const InstallProfile& profile, const ProcessorPaths& paths,
+                                                    std::string_view game_version, const std::filesystem::path& java,
+                                                    const std::function<void(std::string_view)>& note,
+                                                    const tervane_transfer::CancellationToken& token);
 
 }  // namespace tervane_core::minecraft::forge_install

@@ -333,18 +333,21 @@ class Processors : public ::testing::Test {
 
   // Writes the installer for `processors` to the mirror with its ".sha1", downloads nothing (the
   // file is copied) and verifies it as the launch would.
-  InstallProfile install(const std::string& processors) {
+  InstallProfile install(const std::string& processors, const std::string& libraries = "[]",
+                         std::vector<std::pair<std::string, std::string>> extra = {}) {
     const std::string patched_sha = upper(sha1_hex("client bytespatched"));
     const std::string profile = R"({"data": {"PATCHED": {"client": "[net.example:client:1.0:patched]"},
                                               "PATCHED_SHA": {"client": "')" + patched_sha + R"('"},
                                               "LOG": {"client": "')" + log().string() + R"('"},
                                               "BINPATCH": {"client": "/data/client.lzma"}},
+                                     "libraries": )" + libraries + R"(,
                                      "processors": )" + processors + "}";
     const auto url = installer_url(Loader::Forge, "1.21.4", "99.0.0", net_.endpoints);
     const std::string served = mirror_path(net_.mirror, *url);
     fs::create_directories(fs::path(served).parent_path());
     fs::remove(served);
-    write_zip(served, {{"install_profile.json", profile}, {"version.json", "{}"}, {"data/client.lzma", "binpatch"}});
+    extra.insert(extra.end(), {{"install_profile.json", profile}, {"version.json", "{}"}, {"data/client.lzma", "binpatch"}});
+    write_zip(served, extra);
     std::ofstream(served + ".sha1", std::ios::trunc) << sha1_hex(file_contents(served)) << "\n";
     fs::remove(paths_.installer);
     fs::copy_file(served, paths_.installer);
@@ -384,6 +387,8 @@ TEST_F(Processors, PatchTheClientOnceAndSkipItAfterwards) {
   EXPECT_TRUE(patched(profile, paths_.libraries));
   EXPECT_EQ(file_contents(paths_.libraries / "net/example/client/1.0/client-1.0-patched.jar"), "client bytespatched");
   EXPECT_EQ(file_contents(paths_.work / "data/client.lzma"), "binpatch");
+  ASSERT_TRUE(complete_processors(profile, paths_, "1.21.4", tervane_testkit::kJava, {}, {}).has_value());
+  EXPECT_FALSE(fs::exists(paths_.work));
 
   // Outputs in place with their digest: no process is started again.
   notes_.clear();
@@ -411,6 +416,65 @@ TEST_F(Processors, AMissingOutputIsReported) {
   EXPECT_EQ(failed.error().message(),
             "processor output: " + (paths_.libraries / "net/example/client/1.0/client-1.0-patched.jar").string() +
                 " was not produced");
+}
+
+TEST_F(Processors, ProcessorsThatLeaveNoPatchedClientFailTheCompletion) {
+  const InstallProfile profile = install(R"([
+      {"jar": "net.example:tiny-processor:1.0", "args": ["patch", "{LOG}", "{MINECRAFT_JAR}", "{ROOT}/elsewhere.jar"]}])");
+  auto failed = complete_processors(profile, paths_, "1.21.4", tervane_testkit::kJava, {}, {});
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().message(), "processor output: the patched client is missing after the processors ran");
+  EXPECT_FALSE(fs::exists(paths_.work));
+}
+
+std::string library(const std::string& name, const std::string& path, std::optional<std::string> sha1,
+                    const std::string& url) {
+  return R"({"name": ")" + name + R"(", "downloads": {"artifact": {"path": ")" + path + R"(", )" +
+         (sha1 ? R"("sha1": ")" + *sha1 + R"(", )" : std::string()) + R"("size": 0, "url": ")" + url + R"("}}})";
+}
+
+TEST_F(Processors, LibrariesAreKeptExtractedOrDownloaded) {
+  const std::string origin = net_.endpoints.library;
+  const std::string served = "downloaded bytes";
+  const fs::path served_path = mirror_path(net_.mirror, origin + "/g/dl/1/dl-1.jar");
+  fs::create_directories(served_path.parent_path());
+  std::ofstream(served_path) << served;
+  const std::string missing = origin + "/g/missing/1/missing-1.jar";
+  dir_.write("meta/libraries/g/kept/1/kept-1.jar", "kept");
+  dir_.write("meta/libraries/g/any/1/any-1.jar", "any");
+  const std::string libraries =
+      "[" + library("g:emb:1", "g/emb/1/emb-1.jar", sha1_hex("embedded"), "") + "," +
+      library("g:kept:1", "g/kept/1/kept-1.jar", upper(sha1_hex("kept")), missing) + "," +
+      library("g:any:1", "g/any/1/any-1.jar", std::nullopt, missing) + "," +
+      library("g:dl:1", "g/dl/1/dl-1.jar", sha1_hex(served), origin + "/g/dl/1/dl-1.jar") + "]";
+  const InstallProfile profile = install("[]", libraries, {{"maven/g/emb/1/emb-1.jar", "embedded"}});
+  const auto chain = net_.network->chain();
+  ASSERT_TRUE(chain.has_value());
+  auto placed = place_libraries(profile, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  ASSERT_TRUE(placed.has_value()) << placed.error().message();
+  EXPECT_EQ(file_contents(paths_.libraries / "g/emb/1/emb-1.jar"), "embedded");
+  EXPECT_EQ(file_contents(paths_.libraries / "g/kept/1/kept-1.jar"), "kept");
+  EXPECT_EQ(file_contents(paths_.libraries / "g/any/1/any-1.jar"), "any");
+  EXPECT_EQ(file_contents(paths_.libraries / "g/dl/1/dl-1.jar"), served);
+
+  // Every download is attempted; the failure reported is the first by path.
+  const InstallProfile failing = install("[]", "[" + library("g:b:1", "g/b/1/b-1.jar", sha1_hex("b"), missing) + "," +
+                                                   library("g:a:1", "g/a/1/a-1.jar", sha1_hex("a"), missing) + "]");
+  auto failed = place_libraries(failing, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_TRUE(failed.error().message().starts_with("install profile: g/a/1/a-1.jar: ")) << failed.error().message();
+
+  const InstallProfile unaddressed = install("[]", "[" + library("g:none:1", "g/none/1/none-1.jar", std::nullopt, "") + "]");
+  auto refused = place_libraries(unaddressed, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "install profile: g/none/1/none-1.jar has no address");
+
+  const InstallProfile climbing =
+      install("[]", "[" + library("g:up:1", "../../up.jar", std::nullopt, "") + "]", {{"maven/../../up.jar", "x"}});
+  auto outside = place_libraries(climbing, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  ASSERT_FALSE(outside.has_value());
+  EXPECT_EQ(outside.error().message(), "install profile: ../../up.jar leaves the library folder");
+  EXPECT_FALSE(fs::exists(dir_.path() / "up.jar"));
 }
 
 bool gone(pid_t pid) {
