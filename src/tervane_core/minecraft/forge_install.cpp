@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <utility>
 
@@ -269,6 +270,10 @@ std::expected<std::string, ForgeError> read_entry(const Archive& archive, std::s
     return std::unexpected(ForgeError::unreadable(fmt::format("{}: {}", name, checked.error().text)));
   auto entry = reader.entry(*index);
   if (!entry) return std::unexpected(ForgeError::unreadable(fmt::format("{}: {}", name, entry.error().text)));
+  // Entries are read whole; a declared size no installer needs is a damaged or hostile archive.
+  constexpr std::uint64_t entry_limit = std::uint64_t{1} << 30;
+  if (entry->size > entry_limit)
+    return std::unexpected(ForgeError::unreadable(fmt::format("{}: entry of {} bytes is too large", name, entry->size)));
   auto bytes = reader.read_prefix(*index, static_cast<std::size_t>(entry->size));
   if (!bytes) {
     if (bytes.error().code) return std::unexpected(ForgeError::io(bytes.error().code));
