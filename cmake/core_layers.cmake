@@ -17,6 +17,7 @@ set(TERVANE_CORE_FOLDERS
   game_settings
   activity
   minecraft
+  library
   launching
   launcher_service)
 
@@ -34,6 +35,7 @@ set(TERVANE_CORE_LAYER_network . settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_minecraft . instances network)
+set(TERVANE_CORE_LAYER_library . context settings storage instances network activity minecraft)
 set(TERVANE_CORE_LAYER_launching . platform process settings instances java)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

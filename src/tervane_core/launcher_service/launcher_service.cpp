@@ -40,6 +40,7 @@ LauncherService::~LauncherService() {
   // Then the download engine's own threads (extra connections, batch workers, abandoned reads),
   // which still use the settings and the transport.
   if (network_) network_->shutdown();
+  library_.reset();
   game_settings_.reset();
   settings_operations_.reset();
   network_.reset();
@@ -64,6 +65,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
 
   auto store = instances::InstanceStore::open(layout);
   if (!store) return std::unexpected(ServiceError(std::move(store.error())));
+  const Endpoints endpoints = options.endpoints;
   auto settings = settings::SettingsStore::open(layout, std::move(options.endpoints));
   if (!settings) return std::unexpected(ServiceError(std::move(settings.error())));
   auto log = activity::ActivityLog::open(layout);
@@ -92,6 +94,16 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   auto game_settings = GameSettings::open(*service->instances_, layout);
   if (!game_settings) return std::unexpected(std::move(game_settings.error()));
   service->game_settings_ = std::make_unique<GameSettings>(std::move(*game_settings));
+  // The service owns the library, so the settlement may reach the service's parts.
+  service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{
+      .layout = layout,
+      .network = *service->network_,
+      .endpoints = endpoints,
+      .instances = *service->instances_,
+      .tasks = *service->tasks_,
+      .context = *service->context_,
+      .settle = [parts = service.get()] { settle_current(*parts->instances_, *parts->settings_, *parts->context_); },
+      .clock = service->clock_});
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   return service;
 }

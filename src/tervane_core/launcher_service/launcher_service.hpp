@@ -30,6 +30,7 @@
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
+#include "tervane_core/library/library.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/random.hpp"
 #include "tervane_core/settings/settings_store.hpp"
@@ -77,6 +78,8 @@ class LauncherService {
 
   Settings& settings_operations() noexcept { return *settings_operations_; }
   GameSettings& game_settings() noexcept { return *game_settings_; }
+  // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
+  library::InstanceLibrary& instance_library() noexcept { return *library_; }
 
  private:
   LauncherService(storage::Layout layout, storage::RootLock lock);
@@ -94,6 +97,7 @@ class LauncherService {
   std::optional<network::Network> network_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
+  std::unique_ptr<library::InstanceLibrary> library_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
 };
 
