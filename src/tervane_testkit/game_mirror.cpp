@@ -435,6 +435,9 @@ void runtimes(Writer& writer, const GameMirrorSizes& sizes, std::string_view pla
     list.set(platform, object({{"java-runtime-delta",
                                 runtime(writer, sizes, "java-runtime-delta", "21.0.7", "21.0.7",
                                         "openjdk version \"21.0.7\" 2025-04-15 LTS")},
+                               {"java-runtime-gamma",
+                                runtime(writer, sizes, "java-runtime-gamma", "17.0.15", "17.0.15",
+                                        "openjdk version \"17.0.15\" 2025-04-15")},
                                {"jre-legacy", runtime(writer, sizes, "jre-legacy", "8u202", "1.8.0_202",
                                                       "java version \"1.8.0_202\"")}}));
   }

@@ -38,8 +38,8 @@
 //   Java runtime files "/v1/objects/{sha1}/{name}".
 // - launcher-meta: the Java runtime list
 //   "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json" under this
-//   host's platform key ("linux" on 64-bit Intel Linux) with "java-runtime-delta" (21.0.7) and
-//   "jre-legacy" (8), and their file manifests "/v1/packages/{sha1}/manifest.json" (directories,
+//   host's platform key ("linux" on 64-bit Intel Linux) with "java-runtime-delta" (21.0.7),
+//   "java-runtime-gamma" (17.0.15) and "jre-legacy" (8), and their file manifests "/v1/packages/{sha1}/manifest.json" (directories,
 //   files with raw downloads, an executable "bin/java" shell script that answers `-version`, a
 //   "release" file, a link).
 // - libraries, assets ("/{xx}/{hash}"), fabric-maven, quilt-maven: the files the documents name.

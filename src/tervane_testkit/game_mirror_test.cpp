@@ -140,8 +140,8 @@ TEST(GameMirror, every_record_matches_the_file_it_names) {
   crawl.document(content.origins.launcher_meta +
                  "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json");
   // 2 releases; 8 records in each (index, client, logging, libraries and natives); 5 + 3
-  // objects; 2 runtime manifests with 4 files each.
-  EXPECT_EQ(crawl.checked(), 36u);
+  // objects; 3 runtime manifests with 4 files each.
+  EXPECT_EQ(crawl.checked(), 41u);
   EXPECT_EQ(content.asset_objects.size(), 5u);
 
   // The catalogue gives both release forms; the old release carries a natives map.

@@ -43,6 +43,7 @@ LauncherService::~LauncherService() {
   library_.reset();
   game_settings_.reset();
   settings_operations_.reset();
+  java_.reset();
   network_.reset();
   tasks_.reset();
   context_.reset();
@@ -65,7 +66,6 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
 
   auto store = instances::InstanceStore::open(layout);
   if (!store) return std::unexpected(ServiceError(std::move(store.error())));
-  const Endpoints endpoints = options.endpoints;
   auto settings = settings::SettingsStore::open(layout, std::move(options.endpoints));
   if (!settings) return std::unexpected(ServiceError(std::move(settings.error())));
   auto log = activity::ActivityLog::open(layout);
@@ -89,6 +89,9 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->network_.emplace(service->transport_, service->settings_, layout.partial_downloads());
   service->instances_ = std::make_unique<instances::Instances>(std::move(*store));
   service->tasks_ = std::make_unique<activity::Tasks>(std::move(log), *service->clock_);
+  service->java_ = std::make_shared<java::installations::Java>(java::installations::Java::Handles{
+      *service->network_, layout, service->settings_, *service->tasks_, *service->context_,
+      service->instances_.get(), service->settings_->lock()->endpoints()});
 
   service->settings_operations_ = std::make_unique<Settings>(service->settings_, *service->instances_, *service->network_);
   auto game_settings = GameSettings::open(*service->instances_, layout);
@@ -98,7 +101,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{
       .layout = layout,
       .network = *service->network_,
-      .endpoints = endpoints,
+      .endpoints = service->settings_->lock()->endpoints(),
       .instances = *service->instances_,
       .tasks = *service->tasks_,
       .context = *service->context_,

@@ -28,6 +28,7 @@
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/library/library.hpp"
@@ -80,6 +81,7 @@ class LauncherService {
   GameSettings& game_settings() noexcept { return *game_settings_; }
   // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
   library::InstanceLibrary& instance_library() noexcept { return *library_; }
+  const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
 
  private:
   LauncherService(storage::Layout layout, storage::RootLock lock);
@@ -95,6 +97,7 @@ class LauncherService {
   std::optional<context::ContextHub> context_;
   std::unique_ptr<activity::Tasks> tasks_;
   std::optional<network::Network> network_;
+  std::shared_ptr<java::installations::Java> java_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<library::InstanceLibrary> library_;
