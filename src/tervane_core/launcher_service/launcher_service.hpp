@@ -34,6 +34,7 @@
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
+#include "tervane_core/library/library.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/random.hpp"
@@ -85,6 +86,8 @@ class LauncherService {
 
   Settings& settings_operations() noexcept { return *settings_operations_; }
   GameSettings& game_settings() noexcept { return *game_settings_; }
+  // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
+  library::InstanceLibrary& instance_library() noexcept { return *library_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
 
   // What the start-up recovery passes settled or could not settle, in the order of the passes;
@@ -119,6 +122,7 @@ class LauncherService {
   std::shared_ptr<java::installations::Java> java_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
+  std::unique_ptr<library::InstanceLibrary> library_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
   // Its calls run on `workers_`, which it does not own.
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;
