@@ -14,6 +14,7 @@ set(TERVANE_CORE_FOLDERS
   instances
   java
   network
+  accounts_service
   game_settings
   activity
   launching
@@ -30,6 +31,8 @@ set(TERVANE_CORE_LAYER_settings . accounts context platform storage)
 set(TERVANE_CORE_LAYER_instances . settings storage)
 set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
+# The accounts service joins the sign-in clients to the settings, the keyring and downloads.
+set(TERVANE_CORE_LAYER_accounts_service . accounts settings network storage)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_launching . platform process settings instances java)
