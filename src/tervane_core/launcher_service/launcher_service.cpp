@@ -43,6 +43,7 @@ LauncherService::~LauncherService() {
   accounts_.reset();
   game_settings_.reset();
   settings_operations_.reset();
+  java_.reset();
   network_.reset();
   tasks_.reset();
   context_.reset();
@@ -88,6 +89,9 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->network_.emplace(service->transport_, service->settings_, layout.partial_downloads());
   service->instances_ = std::make_unique<instances::Instances>(std::move(*store));
   service->tasks_ = std::make_unique<activity::Tasks>(std::move(log), *service->clock_);
+  service->java_ = std::make_shared<java::installations::Java>(java::installations::Java::Handles{
+      *service->network_, layout, service->settings_, *service->tasks_, *service->context_,
+      service->instances_.get(), service->settings_->lock()->endpoints()});
 
   service->settings_operations_ = std::make_unique<Settings>(service->settings_, *service->instances_, *service->network_);
   auto game_settings = GameSettings::open(*service->instances_, layout);

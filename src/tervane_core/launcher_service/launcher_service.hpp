@@ -29,6 +29,7 @@
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/network/network.hpp"
@@ -86,6 +87,7 @@ class LauncherService {
   Result<std::pair<std::string, std::string>> microsoft_sign_in(
       const tervane_transfer::CancellationToken& cancel,
       const std::function<void(std::string, std::string)>& show_code);
+  const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
 
  private:
   LauncherService(storage::Layout layout, storage::RootLock lock);
@@ -101,6 +103,7 @@ class LauncherService {
   std::optional<context::ContextHub> context_;
   std::unique_ptr<activity::Tasks> tasks_;
   std::optional<network::Network> network_;
+  std::shared_ptr<java::installations::Java> java_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<accounts::Accounts> accounts_;

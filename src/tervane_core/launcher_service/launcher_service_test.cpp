@@ -40,6 +40,10 @@ TEST_F(LauncherServiceTest, opens_every_service_on_an_empty_folder_and_refuses_a
   EXPECT_TRUE((*service)->game_settings().settings_presets());
   EXPECT_TRUE((*service)->settings_operations().set_auto_update(false));
   EXPECT_EQ((*service)->workers().spawn_blocking([] { return 7; }).get(), 7);
+  // The Java service works on this data folder's settings.
+  ASSERT_TRUE((*service)->java());
+  EXPECT_TRUE((*service)->java()->set_java_roots({root / "jdks"}));
+  EXPECT_EQ((*service)->java()->environment().settings.extra_java_roots, std::vector<fs::path>{root / "jdks"});
 
   auto second = LauncherService::open(options(root));
   ASSERT_FALSE(second);
