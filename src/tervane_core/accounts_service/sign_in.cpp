@@ -29,7 +29,9 @@ void Accounts::set_appearance(std::shared_ptr<AppearanceLink> appearance) {
 std::uint64_t Accounts::now() const { return options_.now ? options_.now() : clock::now(); }
 
 microsoft::MicrosoftClient Accounts::microsoft_client() const {
-  microsoft::MicrosoftClient client(*network_.transport(), options_.endpoints, [this] { return now(); });
+  // The client may outlive this call on the executor (an abandoned login): it holds no `this`.
+  std::function<std::uint64_t()> seconds = options_.now ? options_.now : [] { return clock::now(); };
+  microsoft::MicrosoftClient client(*network_.transport(), options_.endpoints, std::move(seconds));
   if (options_.sleep) client.sleep = options_.sleep;
   return client;
 }

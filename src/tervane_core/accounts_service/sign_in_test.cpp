@@ -172,7 +172,7 @@ TEST_F(AccountsTest, a_session_with_refused_tokens_refreshes_and_a_refused_refre
   ASSERT_TRUE(stored.save(*keyring, signed_in.key));
   auto spent = accounts->session_for(account(signed_in.key));
   ASSERT_FALSE(spent);
-  EXPECT_TRUE(spent.error().is(ServiceError::Kind::SignInAgain));
+  EXPECT_EQ(spent.error().message(), "the account Sam must sign in again");
   EXPECT_TRUE(account(signed_in.key).needs_sign_in);
 }
 

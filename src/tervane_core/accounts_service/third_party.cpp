@@ -114,16 +114,16 @@ Result<ThirdPartySignIn> Accounts::finish_third_party(std::string_view server, s
 Result<AuthSession> Accounts::third_party_session(const settings::AccountEntry& entry, bool force_refresh) {
   std::lock_guard session_guard(session_lock_);
   const std::string key = entry.key();
-  if (!entry.server || !entry.uuid) return std::unexpected(ServiceError::sign_in_again(entry.name));
+  if (!entry.server || !entry.uuid) return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
   auto id = ProfileId::parse(*entry.uuid);
-  if (!id) return std::unexpected(ServiceError::sign_in_again(entry.name));
+  if (!id) return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
   const std::string& server = *entry.server;
 
   auto stored = StoredYggdrasil::load(*credentials_, key);
   if (!stored) return std::unexpected(ServiceError(stored.error()));
   if (!*stored) {
     flag_sign_in(key);
-    return std::unexpected(ServiceError::sign_in_again(entry.name));
+    return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
   }
   yggdrasil::YggdrasilClient client(*network_.transport(), server);
 
@@ -142,13 +142,13 @@ Result<AuthSession> Accounts::third_party_session(const settings::AccountEntry& 
     if (!refreshed) {
       if (is_forbidden(refreshed.error())) {
         flag_sign_in(key);
-        return std::unexpected(ServiceError::sign_in_again(entry.name));
+        return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
       }
       return std::unexpected(client_error(refreshed.error()));
     }
     if (!refreshed->selected_profile || refreshed->selected_profile->id != *id) {
       flag_sign_in(key);
-      return std::unexpected(ServiceError::sign_in_again(entry.name));
+      return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
     }
     const auto& character = *refreshed->selected_profile;
     if (tervane_text::is_blank(character.name)) {
