@@ -284,3 +284,44 @@ TEST_F(AccountsTest, a_shown_command_line_masks_the_session_token_wherever_it_ap
 
 }  // namespace
 }  // namespace tervane_core::accounts
+
+namespace tervane_core::accounts {
+namespace {
+
+TEST_F(AccountsTest, a_microsoft_renewal_follows_a_new_player_name_and_flags_another_profile) {
+  auto signed_in = accounts->microsoft_sign_in({}, nullptr);
+  ASSERT_TRUE(signed_in) << signed_in.error().message();
+  const std::string key = signed_in->first;
+  const std::string id = key.substr(4);
+
+  ms.set_profile(id, "Renamed");
+  auto renamed = accounts->session_for(account(key));
+  ASSERT_TRUE(renamed);
+  ASSERT_TRUE(accounts->refresh_account(key));
+  EXPECT_EQ(account(key).name, "Renamed");
+
+  const auto before = **StoredLogin::load(*keyring, key);
+  ms.set_profile(sam_id, "Sam");
+  auto other = accounts->refresh_account(key);
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.error().message(), "the Microsoft account Renamed must sign in again");
+  EXPECT_TRUE(account(key).needs_sign_in);
+  const auto after = **StoredLogin::load(*keyring, key);
+  EXPECT_EQ(after.access_token, before.access_token);
+  EXPECT_EQ(after.expires_at, before.expires_at);
+  EXPECT_NE(after.refresh_token, before.refresh_token);
+}
+
+TEST_F(AccountsTest, the_background_agent_check_starts_once_per_run) {
+  auto chain = network->chain();
+  ASSERT_TRUE(chain);
+  accounts->check_injector_update(*chain, dir.path() / "injector");
+  accounts->check_injector_update(*chain, dir.path() / "injector");
+  // Waits for the background job.
+  network->shutdown();
+  EXPECT_EQ(agent_host.requests("/artifact/latest.json"), 1u);
+  EXPECT_EQ(injector::installed(dir.path() / "injector")->build, 51u);
+}
+
+}  // namespace
+}  // namespace tervane_core::accounts
