@@ -4,16 +4,20 @@
 
 #include "tervane_core/accounts_service/injector.hpp"
 #include "tervane_core/accounts_service/sign_in.hpp"
-#include "tervane_core/random.hpp"
 #include "tervane_text/characters.hpp"
 
 namespace tervane_core::accounts {
 
 namespace third_party {
 
-Result<std::string> random_client_token(const std::optional<std::string>& fixed) {
+Result<std::string> random_client_token(const std::optional<std::string>& fixed, RandomSource& random) {
   if (fixed) return *fixed;
-  return RandomSource::system().hex(16);
+  auto token = random.hex(16);
+  if (!token) {
+    return std::unexpected(ServiceError(
+        yggdrasil::YggdrasilError::unreachable(fmt::format("no source of randomness: {}", token.error().message))));
+  }
+  return std::move(*token);
 }
 
 std::string account_key(const ProfileId& id, std::string_view server) {
