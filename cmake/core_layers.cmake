@@ -16,6 +16,7 @@ set(TERVANE_CORE_FOLDERS
   java
   network
   accounts_service
+  plugins
   game_settings
   activity
   java/installations
@@ -36,6 +37,7 @@ set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
 # The accounts service joins the sign-in clients to the settings, the keyring and downloads.
 set(TERVANE_CORE_LAYER_accounts_service . accounts settings network storage)
+set(TERVANE_CORE_LAYER_plugins . network settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_java/installations . platform storage context settings instances java network activity)
