@@ -21,6 +21,7 @@ set(TERVANE_CORE_FOLDERS
   activity
   java/installations
   minecraft
+  library
   launching
   launcher_service)
 
@@ -42,6 +43,7 @@ set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_java/installations . platform storage context settings instances java network activity)
 set(TERVANE_CORE_LAYER_minecraft . instances network)
+set(TERVANE_CORE_LAYER_library . context settings storage instances network activity minecraft)
 set(TERVANE_CORE_LAYER_launching . platform process settings instances java)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

@@ -45,6 +45,7 @@ LauncherService::~LauncherService() {
   // which still use the settings and the transport.
   if (network_) network_->shutdown();
   accounts_.reset();
+  library_.reset();
   game_settings_.reset();
   settings_operations_.reset();
   java_.reset();
@@ -107,6 +108,16 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->accounts_ = std::make_unique<accounts::Accounts>(
       service->settings_, *service->network_, layout,
       accounts::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});
+  // The service owns the library, so the settlement may reach the service's parts.
+  service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{
+      .layout = layout,
+      .network = *service->network_,
+      .endpoints = service->settings_->lock()->endpoints(),
+      .instances = *service->instances_,
+      .tasks = *service->tasks_,
+      .context = *service->context_,
+      .settle = [parts = service.get()] { settle_current(*parts->instances_, *parts->settings_, *parts->context_); },
+      .clock = service->clock_});
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   service->plugins_ = plugins::plugin_host::PluginHost::make_core(
       std::move(options.plugins), {plugin_states.begin(), plugin_states.end()},

@@ -35,6 +35,7 @@
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
+#include "tervane_core/library/library.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/random.hpp"
@@ -94,6 +95,8 @@ class LauncherService {
   Result<std::pair<std::string, std::string>> microsoft_sign_in(
       const tervane_transfer::CancellationToken& cancel,
       const std::function<void(std::string, std::string)>& show_code);
+  // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
+  library::InstanceLibrary& instance_library() noexcept { return *library_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
 
   // What the start-up recovery passes settled or could not settle, in the order of the passes;
@@ -129,6 +132,7 @@ class LauncherService {
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<accounts::Accounts> accounts_;
+  std::unique_ptr<library::InstanceLibrary> library_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
   // Its calls run on `workers_`, which it does not own.
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;

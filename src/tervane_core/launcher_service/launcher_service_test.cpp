@@ -70,6 +70,17 @@ TEST_F(LauncherServiceTest, opens_every_service_on_an_empty_folder_and_refuses_a
   EXPECT_TRUE(LauncherService::open(options(root)));
 }
 
+TEST_F(LauncherServiceTest, the_instance_library_settles_the_current_game) {
+  auto service = LauncherService::open(options(dir_.path() / "data"));
+  ASSERT_TRUE(service) << service.error().message();
+  auto& library = (*service)->instance_library();
+  auto created = library.create_instance("First", "1.21.4", instances::Loader::Vanilla, std::nullopt);
+  ASSERT_TRUE(created) << created.error().message();
+  EXPECT_EQ((*service)->context().get().current_instance, created->id);
+  ASSERT_TRUE(library.delete_instance(created->id));
+  EXPECT_EQ((*service)->context().get().current_instance, std::nullopt);
+}
+
 TEST_F(LauncherServiceTest, refuses_an_empty_root_and_opens_a_relative_one_as_absolute) {
   auto empty = LauncherService::open(options({}));
   ASSERT_FALSE(empty);
