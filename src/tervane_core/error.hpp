@@ -24,8 +24,6 @@
 #include <string_view>
 #include <system_error>
 
-#include <fmt/format.h>
-
 namespace tervane_core {
 
 class ServiceError;
@@ -158,10 +156,3 @@ class ServiceError {
 };
 
 }  // namespace tervane_core
-
-template <>
-struct fmt::formatter<tervane_core::ServiceError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::ServiceError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

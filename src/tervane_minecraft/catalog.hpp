@@ -10,8 +10,6 @@
 
 #include "tervane_json/record.hpp"
 
-#include <fmt/format.h>
-
 #include <expected>
 #include <optional>
 #include <string>
@@ -92,10 +90,3 @@ tervane_json::Record<RawEntry> json_record(tervane_json::Tag<RawEntry>);
 tervane_json::Record<RawCatalog> json_record(tervane_json::Tag<RawCatalog>);
 
 }  // namespace tervane_minecraft
-
-template <>
-struct fmt::formatter<tervane_minecraft::CatalogError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_minecraft::CatalogError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

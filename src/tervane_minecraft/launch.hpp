@@ -15,8 +15,6 @@
 #include "tervane_minecraft/release/arguments.hpp"
 #include "tervane_minecraft/release/library.hpp"
 
-#include <fmt/format.h>
-
 #include <expected>
 #include <filesystem>
 #include <span>
@@ -131,10 +129,3 @@ std::expected<void, LaunchError> reject_unresolved_variable(std::string_view tex
 std::string path_text(const std::filesystem::path& path);
 
 }  // namespace tervane_minecraft
-
-template <>
-struct fmt::formatter<tervane_minecraft::LaunchError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_minecraft::LaunchError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -58,10 +58,3 @@ std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::stri
                                          const RetryPolicy& policy);
 
 }  // namespace tervane_transfer
-
-template <>
-struct fmt::formatter<tervane_transfer::FetchFailure> : fmt::formatter<std::string_view> {
-  auto format(const tervane_transfer::FetchFailure& failure, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(failure.message, ctx);
-  }
-};

@@ -19,8 +19,6 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace tervane_transfer {
 
 class TransferError;
@@ -218,10 +216,3 @@ struct TransferEvent {
 std::vector<std::string> distinct_sources(std::vector<std::string> sources);
 
 }  // namespace tervane_transfer
-
-template <>
-struct fmt::formatter<tervane_transfer::TransferError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_transfer::TransferError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

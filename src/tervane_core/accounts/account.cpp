@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"

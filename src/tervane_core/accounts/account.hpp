@@ -15,8 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
 namespace tervane_core::accounts {
 
 class ProfileError {
@@ -80,17 +78,3 @@ struct OfflineProfile {
 };
 
 }  // namespace tervane_core::accounts
-
-template <>
-struct fmt::formatter<tervane_core::accounts::ProfileError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::accounts::ProfileError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};
-
-template <>
-struct fmt::formatter<tervane_core::accounts::ProfileId> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::accounts::ProfileId& id, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(id.display(), ctx);
-  }
-};

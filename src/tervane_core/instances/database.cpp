@@ -9,6 +9,7 @@
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_core/storage/sqlite.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::instances {
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_testkit/http_server.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_transfer/default_transport.hpp"
 
 namespace tervane_core::network {

@@ -19,8 +19,6 @@
 #include <string>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "tervane_core/storage/sqlite.hpp"
 
 namespace tervane_core::storage::database {
@@ -76,12 +74,3 @@ std::expected<Opened, DatabaseError> open_or_replace(
     std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
 
 }  // namespace tervane_core::storage::database
-
-template <>
-struct fmt::formatter<tervane_core::storage::database::DatabaseError>
-    : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::storage::database::DatabaseError& error,
-              fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -28,8 +28,6 @@
 #include <system_error>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "tervane_json/json.hpp"
 
 namespace tervane_core::storage::persist {
@@ -129,12 +127,3 @@ std::expected<void, PersistError> save(const std::filesystem::path& file, D& doc
 }
 
 }  // namespace tervane_core::storage::persist
-
-template <>
-struct fmt::formatter<tervane_core::storage::persist::PersistError>
-    : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::storage::persist::PersistError& error,
-              fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -17,8 +17,6 @@
 #include <string>
 #include <system_error>
 
-#include <fmt/format.h>
-
 namespace tervane_core::wallpaper {
 
 inline constexpr std::uint64_t max_source_bytes = 67'108'864;
@@ -57,10 +55,3 @@ std::expected<std::string, WallpaperError> import_wallpaper(const std::filesyste
 void remove_wallpapers(const std::filesystem::path& folder, const std::optional<std::string>& keep);
 
 }  // namespace tervane_core::wallpaper
-
-template <>
-struct fmt::formatter<tervane_core::wallpaper::WallpaperError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::wallpaper::WallpaperError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -17,8 +17,6 @@
 #include "tervane_json/record.hpp"
 #include "tervane_json/value.hpp"
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -93,10 +91,3 @@ struct ReleaseManifest {
 tervane_json::Record<ReleaseManifest> json_record(tervane_json::Tag<ReleaseManifest>);
 
 }  // namespace tervane_minecraft::release
-
-template <>
-struct fmt::formatter<tervane_minecraft::release::ReleaseError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_minecraft::release::ReleaseError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};
