@@ -50,7 +50,7 @@ struct Chunk {
   std::int32_t data_version = 0;
   std::int32_t min_y = 0;
 
-  static std::expected<Chunk, Error> from_nbt(const tervane_nbt::Tag& root);
+  [[nodiscard]] static std::expected<Chunk, Error> from_nbt(const tervane_nbt::Tag& root);
 
   // Generated far enough to draw.
   bool is_complete() const;
@@ -61,7 +61,7 @@ struct Chunk {
 
 // `count` values of `bits` bits from packed 64-bit words, least significant bits first. With
 // `spanning`, a value may continue into the next word; without, each word holds floor(64 / bits).
-std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words, unsigned bits,
+[[nodiscard]] std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words, unsigned bits,
                                                              std::size_t count, bool spanning);
 
 }  // namespace tervane_anvil

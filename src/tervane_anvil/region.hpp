@@ -33,9 +33,9 @@ class Source {
  public:
   virtual ~Source() = default;
   // `length` bytes at `offset`, fewer only when the file ends first (none at or past its end).
-  virtual std::expected<std::vector<std::uint8_t>, Error> read(std::uint64_t offset, std::size_t length) = 0;
+  [[nodiscard]] virtual std::expected<std::vector<std::uint8_t>, Error> read(std::uint64_t offset, std::size_t length) = 0;
   // The whole content of the file `name` in the region's folder, or nothing when there is none.
-  virtual std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(std::string_view name) = 0;
+  [[nodiscard]] virtual std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(std::string_view name) = 0;
 };
 
 // A region file held in memory, with its external chunk files by name.
@@ -45,7 +45,7 @@ class MemorySource : public Source {
                         std::map<std::string, std::vector<std::uint8_t>, std::less<>> externals = {})
       : bytes_(std::move(bytes)), externals_(std::move(externals)) {}
 
-  std::expected<std::vector<std::uint8_t>, Error> read(std::uint64_t offset, std::size_t length) override;
+  [[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> read(std::uint64_t offset, std::size_t length) override;
   std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(std::string_view name) override;
 
  private:
@@ -55,10 +55,10 @@ class MemorySource : public Source {
 
 class Region {
  public:
-  static std::expected<Region, Error> open(std::unique_ptr<Source> source, std::int32_t x, std::int32_t z);
+  [[nodiscard]] static std::expected<Region, Error> open(std::unique_ptr<Source> source, std::int32_t x, std::int32_t z);
 
   // The root compound of local chunk (x, z), or nothing when it is not stored (or x, z >= 32).
-  std::expected<std::optional<tervane_nbt::Tag>, Error> chunk(unsigned x, unsigned z) const;
+  [[nodiscard]] std::expected<std::optional<tervane_nbt::Tag>, Error> chunk(unsigned x, unsigned z) const;
 
   std::int32_t x() const { return x_; }
   std::int32_t z() const { return z_; }
@@ -77,6 +77,6 @@ class Region {
 std::optional<std::pair<std::int32_t, std::int32_t>> region_coords(std::string_view file_name);
 
 // One chunk's data by compression kind: 1 gzip, 2 zlib, 3 none, 4 LZ4 block stream.
-std::expected<std::vector<std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data);
 
 }  // namespace tervane_anvil

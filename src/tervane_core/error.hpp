@@ -133,7 +133,7 @@ class ServiceError {
   // The plain payload of the kinds that carry text (ids, names, details) or a path.
   const std::string& detail() const noexcept { return detail_; }
   const std::filesystem::path& path() const noexcept { return path_; }
-  std::error_code io_code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
 
   // The wrapped module error, or null when this error wraps something else.
   template <class E>

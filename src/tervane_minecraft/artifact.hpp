@@ -32,7 +32,7 @@ struct PackageCoordinate {
 
   // Nothing is trimmed; three or four non-empty colon-separated parts, then optionally one
   // at sign and a non-empty extension.
-  static std::expected<PackageCoordinate, CoordinateError> from_str(std::string_view text);
+  [[nodiscard]] static std::expected<PackageCoordinate, CoordinateError> from_str(std::string_view text);
 
   // The text form; an extension of exactly "jar" is left out.
   std::string to_string() const;

@@ -49,7 +49,7 @@ struct VersionCatalog {
   std::optional<std::string> latest_release;
   std::optional<std::string> latest_snapshot;
 
-  static std::expected<VersionCatalog, CatalogError> decode_json(std::string_view text);
+  [[nodiscard]] static std::expected<VersionCatalog, CatalogError> decode_json(std::string_view text);
 
   // The entry named by `latest_release`, if the catalogue has it.
   const CatalogEntry* latest_release_entry() const;

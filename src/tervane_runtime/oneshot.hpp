@@ -113,7 +113,7 @@ class OneShotReceiver {
     return take();
   }
 
-  std::expected<T, OneShotError> try_recv() {
+  [[nodiscard]] std::expected<T, OneShotError> try_recv() {
     if (!state_) return std::unexpected(OneShotError::Closed);
     std::lock_guard lock(state_->mutex);
     if (!state_->value && !state_->sender_gone) return std::unexpected(OneShotError::Empty);
@@ -121,7 +121,7 @@ class OneShotReceiver {
   }
 
   template <class Rep, class Period>
-  std::expected<T, OneShotError> recv_for(std::chrono::duration<Rep, Period> timeout) {
+  [[nodiscard]] std::expected<T, OneShotError> recv_for(std::chrono::duration<Rep, Period> timeout) {
     if (!state_) return std::unexpected(OneShotError::Closed);
     std::unique_lock lock(state_->mutex);
     if (!state_->wake.wait_for(lock, timeout, [&] { return state_->value.has_value() || state_->sender_gone; })) {
@@ -139,7 +139,7 @@ class OneShotReceiver {
     return value;
   }
 
-  static std::expected<T, OneShotError> as_expected(std::optional<T> value) {
+  [[nodiscard]] static std::expected<T, OneShotError> as_expected(std::optional<T> value) {
     if (!value) return std::unexpected(OneShotError::Closed);
     return std::move(*value);
   }

@@ -54,7 +54,7 @@ struct FetchFailure {
 
 // The document's bytes; fails with "HTTP {status}", "document is larger than the limit", or the
 // transport's message. Only the bytes that arrive count against the limit.
-std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
+[[nodiscard]] std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
                                          const RetryPolicy& policy);
 
 }  // namespace tervane_transfer

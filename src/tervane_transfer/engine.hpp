@@ -38,7 +38,7 @@ namespace tervane_transfer {
 class TransferEngine {
  public:
   // Builds its own budget of `concurrency` connections; 0 is refused.
-  static std::expected<TransferEngine, TransferError> create(std::shared_ptr<const Transport> transport,
+  [[nodiscard]] static std::expected<TransferEngine, TransferError> create(std::shared_ptr<const Transport> transport,
                                                              std::size_t concurrency);
   static TransferEngine with_budget(std::shared_ptr<const Transport> transport, ConnectionBudget budget);
 
@@ -47,7 +47,7 @@ class TransferEngine {
   TransferEngine watched_by(std::shared_ptr<EventChannel> watcher) &&;
   EventReceiver subscribe() const { return events.subscribe(); }
 
-  std::expected<TransferOutcome, TransferError> transfer(TransferRequest request, CancellationToken token) const;
+  [[nodiscard]] std::expected<TransferOutcome, TransferError> transfer(TransferRequest request, CancellationToken token) const;
 
   // The store of resume notes; none after `create` and `with_budget`, set by the owner.
   std::optional<Partials> partials;

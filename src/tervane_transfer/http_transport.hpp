@@ -27,16 +27,16 @@ class CurlDriver;
 
 struct HttpTransportOptions {
   // Certificates to trust in place of the system's store (tests trust their own authority).
-  std::optional<std::filesystem::path> ca_file;
+  std::optional<std::filesystem::path> ca_file = std::nullopt;
   // Bytes a body buffers before its connection is paused until the reader catches up.
   std::size_t body_buffer = std::size_t{1} << 20;
   // The `user-agent` of every request ("Name/version"); none is sent when empty.
-  std::string user_agent;
+  std::string user_agent = {};
 };
 
 class HttpTransport final : public Transport {
  public:
-  static std::expected<HttpTransport, TransportError> create(HttpTransportOptions options = {});
+  [[nodiscard]] static std::expected<HttpTransport, TransportError> create(HttpTransportOptions options = {});
 
   PendingResponse get(std::string_view url) const override;
   PendingResponse get_range(std::string_view url, std::uint64_t start, std::optional<std::uint64_t> end,

@@ -49,7 +49,7 @@ class ProfileId {
 
   // Surrounding white space ignored; 32 hex digits, or the dashed 8-4-4-4-12 form; never all
   // zero.
-  static std::expected<ProfileId, ProfileError> parse(std::string_view text);
+  [[nodiscard]] static std::expected<ProfileId, ProfileError> parse(std::string_view text);
   // The name-based (version 3) UUID of "OfflinePlayer:<name>", the name used unchanged.
   static ProfileId offline(std::string_view name);
 
@@ -70,9 +70,9 @@ struct OfflineProfile {
   std::string name;
   ProfileId id;
 
-  static std::expected<OfflineProfile, ProfileError> with_id(std::string_view name,
+  [[nodiscard]] static std::expected<OfflineProfile, ProfileError> with_id(std::string_view name,
                                                              std::optional<ProfileId> id);
-  static std::expected<OfflineProfile, ProfileError> create(std::string_view name) {
+  [[nodiscard]] static std::expected<OfflineProfile, ProfileError> create(std::string_view name) {
     return with_id(name, std::nullopt);
   }
 };

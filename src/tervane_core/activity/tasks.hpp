@@ -118,7 +118,7 @@ class Tasks {
   ActivityView view(std::size_t limit, Traffic traffic) const;
 
   // Empties the activity log, then the in-memory finished list; on a failed rewrite both stay.
-  Result<void> clear_finished();
+  [[nodiscard]] Result<void> clear_finished();
 
  private:
   friend class TaskLease;

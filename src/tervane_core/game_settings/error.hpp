@@ -36,7 +36,7 @@ class GameSettingsError {
 
   Kind kind() const noexcept { return kind_; }
   bool is(Kind kind) const noexcept { return kind_ == kind; }
-  std::error_code io_code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
   // The keys of a `Conflict`.
   const std::vector<std::string>& keys() const noexcept { return keys_; }
 

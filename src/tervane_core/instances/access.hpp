@@ -110,12 +110,12 @@ class Instances {
   StoreGuard lock();
 
   // A copy of the record, or "no instance {}". Holds the store lock only for the copy.
-  Result<InstanceRecord> record(std::string_view id);
+  [[nodiscard]] Result<InstanceRecord> record(std::string_view id);
 
   // Refused while the id has an operation in progress or a running game.
-  Result<InstanceLease> reserve(std::string_view id);
+  [[nodiscard]] Result<InstanceLease> reserve(std::string_view id);
   // Refused only while the id has an operation in progress: for work beside a running game.
-  Result<InstanceLease> reserve_beside_games(std::string_view id);
+  [[nodiscard]] Result<InstanceLease> reserve_beside_games(std::string_view id);
 
   bool is_busy(std::string_view id) const;
   // The smallest id with an operation in progress, else the smallest running one, else none.
@@ -133,7 +133,7 @@ class Instances {
     std::map<std::string, std::vector<std::int64_t>, std::less<>> games;
   };
 
-  Result<InstanceLease> take(std::string_view id, bool refuse_running);
+  [[nodiscard]] Result<InstanceLease> take(std::string_view id, bool refuse_running);
   void end_operation(const std::string& id) noexcept;
   void start_game(const std::string& id, std::int64_t started);
   void end_game(const std::string& id, std::int64_t started) noexcept;

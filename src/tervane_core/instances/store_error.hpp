@@ -52,7 +52,7 @@ class StoreError {
   // The id, name or text the error carries.
   const std::string& detail() const noexcept { return detail_; }
   std::uint32_t schema() const noexcept { return schema_; }
-  std::error_code io_code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
 
   const std::string& message() const noexcept { return message_; }
 

@@ -81,7 +81,11 @@ TEST_F(LauncherServiceTest, sweeps_stale_partial_downloads_and_keeps_recent_ones
     const auto part = tervane_transfer::part_path(destination);
     dir_.write(fs::relative(part, dir_.path()), "x");
     fs::last_write_time(part, fs::file_time_type::clock::now() - age);
-    partials.write(destination, {.part = part, .source = "http://127.0.0.1/a", .validator = "\"v\""});
+    partials.write(destination, {.part = part,
+                                  .source = "http://127.0.0.1/a",
+                                  .validator = "\"v\"",
+                                  .digest = std::nullopt,
+                                  .written = std::nullopt});
     return part;
   };
   const auto old_part = leave_part("old.jar", std::chrono::hours(24 * 8));

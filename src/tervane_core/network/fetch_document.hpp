@@ -26,7 +26,7 @@ inline constexpr std::uint64_t document_limit = 33'554'432;
 // 2 attempts per candidate, the second 250 ms after the first failed.
 const tervane_transfer::RetryPolicy& document_retry();
 
-std::expected<tervane_transfer::Bytes, FetchError> fetch_document(const tervane_transfer::TransferEngine& engine,
+[[nodiscard]] std::expected<tervane_transfer::Bytes, FetchError> fetch_document(const tervane_transfer::TransferEngine& engine,
                                                                   const std::vector<std::string>& candidates);
 
 }  // namespace tervane_core::network

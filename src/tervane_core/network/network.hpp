@@ -48,7 +48,7 @@ class Network {
 
   // The current download source chain, read under the settings lock; a settings failure is
   // `ServiceError::Settings`. Inside a task, wait for it through `read_unless_cancelled`.
-  Result<tervane_transfer::SourceChain> chain() const;
+  [[nodiscard]] Result<tervane_transfer::SourceChain> chain() const;
 
   // The budget's counters for the activity view.
   Traffic traffic() const;

@@ -60,7 +60,7 @@ class SettingsError {
 // Memory values are whole megabytes from 1 to 1048576, the minimum not above the maximum;
 // unset values pass.
 inline constexpr std::uint32_t memory_limit_mb = 1048576;
-std::expected<void, SettingsError> validate_memory(std::optional<std::uint32_t> minimum_mb,
+[[nodiscard]] std::expected<void, SettingsError> validate_memory(std::optional<std::uint32_t> minimum_mb,
                                                    std::optional<std::uint32_t> maximum_mb);
 
 }  // namespace tervane_core::settings

@@ -33,7 +33,7 @@ class WallpaperError {
   static WallpaperError too_large(std::uint64_t bytes) { return WallpaperError(Kind::TooLarge, {}, {}, bytes); }
 
   Kind kind() const noexcept { return kind_; }
-  std::error_code code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code code() const noexcept { return code_; }
   std::uint64_t size() const noexcept { return size_; }
   std::string message() const;
 
@@ -48,7 +48,7 @@ class WallpaperError {
 
 // Stores the picture at `source` in `folder` and gives the stored file name; earlier
 // wallpapers are removed only once the new one is in place.
-std::expected<std::string, WallpaperError> import_wallpaper(const std::filesystem::path& source,
+[[nodiscard]] std::expected<std::string, WallpaperError> import_wallpaper(const std::filesystem::path& source,
                                                             const std::filesystem::path& folder);
 
 // Removes every "wallpaper-" file in `folder` but `keep`; failures are ignored.

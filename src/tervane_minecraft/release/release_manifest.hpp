@@ -75,14 +75,14 @@ struct ReleaseManifest {
   std::vector<tervane_json::Value> patches;
   std::map<std::string, tervane_json::Value> extra;  // every other top-level key
 
-  static std::expected<ReleaseManifest, ReleaseError> decode_json(std::string_view text);
+  [[nodiscard]] static std::expected<ReleaseManifest, ReleaseError> decode_json(std::string_view text);
   // Pretty-printed: unknown keys first in key order, then `id` and the known keys.
-  std::expected<std::string, ReleaseError> encode_json() const;
+  [[nodiscard]] std::expected<std::string, ReleaseError> encode_json() const;
 
   // The child (this) merged over its already merged parent; never fails.
   ReleaseManifest inherit_from(const ReleaseManifest& parent) const;
 
-  std::expected<LaunchPlan, LaunchError> build_launch_plan(const LaunchContext& context) const;
+  [[nodiscard]] std::expected<LaunchPlan, LaunchError> build_launch_plan(const LaunchContext& context) const;
 
   friend bool operator==(const ReleaseManifest&, const ReleaseManifest&) = default;
 };
