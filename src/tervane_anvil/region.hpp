@@ -46,7 +46,7 @@ class MemorySource : public Source {
       : bytes_(std::move(bytes)), externals_(std::move(externals)) {}
 
   [[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> read(std::uint64_t offset, std::size_t length) override;
-  std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(std::string_view name) override;
+  [[nodiscard]] std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(std::string_view name) override;
 
  private:
   std::vector<std::uint8_t> bytes_;

@@ -119,7 +119,7 @@ std::vector<release::ArgumentTemplate> default_game_arguments();
 // Splits a legacy `minecraftArguments` line: white space separates, quotes group, a
 // backslash takes the next character literally.
 [[nodiscard]] std::expected<std::vector<std::string>, LaunchError> tokenize_legacy_arguments(std::string_view line);
-std::expected<std::vector<std::string>, LaunchError> render_legacy_tokens(
+[[nodiscard]] std::expected<std::vector<std::string>, LaunchError> render_legacy_tokens(
     std::span<const std::string> tokens, const release::Variables& variables);
 
 // Fails with `MissingVariable` when a `${` is followed later by a `}`.

@@ -43,7 +43,7 @@ class Reader {
 };
 
 [[nodiscard]] std::expected<Tag, NbtError> parse(std::span<const std::uint8_t> input);
-std::expected<Tag, NbtError> parse_zlib(std::span<const std::uint8_t> input);
+[[nodiscard]] std::expected<Tag, NbtError> parse_zlib(std::span<const std::uint8_t> input);
 [[nodiscard]] std::expected<Tag, NbtError> parse_maybe_gzip(std::span<const std::uint8_t> input);
 
 }  // namespace tervane_nbt

@@ -77,9 +77,9 @@ struct TransferRequest {
                                                               std::filesystem::path destination);
 
   [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) const&;
-  std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) &&;
+  [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) &&;
   [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha256(std::string_view hex) const&;
-  std::expected<TransferRequest, TransferError> expect_sha256(std::string_view hex) &&;
+  [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha256(std::string_view hex) &&;
 
   // Appends a cache candidate unless an equal path (ignoring doubled and trailing separators and
   // `.` components) is already listed.

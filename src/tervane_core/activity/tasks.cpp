@@ -22,9 +22,11 @@ struct Tasks::State {
   ActivityLog log;
   const Clock* clock;
 
-  // The board lock: the board, and every call to the activity log after start-up.
+  // The board lock: the board, and every write to the activity log after start-up. Reading
+  // the log for a view happens outside it, checked against `log_writes`.
   std::mutex board_mutex;
   TaskBoard board;
+  std::uint64_t log_writes = 0;  // under board_mutex
 
   // The cancellation lock.
   mutable std::mutex tokens_mutex;
@@ -152,9 +154,21 @@ Tasks::Follower::~Follower() {
 ActivityView Tasks::view(std::size_t limit, Traffic traffic) const {
   ActivityView view;
   view.traffic = traffic;
-  std::lock_guard board_lock(state_->board_mutex);
+  // The log is read without the board lock, which every download event takes. A task that
+  // finished in between would be in neither the board nor the log that was read, so the
+  // reading is repeated then; after a few tries it happens under the lock.
+  constexpr int unlocked_tries = 3;
+  std::unique_lock board_lock(state_->board_mutex);
+  for (int attempt = 0;; ++attempt) {
+    const std::uint64_t writes = state_->log_writes;
+    if (attempt < unlocked_tries) board_lock.unlock();
+    auto logged = state_->log.recent(std::nullopt, limit);
+    if (attempt < unlocked_tries) board_lock.lock();
+    if (state_->log_writes != writes && attempt < unlocked_tries) continue;
+    view.finished = logged ? std::move(*logged) : std::vector<FinishedTask>{};
+    break;
+  }
   view.active = state_->board.active;
-  if (auto logged = state_->log.recent(std::nullopt, limit)) view.finished = std::move(*logged);
   view.finished.insert(view.finished.end(), state_->board.finished.begin(), state_->board.finished.end());
   // Stable: among equal times the log's newest-first order comes before the refused ones.
   std::stable_sort(view.finished.begin(), view.finished.end(),
@@ -172,6 +186,7 @@ ActivityView Tasks::view(std::size_t limit, Traffic traffic) const {
 
 Result<void> Tasks::clear_finished() {
   std::lock_guard lock(state_->board_mutex);
+  ++state_->log_writes;
   if (auto compacted = state_->log.compact(0); !compacted) return compacted;
   state_->board.finished.clear();
   return {};
@@ -179,6 +194,7 @@ Result<void> Tasks::clear_finished() {
 
 void Tasks::record(std::uint64_t id, TaskOutcome outcome) {
   std::lock_guard lock(state_->board_mutex);
+  ++state_->log_writes;
   // A log that refuses the record keeps it on the board; nobody is told.
   (void)state_->board.finish(id, std::move(outcome), state_->clock->now(), state_->log);
 }

@@ -96,10 +96,22 @@ class Instances {
 
    private:
     friend class Instances;
-    StoreGuard(tervane_runtime::Semaphore::Permit permit, InstanceStore& store)
-        : permit_(std::move(permit)), store_(&store) {}
+    StoreGuard(tervane_runtime::Semaphore::Permit permit, InstanceStore& store, tervane_runtime::Announcer& announcer)
+        : permit_(std::move(permit)), store_(&store), announcer_(&announcer) {}
+
+   public:
+    StoreGuard(StoreGuard&&) noexcept = default;
+    StoreGuard& operator=(StoreGuard&&) = delete;
+    // Releases the lock, then announces the saves made under it.
+    ~StoreGuard() {
+      permit_.release();
+      if (announcer_) announcer_->drain();
+    }
+
+   private:
     tervane_runtime::Semaphore::Permit permit_;
     InstanceStore* store_;
+    tervane_runtime::Announcer* announcer_;
   };
 
   explicit Instances(InstanceStore store);
@@ -138,6 +150,7 @@ class Instances {
   void start_game(const std::string& id, std::int64_t started);
   void end_game(const std::string& id, std::int64_t started) noexcept;
 
+  tervane_runtime::Announcer announcer_;
   tervane_runtime::Semaphore store_lock_{1};
   InstanceStore store_;
 

@@ -314,7 +314,13 @@ StoreResult<void> InstanceStore::save(Index index) {
   if (auto committed = tx->commit(); !committed) return std::unexpected(from_sqlite(committed.error()));
 
   index_ = std::move(index);
-  if (announce_) announce_();
+  if (announce_) {
+    if (announcer_) {
+      announcer_->post(announce_);
+    } else {
+      announce_();
+    }
+  }
   return {};
 }
 

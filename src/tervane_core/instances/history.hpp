@@ -100,7 +100,7 @@ class HistoryLog {
 
   // A missing file is an empty history; text that is not UTF-8 is an error.
   [[nodiscard]] std::expected<HistoryRead, IoError> read() const;
-  std::expected<void, IoError> append(const HistoryEvent& event) const;
+  [[nodiscard]] std::expected<void, IoError> append(const HistoryEvent& event) const;
   // Only the sessions, newest first.
   [[nodiscard]] std::expected<std::vector<SessionEvent>, IoError> sessions() const;
   // The events the predicate keeps, newest first.

@@ -28,6 +28,7 @@
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/instances/store_error.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_runtime/announcer.hpp"
 
 namespace tervane_core::storage {
 class Database;
@@ -64,7 +65,7 @@ class InstanceStore {
   // aside and replaced), reads the library, or imports `library.json` into a database that the
   // store has never written.
   [[nodiscard]] static StoreResult<InstanceStore> open(const storage::Layout& layout);
-  static StoreResult<InstanceStore> open(const std::filesystem::path& root) { return open(storage::Layout(root)); }
+  [[nodiscard]] static StoreResult<InstanceStore> open(const std::filesystem::path& root) { return open(storage::Layout(root)); }
 
   InstanceStore(InstanceStore&&) noexcept;
   InstanceStore& operator=(InstanceStore&&) noexcept;
@@ -72,8 +73,9 @@ class InstanceStore {
   InstanceStore& operator=(const InstanceStore&) = delete;
   ~InstanceStore();
 
-  // Called after every committed save to raise the shared context's library change counter;
-  // it must not call back into the store.
+  // Called after every committed save to raise the shared context's library change counter.
+  // Behind `Instances` it runs once the store lock is released; a bare store calls it at once,
+  // so it must not call back into the store.
   void publish_to(std::function<void()> announce);
 
   const storage::Layout& layout() const noexcept { return layout_; }
@@ -103,23 +105,23 @@ class InstanceStore {
 
   // --- Changes (each saves, also when nothing changed) ---
   [[nodiscard]] StoreResult<InstanceRecord> create(const NewInstance& request, std::uint64_t time);
-  StoreResult<InstanceRecord> create_as(std::string_view id, const NewInstance& request,
+  [[nodiscard]] StoreResult<InstanceRecord> create_as(std::string_view id, const NewInstance& request,
                                         InstanceSettings settings, bool installed,
                                         std::uint64_t time);
   [[nodiscard]] StoreResult<void> rename(std::string_view id, std::string_view name);
-  StoreResult<InstanceRecord> remove(std::string_view id);
+  [[nodiscard]] StoreResult<InstanceRecord> remove(std::string_view id);
   [[nodiscard]] StoreResult<void> set_runtime(std::string_view id, std::string_view game_version, Loader loader,
                                 std::optional<std::string> loader_version);
   [[nodiscard]] StoreResult<void> set_favorite(std::string_view id, bool favorite);
-  StoreResult<void> mark_installed(std::string_view id, bool installed);
+  [[nodiscard]] StoreResult<void> mark_installed(std::string_view id, bool installed);
   [[nodiscard]] StoreResult<void> record_session(std::string_view id, std::uint64_t time, std::uint64_t seconds);
-  StoreResult<void> update_settings(std::string_view id, InstanceSettings settings);
+  [[nodiscard]] StoreResult<void> update_settings(std::string_view id, InstanceSettings settings);
   [[nodiscard]] StoreResult<void> set_source_project(std::string_view id, std::string project);
 
   [[nodiscard]] StoreResult<void> create_collection(std::string_view name);
-  StoreResult<void> delete_collection(std::string_view name);
+  [[nodiscard]] StoreResult<void> delete_collection(std::string_view name);
   [[nodiscard]] StoreResult<void> rename_collection(std::string_view old_name, std::string_view new_name);
-  StoreResult<void> set_collections_of(std::string_view id, const std::vector<std::string>& names);
+  [[nodiscard]] StoreResult<void> set_collections_of(std::string_view id, const std::vector<std::string>& names);
 
  private:
   InstanceStore(storage::Layout layout, std::unique_ptr<storage::Database> connection,
@@ -127,7 +129,7 @@ class InstanceStore {
 
   // database.cpp
   [[nodiscard]] StoreResult<void> load();
-  StoreResult<Index> read() const;
+  [[nodiscard]] StoreResult<Index> read() const;
   [[nodiscard]] StoreResult<void> save(Index index);
 
   // Splits the usable records from those held back.
@@ -145,6 +147,9 @@ class InstanceStore {
   std::vector<HeldBackRecord> held_back_;
   std::unique_ptr<storage::Database> connection_;
   std::function<void()> announce_;
+  // Set by `Instances`: saves are announced after the store lock is released.
+  tervane_runtime::Announcer* announcer_ = nullptr;
+  friend class Instances;
   bool rebuilt_ = false;
 };
 

@@ -57,7 +57,7 @@ class GameSettings {
   GameSettings(instances::Instances& instances, std::unique_ptr<tervane_core::storage::Database> database);
   // Opens its own connection to `database_file`, which the instance store has already set up.
   [[nodiscard]] static Result<GameSettings> open(instances::Instances& instances, const std::filesystem::path& database_file);
-  static Result<GameSettings> open(instances::Instances& instances, const storage::Layout& layout) {
+  [[nodiscard]] static Result<GameSettings> open(instances::Instances& instances, const storage::Layout& layout) {
     return open(instances, layout.database());
   }
 
@@ -106,7 +106,7 @@ class GameSettings {
                                               const std::vector<catalog::GameSettingGroup>& shared_groups);
   // A copy of the preset under a new name; gives the new id.
   [[nodiscard]] Result<std::int64_t> copy_settings_preset(std::int64_t preset, std::string_view name);
-  Result<void> delete_settings_preset(std::int64_t preset);
+  [[nodiscard]] Result<void> delete_settings_preset(std::int64_t preset);
   // Stores a changed name, values or sharing scope; the keys of a preset never change. A
   // change of scope adjusts the snapshots of bound games in the same transaction.
   [[nodiscard]] Result<void> edit_settings_preset(const SettingsPreset& update);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
@@ -47,6 +48,27 @@ TEST_F(LauncherServiceTest, opens_every_service_on_an_empty_folder_and_refuses_a
 
   service->reset();
   EXPECT_TRUE(LauncherService::open(options(root)));
+}
+
+TEST_F(LauncherServiceTest, context_listeners_run_after_the_store_and_settings_locks_are_released) {
+  auto opened = LauncherService::open(options(dir_.path() / "data"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto& service = **opened;
+  std::vector<std::uint64_t> libraries;
+  std::vector<std::uint64_t> accounts;
+  // Each listener takes the lock of the store that just saved; under that lock it would hang.
+  auto subscription = service.context().on_change([&](const context::Context&) {
+    libraries.push_back(service.instances().lock()->instances().size());
+    accounts.push_back(service.settings()->snapshot().accounts.size());
+  });
+  {
+    auto store = service.instances().lock();
+    ASSERT_TRUE(store->create({.name = "Pack", .game_version = "1.21.1"}, 1));
+    EXPECT_TRUE(libraries.empty());  // not while the lock is held
+  }
+  ASSERT_TRUE(service.settings()->lock()->add_offline_account("Steve", std::nullopt));
+  EXPECT_EQ(libraries, (std::vector<std::uint64_t>{1, 1}));
+  EXPECT_EQ(accounts, (std::vector<std::uint64_t>{0, 1}));
 }
 
 TEST_F(LauncherServiceTest, refuses_an_empty_root_and_opens_a_relative_one_as_absolute) {

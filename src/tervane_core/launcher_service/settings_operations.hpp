@@ -64,19 +64,19 @@ class Settings {
 
   // Drops the translations when the translation switch changed.
   [[nodiscard]] Result<void> set_preferences(Preferences preferences);
-  Result<void> set_launch_defaults(const LaunchTuning& tuning);
+  [[nodiscard]] Result<void> set_launch_defaults(const LaunchTuning& tuning);
   [[nodiscard]] Result<void> set_default_memory(std::optional<std::uint32_t> minimum_mb, std::optional<std::uint32_t> maximum_mb);
   // After a successful save the shared connection budget takes the new size at once.
   [[nodiscard]] Result<void> set_download_concurrency(std::optional<std::uint32_t> count);
-  Result<void> set_auto_update(bool on);
+  [[nodiscard]] Result<void> set_auto_update(bool on);
   [[nodiscard]] Result<void> set_auto_download_block_assets(bool on);
-  Result<void> set_release_notes_seen(std::string_view version);
+  [[nodiscard]] Result<void> set_release_notes_seen(std::string_view version);
   [[nodiscard]] Result<void> accept_terms();
 
   // Each saves, then builds the source chain again and hands it to the plug-in host. A chain
   // that cannot be built is reported; the saved change stays saved.
   [[nodiscard]] Result<void> set_mirror_rules(std::vector<MirrorRule> rules);
-  Result<void> add_mirror_preset(MirrorPreset preset);
+  [[nodiscard]] Result<void> add_mirror_preset(MirrorPreset preset);
   [[nodiscard]] Result<void> set_download_source(DownloadSourcePreference source);
 
   // The stored current game when it still exists; the stored value is left for the

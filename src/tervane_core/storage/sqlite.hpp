@@ -63,15 +63,15 @@ class Statement {
 
   // Parameters are numbered from 1.
   [[nodiscard]] SqlResult<void> bind(int index, std::int64_t value);
-  SqlResult<void> bind(int index, int value) { return bind(index, std::int64_t{value}); }
+  [[nodiscard]] SqlResult<void> bind(int index, int value) { return bind(index, std::int64_t{value}); }
   [[nodiscard]] SqlResult<void> bind(int index, std::uint32_t value) { return bind(index, std::int64_t{value}); }
-  SqlResult<void> bind(int index, double value);
+  [[nodiscard]] SqlResult<void> bind(int index, double value);
   [[nodiscard]] SqlResult<void> bind(int index, bool value) { return bind(index, std::int64_t{value ? 1 : 0}); }
-  SqlResult<void> bind(int index, std::string_view text);
+  [[nodiscard]] SqlResult<void> bind(int index, std::string_view text);
   [[nodiscard]] SqlResult<void> bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
-  SqlResult<void> bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  [[nodiscard]] SqlResult<void> bind(int index, const char* text) { return bind(index, std::string_view(text)); }
   [[nodiscard]] SqlResult<void> bind(int index, std::span<const std::byte> blob);
-  SqlResult<void> bind(int index, Null);
+  [[nodiscard]] SqlResult<void> bind(int index, Null);
   template <class T>
   [[nodiscard]] SqlResult<void> bind(int index, const std::optional<T>& value) {
     if (!value) return bind(index, Null{});
@@ -123,7 +123,7 @@ class Database {
   };
 
   [[nodiscard]] static SqlResult<Database> open(const std::filesystem::path& file, Options options);
-  static SqlResult<Database> open(const std::filesystem::path& file) { return open(file, Options{}); }
+  [[nodiscard]] static SqlResult<Database> open(const std::filesystem::path& file) { return open(file, Options{}); }
 
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;
@@ -133,7 +133,7 @@ class Database {
 
   // Runs a script of one or more statements without parameters.
   [[nodiscard]] SqlResult<void> execute(std::string_view script);
-  SqlResult<Statement> prepare(std::string_view sql);
+  [[nodiscard]] SqlResult<Statement> prepare(std::string_view sql);
 
   // Prepares, binds and runs a statement that returns no rows.
   template <class... Args>
@@ -149,7 +149,7 @@ class Database {
   [[nodiscard]] SqlResult<Transaction> begin();
 
   [[nodiscard]] SqlResult<std::uint32_t> user_version();
-  SqlResult<void> set_user_version(std::uint32_t version);
+  [[nodiscard]] SqlResult<void> set_user_version(std::uint32_t version);
   [[nodiscard]] SqlResult<bool> has_column(std::string_view table, std::string_view column);
 
   std::int64_t last_insert_rowid() const noexcept;

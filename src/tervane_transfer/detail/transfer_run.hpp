@@ -34,7 +34,7 @@ class TransferRun {
   enum class Interrupt { None, Cancelled, Paused };
 
   [[nodiscard]] std::expected<void, TransferError> connect();
-  std::expected<TransferOutcome, TransferError> download_from_sources();
+  [[nodiscard]] std::expected<TransferOutcome, TransferError> download_from_sources();
   // Part file and note after `download_from_sources`: kept when a later transfer can resume them.
   void settle(const std::expected<TransferOutcome, TransferError>& result);
   // Sleeps until `deadline` unless the token is cancelled (given) or paused (ends the wait).
