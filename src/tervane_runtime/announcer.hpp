@@ -3,7 +3,7 @@
 // and in the order the changes were made. The producer posts while it holds its lock (so the
 // queue's order is the order of the changes) and drains after releasing it:
 //
-//   { std::lock_guard lock(mutex_); apply(change); announcer_.post([hub, change] { hub.saved(change); }); }
+//   { tervane_runtime::MutexLock lock(mutex_); apply(change); announcer_.post([hub, change] { hub.saved(change); }); }
 //   announcer_.drain();   // runs the announcements, no lock of the producer held
 //
 // One thread drains at a time: a drain that finds another one running (on another thread, or
@@ -14,17 +14,19 @@
 #include <functional>
 #include <mutex>
 
+#include "tervane_runtime/thread_annotations.hpp"
+
 namespace tervane_runtime {
 
 class Announcer {
  public:
   void post(std::function<void()> announcement) {
-    std::lock_guard lock(mutex_);
+    tervane_runtime::MutexLock lock(mutex_);
     queue_.push_back(std::move(announcement));
   }
 
   void drain() {
-    std::unique_lock lock(mutex_);
+    tervane_runtime::MutexLock lock(mutex_);
     if (draining_) return;
     draining_ = true;
     while (!queue_.empty()) {
@@ -38,9 +40,9 @@ class Announcer {
   }
 
  private:
-  std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
-  bool draining_ = false;
+  tervane_runtime::Mutex mutex_;
+  std::deque<std::function<void()>> queue_ TERVANE_GUARDED_BY(mutex_);
+  bool draining_ TERVANE_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace tervane_runtime
