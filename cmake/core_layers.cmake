@@ -5,27 +5,33 @@
 set(TERVANE_CORE_FOLDERS
   .
   platform
+  process
   storage
   accounts
   context
   wallpaper
   settings
   instances
+  java
   network
   game_settings
   activity
+  launching
   launcher_service)
 
 set(TERVANE_CORE_LAYER_.)
 set(TERVANE_CORE_LAYER_platform .)
+set(TERVANE_CORE_LAYER_process . platform)
 set(TERVANE_CORE_LAYER_storage .)
 set(TERVANE_CORE_LAYER_accounts .)
 set(TERVANE_CORE_LAYER_context .)
 set(TERVANE_CORE_LAYER_wallpaper . storage)
 set(TERVANE_CORE_LAYER_settings . accounts context platform storage)
 set(TERVANE_CORE_LAYER_instances . settings storage)
+set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
-set(TERVANE_CORE_LAYER_activity . instances network settings storage)
+set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
+set(TERVANE_CORE_LAYER_launching . platform process settings instances java)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

@@ -63,6 +63,8 @@ function(_tervane_header_set name scope include_root)
   endif()
   # Named through the include root, so that the set's base folder exposes this library only.
   list(TRANSFORM headers REPLACE "^${CMAKE_CURRENT_SOURCE_DIR}/" "${include_root}/${name}/")
+  # The same headers under their source paths are what Qt's moc reads; these must not be read twice.
+  set_source_files_properties(${headers} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOGEN ON)
   target_sources(${name} ${scope} FILE_SET HEADERS BASE_DIRS ${include_root} FILES ${headers})
   if(TERVANE_VERIFY_HEADERS)
     set_target_properties(${name} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)

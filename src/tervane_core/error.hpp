@@ -20,6 +20,7 @@
 #include <exception>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -97,7 +98,8 @@ class ServiceError {
   static ServiceError unreachable(std::string detail);
   static ServiceError no_content_source();
   static ServiceError unreadable_ids(Catalogue catalogue);
-  static ServiceError manual_download(std::string name);
+  // `page`: the address of the page where the file is downloaded by hand, when known.
+  static ServiceError manual_download(std::string name, std::optional<std::string> page = std::nullopt);
   static ServiceError no_instance(std::string id);
   static ServiceError game_folder_missing(std::filesystem::path folder);
   static ServiceError instance_busy(std::string id);
@@ -134,6 +136,8 @@ class ServiceError {
   const std::string& detail() const noexcept { return detail_; }
   const std::filesystem::path& path() const noexcept { return path_; }
   [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
+  // ManualDownload: the download page's address, when the source gave one.
+  const std::optional<std::string>& page() const noexcept { return page_; }
 
   // The wrapped module error, or null when this error wraps something else.
   template <class E>
@@ -152,6 +156,7 @@ class ServiceError {
   std::string detail_;
   std::filesystem::path path_;
   std::error_code code_;
+  std::optional<std::string> page_;
   std::any wrapped_;
 };
 
