@@ -15,6 +15,7 @@ set(TERVANE_CORE_FOLDERS
   instances
   java
   network
+  plugins
   game_settings
   activity
   java/installations
@@ -33,6 +34,7 @@ set(TERVANE_CORE_LAYER_settings . accounts context platform storage)
 set(TERVANE_CORE_LAYER_instances . settings storage)
 set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
+set(TERVANE_CORE_LAYER_plugins . network settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_java/installations . platform storage context settings instances java network activity)

@@ -40,6 +40,7 @@ LauncherService::LauncherService(storage::Layout layout, storage::RootLock lock)
 LauncherService::~LauncherService() {
   // Queued jobs finish while every service they may use is still there.
   if (workers_) workers_->shutdown();
+  plugins_.reset();
   workers_.reset();
   // Then the download engine's own threads (extra connections, batch workers, abandoned reads),
   // which still use the settings and the transport.
@@ -73,6 +74,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   // A failed settlement is tried again by the next operation that changes the library.
   (void)settle_current_in(store.instances(), settings_store);
 
+  auto plugin_states = settings_store.settings().plugins;
   service->context_.emplace(settings_store.settings().current_instance, settings_store.settings().selected_account);
   store.publish_to([hub = *service->context_]() mutable { hub.bump(context::RevisionKind::Library); });
   settings_store.publish_to(*service->context_);
@@ -94,6 +96,13 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   TERVANE_TRY(auto game_settings, GameSettings::open(*service->instances_, layout));
   service->game_settings_ = std::make_unique<GameSettings>(std::move(game_settings));
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
+  service->plugins_ = plugins::plugin_host::PluginHost::make_core(
+      std::move(options.plugins), {plugin_states.begin(), plugin_states.end()},
+      std::shared_ptr<tervane_runtime::WorkerPool>(std::shared_ptr<void>(), service->workers_.get()));
+  // Mirror settings that yield no chain leave plug-in requests without sources until they change.
+  auto chain = service->network_->chain();
+  service->plugins_->with_network_config(service->transport_,
+                                         chain ? std::optional(std::move(*chain)) : std::nullopt);
   return service;
 }
 

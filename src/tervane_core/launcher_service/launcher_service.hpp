@@ -35,6 +35,7 @@
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
 #include "tervane_core/network/network.hpp"
+#include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/random.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -55,6 +56,8 @@ struct LauncherServiceOptions {
   // The launcher's HTTP(S) transport with its user agent when none is given.
   std::shared_ptr<const tervane_transfer::Transport> transport = nullptr;
   tervane_runtime::WorkerPoolOptions workers = {};
+  // The compiled-in plug-ins, in registration order.
+  std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> plugins = {};
 };
 
 class LauncherService {
@@ -72,6 +75,7 @@ class LauncherService {
   const Clock& clock() const noexcept { return *clock_; }
   RandomSource& random() const noexcept { return *random_; }
   tervane_runtime::WorkerPool& workers() noexcept { return *workers_; }
+  const std::shared_ptr<plugins::plugin_host::PluginHost>& plugins() const noexcept { return plugins_; }
 
   const std::shared_ptr<settings::SharedSettings>& settings() const noexcept { return settings_; }
   instances::Instances& instances() noexcept { return *instances_; }
@@ -116,6 +120,8 @@ class LauncherService {
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
+  // Its calls run on `workers_`, which it does not own.
+  std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;
 };
 
 }  // namespace tervane_core::launcher_service

@@ -33,11 +33,12 @@ namespace fs = std::filesystem;
 class LauncherServiceTest : public testing::Test {
  protected:
   LauncherServiceOptions options(fs::path root) {
-    return {.root = std::move(root),
-            .endpoints = {},
-            .clock = &clock_,
-            .transport = std::make_shared<tervane_transfer::FileTransport>(),
-            .workers = {.workers = 1, .max_blocking_threads = 2}};
+    LauncherServiceOptions options;
+    options.root = std::move(root);
+    options.clock = &clock_;
+    options.transport = std::make_shared<tervane_transfer::FileTransport>();
+    options.workers = {.workers = 1, .max_blocking_threads = 2};
+    return options;
   }
 
   tervane_testkit::TempDir dir_;
