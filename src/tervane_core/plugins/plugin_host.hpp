@@ -39,6 +39,7 @@
 #include "tervane_core/plugins/content.hpp"
 #include "tervane_core/plugins/context.hpp"
 #include "tervane_core/plugins/launch.hpp"
+#include "tervane_core/plugins/map.hpp"
 #include "tervane_core/plugins/tabs.hpp"
 #include "tervane_core/plugins/native.hpp"
 #include "tervane_core/plugins/network.hpp"
@@ -46,6 +47,7 @@
 #include "tervane_plugin_api/content.hpp"
 #include "tervane_plugin_api/plugin.hpp"
 #include "tervane_runtime/semaphore.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_runtime/worker_pool.hpp"
 
 namespace tervane_core::plugins::plugin_host {
@@ -270,6 +272,20 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   // The name and failure of the plug-in `id` when it has failed.
   std::optional<content::StoppedSource> failed_source(std::string_view id) const;
 
+  // Every base map and overlay of the enabled plug-ins, in plug-in id order.
+  map::MapProviders map_providers() const;
+  // The overlays that fit one world, in plug-in id order.
+  std::vector<std::pair<std::string, tervane_plugin_api::map::OverlayInfo>> map_overlays(
+      const tervane_plugin_api::map::WorldContext& world) const;
+  std::expected<tervane_plugin_api::map::TileReply, map::MapFailure> map_tile(
+      std::string_view plugin_id, std::string_view base_map, const tervane_plugin_api::map::TileRequest& request,
+      tervane_transfer::CancellationToken token, std::optional<std::filesystem::path> root = std::nullopt) const;
+  // The files behind a tile with what the disk says of each, sorted by path, repeats dropped;
+  // none when the base map reads no files.
+  std::expected<std::optional<std::vector<map::MapSource>>, map::MapFailure> map_sources(
+      std::string_view plugin_id, std::string_view base_map, const tervane_plugin_api::map::TileRequest& request,
+      tervane_transfer::CancellationToken token, std::optional<std::filesystem::path> root = std::nullopt) const;
+
   // The tabs of a game, by plug-in id; only plug-ins still enabled at the end. Blocks.
   std::vector<tabs::PluginTab> tabs(const tervane_plugin_api::analysis::GameFacts& facts,
                                     const std::filesystem::path& game_folder) const;
@@ -354,6 +370,14 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   std::function<Clock::time_point()> launch_clock_ = [] { return Clock::now(); };
   // Ids of plug-ins that have answered as content sources this run; never shrinks. Never held
   // together with another host lock.
+  template <class T, class F>
+  std::expected<T, map::MapFailure> map_call_with(std::string_view id, const std::string& key,
+                                                  std::chrono::nanoseconds duration,
+                                                  tervane_transfer::CancellationToken token,
+                                                  std::optional<std::filesystem::path> root, F f) const;
+  // Failure counts per (plug-in id, provider key); held only for one look-up or update.
+  mutable std::mutex map_lock_;
+  mutable std::map<std::pair<std::string, std::string>, std::uint8_t> map_provider_state_;  // guarded by map_lock_
   mutable std::mutex tab_lock_;
   mutable std::map<std::pair<std::string, std::string>, tervane_json::Value> tab_states_;  // guarded by tab_lock_
   mutable std::mutex content_seen_lock_;
