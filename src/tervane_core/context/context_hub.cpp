@@ -1,6 +1,9 @@
 #include "tervane_core/context/context_hub.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "tervane_core/settings/launcher_settings.hpp"
 
@@ -86,8 +89,50 @@ ContextReceiver ContextHub::subscribe() const {
 }
 
 runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> fn) const {
-  return sender_->channel->subscribe(
-      [fn = std::move(fn)](const Context& value, Channel::Version) { fn(value); });
+  // The watch hands each value to this mailbox, which takes no time; the subscription's thread
+  // calls `fn`.
+  struct Mailbox {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<Context> newest;  // guarded by mutex
+    bool ended = false;             // guarded by mutex
+  };
+  auto mailbox = std::make_shared<Mailbox>();
+  auto watching = std::make_shared<runtime::Subscription>(
+      sender_->channel->subscribe([mailbox](const Context& value, Channel::Version) {
+        {
+          std::lock_guard lock(mailbox->mutex);
+          mailbox->newest = value;
+        }
+        mailbox->wake.notify_one();
+      }));
+  auto worker = std::make_shared<std::thread>([mailbox, fn = std::move(fn)] {
+    for (;;) {
+      Context value;
+      {
+        std::unique_lock lock(mailbox->mutex);
+        mailbox->wake.wait(lock, [&] { return mailbox->newest.has_value() || mailbox->ended; });
+        if (mailbox->ended) return;
+        value = std::move(*mailbox->newest);
+        mailbox->newest.reset();
+      }
+      fn(value);
+    }
+  });
+  return runtime::Subscription([mailbox, watching, worker] {
+    watching->reset();
+    {
+      std::lock_guard lock(mailbox->mutex);
+      mailbox->ended = true;
+    }
+    mailbox->wake.notify_one();
+    // From inside `fn` the thread cannot wait for itself; it ends once `fn` returns.
+    if (worker->get_id() == std::this_thread::get_id()) {
+      worker->detach();
+    } else {
+      worker->join();
+    }
+  });
 }
 
 void ContextHub::session(std::string_view instance_id, SessionState state) {

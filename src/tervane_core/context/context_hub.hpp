@@ -100,9 +100,11 @@ class ContextHub {
 
   Context get() const;
   ContextReceiver subscribe() const;
-  // Calls `fn` on the publishing thread after each later publication (see `runtime::Watch`).
-  // The settings store publishes while it holds the settings lock, so `fn` must never take
-  // that lock (nor call a settings operation): hand the work to another thread instead.
+  // Calls `fn` with the newest value after later publications, on a thread of the
+  // subscription's own: publishers (the stores, some while holding their locks) never wait for
+  // a subscriber, so `fn` may read the library or the settings. Values published while `fn`
+  // runs are folded into the next call. Ending the subscription waits for a running call,
+  // unless it is ended from inside `fn`.
   [[nodiscard]] runtime::Subscription on_change(std::function<void(const Context&)> fn) const;
 
   // Records a game's session state; publishes only when the list changed.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <ostream>
 #include <thread>
 
@@ -65,6 +67,42 @@ TEST(ContextHub, a_busy_receiver_is_woken_once_and_reads_the_newest_value) {
   EXPECT_EQ(seen.java_revision, 2u);
   EXPECT_EQ(seen.library_revision, 2u);
   EXPECT_FALSE(receiver.has_changed());
+}
+
+// A subscriber that waits for something the publisher still holds (the store lock, say) must
+// not stall the publisher. The latch stands for that lock; it is opened after the time-out so
+// a failure does not hang.
+TEST(ContextHub, a_publisher_never_waits_for_a_subscriber) {
+  ContextHub hub(LauncherSettings{});
+  std::promise<void> latch;
+  auto opened = latch.get_future().share();
+  std::promise<std::uint64_t> seen;
+  auto subscription = hub.on_change([&, opened](const Context& value) {
+    opened.wait();
+    seen.set_value(value.library_revision);
+  });
+  auto publishing = std::async(std::launch::async, [&] { hub.bump(RevisionKind::Library); });
+  const bool returned = publishing.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  latch.set_value();
+  publishing.wait();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(seen.get_future().get(), 1u);
+}
+
+TEST(ContextHub, a_subscriber_may_end_its_own_subscription_and_sees_no_call_after_the_end) {
+  ContextHub hub(LauncherSettings{});
+  std::promise<void> first;
+  int calls = 0;
+  runtime::Subscription subscription;
+  subscription = hub.on_change([&](const Context&) {
+    ++calls;
+    subscription.reset();
+    first.set_value();
+  });
+  hub.bump(RevisionKind::Library);
+  first.get_future().wait();
+  hub.bump(RevisionKind::Library);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(ContextHub, receivers_learn_when_the_last_hub_handle_goes) {

@@ -423,6 +423,7 @@ TEST_F(GameSettingsTest, a_busy_game_is_shown_busy_and_refuses_edits) {
   ASSERT_TRUE(settings_.apply_game_settings(game));
   const auto shown = view_of(game);
   auto running = std::move(*instances_.reserve(game)).playing(1);
+  ASSERT_TRUE(running);
 
   auto views = settings_.all_game_settings().value();
   ASSERT_EQ(views.size(), 2u);

@@ -313,7 +313,11 @@ StoreResult<void> InstanceStore::save(Index index) {
   if (auto committed = tx->commit(); !committed) return std::unexpected(from_sqlite(committed.error()));
 
   index_ = std::move(index);
-  if (announce_) announce_();
+  if (defer_announcements_) {
+    announcement_due_ = true;
+  } else if (announce_) {
+    announce_();
+  }
   return {};
 }
 

@@ -71,8 +71,9 @@ class InstanceStore {
   InstanceStore& operator=(const InstanceStore&) = delete;
   ~InstanceStore();
 
-  // Called after every committed save to raise the shared context's library change counter;
-  // it must not call back into the store.
+  // Called after every committed save to raise the shared context's library change counter.
+  // Once the store sits in `Instances`, the call comes after the store lock is released, so
+  // whatever it sets off may read the library; before that it comes at the end of the save.
   void publish_to(std::function<void()> announce);
 
   const storage::Layout& layout() const noexcept { return layout_; }
@@ -121,6 +122,8 @@ class InstanceStore {
   StoreResult<void> set_collections_of(std::string_view id, const std::vector<std::string>& names);
 
  private:
+  friend class Instances;
+
   InstanceStore(storage::Layout layout, std::unique_ptr<storage::Database> connection,
                 std::optional<std::filesystem::path> preserved, bool rebuilt);
 
@@ -144,6 +147,10 @@ class InstanceStore {
   std::vector<HeldBackRecord> held_back_;
   std::unique_ptr<storage::Database> connection_;
   std::function<void()> announce_;
+  // Set by `Instances`: a save then only notes the announcement, and the store guard makes it
+  // once the lock is free.
+  bool defer_announcements_ = false;
+  bool announcement_due_ = false;
   bool rebuilt_ = false;
 };
 
