@@ -1,7 +1,10 @@
 #include "tervane_core/instances/staged.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 
 #include "tervane_core/instances/instance_store.hpp"
@@ -73,10 +76,11 @@ StoreResult<Staged> Staged::claim(const InstanceStore& store, std::string_view k
 
 std::expected<void, IoError> Staged::mark_ready() const {
   const fs::path marker = folder_ / kMarker;
-  std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-  if (!out) return std::unexpected(IoError::at(marker, std::make_error_code(std::errc::io_error)));
-  out.close();
-  if (!out) return std::unexpected(IoError::at(marker, std::make_error_code(std::errc::io_error)));
+  const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(IoError::at(marker, std::error_code(errno, std::system_category())));
+  if (::close(fd) != 0) {
+    return std::unexpected(IoError::at(marker, std::error_code(errno, std::system_category())));
+  }
   return {};
 }
 
@@ -126,12 +130,14 @@ std::vector<RecoveryNote> recover(const InstanceStore& store) {
       remove_quietly(leftover.path);
       continue;
     }
-    if (store.get(leftover.id) == nullptr) {
+    if (store.stored(leftover.id) == nullptr) {
       remove_quietly(leftover.path);
       notes.push_back({RecoveryNote::Kind::PublishDiscarded, leftover.id, {}, {}});
       continue;
     }
-    if (fs::exists(fs::symlink_status(layout.game(leftover.id), ec))) {
+    // Published means this folder's game moved out; a game folder in place beside a staged
+    // one that is still here is somebody else's, and publishing onto it fails and keeps both.
+    if (!fs::exists(fs::symlink_status(leftover.path / "game", ec))) {
       remove_quietly(leftover.path);
       continue;
     }
