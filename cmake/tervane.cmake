@@ -1,15 +1,14 @@
 # Helpers every library folder uses, so a folder's CMakeLists.txt stays a few lines:
 #
-#   tervane_library(tervane_core DEPS tervane_json PUBLIC_LIBS fmt::fmt PRIVATE_LIBS SQLite::SQLite3
-#                   EXCLUDE_DIRS runtime)
-#   tervane_tests(tervane_core EXCLUDE_DIRS runtime)
+#   tervane_library(tervane_core DEPS tervane_json PUBLIC_LIBS fmt::fmt PRIVATE_LIBS SQLite::SQLite3)
+#   tervane_tests(tervane_core)
 #   tervane_benchmarks(tervane_core)
 #
 # Sources are found by name below the folder: `*_test.cpp` are tests, `*_bench.cpp` benchmarks,
 # `*_fuzz.cpp` fuzz targets, every other `*.cpp` belongs to the library.
 
 # EXCLUDE_DIRS names sub-folders that are libraries of their own (built by their own
-# CMakeLists.txt), such as tervane_core/runtime.
+# CMakeLists.txt).
 function(_tervane_collect out dir pattern excluded)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/${pattern})
   list(FILTER found EXCLUDE REGEX "/testdata/")

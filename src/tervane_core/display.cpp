@@ -4,35 +4,17 @@
 
 #include <cstdint>
 
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core {
 
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    char32_t c = 0;
-    const std::size_t n = unicode::decode_at(bytes, at, c);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      ++at;
-    } else {
-      out.append(bytes.substr(at, n));
-      at += n;
-    }
-  }
-  return out;
-}
-
 std::string quoted(std::string_view text) {
-  const std::string clean = lossy_utf8(text);
+  const std::string clean = tervane_text::lossy_utf8(text);
   std::string out = "\"";
   std::size_t at = 0;
   while (at < clean.size()) {
     char32_t c = 0;
-    const std::size_t n = unicode::decode_at(clean, at, c);
+    const std::size_t n = tervane_text::decode_at(clean, at, c);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -53,6 +35,6 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-std::string display(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
+std::string display(const std::filesystem::path& path) { return tervane_text::lossy_utf8(path.native()); }
 
 }  // namespace tervane_core

@@ -1,6 +1,7 @@
 #include "tervane_minecraft/catalog.hpp"
 
-#include "tervane_minecraft/detail/text.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_json/json.hpp"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ CatalogEntry::Kind kind_of(const std::optional<std::string>& type) {
   return CatalogEntry::Kind::Other;
 }
 
-bool usable(const std::optional<std::string>& text) { return text && !detail::is_blank(*text); }
+bool usable(const std::optional<std::string>& text) { return text && !tervane_text::is_blank(*text); }
 
 }  // namespace
 
@@ -49,7 +50,7 @@ tervane_json::Record<RawCatalog> json_record(tervane_json::Tag<RawCatalog>) {
 std::string CatalogError::message() const { return fmt::format("invalid version catalog: {}", reason); }
 
 VersionChannel channel_of_unreleased(std::string_view id) {
-  const std::string lowered = detail::ascii_lower(id);
+  const std::string lowered = tervane_text::ascii_lower(id);
   const auto has = [&](std::string_view part) { return lowered.find(part) != std::string::npos; };
   if (has("-rc") || has("release candidate")) return VersionChannel::ReleaseCandidate;
   if (has("-pre") || has("pre-release")) return VersionChannel::PreRelease;

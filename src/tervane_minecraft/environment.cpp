@@ -1,6 +1,7 @@
 #include "tervane_minecraft/environment.hpp"
 
-#include "tervane_minecraft/detail/text.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 #include <re2/re2.h>
 
@@ -10,8 +11,8 @@
 namespace tervane_minecraft {
 namespace {
 
-using detail::ascii_lower;
-using detail::equals_ignoring_ascii_case;
+using tervane_text::ascii_lower;
+using tervane_text::equals_ignoring_ascii_case;
 
 template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& names, std::string_view lowered) {

@@ -1,6 +1,7 @@
 #include "tervane_minecraft/launch.hpp"
 
-#include "tervane_minecraft/detail/text.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ std::string LaunchError::message() const {
   return detail_;
 }
 
-std::string path_text(const std::filesystem::path& path) { return detail::lossy_utf8(path.native()); }
+std::string path_text(const std::filesystem::path& path) { return tervane_text::lossy_utf8(path.native()); }
 
 LaunchContext::LaunchContext(HostProfile host, LaunchDirectories directories)
     : host_(std::move(host)), directories_(std::move(directories)) {
@@ -122,14 +123,14 @@ std::expected<std::vector<std::string>, LaunchError> tokenize_legacy_arguments(s
   std::string buffer;
   char32_t quote = 0;  // the open quote, 0 outside quotes
   for (std::size_t pos = 0; pos < line.size();) {
-    const detail::Scalar current = detail::next_scalar(line, pos);
+    const tervane_text::Scalar current = tervane_text::next_scalar(line, pos);
     pos += current.bytes.size();
     if (current.value == U'\\') {
       if (pos >= line.size()) {
         buffer.push_back('\\');
         break;
       }
-      const detail::Scalar escaped = detail::next_scalar(line, pos);
+      const tervane_text::Scalar escaped = tervane_text::next_scalar(line, pos);
       pos += escaped.bytes.size();
       buffer.append(escaped.bytes);
       continue;
@@ -144,7 +145,7 @@ std::expected<std::vector<std::string>, LaunchError> tokenize_legacy_arguments(s
     }
     if (current.value == U'"' || current.value == U'\'') {
       quote = current.value;
-    } else if (detail::is_white_space(current.value)) {
+    } else if (tervane_text::is_white_space(current.value)) {
       if (!buffer.empty()) tokens.push_back(std::exchange(buffer, {}));
     } else {
       buffer.append(current.bytes);

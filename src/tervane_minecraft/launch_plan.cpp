@@ -2,7 +2,8 @@
 // class path, native archives, downloads and rendered arguments of one start.
 #include "tervane_minecraft/launch_plan.hpp"
 
-#include "tervane_minecraft/detail/text.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_minecraft/release/release_manifest.hpp"
 
 #include <set>
@@ -30,7 +31,7 @@ std::expected<RequiredDownload, LaunchError> installed_file(std::filesystem::pat
   const auto url = required.download.download_url();
   if (!url || download_address_allowed(*url, required.download.expected_sha1())) return required;
   const auto colon = url->find(':');
-  if (colon == std::string_view::npos || !detail::equals_ignoring_ascii_case(url->substr(0, colon), "http")) {
+  if (colon == std::string_view::npos || !tervane_text::equals_ignoring_ascii_case(url->substr(0, colon), "http")) {
     return std::unexpected(LaunchError(LaunchError::Kind::UnsafeAddress, std::string(*url)));
   }
   required.refused_address = std::string(*url);
@@ -61,7 +62,7 @@ std::expected<LaunchPlan, LaunchError> ReleaseManifest::build_launch_plan(const 
   if (inherits_from) return fail(Kind::UnresolvedParent, id);
   if (!patches.empty()) return fail(Kind::PendingPatches, id);
   if (!host.allows(compatibility_rules)) return fail(Kind::BlockedOnHost, id);
-  if (!main_class || detail::is_blank(*main_class)) return fail(Kind::NoMainClass, id);
+  if (!main_class || tervane_text::is_blank(*main_class)) return fail(Kind::NoMainClass, id);
 
   // These names become files and folders of the installation; none may step outside them.
   const std::string jar_name = jar.value_or(id);

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "tervane_nbt/inflate.hpp"
-#include "tervane_text/utf8.hpp"
+#include "tervane_text/modified_utf8.hpp"
 
 namespace tervane_nbt {
 namespace {
-
-using tervane_text::append_utf8;
 
 constexpr std::uint8_t kCompoundId = 10;
 
@@ -25,42 +23,6 @@ T load_big_endian(const std::uint8_t* at) {
     value = static_cast<U>((value << 8) | at[i]);
   }
   return std::bit_cast<T>(value);
-}
-
-std::string decode_modified_utf8(std::span<const std::uint8_t> bytes) {
-  std::vector<char16_t> units;
-  units.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::uint8_t b = bytes[i];
-    std::size_t left = bytes.size() - i - 1;
-    if (b < 0x80) {
-      units.push_back(b);
-      i += 1;
-    } else if ((b & 0xE0) == 0xC0 && left >= 1) {
-      units.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
-      i += 2;
-    } else if ((b & 0xF0) == 0xE0 && left >= 2) {
-      units.push_back(static_cast<char16_t>(((b & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
-      i += 3;
-    } else {
-      units.push_back(0xFFFD);
-      i += 1;
-    }
-  }
-  std::string out;
-  out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char16_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      append_utf8(out, 0xFFFD);
-    } else {
-      append_utf8(out, u);
-    }
-  }
-  return out;
 }
 
 template <class T>
@@ -105,7 +67,7 @@ std::expected<std::string, NbtError> Reader::string() {
   if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; })) {
     return std::string(bytes.begin(), bytes.end());
   }
-  return decode_modified_utf8(bytes);
+  return tervane_text::decode_modified_utf8(bytes);
 }
 
 std::expected<Tag, NbtError> Reader::payload(std::uint8_t id, unsigned depth) {

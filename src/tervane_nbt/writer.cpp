@@ -4,6 +4,8 @@
 #include <bit>
 #include <type_traits>
 
+#include "tervane_text/modified_utf8.hpp"
+
 namespace tervane_nbt {
 namespace {
 
@@ -17,53 +19,6 @@ void put(std::vector<std::uint8_t>& out, T value) {
   }
 }
 
-void put_unit(std::vector<std::uint8_t>& out, char16_t u) {
-  if (u >= 0x01 && u <= 0x7F) {
-    out.push_back(static_cast<std::uint8_t>(u));
-  } else if (u <= 0x7FF) {
-    out.push_back(static_cast<std::uint8_t>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | (u & 0x3F)));
-  } else {
-    out.push_back(static_cast<std::uint8_t>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | (u & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 character at `i`; invalid bytes read as U+FFFD, one byte each.
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  auto b = static_cast<std::uint8_t>(text[i]);
-  auto cont = [&](std::size_t k) {
-    return i + k < text.size() && (static_cast<std::uint8_t>(text[i + k]) & 0xC0) == 0x80;
-  };
-  auto bits = [&](std::size_t k) { return static_cast<char32_t>(static_cast<std::uint8_t>(text[i + k]) & 0x3F); };
-  if (b < 0x80) {
-    i += 1;
-    return b;
-  }
-  if ((b & 0xE0) == 0xC0 && b >= 0xC2 && cont(1)) {
-    char32_t c = ((b & 0x1Fu) << 6) | bits(1);
-    i += 2;
-    return c;
-  }
-  if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-    char32_t c = ((b & 0x0Fu) << 12) | (bits(1) << 6) | bits(2);
-    if (c >= 0x800) {
-      i += 3;
-      return c;
-    }
-  }
-  if ((b & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-    char32_t c = ((b & 0x07u) << 18) | (bits(1) << 12) | (bits(2) << 6) | bits(3);
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-      i += 4;
-      return c;
-    }
-  }
-  i += 1;
-  return 0xFFFD;
-}
-
 }  // namespace
 
 void write_name(std::vector<std::uint8_t>& out, std::string_view text) {
@@ -74,16 +29,7 @@ void write_name(std::vector<std::uint8_t>& out, std::string_view text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && static_cast<std::uint8_t>(c) < 0x80; })) {
     out.insert(out.end(), text.begin(), text.end());
   } else {
-    for (std::size_t i = 0; i < text.size();) {
-      char32_t c = next_code_point(text, i);
-      if (c >= 0x10000) {
-        c -= 0x10000;
-        put_unit(out, static_cast<char16_t>(0xD800 + (c >> 10)));
-        put_unit(out, static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-      } else {
-        put_unit(out, static_cast<char16_t>(c));
-      }
-    }
+    tervane_text::append_modified_utf8(out, text);
   }
   const std::size_t length = std::min<std::size_t>(out.size() - start, 0xFFFF);
   out.resize(start + length);

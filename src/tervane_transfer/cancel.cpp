@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "tervane_core/runtime/watch.hpp"
+#include "tervane_runtime/watch.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 
 namespace tervane_transfer {
 
-using tervane_core::runtime::Subscription;
-using tervane_core::runtime::Watch;
+using tervane_runtime::Subscription;
+using tervane_runtime::Watch;
 
 struct CancellationToken::State {
   Watch<bool> cancelled{false};

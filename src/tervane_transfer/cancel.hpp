@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "tervane_core/runtime/subscription.hpp"
+#include "tervane_runtime/subscription.hpp"
 
 namespace tervane_transfer {
 
@@ -49,7 +49,7 @@ class CancellationToken {
 
   // Calls `wake` after every later change of either flag, on the changing thread; ends with the
   // returned subscription.
-  [[nodiscard]] tervane_core::runtime::Subscription on_change(std::function<void()> wake) const;
+  [[nodiscard]] tervane_runtime::Subscription on_change(std::function<void()> wake) const;
 
  private:
   struct State;

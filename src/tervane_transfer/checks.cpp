@@ -1,8 +1,5 @@
 #include "tervane_transfer/checks.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -97,26 +94,8 @@ std::expected<void, std::string> verify_digest(const TransferRequest& request, s
 }
 
 std::error_code hash_prefix(const std::filesystem::path& path, std::uint64_t length, ContentHasher& hasher) {
-  if (length == 0) return {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::error_code(errno, std::generic_category());
-  std::vector<std::uint8_t> buffer(65536);
-  std::uint64_t remaining = length;
-  std::error_code result;
-  while (remaining > 0) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
-    const ssize_t got = ::read(fd, buffer.data(), wanted);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      result = std::error_code(errno, std::generic_category());
-      break;
-    }
-    if (got == 0) break;
-    hasher.update(std::span(buffer.data(), static_cast<std::size_t>(got)));
-    remaining -= static_cast<std::uint64_t>(got);
-  }
-  ::close(fd);
-  return result;
+  if (auto hashed = tervane_io::hash_file(path, hasher.hasher(), length); !hashed) return hashed.error().code;
+  return {};
 }
 
 std::uint64_t Kept::first_missing() const {

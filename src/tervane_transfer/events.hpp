@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "tervane_core/runtime/broadcast.hpp"
+#include "tervane_runtime/broadcast.hpp"
 #include "tervane_transfer/request.hpp"
 
 namespace tervane_transfer {
 
-using EventChannel = tervane_core::runtime::Broadcast<TransferEvent>;
+using EventChannel = tervane_runtime::Broadcast<TransferEvent>;
 using EventReceiver = EventChannel::Receiver;
 
 inline constexpr std::size_t event_capacity = 512;

@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "tervane_transfer/detail/lossy_utf8.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_transfer/error_text.hpp"
 
 namespace tervane_transfer {
@@ -414,7 +414,7 @@ std::expected<HttpTransport, TransportError> HttpTransport::create(HttpTransport
 PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects) const {
   using detail::Exchange;
   for (const auto& [name, value] : request.headers) {
-    if (!valid_header(name, value)) return detail::refuse(fmt::format("invalid HTTP header: {}", detail::lossy_utf8(name)));
+    if (!valid_header(name, value)) return detail::refuse(fmt::format("invalid HTTP header: {}", tervane_text::lossy_utf8(name)));
   }
   auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer);
   exchange->follow = follow_redirects;
@@ -426,7 +426,9 @@ PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects)
   curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, std::string(user_agent).c_str());
+  if (!driver_->options().user_agent.empty()) {
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, driver_->options().user_agent.c_str());
+  }
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow_redirects ? 1L : 0L);

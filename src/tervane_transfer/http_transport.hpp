@@ -4,7 +4,7 @@
 // behind pauses its connection rather than letting memory grow. Requests and redirects are
 // limited to http and https, at most 10 redirects are followed (none by `send_no_redirect`),
 // bodies arrive exactly as sent (no content decoding, so byte ranges mean raw bytes), and every
-// request carries the user agent "Tervanex/0.2.4" and `accept: */*`. No time-outs are set:
+// request carries the user agent of its options and `accept: */*`. No time-outs are set:
 // callers end a request by dropping it, which takes effect at once even while a server stalls.
 //
 //   auto transport = HttpTransport::create({.ca_file = authority.ca_file()});
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "tervane_transfer/transport.hpp"
 
@@ -29,9 +30,9 @@ struct HttpTransportOptions {
   std::optional<std::filesystem::path> ca_file;
   // Bytes a body buffers before its connection is paused until the reader catches up.
   std::size_t body_buffer = std::size_t{1} << 20;
+  // The `user-agent` of every request ("Name/version"); none is sent when empty.
+  std::string user_agent;
 };
-
-inline constexpr std::string_view user_agent = "Tervanex/0.2.4";
 
 class HttpTransport final : public Transport {
  public:

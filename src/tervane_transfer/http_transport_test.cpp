@@ -68,7 +68,7 @@ TEST(HttpTransport, answers_any_status_with_lower_case_headers_and_its_body) {
 TEST(HttpTransport, sends_its_identity_and_range_headers) {
   HttpServer server;
   server.serve("/f", pattern(300), {.etag = "\"v1\""});
-  auto http = transport();
+  auto http = transport({.user_agent = "Tervanex/0.2.4"});
   auto closed = http.get_range(server.url("/f"), 100, 200, std::nullopt).wait();
   ASSERT_TRUE(closed);
   EXPECT_EQ(closed->status, 206);

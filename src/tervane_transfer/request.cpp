@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "tervane_transfer/detail/lossy_utf8.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_transfer {
 namespace {
-
-bool is_blank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  });
-}
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -41,7 +36,7 @@ std::expected<TransferRequest, TransferError> with_digest(TransferRequest reques
 std::vector<std::string> distinct_sources(std::vector<std::string> sources) {
   std::vector<std::string> kept;
   for (auto& source : sources) {
-    if (is_blank(source) || std::find(kept.begin(), kept.end(), source) != kept.end()) continue;
+    if (tervane_text::is_blank(source) || std::find(kept.begin(), kept.end(), source) != kept.end()) continue;
     kept.push_back(std::move(source));
   }
   return kept;
@@ -82,7 +77,7 @@ std::chrono::nanoseconds RetryPolicy::delay_before_attempt(std::uint64_t attempt
 
 std::expected<TransferRequest, TransferError> TransferRequest::create(std::string id, std::vector<std::string> sources,
                                                                       std::filesystem::path destination) {
-  if (is_blank(id)) return std::unexpected(TransferError::invalid_request("transfer id must not be empty"));
+  if (tervane_text::is_blank(id)) return std::unexpected(TransferError::invalid_request("transfer id must not be empty"));
   auto kept = distinct_sources(std::move(sources));
   if (kept.empty()) return std::unexpected(TransferError::invalid_request("at least one non-empty source is required"));
   if (destination.empty()) return std::unexpected(TransferError::invalid_request("destination must not be empty"));
@@ -153,7 +148,7 @@ std::string TransferError::message() const {
     case Kind::Cancelled:
       return "transfer was cancelled";
     case Kind::FileSystem:
-      return fmt::format("failed to {} {}: {}", operation_, detail::lossy_utf8(path_.native()), detail_);
+      return fmt::format("failed to {} {}: {}", operation_, tervane_text::lossy_utf8(path_.native()), detail_);
     case Kind::AllSourcesFailed: {
       // Each source once, at the place of its first failure, with its last failure.
       std::vector<const SourceFailure*> latest;

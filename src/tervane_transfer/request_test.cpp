@@ -33,7 +33,8 @@ TEST(TransferRequest, checks_id_sources_and_destination_in_order) {
 }
 
 TEST(TransferRequest, keeps_sources_untrimmed_drops_blanks_and_duplicates) {
-  auto request = TransferRequest::create(" a ", {"", "  ", "http://x/1", "http://x/1", " http://x/1", "http://x/2"}, "out");
+  // U+3000 and U+00A0 are white space as much as a blank is.
+  auto request = TransferRequest::create(" a ", {"", "  ", "\xE3\x80\x80\xC2\xA0", "http://x/1", "http://x/1", " http://x/1", "http://x/2"}, "out");
   ASSERT_TRUE(request);
   EXPECT_EQ(request->id, " a ");
   EXPECT_EQ(request->sources, (std::vector<std::string>{"http://x/1", " http://x/1", "http://x/2"}));
@@ -41,6 +42,10 @@ TEST(TransferRequest, keeps_sources_untrimmed_drops_blanks_and_duplicates) {
   EXPECT_TRUE(request->reuse_existing);
   EXPECT_FALSE(request->expected_size);
   EXPECT_FALSE(request->expected_digest);
+
+  auto blank_id = TransferRequest::create("\xE3\x80\x80", {"http://x/1"}, "out");
+  ASSERT_FALSE(blank_id);
+  EXPECT_EQ(blank_id.error().message(), "invalid transfer request: transfer id must not be empty");
 }
 
 TEST(ContentDigest, accepts_exact_hex_in_either_case_and_stores_lower_case) {

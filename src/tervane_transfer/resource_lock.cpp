@@ -133,7 +133,7 @@ std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const C
 
   Guards guards;
   auto signal = std::make_shared<detail::Signal>();
-  tervane_core::runtime::Subscription on_token;
+  tervane_runtime::Subscription on_token;
   if (token) on_token = token->on_change(signal->waker());
   for (auto& lock : locks) {
     auto ticket = lock->enqueue(signal->waker());

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "tervane_transfer/detail/lossy_utf8.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_transfer/files.hpp"
 
 namespace tervane_transfer {
@@ -61,7 +61,7 @@ std::optional<std::string> read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !detail::is_valid_utf8(text)) return std::nullopt;
+  if (in.bad() || !tervane_text::is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 
@@ -79,7 +79,7 @@ std::string Written::encode() const {
 std::optional<std::string> Note::encode() const {
   const Note& note = *this;
   const std::string part = note.part.native();
-  if (!detail::is_valid_utf8(part)) return std::nullopt;
+  if (!tervane_text::is_valid_utf8(part)) return std::nullopt;
 
   std::vector<std::pair<std::string_view, std::string>> lines;
   lines.emplace_back("part", part);

@@ -1,21 +1,16 @@
 #include "tervane_core/accounts/account.hpp"
 
-#include <openssl/evp.h>
+#include <algorithm>
+
 #include <unicode/uchar.h>
 
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
+#include "tervane_io/digest.hpp"
+#include "tervane_io/hex.hpp"
 
 namespace tervane_core::accounts {
 namespace {
-
-constexpr char hex_digits[] = "0123456789abcdef";
-
-int hex_value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool is_combining_mark(char32_t c) {
   auto category = U_GET_GC_MASK(static_cast<UChar32>(c));
@@ -36,7 +31,7 @@ std::string character_literal(char32_t c) {
       if (!u_isprint(static_cast<UChar32>(c)) || is_combining_mark(c)) {
         out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
       } else {
-        unicode::append_utf8(out, c);
+        tervane_text::append_utf8(out, c);
       }
   }
   out += "'";
@@ -61,7 +56,7 @@ std::string ProfileError::message() const {
 }
 
 std::expected<ProfileId, ProfileError> ProfileId::parse(std::string_view text) {
-  auto rest = unicode::trim(text);
+  auto rest = tervane_text::trim(text);
   std::string digits;
   if (rest.find('-') != std::string_view::npos) {
     constexpr std::size_t lengths[] = {8, 4, 4, 4, 12};
@@ -84,8 +79,8 @@ std::expected<ProfileId, ProfileError> ProfileId::parse(std::string_view text) {
   Bytes bytes{};
   bool all_zero = true;
   for (std::size_t i = 0; i < 16; ++i) {
-    int high = hex_value(digits[2 * i]);
-    int low = hex_value(digits[2 * i + 1]);
+    int high = tervane_io::hex_digit_value(digits[2 * i]);
+    int low = tervane_io::hex_digit_value(digits[2 * i + 1]);
     if (high < 0 || low < 0) return std::unexpected(ProfileError::invalid_id());
     bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
     all_zero = all_zero && bytes[i] == 0;
@@ -97,22 +92,18 @@ std::expected<ProfileId, ProfileError> ProfileId::parse(std::string_view text) {
 ProfileId ProfileId::offline(std::string_view name) {
   std::string seed = "OfflinePlayer:";
   seed += name;
+  // The game's own offline identifier: a name-based (version 3) UUID.
+  const auto md5 = tervane_io::digest(tervane_io::DigestKind::Md5,
+                                      std::span(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
   Bytes digest{};
-  unsigned int size = 0;
-  EVP_Digest(seed.data(), seed.size(), digest.data(), &size, EVP_md5(), nullptr);
+  std::copy(md5.begin(), md5.end(), digest.begin());
   digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0F) | 0x30);
   digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3F) | 0x80);
   return ProfileId(digest);
 }
 
 std::string ProfileId::compact() const {
-  std::string out;
-  out.reserve(32);
-  for (auto b : bytes_) {
-    out += hex_digits[b >> 4];
-    out += hex_digits[b & 0x0F];
-  }
-  return out;
+  return tervane_io::encode_lower_hex(bytes_);
 }
 
 std::string ProfileId::display() const {
@@ -123,9 +114,9 @@ std::string ProfileId::display() const {
 
 std::expected<OfflineProfile, ProfileError> OfflineProfile::with_id(std::string_view name,
                                                                     std::optional<ProfileId> id) {
-  auto trimmed = unicode::trim(name);
+  auto trimmed = tervane_text::trim(name);
   if (trimmed.empty()) return std::unexpected(ProfileError::empty());
-  auto characters = unicode::code_points(trimmed);
+  auto characters = tervane_text::code_points(trimmed);
   if (characters.size() > ProfileError::name_limit) return std::unexpected(ProfileError::too_long());
   for (char32_t c : characters) {
     if (!allowed_in_name(c)) return std::unexpected(ProfileError::invalid_character(c));

@@ -15,7 +15,7 @@
 
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
-#include "tervane_transfer/files.hpp"
+#include "tervane_io/output_file.hpp"
 
 namespace tervane_core::activity {
 namespace {
@@ -71,7 +71,7 @@ Result<void> ActivityLog::append(const FinishedTask& task) const {
 
   const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(io_error(last_errno()));
-  tervane_transfer::OutputFile file(fd);
+  tervane_io::OutputFile file(fd);
   auto clean = ends_cleanly(fd);
   if (!clean) return std::unexpected(io_error(clean.error()));
   // A line cut short by an earlier failed write would otherwise swallow this record too.

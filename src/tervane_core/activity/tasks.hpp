@@ -35,6 +35,7 @@
 #include "tervane_core/activity/task_board.hpp"
 #include "tervane_core/clock.hpp"
 #include "tervane_core/error.hpp"
+#include "tervane_core/network/traffic.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/events.hpp"
 
@@ -43,12 +44,7 @@ namespace tervane_core::activity {
 class TaskLease;
 
 // The shared connection budget's counters, read just before a view is built.
-struct Traffic {
-  std::uint64_t open = 0;      // connections open now
-  std::uint64_t size = 0;      // the budget's size
-  std::uint64_t received = 0;  // bytes received by all downloads so far
-  bool operator==(const Traffic&) const = default;
-};
+using network::Traffic;
 
 struct ActivityView {
   std::vector<ActiveTask> active;       // in board order

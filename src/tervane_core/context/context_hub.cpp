@@ -5,7 +5,6 @@
 #include <mutex>
 #include <thread>
 
-#include "tervane_core/settings/launcher_settings.hpp"
 
 namespace tervane_core::context {
 namespace {
@@ -14,13 +13,6 @@ bool active_state(SessionState state) noexcept { return state != SessionState::E
 
 bool contains(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// Paths compare component by component, so "a/b" and "a//b" are the same folder.
-bool same_paths(const std::vector<std::filesystem::path>& a,
-                const std::vector<std::filesystem::path>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const auto& x, const auto& y) { return x.compare(y) == 0; });
 }
 
 }  // namespace
@@ -75,10 +67,10 @@ Context ContextReceiver::borrow_and_mark() {
 
 Context ContextReceiver::borrow() const { return channel_->get(); }
 
-ContextHub::ContextHub(const settings::LauncherSettings& settings) {
+ContextHub::ContextHub(std::optional<std::string> current_instance, std::optional<std::string> selected_account) {
   Context initial;
-  initial.current_instance = settings.current_instance;
-  initial.selected_account = settings.selected_account;
+  initial.current_instance = std::move(current_instance);
+  initial.selected_account = std::move(selected_account);
   sender_ = std::make_shared<Sender>(std::make_shared<Channel>(std::move(initial)));
 }
 
@@ -88,7 +80,7 @@ ContextReceiver ContextHub::subscribe() const {
   return ContextReceiver(sender_->channel, sender_->channel->version());
 }
 
-runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> fn) const {
+tervane_runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> fn) const {
   // The watch hands each value to this mailbox, which takes no time; the subscription's thread
   // calls `fn`.
   struct Mailbox {
@@ -98,7 +90,7 @@ runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> 
     bool ended = false;             // guarded by mutex
   };
   auto mailbox = std::make_shared<Mailbox>();
-  auto watching = std::make_shared<runtime::Subscription>(
+  auto watching = std::make_shared<tervane_runtime::Subscription>(
       sender_->channel->subscribe([mailbox](const Context& value, Channel::Version) {
         {
           std::lock_guard lock(mailbox->mutex);
@@ -119,7 +111,7 @@ runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> 
       fn(value);
     }
   });
-  return runtime::Subscription([mailbox, watching, worker] {
+  return tervane_runtime::Subscription([mailbox, watching, worker] {
     watching->reset();
     {
       std::lock_guard lock(mailbox->mutex);
@@ -172,27 +164,23 @@ void ContextHub::bump(RevisionKind kind) {
   });
 }
 
-void ContextHub::settings_saved(const settings::LauncherSettings& now,
-                                const settings::LauncherSettings& before) {
+void ContextHub::settings_saved(const SettingsChange& change) {
   sender_->channel->modify([&](Context& context) {
     bool changed = false;
-    if (now.current_instance != context.current_instance) {
-      context.current_instance = now.current_instance;
+    if (change.current_instance != context.current_instance) {
+      context.current_instance = change.current_instance;
       changed = true;
     }
-    if (now.accounts != before.accounts || now.selected_account != before.selected_account ||
-        now.auth_servers != before.auth_servers) {
-      context.selected_account = now.selected_account;
+    if (change.accounts) {
+      context.selected_account = change.selected_account;
       ++context.accounts_revision;
       changed = true;
     }
-    if (!same_paths(now.extra_java_roots, before.extra_java_roots) ||
-        !same_paths(now.disabled_java, before.disabled_java) ||
-        now.java_source != before.java_source || now.auto_install_java != before.auto_install_java) {
+    if (change.java) {
       ++context.java_revision;
       changed = true;
     }
-    if (now.plugins != before.plugins) {
+    if (change.plugins) {
       ++context.plugins_revision;
       changed = true;
     }

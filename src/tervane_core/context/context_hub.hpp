@@ -7,7 +7,7 @@
 // settings store (`settings_saved`); each publishes only a real change (`bump` always does).
 // Readers take a copy with `get`, or follow changes through a receiver:
 //
-//   auto hub = ContextHub(settings);
+//   auto hub = ContextHub(settings.current_instance, settings.selected_account);
 //   auto receiver = hub.subscribe();           // the current value counts as seen
 //   while (receiver.changed()) show(receiver.borrow_and_mark());
 //
@@ -23,12 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tervane_core/runtime/subscription.hpp"
-#include "tervane_core/runtime/watch.hpp"
-
-namespace tervane_core::settings {
-struct LauncherSettings;
-}
+#include "tervane_runtime/subscription.hpp"
+#include "tervane_runtime/watch.hpp"
 
 namespace tervane_core::context {
 
@@ -70,6 +66,16 @@ std::vector<std::string> stopped_between(const Context* before, const Context& n
 
 enum class RevisionKind : std::uint8_t { Library = 0, JavaRuntimes = 1 };
 
+// What a settings save changed, as far as the context follows it (see
+// `settings::context_change`).
+struct SettingsChange {
+  std::optional<std::string> current_instance;  // after the save
+  std::optional<std::string> selected_account;  // after the save
+  bool accounts = false;  // the accounts, the selected account or the sign-in servers
+  bool java = false;      // the Java folders, exclusions, source or automatic installation
+  bool plugins = false;
+};
+
 // One subscriber's view of the hub.
 class ContextReceiver {
  public:
@@ -85,7 +91,7 @@ class ContextReceiver {
 
  private:
   friend class ContextHub;
-  using Channel = runtime::Watch<Context>;
+  using Channel = tervane_runtime::Watch<Context>;
   ContextReceiver(std::shared_ptr<Channel> channel, Channel::Version seen)
       : channel_(std::move(channel)), seen_(seen) {}
 
@@ -95,8 +101,8 @@ class ContextReceiver {
 
 class ContextHub {
  public:
-  // No sessions, the current game and selected account of `settings`, every counter 0.
-  explicit ContextHub(const settings::LauncherSettings& settings);
+  // No sessions, the given current game and selected account, every counter 0.
+  ContextHub(std::optional<std::string> current_instance, std::optional<std::string> selected_account);
 
   Context get() const;
   ContextReceiver subscribe() const;
@@ -105,17 +111,17 @@ class ContextHub {
   // a subscriber, so `fn` may read the library or the settings. Values published while `fn`
   // runs are folded into the next call. Ending the subscription waits for a running call,
   // unless it is ended from inside `fn`.
-  [[nodiscard]] runtime::Subscription on_change(std::function<void(const Context&)> fn) const;
+  [[nodiscard]] tervane_runtime::Subscription on_change(std::function<void(const Context&)> fn) const;
 
   // Records a game's session state; publishes only when the list changed.
   void session(std::string_view instance_id, SessionState state);
   // Raises the chosen counter and always publishes.
   void bump(RevisionKind kind);
   // Mirrors what the context follows of a settings save; publishes only on a change.
-  void settings_saved(const settings::LauncherSettings& now, const settings::LauncherSettings& before);
+  void settings_saved(const SettingsChange& change);
 
  private:
-  using Channel = runtime::Watch<Context>;
+  using Channel = tervane_runtime::Watch<Context>;
   // Closes the channel when the last hub handle goes, so receivers learn it ended.
   struct Sender {
     explicit Sender(std::shared_ptr<Channel> c) : channel(std::move(c)) {}

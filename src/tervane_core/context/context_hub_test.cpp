@@ -4,15 +4,10 @@
 
 #include <chrono>
 #include <future>
-#include <ostream>
 #include <thread>
-
-#include "tervane_core/settings/launcher_settings.hpp"
 
 namespace tervane_core::context {
 namespace {
-
-using settings::LauncherSettings;
 
 std::vector<std::pair<std::string, SessionState>> entries(const Context& c) {
   std::vector<std::pair<std::string, SessionState>> out;
@@ -20,15 +15,13 @@ std::vector<std::pair<std::string, SessionState>> entries(const Context& c) {
   return out;
 }
 
-TEST(ContextHub, starts_from_the_settings_with_no_sessions_and_zero_counters) {
-  LauncherSettings settings;
-  settings.current_instance = "pack";
-  ContextHub hub(settings);
+TEST(ContextHub, starts_from_its_initial_values_with_no_sessions_and_zero_counters) {
+  ContextHub hub("pack", std::nullopt);
   EXPECT_EQ(hub.get(), (Context{{}, "pack", std::nullopt, 0, 0, 0, 0}));
 }
 
 TEST(ContextHub, orders_sessions_by_latest_start) {
-  ContextHub hub(LauncherSettings{});
+  ContextHub hub(std::nullopt, std::nullopt);
   hub.session("x", SessionState::Starting);
   hub.session("y", SessionState::Starting);
   hub.session("x", SessionState::Playing);
@@ -41,7 +34,7 @@ TEST(ContextHub, orders_sessions_by_latest_start) {
 }
 
 TEST(ContextHub, wakes_only_on_a_real_session_change) {
-  ContextHub hub(LauncherSettings{});
+  ContextHub hub(std::nullopt, std::nullopt);
   hub.session("x", SessionState::Ended);
   auto receiver = hub.subscribe();
   hub.session("x", SessionState::Ended);
@@ -55,7 +48,7 @@ TEST(ContextHub, wakes_only_on_a_real_session_change) {
 }
 
 TEST(ContextHub, a_busy_receiver_is_woken_once_and_reads_the_newest_value) {
-  ContextHub hub(LauncherSettings{});
+  ContextHub hub(std::nullopt, std::nullopt);
   hub.bump(RevisionKind::Library);
   auto receiver = hub.subscribe();  // the change above counts as seen
   EXPECT_FALSE(receiver.has_changed());
@@ -73,7 +66,7 @@ TEST(ContextHub, a_busy_receiver_is_woken_once_and_reads_the_newest_value) {
 // not stall the publisher. The latch stands for that lock; it is opened after the time-out so
 // a failure does not hang.
 TEST(ContextHub, a_publisher_never_waits_for_a_subscriber) {
-  ContextHub hub(LauncherSettings{});
+  ContextHub hub(std::nullopt, std::nullopt);
   std::promise<void> latch;
   auto opened = latch.get_future().share();
   std::promise<std::uint64_t> seen;
@@ -90,10 +83,10 @@ TEST(ContextHub, a_publisher_never_waits_for_a_subscriber) {
 }
 
 TEST(ContextHub, a_subscriber_may_end_its_own_subscription_and_sees_no_call_after_the_end) {
-  ContextHub hub(LauncherSettings{});
+  ContextHub hub(std::nullopt, std::nullopt);
   std::promise<void> first;
   int calls = 0;
-  runtime::Subscription subscription;
+  tervane_runtime::Subscription subscription;
   subscription = hub.on_change([&](const Context&) {
     ++calls;
     subscription.reset();
@@ -106,7 +99,7 @@ TEST(ContextHub, a_subscriber_may_end_its_own_subscription_and_sees_no_call_afte
 }
 
 TEST(ContextHub, receivers_learn_when_the_last_hub_handle_goes) {
-  std::optional<ContextHub> hub(std::in_place, LauncherSettings{});
+  std::optional<ContextHub> hub(std::in_place, std::nullopt, std::nullopt);
   auto receiver = hub->subscribe();
   std::thread drop([&] { hub.reset(); });
   EXPECT_FALSE(receiver.changed());
@@ -121,49 +114,6 @@ TEST(ContextHub, reports_games_that_started_and_stopped_between_snapshots) {
   EXPECT_EQ(started_between(nullptr, now), (std::vector<std::string>{"c", "a"}));
   EXPECT_TRUE(stopped_between(nullptr, now).empty());
 }
-
-struct SaveCase {
-  const char* name;
-  void (*change)(LauncherSettings&);
-  bool wakes;
-  std::uint64_t accounts, java, plugins;
-};
-
-// Test names show the case, not the bytes of its functions.
-void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
-
-class SettingsSaved : public testing::TestWithParam<SaveCase> {};
-
-TEST_P(SettingsSaved, mirrors_and_counts_only_what_changed) {
-  LauncherSettings before;
-  before.extra_java_roots = {"/a", "/c/d"};
-  before.accounts.emplace_back().name = "Steve";
-  ContextHub hub(before);
-  auto receiver = hub.subscribe();
-  LauncherSettings now = before;
-  GetParam().change(now);
-  hub.settings_saved(now, before);
-  EXPECT_EQ(receiver.has_changed(), GetParam().wakes);
-  auto context = hub.get();
-  EXPECT_EQ(context.accounts_revision, GetParam().accounts);
-  EXPECT_EQ(context.java_revision, GetParam().java);
-  EXPECT_EQ(context.plugins_revision, GetParam().plugins);
-  EXPECT_EQ(context.current_instance, now.current_instance);
-  EXPECT_EQ(context.selected_account, now.selected_account);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ContextHub, SettingsSaved,
-    testing::Values(
-        SaveCase{"memory_only", [](LauncherSettings& s) { s.default_max_memory_mb = 4096; }, false, 0, 0, 0},
-        SaveCase{"current_game", [](LauncherSettings& s) { s.current_instance = "pack"; }, true, 0, 0, 0},
-        SaveCase{"selected_account", [](LauncherSettings& s) { s.selected_account = "Steve"; }, true, 1, 0, 0},
-        SaveCase{"auth_server_added", [](LauncherSettings& s) { s.auth_servers.emplace_back().url = "https://a/"; }, true, 1, 0, 0},
-        SaveCase{"java_roots_reordered", [](LauncherSettings& s) { s.extra_java_roots = {"/c/d", "/a"}; }, true, 0, 1, 0},
-        SaveCase{"java_roots_same_folders", [](LauncherSettings& s) { s.extra_java_roots = {"/a", "/c//d"}; }, false, 0, 0, 0},
-        SaveCase{"auto_install_java", [](LauncherSettings& s) { s.auto_install_java = false; }, true, 0, 1, 0},
-        SaveCase{"plugin_state", [](LauncherSettings& s) { s.plugins["modrinth"].enabled = true; }, true, 0, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tervane_core::context

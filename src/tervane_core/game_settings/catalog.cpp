@@ -7,7 +7,8 @@
 #include <limits>
 #include <system_error>
 
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_json/json.hpp"
 
 namespace tervane_core::game_settings::catalog {
@@ -261,7 +262,7 @@ std::optional<GameSettingValue> decode(std::string_view key, std::string_view ra
   auto entry = find_setting(key);
   if (!entry || *game < entry->since) return std::nullopt;
 
-  const std::string_view text = unicode::trim(raw);
+  const std::string_view text = tervane_text::trim(raw);
   const GameSettingKind& kind = entry->kind;
   switch (kind.tag) {
     case Tag::Boolean:

@@ -12,8 +12,11 @@
 #include <fmt/format.h>
 
 #include "tervane_core/game_settings/catalog.hpp"
-#include "tervane_core/unicode.hpp"
-#include "tervane_transfer/files.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
+#include "tervane_io/descriptor.hpp"
+#include "tervane_io/output_file.hpp"
+#include "tervane_io/publish.hpp"
 
 namespace tervane_core::game_settings {
 namespace {
@@ -32,18 +35,6 @@ std::string_view strip_marks(std::string_view line, bool* had_mark = nullptr) {
 }
 
 GameSettingsError last_os_error() { return GameSettingsError::io(std::error_code(errno, std::generic_category())); }
-
-// Closes the descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { ::close(fd_); }
-
- private:
-  int fd_;
-};
 
 bool same_state(const std::optional<std::string>& current, const std::optional<std::string>& expected) {
   return current == expected;
@@ -123,7 +114,7 @@ GameSettingsResult<std::optional<std::string>> read(const std::filesystem::path&
     if (errno == ELOOP) return std::unexpected(GameSettingsError::invalid("options.txt must not be a symbolic link"));
     return std::unexpected(last_os_error());
   }
-  Descriptor file(fd);
+  tervane_io::Descriptor file(fd);
   struct stat info {};
   if (::fstat(fd, &info) != 0) return std::unexpected(last_os_error());
   if (!S_ISREG(info.st_mode)) return std::unexpected(GameSettingsError::invalid("options.txt is not a regular file"));
@@ -142,7 +133,7 @@ GameSettingsResult<std::optional<std::string>> read(const std::filesystem::path&
   }
   if (filled > max_options_bytes) return std::unexpected(GameSettingsError::invalid("options.txt is too large"));
   text.resize(filled);
-  if (!unicode::is_valid_utf8(text)) {
+  if (!tervane_text::is_valid_utf8(text)) {
     return std::unexpected(GameSettingsError::invalid("options.txt is not lossless UTF-8"));
   }
   return std::optional<std::string>(std::move(text));
@@ -162,7 +153,7 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
 
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(last_os_error());
-  tervane_transfer::OutputFile file(fd);
+  tervane_io::OutputFile file(fd);
 
   // From here on every failure removes the temporary file; a failed removal is ignored.
   auto fail = [&](GameSettingsError error) -> GameSettingsResult<void> {
@@ -182,14 +173,13 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
     return fail(GameSettingsError::invalid("options.txt changed before publication"));
   }
 
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(last_os_error());
+  if (auto published = tervane_io::publish(temporary, path); !published) {
+    return fail(GameSettingsError::io(published.error().code));
+  }
 
   if (!folder.empty()) {
     // Without flushing the folder the rename itself may not survive a power loss.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return std::unexpected(last_os_error());
-    Descriptor directory(dir);
-    if (::fsync(dir) != 0) return std::unexpected(last_os_error());
+    if (auto failed = tervane_io::sync_folder(folder)) return std::unexpected(GameSettingsError::io(failed));
   }
   return {};
 }

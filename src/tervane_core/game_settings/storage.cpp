@@ -6,7 +6,8 @@
 #include <unicode/unistr.h>
 
 #include "tervane_core/storage/sqlite.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::game_settings::storage {
 namespace {
@@ -24,12 +25,12 @@ std::unexpected<GameSettingsError> fail(const std::expected<T, SqliteError>& res
 
 // The trimmed name, or none when it is empty, too long or holds a control character.
 std::optional<std::string> checked_name(std::string_view name) {
-  const std::string_view trimmed = unicode::trim(name);
-  if (!unicode::is_valid_utf8(trimmed)) return std::nullopt;
-  const auto characters = unicode::code_points(trimmed);
+  const std::string_view trimmed = tervane_text::trim(name);
+  if (!tervane_text::is_valid_utf8(trimmed)) return std::nullopt;
+  const auto characters = tervane_text::code_points(trimmed);
   if (characters.empty() || characters.size() > kMaxNameCharacters) return std::nullopt;
   for (char32_t c : characters) {
-    if (unicode::is_control(c)) return std::nullopt;
+    if (tervane_text::is_control(c)) return std::nullopt;
   }
   return std::string(trimmed);
 }

@@ -30,7 +30,7 @@
 
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_core/runtime/semaphore.hpp"
+#include "tervane_runtime/semaphore.hpp"
 
 namespace tervane_core::instances {
 
@@ -104,9 +104,9 @@ class Instances {
 
    private:
     friend class Instances;
-    StoreGuard(runtime::Semaphore::Permit permit, InstanceStore& store)
+    StoreGuard(tervane_runtime::Semaphore::Permit permit, InstanceStore& store)
         : permit_(std::move(permit)), store_(&store) {}
-    runtime::Semaphore::Permit permit_;
+    tervane_runtime::Semaphore::Permit permit_;
     InstanceStore* store_;
   };
 
@@ -151,7 +151,7 @@ class Instances {
   Result<void> start_game(const std::string& id, std::int64_t started);
   void end_game(const std::string& id, std::int64_t started) noexcept;
 
-  runtime::Semaphore store_lock_{1};
+  tervane_runtime::Semaphore store_lock_{1};
   InstanceStore store_;
 
   // Held only for the few table steps of one call, never while waiting for the store lock.

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::instances {
 namespace {
@@ -33,7 +34,7 @@ std::expected<void, CopyError> walk(const fs::path& source, const fs::path& dest
     if (ec) return io_failure(source, ec);
     const fs::path& from = it->path();
     const fs::path name = from.filename();
-    if (top_level && skipped_at_top(lossy_utf8(name.native()), include_worlds)) continue;
+    if (top_level && skipped_at_top(tervane_text::lossy_utf8(name.native()), include_worlds)) continue;
     if (is_cancelled && is_cancelled()) return std::unexpected(CopyError::cancelled());
 
     const fs::file_status status = it->symlink_status(ec);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/plain_id.hpp"
 #include "tervane_core/storage/persist.hpp"
@@ -219,7 +220,7 @@ std::vector<RecoveryNote> recover(const InstanceStore& store) {
     if (ec) break;
     std::error_code type_ec;
     if (!it->is_directory(type_ec) || type_ec) continue;
-    if (!lossy_utf8(it->path().filename().native()).starts_with("delete-")) continue;
+    if (!tervane_text::lossy_utf8(it->path().filename().native()).starts_with("delete-")) continue;
     folders.push_back(it->path());
   }
   std::sort(folders.begin(), folders.end());

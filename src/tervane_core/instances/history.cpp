@@ -11,7 +11,8 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_json/json.hpp"
 
 namespace tervane_core::instances {
@@ -64,7 +65,7 @@ std::expected<HistoryRead, IoError> HistoryLog::read() const {
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
     if (line.ends_with('\r') && end != std::string_view::npos) line.remove_suffix(1);
-    if (unicode::trim(line).empty()) continue;
+    if (tervane_text::trim(line).empty()) continue;
     if (auto event = tervane_json::read<HistoryEvent>(line)) {
       result.events.push_back(std::move(*event));
     } else {

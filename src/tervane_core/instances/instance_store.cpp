@@ -8,7 +8,8 @@
 #include "tervane_core/instances/deletion.hpp"
 #include "tervane_core/instances/staged.hpp"
 #include "tervane_core/storage/sqlite.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::instances {
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 // `max_id_base_bytes`.
 std::string id_base(std::string_view trimmed) {
   std::string mapped;
-  for (const char32_t c : unicode::code_points(trimmed)) {
+  for (const char32_t c : tervane_text::code_points(trimmed)) {
     if (c >= U'A' && c <= U'Z') mapped.push_back(static_cast<char>(c - U'A' + U'a'));
     else if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) mapped.push_back(static_cast<char>(c));
     else mapped.push_back('-');
@@ -116,7 +117,7 @@ storage::LaunchFolders InstanceStore::directories(const InstanceRecord& record) 
 }
 
 StoreResult<std::string> InstanceStore::suggest_id(std::string_view name) const {
-  const std::string_view trimmed = unicode::trim(name);
+  const std::string_view trimmed = tervane_text::trim(name);
   if (trimmed.empty()) return std::unexpected(StoreError::empty_name());
   const std::string base = id_base(trimmed);
 
@@ -161,7 +162,7 @@ StoreResult<InstanceRecord> InstanceStore::create(const NewInstance& request, st
 StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const NewInstance& request,
                                                      InstanceSettings settings, bool installed,
                                                      std::uint64_t time) {
-  const std::string_view name = unicode::trim(request.name);
+  const std::string_view name = tervane_text::trim(request.name);
   if (name.empty()) return std::unexpected(StoreError::empty_name());
   if (!memory_pair_valid(settings.min_memory_mb, settings.max_memory_mb)) {
     return std::unexpected(StoreError::memory_out_of_range());
@@ -203,7 +204,7 @@ StoreResult<void> InstanceStore::change_record(std::string_view id, Change chang
 }
 
 StoreResult<void> InstanceStore::rename(std::string_view id, std::string_view name) {
-  const std::string_view trimmed = unicode::trim(name);
+  const std::string_view trimmed = tervane_text::trim(name);
   if (trimmed.empty()) return std::unexpected(StoreError::empty_name());
   return change_record(id, [&](InstanceRecord& record) { record.name = std::string(trimmed); });
 }
@@ -221,7 +222,7 @@ StoreResult<InstanceRecord> InstanceStore::remove(std::string_view id) {
 
 StoreResult<void> InstanceStore::set_runtime(std::string_view id, std::string_view game_version,
                                              Loader loader, std::optional<std::string> loader_version) {
-  const std::string_view version = unicode::trim(game_version);
+  const std::string_view version = tervane_text::trim(game_version);
   if (version.empty()) return std::unexpected(StoreError::empty_name());
   if (auto ok = check_version_names(version, loader_version); !ok) return std::unexpected(ok.error());
   return change_record(id, [&](InstanceRecord& record) {
@@ -265,7 +266,7 @@ StoreResult<void> InstanceStore::set_source_project(std::string_view id, std::st
 }
 
 StoreResult<void> InstanceStore::create_collection(std::string_view name) {
-  const std::string_view trimmed = unicode::trim(name);
+  const std::string_view trimmed = tervane_text::trim(name);
   if (trimmed.empty()) return std::unexpected(StoreError::empty_name());
   for (const Collection& collection : index_.collections) {
     if (collection.name == trimmed) return std::unexpected(StoreError::collection_exists(std::string(trimmed)));
@@ -284,7 +285,7 @@ StoreResult<void> InstanceStore::delete_collection(std::string_view name) {
 }
 
 StoreResult<void> InstanceStore::rename_collection(std::string_view old_name, std::string_view new_name) {
-  const std::string_view trimmed = unicode::trim(new_name);
+  const std::string_view trimmed = tervane_text::trim(new_name);
   if (trimmed.empty()) return std::unexpected(StoreError::empty_name());
   if (trimmed != old_name) {
     for (const Collection& collection : index_.collections) {

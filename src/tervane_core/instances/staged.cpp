@@ -9,7 +9,8 @@
 
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/plain_id.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::instances {
 namespace {
@@ -112,7 +113,7 @@ std::vector<RecoveryNote> recover(const InstanceStore& store) {
     std::error_code type_ec;
     if (!it->is_directory(type_ec) || type_ec) continue;
     const std::string name = it->path().filename().string();
-    if (!unicode::is_valid_utf8(name)) continue;
+    if (!tervane_text::is_valid_utf8(name)) continue;
     for (std::string_view prefix : {"import-", "copy-"}) {
       if (name.starts_with(prefix)) {
         leftovers.push_back({it->path(), name.substr(prefix.size())});

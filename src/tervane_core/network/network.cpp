@@ -40,8 +40,8 @@ Result<tt::SourceChain> Network::chain() const {
   return std::move(*chain);
 }
 
-activity::Traffic Network::traffic() const {
-  return activity::Traffic{budget_.open(), budget_.size(), budget_.received()};
+Traffic Network::traffic() const {
+  return Traffic{budget_.open(), budget_.size(), budget_.received()};
 }
 
 }  // namespace tervane_core::network

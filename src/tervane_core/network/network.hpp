@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/network/traffic.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_transfer/budget.hpp"
@@ -51,7 +51,7 @@ class Network {
   Result<tervane_transfer::SourceChain> chain() const;
 
   // The budget's counters for the activity view.
-  activity::Traffic traffic() const;
+  Traffic traffic() const;
 
   const std::filesystem::path& partial_downloads() const noexcept { return partial_downloads_; }
   const std::shared_ptr<const tervane_transfer::Transport>& transport() const noexcept { return transport_; }

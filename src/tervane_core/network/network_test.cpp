@@ -45,7 +45,7 @@ TEST(Network, the_budget_follows_the_concurrency_setting) {
   ASSERT_TRUE(settings->lock()->set_download_concurrency(3).has_value());
   (void)copy.connections();
   EXPECT_EQ(engine.budget.size(), 3u);
-  EXPECT_EQ(network.traffic(), (activity::Traffic{0, 3, 0}));
+  EXPECT_EQ(network.traffic(), (Traffic{0, 3, 0}));
   EXPECT_EQ(network.partial_downloads(), dir.path() / "partial-downloads");
 }
 

@@ -6,7 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::platform {
 namespace {
@@ -30,7 +31,7 @@ std::optional<std::uint64_t> read_sysctl_memsize() {
 }  // namespace
 
 std::optional<std::uint64_t> parse_memsize_output(std::string_view output) {
-  if (!unicode::is_valid_utf8(output)) return std::nullopt;
+  if (!tervane_text::is_valid_utf8(output)) return std::nullopt;
   // Unicode whitespace beyond ASCII never appears in a number tool's output; a text holding
   // it is not a number either way.
   while (!output.empty() && is_ascii_space(output.front())) output.remove_prefix(1);

@@ -60,7 +60,7 @@ TEST_F(CurrentGame, settles_the_shared_store_and_tells_the_hub) {
     ASSERT_TRUE(store->create({.name = "Second", .game_version = "1.21.1"}, 200));
   }
   auto store = open_with("deleted");
-  context::ContextHub hub(store.settings());
+  context::ContextHub hub(store.settings().current_instance, store.settings().selected_account);
   store.publish_to(hub);
   SharedSettings shared(std::move(store));
 

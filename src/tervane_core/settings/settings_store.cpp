@@ -5,7 +5,8 @@
 #include "tervane_core/settings/mirror_presets.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::settings {
 namespace {
@@ -32,7 +33,7 @@ std::optional<std::string> first_key(const std::vector<AccountEntry>& accounts) 
   return accounts.front().key();
 }
 
-bool blank(std::string_view text) { return unicode::trim(text).empty(); }
+bool blank(std::string_view text) { return tervane_text::trim(text).empty(); }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -60,6 +61,28 @@ SettingsResult<SettingsStore> SettingsStore::open(const std::filesystem::path& r
                        std::move(endpoints));
 }
 
+namespace {
+
+// Paths compare component by component, so "a/b" and "a//b" are the same folder.
+bool same_paths(const std::vector<std::filesystem::path>& a, const std::vector<std::filesystem::path>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return x.compare(y) == 0; });
+}
+
+}  // namespace
+
+context::SettingsChange context_change(const LauncherSettings& now, const LauncherSettings& before) {
+  return context::SettingsChange{
+      .current_instance = now.current_instance,
+      .selected_account = now.selected_account,
+      .accounts = now.accounts != before.accounts || now.selected_account != before.selected_account ||
+                  now.auth_servers != before.auth_servers,
+      .java = !same_paths(now.extra_java_roots, before.extra_java_roots) ||
+              !same_paths(now.disabled_java, before.disabled_java) || now.java_source != before.java_source ||
+              now.auto_install_java != before.auto_install_java,
+      .plugins = now.plugins != before.plugins,
+  };
+}
+
 void SettingsStore::publish_to(context::ContextHub hub) { hub_ = std::move(hub); }
 
 SettingsResult<> SettingsStore::save(LauncherSettings next) {
@@ -67,7 +90,7 @@ SettingsResult<> SettingsStore::save(LauncherSettings next) {
     return std::unexpected(SettingsError::storage(std::move(saved.error())));
   }
   std::swap(current_, next);
-  if (hub_) hub_->settings_saved(current_, next);
+  if (hub_) hub_->settings_saved(context_change(current_, next));
   return {};
 }
 

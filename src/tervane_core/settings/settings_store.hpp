@@ -34,6 +34,9 @@
 
 namespace tervane_core::settings {
 
+// What the context hub follows of a save from `before` to `now`.
+context::SettingsChange context_change(const LauncherSettings& now, const LauncherSettings& before);
+
 template <class T = void>
 using SettingsResult = std::expected<T, SettingsError>;
 

@@ -44,7 +44,7 @@ class SettingsStoreTest : public testing::Test {
     auto opened = SettingsStore::open(dir.path());
     ASSERT_TRUE(opened) << opened.error().message();
     store.emplace(std::move(*opened));
-    hub.emplace(store->settings());
+    hub.emplace(store->settings().current_instance, store->settings().selected_account);
     store->publish_to(*hub);
     receiver.emplace(hub->subscribe());
   }

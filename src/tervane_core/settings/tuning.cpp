@@ -3,7 +3,8 @@
 #include <limits>
 
 #include "tervane_core/display.hpp"
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::settings {
 
@@ -17,23 +18,23 @@ namespace {
 
 // Tabs are allowed wherever this rule applies.
 bool has_control_character(std::string_view text) {
-  for (const char32_t c : unicode::code_points(text)) {
-    if (c != U'\t' && unicode::is_control(c)) return true;
+  for (const char32_t c : tervane_text::code_points(text)) {
+    if (c != U'\t' && tervane_text::is_control(c)) return true;
   }
   return false;
 }
 
 bool valid_environment_name(std::string_view name) {
   if (name.empty()) return false;
-  for (const char32_t c : unicode::code_points(name)) {
-    if (c == U'=' || unicode::is_whitespace(c) || unicode::is_control(c)) return false;
+  for (const char32_t c : tervane_text::code_points(name)) {
+    if (c == U'=' || tervane_text::is_white_space(c) || tervane_text::is_control(c)) return false;
   }
   return true;
 }
 
 std::optional<std::string> trimmed(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  return std::string(unicode::trim(*text));
+  return std::string(tervane_text::trim(*text));
 }
 
 // A launcher-wide command that trims to nothing is no command at all.
@@ -76,7 +77,7 @@ std::optional<QuickPlayProblem> world_problem(std::string_view name) {
 }
 
 std::optional<QuickPlayProblem> server_problem(std::string_view address) {
-  address = unicode::trim(address);
+  address = tervane_text::trim(address);
   std::string_view host = address;
   std::optional<std::string_view> port;
   if (const auto colon = address.find(':');
@@ -85,8 +86,8 @@ std::optional<QuickPlayProblem> server_problem(std::string_view address) {
     port = address.substr(colon + 1);
   }
   if (host.empty() || host.size() > 255) return QuickPlayProblem::HostInvalid;
-  for (const char32_t c : unicode::code_points(host)) {
-    if (unicode::is_whitespace(c) || unicode::is_control(c) || c == U'/') {
+  for (const char32_t c : tervane_text::code_points(host)) {
+    if (tervane_text::is_white_space(c) || tervane_text::is_control(c) || c == U'/') {
       return QuickPlayProblem::HostInvalid;
     }
   }
@@ -190,9 +191,9 @@ InstanceLaunch InstanceLaunch::normalized() && {
     std::visit(
         [](auto& target) {
           if constexpr (std::is_same_v<std::decay_t<decltype(target)>, QuickPlayWorld>) {
-            target.name = std::string(unicode::trim(target.name));
+            target.name = std::string(tervane_text::trim(target.name));
           } else {
-            target.address = std::string(unicode::trim(target.address));
+            target.address = std::string(tervane_text::trim(target.address));
           }
         },
         *quick_play);
@@ -210,7 +211,7 @@ std::optional<TuningError> InstanceLaunch::validate() const {
   check.pre_launch = pre_launch;
   check.post_exit = post_exit;
   // A blank wrapper override clears the wrapper; it has nothing to split.
-  if (wrapper && !unicode::trim(*wrapper).empty()) check.wrapper = wrapper;
+  if (wrapper && !tervane_text::trim(*wrapper).empty()) check.wrapper = wrapper;
   if (auto error = check.validate()) return error;
   if (quick_play && quick_play_problem(*quick_play)) {
     return TuningError(TuningError::Kind::QuickPlayTarget);
@@ -258,7 +259,7 @@ std::optional<std::vector<std::string>> split_words(std::string_view text) {
   std::string word;
   bool quoted_mark = false;
   char32_t quote = 0;  // the open quote mark, or 0 outside quotes
-  const auto chars = unicode::code_points(text);
+  const auto chars = tervane_text::code_points(text);
   const auto finish_word = [&] {
     if (!word.empty() || quoted_mark) words.push_back(std::move(word));
     word.clear();
@@ -269,20 +270,20 @@ std::optional<std::vector<std::string>> split_words(std::string_view text) {
     if (c == U'\\' && quote != U'\'') {
       // A backslash takes the next character as it is, except between single quotes.
       if (++i == chars.size()) return std::nullopt;
-      unicode::append_utf8(word, chars[i]);
+      tervane_text::append_utf8(word, chars[i]);
     } else if (quote != 0) {
       if (c == quote) {
         quote = 0;
       } else {
-        unicode::append_utf8(word, c);
+        tervane_text::append_utf8(word, c);
       }
-    } else if (unicode::is_whitespace(c)) {
+    } else if (tervane_text::is_white_space(c)) {
       finish_word();
     } else if (c == U'\'' || c == U'"') {
       quote = c;
       quoted_mark = true;
     } else {
-      unicode::append_utf8(word, c);
+      tervane_text::append_utf8(word, c);
     }
   }
   if (quote != 0) return std::nullopt;
@@ -294,7 +295,7 @@ std::vector<std::string> clean_lines(std::vector<std::string> lines) {
   std::vector<std::string> out;
   out.reserve(lines.size());
   for (auto& line : lines) {
-    const std::string_view kept = unicode::trim(line);
+    const std::string_view kept = tervane_text::trim(line);
     if (!kept.empty()) out.emplace_back(kept);
   }
   return out;

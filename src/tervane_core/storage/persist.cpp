@@ -1,38 +1,17 @@
 #include "tervane_core/storage/persist.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <limits>
-#include <span>
 
-#include "tervane_core/unicode.hpp"
-#include "tervane_transfer/files.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
+#include "tervane_io/descriptor.hpp"
+#include "tervane_io/publish.hpp"
 
 namespace tervane_core::storage::persist {
 namespace {
 
-std::error_code last_errno() { return {errno, std::generic_category()}; }
-
 PersistError storage_error(std::error_code code) { return PersistError::storage(code.message(), code); }
-
-// Closes on scope exit.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-std::expected<void, std::error_code> sync_fd(int fd) {
-  while (::fsync(fd) != 0) {
-    if (errno != EINTR) return std::unexpected(last_errno());
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -97,54 +76,24 @@ std::expected<std::filesystem::path, std::error_code> set_aside(const std::files
 
 std::expected<std::optional<std::string>, PersistError> read_text(
     const std::filesystem::path& file) {
-  Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>{};
-    return std::unexpected(storage_error(last_errno()));
-  }
-  std::string text;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(storage_error(last_errno()));
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  if (!unicode::is_valid_utf8(text)) {
+  auto text = tervane_io::read_whole_file(file);
+  if (!text) return std::unexpected(storage_error(text.error()));
+  if (*text && !tervane_text::is_valid_utf8(**text)) {
     return std::unexpected(PersistError::storage("stream did not contain valid UTF-8",
                                                  std::make_error_code(std::errc::illegal_byte_sequence)));
   }
-  return std::optional<std::string>(std::move(text));
+  return std::move(*text);
 }
 
 std::expected<void, PersistError> write_text(const std::filesystem::path& file,
                                              std::string_view text) {
-  const std::filesystem::path parent = file.parent_path();
   std::filesystem::path temporary = file;
   temporary += ".tmp";
-  {
-    // `open` also creates the missing parent folders.
-    auto out = tervane_transfer::OutputFile::open(temporary, true);
-    if (!out) return std::unexpected(storage_error(out.error()));
-    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (auto failed = out->write_all(bytes)) return std::unexpected(storage_error(failed));
-    // Without this the rename can reach the disk before the data, and a power loss leaves
-    // an empty document where a whole one stood.
-    if (auto failed = out->sync()) return std::unexpected(storage_error(failed));
-    if (auto failed = out->close()) return std::unexpected(storage_error(failed));
-  }
-
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) return std::unexpected(storage_error(ec));
-
-  // The rename itself lives in the folder; a failed folder flush is not worth failing a save
-  // whose data is already in place.
-  Fd folder{::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (folder.fd >= 0) (void)sync_fd(folder.fd);
+  // Without the data flush the rename can reach the disk before the data, and a power loss
+  // leaves an empty document where a whole one stood. A failed folder flush is not worth
+  // failing a save whose data is already in place.
+  auto written = tervane_io::write_and_publish(file, text, temporary, tervane_io::durable);
+  if (!written) return std::unexpected(storage_error(written.error().code));
   return {};
 }
 

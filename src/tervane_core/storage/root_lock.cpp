@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_io/descriptor.hpp"
 
 namespace tervane_core::storage {
 namespace {
@@ -22,20 +23,19 @@ Result<RootLock> RootLock::acquire(const std::filesystem::path& root) {
   std::filesystem::create_directories(layout.locks(), ec);
   if (ec) return std::unexpected(io_error(ec));
 
-  const int fd = ::open(layout.writer_lock().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(io_error(std::error_code(errno, std::generic_category())));
+  auto file = tervane_io::Descriptor::open(layout.writer_lock(), O_RDWR | O_CREAT);
+  if (!file) return std::unexpected(io_error(file.error()));
 
   int rc = 0;
   do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    rc = ::flock(file->get(), LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
     const int error = errno;
-    ::close(fd);
     if (error == EWOULDBLOCK) return std::unexpected(ServiceError::data_in_use(root));
     return std::unexpected(io_error(std::error_code(error, std::generic_category())));
   }
-  return RootLock(fd);
+  return RootLock(file->release());
 }
 
 RootLock::RootLock(RootLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }

@@ -6,13 +6,14 @@
 #include <fstream>
 #include <vector>
 
-#include <openssl/evp.h>
-
-#include "tervane_core/unicode.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_core/wallpaper/codecs.hpp"
 #include "tervane_core/wallpaper/picture.hpp"
 #include "tervane_core/wallpaper/resample.hpp"
-#include "tervane_transfer/files.hpp"
+#include "tervane_io/digest.hpp"
+#include "tervane_io/hex.hpp"
+#include "tervane_io/publish.hpp"
 
 namespace tervane_core::wallpaper {
 namespace {
@@ -32,18 +33,8 @@ std::expected<std::vector<std::uint8_t>, WallpaperError> read_all(const fs::path
 }
 
 std::string file_name(const std::vector<std::uint8_t>& jpeg) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(jpeg.data(), jpeg.size(), digest, &length, EVP_sha1(), nullptr);
-  return fmt::format("{}{:02x}{:02x}{:02x}{:02x}.jpg", prefix, digest[0], digest[1], digest[2], digest[3]);
-}
-
-std::expected<void, WallpaperError> write_file(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-  auto out = tervane_transfer::OutputFile::open(file, true);
-  if (!out) return std::unexpected(WallpaperError::storage(out.error()));
-  if (auto failed = out->write_all(bytes)) return std::unexpected(WallpaperError::storage(failed));
-  if (auto failed = out->close()) return std::unexpected(WallpaperError::storage(failed));
-  return {};
+  const auto digest = tervane_io::digest(tervane_io::DigestKind::Sha1, jpeg);
+  return fmt::format("{}{}.jpg", prefix, tervane_io::encode_lower_hex(std::span(digest).first(4)));
 }
 
 }  // namespace
@@ -85,9 +76,9 @@ std::expected<std::string, WallpaperError> import_wallpaper(const fs::path& sour
   fs::create_directories(folder, ec);
   if (ec) return std::unexpected(WallpaperError::storage(ec));
   auto partial = folder / (name + ".partial");
-  if (auto written = write_file(partial, *jpeg); !written) return std::unexpected(written.error());
-  fs::rename(partial, folder / name, ec);
-  if (ec) return std::unexpected(WallpaperError::storage(ec));
+  if (auto written = tervane_io::write_and_publish(folder / name, *jpeg, partial); !written) {
+    return std::unexpected(WallpaperError::storage(written.error().code));
+  }
   remove_wallpapers(folder, name);
   return name;
 }
@@ -99,7 +90,7 @@ void remove_wallpapers(const fs::path& folder, const std::optional<std::string>&
   for (; entries != fs::directory_iterator(); entries.increment(ec)) {
     if (ec) return;
     auto name = entries->path().filename().string();
-    if (!unicode::is_valid_utf8(name) || name.size() < prefix.size() || !name.starts_with(prefix)) continue;
+    if (!tervane_text::is_valid_utf8(name) || name.size() < prefix.size() || !name.starts_with(prefix)) continue;
     if (keep && name == *keep) continue;
     std::error_code ignored;
     fs::remove(entries->path(), ignored);

@@ -9,7 +9,7 @@
 
 #include "tervane_json/detail/failure.hpp"
 #include "tervane_json/detail/tree.hpp"
-#include "tervane_json/detail/utf8.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_json/json.hpp"
 
 namespace tervane_json::detail {
@@ -266,7 +266,7 @@ void TextReader::parse_string_slow(std::string& out) {
       fail("control character (\\u0000-\\u001F) found while parsing a string");
     }
     if (c >= 0x80) {
-      std::size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_), uend);
+      std::size_t n = tervane_text::sequence_length(reinterpret_cast<const unsigned char*>(p_), uend);
       if (n == 0) {
         ++p_;
         fail("invalid unicode code point");
@@ -305,7 +305,7 @@ void TextReader::parse_string_slow(std::string& out) {
           if (low < 0xDC00 || low > 0xDFFF) fail("lone leading surrogate in hex escape");
           cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
-        append_utf8(out, cp);
+        tervane_text::append_utf8(out, cp);
         break;
       }
       default:

@@ -7,7 +7,7 @@
 
 #include "tervane_json/detail/failure.hpp"
 #include "tervane_json/detail/tree.hpp"
-#include "tervane_json/detail/utf8.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_json::detail {
 
@@ -15,7 +15,7 @@ namespace {
 using Tree = nlohmann::ordered_json;
 
 void check_text(Writer& writer, std::string_view text) {
-  if (!valid_utf8(text)) writer.fail(fmt::format("text is not valid UTF-8: {}", describe_string(text)));
+  if (!tervane_text::is_valid_utf8(text)) writer.fail(fmt::format("text is not valid UTF-8: {}", describe_string(text)));
 }
 
 // Walks a tree through a writer, so that values nested in records are laid out like the rest.

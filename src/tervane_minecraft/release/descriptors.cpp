@@ -1,13 +1,14 @@
 #include "tervane_minecraft/release/descriptors.hpp"
 
-#include "tervane_minecraft/detail/text.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 #include <algorithm>
 
 namespace tervane_minecraft::release {
 namespace {
 
-using detail::equals_ignoring_ascii_case;
+using tervane_text::equals_ignoring_ascii_case;
 
 bool is_sha1_text(std::string_view text) {
   return text.size() == 40 && std::all_of(text.begin(), text.end(), [](char c) {

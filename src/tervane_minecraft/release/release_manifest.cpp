@@ -1,6 +1,7 @@
 #include "tervane_minecraft/release/release_manifest.hpp"
 
-#include "tervane_minecraft/detail/text.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_json/json.hpp"
 
 namespace tervane_minecraft::release {
@@ -50,7 +51,7 @@ tervane_json::Record<ReleaseManifest> json_record(tervane_json::Tag<ReleaseManif
 std::expected<ReleaseManifest, ReleaseError> ReleaseManifest::decode_json(std::string_view text) {
   auto manifest = tervane_json::read<ReleaseManifest>(text);
   if (!manifest) return std::unexpected(ReleaseError::json(std::move(manifest.error())));
-  if (detail::is_blank(manifest->id)) return std::unexpected(ReleaseError::missing_id());
+  if (tervane_text::is_blank(manifest->id)) return std::unexpected(ReleaseError::missing_id());
   return std::move(*manifest);
 }
 

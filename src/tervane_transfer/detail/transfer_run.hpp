@@ -46,7 +46,7 @@ class TransferRun {
   TransferRequest request_;
   CancellationToken token_;
   std::shared_ptr<Signal> signal_;
-  tervane_core::runtime::Subscription token_subscription_;
+  tervane_runtime::Subscription token_subscription_;
 
   std::optional<Connection> connection_;
   std::filesystem::path part_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "tervane_text/utf8.hpp"
 #include "xaero_core/codec/detail/embedded_table.hpp"
 
 namespace xaero_core::codec::legacy {
@@ -11,36 +12,6 @@ namespace {
 constexpr std::size_t kEntries = 4096;
 constexpr std::string_view kAir = "minecraft:air";
 constexpr std::string_view kPlains = "minecraft:plains";
-
-// UTF-8 with every invalid sequence replaced by U+FFFD.
-std::string sanitize_utf8(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  auto cont = [&](std::size_t i) { return i < bytes.size() && (bytes[i] & 0xC0) == 0x80; };
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::uint8_t b = bytes[i];
-    std::size_t n = 0;
-    if (b < 0x80) {
-      n = 1;
-    } else if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
-      n = 2;
-    } else if ((b & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
-      const std::uint8_t b1 = bytes[i + 1];
-      if (!(b == 0xE0 && b1 < 0xA0) && !(b == 0xED && b1 >= 0xA0)) n = 3;
-    } else if (b >= 0xF0 && b <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      const std::uint8_t b1 = bytes[i + 1];
-      if (!(b == 0xF0 && b1 < 0x90) && !(b == 0xF4 && b1 >= 0x90)) n = 4;
-    }
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      i += 1;
-    } else {
-      out.append(reinterpret_cast<const char*>(bytes.data() + i), n);
-      i += n;
-    }
-  }
-  return out;
-}
 
 struct BiomeTable {
   std::array<std::string_view, 183> names{};
@@ -119,7 +90,8 @@ std::optional<LegacyBlocks> parse(std::span<const std::uint8_t> bytes) {
     if (!length || bytes.size() - pos < *length) {
       return std::nullopt;
     }
-    table.names.push_back(sanitize_utf8(bytes.subspan(pos, *length)));
+    const auto name = bytes.subspan(pos, *length);
+    table.names.push_back(tervane_text::lossy_utf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())));
     pos += *length;
   }
   table.ids.reserve(kEntries);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "xaero_core/codec/java_utf.hpp"
+#include "tervane_text/modified_utf8.hpp"
 
 namespace xaero_core::codec::nbt {
 namespace {
@@ -103,7 +103,7 @@ std::expected<std::optional<std::string>, SkimFailure> skim_compound(Rd& rd, boo
       if (!text) {
         return fail();
       }
-      captured = decode_java_utf(*text);
+      captured = tervane_text::decode_modified_utf8(*text);
       continue;
     }
     if (!skim_payload(rd, *type, depth + 1)) {
@@ -180,7 +180,7 @@ std::expected<Record, SkimFailure> read_state_nbt(Rd& rd, std::uint16_t major) {
     if (*type == kString && name == "id") {
       written_name = "Name";
       if (!record.name) {
-        record.name = decode_java_utf(payload.subspan(2));
+        record.name = tervane_text::decode_modified_utf8(payload.subspan(2));
       }
     } else if ((*type == kString && name == "Name") || (*type == kCompound && name == "Properties")) {
       continue;  // the newer keys of the same record win

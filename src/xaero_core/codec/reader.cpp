@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "xaero_core/codec/java_utf.hpp"
+#include "tervane_text/modified_utf8.hpp"
 #include "xaero_core/codec/legacy.hpp"
 #include "xaero_core/codec/nbt.hpp"
 
@@ -99,7 +99,7 @@ std::optional<std::uint32_t> read_biome(Rd& rd, std::uint32_t p, const Version& 
   if (!length) return std::nullopt;
   auto bytes = rd.take(*length);
   if (!bytes) return std::nullopt;
-  return ctx.palettes.push_biome(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), decode_java_utf(*bytes));
+  return ctx.palettes.push_biome(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), tervane_text::decode_modified_utf8(*bytes));
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// A POSIX file descriptor owned by one object and closed when it is destroyed, with the few
+// calls around it that the rest of the code base would otherwise write again.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace tervane_io {
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { (void)close(); }
+
+  // `::open` with O_CLOEXEC added, retried when interrupted.
+  [[nodiscard]] static std::expected<Descriptor, std::error_code> open(const std::filesystem::path& path, int flags,
+                                                                       int mode = 0666);
+
+  int get() const noexcept { return fd_; }
+  bool is_open() const noexcept { return fd_ >= 0; }
+  // Gives up ownership without closing.
+  [[nodiscard]] int release() noexcept { return std::exchange(fd_, -1); }
+  std::error_code close() noexcept;
+
+ private:
+  int fd_ = -1;
+};
+
+// Flushes a folder so that a rename or a new entry in it survives a power loss. An empty
+// path is the current folder.
+[[nodiscard]] std::error_code sync_folder(const std::filesystem::path& folder);
+
+// The whole file; no value when it does not exist.
+[[nodiscard]] std::expected<std::optional<std::string>, std::error_code> read_whole_file(
+    const std::filesystem::path& path);
+
+}  // namespace tervane_io

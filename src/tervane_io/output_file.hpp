@@ -1,0 +1,53 @@
+#pragma once
+// A file open for writing (POSIX descriptor), closed when destroyed.
+//
+//   auto out = OutputFile::open(path, /*truncate=*/true);
+//   if (auto error = out->write_all(bytes)) ...
+//   if (auto error = out->sync()) ...
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+#include "tervane_io/descriptor.hpp"
+
+namespace tervane_io {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  explicit OutputFile(int descriptor) : fd_(descriptor) {}
+  explicit OutputFile(Descriptor descriptor) : fd_(descriptor.release()) {}
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Creates missing parent folders; truncates when `truncate`. Mode 0666 before the umask.
+  [[nodiscard]] static std::expected<OutputFile, std::error_code> open(const std::filesystem::path& path, bool truncate);
+
+  bool is_open() const { return fd_ >= 0; }
+  int descriptor() const { return fd_; }
+  // Writes everything at the current position.
+  [[nodiscard]] std::error_code write_all(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] std::error_code write_all(std::string_view bytes);
+  // Writes everything at `offset`, leaving the position alone.
+  [[nodiscard]] std::error_code write_all_at(std::span<const std::uint8_t> bytes, std::uint64_t offset);
+  [[nodiscard]] std::error_code set_length(std::uint64_t length);
+  [[nodiscard]] std::error_code seek(std::uint64_t offset);
+  // Makes the bytes and the length durable (not the timestamps, which nothing reads back).
+  [[nodiscard]] std::error_code sync();
+  // Asks the system to start writing `length` bytes from `offset` to disk without waiting for
+  // it, so that a later `sync` of a large file has little left to do. Best effort.
+  void start_writeback(std::uint64_t offset, std::uint64_t length);
+  std::error_code close();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace tervane_io

@@ -1,0 +1,58 @@
+#include "tervane_io/publish.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_io {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Publish, write_and_publish_replaces_the_destination_whole_with_every_flush_choice) {
+  tervane_testkit::TempDir dir;
+  const auto target = dir.write("deep/doc.json", "old");
+  for (const auto& options : {PublishOptions{}, durable,
+                              PublishOptions{.flush_data = true, .flush_folder = FolderFlush::Required}}) {
+    ASSERT_TRUE(write_and_publish(target, std::string_view("new"), dir.path() / "deep/doc.json.tmp", options));
+    EXPECT_EQ(contents(target), "new");
+    EXPECT_FALSE(fs::exists(dir.path() / "deep/doc.json.tmp"));
+  }
+}
+
+TEST(Publish, a_failed_rename_names_the_destination_and_keeps_it) {
+  tervane_testkit::TempDir dir;
+  const auto target = dir.write("doc", "old");
+  auto failed = publish(dir.path() / "no-such-temporary", target, {});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().path, target);
+  EXPECT_EQ(contents(target), "old");
+}
+
+TEST(Publish, temporary_siblings_are_hidden_unique_and_beside_the_destination) {
+  tervane_testkit::TempDir dir;
+  const auto destination = dir.path() / "new/a.jar";
+  auto first = create_temporary_sibling(destination);
+  auto second = create_temporary_sibling(destination);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->path, second->path);
+  EXPECT_EQ(first->path.parent_path(), destination.parent_path());
+  EXPECT_TRUE(first->path.filename().string().starts_with(".a.jar.tervane."));
+  EXPECT_TRUE(first->path.filename().string().ends_with(".part"));
+  ASSERT_FALSE(first->file.write_all(std::string_view("x")));
+  ASSERT_TRUE(publish(first->path, destination, {.flush_data = true}));
+  EXPECT_EQ(contents(destination), "x");
+  EXPECT_EQ(destination_file_name(dir.path() / "\xff"), "download");
+}
+
+}  // namespace
+}  // namespace tervane_io

@@ -1,0 +1,103 @@
+#pragma once
+// An unbounded queue between any number of senders and receivers. Sending never waits; each
+// message goes to exactly one receiver, in sending order. After `close` no message is accepted,
+// receivers drain what is queued and then get nothing.
+//
+//   Channel<LaunchUpdate> updates;
+//   updates.send(LaunchUpdate{...});         // producer
+//   while (auto update = updates.recv()) {   // consumer; ends once closed and drained
+//     show(*update);
+//   }
+//
+// Every member is thread-safe.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace tervane_runtime {
+
+template <class T>
+class Channel {
+ public:
+  Channel() = default;
+  ~Channel() = default;
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  // False (and the message is dropped) once the channel is closed.
+  bool send(T message) {
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_) return false;
+      queue_.push_back(std::move(message));
+    }
+    wake_.notify_one();
+    return true;
+  }
+
+  // Blocks until a message; nothing once the channel is closed and drained.
+  std::optional<T> recv() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return !queue_.empty() || closed_; });
+    return pop();
+  }
+
+  // Nothing when no message is queued now; `is_closed` tells an empty open channel apart.
+  std::optional<T> try_recv() {
+    std::lock_guard lock(mutex_);
+    return pop();
+  }
+
+  // As `recv`, giving nothing also when `timeout` passes first.
+  template <class Rep, class Period>
+  std::optional<T> recv_for(std::chrono::duration<Rep, Period> timeout) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, timeout, [&] { return !queue_.empty() || closed_; });
+    return pop();
+  }
+
+  // Refuses further messages and wakes every waiting receiver; queued messages stay readable.
+  void close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    wake_.notify_all();
+  }
+
+  bool is_closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+  }
+
+  // True once closed and every message has been taken.
+  bool is_finished() const {
+    std::lock_guard lock(mutex_);
+    return closed_ && queue_.empty();
+  }
+
+  std::size_t size() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+  }
+
+ private:
+  std::optional<T> pop() {
+    if (queue_.empty()) return std::nullopt;
+    std::optional<T> message(std::move(queue_.front()));
+    queue_.pop_front();
+    return message;
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<T> queue_;
+  bool closed_ = false;
+};
+
+}  // namespace tervane_runtime

@@ -1,0 +1,89 @@
+#include "tervane_runtime/channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace tervane_runtime {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Channel, delivers_in_order_and_drains_after_close) {
+  Channel<std::unique_ptr<int>> channel;
+  EXPECT_TRUE(channel.send(std::make_unique<int>(1)));
+  EXPECT_TRUE(channel.send(std::make_unique<int>(2)));
+  channel.close();
+  EXPECT_FALSE(channel.send(std::make_unique<int>(3)));
+  EXPECT_FALSE(channel.is_finished());
+  EXPECT_EQ(**channel.recv(), 1);
+  EXPECT_EQ(**channel.try_recv(), 2);
+  EXPECT_EQ(channel.recv(), std::nullopt);
+  EXPECT_TRUE(channel.is_finished());
+}
+
+TEST(Channel, close_wakes_every_blocked_receiver) {
+  Channel<int> channel;
+  std::vector<std::future<std::optional<int>>> receivers;
+  for (int i = 0; i < 3; ++i) {
+    receivers.push_back(std::async(std::launch::async, [&] { return channel.recv(); }));
+  }
+  channel.send(9);
+  channel.close();
+  int values = 0;
+  for (auto& r : receivers) {
+    if (auto v = r.get()) {
+      EXPECT_EQ(*v, 9);
+      ++values;
+    }
+  }
+  EXPECT_EQ(values, 1);
+}
+
+TEST(Channel, try_and_timed_receives_give_nothing_on_an_empty_open_channel) {
+  Channel<int> channel;
+  EXPECT_EQ(channel.try_recv(), std::nullopt);
+  EXPECT_EQ(channel.recv_for(1ms), std::nullopt);
+  EXPECT_FALSE(channel.is_closed());
+  channel.send(4);
+  EXPECT_EQ(channel.recv_for(1ms), 4);
+}
+
+TEST(Channel, many_senders_and_receivers_deliver_each_message_exactly_once) {
+  Channel<int> channel;
+  constexpr int kSenders = 4;
+  constexpr int kPerSender = 1000;
+  std::vector<std::future<std::vector<int>>> receivers;
+  for (int r = 0; r < 3; ++r) {
+    receivers.push_back(std::async(std::launch::async, [&] {
+      std::vector<int> got;
+      while (auto v = channel.recv()) got.push_back(*v);
+      return got;
+    }));
+  }
+  std::vector<std::thread> senders;
+  for (int s = 0; s < kSenders; ++s) {
+    senders.emplace_back([&, s] {
+      for (int i = 0; i < kPerSender; ++i) channel.send(s * kPerSender + i);
+    });
+  }
+  for (auto& s : senders) s.join();
+  channel.close();
+  std::vector<int> all;
+  for (auto& r : receivers) {
+    auto got = r.get();
+    all.insert(all.end(), got.begin(), got.end());
+  }
+  std::sort(all.begin(), all.end());
+  std::vector<int> expected(kSenders * kPerSender);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(all, expected);
+}
+
+}  // namespace
+}  // namespace tervane_runtime
