@@ -20,15 +20,21 @@
 #include <exception>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
 
+namespace tervane_transfer {
+class TransferError;
+}
+
 namespace tervane_core {
 
 class ServiceError;
+struct LaunchProblem;
 
 template <class T>
 using Result = std::expected<T, ServiceError>;
@@ -89,11 +95,19 @@ class ServiceError {
   ServiceError(E error)  // NOLINT(google-explicit-constructor): module errors convert
       : ServiceError(WrappedErrorKind<E>::value,
                      wrapped_sentence(WrappedErrorKind<E>::value, std::string(error.message()))) {
+    // The launch screen's problem (see launch_failure.hpp) is taken from the errors that name
+    // one while the type is still known.
+    if constexpr (requires { error.launch_problem(); }) keep_launch_problem(error.launch_problem());
     wrapped_ = std::move(error);
   }
 
   // A file-system error; the sentence is the error's own text.
   ServiceError(std::error_code code);  // NOLINT(google-explicit-constructor)
+
+  // A failed download: its cancelled kind becomes `Cancelled`, every other kind
+  // `InstallFailed` with the transfer error's own sentence. Converting instead of choosing by
+  // hand keeps a cancelled download from reading "install failed: transfer was cancelled".
+  ServiceError(const tervane_transfer::TransferError& error);  // NOLINT(google-explicit-constructor)
 
   // The plain kinds, one factory each.
   static ServiceError unreachable(std::string detail);
@@ -143,7 +157,15 @@ class ServiceError {
     return std::any_cast<E>(&wrapped_);
   }
 
+  // The problem the wrapped error named for the launch screen, if any.
+  const LaunchProblem* wrapped_launch_problem() const noexcept { return launch_problem_.get(); }
+
  private:
+  template <class P>
+  void keep_launch_problem(const P& problem) {
+    if (problem) launch_problem_ = std::make_shared<const LaunchProblem>(*problem);
+  }
+
   // Only `Plugin` adds words to the wrapped error's own text.
   static std::string wrapped_sentence(Kind kind, std::string text);
 
@@ -155,6 +177,7 @@ class ServiceError {
   std::filesystem::path path_;
   std::error_code code_;
   std::any wrapped_;
+  std::shared_ptr<const LaunchProblem> launch_problem_;
 };
 
 }  // namespace tervane_core
