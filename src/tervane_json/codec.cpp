@@ -45,8 +45,8 @@ std::int64_t read_signed(Reader& in, std::int64_t min, std::int64_t max, std::st
   return 0;
 }
 
-double read_double(Reader& in) {
-  Number n = in.read_number("f64");
+double read_double(Reader& in, std::string_view expected) {
+  Number n = in.read_number(expected);
   switch (n.form) {
     case Number::Form::Unsigned: return static_cast<double>(n.u);
     case Number::Form::Signed: return static_cast<double>(n.i);

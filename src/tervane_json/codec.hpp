@@ -118,7 +118,8 @@ struct Codec;  // see the specialisations below and in record.hpp
 namespace detail {
 std::uint64_t read_unsigned(Reader& in, std::uint64_t max, std::string_view expected);
 std::int64_t read_signed(Reader& in, std::int64_t min, std::int64_t max, std::string_view expected);
-double read_double(Reader& in);
+// `expected` names the width in messages: "f64" or "f32".
+double read_double(Reader& in, std::string_view expected = "f64");
 std::filesystem::path read_path(Reader& in);
 void write_path(Writer& out, const std::filesystem::path& path);
 
@@ -174,7 +175,7 @@ struct Codec<double> {
 
 template <>
 struct Codec<float> {
-  static void read(Reader& in, float& out) { out = static_cast<float>(detail::read_double(in)); }
+  static void read(Reader& in, float& out) { out = static_cast<float>(detail::read_double(in, "f32")); }
   static void write(Writer& out, float value) { out.floating(value); }
 };
 

@@ -1,0 +1,462 @@
+## English: the launcher's own words. Every id in the Simplified Chinese
+## catalog has an entry here, with the same arguments.
+
+## Common
+common-none = None
+common-not-set = Not set
+common-edit = Edit
+common-edit-more = Edit…
+common-add = Add
+common-auto = Automatic
+common-show-more = Show more
+common-show-less = Show less
+common-more = More
+common-copy = Copy
+common-copy-path = Copy path
+common-path-copied = Path copied
+common-close = Close
+common-technical-details = Technical details
+common-cancel = Cancel
+common-delete = Delete
+common-done = Done
+common-clause-separator = { "; " }
+common-remove = Remove
+common-save = Save
+common-retry = Retry
+common-open = Open
+common-name = Name
+common-expand = Expand
+common-browse = Browse…
+common-restore-defaults = Restore defaults
+common-work-stopped = This stopped unexpectedly and did not finish
+common-reveal-macos = Show in Finder
+common-reveal-windows = Show in File Explorer
+common-reveal-linux = Show in file manager
+common-list-separator = { ", " }
+common-list-first-of = { $count } items: { $first }, …
+
+## Loaders
+loader-vanilla = Vanilla
+
+## Language names are written in their own language, whatever the interface language.
+language-simplified-chinese = 简体中文
+language-english = English
+
+## Navigation
+route-home = Home
+route-library = Library
+route-discover = Discover
+route-activity = Activity
+route-accounts = Accounts
+route-settings = Settings
+nav-back = Back
+nav-forward = Forward
+nav-update-ready = Version { $version } is ready. Restart to update
+nav-update-game-running = A game is starting or running. Close it before restarting to update
+nav-add-account = Add account
+nav-add-account-help = Add an offline account to play
+nav-add-account-tip = No account yet. Add an offline account to play
+nav-current-account = Current account: { $name }
+nav-switch-account = Switch account
+nav-search-accounts = Search accounts
+nav-no-matching-account = No matching accounts
+nav-manage-accounts = Account details
+nav-account-needs-sign-in = { $kind } · Sign in again
+nav-no-game = No game yet
+nav-no-game-help = Create one in the Library
+nav-no-game-tip = No game yet. Create one in the Library
+nav-current-game = Current game: { $name }. Launches and installs use it
+nav-switch-game = Switch current game
+nav-search-games = Search games
+nav-no-matching-game = No matching games
+
+## Home
+home-place-enter = Enter
+home-stop-game = Quit game
+home-playing-caption =
+    { $minutes ->
+        [one] Playing for 1 minute
+       *[other] Playing for { $minutes } minutes
+    }
+
+## Library
+library-new-game = New game
+library-import-pack = Import modpack
+library-import-game = Import from another launcher…
+library-import-game-started = Importing { $name }; progress is in Activity
+library-import-game-done = Imported
+library-import-game-failed = Didn't import { $name }
+library-restore = Restore from backup…
+library-restore-started = Starting the backup restore; progress is in Activity
+library-restore-done = Restored as a new game
+library-restore-failed = Couldn't restore this backup
+library-open-folder = Open Library folder
+library-collection-new = New collection
+library-collection-rename = Rename…
+library-collection-delete = Delete collection
+library-empty = No games yet
+library-play = Play
+library-menu-play = Play
+library-menu-open = Open
+library-menu-make-current = Make current game
+library-menu-collections = Add to collection…
+library-menu-copy = Copy…
+library-menu-export = Export modpack…
+library-delete = Delete…
+library-current-save-failed = Couldn't save the current game
+library-favorite-failed = Couldn't change the favorite
+collection-created = Collection "{ $name }" created
+collection-renamed = Collection renamed to "{ $name }"
+collection-deleted = Deleted collection "{ $name }"
+collection-updated = Collection updated
+collection-save-failed = Couldn't save the collection
+collection-update-failed = Couldn't update the collection
+collection-delete-failed = Couldn't delete the collection
+collection-delete-title = Delete collection "{ $name }"?
+game-delete-title = Delete { $name }?
+reclaim-title = Delete { $size } of unused game files?
+
+## Discover
+discover-install-started = Installing { $title }; progress is in Activity
+discover-install-failed = Didn't install { $title }
+discover-installed-into = Installed { $file } into { $game }
+discover-dependencies-failed = { $dependencies } didn't install; { $title } may not launch
+discover-modpack-installed = Installed modpack { $name }
+discover-modpack-missing =
+    Installed modpack { $name }; { $count ->
+        [one] 1 file has
+       *[other] { $count } files have
+    } to be downloaded on the website
+discover-manual-download = The author of { $file } allows downloading it only on the website
+discover-open-download-page = Open download page
+discover-needs-curseforge = To import a CurseForge modpack, turn on CurseForge in Settings › Plugins first
+discover-needs-game = Choose a game to install into first
+discover-browse-source = Browse on { $source }
+discover-open-in = Open on { $source }
+discover-copy-link = Copy link
+discover-search-again = Search again
+discover-clear-filters = Clear filters
+discover-sync = Sync with the game
+discover-unlock = Unlock filters
+discover-update = Update
+
+## Accounts
+account-add-offline = Add offline account
+account-sign-in-microsoft = Sign in with Microsoft
+account-empty-title = No accounts yet
+account-make-current = Make current account
+account-menu-third-party = Third-party sign-in…
+account-menu-servers = Auth servers…
+account-menu-copy-uuid = Copy UUID
+account-menu-refresh = Refresh sign-in
+account-menu-remove = Remove…
+account-remove-title = Remove this account?
+account-remove-body-signed-in = The launcher forgets this account and its sign-in. You can sign in again at any time.
+account-remove-body-offline = The launcher forgets this offline account. Adding the same name again gives the same player.
+account-remove-body-offline-custom = The launcher forgets this offline account and its chosen UUID. Adding the same name again will not bring that UUID back.
+account-removed = Removed account { $name }
+account-remove-failed = Couldn't remove the account
+account-refreshed = Sign-in refreshed
+account-switch-failed = Couldn't switch accounts
+account-microsoft-copy-code = Copy code
+account-microsoft-reopen = Reopen the page
+account-open-littleskin = Open LittleSkin
+account-server-add-menu = Add auth server…
+account-server-find = Find
+account-server-remove-title = Remove { $name }?
+account-server-remove-body = No account uses this server.
+account-server-remove-body-accounts =
+    { $count ->
+        [one] 1 account uses this server and will need to sign in elsewhere.
+       *[other] { $count } accounts use this server and will need to sign in elsewhere.
+    }
+account-skin-browse = Browse…
+account-skin-pick-picture = Choose image
+
+## Activity
+activity-pause = Pause
+activity-resume = Resume
+activity-clear-finished = Clear finished
+activity-clear-failed = Couldn't clear finished activity
+activity-retry-started = Started again; progress is in Activity
+activity-retry-ok = It worked this time
+activity-retry-failed = It still didn't work
+
+## Activity tasks: core gives the action and the subject; this turns them into one sentence
+java-conflict-switch = Use the advised Java
+java-conflict-download = Download the advised Java
+java-conflict-anyway = Launch anyway
+missing-folder-view = View game
+missing-folder-start = Play with empty folder
+missing-folder-failed = Couldn't create the game folder
+
+## New game
+new-game-created = Created { $name }
+new-game-created-downloading = Created { $name }; downloading game files
+new-game-download-failed = The game files didn't finish downloading; starting the game will try again
+new-game-import-pack-done = Imported modpack { $name }
+new-game-snapshot-first = Create a snapshot first
+
+## Project details
+project-save-started = Downloading { $title }; progress is in Activity
+project-save-failed = Didn't download { $title }
+project-saved-to = Saved to { $path }
+project-update-started = Updating { $title }; progress is in Activity
+project-update-failed = Didn't update { $title }
+project-updated-to = Updated to { $file } ({ $instance })
+
+## Model preview
+model-angle = Angle
+model-angle-isometric = Isometric
+model-angle-top = Top
+model-angle-north = North
+model-angle-south = South
+model-angle-east = East
+model-angle-west = West
+model-reset-key = Reset view (R)
+
+## Schematic studio
+studio-menu-convert = Convert version…
+studio-convert-unknown = This schematic doesn't record its game version
+studio-menu-png = Export PNG…
+studio-menu-csv = Export materials (CSV)
+studio-menu-metadata = Edit info…
+studio-menu-delete = Delete…
+studio-pick-first = Choose a schematic on the left first
+studio-reading = Reading…
+studio-replace-scheme-pick = Apply a scheme…
+studio-write-blocked = The game is running. Schematics can be changed after it closes.
+studio-write-busy = The last change is still being written
+studio-sources-add = Add…
+studio-sources-add-zip = Resource pack (zip)…
+studio-sources-add-folder = Resource pack folder…
+studio-sources-add-path = Enter a path…
+
+## Placeholder pages
+placeholder-library-body = Your games gather here.
+placeholder-discover-title = Nothing discovered yet
+placeholder-discover-body = Mods, resource packs and shaders show up here.
+placeholder-activity-title = Nothing in progress
+placeholder-activity-body = Downloads, installs and repairs leave a trace here when they finish.
+placeholder-accounts-body = Add an offline account to play.
+placeholder-settings-title = Loading settings
+placeholder-settings-body = The launcher and game defaults live here.
+
+## Launch
+launch-already-running = This game is already starting or running
+
+## Game details
+instance-play = Play
+instance-install-files = Install game files
+instance-repair-files = Repair game files
+instance-open-folder = Open folder
+instance-copy-game = Copy this game…
+instance-backup-game = Full backup…
+instance-create-snapshot = Create snapshot…
+instance-delete-game = Delete game…
+instance-refresh = Refresh
+instance-action-change = Change…
+instance-action-repair = Repair
+instance-tab-diagnostics = Diagnostics
+instance-content-add-files = Add files
+instance-content-browse-mod = Browse mods
+instance-content-browse-resource-pack = Browse resource packs
+instance-content-browse-shader = Browse shaders
+instance-pending-add = Add downloaded files…
+instance-files-reveal = Show
+instance-files-up = Go up
+instance-history-view-all = View all
+instance-view-logs = View logs
+instance-log-analysis-action = Crash analysis…
+instance-log-export-action = Export…
+instance-log-bottom = Go to bottom
+instance-log-copied = Log copied
+instance-log-copy-empty = No log lines to copy
+instance-analysis-copy = Copy technical details
+instance-server-add = Add server
+instance-server-enter = Enter
+instance-server-refresh = Refresh status
+instance-server-copy-address = Copy address
+instance-server-move-up = Move up
+instance-server-move-down = Move down
+instance-snapshot-create-now = Create a snapshot now
+instance-world-enter = Enter
+instance-world-import = Import world
+instance-world-copy = Copy
+instance-world-backup = Create backup
+instance-world-export = Export as .zip…
+instance-worlds-world = World
+instance-worlds-server = Server
+instance-settings-follow-default = Follow default
+instance-settings-own = Custom
+instance-settings-launcher-window = Launcher window
+instance-settings-after-help = What the launcher window does when this game starts.
+instance-settings-quick-play = Quick play
+instance-settings-quick-help = Go straight into a world or onto a server when the game starts.
+instance-settings-quick-intro = The world name is the save folder's name; write a server as address or address:port.
+instance-settings-type = Type
+instance-settings-target = Target
+instance-settings-target-placeholder = World name or server address
+instance-settings-quick-target-required = Enter a world name or a server address
+instance-settings-window-help = Window size and fullscreen for this game.
+instance-settings-window-intro = Fill in width and height together; leave both empty to follow the launcher default.
+instance-settings-java-help = The Java this game runs on.
+instance-settings-java-intro = Enter the path to a Java program or JDK folder. Restore defaults switches back to automatic.
+instance-settings-path = Path
+instance-settings-java-path-placeholder = Automatic
+instance-settings-java-path-empty = Enter the path to a Java program or JDK folder
+instance-settings-java-pick = Choose a Java program or JDK folder
+instance-settings-jvm-help = Extra arguments for the Java virtual machine of this game.
+instance-settings-jvm-intro = One argument per line. Leave it empty to follow the launcher default.
+instance-settings-args = Arguments
+instance-settings-env-help = Extra environment variables for this game.
+instance-settings-variables = Variables
+instance-settings-commands-help = Commands run before launch, around the game and after it exits.
+instance-settings-commands-intro =
+    Commands run as you and can do anything you can. Leave empty to use the default; enter - to run none.
+    Environment variables: INST_ID, INST_NAME, INST_DIR, INST_JAVA, INST_MC_VERSION, INST_LOADER
+instance-settings-command-pre-help = A failure (exit code not 0) cancels this launch.
+instance-settings-command-wrapper-help = Goes in front of the Java command.
+instance-settings-command-post-help = A failure is only recorded, and it may run for up to 60 seconds.
+instance-settings-source = Source
+options-recover = Game has closed
+options-recovery-help = The game ended abnormally; its options may not have been saved. Recover them once the game has closed.
+options-load-failed = Couldn't read this game's options
+options-preset-change = Change…
+
+## Account detail: look
+wardrobe-open-site = Edit on skin site
+wardrobe-save-current = Save current skin to library
+wardrobe-default = Restore default skin
+wardrobe-reload = Refresh appearance
+wardrobe-up = Move up
+wardrobe-down = Move down
+wardrobe-rename = Rename…
+wardrobe-rename-title = Rename skin
+wardrobe-edit-skin = Edit…
+
+## Settings
+settings-general-appearance = Appearance
+settings-scale-85 = 85%
+settings-theme-light = Light theme
+settings-theme-dark = Dark theme
+settings-theme-pick-help = Pick one for light and one for dark; with System, the launcher switches with the system.
+settings-theme-local-help = Put .json theme files in this folder, then choose Reload.
+settings-theme-reload = Reload
+settings-theme-rejected = Could not use { $file }: { $reason }
+settings-theme-missing =
+    { $count ->
+        [one] This theme leaves out 1 colour; it comes from the defaults.
+       *[other] This theme leaves out { $count } colours; they come from the defaults.
+    }
+settings-theme-solid =
+    { $count ->
+        [one] 1 colour came with opacity and shows as opaque; only the page, panels and lines can be translucent.
+       *[other] { $count } colours came with opacity and show as opaque; only the page, panels and lines can be translucent.
+    }
+settings-font-sans = Interface font
+settings-font-mono = Monospace font
+settings-font-mono-help = Used for versions, values and game logs.
+settings-font-cjk = Chinese font
+settings-font-cjk-help = Tried first for Chinese text.
+settings-font-cjk-missing = This font is not installed; Chinese text keeps the system's Chinese font.
+settings-font-default = Default
+settings-wallpaper-bare = No wallpaper
+settings-wallpaper-choose = Choose picture…
+settings-wallpaper-prompt = Choose a wallpaper
+settings-wallpaper-missing = The wallpaper file is missing; Home shows the default world for now.
+settings-after-launch = When the game starts
+settings-after-launch-keep = Keep
+settings-after-launch-hide = Hide launcher
+settings-memory = Memory
+settings-memory-dialog = Default memory
+settings-memory-intro = The memory every game uses unless it sets its own. Leave empty for no limit.
+settings-memory-min = Minimum memory (MB)
+settings-memory-min-help = The memory Java reserves when the game starts.
+settings-memory-max = Maximum memory (MB)
+settings-memory-max-help = The most memory the game may use.
+settings-memory-placeholder = Not set
+settings-memory-min-above-max = The minimum can't be above the maximum
+settings-number-range = Enter a whole number from { $min } to { $max }
+settings-memory-save-failed = Couldn't save the memory settings
+settings-window = Window size & fullscreen
+settings-window-intro = Fill in width and height together; leave both empty for the game's own default (854 × 480).
+settings-window-width = Width
+settings-window-height = Height
+settings-window-fullscreen = Start fullscreen
+settings-fullscreen-on = On
+settings-fullscreen-off = Off
+settings-fullscreen-unset = Not set
+settings-jvm = Java arguments
+settings-game-args = Game arguments
+settings-one-per-line = One argument per line.
+settings-env = Environment variables
+settings-env-intro = One per line, written as NAME=value.
+settings-env-line = Line { $line } is not written as NAME=value
+settings-commands = Commands
+settings-commands-dialog = Commands
+settings-commands-intro =
+    Commands run as you and can do anything you can.
+    Environment variables: INST_ID, INST_NAME, INST_DIR, INST_JAVA, INST_MC_VERSION, INST_LOADER
+settings-command-pre = Before launch
+settings-command-pre-help = A failure (exit code not 0) cancels the launch.
+settings-command-pre-placeholder = e.g. ./prepare.sh
+settings-command-wrapper = Wrapper
+settings-command-wrapper-help = Goes in front of the Java command.
+settings-command-wrapper-placeholder = e.g. gamemoderun
+settings-command-post = After exit
+settings-command-post-help = A failure is only recorded, and it may run for up to 60 seconds.
+settings-command-post-placeholder = e.g. ./cleanup.sh
+settings-java-add = Add Java…
+settings-java-install = Download Java…
+settings-java-download-title = Download Java
+settings-java-install-started = Downloading Java; progress is in Activity
+settings-java-installed = Installed Java { $version }
+settings-java-install-failed = Didn't install Java
+settings-java-rescan = Detect again
+settings-java-remove = Delete…
+settings-java-remove-title = Delete { $title }?
+settings-java-removed = Java deleted
+settings-java-remove-failed = Couldn't delete Java
+settings-java-save-failed = Couldn't save the Java settings
+settings-java-roots = Extra search folders
+settings-java-roots-intro = One folder per line. Each game picks a suitable Java on its own.
+settings-java-roots-field = Folders
+settings-java-roots-save-failed = Couldn't save the search folders
+settings-mirrors = Mirror rules
+settings-mirrors-intro = One rule per line, written as official prefix => mirror prefix.
+settings-mirrors-field = Rules
+settings-mirrors-save-failed = Couldn't save the mirror settings
+settings-mirror-add-failed = Couldn't add the mirror preset
+settings-download-source-save-failed = Couldn't save the download source setting
+settings-concurrency = Downloads at once
+settings-concurrency-intro = Leave empty to let the launcher decide.
+settings-concurrency-field = Count (1–32)
+settings-concurrency-range = Enter a whole number from { $min } to { $max }
+settings-save-failed = Couldn't save the settings
+settings-saved-next-launch = Saved; it takes effect on the next launch
+settings-saved-next-download = Saved; it takes effect on the next download
+settings-plugin-save-failed = Couldn't save the plugin settings
+settings-plugin-reset-failed = Couldn't restore the plugin defaults
+settings-clean-files-failed = Couldn't clean up game files
+settings-cleaned = Cleaned up { $size }
+settings-clear-cache-failed = Couldn't clear the cache
+settings-reclaim-none = No unused game files
+settings-release-notes-open = View
+settings-disclaimer-open = View
+
+## World map
+map-cache-cleared = Map cache cleared
+
+## Game options and presets
+preset-new = New preset…
+preset-rename = Rename…
+preset-copy = Copy…
+preset-scope = Shared options…
+preset-delete = Delete…
+preset-delete-title = Delete preset "{ $name }"?
+preset-deleted = Preset deleted.
+preset-delete-failed-detail = Couldn’t delete the preset.
+preset-save-failed-detail = Couldn’t save.
+preset-stale = The preset just changed somewhere else and has been read again. Try again.
+preset-game-open = Open

@@ -1,0 +1,123 @@
+#include "tervane_ui/i18n/fluent.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tervane_ui::i18n::fluent {
+namespace {
+
+Resource parse(std::string_view text, std::string_view language = "en") {
+  auto resource = Resource::parse(text, language);
+  EXPECT_TRUE(resource.has_value()) << resource.error();
+  return std::move(*resource);
+}
+
+std::string format(const Resource& r, std::string_view id, const Args& args = {}) {
+  auto out = r.format(id, args);
+  EXPECT_TRUE(out.has_value()) << id;
+  if (!out) return {};
+  EXPECT_TRUE(out->errors.empty()) << id << ": " << out->errors.front();
+  return out->text;
+}
+
+TEST(Fluent, ReadsMessagesCommentsSectionsAndLiterals) {
+  Resource r = parse(R"(## Common
+# a note for translators
+common-none = None
+common-clause-separator = { "; " }
+quoted = Say {"{"}hi{"}"} \ { "\u00e9\"" }
+padded =    spaced out   
+
+## Second section
+-brand = Tervanex
+with-attribute = Value
+    .title = Ignored
+)");
+  EXPECT_EQ(r.sections(), (std::vector<std::string>{"Common", "Second section"}));
+  EXPECT_EQ(r.ids(), (std::vector<std::string>{"common-none", "common-clause-separator", "quoted", "padded", "with-attribute"}));
+  EXPECT_EQ(format(r, "common-none"), "None");
+  EXPECT_EQ(format(r, "common-clause-separator"), "; ");
+  EXPECT_EQ(format(r, "quoted"), "Say {hi} \\ \u00e9\"");
+  EXPECT_EQ(format(r, "padded"), "spaced out");
+  EXPECT_EQ(format(r, "with-attribute"), "Value");
+  EXPECT_FALSE(r.format("brand").has_value());
+  EXPECT_FALSE(r.format("missing").has_value());
+}
+
+TEST(Fluent, JoinsMultilinePatternsWithoutTheirCommonIndent) {
+  Resource r = parse("inline = First line\n    second line\n      indented more\n\n    after a blank\n"
+                     "block =\n    Only block\n    text\n"
+                     "next = x\n");
+  EXPECT_EQ(format(r, "inline"), "First line\nsecond line\n  indented more\n\nafter a blank");
+  EXPECT_EQ(format(r, "block"), "Only block\ntext");
+  EXPECT_EQ(format(r, "next"), "x");
+}
+
+TEST(Fluent, FillsVariablesAndChoosesPluralFormsInEnglish) {
+  Resource r = parse(R"(files =
+    { $count ->
+        [0] No files
+        [one] One file in { $name }
+       *[other] { $count } files in { $name }
+    } left
+kind = { $kind ->
+    [mod] A mod
+   *[other] Something
+}
+)");
+  struct Case {
+    Arg count;
+    std::string want;
+  };
+  for (const Case& c : {Case{std::int64_t{0}, "No files left"}, Case{std::int64_t{1}, "One file in Mods left"},
+                        Case{std::int64_t{2}, "2 files in Mods left"}, Case{1.5, "1.5 files in Mods left"},
+                        Case{std::string("1"), "1 files in Mods left"}}) {
+    EXPECT_EQ(format(r, "files", {{"count", c.count}, {"name", std::string("Mods")}}), c.want);
+  }
+  EXPECT_EQ(format(r, "kind", {{"kind", std::string("mod")}}), "A mod");
+  EXPECT_EQ(format(r, "kind", {{"kind", std::string("pack")}}), "Something");
+  EXPECT_EQ(r.variables("files"), (std::set<std::string>{"count", "name"}));
+}
+
+TEST(Fluent, ChineseHasOnlyTheOtherCategory) {
+  Resource r = parse(R"(files = { $count ->
+    [0] 没有文件
+    [one] 一个文件
+   *[other] { $count } 个文件
+})", "zh-CN");
+  EXPECT_EQ(format(r, "files", {{"count", std::int64_t{0}}}), "没有文件");
+  EXPECT_EQ(format(r, "files", {{"count", std::int64_t{1}}}), "1 个文件");
+  EXPECT_EQ(format(r, "files", {{"count", std::int64_t{21}}}), "21 个文件");
+}
+
+TEST(Fluent, MissingArgumentsStillFormatTheRest) {
+  Resource r = parse("hello = Hello { $name }, you have { $count ->\n    [one] one\n   *[other] many\n} items\n");
+  auto out = r.format("hello", {});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->text, "Hello {$name}, you have many items");
+  EXPECT_EQ(out->errors, (std::vector<std::string>{"Unknown variable: $name", "Unknown variable: $count"}));
+}
+
+TEST(Fluent, RefusesBrokenResourcesNamingTheLine) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"# c\n b = indented\n", "line 2: a line may not start with a space outside a message"},
+      {"a = ok\nb ok\n", "line 2: expected '=' after the message id"},
+      {"a = { $x\n", "line 2: expected '}'"},
+      {"a = { $x ->\n   [one] x\n}\n", "line 3: a selector needs exactly one default variant"},
+      {"a = open }\n", "line 1: unbalanced closing brace"},
+      {"a = { \"open }\n", "line 1: unterminated string literal"},
+      {"a = one\na = two\n", "message `a` is defined twice"},
+      {"1a = x\n", "line 1: expected a message, a term or a comment"},
+  };
+  for (const Case& c : cases) {
+    auto r = Resource::parse(c.text, "en");
+    ASSERT_FALSE(r.has_value()) << c.text;
+    EXPECT_EQ(r.error(), c.error) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace tervane_ui::i18n::fluent

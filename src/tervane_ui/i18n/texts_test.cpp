@@ -1,0 +1,149 @@
+#include "tervane_ui/i18n/texts.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace tervane_ui::i18n {
+namespace {
+
+using Tags = std::vector<std::string>;
+
+fluent::Resource catalogue(std::string_view path, std::string_view language) {
+  auto text = Catalogs::load(path);
+  EXPECT_TRUE(text.has_value()) << path;
+  auto resource = fluent::Resource::parse(text.value_or(""), language);
+  EXPECT_TRUE(resource.has_value()) << path << ": " << resource.error();
+  return std::move(*resource);
+}
+
+TEST(LocaleOf, FollowsTheChoiceOrTheSystemsLanguages) {
+  struct Case {
+    Language choice;
+    Tags preferred;
+    Locale want;
+  };
+  const Case cases[] = {
+      {Language::System, {"fr-FR", "en-GB"}, Locale::En},
+      {Language::System, {"zh-Hant-TW", "en-US"}, Locale::ZhCn},
+      {Language::System, {"de-DE"}, Locale::ZhCn},
+      {Language::System, {}, Locale::ZhCn},
+      {Language::System, {"EN_us", "zh-CN"}, Locale::En},
+      {Language::System, {"eng", "en"}, Locale::En},
+      {Language::English, {"zh-CN"}, Locale::En},
+      {Language::SimplifiedChinese, {"en-US"}, Locale::ZhCn},
+  };
+  for (const Case& c : cases) EXPECT_EQ(locale_of(c.choice, c.preferred), c.want) << ::testing::PrintToString(c.preferred);
+}
+
+TEST(Catalogs, ServesTheTwoEmbeddedFiles) {
+  EXPECT_EQ(Catalogs::paths(), (std::vector<std::string_view>{"en/tervane-ui.ftl", "zh-CN/tervane-ui.ftl"}));
+  EXPECT_EQ(Catalogs::load("zh-CN\\tervane-ui.ftl"), Catalogs::load("zh-CN/tervane-ui.ftl"));
+  EXPECT_FALSE(Catalogs::load("fr/tervane-ui.ftl").has_value());
+  EXPECT_TRUE(Catalogs::load("en/tervane-ui.ftl")->starts_with(
+      "## English: the launcher's own words. Every id in the Simplified Chinese\n"
+      "## catalog has an entry here, with the same arguments.\n"));
+}
+
+TEST(Catalogs, HoldTheSameIdsWithTheSameVariables) {
+  fluent::Resource en = catalogue("en/tervane-ui.ftl", "en");
+  fluent::Resource zh = catalogue("zh-CN/tervane-ui.ftl", "zh-CN");
+  std::vector<std::string> en_ids = en.ids();
+  std::vector<std::string> zh_ids = zh.ids();
+  std::sort(en_ids.begin(), en_ids.end());
+  std::sort(zh_ids.begin(), zh_ids.end());
+  EXPECT_EQ(en_ids, zh_ids);
+  std::regex kebab("[a-z0-9]+(-[a-z0-9]+)+");
+  for (const std::string& id : zh_ids) {
+    EXPECT_TRUE(std::regex_match(id, kebab)) << id;
+    EXPECT_GE(id.size(), 6u) << id;
+    EXPECT_LE(id.size(), 44u) << id;
+    EXPECT_EQ(en.variables(id), zh.variables(id)) << id;
+  }
+  EXPECT_EQ(en.sections().size(), zh.sections().size());
+  EXPECT_EQ(en.format("language-simplified-chinese")->text, zh.format("language-simplified-chinese")->text);
+}
+
+// Every id that code of this library asks for by a literal must exist in the fallback catalogue.
+TEST(Catalogs, HoldEveryIdTheCodeAsksFor) {
+  fluent::Resource zh = catalogue("zh-CN/tervane-ui.ftl", "zh-CN");
+  std::regex call(R"re(\b(?:text|format)\(\s*"([a-z0-9-]+)")re");
+  std::size_t checked = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TERVANE_UI_SOURCE)) {
+    const auto& path = entry.path();
+    if (path.extension() != ".cpp" && path.extension() != ".hpp") continue;
+    if (path.stem().string().ends_with("_test")) continue;
+    std::ifstream in(path);
+    std::stringstream source;
+    source << in.rdbuf();
+    std::string code = source.str();
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
+      ++checked;
+      EXPECT_TRUE(zh.has((*it)[1].str())) << (*it)[1].str() << " in " << path;
+    }
+  }
+  SUCCEED() << checked << " look-ups checked";
+}
+
+TEST(Catalogs, QuotedEnglishTextsAndPluralForms) {
+  fluent::Resource en = catalogue("en/tervane-ui.ftl", "en");
+  fluent::Resource zh = catalogue("zh-CN/tervane-ui.ftl", "zh-CN");
+  EXPECT_EQ(en.format("common-clause-separator")->text, "; ");
+  EXPECT_EQ(en.format("common-list-separator")->text, ", ");
+  EXPECT_EQ(en.format("common-work-stopped")->text, "This stopped unexpectedly and did not finish");
+  EXPECT_EQ(en.format("common-list-first-of", {{"count", std::int64_t{3}}, {"first", std::string("Sodium")}})->text,
+            "3 items: Sodium, …");
+  fluent::Args one{{"name", std::string("Pack")}, {"count", std::int64_t{1}}};
+  fluent::Args two{{"name", std::string("Pack")}, {"count", std::int64_t{2}}};
+  EXPECT_EQ(en.format("discover-modpack-missing", one)->text,
+            "Installed modpack Pack; 1 file has to be downloaded on the website");
+  EXPECT_EQ(en.format("discover-modpack-missing", two)->text,
+            "Installed modpack Pack; 2 files have to be downloaded on the website");
+  EXPECT_EQ(zh.format("discover-modpack-missing", one)->text, "已安装整合包 Pack；还有 1 个文件需要到网站上手动下载");
+  EXPECT_EQ(en.format("settings-commands-intro")->text,
+            "Commands run as you and can do anything you can.\n"
+            "Environment variables: INST_ID, INST_NAME, INST_DIR, INST_JAVA, INST_MC_VERSION, INST_LOADER");
+}
+
+// The language state is process-wide, so its whole life is one test.
+TEST(Texts, LanguageSwitchCachesAndFallbacks) {
+  EXPECT_EQ(locale(), Locale::ZhCn);
+  std::string_view before = text("common-cancel");
+  EXPECT_EQ(before, "取消");
+  EXPECT_EQ(text("common-cancel").data(), before.data());
+
+  std::uint32_t start = generation();
+  apply_language(Language::SimplifiedChinese, {});
+  EXPECT_EQ(generation(), start + 1);  // the first call always applies
+  EXPECT_EQ(locale(), Locale::ZhCn);
+  apply_language(Language::System, Tags{"zh-CN"});
+  EXPECT_EQ(generation(), start + 1);
+
+  apply_language(Language::System, Tags{"fr-FR", "en-GB"});
+  EXPECT_EQ(generation(), start + 2);
+  EXPECT_EQ(locale(), Locale::En);
+  EXPECT_EQ(current_loader().locale(), Locale::En);
+  EXPECT_EQ(text("common-cancel"), "Cancel");
+  std::array<std::string_view, 2> ids{"common-save", "common-close"};
+  auto english = texts(ids);
+  EXPECT_EQ(english.size(), 2u);
+  EXPECT_EQ(english[0], "Save");
+  EXPECT_EQ(english[1], "Close");
+  EXPECT_EQ(texts(ids).data(), english.data());
+  EXPECT_TRUE(texts({}).empty());
+
+  EXPECT_EQ(current_loader().format("nav-current-account", {{"name", std::string("Alex")}}), "Current account: Alex");
+  EXPECT_EQ(current_loader().format("nav-current-account"), "Current account: {$name}");
+  EXPECT_EQ(text("tag-not-a-tag"), "No localization for id: \"tag-not-a-tag\"");
+
+  apply_language(Language::SimplifiedChinese, {});
+  EXPECT_EQ(generation(), start + 3);
+  EXPECT_EQ(text("common-cancel").data(), before.data());
+  EXPECT_EQ(texts(ids)[0], "保存");
+}
+
+}  // namespace
+}  // namespace tervane_ui::i18n
