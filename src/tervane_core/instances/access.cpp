@@ -117,10 +117,11 @@ Result<InstanceLease> Instances::take(std::string_view id, bool refuse_running) 
   if (refuse_running && leases_.games.contains(id)) {
     return std::unexpected(ServiceError::instance_busy(std::string(id)));
   }
+  std::string leased(id);  // copied first, so that nothing can fail after the id is entered
   if (!guarded(leases_, [&] { return leases_.operations.emplace(id).second; })) {
-    return std::unexpected(ServiceError::instance_busy(std::string(id)));
+    return std::unexpected(ServiceError::instance_busy(std::move(leased)));
   }
-  return InstanceLease(*this, std::string(id));
+  return InstanceLease(*this, std::move(leased));
 }
 
 Result<InstanceLease> Instances::reserve(std::string_view id) { return take(id, true); }

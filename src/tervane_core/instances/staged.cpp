@@ -1,14 +1,13 @@
 #include "tervane_core/instances/staged.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/plain_id.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -77,11 +76,9 @@ StoreResult<Staged> Staged::claim(const InstanceStore& store, std::string_view k
 
 std::expected<void, IoError> Staged::mark_ready() const {
   const fs::path marker = folder_ / kMarker;
-  const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(IoError::at(marker, std::error_code(errno, std::system_category())));
-  if (::close(fd) != 0) {
-    return std::unexpected(IoError::at(marker, std::error_code(errno, std::system_category())));
-  }
+  auto file = tervane_io::Descriptor::open(marker, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!file) return std::unexpected(IoError::at(marker, file.error()));
+  if (auto closed = file->close()) return std::unexpected(IoError::at(marker, closed));
   return {};
 }
 
