@@ -104,7 +104,7 @@ struct JpegError {
 [[noreturn]] void jpeg_fail(j_common_ptr info) {
   auto* error = reinterpret_cast<JpegError*>(info->err);
   const int code = info->err->msg_code;
-  if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) {
+  if (error->memory_limit != 0 && (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)) {
     std::snprintf(error->message, sizeof error->message, "the picture needs more than %llu MB of memory to decode",
                   static_cast<unsigned long long>(error->memory_limit >> 20));
   } else {
