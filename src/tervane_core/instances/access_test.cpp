@@ -21,13 +21,20 @@ thread_local bool allocations_fail = false;
 }  // namespace
 }  // namespace tervane_core::instances
 
+// Every form that the plain `operator delete` below frees is replaced alike, so that under the
+// sanitizers no block is allocated by one allocator and freed by another.
 void* operator new(std::size_t size) {
   if (tervane_core::instances::allocations_fail) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (tervane_core::instances::allocations_fail) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace tervane_core::instances {
 namespace {
