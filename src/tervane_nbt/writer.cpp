@@ -25,14 +25,13 @@ void write_name(std::vector<std::uint8_t>& out, std::string_view text) {
   const std::size_t length_at = out.size();
   out.push_back(0);
   out.push_back(0);
-  const std::size_t start = out.size();
+  std::size_t length = 0;
   if (std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && static_cast<std::uint8_t>(c) < 0x80; })) {
-    out.insert(out.end(), text.begin(), text.end());
+    length = std::min<std::size_t>(text.size(), 0xFFFF);
+    out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
   } else {
-    tervane_text::append_modified_utf8(out, text);
+    length = tervane_text::append_modified_utf8_within(out, text, 0xFFFF);
   }
-  const std::size_t length = std::min<std::size_t>(out.size() - start, 0xFFFF);
-  out.resize(start + length);
   out[length_at] = static_cast<std::uint8_t>(length >> 8);
   out[length_at + 1] = static_cast<std::uint8_t>(length);
 }

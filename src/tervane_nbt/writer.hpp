@@ -13,7 +13,7 @@
 namespace tervane_nbt {
 
 // Appends `text` in the format's modified UTF-8 with its 16-bit length. A text longer than 65,535
-// encoded bytes is cut there, possibly inside a character.
+// encoded bytes is cut at the last whole character that fits.
 void write_name(std::vector<std::uint8_t>& out, std::string_view text);
 // Appends `tag`'s payload, without id or name. Lists take the element id of their first element.
 void write_payload(std::vector<std::uint8_t>& out, const Tag& tag);

@@ -32,6 +32,14 @@ TEST(WriteName, CutsLongTextsAt65535Bytes) {
   EXPECT_EQ(out[1], 0xFF);
 }
 
+TEST(WriteName, NeverCutsInsideACharacter) {
+  std::string text(65534, 'x');
+  text += "\xE2\x82\xAC";
+  Bytes out = name_bytes(text);
+  EXPECT_EQ(out.size(), 2u + 65534);
+  EXPECT_EQ(out[1], 0xFE);
+}
+
 TEST(ToBytes, NonCompoundRootsBecomeEmptyCompounds) {
   EXPECT_EQ(to_bytes(Tag(std::int32_t{7})), (Bytes{0x0A, 0x00, 0x00, 0x00}));
   EXPECT_EQ(to_bytes(Tag()), (Bytes{0x0A, 0x00, 0x00, 0x00}));

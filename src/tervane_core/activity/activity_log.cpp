@@ -49,10 +49,6 @@ std::expected<bool, std::error_code> ends_cleanly(int fd) {
 
 }  // namespace
 
-ActivityLog ActivityLog::open(const std::filesystem::path& root) {
-  return ActivityLog(storage::Layout(root).activity_log());
-}
-
 Result<LogContents> ActivityLog::read() const {
   auto text = storage::persist::read_text(path_);
   if (!text) return std::unexpected(from_persist(text.error()));

@@ -22,6 +22,7 @@
 
 #include "tervane_core/activity/finished_task.hpp"
 #include "tervane_core/error.hpp"
+#include "tervane_core/storage/layout.hpp"
 
 namespace tervane_core::activity {
 
@@ -33,7 +34,8 @@ struct LogContents {
 class ActivityLog {
  public:
   // The log of "activity.jsonl" in `root`; touches no file.
-  static ActivityLog open(const std::filesystem::path& root);
+  static ActivityLog open(const storage::Layout& layout) { return ActivityLog(layout.activity_log()); }
+  static ActivityLog open(const std::filesystem::path& root) { return open(storage::Layout(root)); }
 
   const std::filesystem::path& path() const noexcept { return path_; }
 

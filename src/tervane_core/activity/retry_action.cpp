@@ -25,10 +25,6 @@ Enumeration<ProjectKind> json_enum(Tag<ProjectKind>) {
            {ProjectKind::Shader, "shader"}}};
 }
 
-Enumeration<JavaBuild> json_enum(Tag<JavaBuild>) {
-  return {"enum JavaBuild", {{JavaBuild::Any, "any"}, {JavaBuild::Intel, "intel"}}};
-}
-
 Record<RetryAction::InstallInstance> json_record(Tag<RetryAction::InstallInstance>) {
   using R = RetryAction::InstallInstance;
   return Record<R>("struct InstallInstance", ObjectOnly).field("instance", &R::instance);

@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "tervane_core/instances/instance_record.hpp"
+#include "tervane_core/java/downloads/distribution.hpp"
 #include "tervane_core/settings/launcher_settings.hpp"
 #include "tervane_json/json.hpp"
 
@@ -27,8 +28,8 @@ namespace tervane_core::activity {
 // The kind of a content project; JSON "modpack", "mod", "resource_pack", "shader".
 enum class ProjectKind : std::uint8_t { Modpack, Mod, ResourcePack, Shader };
 
-// Which build of Java to install; JSON "any" (the host's own) or "intel".
-enum class JavaBuild : std::uint8_t { Any, Intel };
+// Which build of Java to install; the Java module owns it.
+using java::JavaBuild;
 
 struct RetryAction {
   struct InstallInstance {
@@ -117,7 +118,6 @@ struct RetryAction {
 };
 
 tervane_json::Enumeration<ProjectKind> json_enum(tervane_json::Tag<ProjectKind>);
-tervane_json::Enumeration<JavaBuild> json_enum(tervane_json::Tag<JavaBuild>);
 tervane_json::Record<RetryAction::InstallInstance> json_record(tervane_json::Tag<RetryAction::InstallInstance>);
 tervane_json::Record<RetryAction::RepairInstance> json_record(tervane_json::Tag<RetryAction::RepairInstance>);
 tervane_json::Record<RetryAction::ChangeRuntime> json_record(tervane_json::Tag<RetryAction::ChangeRuntime>);

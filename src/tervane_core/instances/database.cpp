@@ -160,12 +160,12 @@ StoreResult<void> insert_record(Database& db, std::size_t position, const Instan
 
 }  // namespace
 
-StoreResult<InstanceStore> InstanceStore::open(const fs::path& root) {
+StoreResult<InstanceStore> InstanceStore::open(const storage::Layout& layout) {
+  const fs::path& root = layout.root();
   std::error_code ec;
   fs::create_directories(root, ec);
   if (ec) return std::unexpected(StoreError::io(IoError::at(root, ec)));
 
-  storage::Layout layout(root);
   // Only a file SQLite calls damaged is set aside; a busy, full or read-only database fails the
   // open and stays where it is, so nothing the player had is given up for a passing fault.
   auto opened = storage::database::open_or_replace(layout.database());

@@ -66,7 +66,8 @@ class InstanceStore {
   // Opens the store on the data root: opens `launcher.db` (migrating it; a damaged file is set
   // aside and replaced), reads the library, or imports `library.json` into a database that the
   // store has never written.
-  static StoreResult<InstanceStore> open(const std::filesystem::path& root);
+  static StoreResult<InstanceStore> open(const storage::Layout& layout);
+  static StoreResult<InstanceStore> open(const std::filesystem::path& root) { return open(storage::Layout(root)); }
 
   InstanceStore(InstanceStore&&) noexcept;
   InstanceStore& operator=(InstanceStore&&) noexcept;

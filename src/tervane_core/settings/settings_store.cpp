@@ -53,8 +53,8 @@ AccountEntry new_account(std::string_view name, std::optional<std::string> uuid,
 
 }  // namespace
 
-SettingsResult<SettingsStore> SettingsStore::open(const std::filesystem::path& root, Endpoints endpoints) {
-  auto path = storage::Layout(root).settings();
+SettingsResult<SettingsStore> SettingsStore::open(const storage::Layout& layout, Endpoints endpoints) {
+  auto path = layout.settings();
   auto loaded = storage::persist::load<LauncherSettings>(path, settings_schema);
   if (!loaded) return std::unexpected(SettingsError::storage(std::move(loaded.error())));
   return SettingsStore(std::move(path), std::move(loaded->document), std::move(loaded->recovery),

@@ -30,6 +30,7 @@
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/settings/launcher_settings.hpp"
 #include "tervane_core/settings/settings_error.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_transfer/sources.hpp"
 
 namespace tervane_core::settings {
@@ -48,7 +49,10 @@ class SettingsStore {
   // set aside when unreadable; `Storage` for a newer schema or a file that cannot be read or
   // moved aside. `endpoints` gives the addresses the mirror presets and the built-in
   // authentication server are recognised by.
-  static SettingsResult<SettingsStore> open(const std::filesystem::path& root, Endpoints endpoints = {});
+  static SettingsResult<SettingsStore> open(const storage::Layout& layout, Endpoints endpoints = {});
+  static SettingsResult<SettingsStore> open(const std::filesystem::path& root, Endpoints endpoints = {}) {
+    return open(storage::Layout(root), std::move(endpoints));
+  }
 
   // Every later successful save notifies `hub`; replaces any hub attached before.
   void publish_to(context::ContextHub hub);

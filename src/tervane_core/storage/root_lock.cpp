@@ -17,8 +17,8 @@ ServiceError io_error(std::error_code code) { return ServiceError(code); }
 
 }  // namespace
 
-Result<RootLock> RootLock::acquire(const std::filesystem::path& root) {
-  const Layout layout(root);
+Result<RootLock> RootLock::acquire(const Layout& layout) {
+  const std::filesystem::path& root = layout.root();
   std::error_code ec;
   std::filesystem::create_directories(layout.locks(), ec);
   if (ec) return std::unexpected(io_error(ec));

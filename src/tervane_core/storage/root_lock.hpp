@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "tervane_core/error.hpp"
+#include "tervane_core/storage/layout.hpp"
 
 namespace tervane_core::storage {
 
@@ -17,7 +18,8 @@ class RootLock {
  public:
   // Creates `locks/` (and the root) when missing and takes the lock without waiting.
   // Another holder: `DataInUse` naming `root` as given; any other failure: `Io`.
-  static Result<RootLock> acquire(const std::filesystem::path& root);
+  static Result<RootLock> acquire(const Layout& layout);
+  static Result<RootLock> acquire(const std::filesystem::path& root) { return acquire(Layout(root)); }
 
   RootLock(RootLock&& other) noexcept;
   RootLock& operator=(RootLock&& other) noexcept;

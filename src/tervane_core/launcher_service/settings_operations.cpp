@@ -1,11 +1,13 @@
-#include "tervane_core/settings/operations.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
 
 #include <filesystem>
 #include <system_error>
 
 #include "tervane_core/instances/access.hpp"
 
-namespace tervane_core::settings {
+namespace tervane_core::launcher_service {
+
+using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
 namespace {
 
 Result<void> lift(SettingsResult<> result) {
@@ -144,4 +146,4 @@ AfterLaunch Settings::after_launch_for(std::string_view id) const {
   return settings_->lock()->settings().preferences.after_launch;
 }
 
-}  // namespace tervane_core::settings
+}  // namespace tervane_core::launcher_service

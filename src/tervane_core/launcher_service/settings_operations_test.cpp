@@ -1,4 +1,4 @@
-#include "tervane_core/settings/operations.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,9 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
 
-namespace tervane_core::settings {
+namespace tervane_core::launcher_service {
+
+using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
 namespace {
 
 namespace tt = tervane_transfer;
@@ -137,4 +139,4 @@ TEST_F(SettingsOperations, after_launch_follows_the_game_then_the_preference) {
 }
 
 }  // namespace
-}  // namespace tervane_core::settings
+}  // namespace tervane_core::launcher_service

@@ -1,4 +1,4 @@
-#include "tervane_core/game_settings/operations.hpp"
+#include "tervane_core/launcher_service/game_settings_operations.hpp"
 
 #include <sys/stat.h>
 
@@ -15,7 +15,9 @@
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
-namespace tervane_core::game_settings {
+namespace tervane_core::launcher_service {
+
+using namespace tervane_core::game_settings;  // NOLINT(google-build-using-namespace)
 namespace {
 
 using V = GameSettingValue;
@@ -78,12 +80,12 @@ class GameSettingsTest : public ::testing::Test {
   // Stands in for a launcher that stopped half-way: the binding as it left it.
   void store_binding(const std::string& game, const Binding& binding) {
     auto db = tervane_core::storage::Database::open(root() / "launcher.db").value();
-    ASSERT_TRUE(storage::save_binding(db, game, binding));
+    ASSERT_TRUE(game_settings::storage::save_binding(db, game, binding));
   }
 
   std::optional<Binding> binding_of(const std::string& id) {
     auto db = tervane_core::storage::Database::open(root() / "launcher.db").value();
-    return storage::binding(db, id).value();
+    return game_settings::storage::binding(db, id).value();
   }
   SettingsPreset preset_of(std::int64_t id) {
     const auto presets = settings_.settings_presets().value();
@@ -493,4 +495,4 @@ TEST(UnsharedKeys, are_the_keys_outside_the_shared_groups) {
 }
 
 }  // namespace
-}  // namespace tervane_core::game_settings
+}  // namespace tervane_core::launcher_service

@@ -1,11 +1,13 @@
-#include "tervane_core/settings/current.hpp"
+#include "tervane_core/launcher_service/current.hpp"
 
 #include <gtest/gtest.h>
 
 #include "tervane_core/instances/access.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
-namespace tervane_core::settings {
+namespace tervane_core::launcher_service {
+
+using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
 namespace {
 
 using instances::InstanceRecord;
@@ -75,4 +77,4 @@ TEST_F(CurrentGame, settles_the_shared_store_and_tells_the_hub) {
 }
 
 }  // namespace
-}  // namespace tervane_core::settings
+}  // namespace tervane_core::launcher_service

@@ -1,4 +1,4 @@
-#include "tervane_core/game_settings/operations.hpp"
+#include "tervane_core/launcher_service/game_settings_operations.hpp"
 
 #include <algorithm>
 
@@ -9,7 +9,9 @@
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/storage/sqlite.hpp"
 
-namespace tervane_core::game_settings {
+namespace tervane_core::launcher_service {
+
+using namespace tervane_core::game_settings;  // NOLINT(google-build-using-namespace)
 namespace {
 
 template <class T>
@@ -97,7 +99,7 @@ Result<InstanceOptions> GameSettings::game_options(std::string_view id) {
 
 Result<std::vector<SettingsPreset>> GameSettings::settings_presets() {
   auto store = instances_->lock();
-  return lift(storage::list(*database_));
+  return lift(game_settings::storage::list(*database_));
 }
 
 Result<void> GameSettings::edit_game_option(std::string_view id, std::string_view key,
@@ -113,19 +115,19 @@ Result<void> GameSettings::bind_settings_preset(std::string_view id, std::option
   auto store = instances_->lock();
   if (store->get(id) == nullptr) return std::unexpected(ServiceError::no_instance(std::string(id)));
 
-  auto binding = storage::binding(*database_, id);
+  auto binding = game_settings::storage::binding(*database_, id);
   if (!binding) return refuse(std::move(binding.error()));
   if (*binding && (*binding)->snapshot && (*binding)->snapshot->active) {
     return refuse(GameSettingsError::session_unconfirmed());
   }
-  if (!preset) return lift(storage::save_binding(*database_, id, std::nullopt));
+  if (!preset) return lift(game_settings::storage::save_binding(*database_, id, std::nullopt));
   if (*binding && !(*binding)->pending.empty()) {
     return refuse(GameSettingsError::invalid("resolve pending changes before switching preset"));
   }
-  auto stored = storage::preset(*database_, *preset);
+  auto stored = game_settings::storage::preset(*database_, *preset);
   if (!stored) return refuse(std::move(stored.error()));
   if (*binding && (*binding)->preset == *preset) return {};
-  return lift(storage::save_binding(*database_, id, Binding{.preset = *preset}));
+  return lift(game_settings::storage::save_binding(*database_, id, Binding{.preset = *preset}));
 }
 
 Result<void> GameSettings::resolve_game_settings(std::string_view id, const std::vector<std::string>& keys,
@@ -146,9 +148,9 @@ Result<void> GameSettings::apply_game_settings(std::string_view id) {
   auto applied = engine::apply({*store, *database_}, id);
   if (applied) return {};
   // Kept for the game page; a failure to keep it must not hide the apply's own failure.
-  if (auto binding = storage::binding(*database_, id); binding && *binding) {
+  if (auto binding = game_settings::storage::binding(*database_, id); binding && *binding) {
     (*binding)->issue = applied.error().message();
-    (void)storage::save_binding(*database_, id, **binding);
+    (void)game_settings::storage::save_binding(*database_, id, **binding);
   }
   return refuse(std::move(applied.error()));
 }
@@ -172,26 +174,26 @@ Result<std::int64_t> GameSettings::create_settings_preset(std::string_view id, s
   if (excluded.size() == values->size()) {
     return refuse(GameSettingsError::invalid("no supported preferences in the selected groups"));
   }
-  return lift(storage::save_preset(
+  return lift(game_settings::storage::save_preset(
       *database_, SettingsPreset{.name = std::string(name), .values = std::move(*values), .excluded = std::move(excluded)}));
 }
 
 Result<std::int64_t> GameSettings::copy_settings_preset(std::int64_t preset, std::string_view name) {
   auto store = instances_->lock();
-  auto stored = storage::preset(*database_, preset);
+  auto stored = game_settings::storage::preset(*database_, preset);
   if (!stored) return refuse(std::move(stored.error()));
-  return lift(storage::save_preset(
+  return lift(game_settings::storage::save_preset(
       *database_, SettingsPreset{.name = std::string(name), .values = stored->values, .excluded = stored->excluded}));
 }
 
 Result<void> GameSettings::delete_settings_preset(std::int64_t preset) {
   auto store = instances_->lock();
-  return lift(storage::delete_preset(*database_, preset));
+  return lift(game_settings::storage::delete_preset(*database_, preset));
 }
 
 Result<void> GameSettings::edit_settings_preset(const SettingsPreset& update) {
   auto store = instances_->lock();
-  auto stored = storage::preset(*database_, update.id);
+  auto stored = game_settings::storage::preset(*database_, update.id);
   if (!stored) return refuse(std::move(stored.error()));
   if (keys_of(update.values) != keys_of(stored->values)) {
     return refuse(GameSettingsError::invalid("options cannot be added to or removed from a preset"));
@@ -205,7 +207,7 @@ Result<void> GameSettings::edit_settings_preset(const SettingsPreset& update) {
   std::vector<std::pair<std::string, Binding>> bindings;
   if (update.excluded != stored->excluded) {
     for (const auto& record : store->instances()) {
-      auto binding = storage::binding(*database_, record.id);
+      auto binding = game_settings::storage::binding(*database_, record.id);
       if (!binding) return refuse(std::move(binding.error()));
       if (!*binding || (*binding)->preset != update.id) continue;
       Binding& bound = **binding;
@@ -224,9 +226,9 @@ Result<void> GameSettings::edit_settings_preset(const SettingsPreset& update) {
 
   auto transaction = database_->begin();
   if (!transaction) return refuse(GameSettingsError::database(transaction.error().message()));
-  if (auto saved = storage::save_preset(*database_, update); !saved) return refuse(std::move(saved.error()));
+  if (auto saved = game_settings::storage::save_preset(*database_, update); !saved) return refuse(std::move(saved.error()));
   for (const auto& [id, binding] : bindings) {
-    if (auto kept = storage::save_binding(*database_, id, binding); !kept) return refuse(std::move(kept.error()));
+    if (auto kept = game_settings::storage::save_binding(*database_, id, binding); !kept) return refuse(std::move(kept.error()));
   }
   if (auto committed = transaction->commit(); !committed) {
     return refuse(GameSettingsError::database(committed.error().message()));
@@ -239,7 +241,7 @@ Result<void> GameSettings::set_preset_value(std::int64_t preset, std::string_vie
   SettingsPreset changed;
   {
     auto store = instances_->lock();
-    auto stored = storage::preset(*database_, preset);
+    auto stored = game_settings::storage::preset(*database_, preset);
     if (!stored) return refuse(std::move(stored.error()));
     changed = std::move(*stored);
   }
@@ -249,4 +251,4 @@ Result<void> GameSettings::set_preset_value(std::int64_t preset, std::string_vie
   return edit_settings_preset(changed);
 }
 
-}  // namespace tervane_core::game_settings
+}  // namespace tervane_core::launcher_service

@@ -26,6 +26,7 @@
 #include "tervane_core/error.hpp"
 #include "tervane_core/game_settings/catalog.hpp"
 #include "tervane_core/game_settings/records.hpp"
+#include "tervane_core/storage/layout.hpp"
 
 namespace tervane_core::storage {
 class Database;
@@ -34,7 +35,16 @@ namespace tervane_core::instances {
 class Instances;
 }
 
-namespace tervane_core::game_settings {
+namespace tervane_core::launcher_service {
+
+namespace catalog = game_settings::catalog;
+using game_settings::GameSettingsView;
+using game_settings::GameSettingValue;
+using game_settings::InstanceOptions;
+using game_settings::KeySet;
+using game_settings::SettingResolution;
+using game_settings::SettingsPreset;
+using game_settings::ValuesMap;
 
 // The keys of `values` whose display group is not among `shared_groups`: the keys a preset
 // made from those values holds but does not share.
@@ -47,6 +57,9 @@ class GameSettings {
   GameSettings(instances::Instances& instances, std::unique_ptr<tervane_core::storage::Database> database);
   // Opens its own connection to `database_file`, which the instance store has already set up.
   static Result<GameSettings> open(instances::Instances& instances, const std::filesystem::path& database_file);
+  static Result<GameSettings> open(instances::Instances& instances, const storage::Layout& layout) {
+    return open(instances, layout.database());
+  }
 
   GameSettings(GameSettings&&) noexcept;
   GameSettings& operator=(GameSettings&&) noexcept;
@@ -106,4 +119,4 @@ class GameSettings {
   std::unique_ptr<tervane_core::storage::Database> database_;
 };
 
-}  // namespace tervane_core::game_settings
+}  // namespace tervane_core::launcher_service

@@ -17,7 +17,11 @@ namespace tervane_core::instances {
 class Instances;
 }
 
-namespace tervane_core::settings {
+namespace tervane_core::launcher_service {
+
+using settings::SettingsResult;
+using settings::SettingsStore;
+using settings::SharedSettings;
 
 // The game to make current among `records`, or none when there are none.
 const instances::InstanceRecord* best_current(std::span<const instances::InstanceRecord> records);
@@ -30,4 +34,4 @@ SettingsResult<> settle_current_in(std::span<const instances::InstanceRecord> re
 // settlement tries again.
 void settle_current(instances::Instances& library, SharedSettings& settings, const context::ContextHub& hub);
 
-}  // namespace tervane_core::settings
+}  // namespace tervane_core::launcher_service

@@ -34,7 +34,16 @@ namespace tervane_core::instances {
 class Instances;
 }
 
-namespace tervane_core::settings {
+namespace tervane_core::launcher_service {
+
+using settings::AfterLaunch;
+using settings::DownloadSourcePreference;
+using settings::LaunchTuning;
+using settings::LauncherSettings;
+using settings::MirrorPreset;
+using settings::MirrorRule;
+using settings::Preferences;
+using settings::SharedSettings;
 
 class Settings {
  public:
@@ -97,4 +106,4 @@ class Settings {
   Reach reach_;
 };
 
-}  // namespace tervane_core::settings
+}  // namespace tervane_core::launcher_service

@@ -1,11 +1,13 @@
-#include "tervane_core/settings/current.hpp"
+#include "tervane_core/launcher_service/current.hpp"
 
 #include <algorithm>
 #include <vector>
 
 #include "tervane_core/instances/access.hpp"
 
-namespace tervane_core::settings {
+namespace tervane_core::launcher_service {
+
+using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
 namespace {
 
 using instances::InstanceRecord;
@@ -56,4 +58,4 @@ void settle_current(instances::Instances& library, SharedSettings& settings, con
   (void)settle_current_in(records, *store);
 }
 
-}  // namespace tervane_core::settings
+}  // namespace tervane_core::launcher_service

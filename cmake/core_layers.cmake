@@ -1,0 +1,35 @@
+# The folders of tervane_core and the folders each may include from ("." is the core's own
+# top-level files: errors, clock, random source, display, endpoints, version). A folder not
+# listed here fails the layering test until it is given its place. Keep it acyclic: a folder
+# only names folders listed above it.
+set(TERVANE_CORE_FOLDERS
+  .
+  platform
+  process
+  storage
+  accounts
+  context
+  wallpaper
+  settings
+  instances
+  java
+  network
+  game_settings
+  activity
+  launcher_service)
+
+set(TERVANE_CORE_LAYER_.)
+set(TERVANE_CORE_LAYER_platform .)
+set(TERVANE_CORE_LAYER_process . platform)
+set(TERVANE_CORE_LAYER_storage .)
+set(TERVANE_CORE_LAYER_accounts .)
+set(TERVANE_CORE_LAYER_context .)
+set(TERVANE_CORE_LAYER_wallpaper . storage)
+set(TERVANE_CORE_LAYER_settings . accounts context platform storage)
+set(TERVANE_CORE_LAYER_instances . settings storage)
+set(TERVANE_CORE_LAYER_java . platform settings instances)
+set(TERVANE_CORE_LAYER_network . settings)
+set(TERVANE_CORE_LAYER_game_settings . instances storage)
+set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
+# The composition root reaches everything.
+set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

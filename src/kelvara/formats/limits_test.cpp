@@ -1,0 +1,61 @@
+#include "kelvara/formats/limits.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tervane_nbt/testing/deflate.hpp"
+
+namespace kelvara::formats::limits {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using tervane_nbt::testing::deflate_as;
+
+std::string message_of(const std::expected<std::uint64_t, FormatError>& r) { return r ? "ok" : r.error().message(); }
+
+TEST(DecodeLimits, DimensionChecks) {
+  const DecodeLimits limits;
+  EXPECT_EQ(limits.check_dimensions(16384, 1, 1), 16384u);
+  EXPECT_EQ(message_of(limits.check_dimensions(16385, 1, 1)), "dimension limit exceeded");
+  EXPECT_EQ(message_of(limits.check_dimensions(0, 5, 5)), "dimensions must be positive");
+  EXPECT_EQ(message_of(limits.check_dimensions(16384, 16384, 3)), "volume limit exceeded");
+  DecodeLimits wide;
+  wide.max_dimension = UINT64_MAX;
+  EXPECT_EQ(message_of(wide.check_dimensions(INT64_MAX, INT64_MAX, 2)), "volume overflow");
+}
+
+TEST(DecodeLimits, InputChecks) {
+  DecodeLimits limits;
+  EXPECT_TRUE(limits.check_input(268435456));
+  EXPECT_EQ(limits.check_input(300000000).error().message(), "input byte limit exceeded: 300000000 > 268435456");
+  limits.max_entities = 0;
+  EXPECT_TRUE(limits.check_input(1));
+  limits.max_nbt_nodes = 0;
+  EXPECT_EQ(limits.check_input(1).error().message(), "decode limits must be greater than zero");
+}
+
+TEST(ParseGzipNbt, ReadsWithinTheLimitsAndIgnoresTrailingBytes) {
+  auto empty = parse_gzip_nbt(deflate_as({10, 0, 0, 0, 0xAA, 0xBB}, true), DecodeLimits{});
+  ASSERT_TRUE(empty) << empty.error().message();
+  EXPECT_TRUE(empty->get_if<tervane_nbt::Tag::Compound>()->empty());
+  auto string_root = parse_gzip_nbt(deflate_as({8, 0, 0, 0, 0}, true), DecodeLimits{});
+  EXPECT_EQ(string_root.error().message(), "io error: Root tag must be compound");
+  EXPECT_EQ(string_root.error().kind(), FormatError::Kind::Io);
+  EXPECT_EQ(parse_gzip_nbt(Bytes{0x1F, 0x8B, 1, 2, 3}, DecodeLimits{}).error().kind(), FormatError::Kind::Io);
+}
+
+TEST(ParseGzipNbt, DecompressedLimitIsInclusive) {
+  Bytes document{10, 0, 0, 0};
+  document.resize(1000, 0);  // padding after the end tag is ignored
+  DecodeLimits limits;
+  limits.max_decompressed_bytes = 1000;
+  EXPECT_TRUE(parse_gzip_nbt(deflate_as(document, true), limits));
+  limits.max_decompressed_bytes = 999;
+  EXPECT_EQ(parse_gzip_nbt(deflate_as(document, true), limits).error().message(), "decompressed byte limit exceeded");
+  limits = DecodeLimits{};
+  limits.max_input_bytes = 900;
+  EXPECT_EQ(parse_gzip_nbt(deflate_as(document, true), limits).error().message(),
+            "input byte limit exceeded: 1000 > 900");
+}
+
+}  // namespace
+}  // namespace kelvara::formats::limits

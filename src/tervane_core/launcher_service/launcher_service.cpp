@@ -1,0 +1,96 @@
+#include "tervane_core/launcher_service/launcher_service.hpp"
+
+#include <chrono>
+#include <utility>
+
+#include "tervane_core/launcher_service/current.hpp"
+#include "tervane_core/version.hpp"
+#include "tervane_transfer/default_transport.hpp"
+#include "tervane_transfer/resume_note.hpp"
+
+namespace tervane_core::launcher_service {
+namespace {
+
+// Partial downloads untouched for this long are deleted at start-up.
+constexpr std::chrono::seconds stale_partials = std::chrono::days(7);
+
+Result<std::filesystem::path> absolute_root(const std::filesystem::path& root) {
+  if (root.empty()) return std::unexpected(ServiceError::io("cannot make an empty path absolute"));
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(root, ec);
+  if (ec) return std::unexpected(ServiceError(ec));
+  return absolute;
+}
+
+Result<std::shared_ptr<const tervane_transfer::Transport>> launcher_transport() {
+  auto transport = tervane_transfer::DefaultTransport::create({.user_agent = user_agent()});
+  if (!transport) return std::unexpected(ServiceError::install_failed(transport.error().message));
+  return std::make_shared<tervane_transfer::DefaultTransport>(std::move(*transport));
+}
+
+}  // namespace
+
+LauncherService::LauncherService(storage::Layout layout, storage::RootLock lock)
+    : writer_lock_(std::move(lock)), layout_(std::move(layout)) {}
+
+LauncherService::~LauncherService() {
+  // Queued jobs finish while every service they may use is still there.
+  if (workers_) workers_->shutdown();
+  workers_.reset();
+  game_settings_.reset();
+  settings_operations_.reset();
+  network_.reset();
+  tasks_.reset();
+  context_.reset();
+  instances_.reset();
+  settings_.reset();
+  transport_.reset();
+}
+
+Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOptions options) {
+  auto root = absolute_root(options.root);
+  if (!root) return std::unexpected(std::move(root.error()));
+  storage::Layout layout(std::move(*root));
+
+  auto lock = storage::RootLock::acquire(layout);
+  if (!lock) return std::unexpected(std::move(lock.error()));
+  // From here on a failure drops what was built, the writer lock last.
+  std::shared_ptr<LauncherService> service(new LauncherService(layout, std::move(*lock)));
+  service->clock_ = options.clock ? options.clock : &Clock::system();
+  service->random_ = options.random ? options.random : &RandomSource::system();
+
+  auto store = instances::InstanceStore::open(layout);
+  if (!store) return std::unexpected(ServiceError(std::move(store.error())));
+  auto settings = settings::SettingsStore::open(layout, std::move(options.endpoints));
+  if (!settings) return std::unexpected(ServiceError(std::move(settings.error())));
+  auto log = activity::ActivityLog::open(layout);
+
+  (void)tervane_transfer::sweep_partials(layout.partial_downloads(), stale_partials);
+  // A failed settlement is tried again by the next operation that changes the library.
+  (void)settle_current_in(store->instances(), *settings);
+
+  service->context_.emplace(settings->settings().current_instance, settings->settings().selected_account);
+  store->publish_to([hub = *service->context_]() mutable { hub.bump(context::RevisionKind::Library); });
+  settings->publish_to(*service->context_);
+  service->settings_ = std::make_shared<settings::SharedSettings>(std::move(*settings));
+
+  if (options.transport) {
+    service->transport_ = std::move(options.transport);
+  } else {
+    auto transport = launcher_transport();
+    if (!transport) return std::unexpected(std::move(transport.error()));
+    service->transport_ = std::move(*transport);
+  }
+  service->network_.emplace(service->transport_, service->settings_, layout.partial_downloads());
+  service->instances_ = std::make_unique<instances::Instances>(std::move(*store));
+  service->tasks_ = std::make_unique<activity::Tasks>(std::move(log), *service->clock_);
+
+  service->settings_operations_ = std::make_unique<Settings>(service->settings_, *service->instances_, *service->network_);
+  auto game_settings = GameSettings::open(*service->instances_, layout);
+  if (!game_settings) return std::unexpected(std::move(game_settings.error()));
+  service->game_settings_ = std::make_unique<GameSettings>(std::move(*game_settings));
+  service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
+  return service;
+}
+
+}  // namespace tervane_core::launcher_service

@@ -1,0 +1,99 @@
+// LauncherService: the core's composition root, the one object the application and the pages
+// hold. `open` opens a data folder in a fixed order (writer lock, launcher database and
+// instance store, settings, activity log, partial-download sweep, current game, context hub,
+// network, task board, then the services built on those handles) and the service owns every
+// part afterwards, together with the worker pool the core's blocking work runs on.
+//
+//   auto service = LauncherService::open({.root = data_root});
+//   if (!service) return report(service.error());   // DataInUse while another launcher runs
+//   (*service)->settings_operations().set_auto_update(true);
+//
+// Parts are released in a fixed order when the service goes: the worker pool first (its jobs
+// may use every other part), the services, the shared handles, and the writer lock last, so a
+// second launcher can open the folder only once nothing of this one writes to it.
+//
+// Lock order, once for the whole core: the settings lock before the instance store's lock;
+// the task board's lock before a cancellation token's. A callback (context hub, store
+// announcements, download events) never runs while its caller holds a lock another service
+// takes, except where its contract says which lock and forbids taking it again.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/clock.hpp"
+#include "tervane_core/context/context_hub.hpp"
+#include "tervane_core/endpoints.hpp"
+#include "tervane_core/error.hpp"
+#include "tervane_core/instances/access.hpp"
+#include "tervane_core/launcher_service/game_settings_operations.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
+#include "tervane_core/network/network.hpp"
+#include "tervane_core/random.hpp"
+#include "tervane_core/settings/settings_store.hpp"
+#include "tervane_core/storage/layout.hpp"
+#include "tervane_core/storage/root_lock.hpp"
+#include "tervane_runtime/worker_pool.hpp"
+#include "tervane_transfer/transport.hpp"
+
+namespace tervane_core::launcher_service {
+
+struct LauncherServiceOptions {
+  // The data folder; a relative path is taken from the current folder.
+  std::filesystem::path root;
+  Endpoints endpoints;
+  // The system clock when none is given; it must outlive the service.
+  const Clock* clock = nullptr;
+  // The system's random source when none is given; it must outlive the service.
+  RandomSource* random = nullptr;
+  // The launcher's HTTP(S) transport with its user agent when none is given.
+  std::shared_ptr<const tervane_transfer::Transport> transport;
+  tervane_runtime::WorkerPoolOptions workers;
+};
+
+class LauncherService {
+ public:
+  // Opens the data folder. `DataInUse` while another launcher holds it; `Io` for an empty
+  // root or a lock that cannot be taken; `Store` or `Settings` for a store that cannot be
+  // opened (the writer lock is free again afterwards).
+  [[nodiscard]] static Result<std::shared_ptr<LauncherService>> open(LauncherServiceOptions options);
+
+  LauncherService(const LauncherService&) = delete;
+  LauncherService& operator=(const LauncherService&) = delete;
+  ~LauncherService();
+
+  const storage::Layout& layout() const noexcept { return layout_; }
+  const Clock& clock() const noexcept { return *clock_; }
+  RandomSource& random() const noexcept { return *random_; }
+  tervane_runtime::WorkerPool& workers() noexcept { return *workers_; }
+
+  const std::shared_ptr<settings::SharedSettings>& settings() const noexcept { return settings_; }
+  instances::Instances& instances() noexcept { return *instances_; }
+  const context::ContextHub& context() const noexcept { return *context_; }
+  activity::Tasks& tasks() noexcept { return *tasks_; }
+  const network::Network& network() const noexcept { return *network_; }
+
+  Settings& settings_operations() noexcept { return *settings_operations_; }
+  GameSettings& game_settings() noexcept { return *game_settings_; }
+
+ private:
+  LauncherService(storage::Layout layout, storage::RootLock lock);
+
+  // Declared in the reverse of the release order: members go last declared first.
+  storage::RootLock writer_lock_;
+  storage::Layout layout_;
+  const Clock* clock_ = nullptr;
+  RandomSource* random_ = nullptr;
+  std::shared_ptr<const tervane_transfer::Transport> transport_;
+  std::shared_ptr<settings::SharedSettings> settings_;
+  std::unique_ptr<instances::Instances> instances_;
+  std::optional<context::ContextHub> context_;
+  std::unique_ptr<activity::Tasks> tasks_;
+  std::optional<network::Network> network_;
+  std::unique_ptr<Settings> settings_operations_;
+  std::unique_ptr<GameSettings> game_settings_;
+  std::unique_ptr<tervane_runtime::WorkerPool> workers_;
+};
+
+}  // namespace tervane_core::launcher_service

@@ -1,0 +1,449 @@
+#include "tervane_core/process/child.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "tervane_core/display.hpp"
+#include "tervane_text/utf8.hpp"
+
+namespace tervane_core::process {
+
+namespace {
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+// One owned descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+// Both ends close-on-exec; the child gets its end through dup2, which clears the flag on the copy.
+std::expected<Pipe, std::error_code> make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(last_error());
+  return Pipe{Fd(fds[0]), Fd(fds[1])};
+}
+
+void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+std::expected<Fd, std::error_code> open_fd(const char* path, int flags) {
+  int fd;
+  do fd = ::open(path, flags | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(last_error());
+  return Fd(fd);
+}
+
+// Where one output stream's bytes go: lines to the callback, the tail into a bounded buffer.
+class Sink {
+ public:
+  explicit Sink(Output output) : output_(std::move(output)) {}
+
+  void feed(std::string_view bytes) {
+    if (output_.tail_bytes > 0) {
+      tail_.append(bytes);
+      // Trimmed in batches so a stream of small reads costs amortised constant time.
+      if (tail_.size() > 2 * output_.tail_bytes) tail_.erase(0, tail_.size() - output_.tail_bytes);
+    }
+    if (!output_.on_line) return;
+    while (!bytes.empty()) {
+      auto newline = bytes.find('\n');
+      auto piece = bytes.substr(0, newline);
+      while (line_.size() + piece.size() >= Output::max_line) {
+        auto room = Output::max_line - line_.size();
+        line_.append(piece.substr(0, room));
+        piece.remove_prefix(room);
+        deliver();
+      }
+      line_.append(piece);
+      if (newline == std::string_view::npos) return;
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      deliver();
+      bytes.remove_prefix(newline + 1);
+    }
+  }
+
+  void finish() {
+    if (output_.on_line && !line_.empty()) deliver();
+  }
+
+  std::string tail() const {
+    std::string_view kept = tail_;
+    if (kept.size() > output_.tail_bytes) kept.remove_prefix(kept.size() - output_.tail_bytes);
+    // A cut through a character leaves continuation bytes at the front; they carry nothing.
+    for (int i = 0; i < 3 && !kept.empty() && (static_cast<unsigned char>(kept.front()) & 0xC0) == 0x80; ++i)
+      kept.remove_prefix(1);
+    return tervane_text::lossy_utf8(kept);
+  }
+
+ private:
+  void deliver() {
+    output_.on_line(tervane_text::lossy_utf8(line_));
+    line_.clear();
+  }
+
+  Output output_;
+  std::string line_;
+  std::string tail_;
+};
+
+ExitStatus status_of(const siginfo_t& info) {
+  ExitStatus status;
+  if (info.si_code == CLD_EXITED)
+    status.code = info.si_status;
+  else if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+    status.signal = info.si_status;
+  return status;
+}
+
+}  // namespace
+
+std::string ExitStatus::describe() const {
+  if (code) return fmt::format("exit code {}", *code);
+  if (signal) return fmt::format("signal {}", *signal);
+  return "unknown exit status";
+}
+
+// What the drain thread still reads from each stream after it was told to stop.
+constexpr std::size_t final_read_limit = 4 << 20;
+
+struct Child::State {
+  pid_t pid = -1;
+  std::filesystem::path program;
+  std::chrono::milliseconds drain_grace{0};
+
+  // Read and written by the drain thread only, until `drained` is set.
+  Fd out_read, err_read, in_write;
+  std::string input;
+  Sink out_sink{Output{}}, err_sink{Output{}};
+  Fd stop_read, stop_write;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool exited = false;   // guarded by mutex: the leader ended (not yet reaped)
+  ExitStatus status;     // guarded by mutex, set with `exited`
+  bool drained = false;  // guarded by mutex: the drain thread is done with the streams
+  bool reaped = false;   // touched by the owner only
+
+  std::thread watcher;
+  std::thread drainer;
+
+  // Waits for the leader's end without reaping it, so its pid, and with it the group id, stays
+  // reserved until the destructor has killed the group.
+  void watch() {
+    siginfo_t info{};
+    int result;
+    do result = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+    while (result != 0 && errno == EINTR);
+    std::lock_guard lock(mutex);
+    exited = true;
+    if (result == 0) status = status_of(info);
+    changed.notify_all();
+  }
+
+  void drain() {
+    // A child that closes its input early must give us EPIPE, not a SIGPIPE for the launcher.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+
+    std::size_t written = 0;
+    std::vector<char> buffer(64 * 1024);
+    auto read_into = [&](Fd& fd, Sink& sink) {
+      ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+      if (n > 0) {
+        sink.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        sink.finish();
+        fd.reset();
+      }
+    };
+    while (out_read.open() || err_read.open() || in_write.open()) {
+      std::array<pollfd, 4> fds{};
+      nfds_t count = 0;
+      auto add = [&](const Fd& fd, short events) {
+        fds[count++] = pollfd{fd.open() ? fd.get() : -1, events, 0};
+      };
+      add(stop_read, POLLIN);
+      add(out_read, POLLIN);
+      add(err_read, POLLIN);
+      add(in_write, POLLOUT);
+      if (::poll(fds.data(), count, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (fds[0].revents != 0) {
+        // Told to stop: what the program wrote before it ended is still in the pipes; take it,
+        // but not an endless stream from something it left running.
+        for (auto* stream : {&out_read, &err_read}) {
+          Sink& sink = stream == &out_read ? out_sink : err_sink;
+          for (std::size_t taken = 0; stream->open() && taken < final_read_limit;) {
+            ssize_t n = ::read(stream->get(), buffer.data(), buffer.size());
+            if (n <= 0) break;
+            sink.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            taken += static_cast<std::size_t>(n);
+          }
+        }
+        break;
+      }
+      if (fds[1].revents != 0) read_into(out_read, out_sink);
+      if (fds[2].revents != 0) read_into(err_read, err_sink);
+      if (fds[3].revents != 0) {
+        ssize_t n = ::write(in_write.get(), input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) in_write.reset();
+      }
+    }
+    if (out_read.open()) out_sink.finish();
+    if (err_read.open()) err_sink.finish();
+    out_read.reset();
+    err_read.reset();
+    in_write.reset();
+    std::lock_guard lock(mutex);
+    drained = true;
+    changed.notify_all();
+  }
+
+  void kill_group(int signal) const { ::kill(-pid, signal); }
+
+  void stop_draining() const {
+    char byte = 0;
+    [[maybe_unused]] auto n = ::write(stop_write.get(), &byte, 1);
+  }
+};
+
+Child::Child(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Child::Child(Child&&) noexcept = default;
+Child& Child::operator=(Child&& other) noexcept {
+  if (this != &other) {
+    Child old(std::move(*this));
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+Child::~Child() {
+  if (!state_) return;
+  auto& s = *state_;
+  // The leader is not reaped yet, so the group id cannot belong to anyone else.
+  s.kill_group(SIGKILL);
+  if (s.watcher.joinable()) s.watcher.join();
+  if (!s.reaped) {
+    while (::waitpid(s.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    s.reaped = true;
+  }
+  if (s.drainer.joinable()) {
+    s.stop_draining();
+    s.drainer.join();
+  }
+}
+
+pid_t Child::id() const { return state_->pid; }
+
+void Child::kill() { state_->kill_group(SIGKILL); }
+
+void Child::signal_group(int signal) { state_->kill_group(signal); }
+
+std::expected<Finished, ProcessError> Child::wait(const WaitOptions& options) {
+  auto& s = *state_;
+  const auto* token = options.token;
+  tervane_runtime::Subscription subscription;
+  if (token) {
+    subscription = token->on_change([&s] {
+      std::lock_guard lock(s.mutex);
+      s.changed.notify_all();
+    });
+  }
+  // Declared after the subscription, so it is released before the subscription ends: ending it
+  // waits for a running callback, which takes the same mutex.
+  std::unique_lock lock(s.mutex);
+  auto ended_or_cancelled = [&] { return s.exited || (token && token->is_cancelled()); };
+  if (options.limit) {
+    if (!s.changed.wait_for(lock, *options.limit, ended_or_cancelled))
+      return std::unexpected(ProcessError::timed_out(s.program, *options.limit));
+  } else {
+    s.changed.wait(lock, ended_or_cancelled);
+  }
+
+  const bool cancelled = !s.exited;
+  if (cancelled) {
+    s.kill_group(SIGKILL);
+    s.changed.wait(lock, [&] { return s.exited; });
+  }
+  if (!s.changed.wait_for(lock, s.drain_grace, [&] { return s.drained; })) {
+    s.stop_draining();
+    s.changed.wait(lock, [&] { return s.drained; });
+  }
+  if (cancelled) return std::unexpected(ProcessError::cancelled());
+  return Finished{s.status, s.out_sink.tail(), s.err_sink.tail()};
+}
+
+std::expected<Child, ProcessError> spawn(Command command) {
+  auto fail = [&](std::error_code code) { return std::unexpected(ProcessError::start(command.program, code)); };
+
+  auto state = std::make_unique<Child::State>();
+  state->program = command.program;
+  state->drain_grace = command.drain_grace;
+
+  // The child's ends; closed here once the child has its copies.
+  Fd child_in, child_out, child_err;
+  switch (command.input.kind) {
+    case Input::Kind::Empty: {
+      auto null = open_fd("/dev/null", O_RDONLY);
+      if (!null) return fail(null.error());
+      child_in = std::move(*null);
+      break;
+    }
+    case Input::Kind::File: {
+      auto file = open_fd(command.input.file.c_str(), O_RDONLY);
+      if (!file) return fail(file.error());
+      child_in = std::move(*file);
+      break;
+    }
+    case Input::Kind::Bytes: {
+      auto pipe = make_pipe();
+      if (!pipe) return fail(pipe.error());
+      child_in = std::move(pipe->read);
+      state->in_write = std::move(pipe->write);
+      set_nonblocking(state->in_write.get());
+      state->input = std::move(command.input.bytes);
+      break;
+    }
+  }
+  auto output = [&](const Output& wanted, Fd& child_end, Fd& our_end) -> std::error_code {
+    if (wanted.is_discarded()) {
+      auto null = open_fd("/dev/null", O_WRONLY);
+      if (!null) return null.error();
+      child_end = std::move(*null);
+      return {};
+    }
+    auto pipe = make_pipe();
+    if (!pipe) return pipe.error();
+    child_end = std::move(pipe->write);
+    our_end = std::move(pipe->read);
+    set_nonblocking(our_end.get());
+    return {};
+  };
+  if (auto code = output(command.out, child_out, state->out_read)) return fail(code);
+  if (auto code = output(command.err, child_err, state->err_read)) return fail(code);
+  state->out_sink = Sink(std::move(command.out));
+  state->err_sink = Sink(std::move(command.err));
+  {
+    auto stop = make_pipe();
+    if (!stop) return fail(stop.error());
+    state->stop_read = std::move(stop->read);
+    state->stop_write = std::move(stop->write);
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, child_in.get(), 0);
+  posix_spawn_file_actions_adddup2(&actions, child_out.get(), 1);
+  posix_spawn_file_actions_adddup2(&actions, child_err.get(), 2);
+  if (command.directory) posix_spawn_file_actions_addchdir_np(&actions, command.directory->c_str());
+  // Whatever the launcher opened without close-on-exec (or another thread opened while we
+  // spawn) stays out of the child.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+
+  std::vector<std::string> arguments;
+  arguments.reserve(command.arguments.size() + 1);
+  arguments.push_back(command.program.string());
+  for (auto& argument : command.arguments) arguments.push_back(std::move(argument));
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (const auto& [name, value] : command.environment) variables.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = -1;
+  int result = ::posix_spawn(&pid, command.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (result != 0) return fail(std::error_code(result, std::system_category()));
+  state->pid = pid;
+
+  Child child(std::move(state));
+  auto& s = *child.state_;
+  try {
+    s.watcher = std::thread([&s] { s.watch(); });
+    s.drainer = std::thread([&s] { s.drain(); });
+  } catch (const std::system_error& error) {
+    return fail(error.code());  // the child's destructor kills and reaps what was started
+  }
+  return child;
+}
+
+std::expected<Finished, ProcessError> run(Command command, const WaitOptions& options) {
+  auto child = spawn(std::move(command));
+  if (!child) return std::unexpected(child.error());
+  return child->wait(options);
+}
+
+ProcessError ProcessError::start(const std::filesystem::path& program, std::error_code code) {
+  return ProcessError(Kind::Start, fmt::format("could not start {}: {}", quoted(display(program)), code.message()),
+                      code);
+}
+
+ProcessError ProcessError::timed_out(const std::filesystem::path& program, std::chrono::milliseconds limit) {
+  return ProcessError(Kind::TimedOut,
+                      fmt::format("{} did not finish within {} ms", quoted(display(program)), limit.count()));
+}
+
+ProcessError ProcessError::cancelled() { return ProcessError(Kind::Cancelled, "operation was cancelled"); }
+
+}  // namespace tervane_core::process
