@@ -5,6 +5,9 @@
 //   TERVANE_BENCH_BASE_URL  where the files are served, e.g. http://127.0.0.1:8089
 //   TERVANE_BENCH_LIST      lines "<sha1>  <relative path>" (sha1sum's format) of the small files
 //   TERVANE_BENCH_LARGE     relative path of the large file
+//   TERVANE_BENCH_LARGE_SHA1  its SHA-1, when the large download should verify it (as the
+//                           launcher's downloads do; such a file is published without a flush)
+//   TERVANE_BENCH_DOCUMENT  relative path of a document fetched into memory
 //   TERVANE_BENCH_OUT       a scratch folder for the downloads
 
 #include <benchmark/benchmark.h>
@@ -33,8 +36,11 @@ std::optional<std::string> setting(const char* name) {
   return std::string(value);
 }
 
+// TERVANE_BENCH_CONNECTIONS caps the connections of one file (the engine's default otherwise).
 TransferEngine make_engine() {
-  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), budget_size);
+  EngineOptions options;
+  if (const auto connections = setting("TERVANE_BENCH_CONNECTIONS")) options.max_connections_per_file = std::stoull(*connections);
+  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), budget_size, options);
 }
 
 void BM_BatchOfSmallFiles(benchmark::State& state) {
@@ -92,6 +98,7 @@ void BM_RangedLargeFile(benchmark::State& state) {
   const auto engine = make_engine();
   const fs::path destination = fs::path(*out) / "large" / *large;
   auto request = *TransferRequest::create("large", {*base + "/" + *large}, destination);
+  if (const auto sha1 = setting("TERVANE_BENCH_LARGE_SHA1")) request = *std::move(request).expect_sha1(*sha1);
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -107,5 +114,28 @@ void BM_RangedLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_RangedLargeFile)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_FetchDocument(benchmark::State& state) {
+  const auto base = setting("TERVANE_BENCH_BASE_URL");
+  const auto document = setting("TERVANE_BENCH_DOCUMENT");
+  if (!base || !document) {
+    state.SkipWithError("set TERVANE_BENCH_BASE_URL and TERVANE_BENCH_DOCUMENT (see run_transfer_bench)");
+    return;
+  }
+  const auto engine = make_engine();
+  const auto url = *base + "/" + *document;
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    auto fetched = fetch(engine, url, std::uint64_t{64} << 20, RetryPolicy{});
+    if (!fetched) {
+      state.SkipWithError(fetched.error().message.c_str());
+      return;
+    }
+    bytes += fetched->size();
+    benchmark::DoNotOptimize(fetched->data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_FetchDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

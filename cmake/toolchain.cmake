@@ -18,7 +18,11 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 
-if(TERVANE_SANITIZE)
+if(TERVANE_SANITIZE STREQUAL "thread")
+  # -DTERVANE_SANITIZE=thread: ThreadSanitizer instead (the two cannot be combined).
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(TERVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "tervane_anvil/chunk.hpp"
-#include "tervane_anvil/detail/tag_fields.hpp"
+#include "tervane_anvil/detail/packed.hpp"
+#include "tervane_anvil/detail/section_biomes.hpp"
 
 namespace tervane_anvil {
 namespace {
@@ -61,33 +61,40 @@ std::optional<std::string_view> legacy_name(std::uint32_t id) {
 }
 
 std::expected<std::optional<SectionBiomes>, Error> SectionBiomes::from_nbt(const tervane_nbt::Tag& biomes) {
-  const auto* list = biomes.get("palette") == nullptr ? nullptr : biomes.get("palette")->get_if<tervane_nbt::Tag::List>();
-  if (list == nullptr) {
+  return detail::section_biomes(detail::TagRef(&biomes));
+}
+
+template <class Node>
+std::expected<std::optional<SectionBiomes>, Error> detail::section_biomes(const Node& biomes) {
+  const Node list = biomes.get("palette");
+  if (!list || list.kind() != tervane_nbt::Kind::List) {
     return std::nullopt;
   }
   SectionBiomes out;
-  out.palette.reserve(list->size());
-  for (const auto& entry : *list) {
-    if (const std::string* name = detail::palette_name(entry)) {
-      out.palette.push_back(*name);
+  out.palette.reserve(list.size());
+  for (const Node entry : list.elements()) {
+    if (auto name = palette_name(entry)) {
+      out.palette.push_back(std::move(*name));
     }
   }
   if (out.palette.empty()) {
     return std::nullopt;
   }
-  const auto* data = biomes.get("data") == nullptr ? nullptr : biomes.get("data")->get_if<tervane_nbt::Tag::LongArray>();
-  if (out.palette.size() > 1 && data != nullptr) {
-    auto values = unpack_bits(*data, detail::bit_length(out.palette.size() - 1), kCells, false);
-    if (!values) {
-      return std::unexpected(values.error());
-    }
+  if (out.palette.size() > 1) {
     const std::uint64_t last = out.palette.size() - 1;
-    auto& indices = out.indices.emplace(kCells);
-    for (std::size_t i = 0; i < kCells; ++i) {
-      indices[i] = static_cast<std::uint16_t>(std::min((*values)[i], last));
+    std::expected<void, Error> unpacked;
+    with_long_array(biomes.get("data"), [&](auto words, std::size_t count) {
+      auto& indices = out.indices.emplace(kCells);
+      unpacked = unpack_indices(words, count, bit_length(last), kCells, false, last, indices.data());
+    });
+    if (!unpacked) {
+      return std::unexpected(unpacked.error());
     }
   }
   return std::optional(std::move(out));
 }
+
+template std::expected<std::optional<SectionBiomes>, Error> detail::section_biomes(const detail::TagRef&);
+template std::expected<std::optional<SectionBiomes>, Error> detail::section_biomes(const detail::TagView&);
 
 }  // namespace tervane_anvil

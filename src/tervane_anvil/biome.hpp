@@ -23,6 +23,8 @@ struct SectionBiomes {
 
   // Nothing for a section whose "biomes" holds no usable palette.
   static std::expected<std::optional<SectionBiomes>, Error> from_nbt(const tervane_nbt::Tag& biomes);
+
+  friend bool operator==(const SectionBiomes&, const SectionBiomes&) = default;
 };
 
 // "minecraft:plains" for 1; nothing for ids the game never used.

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "tervane_anvil/detail/packed.hpp"
+#include "tervane_anvil/detail/section_biomes.hpp"
 #include "tervane_anvil/detail/tag_fields.hpp"
+#include "tervane_nbt/view.hpp"
 
 namespace tervane_anvil {
 namespace {
 
+using detail::TagRef;
+using tervane_nbt::Kind;
 using tervane_nbt::Tag;
+using tervane_nbt::TagView;
 
 constexpr std::int32_t kFlattening = 1451;      // first data version with named block states
 constexpr std::int32_t kNoSpanning = 2529;      // packed values stop crossing words here
@@ -20,9 +26,6 @@ constexpr std::string_view kAir = "minecraft:air";
 bool is_air(std::string_view name) {
   return name == "minecraft:air" || name == "minecraft:cave_air" || name == "minecraft:void_air";
 }
-
-const Tag::List* as_list(const Tag* tag) { return tag == nullptr ? nullptr : tag->get_if<Tag::List>(); }
-const Tag::LongArray* as_longs(const Tag* tag) { return tag == nullptr ? nullptr : tag->get_if<Tag::LongArray>(); }
 
 std::int32_t saturate(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -112,76 +115,108 @@ std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std
   return values;
 }
 
-std::expected<Chunk, Error> Chunk::from_nbt(const Tag& root) {
+namespace {
+
+// One decoder for a parsed tree (`TagRef`) and for a document read in place (`TagView`).
+template <class Node>
+std::expected<Chunk, Error> decode(const Node& root) {
   Chunk chunk;
-  if (auto version = detail::number(root.get("DataVersion"));
+  // A chunk's root holds many entries; the fields are found in two passes over them.
+  static constexpr std::string_view kRootFields[] = {"DataVersion", "Level", "yPos"};
+  Node root_fields[3];
+  root.get_each(kRootFields, root_fields);
+  if (auto version = detail::number(root_fields[0]);
       version && *version >= std::numeric_limits<std::int32_t>::min() &&
       *version <= std::numeric_limits<std::int32_t>::max()) {
     chunk.data_version = static_cast<std::int32_t>(*version);
   }
-  const Tag* level = root.get("Level");
-  const bool older = level != nullptr;
-  const Tag& base = older ? *level : root;
-  if (const std::string* status = detail::text(base.get("Status"))) {
-    chunk.status = *status;
-  }
+  const Node level = root_fields[1];
+  const bool older = static_cast<bool>(level);
+  const Node& base = older ? level : root;
+  static constexpr std::string_view kOlderBaseFields[] = {"Status", "Sections", "Heightmaps", "Biomes"};
+  static constexpr std::string_view kNewerBaseFields[] = {"Status", "sections", "Heightmaps", "Biomes"};
+  Node base_fields[4];
+  base.get_each(older ? kOlderBaseFields : kNewerBaseFields, base_fields);
+  chunk.status = base_fields[0].string();
 
   std::optional<std::int32_t> lowest_y;
-  const Tag::List* elements = as_list(base.get(older ? "Sections" : "sections"));
-  if (elements != nullptr) {
+  const Node elements = base_fields[1];
+  if (elements && elements.kind() == Kind::List) {
     const bool spanning = chunk.data_version < kNoSpanning;
-    for (const Tag& element : *elements) {
-      const std::int32_t y = detail::low_i32(element.get("Y")).value_or(0);
+    chunk.sections.reserve(elements.size());
+    // Each element's fields are looked up in one pass over its entries.
+    static constexpr std::string_view kOlderFields[] = {"Y", "Blocks", "Palette", "BlockStates"};
+    static constexpr std::string_view kNewerFields[] = {"Y", "Blocks", "block_states", "biomes"};
+    static constexpr std::string_view kStatesFields[] = {"palette", "data"};
+    for (const Node element : elements.elements()) {
+      Node fields[4];
+      element.get_each(older ? kOlderFields : kNewerFields, fields);
+      const std::int32_t y = detail::low_i32(fields[0]).value_or(0);
       lowest_y = std::min(lowest_y.value_or(y), y);
-      const Tag* palette_tag = older ? element.get("Palette") : element.at({"block_states", "palette"});
-      const Tag* states = older ? element.get("BlockStates") : element.at({"block_states", "data"});
-      const Tag::List* palette = as_list(palette_tag);
-      if (palette == nullptr) {
-        if (element.get("Blocks") != nullptr || (chunk.data_version >= 1 && chunk.data_version < kFlattening)) {
+      Node palette = fields[2];
+      Node states = fields[3];
+      if (!older) {
+        Node found[2];
+        fields[2].get_each(kStatesFields, found);
+        palette = found[0];
+        states = found[1];
+      }
+      if (!palette || palette.kind() != Kind::List) {
+        if (fields[1] || (chunk.data_version >= 1 && chunk.data_version < kFlattening)) {
           return std::unexpected(Error::legacy_format(chunk.data_version));
         }
         continue;
       }
-      Section section;
+      // Built in its place in the list, and taken out again when it is skipped.
+      Section& section = chunk.sections.emplace_back();
       section.y = y;
       if (!older) {
-        if (const Tag* biomes = element.get("biomes")) {
-          auto decoded = SectionBiomes::from_nbt(*biomes);
+        if (const Node biomes = fields[3]) {
+          auto decoded = detail::section_biomes(biomes);
           if (!decoded) {
             return std::unexpected(decoded.error());
           }
           section.biomes = std::move(*decoded);
         }
       }
-      section.palette.reserve(palette->size());
-      for (const Tag& entry : *palette) {
-        const std::string* name = detail::palette_name(entry);
-        section.palette.emplace_back(name != nullptr ? std::string_view(*name) : kAir);
+      section.palette.reserve(palette.size());
+      for (const Node entry : palette.elements()) {
+        if (auto name = detail::palette_name(entry)) {
+          section.palette.push_back(std::move(*name));
+        } else {
+          section.palette.emplace_back(kAir);
+        }
       }
       if (section.palette.empty()) {
+        chunk.sections.pop_back();
         continue;
       }
-      const Tag::LongArray* packed = as_longs(states);
-      if (section.palette.size() > 1 && packed != nullptr) {
+      if (section.palette.size() > 1) {
         const std::uint64_t last = section.palette.size() - 1;
         const unsigned bits = std::max(4u, detail::bit_length(last));
-        auto values = unpack_bits(*packed, bits, kBlocks, spanning);
-        if (!values) {
-          return std::unexpected(values.error());
-        }
-        auto& indices = section.indices.emplace(kBlocks);
-        for (std::size_t i = 0; i < kBlocks; ++i) {
-          indices[i] = static_cast<std::uint16_t>(std::min((*values)[i], last));
+        std::expected<void, Error> unpacked;
+        detail::with_long_array(states, [&](auto words, std::size_t count) {
+          auto& indices = section.indices.emplace(kBlocks);
+          unpacked = detail::unpack_indices(words, count, bits, kBlocks, spanning, last, indices.data());
+        });
+        if (!unpacked) {
+          return std::unexpected(unpacked.error());
         }
       }
-      chunk.sections.push_back(std::move(section));
     }
   }
-  std::stable_sort(chunk.sections.begin(), chunk.sections.end(),
-                   [](const Section& a, const Section& b) { return a.y > b.y; });
+  // The game stores sections from the bottom up: strictly rising y is turned over as it stands,
+  // which keeps the order of equal y because there are none.
+  auto& sections = chunk.sections;
+  if (std::adjacent_find(sections.begin(), sections.end(),
+                         [](const Section& a, const Section& b) { return a.y >= b.y; }) == sections.end()) {
+    std::reverse(sections.begin(), sections.end());
+  } else {
+    std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) { return a.y > b.y; });
+  }
 
   if (!older) {
-    if (auto y_pos = detail::low_i32(root.get("yPos"))) {
+    if (auto y_pos = detail::low_i32(root_fields[2])) {
       chunk.min_y = saturate(std::int64_t{*y_pos} * 16);
     } else {
       chunk.min_y = saturate(std::int64_t{lowest_y.value_or(0)} * 16);
@@ -189,23 +224,34 @@ std::expected<Chunk, Error> Chunk::from_nbt(const Tag& root) {
   }
 
   for (Heightmap kind : {Heightmap::WorldSurface, Heightmap::MotionBlocking}) {
-    if (const Tag::LongArray* words = as_longs(base.at({"Heightmaps", heightmap_key(kind)}))) {
-      chunk.heightmaps.emplace_back(kind, *words);
-    }
+    detail::with_long_array(base_fields[2].get(heightmap_key(kind)), [&](auto words, std::size_t count) {
+      std::vector<std::int64_t> copy(count);
+      for (std::size_t i = 0; i < count; ++i) copy[i] = static_cast<std::int64_t>(words[i]);
+      chunk.heightmaps.emplace_back(kind, std::move(copy));
+    });
   }
 
   if (older) {
-    if (const Tag* biomes = base.get("Biomes")) {
-      if (const auto* ints = biomes->get_if<Tag::IntArray>()) {
-        chunk.biomes = *ints;
-      } else if (const auto* bytes = biomes->get_if<Tag::ByteArray>()) {
-        auto& widened = chunk.biomes.emplace();
-        widened.reserve(bytes->size());
-        for (std::int8_t b : *bytes) widened.push_back(static_cast<std::uint8_t>(b));
-      }
-    }
+    chunk.biomes = detail::int_or_byte_array(base_fields[3]);
   }
   return chunk;
+}
+
+}  // namespace
+
+std::expected<Chunk, Error> Chunk::from_nbt(const Tag& root) { return decode(TagRef(&root)); }
+
+std::expected<Chunk, Error> Chunk::from_document(std::span<const std::uint8_t> document) {
+  // The index of an ordinary chunk is kept from call to call on each thread; a huge document gets
+  // one of its own, so that no thread holds on to its size.
+  constexpr std::size_t kReusedUpTo = 512 * 1024;
+  thread_local tervane_nbt::DocumentView reused;
+  tervane_nbt::DocumentView own;
+  tervane_nbt::DocumentView& view = document.size() <= kReusedUpTo ? reused : own;
+  if (auto indexed = view.index(document); !indexed) {
+    return std::unexpected(Error::decode(indexed.error().message()));
+  }
+  return decode(view.root());
 }
 
 bool Chunk::is_complete() const {

@@ -38,6 +38,8 @@ struct Section {
   std::string_view block(unsigned x, unsigned y, unsigned z) const;
   // True for a section known to be all air without looking at its blocks one by one.
   bool is_empty() const;
+
+  friend bool operator==(const Section&, const Section&) = default;
 };
 
 struct Chunk {
@@ -51,12 +53,18 @@ struct Chunk {
   std::int32_t min_y = 0;
 
   static std::expected<Chunk, Error> from_nbt(const tervane_nbt::Tag& root);
+  // The same from an uncompressed chunk document, read in place without building its tree: the
+  // same chunk and the same errors as `from_nbt` of `tervane_nbt::parse(document)`, a failure of
+  // the parse given as `Decode` with its text, as `Region::chunk` gives it.
+  static std::expected<Chunk, Error> from_document(std::span<const std::uint8_t> document);
 
   // Generated far enough to draw.
   bool is_complete() const;
   // 256 heights indexed z * 16 + x, each the y of the highest counted block or nothing.
   std::optional<std::array<std::optional<std::int32_t>, 256>> heightmap(Heightmap kind) const;
   std::optional<std::string_view> biome(unsigned x, std::int32_t y, unsigned z) const;
+
+  friend bool operator==(const Chunk&, const Chunk&) = default;
 };
 
 // `count` values of `bits` bits from packed 64-bit words, least significant bits first. With

@@ -1,10 +1,13 @@
 // Fuzz target of the chunk reader. The first byte picks the road: 0 reads the rest as a region
 // file (every stored chunk), 1 decompresses the rest with the kind in the second byte, anything
 // else takes the rest as an uncompressed chunk document. Each chunk that parses is decoded and
-// its surface, heights and biomes are asked for.
+// its surface, heights and biomes are asked for. Every document is decoded both from its tree and
+// in place, and the two must agree exactly, errors included.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <expected>
 #include <memory>
 #include <span>
 #include <vector>
@@ -16,9 +19,9 @@
 
 namespace {
 
-void use_chunk(const tervane_nbt::Tag& root) {
-  auto chunk = tervane_anvil::Chunk::from_nbt(root);
+void use_chunk(const std::expected<tervane_anvil::Chunk, tervane_anvil::Error>& chunk) {
   if (!chunk) {
+    (void)chunk.error().message();
     return;
   }
   (void)chunk->is_complete();
@@ -29,6 +32,18 @@ void use_chunk(const tervane_nbt::Tag& root) {
   auto tops = tervane_anvil::surface::columns(*chunk, [](std::string_view b) { return b.size() % 2 == 0; });
   (void)tervane_anvil::surface::column(*chunk, 15, 15, 127, true, [](std::string_view) { return false; });
   (void)tops;
+}
+
+void use_document(std::span<const std::uint8_t> document) {
+  auto in_place = tervane_anvil::Chunk::from_document(document);
+  auto root = tervane_nbt::parse(document);
+  std::expected<tervane_anvil::Chunk, tervane_anvil::Error> tree =
+      root ? tervane_anvil::Chunk::from_nbt(*root)
+           : std::unexpected(tervane_anvil::Error::decode(root.error().message()));
+  if (in_place != tree) {
+    std::abort();
+  }
+  use_chunk(tree);
 }
 
 }  // namespace
@@ -44,11 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!region) {
       return 0;
     }
+    std::vector<std::uint8_t> buffer;
     for (unsigned z = 0; z < 32; ++z) {
       for (unsigned x = 0; x < 32; ++x) {
+        auto document = region->document(x, z, buffer);
         auto chunk = region->chunk(x, z);
-        if (chunk && *chunk) {
-          use_chunk(**chunk);
+        if (!document) {
+          if (chunk || chunk.error() != document.error()) {
+            std::abort();
+          }
+        } else if (!*document) {
+          if (!chunk || *chunk) {
+            std::abort();
+          }
+        } else {
+          use_document(**document);
         }
       }
     }
@@ -58,12 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto plain = tervane_anvil::decompress(rest[0], rest.subspan(1));
     if (plain) {
-      if (auto root = tervane_nbt::parse(*plain)) {
-        use_chunk(*root);
-      }
+      use_document(*plain);
     }
-  } else if (auto root = tervane_nbt::parse(rest)) {
-    use_chunk(*root);
+  } else {
+    use_document(rest);
   }
   return 0;
 }

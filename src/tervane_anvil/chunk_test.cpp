@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tervane_anvil/testing/region_writer.hpp"
+#include "tervane_nbt/reader.hpp"
+#include "tervane_nbt/writer.hpp"
 
 namespace tervane_anvil {
 namespace {
@@ -37,6 +41,17 @@ Tag old_chunk(std::int32_t version, Tag::Compound level) {
   return Tag(Tag::Compound{{"DataVersion", Tag(version)}, {"Level", Tag(std::move(level))}});
 }
 
+// Decodes `root` from the tree, and checks that its document read in place decodes alike
+// wherever the document holds the same tree (lists of mixed kinds cannot be written).
+std::expected<Chunk, Error> decode(const Tag& root) {
+  auto tree = Chunk::from_nbt(root);
+  const auto document = tervane_nbt::to_bytes(root);
+  if (tervane_nbt::parse(document) == root) {
+    EXPECT_TRUE(Chunk::from_document(document) == tree);
+  }
+  return tree;
+}
+
 TEST(Chunk, BlocksComeFromPackedPaletteIndices) {
   std::vector<std::uint64_t> values(4096);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = i % 17;
@@ -44,7 +59,7 @@ TEST(Chunk, BlocksComeFromPackedPaletteIndices) {
   for (int version : {2860, 2500}) {
     auto words = testing::pack(values, 5, version < 2529);
     EXPECT_EQ(words.size(), version < 2529 ? 320u : 342u);
-    auto chunk = Chunk::from_nbt(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
+    auto chunk = decode(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
     ASSERT_TRUE(chunk.has_value()) << version;
     const Section& s = chunk->sections.at(0);
     EXPECT_EQ(s.block(3, 0, 0), "test:block_3");
@@ -52,14 +67,14 @@ TEST(Chunk, BlocksComeFromPackedPaletteIndices) {
     EXPECT_EQ(s.block(0, 1, 0), "test:block_" + std::to_string(256 % 17));
     EXPECT_EQ(s.block(0, 0, 1), "test:block_" + std::to_string(16 % 17));
     words.pop_back();
-    auto short_states = Chunk::from_nbt(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
+    auto short_states = decode(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
     EXPECT_EQ(short_states.error(), Error::corrupt("block states are too short")) << version;
   }
 }
 
 TEST(Chunk, UniformSectionsAndPaletteEntryForms) {
   Tag::List mixed_palette{Tag("minecraft:stone"), Tag(Tag::Compound{}), Tag(Tag::Compound{{"id", Tag("x:by_id")}})};
-  auto chunk = Chunk::from_nbt(new_chunk(3000, {
+  auto chunk = decode(new_chunk(3000, {
       new_section(1, palette_of(1)),
       new_section(2, palette_of(2)),  // two names, no data: first entry everywhere
       new_section(3, Tag(std::move(mixed_palette))),
@@ -84,26 +99,26 @@ TEST(Chunk, UniformSectionsAndPaletteEntryForms) {
 TEST(Chunk, LegacyChunksAreRefused) {
   Tag with_blocks(Tag::Compound{{"Y", Tag(std::int8_t{0})}, {"Blocks", Tag(Tag::ByteArray(4096))}});
   Tag bare(Tag::Compound{{"Y", Tag(std::int8_t{0})}});
-  EXPECT_EQ(Chunk::from_nbt(old_chunk(1343, {{"Sections", Tag(Tag::List{with_blocks})}})).error(), Error::legacy_format(1343));
-  EXPECT_EQ(Chunk::from_nbt(old_chunk(0, {{"Sections", Tag(Tag::List{with_blocks})}})).error(), Error::legacy_format(0));
-  EXPECT_EQ(Chunk::from_nbt(old_chunk(1000, {{"Sections", Tag(Tag::List{bare})}})).error(), Error::legacy_format(1000));
-  auto skipped = Chunk::from_nbt(old_chunk(2000, {{"Sections", Tag(Tag::List{bare})}}));
+  EXPECT_EQ(decode(old_chunk(1343, {{"Sections", Tag(Tag::List{with_blocks})}})).error(), Error::legacy_format(1343));
+  EXPECT_EQ(decode(old_chunk(0, {{"Sections", Tag(Tag::List{with_blocks})}})).error(), Error::legacy_format(0));
+  EXPECT_EQ(decode(old_chunk(1000, {{"Sections", Tag(Tag::List{bare})}})).error(), Error::legacy_format(1000));
+  auto skipped = decode(old_chunk(2000, {{"Sections", Tag(Tag::List{bare})}}));
   ASSERT_TRUE(skipped.has_value());
   EXPECT_TRUE(skipped->sections.empty());
 }
 
 TEST(Chunk, SectionsSortHighestFirstAndMinYFollowsYPos) {
-  auto chunk = Chunk::from_nbt(new_chunk(3000, {new_section(3, palette_of(1)), new_section(-4, palette_of(1)),
+  auto chunk = decode(new_chunk(3000, {new_section(3, palette_of(1)), new_section(-4, palette_of(1)),
                                                 new_section(0, palette_of(1))}));
   ASSERT_TRUE(chunk.has_value());
   std::vector<std::int32_t> ys;
   for (const auto& s : chunk->sections) ys.push_back(s.y);
   EXPECT_EQ(ys, (std::vector<std::int32_t>{3, 0, -4}));
   EXPECT_EQ(chunk->min_y, -64);
-  EXPECT_EQ(Chunk::from_nbt(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{-4})}}))->min_y, -64);
-  EXPECT_EQ(Chunk::from_nbt(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{200'000'000})}}))->min_y, 2147483647);
-  EXPECT_EQ(Chunk::from_nbt(old_chunk(2000, {}))->min_y, 0);
-  EXPECT_EQ(Chunk::from_nbt(Tag(Tag::Compound{{"DataVersion", Tag(std::int64_t{1} << 40)}}))->data_version, 0);
+  EXPECT_EQ(decode(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{-4})}}))->min_y, -64);
+  EXPECT_EQ(decode(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{200'000'000})}}))->min_y, 2147483647);
+  EXPECT_EQ(decode(old_chunk(2000, {}))->min_y, 0);
+  EXPECT_EQ(decode(Tag(Tag::Compound{{"DataVersion", Tag(std::int64_t{1} << 40)}}))->data_version, 0);
 }
 
 TEST(Chunk, HeightmapsUnpackByWordCount) {
@@ -112,7 +127,7 @@ TEST(Chunk, HeightmapsUnpackByWordCount) {
   auto words = testing::pack(heights, 9, false);
   ASSERT_EQ(words.size(), 37u);
   Tag::Compound maps{{"WORLD_SURFACE", Tag(Tag::LongArray(words.begin(), words.end()))}};
-  auto chunk = Chunk::from_nbt(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{-4})}, {"Heightmaps", Tag(maps)}}));
+  auto chunk = decode(new_chunk(3000, {}, {{"yPos", Tag(std::int32_t{-4})}, {"Heightmaps", Tag(maps)}}));
   auto surface = chunk->heightmap(Heightmap::WorldSurface);
   ASSERT_TRUE(surface.has_value());
   EXPECT_EQ((*surface)[0], 0);
@@ -121,22 +136,22 @@ TEST(Chunk, HeightmapsUnpackByWordCount) {
 
   auto spanning = testing::pack(heights, 9, true);
   ASSERT_EQ(spanning.size(), 36u);
-  auto older = Chunk::from_nbt(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(spanning.begin(), spanning.end()))}})}}));
+  auto older = decode(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(spanning.begin(), spanning.end()))}})}}));
   EXPECT_EQ((*older->heightmap(Heightmap::MotionBlocking))[0], 64);
-  auto wrong_count = Chunk::from_nbt(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(37))}})}}));
+  auto wrong_count = decode(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(37))}})}}));
   EXPECT_FALSE(wrong_count->heightmap(Heightmap::MotionBlocking).has_value());
 }
 
 TEST(Chunk, StatusDecidesCompleteness) {
   auto with_status = [](const char* status) {
-    return Chunk::from_nbt(new_chunk(3000, {}, {{"Status", Tag(status)}}))->is_complete();
+    return decode(new_chunk(3000, {}, {{"Status", Tag(status)}}))->is_complete();
   };
   EXPECT_TRUE(with_status("full"));
   EXPECT_TRUE(with_status("minecraft:full"));
   EXPECT_TRUE(with_status("minecraft:initialize_light"));
   EXPECT_FALSE(with_status("features"));
   EXPECT_FALSE(with_status("minecraft:noise"));
-  EXPECT_TRUE(Chunk::from_nbt(new_chunk(3000, {}))->is_complete());
+  EXPECT_TRUE(decode(new_chunk(3000, {}))->is_complete());
 }
 
 TEST(Chunk, SectionBiomesAreFoundByCell) {
@@ -148,7 +163,7 @@ TEST(Chunk, SectionBiomesAreFoundByCell) {
                            {"data", Tag(Tag::LongArray(words.begin(), words.end()))}});
   Tag section = new_section(-1, palette_of(1));
   std::get<Tag::Compound>(section.value()).emplace("biomes", biomes);
-  auto chunk = Chunk::from_nbt(new_chunk(3000, {section}));
+  auto chunk = decode(new_chunk(3000, {section}));
   ASSERT_TRUE(chunk.has_value());
   EXPECT_EQ(chunk->biome(0, -1, 0), "b:one");
   EXPECT_EQ(chunk->biome(0, -16, 0), "b:zero");
@@ -160,13 +175,36 @@ TEST(Chunk, SectionBiomesAreFoundByCell) {
 TEST(Chunk, OlderLayoutBiomeIds) {
   std::vector<std::int32_t> ids(1024, 1);
   ids[63 * 16] = 175;
-  auto chunk = Chunk::from_nbt(old_chunk(2000, {{"Biomes", Tag(Tag::IntArray(ids))}}));
+  auto chunk = decode(old_chunk(2000, {{"Biomes", Tag(Tag::IntArray(ids))}}));
   EXPECT_EQ(chunk->biome(0, 300, 0), "minecraft:lush_caves");
   EXPECT_EQ(chunk->biome(0, 0, 0), "minecraft:plains");
-  auto bytes = Chunk::from_nbt(old_chunk(1500, {{"Biomes", Tag(Tag::ByteArray(256, static_cast<std::int8_t>(-127)))}}));
+  auto bytes = decode(old_chunk(1500, {{"Biomes", Tag(Tag::ByteArray(256, static_cast<std::int8_t>(-127)))}}));
   EXPECT_EQ(bytes->biome(3, 64, 3), "minecraft:sunflower_plains");  // byte 0x81 widens to 129
-  auto odd = Chunk::from_nbt(old_chunk(2000, {{"Biomes", Tag(Tag::IntArray(512, 1))}}));
+  auto odd = decode(old_chunk(2000, {{"Biomes", Tag(Tag::IntArray(512, 1))}}));
   EXPECT_EQ(odd->biome(0, 0, 0), std::nullopt);
+}
+
+TEST(Chunk, InPlaceDecodingMatchesTheTreeForEveryWidth) {
+  for (int version : {2500, 3000}) {
+    std::mt19937 rng(5);
+    Tag::List sections;
+    std::int32_t y = -4;
+    for (std::size_t size : {2u, 3u, 16u, 17u, 33u, 64u, 65u, 129u, 300u, 5000u, 70000u}) {
+      std::vector<std::uint64_t> values(4096);
+      for (auto& v : values) v = rng() % (size + 3);  // a few past the palette, to be clamped
+      const unsigned bits = std::max(4u, static_cast<unsigned>(std::bit_width(size - 1)));
+      auto words = testing::pack(values, bits, version < 2529);
+      sections.push_back(new_section(y++, palette_of(size), Tag::LongArray(words.begin(), words.end())));
+    }
+    const Tag root = new_chunk(version, sections);
+    auto tree = Chunk::from_nbt(root);
+    auto in_place = Chunk::from_document(tervane_nbt::to_bytes(root));
+    ASSERT_TRUE(tree.has_value()) << version;
+    EXPECT_TRUE(in_place == tree) << version;
+  }
+  // A document the tag reader refuses is refused with its words.
+  EXPECT_EQ(Chunk::from_document(std::vector<std::uint8_t>{0x09}).error(), Error::decode("root is not a compound"));
+  EXPECT_EQ(Chunk::from_document({}).error(), Error::decode("data ends unexpectedly"));
 }
 
 TEST(LegacyBiomeName, CoversTheTableAndItsGaps) {

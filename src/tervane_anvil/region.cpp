@@ -1,9 +1,12 @@
 #include "tervane_anvil/region.hpp"
 
+#include <libdeflate.h>
+
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "tervane_anvil/lz4.hpp"
-#include "tervane_nbt/inflate.hpp"
 #include "tervane_nbt/reader.hpp"
 
 namespace tervane_anvil {
@@ -35,16 +38,73 @@ std::optional<std::int32_t> parse_i32(std::string_view text) {
   return value;
 }
 
-std::expected<std::vector<std::uint8_t>, Error> inflate_chunk(std::span<const std::uint8_t> data,
-                                                              tervane_nbt::Wrapper wrapper) {
-  auto out = tervane_nbt::inflate(data, wrapper, kMaxChunk);
-  if (!out) {
-    if (out.error().kind == tervane_nbt::InflateError::Kind::TooLarge) {
+constexpr std::size_t kFirstOutput = 64 * 1024;
+
+struct FreeDecompressor {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One decompressor per thread: it holds its tables between chunks, and a region may be read from
+// several threads.
+libdeflate_decompressor* decompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> d(libdeflate_alloc_decompressor());
+  return d.get();
+}
+
+// libdeflate skips a gzip header's own checksum (flag FHCRC); zlib checks it, and so do we.
+bool gzip_header_checksum_holds(std::span<const std::uint8_t> data) {
+  constexpr std::uint8_t kHeaderCrc = 2, kExtra = 4, kName = 8, kComment = 16;
+  if (data.size() < 10 || (data[3] & kHeaderCrc) == 0) {
+    return true;  // nothing to check; libdeflate judges the rest of the header
+  }
+  const std::uint8_t flags = data[3];
+  std::size_t at = 10;
+  if ((flags & kExtra) != 0) {
+    if (data.size() - at < 2) return true;
+    at += 2 + (data[at] | (data[at + 1] << 8));
+  }
+  for (std::uint8_t field : {kName, kComment}) {
+    if ((flags & field) == 0) continue;
+    while (at < data.size() && data[at] != 0) ++at;
+    ++at;  // past the terminating zero
+  }
+  if (at > data.size() || data.size() - at < 2) {
+    return true;  // a header cut short fails in libdeflate
+  }
+  const std::uint32_t crc = libdeflate_crc32(0, data.data(), at);
+  return (crc & 0xFFFF) == static_cast<std::uint32_t>(data[at] | (data[at + 1] << 8));
+}
+
+// Inflates a whole gzip member or zlib stream in one call. Output is capped at kMaxChunk: a stream
+// that needs more room than the buffer has is tried again with a larger one, up to the cap.
+std::expected<std::span<const std::uint8_t>, Error> inflate_chunk(std::span<const std::uint8_t> data, bool gzip,
+                                                                  std::vector<std::uint8_t>& buffer) {
+  if (gzip && !gzip_header_checksum_holds(data)) {
+    return std::unexpected(Error::decode("header crc mismatch"));
+  }
+  libdeflate_decompressor* d = decompressor();
+  if (d == nullptr) {
+    return std::unexpected(Error::decode("could not start the decompressor"));
+  }
+  std::size_t room = std::min(kMaxChunk, std::max({buffer.size(), kFirstOutput, data.size() * 8}));
+  for (;;) {
+    if (buffer.size() < room) {
+      buffer.resize(room);
+    }
+    std::size_t produced = 0;
+    const auto result = gzip ? libdeflate_gzip_decompress(d, data.data(), data.size(), buffer.data(), room, &produced)
+                             : libdeflate_zlib_decompress(d, data.data(), data.size(), buffer.data(), room, &produced);
+    if (result == LIBDEFLATE_SUCCESS) {
+      return std::span<const std::uint8_t>(buffer.data(), produced);
+    }
+    if (result != LIBDEFLATE_INSUFFICIENT_SPACE) {
+      return std::unexpected(Error::decode("compressed data is damaged or cut short"));
+    }
+    if (room >= kMaxChunk) {
       return std::unexpected(Error::corrupt("chunk is too large"));
     }
-    return std::unexpected(Error::decode(out.error().detail));
+    room = std::min(kMaxChunk, room * 4);
   }
-  return std::move(*out);
 }
 
 }  // namespace
@@ -79,7 +139,8 @@ std::expected<Region, Error> Region::open(std::unique_ptr<Source> source, std::i
   return Region(std::move(source), std::move(*header), x, z);
 }
 
-std::expected<std::optional<tervane_nbt::Tag>, Error> Region::chunk(unsigned x, unsigned z) const {
+std::expected<std::optional<std::span<const std::uint8_t>>, Error> Region::document(
+    unsigned x, unsigned z, std::vector<std::uint8_t>& buffer) const {
   if (x >= 32 || z >= 32) {
     return std::nullopt;
   }
@@ -123,17 +184,27 @@ std::expected<std::optional<tervane_nbt::Tag>, Error> Region::chunk(unsigned x, 
     }
     data = std::move(*body);
   }
-  auto document = decompress(compression & 0x7F, data);
+  auto document = decompress(compression & 0x7F, data, buffer);
   if (!document) {
     return std::unexpected(document.error());
   }
+  return std::optional(*document);
+}
+
+std::expected<std::optional<tervane_nbt::Tag>, Error> Region::chunk(unsigned x, unsigned z) const {
+  std::vector<std::uint8_t> buffer;
+  auto stored = document(x, z, buffer);
+  if (!stored || !*stored) {
+    return stored ? std::expected<std::optional<tervane_nbt::Tag>, Error>(std::nullopt) : std::unexpected(stored.error());
+  }
   // Chunk payloads are plain documents once decompressed: no second look for compression.
-  auto root = tervane_nbt::parse(*document);
+  auto root = tervane_nbt::parse(**stored);
   if (!root) {
     return std::unexpected(Error::decode(root.error().message()));
   }
   return std::optional(std::move(*root));
 }
+
 
 std::optional<std::pair<std::int32_t, std::int32_t>> region_coords(std::string_view name) {
   if (name.size() < 6 || !name.starts_with("r.") || !name.ends_with(".mca")) {
@@ -152,18 +223,47 @@ std::optional<std::pair<std::int32_t, std::int32_t>> region_coords(std::string_v
   return std::pair(*rx, *rz);
 }
 
-std::expected<std::vector<std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data) {
+std::expected<std::span<const std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data,
+                                                               std::vector<std::uint8_t>& buffer) {
   switch (kind) {
-    case 1: return inflate_chunk(data, tervane_nbt::Wrapper::Gzip);
-    case 2: return inflate_chunk(data, tervane_nbt::Wrapper::Zlib);
+    case 1: return inflate_chunk(data, true, buffer);
+    case 2: return inflate_chunk(data, false, buffer);
     case 3:
       if (data.size() > kMaxChunk) {
         return std::unexpected(Error::corrupt("chunk is too large"));
       }
-      return std::vector<std::uint8_t>(data.begin(), data.end());
-    case 4: return lz4::decode(data, kMaxChunk);
+      if (buffer.size() < data.size()) {
+        buffer.resize(data.size());
+      }
+      if (!data.empty()) {  // an empty source's data() may be null, which memcpy must never see
+        std::memcpy(buffer.data(), data.data(), data.size());
+      }
+      return std::span<const std::uint8_t>(buffer.data(), data.size());
+    case 4: {
+      auto decoded = lz4::decode(data, kMaxChunk);
+      if (!decoded) {
+        return std::unexpected(decoded.error());
+      }
+      const std::size_t size = decoded->size();
+      if (buffer.size() <= size) {
+        buffer = std::move(*decoded);
+      } else {
+        std::copy(decoded->begin(), decoded->end(), buffer.begin());
+      }
+      return std::span<const std::uint8_t>(buffer.data(), size);
+    }
     default: return std::unexpected(Error::unknown_compression(kind));
   }
+}
+
+std::expected<std::vector<std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> buffer;
+  auto out = decompress(kind, data, buffer);
+  if (!out) {
+    return std::unexpected(out.error());
+  }
+  buffer.resize(out->size());
+  return buffer;
 }
 
 }  // namespace tervane_anvil

@@ -7,6 +7,12 @@
 //   auto chunk = region->chunk(3, 7);          // nothing when the chunk is not stored
 //   if (chunk && *chunk) decode(**chunk);
 //
+// Readers of many chunks take the document without its tree, into a buffer they keep:
+//
+//   std::vector<std::uint8_t> buffer;
+//   auto document = region->document(3, 7, buffer);
+//   if (document && *document) auto chunk = Chunk::from_document(**document);
+//
 // Every chunk decompresses to at most 16 MiB.
 
 #include <cstddef>
@@ -59,6 +65,11 @@ class Region {
 
   // The root compound of local chunk (x, z), or nothing when it is not stored (or x, z >= 32).
   std::expected<std::optional<tervane_nbt::Tag>, Error> chunk(unsigned x, unsigned z) const;
+  // The uncompressed document of local chunk (x, z), or nothing when it is not stored; the bytes
+  // live in `buffer`, working storage that only grows and is best kept from chunk to chunk. The
+  // same errors as `chunk`, but for those of the tag format, which `chunk` finds while parsing.
+  std::expected<std::optional<std::span<const std::uint8_t>>, Error> document(unsigned x, unsigned z,
+                                                                               std::vector<std::uint8_t>& buffer) const;
 
   std::int32_t x() const { return x_; }
   std::int32_t z() const { return z_; }
@@ -78,5 +89,8 @@ std::optional<std::pair<std::int32_t, std::int32_t>> region_coords(std::string_v
 
 // One chunk's data by compression kind: 1 gzip, 2 zlib, 3 none, 4 LZ4 block stream.
 std::expected<std::vector<std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data);
+// The same into `buffer` (working storage that only grows); the result lives in it.
+std::expected<std::span<const std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data,
+                                                               std::vector<std::uint8_t>& buffer);
 
 }  // namespace tervane_anvil

@@ -1,8 +1,14 @@
 // Decoding every chunk of a full 32 x 32 region: read, inflate, parse and decode, as the save map
-// does for one tile. Reports chunks per second.
+// does for one tile. Reports chunks per second, through the tag tree (`Region::chunk`, then
+// `Chunk::from_nbt`) and in place (`Region::document`, then `Chunk::from_document`), and how the
+// in-place road compares with inflating the same chunks and nothing else: `vs_inflate` is the
+// decoding time over the inflating time.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <random>
 
 #include "tervane_anvil/chunk.hpp"
@@ -44,11 +50,16 @@ testing::Bytes full_region() {
   return testing::region_file(stored);
 }
 
-void BM_DecodeRegion(benchmark::State& state) {
-  const testing::Bytes bytes = full_region();
+const testing::Bytes& region_bytes() {
+  static const testing::Bytes bytes = full_region();
+  return bytes;
+}
+
+void BM_DecodeRegionTree(benchmark::State& state) {
+  // Opened once: a copy of the whole file per pass would be timed with the chunks.
+  auto region = Region::open(std::make_unique<MemorySource>(region_bytes()), 0, 0);
   const bool with_surface = state.range(0) != 0;
   for (auto _ : state) {
-    auto region = Region::open(std::make_unique<MemorySource>(bytes), 0, 0);
     for (unsigned z = 0; z < 32; ++z) {
       for (unsigned x = 0; x < 32; ++x) {
         auto root = region->chunk(x, z);
@@ -63,6 +74,63 @@ void BM_DecodeRegion(benchmark::State& state) {
   state.counters["chunks_per_second"] = benchmark::Counter(1024.0 * static_cast<double>(state.iterations()),
                                                            benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DecodeRegion)->Arg(0)->Arg(1)->ArgNames({"surface"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeRegionTree)->Arg(0)->Arg(1)->ArgNames({"surface"})->Unit(benchmark::kMillisecond);
+
+// The calling thread's processor time: on a shared machine, time spent waiting for a processor
+// would otherwise land in whichever phase it fell in.
+struct ThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ThreadClock>;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec));
+  }
+};
+
+// Each iteration inflates every chunk alone, then decodes the region in place; the reported time
+// is the decoding, in processor time of the thread.
+void BM_DecodeRegion(benchmark::State& state) {
+  using Clock = ThreadClock;
+  const testing::Bytes& bytes = region_bytes();
+  const bool with_surface = state.range(0) != 0;
+  // The stored chunks as the region holds them: the 5-byte chunk header, then the data.
+  std::vector<std::span<const std::uint8_t>> stored;
+  for (std::size_t i = 0; i < 1024; ++i) {
+    const std::size_t sector = (std::size_t{bytes[4 * i]} << 16) | (std::size_t{bytes[4 * i + 1]} << 8) | bytes[4 * i + 2];
+    const std::uint8_t* at = bytes.data() + sector * 4096;
+    const std::size_t length = (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
+    stored.emplace_back(at + 5, length - 1);
+  }
+  auto region = Region::open(std::make_unique<MemorySource>(bytes), 0, 0);
+  std::vector<std::uint8_t> buffer;
+  Clock::duration inflating{};
+  Clock::duration decoding{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (auto data : stored) {
+      benchmark::DoNotOptimize(decompress(2, data, buffer));
+    }
+    const auto middle = Clock::now();
+    for (unsigned z = 0; z < 32; ++z) {
+      for (unsigned x = 0; x < 32; ++x) {
+        auto chunk = Chunk::from_document(**region->document(x, z, buffer));
+        if (with_surface) {
+          benchmark::DoNotOptimize(surface::columns(*chunk, [](std::string_view) { return false; }));
+        }
+        benchmark::DoNotOptimize(chunk);
+      }
+    }
+    const auto end = Clock::now();
+    inflating += middle - start;
+    decoding += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["chunks_per_second"] = 1024.0 * iterations / std::chrono::duration<double>(decoding).count();
+  state.counters["inflate_chunks_per_second"] = 1024.0 * iterations / std::chrono::duration<double>(inflating).count();
+  state.counters["vs_inflate"] = std::chrono::duration<double>(decoding) / std::chrono::duration<double>(inflating);
+}
+BENCHMARK(BM_DecodeRegion)->Arg(0)->Arg(1)->ArgNames({"surface"})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include "tervane_anvil/testing/region_writer.hpp"
+#include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/writer.hpp"
 
 namespace tervane_anvil {
@@ -48,6 +51,56 @@ TEST(Region, EveryCompressionKindReadsBack) {
   }
   EXPECT_TRUE(absent(region.chunk(2, 2)));
   EXPECT_TRUE(absent(region.chunk(32, 0)));
+}
+
+TEST(Region, DocumentsShareOneGrowingBuffer) {
+  Bytes plain = tervane_nbt::to_bytes(small_chunk(1));
+  // 3 MiB of zeros inflate from a few KiB: far more than the first guess at the output's size.
+  Tag big(Tag::Compound{{"zeros", Tag(Tag::ByteArray(3u << 20))}});
+  Bytes big_plain = tervane_nbt::to_bytes(big);
+  std::vector<StoredChunk> chunks = {
+      {.x = 0, .z = 0, .compression = 2, .data = testing::deflate_as(big_plain, false)},
+      {.x = 1, .z = 0, .compression = 1, .data = testing::deflate_as(plain, true)},
+      {.x = 2, .z = 0, .compression = 3, .data = plain},
+      {.x = 3, .z = 0, .compression = 4, .data = testing::lz4_stream(plain)},
+      {.x = 4, .z = 0, .compression = 1, .data = testing::deflate_as(big_plain, true)},
+  };
+  Region region = open_bytes(testing::region_file(chunks));
+  std::vector<std::uint8_t> buffer;
+  for (const auto& c : chunks) {
+    auto document = region.document(c.x, c.z, buffer);
+    ASSERT_TRUE(document.has_value()) << c.x << ": " << document.error().message();
+    ASSERT_TRUE(document->has_value());
+    const Bytes& expected = c.x == 0 || c.x == 4 ? big_plain : plain;
+    EXPECT_TRUE(std::ranges::equal(**document, expected)) << c.x;
+  }
+  EXPECT_TRUE(absent(region.chunk(9, 9)));
+  auto missing = region.document(9, 9, buffer);
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_FALSE(missing->has_value());
+}
+
+// A gzip header may carry its own checksum (flag FHCRC); zlib refuses a wrong one, and so must
+// whole-buffer inflating.
+TEST(Decompress, GzipHeaderChecksumIsChecked) {
+  Bytes plain = tervane_nbt::to_bytes(small_chunk(4));
+  Bytes gzip = testing::deflate_as(plain, true);
+  auto with_header_crc = [&](bool correct) {
+    Bytes header(gzip.begin(), gzip.begin() + 10);
+    header[3] |= 0x02 | 0x08;  // FHCRC, FNAME
+    for (char c : std::string_view("chunk")) header.push_back(static_cast<std::uint8_t>(c));
+    header.push_back(0);  // the name's end
+    auto crc = static_cast<std::uint32_t>(crc32(0, header.data(), static_cast<uInt>(header.size())));
+    if (!correct) crc ^= 1;
+    header.push_back(static_cast<std::uint8_t>(crc));
+    header.push_back(static_cast<std::uint8_t>(crc >> 8));
+    header.insert(header.end(), gzip.begin() + 10, gzip.end());
+    return header;
+  };
+  EXPECT_EQ(decompress(1, with_header_crc(true)), plain);
+  EXPECT_TRUE(tervane_nbt::parse_maybe_gzip(with_header_crc(true)).has_value());
+  EXPECT_EQ(decompress(1, with_header_crc(false)).error().kind(), Error::Kind::Decode);
+  EXPECT_FALSE(tervane_nbt::parse_maybe_gzip(with_header_crc(false)).has_value());  // zlib agrees
 }
 
 TEST(Region, EmptyFileHasNoChunksAndShortHeaderFails) {

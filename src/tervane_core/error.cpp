@@ -46,10 +46,11 @@ ServiceError ServiceError::unreadable_ids(Catalogue catalogue) {
   return e;
 }
 
-ServiceError ServiceError::manual_download(std::string name) {
+ServiceError ServiceError::manual_download(std::string name, std::optional<std::string> page) {
   ServiceError e(Kind::ManualDownload,
                  fmt::format("{} can only be downloaded on its source's website", name));
   e.detail_ = std::move(name);
+  e.page_ = std::move(page);
   return e;
 }
 

@@ -20,7 +20,7 @@
 #include <exception>
 #include <expected>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,7 +34,6 @@ class TransferError;
 namespace tervane_core {
 
 class ServiceError;
-struct LaunchProblem;
 
 template <class T>
 using Result = std::expected<T, ServiceError>;
@@ -95,9 +94,6 @@ class ServiceError {
   ServiceError(E error)  // NOLINT(google-explicit-constructor): module errors convert
       : ServiceError(WrappedErrorKind<E>::value,
                      wrapped_sentence(WrappedErrorKind<E>::value, std::string(error.message()))) {
-    // The launch screen's problem (see launch_failure.hpp) is taken from the errors that name
-    // one while the type is still known.
-    if constexpr (requires { error.launch_problem(); }) keep_launch_problem(error.launch_problem());
     wrapped_ = std::move(error);
   }
 
@@ -113,7 +109,8 @@ class ServiceError {
   static ServiceError unreachable(std::string detail);
   static ServiceError no_content_source();
   static ServiceError unreadable_ids(Catalogue catalogue);
-  static ServiceError manual_download(std::string name);
+  // `page`: the address of the page where the file is downloaded by hand, when known.
+  static ServiceError manual_download(std::string name, std::optional<std::string> page = std::nullopt);
   static ServiceError no_instance(std::string id);
   static ServiceError game_folder_missing(std::filesystem::path folder);
   static ServiceError instance_busy(std::string id);
@@ -150,6 +147,8 @@ class ServiceError {
   const std::string& detail() const noexcept { return detail_; }
   const std::filesystem::path& path() const noexcept { return path_; }
   std::error_code io_code() const noexcept { return code_; }
+  // ManualDownload: the download page's address, when the source gave one.
+  const std::optional<std::string>& page() const noexcept { return page_; }
 
   // The wrapped module error, or null when this error wraps something else.
   template <class E>
@@ -157,15 +156,7 @@ class ServiceError {
     return std::any_cast<E>(&wrapped_);
   }
 
-  // The problem the wrapped error named for the launch screen, if any.
-  const LaunchProblem* wrapped_launch_problem() const noexcept { return launch_problem_.get(); }
-
  private:
-  template <class P>
-  void keep_launch_problem(const P& problem) {
-    if (problem) launch_problem_ = std::make_shared<const LaunchProblem>(*problem);
-  }
-
   // Only `Plugin` adds words to the wrapped error's own text.
   static std::string wrapped_sentence(Kind kind, std::string text);
 
@@ -176,8 +167,8 @@ class ServiceError {
   std::string detail_;
   std::filesystem::path path_;
   std::error_code code_;
+  std::optional<std::string> page_;
   std::any wrapped_;
-  std::shared_ptr<const LaunchProblem> launch_problem_;
 };
 
 }  // namespace tervane_core

@@ -1,5 +1,6 @@
-// Fuzz target of the tag reader: any input must parse or fail cleanly, and whatever parses must
-// survive a write and a second read unchanged.
+// Fuzz target of the tag reader: any input must parse or fail cleanly, whatever parses must
+// survive a write and a second read unchanged, and the in-place index must fail exactly where
+// the tree reader fails.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,9 +8,18 @@
 #include <span>
 
 #include "tervane_nbt/reader.hpp"
+#include "tervane_nbt/view.hpp"
 #include "tervane_nbt/writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  {
+    tervane_nbt::DocumentView view;
+    auto indexed = view.index(std::span(data, size));
+    auto plain = tervane_nbt::parse(std::span(data, size));
+    if (indexed.has_value() != plain.has_value() || (!plain && indexed.error() != plain.error())) {
+      std::abort();
+    }
+  }
   auto tag = tervane_nbt::parse_maybe_gzip(std::span(data, size));
   if (!tag) {
     (void)tag.error().message();

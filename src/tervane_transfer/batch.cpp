@@ -7,10 +7,15 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "tervane_transfer/detail/signal.hpp"
+#include "tervane_transfer/detail/stoppable_wait.hpp"
+#include "tervane_transfer/sources.hpp"
 
 namespace tervane_transfer {
 
@@ -36,20 +41,15 @@ struct Ended {
   bool exited = false;
 };
 
-// The batch's shared state. Workers are long-lived threads that take one request after another
-// while the queue has work and no more workers run than the budget's current size (read afresh
-// at every turn, so a resize during the batch takes effect); the coordinator starts workers and
-// collects what they hand back.
-class Crew {
+// The batch's shared state. Workers are long-lived jobs on the engine's executor that take one
+// request after another while the queue has work and no more workers run than the budget's
+// current size (read afresh at every turn, so a resize during the batch takes effect); the
+// coordinator starts workers and collects what they hand back. Workers hold the state by shared
+// pointer: after a worker's last message it may still be unwinding while the batch returns.
+class Crew : public std::enable_shared_from_this<Crew> {
  public:
   Crew(const TransferEngine& engine, std::deque<TransferRequest> queue, CancellationToken token)
       : engine_(engine), queue_(std::move(queue)), token_(std::move(token)) {}
-
-  ~Crew() {
-    for (auto& thread : threads_) {
-      if (thread.joinable()) thread.join();
-    }
-  }
 
   void run(TransferBatchReport& report) {
     if (staff_or_refuse(report)) return;
@@ -62,7 +62,6 @@ class Crew {
         ended_.pop_front();
       }
       if (ended.exited) {
-        threads_[ended.worker].join();
         // Every worker's exit is its last message, so with none left running and nothing
         // queued for the coordinator the report is complete.
         std::lock_guard lock(mutex_);
@@ -85,30 +84,28 @@ class Crew {
   bool staff_or_refuse(TransferBatchReport& report) {
     std::lock_guard lock(mutex_);
     while (!queue_.empty() && active_ < engine_.budget.size()) {
-      const std::size_t number = threads_.size();
-      try {
-        threads_.emplace_back([this, number] { work(number); });
-      } catch (const std::system_error& error) {
-        if (active_ > 0) break;  // the running workers take the rest
-        for (auto& request : queue_) {
-          report.results.insert_or_assign(
-              request.id, std::unexpected(TransferError::invalid_request(fmt::format("transfer worker failed: {}", error.what()))));
-        }
-        queue_.clear();
-        break;
-      }
+      const std::size_t number = started_++;
+      // Counted before the start: the worker may look at it at once.
       ++active_;
+      if (engine_.executor().start([self = shared_from_this(), number] { self->work(number); })) continue;
+      --active_;
+      if (active_ > 0) break;  // the running workers take the rest
+      for (auto& request : queue_) {
+        report.results.insert_or_assign(
+            request.id, std::unexpected(TransferError::invalid_request("transfer worker failed: no thread to run it")));
+      }
+      queue_.clear();
+      break;
     }
     return active_ == 0 && queue_.empty() && ended_.empty();
   }
 
   void work(std::size_t number) {
-    const TransferEngine engine = engine_;
     for (;;) {
       std::optional<TransferRequest> request;
       {
         std::lock_guard lock(mutex_);
-        if (queue_.empty() || active_ > engine.budget.size()) {
+        if (queue_.empty() || active_ > engine_.budget.size()) {
           --active_;
           ended_.push_back(Ended{number, {}, std::nullopt, std::nullopt, true});
           ready_.notify_one();
@@ -119,7 +116,7 @@ class Crew {
       }
       Ended ended{number, request->id, std::nullopt, std::nullopt, false};
       try {
-        ended.result = engine.transfer(std::move(*request), token_);
+        ended.result = engine_.transfer(std::move(*request), token_);
       } catch (const std::exception& error) {
         ended.death = error.what();
       } catch (...) {
@@ -131,13 +128,15 @@ class Crew {
     }
   }
 
+  // Never a copy: a worker's job must not be the one that lets go of the engine's executor.
+  // Nothing reads it after a worker's exit message, the last the coordinator waits for.
   const TransferEngine& engine_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<TransferRequest> queue_;
   std::deque<Ended> ended_;
   std::size_t active_ = 0;
-  std::vector<std::thread> threads_;  // the coordinator's alone
+  std::size_t started_ = 0;
   CancellationToken token_;
 };
 
@@ -162,44 +161,90 @@ TransferBatchReport transfer_batch(const TransferEngine& engine, std::vector<Tra
   }
   if (queue.empty()) return report;
 
-  Crew crew(engine, std::move(queue), std::move(token));
-  crew.run(report);
+  const auto crew = std::make_shared<Crew>(engine, std::move(queue), std::move(token));
+  crew->run(report);
   return report;
 }
 
-std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
-                                         const RetryPolicy& policy) {
-  for (std::uint64_t attempt = 1;; ++attempt) {
-    std::expected<Bytes, FetchFailure> outcome;
-    {
-      const Connection connection = engine.budget.acquire();
-      auto answer = engine.transport->get(url).wait();
-      if (!answer) {
-        outcome = std::unexpected(FetchFailure{answer.error().message, false, answer.error().retryable});
-      } else if (answer->status < 200 || answer->status > 299) {
-        const auto status = answer->status;
-        outcome = std::unexpected(FetchFailure{fmt::format("HTTP {}", status), true, status == 408 || status == 429 || status >= 500});
-      } else {
-        Body body = std::move(*answer).into_body();
-        Bytes buffer;
-        while (auto item = body.next()) {
-          if (!*item) {
-            outcome = std::unexpected(FetchFailure{item->error().message, false, item->error().retryable});
-            break;
-          }
-          const Bytes& chunk = **item;
-          if (buffer.size() + chunk.size() > limit) {
-            outcome = std::unexpected(FetchFailure{"document is larger than the limit", true, false});
-            break;
-          }
-          buffer.insert(buffer.end(), chunk.begin(), chunk.end());
-          engine.budget.add_received(chunk.size());
-        }
-        if (outcome) outcome = std::move(buffer);
+namespace {
+
+FetchFailure fetch_cancelled() { return FetchFailure{"transfer was cancelled", false, false, true}; }
+
+// One attempt: a budget connection, the answer, the body. Every wait also watches the token, so
+// a stalled server never holds a cancelled fetch, nor its connection.
+std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
+                                              const CancellationToken& token) {
+  const auto signal = std::make_shared<detail::Signal>();
+  const auto watching = token.on_change(signal->waker());
+  const auto cancelled = [&] { return token.is_cancelled(); };
+
+  std::optional<Connection> connection;
+  {
+    auto waiter = engine.budget.wait(signal->waker());
+    for (;;) {
+      const auto seen = signal->generation();
+      if (cancelled()) return std::unexpected(fetch_cancelled());
+      if (auto granted = waiter.poll()) {
+        connection.emplace(std::move(*granted));
+        break;
       }
+      signal->wait(seen);
     }
+  }
+
+  auto pending = engine.transport->get(url);
+  auto answer = detail::await_answer(pending, *signal, cancelled);
+  if (!answer) return std::unexpected(fetch_cancelled());
+  if (!*answer) return std::unexpected(FetchFailure{answer->error().message, false, answer->error().retryable});
+  TransportResponse& response = **answer;
+  if (response.status < 200 || response.status > 299) {
+    const auto status = response.status;
+    return std::unexpected(FetchFailure{fmt::format("HTTP {}", status), true, status == 408 || status == 429 || status >= 500});
+  }
+
+  Bytes buffer;
+  // Grown once to the announced size instead of by doubling, which touches every page twice.
+  if (response.content_length && *response.content_length <= limit) {
+    buffer.reserve(static_cast<std::size_t>(*response.content_length));
+  }
+  Body body = std::move(response).into_body();
+  body.set_waker(signal->waker());
+  for (;;) {
+    auto item = detail::await_chunk(body, *signal, cancelled);
+    if (!item) return std::unexpected(fetch_cancelled());
+    if (item->state == BodyPoll::State::End) break;
+    if (item->state == BodyPoll::State::Failed) {
+      return std::unexpected(FetchFailure{item->error.message, false, item->error.retryable});
+    }
+    const Bytes& chunk = item->chunk;
+    if (buffer.size() + chunk.size() > limit) {
+      return std::unexpected(FetchFailure{"document is larger than the limit", true, false});
+    }
+    buffer.insert(buffer.end(), chunk.begin(), chunk.end());
+    engine.budget.add_received(chunk.size());
+    body.recycle(std::move(item->chunk));
+  }
+  return buffer;
+}
+
+}  // namespace
+
+std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
+                                         const RetryPolicy& policy, const CancellationToken& token, bool local) {
+  // A URL read from a downloaded document never reaches the local disk, as in `transfer`.
+  if (auto refusal = refuse_source(url, local)) return std::unexpected(FetchFailure{std::move(*refusal), false, false});
+  const auto signal = std::make_shared<detail::Signal>();
+  const auto watching = token.on_change(signal->waker());
+  for (std::uint64_t attempt = 1;; ++attempt) {
+    auto outcome = fetch_once(engine, url, limit, token);
     if (outcome || !outcome.error().retryable || attempt >= policy.attempts) return outcome;
-    std::this_thread::sleep_for(policy.delay_before_attempt(attempt + 1));
+    const auto deadline = detail::Signal::Clock::now() + policy.delay_before_attempt(attempt + 1);
+    for (;;) {
+      const auto seen = signal->generation();
+      if (token.is_cancelled()) return std::unexpected(fetch_cancelled());
+      if (detail::Signal::Clock::now() >= deadline) break;
+      signal->wait(seen, deadline);
+    }
   }
 }
 

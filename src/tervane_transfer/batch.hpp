@@ -48,14 +48,19 @@ struct FetchFailure {
   // when no answer came, the body broke off, or no connection could be had.
   bool answered = false;
   bool retryable = false;
+  // The token was cancelled; the connection is given back before the failure is.
+  bool cancelled = false;
 
   bool operator==(const FetchFailure&) const = default;
 };
 
-// The document's bytes; fails with "HTTP {status}", "document is larger than the limit", or the
-// transport's message. Only the bytes that arrive count against the limit.
+// The document's bytes; fails with "HTTP {status}", "document is larger than the limit",
+// "transfer was cancelled", or the transport's message. Only the bytes that arrive count
+// against the limit. A `file` URL is read only when the caller vouches for it with `local`
+// (as `TransferRequest::local_sources`); the token ends any wait at once.
 std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
-                                         const RetryPolicy& policy);
+                                         const RetryPolicy& policy, const CancellationToken& token = {},
+                                         bool local = false);
 
 }  // namespace tervane_transfer
 

@@ -10,7 +10,7 @@
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/detail/eventually_test_support.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
 
 namespace tervane_transfer {
 namespace {
@@ -48,7 +48,7 @@ class Batch : public ::testing::Test {
   TransferEngine engine_;
 };
 
-TEST_F(Batch, RunsTwentyFilesOnABudgetOfTwoWithProgress) {
+TEST_F(Batch, runs_twenty_files_on_a_budget_of_two_with_progress) {
   auto events = engine_.subscribe();
   const auto report = transfer_batch(engine_, files(20), CancellationToken());
   EXPECT_EQ(report.results.size(), 20u);
@@ -80,7 +80,7 @@ TEST_F(Batch, RunsTwentyFilesOnABudgetOfTwoWithProgress) {
   EXPECT_EQ(finished.size(), 20u);
 }
 
-TEST_F(Batch, CancellingGivesAnEntryForEveryRequest) {
+TEST_F(Batch, cancelling_gives_an_entry_for_every_request) {
   auto requests = files(20);
   Gate gate;
   // The first two files finish; the rest hold until the batch is cancelled.
@@ -103,7 +103,7 @@ TEST_F(Batch, CancellingGivesAnEntryForEveryRequest) {
   }
 }
 
-TEST_F(Batch, RefusesDuplicateIdsAndListsResultsById) {
+TEST_F(Batch, refuses_duplicate_ids_and_lists_results_by_id) {
   auto requests = files(2);
   auto again = requests[0];
   again.destination = dir_.path() / "elsewhere";
@@ -121,7 +121,7 @@ TEST_F(Batch, RefusesDuplicateIdsAndListsResultsById) {
   EXPECT_TRUE(transfer_batch(engine_, {}, CancellationToken()).results.empty());
 }
 
-TEST_F(Batch, FollowsTheBudgetWhenItGrows) {
+TEST_F(Batch, follows_the_budget_when_it_grows) {
   auto requests = files(5);
   Gate first, rest;
   for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -142,7 +142,7 @@ TEST_F(Batch, FollowsTheBudgetWhenItGrows) {
 
 class Fetch : public Batch {};
 
-TEST_F(Fetch, ReadsADocumentUpToItsLimit) {
+TEST_F(Fetch, reads_a_document_up_to_its_limit) {
   server_.serve("/ten", "0123456789");
   server_.serve("/eleven", "0123456789a");
   const auto before = engine_.budget.received();
@@ -157,7 +157,7 @@ TEST_F(Fetch, ReadsADocumentUpToItsLimit) {
   EXPECT_EQ(engine_.budget.open(), 0u);
 }
 
-TEST_F(Fetch, RetriesOnlyWhatIsWorthRetrying) {
+TEST_F(Fetch, retries_only_what_is_worth_retrying) {
   server_.serve("/missing-here", "x");
   server_.inject("/missing-here", When::always(), Fault::status(404));
   server_.serve("/busy", "x");
@@ -176,7 +176,7 @@ TEST_F(Fetch, RetriesOnlyWhatIsWorthRetrying) {
   EXPECT_EQ(text(*flaky), "document");
 }
 
-TEST_F(Fetch, NoAnswerIsNotAnswered) {
+TEST_F(Fetch, no_answer_is_not_answered) {
   const auto url = server_.url("/gone");
   server_.stop();
   const auto failure = fetch(engine_, url, 100, *RetryPolicy::fixed(2, 1ms, 1ms));
@@ -185,11 +185,55 @@ TEST_F(Fetch, NoAnswerIsNotAnswered) {
   EXPECT_TRUE(failure.error().retryable);
 }
 
-TEST_F(Fetch, ReadsLocalFiles) {
+TEST_F(Fetch, reads_a_local_file_only_when_the_caller_vouches_for_it) {
   const auto path = dir_.write("doc.json", "{\"a\":1}");
-  const auto bytes = fetch(engine_, "file://" + path.string(), 100, RetryPolicy{});
+  const auto url = "file://" + path.string();
+  EXPECT_EQ(fetch(engine_, url, 100, RetryPolicy{}),
+            std::unexpected(FetchFailure{"unsupported source scheme: file", false, false}));
+  const auto bytes = fetch(engine_, url, 100, RetryPolicy{}, {}, true);
   ASSERT_TRUE(bytes) << bytes.error().message;
   EXPECT_EQ(text(*bytes), "{\"a\":1}");
+}
+
+TEST_F(Fetch, refuses_a_url_holding_a_nul_without_asking) {
+  server_.serve("/doc", "x");
+  const auto url = server_.url("/doc") + std::string(1, '\0') + "/elsewhere";
+  const auto failure = fetch(engine_, url, 100, *RetryPolicy::fixed(3, 1ms, 1ms));
+  EXPECT_EQ(failure, std::unexpected(FetchFailure{"invalid URL: it holds a NUL character", false, false}));
+  EXPECT_EQ(server_.requests("/doc"), 0u);
+}
+
+// A stalled server holds neither the caller nor its budget place once the token is cancelled.
+TEST_F(Fetch, a_cancelled_token_ends_every_wait_and_gives_the_connection_back) {
+  server_.serve("/headers", "x");
+  server_.inject("/headers", When::always(), Fault::stall_before_headers());
+  server_.serve("/body", std::string(100000, 'b'));
+  server_.inject("/body", When::always(), Fault::stall_after(1000));
+  for (const auto* path : {"/headers", "/body"}) {
+    SCOPED_TRACE(path);
+    CancellationToken token;
+    const auto before = engine_.budget.received();
+    auto running = std::async(std::launch::async, [&] { return fetch(engine_, server_.url(path), 1 << 20, RetryPolicy{}, token); });
+    ASSERT_TRUE(server_.wait_for_requests(path, 1));
+    // The body case waits until the first bytes are in, so the stall is met inside the body.
+    if (std::string_view(path) == "/body") {
+      ASSERT_TRUE(eventually([&] { return engine_.budget.received() > before; }));
+    }
+    token.cancel();
+    const auto failure = running.get();
+    ASSERT_FALSE(failure);
+    EXPECT_TRUE(failure.error().cancelled);
+    EXPECT_EQ(engine_.budget.open(), 0u);
+  }
+  // Cancelled while waiting for the budget: nothing is asked.
+  std::vector<Connection> held;
+  for (std::size_t i = 0; i < engine_.budget.size(); ++i) held.push_back(engine_.budget.acquire());
+  CancellationToken token;
+  auto waiting = std::async(std::launch::async, [&] { return fetch(engine_, server_.url("/body"), 100, RetryPolicy{}, token); });
+  ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 1; }));
+  token.cancel();
+  EXPECT_TRUE(waiting.get().error().cancelled);
+  EXPECT_EQ(engine_.budget.waiting(), 0u);
 }
 
 }  // namespace

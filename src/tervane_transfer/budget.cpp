@@ -5,6 +5,7 @@
 
 #include "tervane_transfer/detail/fair_semaphore.hpp"
 #include "tervane_transfer/detail/signal.hpp"
+#include "tervane_transfer/detail/thread_safety.hpp"
 
 namespace tervane_transfer {
 namespace detail {
@@ -14,9 +15,9 @@ struct BudgetState {
 
   FairSemaphore slots;
   // `size` and `retiring` change together: permits in existence minus `retiring` equal `size`.
-  std::mutex lock;
-  std::size_t size;
-  std::size_t retiring = 0;
+  Mutex lock;
+  std::size_t size GUARDED_BY(lock);
+  std::size_t retiring GUARDED_BY(lock) = 0;
 
   std::atomic<std::size_t> open{0};
   std::atomic<std::size_t> waiting{0};
@@ -26,7 +27,7 @@ struct BudgetState {
   // longest waiter.
   void give_back_permit() {
     {
-      std::lock_guard guard(lock);
+      Lock guard(lock);
       if (retiring > 0) {
         --retiring;
         return;
@@ -92,7 +93,7 @@ std::expected<void, TransferError> ConnectionBudget::resize(std::size_t size) co
   if (size == 0) return std::unexpected(TransferError::invalid_request("transfer concurrency must be positive"));
   std::size_t added = 0;
   {
-    std::lock_guard guard(state_->lock);
+    detail::Lock guard(state_->lock);
     const std::size_t current = state_->size;
     if (size > current) {
       const std::size_t grow = size - current;
@@ -112,7 +113,7 @@ std::expected<void, TransferError> ConnectionBudget::resize(std::size_t size) co
 }
 
 std::size_t ConnectionBudget::size() const {
-  std::lock_guard guard(state_->lock);
+  detail::Lock guard(state_->lock);
   return state_->size;
 }
 

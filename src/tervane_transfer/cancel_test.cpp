@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "tervane_transfer/detail/eventually_test_support.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
 
 namespace tervane_transfer {
 namespace {

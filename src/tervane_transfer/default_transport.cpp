@@ -17,18 +17,9 @@ std::expected<DefaultTransport, TransportError> DefaultTransport::create(HttpTra
   return DefaultTransport(std::move(*http));
 }
 
-PendingResponse DefaultTransport::get(std::string_view url) const {
-  return is_file_url(url) ? local_.get(url) : http_.get(url);
+PendingResponse DefaultTransport::start(HttpRequest request) const {
+  if (request.method == HttpMethod::Get && is_file_url(request.url)) return local_.start(std::move(request));
+  return http_.start(std::move(request));
 }
-
-PendingResponse DefaultTransport::get_range(std::string_view url, std::uint64_t start, std::optional<std::uint64_t> end,
-                                            std::optional<std::string> validator) const {
-  if (is_file_url(url)) return local_.get(url);
-  return http_.get_range(url, start, end, std::move(validator));
-}
-
-PendingResponse DefaultTransport::send_no_redirect(HttpRequest request) const { return http_.send_no_redirect(std::move(request)); }
-PendingResponse DefaultTransport::send(HttpRequest request) const { return http_.send(std::move(request)); }
-PendingResponse DefaultTransport::post_json(std::string_view url, Bytes json) const { return http_.post_json(url, std::move(json)); }
 
 }  // namespace tervane_transfer

@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <memory>
 
 #include <fmt/format.h>
 
+#include "tervane_transfer/detail/progress_gate.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
 #include "tervane_transfer/ranged.hpp"
@@ -17,8 +19,6 @@ namespace tervane_transfer {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr auto switch_period = std::chrono::milliseconds(250);
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -174,7 +174,11 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   std::optional<std::uint64_t> total = request.expected_size;
   if (!total && response.content_length) total = saturating_add(*response.content_length, offset);
 
-  const bool usable = serves_ranges(response) && total &&
+  const bool sequential_only =
+      context.sequential_sources &&
+      std::find(context.sequential_sources->begin(), context.sequential_sources->end(), source) !=
+          context.sequential_sources->end();
+  const bool usable = !sequential_only && serves_ranges(response) && total &&
                       (!response.content_length || saturating_add(offset, *response.content_length) == *total);
   if (!usable) {
     if (has_gaps()) {
@@ -188,7 +192,7 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   for (const auto& range : kept.ranges) kept_length += range.length();
   const std::uint64_t remaining = *total > kept_length ? *total - kept_length : 0;
   std::optional<Connection> spare;
-  if (remaining >= engine.parallel_threshold) spare = engine.budget.try_acquire();
+  if (remaining >= engine.options().parallel_threshold) spare = engine.budget.try_acquire();
   if (has_gaps() || spare) {
     return download_pieces(context, source,
                            Handover{std::move(response).into_body(), offset, RangedPlan{kept.ranges, std::move(keep_validator)},
@@ -217,7 +221,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   }
 
   Note note{part, source, validator, request.expected_digest, std::nullopt};
-  if (context.engine.partials) context.engine.partials->write(request.destination, note);
+  if (context.engine.partials()) context.engine.partials()->write(request.destination, note);
   context.note = std::move(note);
 
   const auto announced = response.content_length;
@@ -230,7 +234,16 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   // Bytes from here on have not been handed to the disk yet (see `start_writeback`).
   std::uint64_t unflushed = offset;
   std::optional<Connection> spare;
+  const auto period = engine.options().connection_period;
   auto switch_clock = std::chrono::steady_clock::now();
+  detail::ProgressGate progress;
+  std::optional<std::uint64_t> reported;
+  const auto report = [&](std::uint64_t present) {
+    std::optional<std::uint64_t> shown = total;
+    if (shown && present > *shown) shown.reset();
+    engine.events.send(TransferEvent{TransferEvent::Progress{request.id, present, shown}});
+    reported = present;
+  };
   std::optional<AttemptFailure> failure;
   for (;;) {
     auto item = detail::await_chunk(body, *signal, [&] { return context.token.is_cancelled() || context.token.is_paused(); });
@@ -249,25 +262,27 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
     if (hasher) hasher->update(item->chunk);
     engine.budget.add_received(item->chunk.size());
     received = saturating_add(received, item->chunk.size());
+    body.recycle(std::move(item->chunk));
     const std::uint64_t present = saturating_add(offset, received);
-    if (present - unflushed >= writeback_step) {
+    // Only a file flushed at its end gains from having its bytes on their way early.
+    if (!request.expected_digest && present - unflushed >= writeback_step) {
       file.start_writeback(unflushed, present - unflushed);
       unflushed = present;
     }
-    std::optional<std::uint64_t> shown = total;
-    if (shown && present > *shown) shown.reset();
-    engine.events.send(TransferEvent{TransferEvent::Progress{request.id, present, shown}});
+    if (progress.due(total && present == *total)) report(present);
 
-    if (switch_allowed && std::chrono::steady_clock::now() - switch_clock >= switch_period) {
+    if (switch_allowed && std::chrono::steady_clock::now() - switch_clock >= period) {
       switch_clock = std::chrono::steady_clock::now();
       const std::uint64_t missing = *total > present ? *total - present : 0;
-      if (missing >= engine.parallel_threshold) {
+      if (missing >= engine.options().parallel_threshold) {
         spare = engine.budget.try_acquire();
         if (spare) break;
       }
     }
   }
 
+  // The last figure always goes out, however the body ended.
+  if (received > 0 && reported != saturating_add(offset, received)) report(saturating_add(offset, received));
   // Writes go straight to the descriptor: there is nothing buffered to flush before a close.
   if (failure) return std::unexpected(std::move(*failure));
 
@@ -294,7 +309,12 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
     context.note.reset();
     return std::unexpected(AttemptFailure::failed(std::move(checked.error()), true));
   }
-  if (auto error = file.sync()) return std::unexpected(fatal("sync partial download", part, error));
+  // Durability by verification: a file with a digest is published without a data flush, since
+  // every later use verifies it and a file torn by a power cut is then fetched again. Without a
+  // digest nothing would notice, so its bytes reach the disk before the rename.
+  if (!request.expected_digest) {
+    if (auto error = file.sync()) return std::unexpected(fatal("sync partial download", part, error));
+  }
   if (auto error = file.close()) return std::unexpected(fatal("sync partial download", part, error));
   if (auto published = publish_temporary(part, request.destination); !published) {
     return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));

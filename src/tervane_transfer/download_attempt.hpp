@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "tervane_transfer/budget.hpp"
 #include "tervane_transfer/cancel.hpp"
@@ -40,6 +41,9 @@ struct AttemptContext {
   std::filesystem::path part;
   std::optional<Note>& note;
   CancellationToken token;
+  // Sources this transfer reads whole on one connection, because their ranges turned out not to
+  // be served for the file at hand; an attempt adds to it.
+  std::vector<std::string>* sequential_sources = nullptr;
 };
 
 // What the part file holds that this attempt on `source` may keep.

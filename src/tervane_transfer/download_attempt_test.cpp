@@ -14,8 +14,9 @@
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/detail/eventually_test_support.hpp"
-#include "tervane_transfer/detail/bytes_test_support.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
+#include "tervane_transfer/testing/bytes.hpp"
+#include "tervane_transfer/testing/engine_fixture.hpp"
 
 namespace tervane_transfer {
 namespace {
@@ -31,34 +32,16 @@ using tervane_testkit::HttpServer;
 using tervane_testkit::When;
 using testing::eventually;
 
-constexpr std::uint64_t kib = 1024;
+using testing::kib;
 
 When plain_get() {
   return When::matching([](const tervane_testkit::HttpRequest& r) { return !r.header("range"); });
 }
 
-TransferEngine make_engine() {
-  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4);
-}
-
-class Attempt : public ::testing::Test {
+// The engine's own tuning values, with the fixture's note store.
+class Attempt : public testing::EngineTest {
  protected:
-  Attempt() : engine_(make_engine()) {
-    engine_.partials = partials_;
-    events_ = engine_.subscribe();
-  }
-
-  TransferRequest request() {
-    auto made = TransferRequest::create("file", {server_.url("/file.bin")}, destination_);
-    EXPECT_TRUE(made);
-    return *made;
-  }
-
-  std::expected<std::uint64_t, AttemptFailure> attempt(const TransferRequest& request, CancellationToken token = {}) {
-    const Connection held = engine_.budget.acquire();
-    AttemptContext context{engine_, request, part_path(destination_), note_, std::move(token)};
-    return download_once(context, request.sources.front());
-  }
+  Attempt() { remake(EngineOptions{.partials = partials_}); }
 
   // A sequential part of `kept` bytes from this source with validator "v1".
   void keep_prefix(const std::string& body, std::size_t kept) {
@@ -77,17 +60,9 @@ class Attempt : public ::testing::Test {
     }
     return seen;
   }
-
-  HttpServer server_;
-  tervane_testkit::TempDir dir_;
-  fs::path destination_ = dir_.path() / "out" / "file.bin";
-  Partials partials_{dir_.path() / "partial-downloads"};
-  std::optional<Note> note_;
-  TransferEngine engine_;
-  EventReceiver events_;
 };
 
-TEST_F(Attempt, StreamsASmallFileAndReportsProgressToItsSize) {
+TEST_F(Attempt, streams_a_small_file_and_reports_progress_to_its_size) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   auto req = request();
@@ -103,7 +78,7 @@ TEST_F(Attempt, StreamsASmallFileAndReportsProgressToItsSize) {
   EXPECT_EQ(seen.back().total, 1000u);
 }
 
-TEST_F(Attempt, ResumesAKeptPrefixWithIfRange) {
+TEST_F(Attempt, resumes_a_kept_prefix_with_if_range) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   keep_prefix(body, 600);
@@ -115,7 +90,7 @@ TEST_F(Attempt, ResumesAKeptPrefixWithIfRange) {
   EXPECT_EQ(asked[0].header("if-range"), "\"v1\"");
 }
 
-TEST_F(Attempt, AWholeFileAnswerToAResumeStartsFromByteZero) {
+TEST_F(Attempt, a_whole_file_answer_to_a_resume_starts_from_byte_zero) {
   const std::string body = pattern(1000, 5);
   server_.serve("/file.bin", body, {.etag = "\"v2\""});  // changed: If-Range "v1" no longer matches
   keep_prefix(pattern(1000), 600);
@@ -123,7 +98,7 @@ TEST_F(Attempt, AWholeFileAnswerToAResumeStartsFromByteZero) {
   EXPECT_EQ(file_contents(destination_), body);
 }
 
-TEST_F(Attempt, WrongAnswersToAResumeDropTheNote) {
+TEST_F(Attempt, wrong_answers_to_a_resume_drop_the_note) {
   const std::string body = pattern(2000);
   struct Case {
     Fault fault;
@@ -153,7 +128,7 @@ TEST_F(Attempt, WrongAnswersToAResumeDropTheNote) {
   }
 }
 
-TEST_F(Attempt, APartialAnswerToAPlainRequestMustBeTheWholeFile) {
+TEST_F(Attempt, a_partial_answer_to_a_plain_request_must_be_the_whole_file) {
   const std::string body = pattern(1000);
   server_.route("GET", "/file.bin",
                 HttpResponse{206, {{"Content-Range", "bytes 0-99/1000"}}, body.substr(0, 100)});
@@ -168,7 +143,7 @@ TEST_F(Attempt, APartialAnswerToAPlainRequestMustBeTheWholeFile) {
   EXPECT_EQ(file_contents(destination_), body);
 }
 
-TEST_F(Attempt, ABrokenBodyKeepsTheNoteAndTheNextAttemptAsksForTheRest) {
+TEST_F(Attempt, a_broken_body_keeps_the_note_and_the_next_attempt_asks_for_the_rest) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   server_.inject("/file.bin", When::first(1), Fault::short_body(600));
@@ -184,7 +159,7 @@ TEST_F(Attempt, ABrokenBodyKeepsTheNoteAndTheNextAttemptAsksForTheRest) {
   EXPECT_EQ(file_contents(destination_), body);
 }
 
-TEST_F(Attempt, TooManyBytesFailTheSizeCheckAndDropTheTotal) {
+TEST_F(Attempt, too_many_bytes_fail_the_size_check_and_drop_the_total) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body);
   auto req = request();
@@ -199,17 +174,17 @@ TEST_F(Attempt, TooManyBytesFailTheSizeCheckAndDropTheTotal) {
   EXPECT_EQ(seen.back().total, std::nullopt);
 }
 
-TEST_F(Attempt, ASourceFromADocumentNeverReadsTheLocalDisk) {
+TEST_F(Attempt, a_source_from_a_document_never_reads_the_local_disk) {
   auto req = *TransferRequest::create("file", {"file:///etc/passwd"}, destination_);
-  const Connection held = engine_.budget.acquire();
-  AttemptContext context{engine_, req, part_path(destination_), note_, CancellationToken()};
+  const Connection held = engine_->budget.acquire();
+  AttemptContext context{*engine_, req, part_path(destination_), note_, CancellationToken()};
   const auto result = download_once(context, req.sources.front());
   ASSERT_FALSE(result);
   EXPECT_FALSE(result.error().retryable);
   EXPECT_FALSE(fs::exists(destination_));
 }
 
-TEST_F(Attempt, PauseAndCancelEndTheAttemptWhileTheServerStalls) {
+TEST_F(Attempt, pause_and_cancel_end_the_attempt_while_the_server_stalls) {
   server_.serve("/file.bin", pattern(1000));
   server_.inject("/file.bin", When::always(), Fault::stall_before_headers());
   for (const bool cancel : {false, true}) {
@@ -223,9 +198,12 @@ TEST_F(Attempt, PauseAndCancelEndTheAttemptWhileTheServerStalls) {
   }
 }
 
-TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
-  engine_.piece_size = 16 * kib;
-  engine_.parallel_threshold = 64 * kib;
+TEST_F(Attempt, a_sequential_download_switches_to_ranges_when_a_connection_comes_free) {
+  // Without a period the free connection is looked for at every chunk, so the switch needs no
+  // clock: it happens at the first chunk after the held answer goes on.
+  auto options = this->options();
+  options.connection_period = 0ms;
+  remake(options);
   const std::string body = pattern(512 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   Gate gate;
@@ -234,22 +212,21 @@ TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
 
   // The budget is full when the answer comes, so the download starts on one connection.
   std::vector<Connection> held;
-  for (int i = 0; i < 3; ++i) held.push_back(*engine_.budget.try_acquire());
+  for (int i = 0; i < 3; ++i) held.push_back(*engine_->budget.try_acquire());
   const auto req = request();
   auto running = std::async(std::launch::async, [&] { return attempt(req); });
   ASSERT_TRUE(gate.wait_for_waiting(1));
   held.clear();
-  // The switch is looked at no more than every 250 ms.
-  std::this_thread::sleep_for(300ms);
   gate.open();
   const auto result = running.get();
   ASSERT_TRUE(result) << result.error().message;
   EXPECT_EQ(file_contents(destination_), body);
-  EXPECT_GE(server_.requests("/file.bin"), 2u);
-  EXPECT_TRUE(server_.received("/file.bin")[1].header("range"));
+  const auto asked = server_.received("/file.bin");
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_TRUE(asked[1].header("range"));
 
   // Across the switch no byte is counted twice and no connection count of 0 is announced.
-  EXPECT_EQ(engine_.budget.received(), body.size());
+  EXPECT_EQ(engine_->budget.received(), body.size());
   std::uint64_t most = 0;
   std::vector<std::uint64_t> counts;
   for (;;) {
@@ -272,7 +249,7 @@ TEST_F(Attempt, ASequentialDownloadSwitchesToRangesWhenAConnectionComesFree) {
 // A download killed outright (SIGKILL, nothing flushed or settled) resumes from its note. The
 // download runs in a fresh process: this test program started again with only the child test
 // below selected, which finds what to do in its environment.
-TEST_F(Attempt, ADownloadKilledMidwayResumesFromItsNote) {
+TEST_F(Attempt, a_download_killed_midway_resumes_from_its_note) {
   const std::string body = pattern(200 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   Gate gate;
@@ -320,13 +297,13 @@ TEST_F(Attempt, ADownloadKilledMidwayResumesFromItsNote) {
   EXPECT_EQ(asked[1].header("if-range"), "\"v1\"");
 }
 
-TEST(KilledDownloadChild, DownloadsUntilKilled) {
+TEST(KilledDownloadChild, downloads_until_killed) {
   const char* url = std::getenv("TERVANE_KILLED_CHILD_URL");
   const char* destination = std::getenv("TERVANE_KILLED_CHILD_DESTINATION");
   const char* notes = std::getenv("TERVANE_KILLED_CHILD_NOTES");
-  if (!url || !destination || !notes) GTEST_SKIP() << "started by Attempt.ADownloadKilledMidwayResumesFromItsNote";
-  auto engine = make_engine();
-  engine.partials = Partials{notes};
+  if (!url || !destination || !notes) GTEST_SKIP() << "started by Attempt.a_download_killed_midway_resumes_from_its_note";
+  auto engine = *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4,
+                                        EngineOptions{.partials = Partials{notes}});
   EXPECT_TRUE(engine.transfer(*TransferRequest::create("file", {url}, destination), CancellationToken()));
 }
 

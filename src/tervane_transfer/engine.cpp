@@ -9,15 +9,22 @@
 
 namespace tervane_transfer {
 
-std::expected<TransferEngine, TransferError> TransferEngine::create(std::shared_ptr<const Transport> transport,
-                                                                    std::size_t concurrency) {
-  auto budget = ConnectionBudget::create(concurrency);
-  if (!budget) return std::unexpected(std::move(budget.error()));
-  return with_budget(std::move(transport), std::move(*budget));
+TransferEngine::TransferEngine(std::shared_ptr<const Transport> t, ConnectionBudget b, EngineOptions options)
+    : transport(std::move(t)), budget(std::move(b)) {
+  if (!options.executor) options.executor = std::make_shared<ThreadExecutor>();
+  options_ = std::make_shared<const EngineOptions>(std::move(options));
 }
 
-TransferEngine TransferEngine::with_budget(std::shared_ptr<const Transport> transport, ConnectionBudget budget) {
-  return TransferEngine(std::move(transport), std::move(budget));
+std::expected<TransferEngine, TransferError> TransferEngine::create(std::shared_ptr<const Transport> transport,
+                                                                    std::size_t concurrency, EngineOptions options) {
+  auto budget = ConnectionBudget::create(concurrency);
+  if (!budget) return std::unexpected(std::move(budget.error()));
+  return with_budget(std::move(transport), std::move(*budget), std::move(options));
+}
+
+TransferEngine TransferEngine::with_budget(std::shared_ptr<const Transport> transport, ConnectionBudget budget,
+                                           EngineOptions options) {
+  return TransferEngine(std::move(transport), std::move(budget), std::move(options));
 }
 
 TransferEngine TransferEngine::watched_by(std::shared_ptr<EventChannel> watcher) && {
@@ -113,14 +120,14 @@ std::expected<TransferOutcome, TransferError> TransferRun::transfer_locked() {
     }
   }
 
-  if (engine_.partials) note_ = engine_.partials->read(request_.destination);
+  if (engine_.partials()) note_ = engine_.partials()->read(request_.destination);
   auto result = download_from_sources();
   settle(result);
   return result;
 }
 
 void TransferRun::settle(const std::expected<TransferOutcome, TransferError>& result) {
-  const auto& partials = engine_.partials;
+  const auto& partials = engine_.partials();
   if (result) {
     // The part file itself was published.
     if (partials) partials->remove(request_.destination);
@@ -145,7 +152,7 @@ std::expected<TransferOutcome, TransferError> TransferRun::download_from_sources
     while (attempt <= attempts) {
       if (auto connected = connect(); !connected) return std::unexpected(std::move(connected.error()));
       send(TransferEvent{TransferEvent::Attempt{request_.id, source, attempt}});
-      AttemptContext context{engine_, request_, part_, note_, token_};
+      AttemptContext context{engine_, request_, part_, note_, token_, &sequential_sources_};
       auto size = download_once(context, source);
       if (size) {
         return TransferOutcome{TransferOutcome::Downloaded{source, failed_attempts + 1, *size}};

@@ -7,8 +7,9 @@
 // with the request cancels or pauses it from any other thread, taking effect within
 // milliseconds even while a server stalls.
 //
-//   auto engine = TransferEngine::create(std::make_shared<DefaultTransport>(*transport), 16);
-//   engine->partials = Partials{layout.partial_downloads()};   // resume across transfers
+//   auto engine = TransferEngine::create(std::make_shared<DefaultTransport>(*transport), 16,
+//                                        {.partials = Partials{layout.partial_downloads()},   // resume across transfers
+//                                         .executor = executor});
 //   auto events = engine->subscribe();
 //   CancellationToken token;
 //   auto outcome = engine->transfer(request, token);
@@ -18,9 +19,11 @@
 // no note reaches the disk and a failed transfer leaves no part file behind; a pause and resume
 // within one call still continues from the bytes on disk.
 //
-// Copies of an engine share the transport, the budget and the event channel. Engines built
-// with `with_budget` over one budget never hold more connections together than its size.
+// Copies of an engine share the transport, the budget, the event channel and the executor.
+// Engines built with `with_budget` over one budget never hold more connections together than
+// its size. The options are fixed when the engine is made.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -29,18 +32,34 @@
 #include "tervane_transfer/budget.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/events.hpp"
+#include "tervane_transfer/executor.hpp"
 #include "tervane_transfer/request.hpp"
 #include "tervane_transfer/resume_note.hpp"
 #include "tervane_transfer/transport.hpp"
 
 namespace tervane_transfer {
 
+struct EngineOptions {
+  // The store of resume notes; without one, no note reaches the disk.
+  std::optional<Partials> partials{};
+  // Missing bytes from which a source that serves ranges is worth a second connection.
+  std::uint64_t parallel_threshold = 8 * 1024 * 1024;
+  std::uint64_t piece_size = 1024 * 1024;
+  std::uint64_t max_connections_per_file = 8;
+  // How often a download looks for a free connection to add; zero looks at every chunk.
+  std::chrono::milliseconds connection_period{250};
+  // Runs extra connections and batch workers. Without one the engine makes its own, shared by
+  // its copies and joined when the last copy goes (which must not be one of its own jobs).
+  std::shared_ptr<Executor> executor{};
+};
+
 class TransferEngine {
  public:
   // Builds its own budget of `concurrency` connections; 0 is refused.
   static std::expected<TransferEngine, TransferError> create(std::shared_ptr<const Transport> transport,
-                                                             std::size_t concurrency);
-  static TransferEngine with_budget(std::shared_ptr<const Transport> transport, ConnectionBudget budget);
+                                                             std::size_t concurrency, EngineOptions options = {});
+  static TransferEngine with_budget(std::shared_ptr<const Transport> transport, ConnectionBudget budget,
+                                    EngineOptions options = {});
 
   // Every later event also goes to `watcher`, before the engine's own channel; replaces an
   // earlier watcher.
@@ -49,18 +68,18 @@ class TransferEngine {
 
   std::expected<TransferOutcome, TransferError> transfer(TransferRequest request, CancellationToken token) const;
 
-  // The store of resume notes; none after `create` and `with_budget`, set by the owner.
-  std::optional<Partials> partials;
+  const EngineOptions& options() const { return *options_; }
+  const std::optional<Partials>& partials() const { return options_->partials; }
+  Executor& executor() const { return *options_->executor; }
+
   std::shared_ptr<const Transport> transport;
   ConnectionBudget budget;
   Events events;
-  // Missing bytes from which a source that serves ranges is worth a second connection.
-  std::uint64_t parallel_threshold = 8 * 1024 * 1024;
-  std::uint64_t piece_size = 1024 * 1024;
-  std::uint64_t max_connections_per_file = 8;
 
  private:
-  TransferEngine(std::shared_ptr<const Transport> t, ConnectionBudget b) : transport(std::move(t)), budget(std::move(b)) {}
+  TransferEngine(std::shared_ptr<const Transport> t, ConnectionBudget b, EngineOptions options);
+
+  std::shared_ptr<const EngineOptions> options_;
 };
 
 }  // namespace tervane_transfer

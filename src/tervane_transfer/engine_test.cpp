@@ -11,11 +11,12 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/detail/eventually_test_support.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
 #include "tervane_transfer/files.hpp"
 #include "tervane_transfer/partials.hpp"
 #include "tervane_transfer/resource_lock.hpp"
-#include "tervane_transfer/detail/bytes_test_support.hpp"
+#include "tervane_transfer/testing/bytes.hpp"
+#include "tervane_transfer/testing/engine_fixture.hpp"
 
 namespace tervane_transfer {
 namespace {
@@ -32,16 +33,16 @@ using tervane_testkit::HttpResponse;
 using tervane_testkit::HttpServer;
 using tervane_testkit::When;
 using testing::eventually;
+using testing::kib;
 using Event = TransferEvent;
 
 // A short retry policy so that retries cost milliseconds.
 const RetryPolicy quick{5, 1ms, 4ms};
 
-class Engine : public ::testing::Test {
+// Without a note store and with the engine's own tuning values.
+class Engine : public testing::EngineTest {
  protected:
-  Engine() : engine_(*TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4)) {
-    events_ = engine_.subscribe();
-  }
+  Engine() { remake(EngineOptions{}); }
 
   TransferRequest request(std::vector<std::string> sources, std::string name = "file.bin") {
     auto made = TransferRequest::create("file", std::move(sources), dir_.path() / "out" / name);
@@ -51,12 +52,12 @@ class Engine : public ::testing::Test {
   }
 
   std::expected<TransferOutcome, TransferError> run(TransferRequest r, CancellationToken token = {}) {
-    return engine_.transfer(std::move(r), std::move(token));
+    return engine_->transfer(std::move(r), std::move(token));
   }
 
   // The transfer on its own thread, for tests that act on it while it runs.
   std::future<std::expected<TransferOutcome, TransferError>> start(TransferRequest r, CancellationToken token) {
-    return std::async(std::launch::async, [this, r = std::move(r), token] { return engine_.transfer(r, token); });
+    return std::async(std::launch::async, [this, r = std::move(r), token] { return engine_->transfer(r, token); });
   }
 
   // Events received so far (without waiting).
@@ -89,10 +90,6 @@ class Engine : public ::testing::Test {
     }
     return kept;
   }
-
-  tervane_testkit::TempDir dir_;
-  TransferEngine engine_;
-  EventReceiver events_;
 };
 
 TEST_F(Engine, keeps_a_file_already_in_place_without_any_request) {
@@ -278,6 +275,21 @@ TEST_F(Engine, refuses_file_urls_unless_the_caller_vouches_for_them) {
   EXPECT_EQ(file_contents(dir_.path() / "out" / "file.bin"), "do not copy");
 }
 
+// Cut at the NUL, the URL would name another file; it is refused once, without a request.
+TEST_F(Engine, refuses_a_source_holding_a_nul_without_retrying) {
+  HttpServer server;
+  server.serve("/a", "a");
+  for (const auto& url : {server.url("/a") + std::string(1, '\0') + "/b", "file://" + dir_.path().string() + std::string(1, '\0')}) {
+    auto r = request({url});
+    auto refused = run(url.starts_with("file") ? std::move(r).with_local_source(url) : std::move(r));
+    ASSERT_FALSE(refused);
+    ASSERT_EQ(refused.error().failures().size(), 1u);
+    EXPECT_EQ(refused.error().failures()[0].reason, "invalid URL: it holds a NUL character");
+    EXPECT_FALSE(refused.error().failures()[0].retryable);
+  }
+  EXPECT_EQ(server.requests("/a"), 0u);
+}
+
 TEST_F(Engine, cancel_while_a_server_stalls_ends_the_transfer_and_its_part_file) {
   struct Case {
     const char* name;
@@ -304,7 +316,7 @@ TEST_F(Engine, cancel_while_a_server_stalls_ends_the_transfer_and_its_part_file)
     EXPECT_EQ(std::get<Event::Failed>(seen.back().value).message, "transfer was cancelled");
     EXPECT_EQ(file_contents(r.destination), "precious");
     EXPECT_FALSE(fs::exists(part_path(r.destination)));
-    EXPECT_EQ(engine_.budget.open(), 0u);
+    EXPECT_EQ(engine_->budget.open(), 0u);
   }
 }
 
@@ -313,23 +325,23 @@ TEST_F(Engine, cancel_and_pause_reach_a_transfer_waiting_for_the_budget_or_a_ret
   server.serve("/f", "payload");
   server.serve("/busy", "x");
   server.inject("/busy", When::always(), Fault::status(503));
-  ASSERT_TRUE(engine_.budget.resize(1));
-  std::optional<Connection> held = engine_.budget.acquire();
+  ASSERT_TRUE(engine_->budget.resize(1));
+  std::optional<Connection> held = engine_->budget.acquire();
 
   // Waiting for the budget: a pause leaves the queue, a resume joins it again.
   CancellationToken token;
   auto transfer = start(request({server.url("/f")}), token);
-  ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 1; }));
+  ASSERT_TRUE(eventually([&] { return engine_->budget.waiting() == 1; }));
   token.pause();
-  ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 0; }));
+  ASSERT_TRUE(eventually([&] { return engine_->budget.waiting() == 0; }));
   held.reset();
-  EXPECT_EQ(engine_.budget.open(), 0u);
-  held = engine_.budget.acquire();
+  EXPECT_EQ(engine_->budget.open(), 0u);
+  held = engine_->budget.acquire();
   token.resume();
-  ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 1; }));
+  ASSERT_TRUE(eventually([&] { return engine_->budget.waiting() == 1; }));
   token.cancel();
   EXPECT_EQ(transfer.get().error(), TransferError::cancelled());
-  EXPECT_EQ(engine_.budget.waiting(), 0u);
+  EXPECT_EQ(engine_->budget.waiting(), 0u);
   EXPECT_EQ(server.requests("/f"), 0u);
   held.reset();
 
@@ -357,9 +369,9 @@ TEST_F(Engine, pause_during_a_stalled_body_gives_back_the_connection_and_resumes
   ASSERT_TRUE(next<Event::Progress>(seen));
   token.pause();
   ASSERT_TRUE(next<Event::Connections>(seen));
-  EXPECT_TRUE(eventually([&] { return engine_.budget.open() == 0; }));
+  EXPECT_TRUE(eventually([&] { return engine_->budget.open() == 0; }));
   // Paused transfers hold no connection: another transfer gets one at once.
-  EXPECT_TRUE(engine_.budget.try_acquire());
+  EXPECT_TRUE(engine_->budget.try_acquire());
   token.resume();
   auto outcome = transfer.get();
   ASSERT_TRUE(outcome) << outcome.error().message();
@@ -475,7 +487,7 @@ TEST_F(Engine, two_transfers_of_one_destination_do_not_overlap) {
 
 TEST_F(Engine, a_watcher_hears_every_event_and_an_empty_policy_fails_cleanly) {
   auto watcher = std::make_shared<EventChannel>(event_capacity);
-  auto watched = TransferEngine(engine_).watched_by(watcher);
+  auto watched = TransferEngine(*engine_).watched_by(watcher);
   auto heard = watcher->subscribe();
   auto r = request({"http://127.0.0.1:1/never"});
   r.retry.attempts = 0;
@@ -505,13 +517,8 @@ TEST_F(Engine, downloads_over_tls_from_a_trusted_authority) {
 // already take the ranged download.
 class Resume : public Engine {
  protected:
-  static constexpr std::size_t kib = 1024;
 
-  Resume() {
-    engine_.partials = partials_;
-    engine_.piece_size = 16 * kib;
-    engine_.parallel_threshold = 64 * kib;
-  }
+  Resume() { remake(options()); }
   ~Resume() override { gate_.open(); }
 
   bool has_note(const TransferRequest& r) const { return fs::exists(partials_.note_path(r.destination)); }
@@ -524,7 +531,6 @@ class Resume : public Engine {
     return start(r, std::move(token));
   }
 
-  Partials partials_{dir_.path() / "partial-downloads"};
   Gate gate_;
 };
 
@@ -579,13 +585,13 @@ TEST_F(Resume, a_later_transfer_fetches_only_the_ranges_a_cancelled_one_missed) 
   CancellationToken token;
   auto first = start_held(server, body, r, token);
   ASSERT_TRUE(gate_.wait_for_waiting(4));  // the first answer and three range requests
-  ASSERT_TRUE(eventually([&] { return engine_.budget.received() >= 64 * kib; }));
+  ASSERT_TRUE(eventually([&] { return engine_->budget.received() >= 64 * kib; }));
   token.cancel();
   ASSERT_EQ(first.get().error(), TransferError::cancelled());
   const auto note = partials_.read(r.destination);
   ASSERT_TRUE(note && note->written);
   EXPECT_EQ(note->validator, "\"v1\"");
-  EXPECT_EQ(engine_.budget.open(), 0u);
+  EXPECT_EQ(engine_->budget.open(), 0u);
 
   server.clear_faults();
   gate_.open();

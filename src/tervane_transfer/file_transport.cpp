@@ -28,6 +28,7 @@ class FileBody final : public BodySource {
       result.state = BodyPoll::State::End;
       return result;
     }
+    result.chunk = std::move(spare_);
     result.chunk.resize(chunk_size);
     file_.read(reinterpret_cast<char*>(result.chunk.data()), static_cast<std::streamsize>(chunk_size));
     const auto got = static_cast<std::size_t>(file_.gcount());
@@ -50,13 +51,17 @@ class FileBody final : public BodySource {
 
   // Every poll answers at once, so there is nothing to wake.
   void set_waker(std::function<void()>) override {}
+  void recycle(Bytes buffer) override { spare_ = std::move(buffer); }
 
  private:
   std::ifstream file_;
+  Bytes spare_;
   bool done_ = false;
 };
 
 TransportResult open_local(std::string_view url) {
+  // The path would end at the NUL.
+  if (url.find('\0') != std::string_view::npos) return std::unexpected(refused("invalid URL: it holds a NUL character"));
   auto parsed = detail::parse_url(url);
   if (!parsed) {
     // curl's parser refuses a file URL with a foreign host outright.
@@ -90,15 +95,9 @@ PendingResponse no_requests() {
 
 }  // namespace
 
-PendingResponse FileTransport::get(std::string_view url) const { return PendingResponse::ready(open_local(url)); }
-
-PendingResponse FileTransport::get_range(std::string_view url, std::uint64_t, std::optional<std::uint64_t>,
-                                         std::optional<std::string>) const {
-  return get(url);
+PendingResponse FileTransport::start(HttpRequest request) const {
+  if (request.method != HttpMethod::Get || request.body) return no_requests();
+  return PendingResponse::ready(open_local(request.url));
 }
-
-PendingResponse FileTransport::send_no_redirect(HttpRequest) const { return no_requests(); }
-PendingResponse FileTransport::send(HttpRequest) const { return no_requests(); }
-PendingResponse FileTransport::post_json(std::string_view, Bytes) const { return no_requests(); }
 
 }  // namespace tervane_transfer

@@ -10,12 +10,8 @@ namespace tervane_transfer {
 
 class FileTransport final : public Transport {
  public:
-  PendingResponse get(std::string_view url) const override;
-  PendingResponse get_range(std::string_view url, std::uint64_t start, std::optional<std::uint64_t> end,
-                            std::optional<std::string> validator) const override;
-  PendingResponse send_no_redirect(HttpRequest request) const override;
-  PendingResponse send(HttpRequest request) const override;
-  PendingResponse post_json(std::string_view url, Bytes json) const override;
+  // GET only; a Range header is ignored.
+  PendingResponse start(HttpRequest request) const override;
 };
 
 }  // namespace tervane_transfer

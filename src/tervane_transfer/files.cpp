@@ -65,12 +65,15 @@ std::expected<void, TransferError> copy_verified_candidate(const fs::path& candi
     std::error_code code;
     fs::copy_file(candidate, temporary->path, fs::copy_options::overwrite_existing, code);
     if (code) return std::unexpected(file_system_error("copy cache candidate", candidate, code));
-    // The copy must be on disk before the rename publishes it, as every download is: a crash
-    // right after the rename would otherwise leave an empty file that later passes as present.
-    auto copy = OutputFile::open(temporary->path, false);
-    if (!copy) return std::unexpected(file_system_error("copy cache candidate", candidate, copy.error()));
-    if (auto error = copy->sync()) return std::unexpected(file_system_error("copy cache candidate", candidate, error));
-    if (auto error = copy->close()) return std::unexpected(file_system_error("copy cache candidate", candidate, error));
+    // As for downloads: without a digest the copy must be on disk before the rename publishes
+    // it, or a crash right after the rename could leave an empty file that later passes as
+    // present. With one, every later use verifies the file, so a torn copy is made again.
+    if (!expected_digest) {
+      auto copy = OutputFile::open(temporary->path, false);
+      if (!copy) return std::unexpected(file_system_error("copy cache candidate", candidate, copy.error()));
+      if (auto error = copy->sync()) return std::unexpected(file_system_error("copy cache candidate", candidate, error));
+      if (auto error = copy->close()) return std::unexpected(file_system_error("copy cache candidate", candidate, error));
+    }
     auto verified = verify_file(temporary->path, expected_size, expected_digest);
     if (!verified) return std::unexpected(std::move(verified.error()));
     if (!*verified) {

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "tervane_text/utf8.hpp"
+#include "tervane_transfer/detail/thread_safety.hpp"
 #include "tervane_transfer/error_text.hpp"
 
 namespace tervane_transfer {
@@ -75,23 +76,26 @@ struct Exchange {
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::size_t buffer_limit;
 
-  std::mutex mutex;
+  Mutex mutex;
   // The header block being received; replaced by each new status line (redirects, 1xx).
-  std::uint16_t status = 0;
-  HeaderList headers;
-  std::optional<std::uint64_t> content_length;
-  bool chunked = false;
-  std::string url;
-  bool answered = false;
-  bool response_taken = false;
-  std::optional<TransportError> failure;  // no answer at all
-  std::deque<Bytes> chunks;
-  std::size_t buffered = 0;
-  bool paused = false;  // the driver paused the connection because the buffer was full
-  bool finished = false;
-  std::optional<TransportError> body_error;
-  bool abandoned = false;
-  std::function<void()> wake;
+  std::uint16_t status GUARDED_BY(mutex) = 0;
+  HeaderList headers GUARDED_BY(mutex);
+  std::optional<std::uint64_t> content_length GUARDED_BY(mutex);
+  bool chunked GUARDED_BY(mutex) = false;
+  std::string url GUARDED_BY(mutex);
+  bool answered GUARDED_BY(mutex) = false;
+  bool response_taken GUARDED_BY(mutex) = false;
+  std::optional<TransportError> failure GUARDED_BY(mutex);  // no answer at all
+  std::deque<Bytes> chunks GUARDED_BY(mutex);
+  // Buffers the reader gave back, filled again before any new one.
+  std::vector<Bytes> spare GUARDED_BY(mutex);
+  std::size_t buffered GUARDED_BY(mutex) = 0;
+  // The driver paused the connection because the buffer was full.
+  bool paused GUARDED_BY(mutex) = false;
+  bool finished GUARDED_BY(mutex) = false;
+  std::optional<TransportError> body_error GUARDED_BY(mutex);
+  bool abandoned GUARDED_BY(mutex) = false;
+  std::function<void()> wake GUARDED_BY(mutex);
 
   ~Exchange() {
     if (easy) curl_easy_cleanup(easy);
@@ -99,7 +103,7 @@ struct Exchange {
   }
 
   // Under `mutex`; gives the waker to call once the lock is released.
-  std::function<void()> mark_answered() {
+  std::function<void()> mark_answered() REQUIRES(mutex) {
     if (answered) return nullptr;
     answered = true;
     char* effective = nullptr;
@@ -117,7 +121,7 @@ class CurlDriver {
 
   ~CurlDriver() {
     {
-      std::lock_guard lock(mutex_);
+      Lock lock(mutex_);
       stopping_ = true;
     }
     curl_multi_wakeup(multi_);
@@ -136,7 +140,7 @@ class CurlDriver {
 
   void command(Command kind, std::shared_ptr<Exchange> exchange) {
     {
-      std::lock_guard lock(mutex_);
+      Lock lock(mutex_);
       commands_.emplace_back(kind, std::move(exchange));
     }
     curl_multi_wakeup(multi_);
@@ -146,7 +150,7 @@ class CurlDriver {
     for (;;) {
       std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands;
       {
-        std::lock_guard lock(mutex_);
+        Lock lock(mutex_);
         if (stopping_) break;
         commands.swap(commands_);
       }
@@ -199,7 +203,7 @@ class CurlDriver {
   static void finish(Exchange& exchange, CURLcode code, const char* detail) {
     std::function<void()> wake;
     {
-      std::lock_guard lock(exchange.mutex);
+      Lock lock(exchange.mutex);
       exchange.finished = true;
       if (code == CURLE_OK) {
         exchange.mark_answered();
@@ -215,9 +219,9 @@ class CurlDriver {
 
   CURLM* multi_;
   HttpTransportOptions options_;
-  std::mutex mutex_;
-  bool stopping_ = false;
-  std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_;
+  Mutex mutex_;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_ GUARDED_BY(mutex_);
   std::unordered_map<Exchange*, std::shared_ptr<Exchange>> active_;  // driver thread only
   std::thread thread_;
 };
@@ -230,7 +234,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   const std::string_view line(data, length);
   std::function<void()> wake;
   {
-    std::lock_guard lock(exchange.mutex);
+    Lock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
     if (line.starts_with("HTTP/")) {
       exchange.headers.clear();
@@ -274,14 +278,20 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   const std::size_t length = size * count;
   std::function<void()> wake;
   {
-    std::lock_guard lock(exchange.mutex);
+    Lock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
     if (exchange.buffered >= exchange.buffer_limit) {
       exchange.paused = true;
       return CURL_WRITEFUNC_PAUSE;
     }
     exchange.mark_answered();
-    exchange.chunks.emplace_back(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
+    Bytes chunk;
+    if (!exchange.spare.empty()) {
+      chunk = std::move(exchange.spare.back());
+      exchange.spare.pop_back();
+    }
+    chunk.assign(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
+    exchange.chunks.push_back(std::move(chunk));
     exchange.buffered += length;
     wake = exchange.wake;
   }
@@ -291,7 +301,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 void abandon(const std::shared_ptr<Exchange>& exchange, const std::shared_ptr<CurlDriver>& driver) {
   {
-    std::lock_guard lock(exchange->mutex);
+    Lock lock(exchange->mutex);
     exchange->abandoned = true;
     exchange->wake = nullptr;
     if (exchange->finished) return;
@@ -300,7 +310,7 @@ void abandon(const std::shared_ptr<Exchange>& exchange, const std::shared_ptr<Cu
 }
 
 void set_wake(Exchange& exchange, std::function<void()> wake) {
-  std::lock_guard lock(exchange.mutex);
+  Lock lock(exchange.mutex);
   exchange.wake = std::move(wake);
 }
 
@@ -314,7 +324,7 @@ class CurlBody final : public BodySource {
     BodyPoll result;
     bool resume = false;
     {
-      std::lock_guard lock(exchange_->mutex);
+      Lock lock(exchange_->mutex);
       if (!exchange_->chunks.empty()) {
         result.state = BodyPoll::State::Chunk;
         result.chunk = std::move(exchange_->chunks.front());
@@ -337,6 +347,13 @@ class CurlBody final : public BodySource {
 
   void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
 
+  void recycle(Bytes buffer) override {
+    // A few are enough: the driver fills at most the buffered chunks ahead of the reader.
+    constexpr std::size_t kept_buffers = 4;
+    Lock lock(exchange_->mutex);
+    if (exchange_->spare.size() < kept_buffers) exchange_->spare.push_back(std::move(buffer));
+  }
+
  private:
   std::shared_ptr<Exchange> exchange_;
   std::shared_ptr<CurlDriver> driver_;
@@ -349,7 +366,7 @@ class CurlResponse final : public ResponseSource {
   ~CurlResponse() override {
     bool taken = false;
     {
-      std::lock_guard lock(exchange_->mutex);
+      Lock lock(exchange_->mutex);
       taken = exchange_->response_taken;
     }
     if (!taken) abandon(exchange_, driver_);
@@ -358,7 +375,7 @@ class CurlResponse final : public ResponseSource {
   std::optional<TransportResult> poll() override {
     TransportResponse response;
     {
-      std::lock_guard lock(exchange_->mutex);
+      Lock lock(exchange_->mutex);
       if (exchange_->response_taken) return std::nullopt;
       if (exchange_->failure) {
         exchange_->response_taken = true;
@@ -411,8 +428,11 @@ std::expected<HttpTransport, TransportError> HttpTransport::create(HttpTransport
   return HttpTransport(std::make_shared<detail::CurlDriver>(multi, std::move(options)));
 }
 
-PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects) const {
+PendingResponse HttpTransport::start(HttpRequest request) const {
   using detail::Exchange;
+  const bool follow_redirects = request.follow_redirects;
+  // curl reads the URL up to its first NUL: whatever followed would be dropped silently.
+  if (request.url.find('\0') != std::string::npos) return detail::refuse("invalid URL: it holds a NUL character");
   for (const auto& [name, value] : request.headers) {
     if (!valid_header(name, value)) return detail::refuse(fmt::format("invalid HTTP header: {}", tervane_text::lossy_utf8(name)));
   }
@@ -426,6 +446,7 @@ PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects)
   curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(driver_->options().receive_buffer));
   if (!driver_->options().user_agent.empty()) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, driver_->options().user_agent.c_str());
   }
@@ -464,31 +485,6 @@ PendingResponse HttpTransport::start(HttpRequest request, bool follow_redirects)
 
   driver_->add(exchange);
   return PendingResponse(std::make_unique<detail::CurlResponse>(std::move(exchange), driver_));
-}
-
-PendingResponse HttpTransport::get(std::string_view url) const {
-  return start(HttpRequest{HttpMethod::Get, std::string(url), {}, std::nullopt}, true);
-}
-
-PendingResponse HttpTransport::get_range(std::string_view url, std::uint64_t start_at, std::optional<std::uint64_t> end,
-                                         std::optional<std::string> validator) const {
-  HttpRequest request{HttpMethod::Get, std::string(url), {}, std::nullopt};
-  if (end) {
-    const std::uint64_t last = *end > 0 ? *end - 1 : 0;
-    request.headers.emplace_back("range", fmt::format("bytes={}-{}", start_at, last));
-  } else {
-    request.headers.emplace_back("range", fmt::format("bytes={}-", start_at));
-  }
-  if (validator) request.headers.emplace_back("if-range", std::move(*validator));
-  return start(std::move(request), true);
-}
-
-PendingResponse HttpTransport::send_no_redirect(HttpRequest request) const { return start(std::move(request), false); }
-
-PendingResponse HttpTransport::send(HttpRequest request) const { return start(std::move(request), true); }
-
-PendingResponse HttpTransport::post_json(std::string_view url, Bytes json) const {
-  return start(HttpRequest{HttpMethod::Post, std::string(url), {{"content-type", "application/json"}}, std::move(json)}, true);
 }
 
 }  // namespace tervane_transfer

@@ -27,27 +27,24 @@ class CurlDriver;
 
 struct HttpTransportOptions {
   // Certificates to trust in place of the system's store (tests trust their own authority).
-  std::optional<std::filesystem::path> ca_file;
+  std::optional<std::filesystem::path> ca_file{};
   // Bytes a body buffers before its connection is paused until the reader catches up.
-  std::size_t body_buffer = std::size_t{1} << 20;
+  std::size_t body_buffer = std::size_t{2} << 20;
+  // curl's receive buffer: the most one chunk of a body holds. Large buffers keep the per-chunk
+  // work (a hand-over, a write, a ledger entry) small against the bytes moved.
+  std::size_t receive_buffer = std::size_t{512} << 10;
   // The `user-agent` of every request ("Name/version"); none is sent when empty.
-  std::string user_agent;
+  std::string user_agent{};
 };
 
 class HttpTransport final : public Transport {
  public:
   static std::expected<HttpTransport, TransportError> create(HttpTransportOptions options = {});
 
-  PendingResponse get(std::string_view url) const override;
-  PendingResponse get_range(std::string_view url, std::uint64_t start, std::optional<std::uint64_t> end,
-                            std::optional<std::string> validator) const override;
-  PendingResponse send_no_redirect(HttpRequest request) const override;
-  PendingResponse send(HttpRequest request) const override;
-  PendingResponse post_json(std::string_view url, Bytes json) const override;
+  PendingResponse start(HttpRequest request) const override;
 
  private:
   explicit HttpTransport(std::shared_ptr<detail::CurlDriver> driver) : driver_(std::move(driver)) {}
-  PendingResponse start(HttpRequest request, bool follow_redirects) const;
 
   std::shared_ptr<detail::CurlDriver> driver_;
 };

@@ -9,7 +9,7 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/detail/bytes_test_support.hpp"
+#include "tervane_transfer/testing/bytes.hpp"
 
 namespace tervane_transfer {
 namespace {

@@ -3,17 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <system_error>
-#include <thread>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "tervane_transfer/detail/progress_gate.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
 
@@ -23,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto connection_tick = std::chrono::milliseconds(250);
 constexpr std::string_view changed_message = "the file changed on the server during the download";
 
 AttemptFailure fatal(std::string operation, const fs::path& path, const std::error_code& error) {
@@ -31,6 +34,19 @@ AttemptFailure fatal(std::string operation, const fs::path& path, const std::err
 }
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Whether the answer carries `validator` as its ETag or its Last-Modified.
+bool same_entity(const TransportResponse& response, std::string_view validator) {
+  const auto etag = response.header("etag");
+  const auto modified = response.header("last-modified");
+  return (etag && trimmed(*etag) == validator) || (modified && trimmed(*modified) == validator);
+}
 
 std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t length) {
   auto file = OutputFile::open(part, false);
@@ -40,6 +56,50 @@ std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t
   if (auto error = file->close()) return std::unexpected(fatal("open partial download", part, error));
   return {};
 }
+
+// Hashes the file's written prefix while the connections fill the rest, so a verified download
+// needs no second pass over the whole file at its end. It reads back what the connections
+// wrote, which the page cache still holds.
+class PrefixHasher {
+ public:
+  PrefixHasher(const fs::path& part, const ContentDigest& digest)
+      : hasher_(ContentHasher::for_digest(digest)), fd_(::open(part.c_str(), O_RDONLY | O_CLOEXEC)), buffer_(1 << 20) {
+    if (fd_ < 0) error_ = last_error();
+  }
+  ~PrefixHasher() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PrefixHasher(const PrefixHasher&) = delete;
+  PrefixHasher& operator=(const PrefixHasher&) = delete;
+
+  // Hashes up to `most` bytes below `end`; gives whether it hashed any.
+  bool advance(std::uint64_t end, std::uint64_t most) {
+    std::uint64_t done = 0;
+    while (!error_ && hashed_ < end && done < most) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>({end - hashed_, most - done, buffer_.size()}));
+      const ssize_t got = ::pread(fd_, buffer_.data(), wanted, static_cast<off_t>(hashed_));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        error_ = got < 0 ? last_error() : std::make_error_code(std::errc::io_error);
+        break;
+      }
+      hasher_.update(std::span(buffer_.data(), static_cast<std::size_t>(got)));
+      hashed_ += static_cast<std::uint64_t>(got);
+      done += static_cast<std::uint64_t>(got);
+    }
+    return done > 0;
+  }
+
+  const std::optional<std::error_code>& error() const { return error_; }
+  ContentHasher take() && { return std::move(hasher_); }
+
+ private:
+  ContentHasher hasher_;
+  int fd_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t hashed_ = 0;
+  std::optional<std::error_code> error_;
+};
 
 // Why the connections were told to stop; decides the outcome of an incomplete download, so a
 // pause that is already over by then still ends as a pause.
@@ -61,6 +121,11 @@ struct Shared {
   std::mutex ledger_mutex;
   Pieces pieces;
   std::atomic<bool> ranges_ignored{false};
+  detail::ProgressGate progress;
+  // The controller hashes the written prefix as it grows: connections wake it for each chunk.
+  bool follow = false;
+  // Written bytes are pushed towards the disk as they come only for a file flushed at its end.
+  bool write_back = true;
   // Set when an If-Range request was answered with the whole file: the source's file changed.
   std::atomic<bool> changed{false};
 
@@ -150,9 +215,10 @@ class ConnectionTask {
           if (response.content_length && *response.content_length != shared_->length) {
             return std::unexpected(AttemptFailure::failed(wrong_range_message(start, response), true));
           }
-          if (shared_->validator) {
-            // With If-Range a whole-file answer means the entity changed: the ranges already
-            // written belong to the old file and must not be mixed with the new one.
+          if (shared_->validator && !same_entity(response, *shared_->validator)) {
+            // A whole-file answer to If-Range under another validator (or none) is another file:
+            // the ranges already written belong to the old one and must not be mixed with it.
+            // Under the same validator the source merely ignores ranges.
             shared_->changed = true;
             return std::unexpected(AttemptFailure::failed(std::string(changed_message), true));
           }
@@ -173,6 +239,7 @@ class ConnectionTask {
       body = Body();
       if (!streamed) return streamed;
       shared_->ledger([&](Pieces& pieces) { pieces.release(number_); });
+      shared_->controller->notify();
     }
   }
 
@@ -180,54 +247,84 @@ class ConnectionTask {
   // when the share is used up or the task is told to stop or yield.
   TaskResult stream_share(Body& body, std::uint64_t start, std::uint64_t skip) {
     body.set_waker(signal_->waker());
-    std::uint64_t position = start;
-    // Bytes from here on have not been handed to the disk yet (see `start_writeback`).
-    std::uint64_t unflushed = start;
-    for (;;) {
-      if (yields()) return {};
-      auto item = detail::await_chunk(body, *signal_, [&] { return stopped(); });
-      if (!item) return {};
-      if (item->state == BodyPoll::State::Failed) {
-        return std::unexpected(AttemptFailure::failed(item->error.message, item->error.retryable));
+    // Bytes written but not yet entered as done: entered together with the next reservation, so
+    // the ledger's lock is taken once per chunk, and on every way out.
+    std::optional<ByteRange> unbooked;
+    const auto book = [&](Pieces& pieces) {
+      if (!unbooked) return std::optional<std::uint64_t>();
+      const auto written = pieces.commit(unbooked->start, unbooked->end);
+      unbooked.reset();
+      return std::optional<std::uint64_t>(written);
+    };
+    const auto report = [&](std::optional<std::uint64_t> written) {
+      if (written && shared_->progress.due(*written == shared_->length)) {
+        shared_->events.send(TransferEvent{TransferEvent::Progress{shared_->id, *written, shared_->length}});
       }
-      if (item->state == BodyPoll::State::End) {
-        return std::unexpected(AttemptFailure::failed("the answer ended before its range", true));
-      }
+    };
+    auto result = [&]() -> TaskResult {
+      std::uint64_t position = start;
+      // Bytes from here on have not been handed to the disk yet (see `start_writeback`).
+      std::uint64_t unflushed = start;
+      for (;;) {
+        if (yields()) return {};
+        auto item = detail::await_chunk(body, *signal_, [&] { return stopped(); });
+        if (!item) return {};
+        if (item->state == BodyPoll::State::Failed) {
+          return std::unexpected(AttemptFailure::failed(item->error.message, item->error.retryable));
+        }
+        if (item->state == BodyPoll::State::End) {
+          return std::unexpected(AttemptFailure::failed("the answer ended before its range", true));
+        }
 
-      std::span<const std::uint8_t> bytes(item->chunk);
-      const auto dropped = std::min<std::uint64_t>(skip, bytes.size());
-      skip -= dropped;
-      bytes = bytes.subspan(static_cast<std::size_t>(dropped));
+        std::span<const std::uint8_t> bytes(item->chunk);
+        const auto dropped = std::min<std::uint64_t>(skip, bytes.size());
+        skip -= dropped;
+        bytes = bytes.subspan(static_cast<std::size_t>(dropped));
 
-      while (!bytes.empty()) {
-        const auto [offset, granted] = shared_->ledger([&](Pieces& pieces) {
-          auto grant = pieces.reserve(number_, bytes.size());
-          if (grant.second == 0 && primary() && pieces.extend(number_)) grant = pieces.reserve(number_, bytes.size());
-          return grant;
-        });
-        if (granted == 0) return {};
-        if (offset != position) {
-          // The ledger never moves a share's start under its owner; a jump means a broken book.
-          return std::unexpected(AttemptFailure::failed("download pieces went out of step", true));
+        bool used_up = false;
+        while (!bytes.empty()) {
+          struct Grant {
+            std::uint64_t offset = 0, granted = 0;
+            bool last = false;
+            std::optional<std::uint64_t> written;
+          };
+          const auto grant = shared_->ledger([&](Pieces& pieces) {
+            Grant g;
+            g.written = book(pieces);
+            std::tie(g.offset, g.granted) = pieces.reserve(number_, bytes.size());
+            if (g.granted == 0 && primary() && pieces.extend(number_)) {
+              std::tie(g.offset, g.granted) = pieces.reserve(number_, bytes.size());
+            }
+            g.last = g.granted == bytes.size() && pieces.left(number_) == 0 && !(primary() && pieces.extend(number_));
+            return g;
+          });
+          report(grant.written);
+          if (grant.written && shared_->follow) shared_->controller->notify();
+          if (grant.granted == 0) return {};
+          if (grant.offset != position) {
+            // The ledger never moves a share's start under its owner; a jump means a broken book.
+            return std::unexpected(AttemptFailure::failed("download pieces went out of step", true));
+          }
+          const auto chunk = bytes.first(static_cast<std::size_t>(grant.granted));
+          if (auto error = file_.write_all_at(chunk, grant.offset)) {
+            return std::unexpected(fatal("write partial download", shared_->part, error));
+          }
+          unbooked = ByteRange{grant.offset, grant.offset + grant.granted};
+          shared_->budget.add_received(grant.granted);
+          position += grant.granted;
+          if (shared_->write_back && position - unflushed >= writeback_step) {
+            file_.start_writeback(unflushed, position - unflushed);
+            unflushed = position;
+          }
+          bytes = bytes.subspan(static_cast<std::size_t>(grant.granted));
+          used_up = grant.last;
         }
-        const auto chunk = bytes.first(static_cast<std::size_t>(granted));
-        if (auto error = file_.write_all_at(chunk, offset)) {
-          return std::unexpected(fatal("write partial download", shared_->part, error));
-        }
-        position += granted;
-        if (position - unflushed >= writeback_step) {
-          file_.start_writeback(unflushed, position - unflushed);
-          unflushed = position;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(granted));
-        const auto written = shared_->ledger([&](Pieces& pieces) { return pieces.commit(offset, offset + granted); });
-        shared_->budget.add_received(granted);
-        shared_->events.send(TransferEvent{TransferEvent::Progress{shared_->id, written, shared_->length}});
+        body.recycle(std::move(item->chunk));
+        if (used_up) return {};
       }
-      const bool used_up = shared_->ledger(
-          [&](Pieces& pieces) { return pieces.left(number_) == 0 && !(primary() && pieces.extend(number_)); });
-      if (used_up) return {};
-    }
+    }();
+    if (unbooked) report(shared_->ledger(book));
+    return result;
   }
 
  private:
@@ -250,10 +347,10 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   if (auto allocated = allocate(context.part, total); !allocated) return std::unexpected(std::move(allocated.error()));
 
   Note note{context.part, source, handover.plan.validator, request.expected_digest, Written{handover.plan.written, total}};
-  if (context.engine.partials) context.engine.partials->write(request.destination, note);
+  if (context.engine.partials()) context.engine.partials()->write(request.destination, note);
   context.note = note;
 
-  auto shared = std::make_shared<Shared>(Pieces(total, handover.plan.written, engine.piece_size), engine.budget);
+  auto shared = std::make_shared<Shared>(Pieces(total, handover.plan.written, engine.options().piece_size), engine.budget);
   if (!shared->pieces.claim(0, handover.offset)) {
     context.note.reset();
     return std::unexpected(AttemptFailure::failed(fmt::format("nothing is missing at byte {}", handover.offset), true));
@@ -266,7 +363,21 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   shared->events = engine.events;
   shared->length = total;
 
-  std::vector<std::thread> threads;
+  std::optional<PrefixHasher> follower;
+  if (request.expected_digest) follower.emplace(context.part, *request.expected_digest);
+  shared->follow = follower.has_value();
+  shared->write_back = !request.expected_digest;
+  // Hashes a bounded step of the written prefix, so cancellations and ended tasks are still
+  // looked at between steps; true when it hashed anything.
+  const auto follow = [&] {
+    if (!follower || follower->error()) return false;
+    const auto end = shared->ledger([](Pieces& pieces) {
+      const auto& done = pieces.done();
+      return !done.empty() && done.front().start == 0 ? done.front().end : std::uint64_t{0};
+    });
+    return follower->advance(end, std::uint64_t{16} << 20);
+  };
+
   std::size_t next_number = 0;
   std::size_t running = 0;
   bool primary_running = false;
@@ -279,28 +390,30 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
     shared->token.cancel();
   };
 
-  // Gives false when no thread could be had for the task.
+  // Gives false when the executor could not run the task. A task reports its end through
+  // `Shared::finish` as its last step; what it still holds then is shared, so the download can
+  // return before the executor's thread has let go of it.
   const auto start_task = [&](std::optional<FirstBody> first, std::optional<Connection> own) {
     const std::size_t number = next_number;
     const bool is_primary = !own.has_value();
-    try {
-      threads.emplace_back([shared, number, first = std::move(first), own = std::move(own)]() mutable {
-        TaskResult result;
-        try {
-          ConnectionTask task(shared, number, std::move(first), std::move(own));
-          result = task.run();
-        } catch (const std::exception& error) {
-          result = std::unexpected(AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true));
-        } catch (...) {
-          result = std::unexpected(AttemptFailure::failed("download connection failed: unknown error", true));
-        }
-        shared->finish(number, std::move(result));
-      });
-    } catch (const std::system_error& error) {
-      // An extra connection is simply not added (its budget place goes back); without a
-      // primary nobody would fetch the free ranges, so that stops the download.
+    auto job = [shared, number, first = std::make_shared<std::optional<FirstBody>>(std::move(first)),
+                own = std::make_shared<std::optional<Connection>>(std::move(own))]() mutable {
+      TaskResult result;
+      try {
+        ConnectionTask task(shared, number, std::move(*first), std::move(*own));
+        result = task.run();
+      } catch (const std::exception& error) {
+        result = std::unexpected(AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true));
+      } catch (...) {
+        result = std::unexpected(AttemptFailure::failed("download connection failed: unknown error", true));
+      }
+      shared->finish(number, std::move(result));
+    };
+    if (!engine.executor().start(std::move(job))) {
+      // An extra connection is simply not added (its budget place goes back with the job);
+      // without a primary nobody would fetch the free ranges, so that stops the download.
       if (is_primary) {
-        if (!failure) failure = AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true);
+        if (!failure) failure = AttemptFailure::failed("download connection failed: no thread to run it", true);
         stop_all(StopReason::TaskFailed);
       }
       return false;
@@ -318,8 +431,9 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   if (handover.spare) start_task(std::nullopt, std::move(handover.spare));
 
   const auto watching = context.token.on_change(shared->controller->waker());
+  const auto period = engine.options().connection_period;
   std::optional<std::size_t> reported;
-  auto next_tick = Clock::now();
+  auto next_look = Clock::now();
 
   while (running > 0) {
     if (reported != running) {
@@ -341,29 +455,32 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
     }
     if (ended) {
       auto& [number, result] = *ended;
-      threads[number].join();
       --running;
       if (primary_number == number) primary_running = false;
       if (!result) {
         if (!failure) failure = std::move(result.error());
         stop_all(StopReason::TaskFailed);
       }
-    } else if (Clock::now() >= next_tick) {
-      next_tick = Clock::now() + connection_tick;
+    } else if (Clock::now() >= next_look) {
+      next_look = Clock::now() + period;
       while (!shared->token.is_cancelled() && !shared->ranges_ignored &&
-             running < engine.max_connections_per_file &&
+             running < engine.options().max_connections_per_file &&
              shared->ledger([](Pieces& pieces) { return pieces.has_work(); })) {
         auto connection = engine.budget.try_acquire();
         if (!connection || !start_task(std::nullopt, std::move(connection))) break;
       }
     } else {
-      shared->controller->wait(seen, next_tick);
+      if (follow()) continue;
+      shared->controller->wait(seen, next_look);
       continue;
     }
     if (!primary_running && !shared->token.is_cancelled() &&
         shared->ledger([](Pieces& pieces) { return !pieces.free().empty(); })) {
       start_task(std::nullopt, std::nullopt);
     }
+    // Without a period the connections are looked at on every wake-up (a piece done, a task
+    // ended) instead of on a clock.
+    if (!ended && period.count() == 0 && running > 0 && !follow()) shared->controller->wait(seen);
   }
 
   const auto written = shared->ledger([](Pieces& pieces) { return pieces.done(); });
@@ -372,12 +489,15 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
     // The ranges written so far belong to the old file: the next attempt starts afresh rather
     // than mixing two versions, even when the other connections happened to finish the rest.
     context.note.reset();
-    if (context.engine.partials) context.engine.partials->remove(request.destination);
+    if (context.engine.partials()) context.engine.partials()->remove(request.destination);
+    // The next attempt on this source reads it whole on one connection: asking for ranges again
+    // would meet the same answer.
+    if (context.sequential_sources) context.sequential_sources->push_back(source);
     return std::unexpected(failure ? std::move(*failure) : AttemptFailure::failed(std::string(changed_message), true));
   }
   const bool complete = written.size() == 1 && written.front() == ByteRange{0, total};
   if (!complete) {
-    if (context.engine.partials) context.engine.partials->write(request.destination, note);
+    if (context.engine.partials()) context.engine.partials()->write(request.destination, note);
     context.note = note;
     if (failure) return std::unexpected(std::move(*failure));
     if (context.token.is_cancelled() || reason == StopReason::Cancelled) return std::unexpected(AttemptFailure::cancelled());
@@ -385,8 +505,9 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
     return std::unexpected(AttemptFailure::failed("connections ended before the file was complete", true));
   }
 
-  // The whole file is there: make it durable, then check it as one.
-  {
+  // The whole file is there: check it as one. Only a file without a digest is flushed first
+  // (see `download_sequentially`: a digest is verified again at every later use).
+  if (!request.expected_digest) {
     auto file = OutputFile::open(context.part, false);
     if (!file) return std::unexpected(fatal("open partial download", context.part, file.error()));
     if (auto error = file->sync()) return std::unexpected(fatal("sync partial download", context.part, error));
@@ -394,18 +515,18 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   }
   const auto reject = [&](std::string message) {
     context.note.reset();
-    if (context.engine.partials) context.engine.partials->remove(request.destination);
+    if (context.engine.partials()) context.engine.partials()->remove(request.destination);
     return std::unexpected(AttemptFailure::failed(std::move(message), true));
   };
   if (request.expected_size && *request.expected_size != total) {
     return reject(fmt::format("file size was {}, expected {}", total, *request.expected_size));
   }
   if (request.expected_digest) {
-    auto hasher = ContentHasher::for_digest(*request.expected_digest);
-    if (auto error = hash_prefix(context.part, total, hasher)) {
-      return std::unexpected(fatal("read partial download", context.part, error));
+    follower->advance(total, total);
+    if (const auto& error = follower->error()) return std::unexpected(fatal("read partial download", context.part, *error));
+    if (auto verified = verify_digest(request, std::move(*follower).take()); !verified) {
+      return reject(std::move(verified.error()));
     }
-    if (auto verified = verify_digest(request, std::move(hasher)); !verified) return reject(std::move(verified.error()));
   }
   if (auto published = publish_temporary(context.part, request.destination); !published) {
     return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));

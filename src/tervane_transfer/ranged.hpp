@@ -1,11 +1,13 @@
 #pragma once
 // The ranged multi-connection download. It takes over an attempt once the source has shown
 // that it serves byte ranges: the part file is sized to the full length, the answer already
-// streaming stays the first connection, and every 250 ms further connections join from the
-// budget (only when free at once, at most `max_connections_per_file` in all) while there is
-// work to share. Each connection writes its own ranges at their offsets, the piece ledger keeps
-// the books, and the note lists exactly the ranges written whenever the download stops early,
-// so the next attempt asks only for the rest.
+// streaming stays the first connection, and every connection period (250 ms by default)
+// further connections join from the budget (only when free at once, at most
+// `max_connections_per_file` in all) while there is work to share. Each connection writes its
+// own ranges at their offsets on the engine's executor, the piece ledger keeps the books, and
+// the note lists exactly the ranges written whenever the download stops early, so the next
+// attempt asks only for the rest. With a digest, the written prefix is hashed while the
+// connections fill the rest.
 //
 //   auto size = download_pieces(context, source,
 //                               {std::move(body), offset, {kept.ranges, validator}, total, std::move(spare)});

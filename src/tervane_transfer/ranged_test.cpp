@@ -10,8 +10,9 @@
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/detail/eventually_test_support.hpp"
-#include "tervane_transfer/detail/bytes_test_support.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
+#include "tervane_transfer/testing/bytes.hpp"
+#include "tervane_transfer/testing/engine_fixture.hpp"
 
 namespace tervane_transfer {
 namespace {
@@ -23,49 +24,24 @@ using tervane_testkit::file_contents;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
 using tervane_testkit::Gate;
+using tervane_testkit::HttpResponse;
 using tervane_testkit::HttpServer;
 using tervane_testkit::Resource;
 using tervane_testkit::When;
 using testing::eventually;
 
-constexpr std::uint64_t kib = 1024;
+using testing::kib;
 
 When plain_get() {
   return When::matching([](const tervane_testkit::HttpRequest& r) { return !r.header("range"); });
 }
 
-// Small tuning values so that a file of a few hundred KiB already takes several connections.
-class Ranged : public ::testing::Test {
+class Ranged : public testing::EngineTest {
  protected:
-  Ranged() : engine_(*TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4)) {
-    engine_.piece_size = 16 * kib;
-    engine_.parallel_threshold = 64 * kib;
-    engine_.partials = partials_;
-    events_ = engine_.subscribe();
-  }
-
   TransferRequest request(const std::string& body, bool digest = true) {
-    auto made = TransferRequest::create("file", {server_.url("/file.bin")}, destination_);
-    EXPECT_TRUE(made);
-    if (digest) made = std::move(*made).expect_sha1(sha1(body));
-    return *made;
-  }
-
-  // Runs one attempt holding one budget connection, as the transfer around it does.
-  std::expected<std::uint64_t, AttemptFailure> attempt(const TransferRequest& request, CancellationToken token = {}) {
-    const Connection held = engine_.budget.acquire();
-    AttemptContext context{engine_, request, part_path(destination_), note_, std::move(token)};
-    return download_once(context, request.sources.front());
-  }
-
-  std::vector<TransferEvent> drain() {
-    std::vector<TransferEvent> events;
-    for (;;) {
-      auto item = events_.try_recv();
-      if (item.empty() || item.closed()) break;
-      if (item.has_value()) events.push_back(*item);
-    }
-    return events;
+    auto made = EngineTest::request();
+    if (digest) made = *std::move(made).expect_sha1(sha1(body));
+    return made;
   }
 
   std::vector<std::uint64_t> connection_counts() {
@@ -81,17 +57,9 @@ class Ranged : public ::testing::Test {
     for (const auto& request : server_.received("/file.bin")) asked.push_back(request.header("range").value_or("-"));
     return asked;
   }
-
-  HttpServer server_;
-  tervane_testkit::TempDir dir_;
-  fs::path destination_ = dir_.path() / "out" / "file.bin";
-  Partials partials_{dir_.path() / "partial-downloads"};
-  std::optional<Note> note_;
-  TransferEngine engine_;
-  EventReceiver events_;
 };
 
-TEST_F(Ranged, FillsALargeFileOverSeveralConnections) {
+TEST_F(Ranged, fills_a_large_file_over_several_connections) {
   const std::string body = pattern(512 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   // The first answer waits until a second connection has asked for its share.
@@ -120,10 +88,10 @@ TEST_F(Ranged, FillsALargeFileOverSeveralConnections) {
   ASSERT_GE(received.size(), 2u);
   EXPECT_FALSE(received[0].header("range"));
   for (std::size_t i = 1; i < received.size(); ++i) EXPECT_EQ(received[i].header("if-range"), "\"v1\"");
-  EXPECT_EQ(engine_.budget.open(), 0u);
+  EXPECT_EQ(engine_->budget.open(), 0u);
 }
 
-TEST_F(Ranged, SmallFilesAndFullBudgetsStayOnOneConnection) {
+TEST_F(Ranged, small_files_and_full_budgets_stay_on_one_connection) {
   const std::string body = pattern(32 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   ASSERT_TRUE(attempt(request(body)));
@@ -134,7 +102,7 @@ TEST_F(Ranged, SmallFilesAndFullBudgetsStayOnOneConnection) {
   const std::string large = pattern(256 * kib, 3);
   server_.serve("/file.bin", large, {.etag = "\"v2\""});
   std::vector<Connection> held;
-  for (int i = 0; i < 3; ++i) held.push_back(*engine_.budget.try_acquire());  // with the attempt's own: full
+  for (int i = 0; i < 3; ++i) held.push_back(*engine_->budget.try_acquire());  // with the attempt's own: full
   ASSERT_TRUE(attempt(request(large)));
   EXPECT_EQ(file_contents(destination_), large);
   EXPECT_EQ(server_.requests("/file.bin"), 2u);
@@ -142,7 +110,7 @@ TEST_F(Ranged, SmallFilesAndFullBudgetsStayOnOneConnection) {
 
 // Every fault of the test kit on the range requests: the attempt fails (or copes), keeps what
 // it wrote in its note, and the next attempt resumes from the note to a correct file.
-TEST_F(Ranged, SurvivesEveryFaultAndResumesFromItsNote) {
+TEST_F(Ranged, survives_every_fault_and_resumes_from_its_note) {
   struct Case {
     const char* name;
     std::vector<Fault> faults;
@@ -229,7 +197,7 @@ TEST_F(Ranged, SurvivesEveryFaultAndResumesFromItsNote) {
   }
 }
 
-TEST_F(Ranged, ResumesOnlyTheMissingRangesFromANote) {
+TEST_F(Ranged, resumes_only_the_missing_ranges_from_a_note) {
   const std::string body = pattern(256 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   // A part file sized in advance whose second quarter and last byte range are written.
@@ -259,52 +227,80 @@ TEST_F(Ranged, ResumesOnlyTheMissingRangesFromANote) {
   }
 }
 
-TEST_F(Ranged, AWholeFileAnswerToIfRangeStartsAfreshInsteadOfMixing) {
-  const std::string body = pattern(384 * kib);
-  server_.serve("/file.bin", body, {.etag = "\"v1\""});
-  Gate gate;
-  server_.inject("/file.bin", When::nth({1}), Fault::hold_after(64 * kib, gate));
-  // The server's file changed: every range request now gets the whole (new) file.
-  server_.inject("/file.bin", When::ranged(), Fault::ignore_range());
-  const auto req = request(body, false);
-  auto running = std::async(std::launch::async, [&] { return attempt(req); });
-  const auto result = running.get();  // the first answer stays held until the download stops
-  gate.open();
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), AttemptFailure::failed("the file changed on the server during the download", true));
-  EXPECT_FALSE(note_);
-  EXPECT_FALSE(fs::exists(partials_.note_path(destination_)));
-
-  // The next attempt is a plain GET of the whole file.
-  server_.clear_faults();
-  const auto before = server_.requests("/file.bin");
-  ASSERT_TRUE(attempt(req));
-  const auto asked = server_.received("/file.bin");
-  EXPECT_TRUE(std::any_of(asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end(),
-                          [](const auto& r) { return !r.header("range"); }));
-  EXPECT_EQ(file_contents(destination_), body);
+// A whole-file answer to a range request under the validator that was sent (or without any
+// validator at all) only says that the source ignores ranges: the first connection reads on.
+TEST_F(Ranged, a_source_that_ignores_ranges_is_read_by_one_connection_whatever_its_validators) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> etag, last_modified;
+  };
+  const Case cases[] = {
+      {"none", std::nullopt, std::nullopt},
+      {"etag", "\"v1\"", std::nullopt},
+      {"last-modified", std::nullopt, "Tue, 15 Nov 1994 08:12:31 GMT"},
+      {"both", "\"v1\"", "Tue, 15 Nov 1994 08:12:31 GMT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.clear_faults();
+    fs::remove(destination_);
+    const std::string body = pattern(384 * kib, static_cast<int>(c.name[0]));
+    server_.serve("/file.bin", body, {.etag = c.etag, .last_modified = c.last_modified});
+    const auto before = server_.requests("/file.bin");
+    Gate gate;
+    server_.inject("/file.bin", When::nth({before + 1}), Fault::hold_after(64 * kib, gate));
+    server_.inject("/file.bin", When::ranged(), Fault::ignore_range());
+    const auto req = request(body);
+    auto running = std::async(std::launch::async, [&] { return attempt(req); });
+    ASSERT_TRUE(server_.wait_for_requests("/file.bin", before + 2));
+    gate.open();
+    const auto result = running.get();
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(file_contents(destination_), body);
+    if (c.etag || c.last_modified) {
+      EXPECT_TRUE(server_.received("/file.bin")[before + 1].header("if-range"));
+    }
+  }
 }
 
-TEST_F(Ranged, ASourceThatIgnoresRangesIsReadByOneConnection) {
+// Under another validator, or none where one was sent, the file itself changed: the ranges
+// written belong to the old file. The attempt starts afresh, and the next one reads the
+// source whole on one connection instead of meeting the same answer again.
+TEST_F(Ranged, a_whole_file_answer_under_another_validator_starts_afresh_without_ranges) {
   const std::string body = pattern(384 * kib);
-  // No validator: a whole-file answer can only mean the source ignores ranges.
-  server_.serve("/file.bin", body);
-  Gate gate;
-  server_.inject("/file.bin", When::nth({1}), Fault::hold_after(64 * kib, gate));
-  server_.inject("/file.bin", When::ranged(), Fault::ignore_range());
-  const auto req = request(body);
-  auto running = std::async(std::launch::async, [&] { return attempt(req); });
-  ASSERT_TRUE(server_.wait_for_requests("/file.bin", 2));
-  gate.open();
-  const auto result = running.get();
-  ASSERT_TRUE(result) << result.error().message;
-  EXPECT_EQ(file_contents(destination_), body);
+  const std::string other = pattern(384 * kib, 7);
+  for (const auto& changed : {HttpResponse::ok(other).with_header("ETag", "\"v2\""), HttpResponse::ok(other)}) {
+    SCOPED_TRACE(changed.headers.size());
+    server_.clear_faults();
+    sequential_.clear();
+    fs::remove(destination_);
+    server_.serve("/file.bin", body, {.etag = "\"v1\""});
+    const auto first = server_.requests("/file.bin");
+    Gate gate;
+    server_.inject("/file.bin", When::nth({first + 1}), Fault::hold_after(64 * kib, gate));
+    server_.inject("/file.bin", When::ranged(), Fault::respond(changed));
+    const auto req = request(body, false);
+    auto running = std::async(std::launch::async, [&] { return attempt(req); });
+    const auto result = running.get();  // the first answer stays held until the download stops
+    gate.open();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), AttemptFailure::failed("the file changed on the server during the download", true));
+    EXPECT_FALSE(note_);
+    EXPECT_FALSE(fs::exists(partials_.note_path(destination_)));
+
+    drain();
+    const auto again = attempt(req);
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_EQ(file_contents(destination_), body);
+    // One connection throughout: the ranged download, which announces its connections, never began.
+    for (const auto& event : drain()) EXPECT_FALSE(std::holds_alternative<TransferEvent::Connections>(event.value));
+  }
 }
 
-TEST_F(Ranged, AFirstBodyThatStartsNoMissingRangeIsRefused) {
+TEST_F(Ranged, a_first_body_that_starts_no_missing_range_is_refused) {
   const std::string body = pattern(128 * kib);
   const auto req = request(body);
-  AttemptContext context{engine_, req, part_path(destination_), note_, CancellationToken()};
+  AttemptContext context{*engine_, req, part_path(destination_), note_, CancellationToken()};
   const auto result = download_pieces(context, req.sources.front(),
                                       Handover{Body(), 100, RangedPlan{{{0, 64 * kib}}, std::nullopt}, body.size(), std::nullopt});
   ASSERT_FALSE(result);
@@ -313,7 +309,7 @@ TEST_F(Ranged, AFirstBodyThatStartsNoMissingRangeIsRefused) {
   EXPECT_EQ(server_.requests("/file.bin"), 0u);
 }
 
-TEST_F(Ranged, AVerifiedMismatchLeavesNoNote) {
+TEST_F(Ranged, a_verified_mismatch_leaves_no_note) {
   const std::string body = pattern(256 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   auto req = *request(body, false).expect_sha1(std::string(40, '0'));
@@ -344,10 +340,10 @@ class RangedPause : public Ranged {
   std::optional<TransferRequest> request_;
 };
 
-TEST_F(RangedPause, PauseStopsEveryConnectionAndKeepsTheWrittenRanges) {
+TEST_F(RangedPause, pause_stops_every_connection_and_keeps_the_written_ranges) {
   CancellationToken token;
   auto running = start_held(pattern(512 * kib), token);
-  ASSERT_TRUE(eventually([&] { return engine_.budget.received() >= 64 * kib; }));
+  ASSERT_TRUE(eventually([&] { return engine_->budget.received() >= 64 * kib; }));
   token.pause();
   const auto result = running.get();
   ASSERT_FALSE(result);
@@ -357,7 +353,7 @@ TEST_F(RangedPause, PauseStopsEveryConnectionAndKeepsTheWrittenRanges) {
   for (const auto& range : note_->written->ranges) written += range.length();
   EXPECT_EQ(written, 64 * kib);
   EXPECT_EQ(partials_.read(destination_), note_);
-  EXPECT_EQ(engine_.budget.open(), 0u);
+  EXPECT_EQ(engine_->budget.open(), 0u);
 
   // Resumed: the gaps are fetched and the file completes.
   gate_.open();
@@ -368,7 +364,7 @@ TEST_F(RangedPause, PauseStopsEveryConnectionAndKeepsTheWrittenRanges) {
   EXPECT_EQ(file_contents(destination_), pattern(512 * kib));
 }
 
-TEST_F(RangedPause, APauseThatIsOverBeforeTheConnectionsStopStillEndsAsPaused) {
+TEST_F(RangedPause, a_pause_that_is_over_before_the_connections_stop_still_ends_as_paused) {
   CancellationToken token;
   auto running = start_held(pattern(512 * kib), token);
   drain();
@@ -383,7 +379,7 @@ TEST_F(RangedPause, APauseThatIsOverBeforeTheConnectionsStopStillEndsAsPaused) {
   EXPECT_EQ(result.error().kind, AttemptFailure::Kind::Paused);
 }
 
-TEST_F(RangedPause, CancelEndsAsCancelledWithTheNoteKept) {
+TEST_F(RangedPause, cancel_ends_as_cancelled_with_the_note_kept) {
   CancellationToken token;
   auto running = start_held(pattern(512 * kib), token);
   token.cancel();

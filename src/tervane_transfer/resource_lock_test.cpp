@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/detail/eventually_test_support.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
 
 namespace tervane_transfer {
 namespace {

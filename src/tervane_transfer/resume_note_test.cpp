@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 const std::string sha1_hex = "0123456789abcdef0123456789abcdef01234567";
 
-TEST(ResumeNote, EncodesKeysInOrderAndDecodesBack) {
+TEST(ResumeNote, encodes_keys_in_order_and_decodes_back) {
   Note note{"/a/b/.client.jar.tervane.part", "https://example.test/client.jar", "\"v1\"",
             ContentDigest{ContentDigest::Kind::Sha1, sha1_hex},
             Written{{{0, 4194304}, {12582912, 13631488}}, 25165824}};
@@ -38,7 +38,7 @@ TEST(ResumeNote, EncodesKeysInOrderAndDecodesBack) {
   EXPECT_EQ(Note::decode(*empty.encode()), empty);
 }
 
-TEST(ResumeNote, RefusesValuesItCannotWrite) {
+TEST(ResumeNote, refuses_values_it_cannot_write) {
   Note note{"p", "s\tx", std::nullopt, std::nullopt, std::nullopt};
   EXPECT_FALSE(note.encode());
   note.source = "s";
@@ -49,7 +49,7 @@ TEST(ResumeNote, RefusesValuesItCannotWrite) {
   EXPECT_FALSE(note.encode());
 }
 
-TEST(ResumeNote, DecodesOnlyUsableNotes) {
+TEST(ResumeNote, decodes_only_usable_notes) {
   const std::string head = "part\tp\nsource\ts\n";
   struct Case {
     std::string text;
@@ -85,7 +85,7 @@ TEST(ResumeNote, DecodesOnlyUsableNotes) {
   EXPECT_EQ(Note::decode(head + "source\tt\n")->source, "t");
 }
 
-TEST(ResumeNote, ReadsDigestsLeniently) {
+TEST(ResumeNote, reads_digests_leniently) {
   const std::string head = "part\tp\nsource\ts\n";
   EXPECT_EQ(Note::decode(head + "sha1\tnot-a-digest\n")->digest, std::nullopt);
   const std::string sha256(64, 'A');
@@ -96,7 +96,7 @@ TEST(ResumeNote, ReadsDigestsLeniently) {
   EXPECT_EQ(Note::decode(head + "sha1\t" + sha1_hex + "\nsha1\tzz\n")->digest, std::nullopt);
 }
 
-TEST(ResumeNote, ContinuesByDigestOrBySourceAndValidator) {
+TEST(ResumeNote, continues_by_digest_or_by_source_and_validator) {
   const ContentDigest sha1{ContentDigest::Kind::Sha1, sha1_hex};
   const ContentDigest sha256{ContentDigest::Kind::Sha256, std::string(64, 'a')};
   Note note{"p", "https://a.test/f", std::nullopt, sha1, std::nullopt};
@@ -108,7 +108,7 @@ TEST(ResumeNote, ContinuesByDigestOrBySourceAndValidator) {
   EXPECT_FALSE(note.continues("https://mirror.test/f", std::nullopt));
 }
 
-TEST(Partials, NamesNotesByTheDestinationBytes) {
+TEST(Partials, names_notes_by_the_destination_bytes) {
   Partials partials{"/data/partial-downloads"};
   const auto a = partials.note_path("/x/y/client.jar");
   EXPECT_EQ(a.parent_path(), fs::path("/data/partial-downloads"));
@@ -118,7 +118,7 @@ TEST(Partials, NamesNotesByTheDestinationBytes) {
   EXPECT_EQ(a, partials.note_path("/x/y/client.jar"));
 }
 
-TEST(Partials, WritesReadsAndRemovesNotes) {
+TEST(Partials, writes_reads_and_removes_notes) {
   tervane_testkit::TempDir dir;
   Partials partials{dir.path() / "partial-downloads"};
   const fs::path destination = dir.path() / "games" / "client.jar";
@@ -160,7 +160,7 @@ class Sweep : public ::testing::Test {
   Partials partials_{dir_.path() / "partial-downloads"};
 };
 
-TEST_F(Sweep, DeletesPartialDownloadsOlderThanTheMaximumAge) {
+TEST_F(Sweep, deletes_partial_downloads_older_than_the_maximum_age) {
   const auto week = std::chrono::seconds(604800);
   const auto fresh = partial("fresh.jar", std::chrono::hours(24 * 6));
   const auto stale = partial("stale.jar", std::chrono::hours(24 * 8));
@@ -172,7 +172,7 @@ TEST_F(Sweep, DeletesPartialDownloadsOlderThanTheMaximumAge) {
   EXPECT_FALSE(fs::exists(partials_.note_path(stale)));
 }
 
-TEST_F(Sweep, DeletesBrokenAndOrphanedNotesAlone) {
+TEST_F(Sweep, deletes_broken_and_orphaned_notes_alone) {
   const auto orphan = partial("orphan.jar", 0s);
   fs::remove(part_path(orphan));
   const auto garbled = dir_.write("partial-downloads/garbled.txt", "no tabs at all\n");
@@ -184,7 +184,7 @@ TEST_F(Sweep, DeletesBrokenAndOrphanedNotesAlone) {
   EXPECT_TRUE(fs::exists(other));
 }
 
-TEST_F(Sweep, NeverDeletesAFileThatIsNotAPartFile) {
+TEST_F(Sweep, never_deletes_a_file_that_is_not_a_part_file) {
   // A note naming an ordinary file (a damaged or planted note) costs only the note.
   const fs::path precious = dir_.write("saves/world.dat", "precious");
   fs::last_write_time(precious, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
@@ -200,7 +200,7 @@ TEST_F(Sweep, NeverDeletesAFileThatIsNotAPartFile) {
   EXPECT_FALSE(is_part_file_name("/a/client.jar.tervane.part"));
 }
 
-TEST_F(Sweep, AnUnlistableFolderGivesZero) {
+TEST_F(Sweep, an_unlistable_folder_gives_zero) {
   EXPECT_EQ(sweep_partials(dir_.path() / "missing", std::chrono::seconds(1)), 0u);
 }
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include <filesystem>
+
 #include <fmt/format.h>
+
+#include "tervane_transfer/detail/url.hpp"
 
 namespace tervane_transfer {
 std::vector<std::string> OfficialSource::candidates(std::string_view url) const { return {std::string(url)}; }
@@ -27,9 +31,40 @@ PrefixMirror PrefixMirror::with_maximum_concurrency(std::size_t connections) con
   return copy;
 }
 
+namespace {
+
+// The decoded path of a file URL, or nothing when it is not one the local transport would read.
+std::optional<std::string> local_path(std::string_view url) {
+  auto parsed = detail::parse_url(url);
+  if (!parsed || parsed->scheme != "file" || parsed->path.empty() || parsed->path.front() != '/') return std::nullopt;
+  if (parsed->host && *parsed->host != "localhost") return std::nullopt;
+  return std::move(parsed->path);
+}
+
+// Whether the file a local mirror's candidate names lies in the mirror's folder. The rest of the
+// URL comes from a downloaded document, so "..", in any spelling, must not lead out of it.
+bool stays_in_mirror(std::string_view mirror_prefix, std::string_view candidate) {
+  const auto folder_path = local_path(mirror_prefix);
+  const auto path = local_path(candidate);
+  if (!folder_path || !path) return false;
+  // The folder is the prefix up to its last slash: "file:///m/lib-" serves from "/m/".
+  const std::filesystem::path folder =
+      std::filesystem::path(folder_path->substr(0, folder_path->rfind('/') + 1)).lexically_normal();
+  const std::filesystem::path file = std::filesystem::path(*path).lexically_normal();
+  for (const auto& part : std::filesystem::path(*path)) {
+    if (part == "..") return false;
+  }
+  const auto inside = file.lexically_relative(folder);
+  return !inside.empty() && *inside.begin() != ".." && *inside.begin() != ".";
+}
+
+}  // namespace
+
 std::vector<std::string> PrefixMirror::candidates(std::string_view url) const {
   if (!url.starts_with(official_prefix_)) return {};
-  return {mirror_prefix_ + std::string(url.substr(official_prefix_.size()))};
+  std::string candidate = mirror_prefix_ + std::string(url.substr(official_prefix_.size()));
+  if (local_ && url_scheme(mirror_prefix_) == "file" && !stays_in_mirror(mirror_prefix_, candidate)) return {};
+  return {std::move(candidate)};
 }
 
 std::expected<SourceChain, TransferError> SourceChain::create(std::vector<std::shared_ptr<const SourceProvider>> providers) {

@@ -41,7 +41,9 @@ class PrefixMirror final : public SourceProvider {
   // Refuses an empty prefix; a prefix of spaces is kept as it is.
   static std::expected<PrefixMirror, TransferError> create(std::string official_prefix, std::string mirror_prefix);
 
-  // Marks the mirror as the user's own, so `file` URLs it yields are served from disk.
+  // Marks the mirror as the user's own, so `file` URLs it yields are served from disk. A local
+  // `file` mirror yields a candidate only when its decoded path stays inside the mirror's folder
+  // (the part up to the prefix's last slash).
   PrefixMirror as_local() const;
   PrefixMirror with_maximum_concurrency(std::size_t connections) const;
 

@@ -43,6 +43,41 @@ TEST(SourceChain, only_local_mirrors_vouch_for_file_urls) {
   EXPECT_TRUE(chain->local_candidates("file:///etc/passwd").empty());
 }
 
+// The part of a local mirror's URL after the prefix comes from a downloaded document.
+TEST(SourceChain, a_local_mirror_yields_only_files_inside_its_folder) {
+  const PrefixMirror local = PrefixMirror::create("https://libs/", "file:///srv/mirror/")->as_local();
+  struct Case {
+    const char* rest;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a/b.jar", true},
+      {"a/./b.jar", true},
+      {"a%20b.jar", true},
+      {"a/../b.jar", true},  // still inside
+      {"../secret", false},
+      {"a/../../secret", false},
+      {"%2e%2e/secret", false},
+      {"%2E%2e%2Fsecret", false},
+      {"a/%2e%2e/%2e%2e/secret", false},
+      {"..%2fsecret", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rest);
+    const auto candidates = local.candidates(std::string("https://libs/") + c.rest);
+    EXPECT_EQ(candidates.size(), c.kept ? 1u : 0u);
+  }
+  // A prefix that ends inside a name serves from the folder it names.
+  const PrefixMirror partial = PrefixMirror::create("https://libs/", "file:///srv/mirror/lib-")->as_local();
+  EXPECT_EQ(partial.candidates("https://libs/a.jar"), (std::vector<std::string>{"file:///srv/mirror/lib-a.jar"}));
+  EXPECT_TRUE(partial.candidates("https://libs/x/%2e%2e/%2e%2e/y").empty());
+  EXPECT_TRUE(partial.candidates("https://libs//../../x").empty());
+  // A mirror that is not the user's own is held to http and https by the engine instead.
+  const auto remote = *PrefixMirror::create("https://libs/", "https://m/");
+  EXPECT_EQ(remote.candidates("https://libs/../x").size(), 1u);
+}
+
 TEST(RefuseSource, allows_http_always_and_file_only_when_local) {
   EXPECT_FALSE(refuse_source("http://x/a", false));
   EXPECT_FALSE(refuse_source("HTTPS://x/a", false));

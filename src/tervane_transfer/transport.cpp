@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "tervane_transfer/detail/signal.hpp"
 
 namespace tervane_transfer {
@@ -35,6 +37,10 @@ BodyPoll Body::poll() {
 
 void Body::set_waker(std::function<void()> wake) {
   if (source_) source_->set_waker(std::move(wake));
+}
+
+void Body::recycle(Bytes buffer) {
+  if (source_) source_->recycle(std::move(buffer));
 }
 
 std::optional<std::expected<Bytes, TransportError>> Body::next() {
@@ -107,6 +113,36 @@ TransportResult PendingResponse::wait() {
     }
     signal->wait(seen);
   }
+}
+
+PendingResponse Transport::get(std::string_view url) const {
+  return start(HttpRequest{HttpMethod::Get, std::string(url), {}, std::nullopt});
+}
+
+std::string range_header(std::uint64_t start, std::optional<std::uint64_t> end) {
+  if (!end) return fmt::format("bytes={}-", start);
+  return fmt::format("bytes={}-{}", start, *end > 0 ? *end - 1 : 0);
+}
+
+PendingResponse Transport::get_range(std::string_view url, std::uint64_t start_at, std::optional<std::uint64_t> end,
+                                     std::optional<std::string> validator) const {
+  HttpRequest request{HttpMethod::Get, std::string(url), {{"range", range_header(start_at, end)}}, std::nullopt};
+  if (validator) request.headers.emplace_back("if-range", std::move(*validator));
+  return start(std::move(request));
+}
+
+PendingResponse Transport::send_no_redirect(HttpRequest request) const {
+  request.follow_redirects = false;
+  return start(std::move(request));
+}
+
+PendingResponse Transport::send(HttpRequest request) const {
+  request.follow_redirects = true;
+  return start(std::move(request));
+}
+
+PendingResponse Transport::post_json(std::string_view url, Bytes json) const {
+  return start(HttpRequest{HttpMethod::Post, std::string(url), {{"content-type", "application/json"}}, std::move(json)});
 }
 
 }  // namespace tervane_transfer

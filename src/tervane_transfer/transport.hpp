@@ -53,6 +53,8 @@ class BodySource {
   virtual BodyPoll poll() = 0;
   // `wake` is called, from any thread, whenever `poll` may give something new.
   virtual void set_waker(std::function<void()> wake) = 0;
+  // Takes back a chunk's buffer the reader is done with, to fill it again.
+  virtual void recycle(Bytes) {}
 };
 
 class Body {
@@ -63,6 +65,8 @@ class Body {
   // An empty body ends at once.
   BodyPoll poll();
   void set_waker(std::function<void()> wake);
+  // Hands a chunk's buffer back once its bytes are used, so the next chunk needs no allocation.
+  void recycle(Bytes buffer);
   // Blocks for the next chunk; nothing at the end of the body.
   std::optional<std::expected<Bytes, TransportError>> next();
 
@@ -115,21 +119,28 @@ struct HttpRequest {
   std::string url;
   HeaderList headers;  // sent in list order; a repeated name is sent repeatedly
   std::optional<Bytes> body;
+  // False gives the first answer, a redirect included.
+  bool follow_redirects = true;
 };
 
+// A transport implements `start`; the helpers around it only build requests.
 class Transport {
  public:
   virtual ~Transport() = default;
 
-  virtual PendingResponse get(std::string_view url) const = 0;
+  virtual PendingResponse start(HttpRequest request) const = 0;
+
+  PendingResponse get(std::string_view url) const;
   // The bytes [start, end), or from `start` to the end; conditional on `validator` (If-Range).
-  virtual PendingResponse get_range(std::string_view url, std::uint64_t start, std::optional<std::uint64_t> end,
-                                    std::optional<std::string> validator) const = 0;
-  // Gives the first answer, a redirect included.
-  virtual PendingResponse send_no_redirect(HttpRequest request) const = 0;
-  virtual PendingResponse send(HttpRequest request) const = 0;
-  virtual PendingResponse post_json(std::string_view url, Bytes json) const = 0;
+  PendingResponse get_range(std::string_view url, std::uint64_t start, std::optional<std::uint64_t> end,
+                            std::optional<std::string> validator) const;
+  PendingResponse send_no_redirect(HttpRequest request) const;
+  PendingResponse send(HttpRequest request) const;
+  PendingResponse post_json(std::string_view url, Bytes json) const;
 };
+
+// "bytes={start}-{last}" for [start, end), or "bytes={start}-".
+std::string range_header(std::uint64_t start, std::optional<std::uint64_t> end);
 
 // Whether `name` is an HTTP token and `value` holds no CR, LF or NUL; headers that fail this
 // are refused before anything is sent.

@@ -29,6 +29,10 @@ std::string RecoveryNote::message() const {
       return fmt::format("the unfinished new instance {} was discarded", id);
     case Kind::PublishStuck:
       return fmt::format("the new instance {} at {} could not be put in place: {}", id, where, reason);
+    case Kind::RestoreRolledBack:
+      return fmt::format("the interrupted restore of snapshot {} into instance {} was undone", quoted(snapshot), id);
+    case Kind::RestoreStuck:
+      return fmt::format("the interrupted snapshot restore at {} could not be settled: {}", where, reason);
   }
   return {};
 }

@@ -1,5 +1,5 @@
-// RecoveryNote: one finding of the start-up recovery pass about a deletion or a staged new
-// game left behind by a stopped program. The pass logs each note and shows it to the user.
+// RecoveryNote: one finding of the start-up recovery pass about a deletion, a snapshot restore
+// or a staged new game left behind by a stopped program. The pass logs each note and shows it to the user.
 //
 //   for (const RecoveryNote& note : deletion::recover(layout, store)) log(note.message());
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tervane_core::instances {
 
@@ -22,12 +23,17 @@ struct RecoveryNote {
     PublishCompleted,  // instance_id
     PublishDiscarded,  // instance_id
     PublishStuck,      // instance_id, path (the staging folder), reason
+    RestoreRolledBack,  // instance_id, snapshot, units
+    RestoreStuck,       // path (the restore work folder), reason
   };
 
   Kind kind{};
   std::string instance_id{};
   std::filesystem::path path{};
   std::string reason{};
+  // Of a snapshot restore: the snapshot id and the units put back as they were.
+  std::string snapshot{};
+  std::vector<std::string> units{};
 
   // A sentence for the log and the start-up notice.
   std::string message() const;

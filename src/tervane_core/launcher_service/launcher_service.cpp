@@ -37,6 +37,9 @@ LauncherService::~LauncherService() {
   // Queued jobs finish while every service they may use is still there.
   if (workers_) workers_->shutdown();
   workers_.reset();
+  // Then the download engine's own threads (extra connections, batch workers, abandoned reads),
+  // which still use the settings and the transport.
+  if (network_) network_->shutdown();
   game_settings_.reset();
   settings_operations_.reset();
   network_.reset();

@@ -9,8 +9,9 @@
 //   (*service)->settings_operations().set_auto_update(true);
 //
 // Parts are released in a fixed order when the service goes: the worker pool first (its jobs
-// may use every other part), the services, the shared handles, and the writer lock last, so a
-// second launcher can open the folder only once nothing of this one writes to it.
+// may use every other part), then the network's executor (the download threads), the services,
+// the shared handles, and the writer lock last, so a second launcher can open the folder only
+// once nothing of this one writes to it.
 //
 // Lock order, once for the whole core: the settings lock before the instance store's lock;
 // the task board's lock before a cancellation token's. A callback (context hub, store

@@ -1,11 +1,13 @@
 #include "tervane_core/network/fetch_document.hpp"
 
 #include <chrono>
+#include <future>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
 
 namespace tervane_core::network {
@@ -79,6 +81,35 @@ TEST_F(FetchDocumentTest, a_document_of_exactly_the_limit_is_accepted) {
   auto fetched = fetch_document(engine, {server.url("/full.json")});
   ASSERT_TRUE(fetched.has_value()) << fetched.error().message();
   EXPECT_EQ(fetched->size(), document_limit);
+}
+
+TEST_F(FetchDocumentTest, a_file_candidate_is_read_only_when_a_local_mirror_gave_it) {
+  tervane_testkit::TempDir dir;
+  const auto url = "file://" + dir.write("doc.json", "{}").string();
+  auto refused = fetch_document(engine, {url});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "every source failed; " + url + ": unsupported source scheme: file");
+  auto local = fetch_document(engine, {url}, {}, {url});
+  ASSERT_TRUE(local.has_value()) << local.error().message();
+  EXPECT_EQ(text(*local), "{}");
+}
+
+TEST_F(FetchDocumentTest, a_cancelled_fetch_stops_before_the_next_candidate) {
+  server.serve("/stalled.json", "{}");
+  server.inject("/stalled.json", When::always(), Fault::stall_before_headers());
+  server.serve("/b.json", "{}");
+  tt::CancellationToken token;
+  auto running = std::async(std::launch::async, [&] {
+    return fetch_document(engine, {server.url("/stalled.json"), server.url("/b.json")}, token);
+  });
+  ASSERT_TRUE(server.wait_for_requests("/stalled.json", 1));
+  token.cancel();
+  auto fetched = running.get();
+  ASSERT_FALSE(fetched.has_value());
+  EXPECT_EQ(fetched.error().kind(), FetchError::Kind::Cancelled);
+  EXPECT_EQ(fetched.error().message(), "operation was cancelled");
+  EXPECT_EQ(server.requests("/b.json"), 0u);
+  EXPECT_EQ(engine.budget.open(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ namespace tervane_core::network {
 
 std::string FetchError::message() const {
   if (kind_ == Kind::NoSource) return "no source to fetch from";
+  if (kind_ == Kind::Cancelled) return "operation was cancelled";
   std::string text = "every source failed";
   for (const auto& failure : failures_) {
     text += "; ";

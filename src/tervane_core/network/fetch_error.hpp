@@ -1,6 +1,7 @@
 // FetchError: why a small document could not be fetched from any of its candidate addresses.
 //
 //   "no source to fetch from"
+//   "operation was cancelled"
 //   "every source failed; https://a/x.json: HTTP 503; https://b/x.json: HTTP 404"
 //
 // `answered` tells whether any source gave an HTTP answer (an error status, a body over the
@@ -17,7 +18,7 @@ namespace tervane_core::network {
 
 class FetchError {
  public:
-  enum class Kind : std::uint8_t { NoSource, AllFailed };
+  enum class Kind : std::uint8_t { NoSource, AllFailed, Cancelled };
 
   // One candidate and the text of its last error.
   struct Failure {
@@ -27,6 +28,7 @@ class FetchError {
   };
 
   static FetchError no_source() { return FetchError(Kind::NoSource, {}, false); }
+  static FetchError cancelled() { return FetchError(Kind::Cancelled, {}, false); }
   // `failures` in the order the candidates were tried.
   static FetchError all_failed(std::vector<Failure> failures, bool answered) {
     return FetchError(Kind::AllFailed, std::move(failures), answered);

@@ -16,7 +16,10 @@ Network::Network(std::shared_ptr<const tt::Transport> transport, std::shared_ptr
     : partial_downloads_(std::move(partial_downloads)),
       transport_(std::move(transport)),
       budget_(initial_budget()),
-      settings_(std::move(settings)) {}
+      settings_(std::move(settings)),
+      executor_(std::make_shared<tt::ThreadExecutor>()) {}
+
+void Network::shutdown() const { executor_->shutdown(); }
 
 tt::ConnectionBudget Network::connections() const {
   const std::uint32_t wanted =
@@ -27,12 +30,13 @@ tt::ConnectionBudget Network::connections() const {
 }
 
 tt::TransferEngine Network::transfer_engine() const {
-  auto engine = tt::TransferEngine::with_budget(transport_, connections());
-  engine.partials = tt::Partials{partial_downloads_};
-  return engine;
+  return tt::TransferEngine::with_budget(transport_, connections(),
+                                         {.partials = tt::Partials{partial_downloads_}, .executor = executor_});
 }
 
-tt::TransferEngine Network::fetcher() const { return tt::TransferEngine::with_budget(transport_, budget_); }
+tt::TransferEngine Network::fetcher() const {
+  return tt::TransferEngine::with_budget(transport_, budget_, {.executor = executor_});
+}
 
 Result<tt::SourceChain> Network::chain() const {
   auto chain = settings_->lock()->source_chain();

@@ -6,8 +6,13 @@
 //
 //   Network network(transport, shared_settings, layout.partial_downloads());
 //   auto engine = network.transfer_engine();              // applies the concurrency setting
-//   auto chain = read_unless_cancelled(token, [network] { return network.chain(); });
-//   auto bytes = fetch_document(network.fetcher(), chain->candidates(url));
+//   auto chain = read_unless_cancelled(token, network.executor(), [network] { return network.chain(); });
+//   auto bytes = fetch_document(network.fetcher(), chain->candidates(url), token, chain->local_candidates(url));
+//
+// The handle owns the threads the engines run their extra connections and batch workers on (and
+// `read_unless_cancelled` its reads); they are joined when the last copy goes, or by
+// `shutdown`, which the owner calls before anything those threads use goes away. A job on them
+// must never hold the last copy of the handle.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +26,7 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_transfer/budget.hpp"
 #include "tervane_transfer/engine.hpp"
+#include "tervane_transfer/executor.hpp"
 #include "tervane_transfer/sources.hpp"
 #include "tervane_transfer/transport.hpp"
 
@@ -50,6 +56,10 @@ class Network {
   // `ServiceError::Settings`. Inside a task, wait for it through `read_unless_cancelled`.
   Result<tervane_transfer::SourceChain> chain() const;
 
+  // Refuses new work to the shared executor and waits for what runs on it.
+  void shutdown() const;
+  tervane_transfer::Executor& executor() const noexcept { return *executor_; }
+  std::size_t executor_threads() const { return executor_->threads(); }
   // The budget's counters for the activity view.
   Traffic traffic() const;
 
@@ -61,6 +71,7 @@ class Network {
   std::shared_ptr<const tervane_transfer::Transport> transport_;
   tervane_transfer::ConnectionBudget budget_;
   std::shared_ptr<settings::SharedSettings> settings_;
+  std::shared_ptr<tervane_transfer::ThreadExecutor> executor_;
 };
 
 }  // namespace tervane_core::network

@@ -36,9 +36,12 @@ TEST(Network, the_budget_follows_the_concurrency_setting) {
   EXPECT_EQ(network.fetcher().budget.size(), 16u);  // the fetcher never resizes
   auto engine = network.transfer_engine();
   EXPECT_EQ(engine.budget.size(), 5u);
-  ASSERT_TRUE(engine.partials.has_value());
-  EXPECT_EQ(engine.partials->folder, dir.path() / "partial-downloads");
-  EXPECT_FALSE(network.fetcher().partials.has_value());
+  ASSERT_TRUE(engine.partials().has_value());
+  EXPECT_EQ(engine.partials()->folder, dir.path() / "partial-downloads");
+  EXPECT_FALSE(network.fetcher().partials().has_value());
+  // Every engine runs its threads on the handle's one executor.
+  EXPECT_EQ(&engine.executor(), &network.executor());
+  EXPECT_EQ(&network.fetcher().executor(), &network.executor());
 
   // Every engine and every copy of the handle shares the one budget.
   Network copy = network;
@@ -76,13 +79,14 @@ TEST(Network, chain_gives_the_settings_chain_or_their_error) {
 }
 
 TEST(ReadUnlessCancelled, gives_the_reads_result_unchanged_and_ignores_pausing) {
+  tt::ThreadExecutor executor;
   tt::CancellationToken token;
   token.pause();
-  auto value = read_unless_cancelled(token, [] { return Result<int>(42); });
+  auto value = read_unless_cancelled(token, executor, [] { return Result<int>(42); });
   ASSERT_TRUE(value.has_value());
   EXPECT_EQ(*value, 42);
 
-  auto failed = read_unless_cancelled(token, [] { return Result<int>(std::unexpected(ServiceError::no_account())); });
+  auto failed = read_unless_cancelled(token, executor, [] { return Result<int>(std::unexpected(ServiceError::no_account())); });
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().kind(), ServiceError::Kind::NoAccount);
 }
@@ -91,6 +95,7 @@ TEST(ReadUnlessCancelled, a_cancelled_token_ends_the_wait_and_leaves_the_setting
   tervane_testkit::TempDir dir;
   auto settings = settings_in(dir);
   Network network(transport(), settings, "/p");
+  auto& executor = network.executor();
   tt::CancellationToken token;
 
   std::optional<settings::SharedSettings::Guard> saving(settings->lock());  // a save in progress
@@ -99,7 +104,7 @@ TEST(ReadUnlessCancelled, a_cancelled_token_ends_the_wait_and_leaves_the_setting
   auto read_ended = std::make_shared<std::promise<void>>();
   auto read_ended_future = read_ended->get_future();
   auto waiting = std::async(std::launch::async, [&] {
-    return read_unless_cancelled(token, [network, reading, read_ended] {
+    return read_unless_cancelled(token, executor, [network, reading, read_ended] {
       reading->set_value();
       auto chain = network.chain();
       read_ended->set_value();
@@ -117,7 +122,10 @@ TEST(ReadUnlessCancelled, a_cancelled_token_ends_the_wait_and_leaves_the_setting
   read_ended_future.wait();
   EXPECT_TRUE(settings->lock()->set_download_concurrency(4).has_value());
 
-  auto never = read_unless_cancelled(token, [] { return Result<int>(1); });
+  auto never = read_unless_cancelled(token, executor, [] { return Result<int>(1); });
+  // The abandoned read ran on the handle's executor, which waits for it at shutdown.
+  network.shutdown();
+  EXPECT_EQ(network.executor_threads(), 0u);
   EXPECT_EQ(never.error().kind(), ServiceError::Kind::Cancelled);
 }
 

@@ -2,13 +2,13 @@
 // download candidates) while watching the task's token, so that a cancelled task stops at once
 // instead of after the read.
 //
-//   auto chain = read_unless_cancelled(token, [network] { return network.chain(); });
+//   auto chain = read_unless_cancelled(token, network.executor(), [network] { return network.chain(); });
 //   if (!chain) return std::unexpected(chain.error());   // "operation was cancelled", or the read's error
 //
-// The read runs on a thread of its own. When the token is cancelled first, the call returns at
-// once and the read is left to finish in the background with its result dropped, so the read
-// must own what it uses (capture handles by value, never locals by reference). Pausing the
-// token changes nothing here.
+// The read runs on a thread of `executor`. When the token is cancelled first, the call returns
+// at once and the read finishes on that thread with its result dropped (the executor's
+// shutdown waits for it), so the read must own what it uses (capture handles by value, never
+// locals by reference). Pausing the token changes nothing here.
 #pragma once
 
 #include <condition_variable>
@@ -16,18 +16,19 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
 #include "tervane_core/error.hpp"
 #include "tervane_transfer/cancel.hpp"
+#include "tervane_transfer/executor.hpp"
 
 namespace tervane_core::network {
 
 // `read` gives a `Result<T>`.
 template <class Read>
-std::invoke_result_t<Read&> read_unless_cancelled(const tervane_transfer::CancellationToken& token, Read read) {
+std::invoke_result_t<Read&> read_unless_cancelled(const tervane_transfer::CancellationToken& token,
+                                                  tervane_transfer::Executor& executor, Read read) {
   using R = std::invoke_result_t<Read&>;
   if (token.is_cancelled()) return std::unexpected(ServiceError::cancelled());
 
@@ -44,26 +45,25 @@ std::invoke_result_t<Read&> read_unless_cancelled(const tervane_transfer::Cancel
   };
   auto subscription = token.on_change(woken);
 
-  try {
-    std::thread([shared, read = std::move(read)] {
-      R result = [&]() -> R {
-        try {
-          return read();
-        } catch (...) {
-          return std::unexpected(ServiceError::from_exception(std::current_exception()));
-        }
-      }();
-      {
-        std::lock_guard lock(shared->mutex);
-        shared->result.emplace(std::move(result));
+  const bool started = executor.start([shared, read = std::move(read)]() mutable {
+    R result = [&]() -> R {
+      try {
+        return read();
+      } catch (...) {
+        return std::unexpected(ServiceError::from_exception(std::current_exception()));
       }
-      shared->wake.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the read is not started, and the caller hears why.
-    return std::unexpected(ServiceError::from_exception(std::current_exception()));
+    }();
+    {
+      std::lock_guard lock(shared->mutex);
+      shared->result.emplace(std::move(result));
+    }
+    shared->wake.notify_all();
+  });
+  // No thread to spare: the read is not started, and the caller hears why.
+  if (!started) {
+    return std::unexpected(ServiceError::from_exception(
+        std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)))));
   }
-
   std::unique_lock lock(shared->mutex);
   // Cancellation is looked at first, so it wins over a read that finished in the same wake.
   shared->wake.wait(lock, [&] { return token.is_cancelled() || shared->result.has_value(); });

@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#include "tervane_transfer/detail/thread_safety.hpp"
 
 namespace tervane_transfer::detail {
 
@@ -35,11 +38,12 @@ class FairSemaphore {
   std::size_t withdraw_free(std::size_t most);
 
  private:
-  void dispatch(std::unique_lock<std::mutex>& lock);
+  // Grants free permits in queue order; gives the wakers to call once the lock is released.
+  std::vector<std::function<void()>> dispatch() REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::size_t free_;
-  std::deque<std::shared_ptr<Ticket>> queue_;
+  mutable Mutex mutex_;
+  std::size_t free_ GUARDED_BY(mutex_);
+  std::deque<std::shared_ptr<Ticket>> queue_ GUARDED_BY(mutex_);
 };
 
 }  // namespace tervane_transfer::detail

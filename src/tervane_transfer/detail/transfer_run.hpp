@@ -52,6 +52,7 @@ class TransferRun {
   std::filesystem::path part_;
   // Lives for the whole call, store or not, so a pause and resume continue from the part file.
   std::optional<Note> note_;
+  std::vector<std::string> sequential_sources_;
 };
 
 }  // namespace tervane_transfer::detail

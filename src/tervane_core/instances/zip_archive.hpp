@@ -1,0 +1,129 @@
+// Zip archives of games (snapshots, backups, packs) through libzip: reading entries by index
+// with their declared sizes, and writing Deflate entries with fixed times, optionally in ZIP64
+// form.
+//
+//   auto archive = zip_archive::Reader::open(path);            // ZipError on a non-zip
+//   for (std::uint64_t i = 0; i < archive->count(); ++i) {
+//     auto entry = archive->entry(i);                           // name, declared size, flags
+//     if (auto clean = zip_archive::enclosed_name(entry->name)) archive->extract(i, target / *clean);
+//   }
+//
+//   auto out = zip_archive::Writer::create(temporary, {.force_zip64 = true});
+//   out->add_file("game/options.txt", game / "options.txt");   // read when `finish` runs
+//   out->finish();                                              // the whole archive is written here
+//
+// An entry's bytes are never trusted beyond its declared size: a read that yields more is an
+// error, so the callers' limits, checked on the declared sizes before anything is written,
+// hold for what is written. Nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace tervane_core::instances::zip_archive {
+
+// A failure of the zip library, or of the file under it, with the text the user reads.
+struct ZipError {
+  std::string text;
+  // Set when the failure was the file system's (reading a source file, writing the target).
+  std::error_code code{};
+};
+
+// A failed extraction: of the archive (a damaged or lying entry) or of the file written.
+struct ExtractError {
+  bool archive = false;
+  std::string text;
+  std::error_code code{};
+};
+
+// The text of an encrypted entry's refusal.
+inline constexpr std::string_view encrypted_text = "Password required to decrypt file";
+
+struct EntryInfo {
+  // As stored, read as UTF-8 when valid and as CP437 otherwise.
+  std::string name;
+  std::uint64_t size = 0;
+  bool encrypted = false;
+};
+
+// The cleaned relative form of a stored entry name: slash and backslash separate parts, a
+// leading root or drive is dropped, "." parts vanish, ".." removes the part before it; parts are
+// joined with "/". No value when the name holds NUL, climbs above its root, has a drive after
+// its first part, or leaves nothing.
+std::optional<std::string> enclosed_name(std::string_view stored);
+
+// True when a stored name ends in a slash or a backslash: a folder entry.
+bool is_folder_name(std::string_view stored) noexcept;
+
+class Reader {
+ public:
+  // Opening the file, then reading it as a zip; `code` is set when the file could not be
+  // opened at all.
+  static std::expected<Reader, ZipError> open(const std::filesystem::path& path);
+
+  Reader(Reader&&) noexcept;
+  Reader& operator=(Reader&&) noexcept;
+  ~Reader();
+
+  std::uint64_t count() const noexcept;
+  std::expected<EntryInfo, ZipError> entry(std::uint64_t index) const;
+  // The index of the entry of exactly this name.
+  std::optional<std::uint64_t> find(std::string_view name) const;
+  // Opens the entry's data and closes it again: an encrypted entry, an unknown compression
+  // method or a damaged local header fails here.
+  std::expected<void, ZipError> check(std::uint64_t index) const;
+  // At most `cap` bytes of the entry.
+  std::expected<std::string, ZipError> read_prefix(std::uint64_t index, std::size_t cap) const;
+  // Streams the entry into `target` (created or truncated; its parent must exist).
+  std::expected<std::uint64_t, ExtractError> extract(std::uint64_t index,
+                                                     const std::filesystem::path& target) const;
+
+ private:
+  struct Archive;
+  explicit Reader(std::unique_ptr<Archive> archive);
+  std::unique_ptr<Archive> archive_;
+};
+
+struct WriterOptions {
+  // Every entry carries the ZIP64 extension (version needed 4.5), so entries of 4 GiB and
+  // more fit; without it a file of 4 GiB or more fails the archive.
+  bool force_zip64 = false;
+  int deflate_level = 6;
+};
+
+// Entries are queued and read while `finish` writes the archive; `before_each` runs before
+// each queued file is opened, and a failure it returns ends the archive with that error.
+class Writer {
+ public:
+  // Creates (or truncates) the file at once so that a path that cannot be written fails here.
+  static std::expected<Writer, ZipError> create(const std::filesystem::path& path, WriterOptions options);
+
+  Writer(Writer&&) noexcept;
+  Writer& operator=(Writer&&) noexcept;
+  // An unfinished writer leaves the file as it was created (empty): callers remove it.
+  ~Writer();
+
+  std::expected<void, ZipError> add_bytes(std::string_view name, std::string bytes);
+  std::expected<void, ZipError> add_file(std::string_view name, const std::filesystem::path& source);
+  // A folder entry; `name` ends in "/".
+  std::expected<void, ZipError> add_folder(std::string_view name);
+  // Checked before each file's bytes are read; an error ends `finish` with it.
+  void before_each(std::function<std::optional<ZipError>()> check);
+  // Writes the archive; the first source failure is returned as it was (with its code).
+  std::expected<void, ZipError> finish();
+
+ private:
+  struct Archive;
+  explicit Writer(std::unique_ptr<Archive> archive);
+  std::unique_ptr<Archive> archive_;
+};
+
+}  // namespace tervane_core::instances::zip_archive

@@ -1,0 +1,132 @@
+#include "tervane_core/launching/launcher/output.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "tervane_core/version.hpp"
+#include "tervane_minecraft/launch.hpp"
+
+namespace tervane_core::launching::launcher {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Buffered bytes past this go out at once, so a batch never holds much in memory.
+constexpr std::size_t flush_threshold = 64 * 1024;
+
+std::string local_stamp(std::chrono::system_clock::time_point now) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  long offset = local.tm_gmtoff;
+  const char sign = offset < 0 ? '-' : '+';
+  if (offset < 0) offset = -offset;
+  return fmt::format("{} {}{:02}:{:02}", text, sign, offset / 3600, offset / 60 % 60);
+}
+
+}  // namespace
+
+std::vector<std::string> heading(const instances::InstanceRecord& record, const java::JavaRuntime& java,
+                                 std::chrono::system_clock::time_point now) {
+  std::string game = fmt::format("Minecraft {}", record.game_version);
+  if (record.loader != instances::Loader::Vanilla && record.loader_version)
+    game = fmt::format("{} · {} {}", game, instances::display_name(record.loader), *record.loader_version);
+  return {
+      fmt::format("{} {} · the game's output from {}", launcher_name, launcher_version, local_stamp(now)),
+      fmt::format("{} · Java {} at {}", game, java.version, tervane_minecraft::path_text(java.java)),
+  };
+}
+
+std::expected<OutputFile, std::error_code> OutputFile::create(const fs::path& game_folder,
+                                                              const std::vector<std::string>& heading,
+                                                              std::uint64_t limit) {
+  std::error_code ec;
+  const auto logs = game_folder / "logs";
+  fs::create_directories(logs, ec);
+  if (ec) return std::unexpected(ec);
+  const auto path = logs / output_file_name;
+  int fd;
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(std::error_code(errno, std::system_category()));
+  OutputFile file(fd, limit);
+  for (const auto& line : heading) file.note(line);
+  file.flush();
+  return file;
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      buffer_(std::move(other.buffer_)),
+      written_(other.written_),
+      limit_(other.limit_),
+      capped_(other.capped_),
+      failed_(other.failed_) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    buffer_ = std::move(other.buffer_);
+    written_ = other.written_;
+    limit_ = other.limit_;
+    capped_ = other.capped_;
+    failed_ = other.failed_;
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() { close(); }
+
+void OutputFile::close() {
+  if (fd_ < 0) return;
+  flush();
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void OutputFile::append(std::string_view a, std::string_view b) {
+  if (failed_) return;
+  buffer_.append(a);
+  buffer_.append(b);
+  buffer_ += '\n';
+  written_ += a.size() + b.size() + 1;
+  if (buffer_.size() >= flush_threshold) flush();
+}
+
+void OutputFile::note(std::string_view text) { append("# ", text); }
+
+void OutputFile::line(std::string_view text) {
+  if (capped_) return;
+  if (written_ + text.size() + 1 > limit_) {
+    capped_ = true;
+    note(cap_note);
+    return;
+  }
+  append(text, {});
+}
+
+void OutputFile::flush() {
+  std::string_view rest = buffer_;
+  while (!rest.empty() && !failed_ && fd_ >= 0) {
+    ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  buffer_.clear();
+}
+
+}  // namespace tervane_core::launching::launcher

@@ -1,0 +1,74 @@
+#include "tervane_core/launching/launcher/progress.hpp"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+namespace tervane_core::launching::launcher {
+
+void GameForwarder::forward(GameEvent event, tervane_runtime::Channel<LaunchUpdate>& updates) {
+  handle(event, updates);
+  if (file_) file_->flush();
+}
+
+bool GameForwarder::forward_all(tervane_runtime::Channel<GameEvent>& events,
+                                tervane_runtime::Channel<LaunchUpdate>& updates,
+                                const std::function<void()>& on_spawned) {
+  while (auto event = events.recv()) {
+    bool exited = handle(*event, updates, on_spawned);
+    while (!exited) {
+      auto next = events.try_recv();
+      if (!next) break;
+      exited = handle(*next, updates, on_spawned);
+    }
+    if (file_) file_->flush();
+    if (exited) return true;
+  }
+  return false;
+}
+
+bool GameForwarder::handle(GameEvent& event, tervane_runtime::Channel<LaunchUpdate>& updates,
+                           const std::function<void()>& on_spawned) {
+  if (std::holds_alternative<GameEvent::Spawned>(event.value)) {
+    if (on_spawned) on_spawned();
+    return false;
+  }
+  if (std::holds_alternative<GameEvent::Started>(event.value)) {
+    started_ = true;
+    recent_.clear();
+    updates.send(LaunchUpdate::signal(LaunchSignal::Started{}));
+    return false;
+  }
+  if (auto* output = std::get_if<GameEvent::Output>(&event.value)) {
+    if (!started_) {
+      if (recent_.size() == recent_line_count) recent_.pop_front();
+      recent_.push_back(output->line);
+    }
+    if (file_) file_->line(output->line);
+    updates.send(LaunchUpdate::line(output->stream, std::move(output->line)));
+    return false;
+  }
+  const auto& exited = std::get<GameEvent::Exited>(event.value);
+  if (file_) {
+    const double seconds = std::chrono::duration<double>(exited.running).count();
+    if (exited.stopped)
+      file_->note(fmt::format("The launcher stopped the game after {:.1f} s.", seconds));
+    else if (exited.code)
+      file_->note(fmt::format("The game ended with exit code {} after {:.1f} s.", *exited.code, seconds));
+    else
+      file_->note(fmt::format("The game ended without an exit code after {:.1f} s.", seconds));
+  }
+  if (exited.stopped) {
+    updates.send(LaunchUpdate::signal(LaunchSignal::Stopped{}));
+  } else if (started_) {
+    updates.send(LaunchUpdate::signal(LaunchSignal::Exited{exited.code}));
+  } else {
+    std::vector<std::string> lines(std::make_move_iterator(recent_.begin()), std::make_move_iterator(recent_.end()));
+    recent_.clear();
+    updates.send(LaunchUpdate::signal(
+        LaunchSignal::Failed{LaunchFailure::ExitedEarly{std::move(lines), exited.code}}));
+  }
+  return true;
+}
+
+}  // namespace tervane_core::launching::launcher

@@ -1,0 +1,330 @@
+#include "tervane_nbt/view.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "tervane_nbt/reader.hpp"
+#include "tervane_text/modified_utf8.hpp"
+
+namespace tervane_nbt {
+namespace {
+
+constexpr std::uint8_t kCompoundId = 10;
+
+// Bytes of one payload of a number kind (ids 1 to 6), else 0.
+constexpr std::size_t number_width(std::uint8_t id) {
+  switch (id) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3:
+    case 5: return 4;
+    case 4:
+    case 6: return 8;
+    default: return 0;
+  }
+}
+
+std::uint16_t load_u16(const std::uint8_t* at) { return static_cast<std::uint16_t>((at[0] << 8) | at[1]); }
+
+std::int32_t load_i32(const std::uint8_t* at) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(at[0]) << 24) |
+                                   (static_cast<std::uint32_t>(at[1]) << 16) |
+                                   (static_cast<std::uint32_t>(at[2]) << 8) | static_cast<std::uint32_t>(at[3]));
+}
+
+template <class T>
+T load(const std::uint8_t* at) {
+  using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                               std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                                  std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+  U value;
+  std::memcpy(&value, at, sizeof(U));
+  if constexpr (sizeof(U) > 1) {
+    value = std::byteswap(value);
+  }
+  return std::bit_cast<T>(value);
+}
+
+template <class T>
+constexpr Kind kind_of() {
+  if constexpr (std::is_same_v<T, std::int8_t>) return Kind::Byte;
+  else if constexpr (std::is_same_v<T, std::int16_t>) return Kind::Short;
+  else if constexpr (std::is_same_v<T, std::int32_t>) return Kind::Int;
+  else if constexpr (std::is_same_v<T, std::int64_t>) return Kind::Long;
+  else if constexpr (std::is_same_v<T, float>) return Kind::Float;
+  else return Kind::Double;
+}
+
+// Eight bytes at a time: every name and text is checked while indexing.
+bool is_ascii(std::span<const std::uint8_t> bytes) {
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    high |= word;
+  }
+  for (; i < bytes.size(); ++i) high |= bytes[i];
+  return (high & 0x8080808080808080) == 0;
+}
+
+// A string (length first) at `at`, decoded as `Reader::string` decodes it.
+std::string text_at(std::span<const std::uint8_t> input, std::size_t at) {
+  auto bytes = input.subspan(at + 2, load_u16(input.data() + at));
+  if (is_ascii(bytes)) {
+    return std::string(bytes.begin(), bytes.end());
+  }
+  return tervane_text::decode_modified_utf8(bytes);
+}
+
+}  // namespace
+
+std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> input) {
+  input_ = {};
+  position_ = 0;
+  records_.clear();
+  error_.reset();
+  if (input.empty()) {
+    return std::unexpected(NbtError::truncated());
+  }
+  if (input[0] != kCompoundId) {
+    return std::unexpected(NbtError::not_a_compound());
+  }
+  if (input.size() > std::numeric_limits<std::uint32_t>::max()) {
+    return std::unexpected(NbtError::too_large());
+  }
+  input_ = input;
+  position_ = 1;
+  // The root's name is read and dropped, as `parse` does.
+  if (input_.size() - position_ < 2 || input_.size() - position_ - 2 < load_u16(input_.data() + position_)) {
+    input_ = {};
+    return std::unexpected(NbtError::truncated());
+  }
+  position_ += 2 + load_u16(input_.data() + position_);
+  if (!walk(kCompoundId, 0, 0)) {
+    input_ = {};
+    records_.clear();
+    return std::unexpected(*error_);
+  }
+  return {};
+}
+
+bool DocumentView::fail(NbtError error) {
+  error_ = error;
+  return false;
+}
+
+namespace {
+
+// Moves past one payload without children (a number, a text or an array); false when it does not
+// fit. A text of plain bytes is marked in `plain`.
+inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* end, std::uint8_t& plain,
+                      std::uint8_t plain_text) {
+  const auto remaining = static_cast<std::size_t>(end - at);
+  if (const std::size_t width = number_width(static_cast<std::uint8_t>(kind)); width != 0) {
+    if (remaining < width) {
+      return false;
+    }
+    at += width;
+    return true;
+  }
+  if (kind == Kind::String) {
+    if (remaining < 2 || remaining - 2 < load_u16(at)) {
+      return false;
+    }
+    const std::size_t length = load_u16(at);
+    if (is_ascii({at + 2, length})) {
+      plain |= plain_text;
+    }
+    at += 2 + length;
+    return true;
+  }
+  // ByteArray, IntArray, LongArray: the whole count must fit before the position moves.
+  if (remaining < 4) {
+    return false;
+  }
+  const std::int32_t count = load_i32(at);
+  const std::size_t n = count < 0 ? 0 : static_cast<std::size_t>(count);
+  const std::size_t width = kind == Kind::ByteArray ? 1 : kind == Kind::IntArray ? 4 : 8;
+  if (n > (remaining - 4) / width) {
+    return false;
+  }
+  at += 4 + n * width;
+  return true;
+}
+
+}  // namespace
+
+// Mirrors `Reader::payload` step for step, so that a document fails here exactly where and how it
+// fails there: depth first, then the id, then each field's room. The cursor is kept in a local
+// and written back once, so that it can live in a register through the loops.
+bool DocumentView::walk(std::uint8_t id, unsigned depth, std::uint32_t name) {
+  const std::uint8_t* at = input_.data() + position_;
+  const bool ok = walk_at(id, depth, Record{name, 0, 0, Kind::Compound, 0, 0}, at);
+  position_ = static_cast<std::size_t>(at - input_.data());
+  return ok;
+}
+
+bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const std::uint8_t*& at) {
+  if (depth > kMaxDepth) {
+    return fail(NbtError::too_deep());
+  }
+  if (id == 0 || id > 12) {
+    return fail(NbtError::bad_tag(id));
+  }
+  const std::uint8_t* const begin = input_.data();
+  const std::uint8_t* const end = begin + input_.size();
+  const auto record = static_cast<std::uint32_t>(records_.size());
+  named.kind = static_cast<Kind>(id);
+  named.payload = static_cast<std::uint32_t>(at - begin);
+  named.next = record + 1;
+  records_.push_back(named);
+
+  if (named.kind == Kind::List) {
+    if (end - at < 5) {
+      return fail(NbtError::truncated());
+    }
+    const std::uint8_t element = at[0];
+    const std::int32_t count = load_i32(at + 1);
+    at += 5;
+    if (count <= 0) {
+      return true;
+    }
+    if (const std::size_t width = number_width(element); width != 0) {
+      // Numbers need no records: their room is checked at once, which fails as reading them
+      // one by one would, after the depth of the first.
+      if (depth + 1 > kMaxDepth) {
+        return fail(NbtError::too_deep());
+      }
+      if (static_cast<std::size_t>(count) > static_cast<std::size_t>(end - at) / width) {
+        return fail(NbtError::truncated());
+      }
+      at += static_cast<std::size_t>(count) * width;
+      return true;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (!walk_at(element, depth + 1, Record{0, 0, 0, Kind::Compound, 0, 0}, at)) {
+        return false;
+      }
+    }
+    records_[record].next = static_cast<std::uint32_t>(records_.size());
+    return true;
+  }
+  if (named.kind != Kind::Compound) {
+    if (!skip_leaf(named.kind, at, end, records_.back().plain, kPlainText)) {
+      return fail(NbtError::truncated());
+    }
+    return true;
+  }
+
+  for (;;) {
+    if (at == end) {
+      return fail(NbtError::truncated());
+    }
+    const std::uint8_t entry = *at++;
+    if (entry == 0) {
+      records_[record].next = static_cast<std::uint32_t>(records_.size());
+      return true;
+    }
+    if (end - at < 2 || static_cast<std::size_t>(end - at) - 2 < load_u16(at)) {
+      return fail(NbtError::truncated());
+    }
+    const std::uint16_t name_length = load_u16(at);
+    Record entry_record{static_cast<std::uint32_t>(at - begin), 0, 0, Kind::Compound, 0, name_length};
+    if (is_ascii({at + 2, name_length})) {
+      entry_record.plain = kPlainName;
+    }
+    at += 2 + name_length;
+    if (entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth) {
+      // A leaf, the common entry, without a call of its own.
+      entry_record.kind = static_cast<Kind>(entry);
+      entry_record.payload = static_cast<std::uint32_t>(at - begin);
+      entry_record.next = static_cast<std::uint32_t>(records_.size() + 1);
+      records_.push_back(entry_record);
+      if (!skip_leaf(entry_record.kind, at, end, records_.back().plain, kPlainText)) {
+        return fail(NbtError::truncated());
+      }
+    } else if (!walk_at(entry, depth + 1, entry_record, at)) {
+      return false;
+    }
+  }
+}
+
+std::string DocumentView::decoded_text(std::uint32_t at) const { return text_at(input_, at); }
+
+TagView DocumentView::root() const { return records_.empty() ? TagView() : view_of(0); }
+
+
+
+
+TagView TagView::at(std::initializer_list<std::string_view> keys) const {
+  TagView current = *this;
+  for (std::string_view key : keys) {
+    current = current.get(key);
+  }
+  return current;
+}
+
+template <class T>
+  requires std::is_arithmetic_v<T>
+std::optional<T> TagView::value() const {
+  if (document_ == nullptr || kind_ != kind_of<T>()) {
+    return std::nullopt;
+  }
+  return load<T>(document_->input_.data() + payload_);
+}
+
+template std::optional<std::int8_t> TagView::value<std::int8_t>() const;
+template std::optional<std::int16_t> TagView::value<std::int16_t>() const;
+template std::optional<std::int32_t> TagView::value<std::int32_t>() const;
+template std::optional<std::int64_t> TagView::value<std::int64_t>() const;
+template std::optional<float> TagView::value<float>() const;
+template std::optional<double> TagView::value<double>() const;
+
+
+std::size_t TagView::size() const {
+  if (document_ == nullptr) {
+    return 0;
+  }
+  const std::uint8_t* at = document_->input_.data() + payload_;
+  std::int32_t count = 0;
+  switch (kind_) {
+    case Kind::List: count = load_i32(at + 1); break;
+    case Kind::ByteArray:
+    case Kind::IntArray:
+    case Kind::LongArray: count = load_i32(at); break;
+    default: return 0;
+  }
+  return count < 0 ? 0 : static_cast<std::size_t>(count);
+}
+
+std::span<const std::uint8_t> TagView::array_bytes() const {
+  if (document_ == nullptr) {
+    return {};
+  }
+  const std::size_t width = kind_ == Kind::ByteArray ? 1 : kind_ == Kind::IntArray ? 4 : kind_ == Kind::LongArray ? 8 : 0;
+  if (width == 0) {
+    return {};
+  }
+  return document_->input_.subspan(payload_ + 4, size() * width);
+}
+
+TagView::Elements TagView::elements() const {
+  const std::size_t count = kind_ == Kind::List ? size() : 0;
+  if (count == 0) {
+    return {};
+  }
+  Iterator first;
+  first.document_ = document_;
+  first.element_ = static_cast<Kind>(document_->input_[payload_]);
+  first.width_ = static_cast<std::uint32_t>(number_width(static_cast<std::uint8_t>(first.element_)));
+  first.numbers_ = first.width_ != 0;
+  first.position_ = first.numbers_ ? payload_ + 5 : record_ + 1;
+  Iterator last = first;
+  last.index_ = static_cast<std::uint32_t>(count);
+  return {first, last};
+}
+
+}  // namespace tervane_nbt

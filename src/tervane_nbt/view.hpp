@@ -1,0 +1,232 @@
+#pragma once
+// A lean way to read a document for callers that look at a few fields of a large one (a chunk's
+// block states among its entities and light). `DocumentView::index` checks the whole document
+// exactly as `parse` does, with the same limits and the same first error, but builds no tree: it
+// notes where each tag lies in the borrowed bytes, and a `TagView` reads names, numbers, texts and
+// arrays from there when asked. The bytes and the `DocumentView` must outlive every `TagView`.
+//
+//   DocumentView document;
+//   if (auto indexed = document.index(bytes); !indexed) return indexed.error();
+//   if (auto version = document.root().get("DataVersion").value<std::int32_t>()) ...
+//
+// A `DocumentView` keeps its storage between documents, so one reused for many documents
+// allocates only while they grow. Inputs of 4 GiB or more give `TooLarge`.
+
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <expected>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "tervane_nbt/error.hpp"
+#include "tervane_nbt/tag.hpp"
+
+namespace tervane_nbt {
+
+class DocumentView;
+
+class TagView {
+ public:
+  // An absent tag: every question about it answers nothing.
+  TagView() = default;
+
+  explicit operator bool() const { return document_ != nullptr; }
+  // Only for a present tag.
+  Kind kind() const { return kind_; }
+
+  // The entry under `key` when this is a compound holding it (the later one when a name is met
+  // twice, as `parse` keeps it), else absent. Keys compare byte for byte as UTF-8.
+  TagView get(std::string_view key) const;
+  // Follows `keys` through nested compounds; an empty path yields this tag.
+  TagView at(std::initializer_list<std::string_view> keys) const;
+  // `get` of each key, found in one pass over the entries: out[i] answers keys[i].
+  void get_each(std::span<const std::string_view> keys, std::span<TagView> out) const;
+
+  // The value of a Byte, Short, Int, Long, Float or Double of exactly the kind `T`, else nothing.
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  std::optional<T> value() const;
+  // A String's text as UTF-8, decoded as `Reader::string` does; nothing for any other kind.
+  std::optional<std::string> string() const;
+
+  // The number of elements of a List, ByteArray, IntArray or LongArray; 0 for any other kind.
+  std::size_t size() const;
+  // The elements of a ByteArray, IntArray or LongArray as stored: big-endian, `size()` of them.
+  std::span<const std::uint8_t> array_bytes() const;
+
+  class Iterator;
+  struct Elements;
+  // The elements of a List in order; nothing to walk for any other kind.
+  Elements elements() const;
+
+ private:
+  friend class DocumentView;
+  TagView(const DocumentView* document, std::uint32_t record, std::uint32_t payload, Kind kind)
+      : document_(document), record_(record), payload_(payload), kind_(kind) {}
+
+  const DocumentView* document_ = nullptr;
+  // The tag's entry in the document's index; kNoRecord for an element of a list of numbers,
+  // which is found by its position alone.
+  std::uint32_t record_ = 0;
+  // Where the payload starts in the input.
+  std::uint32_t payload_ = 0;
+  Kind kind_ = Kind::Compound;
+};
+
+class DocumentView {
+ public:
+  DocumentView() = default;
+  DocumentView(const DocumentView&) = delete;
+  DocumentView& operator=(const DocumentView&) = delete;
+
+  // Checks and indexes one uncompressed document, replacing the previous one. On failure the
+  // view holds no document and `root` is absent.
+  std::expected<void, NbtError> index(std::span<const std::uint8_t> input);
+  // The root compound.
+  TagView root() const;
+
+ private:
+  friend class TagView;
+  friend class TagView::Iterator;
+  // Set when every byte is below 0x80: such bytes decode to themselves, one for one.
+  static constexpr std::uint8_t kPlainName = 1;
+  static constexpr std::uint8_t kPlainText = 2;  // a String's own text
+  struct Record {
+    std::uint32_t name;     // where the entry's name (length first) starts; 0 for list elements
+    std::uint32_t payload;  // where the payload starts
+    std::uint32_t next;     // the record after this tag's whole subtree
+    Kind kind;
+    std::uint8_t plain = 0;
+    std::uint16_t name_length = 0;
+  };
+
+  bool walk(std::uint8_t id, unsigned depth, std::uint32_t name);
+  // One tag of id `id` at `at`, recorded from `named` (its name, if any).
+  bool walk_at(std::uint8_t id, unsigned depth, Record named, const std::uint8_t*& at);
+  bool fail(NbtError error);
+  TagView view_of(std::uint32_t record) const {
+    return TagView(this, record, records_[record].payload, records_[record].kind);
+  }
+  bool name_is(const Record& record, std::string_view key, bool plain_key) const;
+  // The text (length first) at `at`, decoded as `Reader::string` decodes it.
+  std::string decoded_text(std::uint32_t at) const;
+  // Whether every byte is below 0x80 (keys are short: a plain loop).
+  static bool plain(std::string_view text) {
+    unsigned char high = 0;
+    for (char c : text) high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+  }
+
+  std::span<const std::uint8_t> input_;
+  std::size_t position_ = 0;
+  std::vector<Record> records_;
+  std::optional<NbtError> error_;
+};
+
+inline constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
+
+class TagView::Iterator {
+ public:
+  TagView operator*() const {
+    return numbers_ ? TagView(document_, kNoRecord, position_, element_) : document_->view_of(position_);
+  }
+  Iterator& operator++() {
+    position_ = numbers_ ? position_ + width_ : document_->records_[position_].next;
+    ++index_;
+    return *this;
+  }
+  bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+ private:
+  friend class TagView;
+  const DocumentView* document_ = nullptr;
+  Kind element_ = Kind::Byte;
+  bool numbers_ = false;        // elements without records: fixed-size numbers side by side
+  std::uint32_t width_ = 0;     // of one number
+  std::uint32_t position_ = 0;  // record index, or byte position for numbers
+  std::uint32_t index_ = 0;     // element number
+};
+
+struct TagView::Elements {
+  Iterator first;
+  Iterator last;
+  Iterator begin() const { return first; }
+  Iterator end() const { return last; }
+};
+
+// Lookups and texts run for every entry a decoder asks for, so they are inlined into it.
+
+// Looked up for every entry of every compound asked, so kept small enough to inline: plain names
+// are compared byte by byte in place (they are short), the rest decoded.
+inline bool DocumentView::name_is(const Record& record, std::string_view key, bool plain_key) const {
+  if ((record.plain & kPlainName) != 0) {
+    if (!plain_key || record.name_length != key.size()) {
+      return false;
+    }
+    const std::uint8_t* name = input_.data() + record.name + 2;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      if (name[i] != static_cast<std::uint8_t>(key[i])) {
+        return false;
+      }
+    }
+    return true;
+  }
+  return decoded_text(record.name) == key;
+}
+
+[[gnu::always_inline]] inline TagView TagView::get(std::string_view key) const {
+  if (document_ == nullptr || kind_ != Kind::Compound) {
+    return {};
+  }
+  const auto* records = document_->records_.data();
+  const bool ascii_key = DocumentView::plain(key);
+  std::uint32_t found = kNoRecord;
+  for (std::uint32_t r = record_ + 1, end = records[record_].next; r < end; r = records[r].next) {
+    if (document_->name_is(records[r], key, ascii_key)) {
+      found = r;  // a later entry of the same name wins
+    }
+  }
+  return found == kNoRecord ? TagView() : document_->view_of(found);
+}
+
+[[gnu::always_inline]] inline void TagView::get_each(std::span<const std::string_view> keys, std::span<TagView> out) const {
+  std::fill(out.begin(), out.end(), TagView());
+  if (document_ == nullptr || kind_ != Kind::Compound) {
+    return;
+  }
+  const auto* records = document_->records_.data();
+  bool ascii_keys[8];
+  const std::size_t n = std::min({keys.size(), out.size(), std::size(ascii_keys)});
+  for (std::size_t k = 0; k < n; ++k) {
+    ascii_keys[k] = DocumentView::plain(keys[k]);
+  }
+  for (std::uint32_t r = record_ + 1, end = records[record_].next; r < end; r = records[r].next) {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (document_->name_is(records[r], keys[k], ascii_keys[k])) {
+        out[k] = document_->view_of(r);  // a later entry of the same name wins
+      }
+    }
+  }
+  for (std::size_t k = n; k < std::min(keys.size(), out.size()); ++k) {
+    out[k] = get(keys[k]);
+  }
+}
+
+inline std::optional<std::string> TagView::string() const {
+  if (document_ == nullptr || kind_ != Kind::String) {
+    return std::nullopt;
+  }
+  const std::uint8_t* at = document_->input_.data() + payload_;
+  if (record_ != kNoRecord && (document_->records_[record_].plain & DocumentView::kPlainText) != 0) {
+    return std::string(reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] << 8) | at[1]));
+  }
+  return document_->decoded_text(payload_);
+}
+
+}  // namespace tervane_nbt

@@ -1,0 +1,209 @@
+#include "tervane_nbt/view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tervane_nbt/reader.hpp"
+#include "tervane_nbt/writer.hpp"
+
+namespace tervane_nbt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A document `0A 00 00 <body>`: the root compound with an empty name.
+Bytes doc(const Bytes& body) {
+  Bytes out(3 + body.size(), 0x00);
+  out[0] = 0x0A;
+  std::copy(body.begin(), body.end(), out.begin() + 3);
+  return out;
+}
+
+template <class T>
+T big_endian_at(std::span<const std::uint8_t> bytes, std::size_t i) {
+  using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+  U v;
+  std::memcpy(&v, bytes.data() + i * sizeof(T), sizeof(T));
+  return static_cast<T>(std::byteswap(v));
+}
+
+// Whether `view` answers every question as the parsed `tag` does.
+::testing::AssertionResult same(TagView view, const Tag& tag, const std::string& path = "root") {
+  if (!view) return ::testing::AssertionFailure() << path << ": absent";
+  if (view.kind() != tag.kind()) return ::testing::AssertionFailure() << path << ": kind differs";
+  bool ok = std::visit(
+      [&](const auto& value) -> bool {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_arithmetic_v<T>) {
+          auto seen = view.value<T>();  // compared bit for bit, so that NaN matches itself
+          return seen && std::memcmp(&*seen, &value, sizeof(T)) == 0;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return view.string() == value;
+        } else if constexpr (std::is_same_v<T, Tag::ByteArray>) {
+          auto bytes = view.array_bytes();
+          return view.size() == value.size() && (value.empty() || std::memcmp(bytes.data(), value.data(), value.size()) == 0);
+        } else if constexpr (std::is_same_v<T, Tag::IntArray> || std::is_same_v<T, Tag::LongArray>) {
+          if (view.size() != value.size()) return false;
+          for (std::size_t i = 0; i < value.size(); ++i) {
+            if (big_endian_at<typename T::value_type>(view.array_bytes(), i) != value[i]) return false;
+          }
+          return true;
+        } else if constexpr (std::is_same_v<T, Tag::List>) {
+          if (view.size() != value.size()) return false;
+          std::size_t i = 0;
+          for (TagView element : view.elements()) {
+            if (!same(element, value.at(i), path + "[" + std::to_string(i) + "]")) return false;
+            ++i;
+          }
+          return i == value.size();
+        } else {
+          for (const auto& [key, child] : value) {
+            if (!same(view.get(key), child, path + "." + key)) return false;
+          }
+          return !view.get("no such key \x01");
+        }
+      },
+      tag.value());
+  return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << path << ": content differs";
+}
+
+Tag sample() {
+  return Tag(Tag::Compound{
+      {"byte", Tag(std::int8_t{-5})},
+      {"short", Tag(std::int16_t{-300})},
+      {"int", Tag(std::int32_t{123456789})},
+      {"long", Tag(std::int64_t{-1234567890123456789})},
+      {"float", Tag(1.5f)},
+      {"double", Tag(-2.25)},
+      {"bytes", Tag(Tag::ByteArray{1, -2, 3})},
+      {"text", Tag("caf\xC3\xA9 \xF0\x9F\x98\x80")},
+      {"caf\xC3\xA9", Tag("named in full UTF-8")},
+      {"list", Tag(Tag::List{Tag("a"), Tag("b")})},
+      {"numbers", Tag(Tag::List{Tag(std::int16_t{1}), Tag(std::int16_t{-2})})},
+      {"doubles", Tag(Tag::List{Tag(0.5), Tag(-0.25)})},
+      {"empty list", Tag(Tag::List{})},
+      {"nested", Tag(Tag::Compound{{"inner", Tag(Tag::List{Tag(Tag::Compound{{"x", Tag(std::int32_t{1})}}),
+                                                           Tag(Tag::Compound{})})}})},
+      {"lists", Tag(Tag::List{Tag(Tag::List{Tag(std::int8_t{1})}), Tag(Tag::List{})})},
+      {"ints", Tag(Tag::IntArray{-1, 0, 2147483647})},
+      {"longs", Tag(Tag::LongArray{-1, 9223372036854775807})},
+  });
+}
+
+TEST(DocumentView, AnswersAsTheParsedTree) {
+  Bytes bytes = to_bytes(sample());
+  DocumentView view;
+  ASSERT_TRUE(view.index(bytes).has_value());
+  EXPECT_TRUE(same(view.root(), sample()));
+  EXPECT_EQ(view.root().at({"nested", "inner"}).size(), 2u);
+  EXPECT_FALSE(view.root().at({"int", "x"}));
+  EXPECT_FALSE(view.root().get("int").value<std::int64_t>());  // exactly the stored kind
+  EXPECT_FALSE(view.root().get("int").string());
+  EXPECT_TRUE(view.root().get("int").array_bytes().empty());
+
+  std::string_view keys[] = {"long", "missing", "short"};
+  TagView found[3];
+  view.root().get_each(keys, found);
+  EXPECT_EQ(found[0].value<std::int64_t>(), -1234567890123456789);
+  EXPECT_FALSE(found[1]);
+  EXPECT_EQ(found[2].value<std::int16_t>(), -300);
+}
+
+TEST(DocumentView, NamesMatchAsDecodedAndTheLaterDuplicateWins) {
+  // "k" twice; "A" written as the two-byte form C1 81; "é" in the format's own C3 A9.
+  Bytes input = doc({0x01, 0x00, 0x01, 'k', 0x01, 0x01, 0x00, 0x01, 'k', 0x02,  //
+                     0x01, 0x00, 0x02, 0xC1, 0x81, 0x03,                      //
+                     0x01, 0x00, 0x02, 0xC3, 0xA9, 0x04,                      //
+                     0x08, 0x00, 0x01, 's', 0x00, 0x02, 0xC0, 0x80, 0x00});
+  auto tree = parse(input);
+  ASSERT_TRUE(tree.has_value());
+  DocumentView view;
+  ASSERT_TRUE(view.index(input).has_value());
+  EXPECT_TRUE(same(view.root(), *tree));
+  EXPECT_EQ(view.root().get("k").value<std::int8_t>(), 2);
+  EXPECT_EQ(view.root().get("A").value<std::int8_t>(), 3);
+  EXPECT_EQ(view.root().get("\xC3\xA9").value<std::int8_t>(), 4);
+  EXPECT_EQ(view.root().get("s").string(), std::string("\0", 1));
+}
+
+TEST(DocumentView, FailsWhereAndHowParseFails) {
+  auto nested = [](int levels, Bytes innermost) {
+    Bytes body;
+    for (int i = 0; i < levels; ++i) body.insert(body.end(), {0x0A, 0x00, 0x00});
+    body.insert(body.end(), innermost.begin(), innermost.end());
+    body.insert(body.end(), static_cast<std::size_t>(levels) + 1, 0x00);
+    return doc(body);
+  };
+  std::vector<std::pair<const char*, Bytes>> cases = {
+      {"empty", {}},
+      {"name length missing", {0x0A}},
+      {"list root", {0x09, 0x00, 0x00}},
+      {"unknown entry id", doc({0x0D, 0x00, 0x01, 'x'})},
+      {"list of ends", doc({0x09, 0x00, 0x01, 'l', 0x00, 0x00, 0x00, 0x00, 0x01})},
+      {"empty list of ends", doc({0x09, 0x00, 0x01, 'l', 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},
+      {"lying byte array", doc({0x07, 0x00, 0x01, 'a', 0x7F, 0xFF, 0xFF, 0xFF, 0x01})},
+      {"lying long array", doc({0x0C, 0x00, 0x01, 'a', 0x7F, 0xFF, 0xFF, 0xFF, 0x01})},
+      {"lying list of numbers", doc({0x09, 0x00, 0x01, 'l', 0x03, 0x7F, 0xFF, 0xFF, 0xFF, 0x00})},
+      {"lying list of texts", doc({0x09, 0x00, 0x01, 'l', 0x08, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00})},
+      {"missing end", doc({0x01, 0x00, 0x01, 'b', 0x05})},
+      {"short string", doc({0x08, 0x00, 0x01, 's', 0x00, 0x05, 'a'})},
+      {"128 levels", nested(128, {})},
+      {"129 levels", nested(129, {})},
+      // Below the deepest compound a list's numbers sit one level deeper still: too deep before
+      // their missing bytes count.
+      {"numbers too deep and cut short", nested(128, {0x09, 0x00, 0x01, 'l', 0x01, 0x00, 0x00, 0x00, 0x09})},
+      {"numbers too deep", nested(128, {0x09, 0x00, 0x01, 'l', 0x01, 0x00, 0x00, 0x00, 0x01, 0x07})},
+      {"texts too deep", nested(128, {0x09, 0x00, 0x01, 'l', 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00})},
+      {"scalar too deep", nested(129, {0x01, 0x00, 0x01, 'b', 0x01})},
+  };
+  DocumentView view;
+  for (const auto& [name, input] : cases) {
+    auto tree = parse(input);
+    auto indexed = view.index(input);
+    ASSERT_EQ(indexed.has_value(), tree.has_value()) << name;
+    if (tree) {
+      EXPECT_TRUE(same(view.root(), *tree)) << name;
+    } else {
+      EXPECT_EQ(indexed.error(), tree.error()) << name;
+      EXPECT_FALSE(view.root()) << name;
+    }
+  }
+}
+
+// Damaged copies of a document: the view fails with the tree reader's error or agrees with it.
+TEST(DocumentView, DamagedDocumentsAgreeWithTheTreeReader) {
+  const Bytes original = to_bytes(sample());
+  std::mt19937 rng(11);
+  DocumentView view;
+  int parsed = 0;
+  for (int round = 0; round < 4000; ++round) {
+    Bytes input = original;
+    for (int edits = 1 + static_cast<int>(rng() % 3); edits > 0; --edits) {
+      const std::size_t at = rng() % input.size();
+      switch (rng() % 3) {
+        case 0: input[at] = static_cast<std::uint8_t>(rng()); break;
+        case 1: input.resize(at); break;
+        default: input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(rng())); break;
+      }
+      if (input.empty()) break;
+    }
+    auto tree = parse(input);
+    auto indexed = view.index(input);
+    ASSERT_EQ(indexed.has_value(), tree.has_value()) << "round " << round;
+    if (tree) {
+      ++parsed;
+      ASSERT_TRUE(same(view.root(), *tree)) << "round " << round;
+    } else {
+      ASSERT_EQ(indexed.error(), tree.error()) << "round " << round;
+    }
+  }
+  EXPECT_GT(parsed, 100);
+}
+
+}  // namespace
+}  // namespace tervane_nbt

@@ -1,0 +1,197 @@
+#include "tervane_ui/key/key.hpp"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/theme/tokens.hpp"
+
+namespace tervane_ui::key {
+namespace {
+
+constexpr float radius = 4;
+constexpr float gap = 6;
+constexpr float spinner = 12;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+SizeMetrics metrics(KeySize size) {
+  switch (size) {
+    case KeySize::Regular: return {34, 16, 0.875f, 14};
+    case KeySize::Large: return {44, 16, 0.875f, 14};
+    case KeySize::Small: return {28, 12, 0.75f, 13};
+    case KeySize::Mini: return {24, 12, 0.75f, 13};
+  }
+  return {34, 16, 0.875f, 14};
+}
+
+FaceColors face(KeyFace kind, bool disabled, const Body& body) {
+  Color clear = body.key_grey.with_alpha(0);
+  if (disabled) {
+    return {kind == KeyFace::Bare ? clear : body.key_grey, body.muted, body.key_grey, false};
+  }
+  if (kind == KeyFace::Bare) return {clear, body.ink, body.key_grey, false};
+  Color fill = body.danger;
+  Color text = body.on_orange;
+  switch (kind) {
+    case KeyFace::White: fill = body.key_white; text = body.on_white; break;
+    case KeyFace::Black: fill = body.key_black; text = body.on_black; break;
+    case KeyFace::Orange: fill = body.orange; text = body.on_orange; break;
+    default: break;
+  }
+  return {fill, text, theme::tokens::step(fill), true};
+}
+
+KeySpec::KeySpec(std::string_view name, std::size_t index) : id(fmt::format("{}-{}", name, index)) {}
+
+KeyButton::KeyButton(QWidget* parent) : KeyButton(KeySpec(), parent) {}
+
+KeyButton::KeyButton(KeySpec spec, QWidget* parent) : Control(parent) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  apply(std::move(spec));
+}
+
+void KeyButton::apply(KeySpec spec) {
+  spec_ = std::move(spec);
+  setObjectName(qs(spec_.id));
+  controls::focusable(*this, spec_.interactive(), controls::FocusOnPress::No);
+  setToolTip(spec_.tooltip_text ? qs(*spec_.tooltip_text) : QString());
+  setAccessibleName(spec_.label_text ? qs(*spec_.label_text) : qs(spec_.tooltip_text.value_or("")));
+  if (spec_.interactive()) {
+    setCursor(Qt::PointingHandCursor);
+  } else {
+    unsetCursor();
+  }
+  // With reduced motion the spinner stands still.
+  if (spec_.is_busy && spin_ == nullptr && !platform::motion_reduced()) {
+    spin_ = new QTimer(this);
+    spin_->setInterval(33);
+    connect(spin_, &QTimer::timeout, this, [this] {
+      spin_angle_ = (spin_angle_ + 15) % 360;  // a turn every 0.8 s
+      update();
+    });
+    spin_->start();
+  } else if (!spec_.is_busy && spin_ != nullptr) {
+    delete spin_;
+    spin_ = nullptr;
+  }
+  updateGeometry();
+  update();
+}
+
+QSizeF KeyButton::cap_size() const {
+  SizeMetrics m = metrics(spec_.key_size);
+  if (spec_.icon_only()) return {m.height, m.height};
+  float content = 0;
+  if (spec_.is_busy) {
+    content += spinner + gap;
+  } else if (spec_.icon_name) {
+    content += m.icon + gap;
+  }
+  QFontMetricsF fm(kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500));
+  content += static_cast<float>(fm.horizontalAdvance(qs(*spec_.label_text)));
+  return {std::max(std::ceil(content + 2 * m.padding), spec_.least_width), m.height};
+}
+
+QSize KeyButton::sizeHint() const {
+  QSizeF cap = cap_size();
+  return QSize(static_cast<int>(std::ceil(cap.width())), static_cast<int>(cap.height())).grownBy(margins);
+}
+
+bool KeyButton::drawn_down() const {
+  FaceColors colors = face(spec_.face_kind, spec_.is_disabled, kit::body());
+  if (!colors.raised) return false;
+  return spec_.is_selected || menu_open() || (spec_.interactive() && pressed());
+}
+
+void KeyButton::activate() {
+  if (spec_.menu) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    spec_.menu(*menu);
+    menu_ = menu;
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+      menu_ = nullptr;
+      update();
+    });
+    QRect cap = box().toRect();
+    QPoint at;
+    switch (spec_.menu_anchor) {
+      case Qt::TopLeftCorner: at = cap.topLeft(); break;
+      case Qt::TopRightCorner: at = cap.topRight() - QPoint(menu->sizeHint().width(), 0); break;
+      case Qt::BottomRightCorner: at = cap.bottomRight() - QPoint(menu->sizeHint().width(), -2); break;
+      case Qt::BottomLeftCorner: at = cap.bottomLeft() + QPoint(0, 2); break;
+    }
+    update();
+    menu->popup(mapToGlobal(at));
+  }
+  if (spec_.click) {
+    auto handler = spec_.click;  // the handler may apply a new spec to this key
+    handler();
+  }
+}
+
+void KeyButton::paintEvent(QPaintEvent*) {
+  Body body = kit::body();
+  FaceColors colors = face(spec_.face_kind, spec_.is_disabled, body);
+  SizeMetrics m = metrics(spec_.key_size);
+  bool down = drawn_down();
+
+  QRectF cap(box().topLeft(), cap_size());
+  if (down) cap.translate(0, 1);
+
+  std::vector<kit::Shadow> shadows;
+  if (down) {
+    shadows.push_back({Color{0, 0, 0, 0.22f}, 0, 1, 2, 0, true});
+  } else if (colors.raised) {
+    shadows = theme::tokens::key_shadow(body);
+  }
+  if (focus_visible()) shadows.push_back(kit::focus_ring(body));
+  std::vector<kit::Shadow> outer, inner;
+  for (const auto& s : shadows) (s.inset ? inner : outer).push_back(s);
+
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (spec_.is_busy) p.setOpacity(0.8);
+  kit::paint_shadows(p, cap, radius, outer);
+  bool hover = spec_.interactive() && (hovered() || pressed());
+  p.setPen(Qt::NoPen);
+  p.setBrush(kit::qcolor(hover ? colors.hover : colors.fill));
+  p.drawPath(kit::rounded(cap, radius));
+  kit::paint_shadows(p, cap, radius, inner);
+
+  // Content: spinner or icon, then the label, centred as one row.
+  QColor ink = kit::qcolor(colors.text);
+  QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
+  QFontMetricsF fm(font);
+  QString label = spec_.label_text ? qs(*spec_.label_text) : QString();
+  float lead = spec_.is_busy ? spinner : (spec_.icon_name ? m.icon : 0);
+  float width = lead + (lead > 0 && !label.isEmpty() ? gap : 0) + static_cast<float>(fm.horizontalAdvance(label));
+  qreal x = cap.center().x() - width / 2;
+  if (spec_.is_busy) {
+    QRectF ring(x + 1.5, cap.center().y() - spinner / 2 + 1.5, spinner - 3, spinner - 3);
+    QPen pen(ink, 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(ring, -spin_angle_ * 16, 270 * 16);
+  } else if (spec_.icon_name) {
+    QColor tint = spec_.icon_colour ? kit::qcolor(*spec_.icon_colour) : ink;
+    QPixmap pix = kit::icon(assets::path(*spec_.icon_name), tint, {m.icon, m.icon}, devicePixelRatioF());
+    p.drawPixmap(QPointF(x, cap.center().y() - m.icon / 2), pix);
+  }
+  if (!label.isEmpty()) {
+    p.setPen(ink);
+    p.setFont(font);
+    QRectF text(x + lead + (lead > 0 ? gap : 0), cap.top(), fm.horizontalAdvance(label) + 1, cap.height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, label);
+  }
+}
+
+}  // namespace tervane_ui::key

@@ -1,0 +1,149 @@
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "tervane_ui/assets/fonts.hpp"
+#include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/menu.hpp"
+#include "tervane_ui/kit/motd.hpp"
+#include "tervane_ui/kit/rich.hpp"
+#include "tervane_ui/test_app.hpp"
+
+namespace tervane_ui::kit {
+namespace {
+
+using theme::spec::Tone;
+
+TEST(KitKeys, ActionAndGhost) {
+  key::KeySpec plain = action("open", "Open", std::nullopt, false, [] {});
+  EXPECT_EQ(plain.face_kind, key::KeyFace::White);
+  EXPECT_EQ(plain.key_size, key::KeySize::Regular);
+  EXPECT_FALSE(plain.icon_name);
+  key::KeySpec main = action("install", "Install", assets::UiIcon::Download, true, [] {});
+  EXPECT_EQ(main.face_kind, key::KeyFace::Orange);
+  EXPECT_EQ(main.icon_name, assets::UiIcon::Download);
+  key::KeySpec quiet = ghost("edit", "Edit", [] {});
+  EXPECT_EQ(quiet.face_kind, key::KeyFace::Bare);
+  EXPECT_EQ(quiet.key_size, key::KeySize::Small);
+  EXPECT_EQ(quiet.label_text, "Edit");
+}
+
+TEST(KitTags, ColoursAndChipWithoutLight) {
+  testing::test_app();
+  assets::register_fonts();
+  Body b = Body::of(Tone::Dark);
+  EXPECT_EQ(tag_colors(TagKind::Solid, b), (TagColors{b.page, b.ink}));
+  EXPECT_EQ(tag_colors(TagKind::Plain, b), (TagColors{b.ink, b.key_grey}));
+  EXPECT_EQ(tag_colors(TagKind::Accent, b), (TagColors{b.on_orange, b.orange}));
+  Tag tag("1.21.4", TagKind::Plain);
+  Chip chip("1.21.4", std::nullopt);
+  EXPECT_EQ(chip.sizeHint(), tag.sizeHint());
+  EXPECT_EQ(tag.sizeHint().height(), 20);
+  Chip lit("alpha", b.danger_text);
+  EXPECT_TRUE(lit.has_light());
+}
+
+TEST(KitAvatar, HueAndLetterFromTheNameBytes) {
+  testing::test_app();
+  struct Case {
+    const char* name;
+    int hue_degrees;
+    const char* letter;
+  } cases[] = {{"steve", 100, "S"}, {"Steve", 52, "S"}, {"Alex", 285, "A"}, {"", 61, ""}, {"ßeta", -1, "SS"}};
+  for (const Case& c : cases) {
+    if (c.hue_degrees >= 0) {
+      EXPECT_FLOAT_EQ(avatar_hue(c.name), c.hue_degrees / 360.0f) << c.name;
+    }
+    EXPECT_EQ(avatar_letter(c.name), c.letter) << c.name;
+  }
+}
+
+TEST(KitRows, FilterRowClicksRunOneHandlerEach) {
+  testing::test_app();
+  int toggles = 0;
+  int excludes = 0;
+  QWidget top;
+  auto* row = new FilterRow("license-0", "A very long licence name that does not fit", FilterMark::Included, true,
+                            [&] { ++toggles; }, [&] { ++excludes; }, &top);
+  row->resize(200, 32);
+  top.show();
+  (void)QTest::qWaitForWindowExposed(&top);
+  EXPECT_EQ(row->height(), 32);
+  ASSERT_NE(row->exclude_key(), nullptr);
+  EXPECT_EQ(row->exclude_key()->objectName(), "license-0-exclude");
+  EXPECT_LE(row->exclude_key()->geometry().right(), row->width() - 1);
+  QTest::mouseClick(row->exclude_key(), Qt::LeftButton, {}, row->exclude_key()->rect().center());
+  EXPECT_EQ(excludes, 1);
+  EXPECT_EQ(toggles, 0);
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(6, 16));
+  EXPECT_EQ(toggles, 1);
+  EXPECT_EQ(excludes, 1);
+
+  Body b = Body::of(Tone::Light);
+  EXPECT_EQ(FilterRow::exclude_color(FilterMark::Excluded, b), b.danger_text);
+  EXPECT_FLOAT_EQ(FilterRow::exclude_color(FilterMark::Off, b).a, b.muted.a * 0.55f);
+  FilterRow offered_not("x", "MIT", FilterMark::Off, false, [] {}, [] {});
+  EXPECT_EQ(offered_not.exclude_key(), nullptr);
+
+  int picks = 0;
+  LedOption option("side-0", "Mods", true, [&] { ++picks; }, &top);
+  QTest::mouseClick(&option, Qt::LeftButton, {}, QPoint(3, 10));
+  EXPECT_EQ(picks, 1);
+}
+
+TEST(KitText, ParagraphBreaks) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"one<br>two", "one</p><p>two"},
+      {"one<BR/>two", "one</p><p>two"},
+      {"one< bR / >two", "one</p><p>two"},
+      {"one<br//>two", "one</p><p>two"},
+      {"one</br>two", "one</br>two"},
+      {"one<brr>two", "one<brr>two"},
+      {"one<b r>two", "one<b r>two"},
+      {"<p>one</p>", "<p>one</p>"},
+      {"a < b", "a < b"},
+      {"<<br>", "<</p><p>"},
+      {"", ""},
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(paragraph_breaks(c.in), c.out) << c.in;
+}
+
+TEST(KitText, ObfuscatedLettersKeepSpacesButCountThem) {
+  EXPECT_EQ(motd::obfuscated("ab"), "Jf");
+  EXPECT_EQ(motd::obfuscated(" a"), " e");
+  EXPECT_EQ(motd::obfuscated("ab"), motd::obfuscated("ab"));
+  EXPECT_EQ(motd::obfuscated("\xE2\x80\x83x"), "\xE2\x80\x83" + std::string(1, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(31 + 'x') % 62]));
+  EXPECT_EQ(motd::obfuscated("日本").size(), 2u);
+}
+
+TEST(KitMenu, TwoGroupsSharedHandlersAndHints) {
+  testing::test_app();
+  int renamed = 0;
+  int removed = 0;
+  std::vector<MenuEntry> entries{
+      {std::make_shared<std::function<void()>>([&] { ++removed; }), "Delete", std::nullopt, false, true},
+      {std::make_shared<std::function<void()>>([&] { ++renamed; }), "Rename", "Give it a new name"},
+      {std::make_shared<std::function<void()>>([] {}), "Copy", std::nullopt, true},
+  };
+  QMenu menu;
+  fill_menu(menu, entries);
+  auto actions = menu.actions();
+  ASSERT_EQ(actions.size(), 5);
+  EXPECT_EQ(actions[0]->text(), "Rename");
+  EXPECT_EQ(actions[0]->toolTip(), "Give it a new name");
+  EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_EQ(actions[2]->text(), "Copy");
+  EXPECT_TRUE(actions[3]->isSeparator());
+  EXPECT_EQ(actions[4]->text(), "Delete");
+  actions[0]->trigger();
+  actions[4]->trigger();
+  EXPECT_EQ(renamed, 1);
+  EXPECT_EQ(removed, 1);
+}
+
+}  // namespace
+}  // namespace tervane_ui::kit

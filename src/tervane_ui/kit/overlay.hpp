@@ -1,0 +1,84 @@
+// The window's overlay root: one widget over the whole window that hosts the notification
+// stack (top right) and one modal dialog at a time (centred on a dimmed scrim). It lets the
+// pointer through wherever it shows nothing. A window without it takes no toasts.
+//
+//   auto* root = new OverlayRoot(window);            // once, when the window is built
+//   OverlayRoot::of(window)->open_dialog(panel);     // the root owns the panel
+//
+// Notifications without an action hide themselves after `auto_hide` unless sticky; the
+// timers are injectable (runtime/timers.hpp).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <vector>
+
+#include "tervane_ui/runtime/timers.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::key {
+class KeyButton;
+}
+
+namespace tervane_ui::kit {
+
+// One shown toast: message, tone light, at most one action and a close key.
+class Notification : public QWidget {
+  Q_OBJECT
+
+ public:
+  Notification(toast::Toast toast, QWidget* parent);
+  const toast::Toast& toast() const { return toast_; }
+  // "toast-link", "toast-technical", or none.
+  key::KeyButton* action() const { return action_; }
+  // Stays until closed: sticky, or carrying an action.
+  bool stays() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  int text_height(int width) const;
+
+  toast::Toast toast_;
+  key::KeyButton* action_ = nullptr;
+  key::KeyButton* close_ = nullptr;
+};
+
+class OverlayRoot : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds auto_hide{5000};
+
+  explicit OverlayRoot(QWidget* window, runtime::Timers* timers = nullptr);
+
+  // The root of the window, when it has one.
+  static OverlayRoot* of(const QWidget* window);
+
+  void show_toast(toast::Toast toast);
+  // Shown notifications, oldest first.
+  std::vector<Notification*> notifications() const;
+  void close_notification(Notification* notification);
+
+  // Shows `panel` as the modal dialog, replacing any open one; the root takes it.
+  void open_dialog(QWidget* panel);
+  void close_dialog();
+  QWidget* dialog() const { return dialog_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void relayout();
+
+  runtime::Timers* timers_;
+  std::vector<QPointer<Notification>> shown_;
+  QPointer<QWidget> dialog_;
+};
+
+}  // namespace tervane_ui::kit

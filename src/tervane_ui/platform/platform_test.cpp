@@ -1,0 +1,131 @@
+#include "tervane_ui/platform/platform.hpp"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "tervane_ui/test_app.hpp"
+
+namespace tervane_ui::platform {
+namespace {
+
+struct FakeSystem : SystemSettings {
+  Tone tone = Tone::Light;
+  bool reduce = false;
+  Tone appearance() const override { return tone; }
+  bool reduced_motion() const override { return reduce; }
+};
+
+struct FakePanels : FilePanels {
+  std::vector<std::filesystem::path> chosen;
+  std::optional<std::filesystem::path> saved;
+  void open(const OpenOptions&, std::function<void(std::vector<std::filesystem::path>)> done) override { done(chosen); }
+  void save(const std::filesystem::path&, const std::string&, std::function<void(std::optional<std::filesystem::path>)> done) override {
+    done(saved);
+  }
+};
+
+TEST(Platform, FollowingTheSystemRestoresItsFirstWish) {
+  theme::look::Context context;
+  FakeSystem system;
+  system.reduce = true;
+  Glue glue(context, &system);
+  glue.apply_motion(MotionPreference::System);
+  EXPECT_TRUE(motion_reduced());
+  glue.apply_motion(MotionPreference::Full);
+  EXPECT_FALSE(motion_reduced());
+  system.reduce = false;  // changed later: not followed until the next start
+  glue.apply_motion(MotionPreference::System);
+  EXPECT_TRUE(motion_reduced());
+  glue.apply_motion(MotionPreference::Reduce);
+  EXPECT_TRUE(motion_reduced());
+  EXPECT_EQ(glue.system_motion(), true);
+  glue.apply_motion(MotionPreference::Full);
+}
+
+TEST(Platform, AppearanceLookAndCatalogueRunTheSynchronisation) {
+  testing::test_app();
+  theme::look::Context context;
+  FakeSystem system;
+  system.tone = Tone::Dark;
+  Glue glue(context, &system);
+  int syncs = 0;
+  glue.sync = [&] { ++syncs; };
+  glue.apply_appearance(Appearance::Light);
+  glue.apply_look({});
+  glue.apply_catalog(theme::look::Catalog::with_local({}, {}));
+  EXPECT_EQ(syncs, 3);
+  EXPECT_EQ(glue.appearance(), Appearance::Light);
+  EXPECT_TRUE(context.choice.has_value());
+  EXPECT_TRUE(context.catalog.has_value());
+
+  if (std::getenv("TERVANE_REVIEW_APPEARANCE") == nullptr) {
+    EXPECT_EQ(mode_for(Appearance::Light, system), Tone::Light);
+    EXPECT_EQ(mode_for(std::nullopt, system), Tone::Dark);
+    EXPECT_EQ(mode_for(Appearance::System, system), Tone::Dark);
+  }
+  Glue real(context, &system);
+  real.apply_appearance(Appearance::Dark);  // the default synchronisation tunes the look
+  ASSERT_TRUE(context.look.has_value());
+  EXPECT_EQ(context.component.mode, theme::tokens::Mode::Dark);
+}
+
+TEST(Platform, WallpaperRedrawsOnlyOnChange) {
+  theme::look::Context context;
+  FakeSystem system;
+  Glue glue(context, &system);
+  int redraws = 0;
+  glue.redraw = [&] { ++redraws; };
+  glue.apply_wallpaper(std::filesystem::path("dune.png"), false, false);
+  glue.apply_wallpaper(std::filesystem::path("dune.png"), false, false);
+  EXPECT_EQ(redraws, 1);
+  glue.apply_wallpaper(std::filesystem::path("dune.png"), false, true);
+  EXPECT_EQ(redraws, 2);
+  glue.apply_wallpaper(std::nullopt, true, false);
+  EXPECT_EQ(redraws, 3);
+}
+
+TEST(Platform, ClipboardPicturesByTheirSignature) {
+  testing::test_app();
+  auto bytes = [](std::initializer_list<int> v) {
+    std::vector<std::byte> out;
+    for (int b : v) out.push_back(std::byte(b));
+    return out;
+  };
+  EXPECT_EQ(image_format(bytes({0xFF, 0xD8, 0xFF})), "JPEG");
+  EXPECT_EQ(image_format(bytes({0xFF})), "PNG");
+  EXPECT_EQ(image_format(bytes({0x89, 'P', 'N', 'G'})), "PNG");
+
+  QImage picture(4, 3, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  for (const char* format : {"PNG", "JPEG"}) {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    copy_image(std::as_bytes(std::span(encoded.constData(), static_cast<std::size_t>(encoded.size()))));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(4, 3)) << format;
+  }
+}
+
+TEST(Platform, PanelsGiveTheFirstChosenPathOrNothing) {
+  FakePanels fake;
+  fake.chosen = {"/a/one.png", "/a/two.png", "/a/three.png"};
+  std::optional<std::filesystem::path> got;
+  OpenOptions several;
+  several.several = true;
+  pick_path(fake, several, [&](auto p) { got = p; });
+  EXPECT_EQ(got, std::filesystem::path("/a/one.png"));
+  fake.chosen.clear();
+  pick_path(fake, {}, [&](auto p) { got = p; });
+  EXPECT_FALSE(got);
+  fake.saved = "/a/log.txt";
+  pick_save_path(fake, "/a", "log.txt", [&](auto p) { got = p; });
+  EXPECT_EQ(got, std::filesystem::path("/a/log.txt"));
+  EXPECT_EQ(reveal_label_id(), "common-reveal-linux");
+}
+
+}  // namespace
+}  // namespace tervane_ui::platform
