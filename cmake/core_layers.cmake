@@ -1,7 +1,8 @@
 # The folders of tervane_core and the folders each may include from ("." is the core's own
 # top-level files: errors, clock, random source, display, endpoints, version). A folder not
 # listed here fails the layering test until it is given its place. Keep it acyclic: a folder
-# only names folders listed above it.
+# only names folders listed above it. A nested folder listed here ("java/installations") is a
+# layer of its own, apart from its parent.
 set(TERVANE_CORE_FOLDERS
   .
   platform
@@ -16,6 +17,8 @@ set(TERVANE_CORE_FOLDERS
   network
   game_settings
   activity
+  java/installations
+  minecraft
   launching
   launcher_service)
 
@@ -32,6 +35,8 @@ set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
+set(TERVANE_CORE_LAYER_java/installations . platform storage context settings instances java network activity)
+set(TERVANE_CORE_LAYER_minecraft . instances network)
 set(TERVANE_CORE_LAYER_launching . platform process settings instances java)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

@@ -26,7 +26,7 @@ struct Endpoints {
   std::string library = "https://libraries.minecraft.net";
 
   // Microsoft sign-in and the game maker's account services.
-  std::string microsoft_login = "https://login.live.com";
+  std::string microsoft_login = "https://login.microsoftonline.com";  // identity platform
   std::string xbox_user_auth = "https://user.auth.xboxlive.com";
   std::string xbox_xsts = "https://xsts.auth.xboxlive.com";
   std::string minecraft_services = "https://api.minecraftservices.com";
@@ -38,6 +38,11 @@ struct Endpoints {
   std::string neoforge_maven = "https://maven.neoforged.net";
   std::string fabric_meta = "https://meta.fabricmc.net";
   std::string fabric_maven = "https://maven.fabricmc.net";
+  std::string quilt_meta = "https://meta.quiltmc.org";
+  std::string quilt_maven = "https://maven.quiltmc.org";
+
+  // Oracle's GraalVM JDK archives.
+  std::string graalvm_download = "https://download.oracle.com";
 
   // The authentication agent's index and downloads, and the built-in authentication server.
   std::string authlib_injector = "https://authlib-injector.yushi.moe";

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <openssl/evp.h>
 #include <unicode/uchar.h>
+
+#include "tervane_json/json.hpp"
+#include "tervane_minecraft/launch.hpp"
 
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -123,5 +127,84 @@ std::expected<OfflineProfile, ProfileError> OfflineProfile::with_id(std::string_
   }
   return OfflineProfile{std::string(trimmed), id.value_or(ProfileId::offline(trimmed))};
 }
+
+AuthSession OfflineProfile::session() const {
+  AuthSession session;
+  session.player_name = name;
+  session.uuid = id.compact();
+  session.access_token = session.uuid;
+  return session;
+}
+
+AuthSession AuthSession::online(std::string player_name, const ProfileId& id, std::string access_token) {
+  AuthSession session;
+  session.player_name = std::move(player_name);
+  session.uuid = id.compact();
+  session.access_token = std::move(access_token);
+  return session;
+}
+
+AuthSession AuthSession::third_party(std::string player_name, const ProfileId& id, std::string access_token,
+                                     const std::map<std::string, std::string>& properties,
+                                     Injection injection) {
+  auto session = online(std::move(player_name), id, std::move(access_token));
+  // Each property becomes name: [value], members in byte order of their names.
+  std::map<std::string, std::vector<std::string>> members;
+  for (const auto& [key, value] : properties) members.emplace(key, std::vector<std::string>{value});
+  if (auto text = tervane_json::write_compact(members)) session.user_properties = std::move(*text);
+  session.injection = std::move(injection);
+  return session;
+}
+
+AuthSession AuthSession::with_notes(std::vector<std::string> notes) && {
+  this->notes = std::move(notes);
+  return std::move(*this);
+}
+
+AuthSession AuthSession::with_injection(Injection injection) && {
+  this->injection = std::move(injection);
+  return std::move(*this);
+}
+
+AuthSession AuthSession::with_keepalive(Keepalive keepalive) && {
+  this->keepalive = std::move(keepalive);
+  return std::move(*this);
+}
+
+std::vector<std::string> AuthSession::jvm_arguments() const {
+  if (!injection) return {};
+  return injector::jvm_arguments(injection->jar, injection->api_root, injection->prefetched);
+}
+
+tervane_minecraft::LaunchContext AuthSession::apply(tervane_minecraft::LaunchContext context) const {
+  return std::move(context)
+      .with_value("auth_player_name", player_name)
+      .with_value("auth_uuid", uuid)
+      .with_value("auth_access_token", access_token)
+      .with_value("auth_session", access_token)
+      .with_value("user_type", user_type)
+      .with_value("clientid", "")
+      .with_value("auth_xuid", "")
+      .with_value("user_properties", user_properties);
+}
+
+namespace injector {
+
+std::vector<std::string> jvm_arguments(const std::filesystem::path& jar, std::string_view api_root,
+                                       const std::optional<std::string>& prefetched) {
+  std::vector<std::string> arguments{fmt::format("-javaagent:{}={}", jar.string(), api_root),
+                                     "-Dauthlibinjector.side=client"};
+  if (prefetched) {
+    std::string encoded(4 * ((prefetched->size() + 2) / 3), '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                        reinterpret_cast<const unsigned char*>(prefetched->data()),
+                                        static_cast<int>(prefetched->size()));
+    encoded.resize(static_cast<std::size_t>(written));
+    arguments.push_back("-Dauthlibinjector.yggdrasil.prefetched=" + encoded);
+  }
+  return arguments;
+}
+
+}  // namespace injector
 
 }  // namespace tervane_core::accounts

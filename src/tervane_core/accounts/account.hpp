@@ -1,19 +1,30 @@
-// Player profile ids and offline players: the small values every kind of account shares.
+// Player profile ids, offline players and the authentication session: the small values every
+// kind of account shares, and the one record a launch receives from sign-in.
 //
 // `ProfileId` is the 128-bit profile id with its compact (32 hex digits) and display (dashed)
 // forms; an offline player's id derives from the name. `OfflineProfile` checks the name rules
-// of a player who plays without signing in.
+// of a player who plays without signing in. `AuthSession` carries the launch placeholders, the
+// authentication agent's injection, notes for the user and a value kept alive with the game.
 //
 //   auto id = ProfileId::parse(" 914E9094-dd43-376a-a052-b63bf94389aa ");  // dashes optional
 //   auto player = OfflineProfile::with_id("  Player_1 ", std::nullopt);   // id from the name
+//   auto context = player->session().apply(std::move(launch_context));
+//
+// The session's access token is a secret: it goes into the launch context and nowhere else.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -67,6 +78,8 @@ class ProfileId {
   Bytes bytes_;
 };
 
+struct AuthSession;
+
 struct OfflineProfile {
   // Trimmed; 1 to 16 ASCII letters, digits or underscores.
   std::string name;
@@ -77,7 +90,88 @@ struct OfflineProfile {
   static std::expected<OfflineProfile, ProfileError> create(std::string_view name) {
     return with_id(name, std::nullopt);
   }
+
+  // A session made locally: the access token is the compact id again, no network is used.
+  AuthSession session() const;
 };
+
+// What the authentication agent needs to be added to a game.
+struct Injection {
+  std::filesystem::path jar;
+  // Root address of the Yggdrasil API the agent is to use.
+  std::string api_root;
+  // The API's metadata document as the launcher read it; none for the local texture server.
+  std::optional<std::string> prefetched;
+};
+
+// A shared owner of one value of any type, released when its last owner goes; keeps the local
+// texture server of an offline launch running for as long as the session exists.
+class Keepalive {
+ public:
+  template <class T>
+  static Keepalive hold(T value) {
+    static_assert(std::is_move_constructible_v<T>);
+    return Keepalive(std::make_shared<T>(std::move(value)));
+  }
+
+  long owners() const noexcept { return value_.use_count(); }
+
+ private:
+  explicit Keepalive(std::shared_ptr<const void> value) : value_(std::move(value)) {}
+  std::shared_ptr<const void> value_;
+};
+
+}  // namespace tervane_core::accounts
+
+namespace tervane_minecraft {
+class LaunchContext;
+}
+
+namespace tervane_core::accounts {
+
+// Everything a game launch needs from an account, whatever its kind. Moved, never copied.
+struct AuthSession {
+  std::string player_name;
+  // Compact profile id.
+  std::string uuid;
+  // A secret: only ever written into the launch context.
+  std::string access_token;
+  std::string user_type = "msa";
+  // Compact JSON object of name to [value]; "{}" when there are none.
+  std::string user_properties = "{}";
+  // Messages for the user gathered while the session was made, in order.
+  std::vector<std::string> notes;
+  std::optional<Injection> injection;
+  std::optional<Keepalive> keepalive;
+
+  AuthSession() = default;
+  AuthSession(AuthSession&&) = default;
+  AuthSession& operator=(AuthSession&&) = default;
+  AuthSession(const AuthSession&) = delete;
+  AuthSession& operator=(const AuthSession&) = delete;
+
+  // A Microsoft account's session.
+  static AuthSession online(std::string player_name, const ProfileId& id, std::string access_token);
+  // An authentication-server account's session, run with the authentication agent.
+  static AuthSession third_party(std::string player_name, const ProfileId& id, std::string access_token,
+                                 const std::map<std::string, std::string>& properties, Injection injection);
+
+  AuthSession with_notes(std::vector<std::string> notes) &&;
+  AuthSession with_injection(Injection injection) &&;
+  AuthSession with_keepalive(Keepalive keepalive) &&;
+
+  // The agent's JVM arguments for `injection`; empty without one.
+  std::vector<std::string> jvm_arguments() const;
+  // Sets the eight authentication variables of a launch, replacing earlier values.
+  tervane_minecraft::LaunchContext apply(tervane_minecraft::LaunchContext context) const;
+};
+
+namespace injector {
+// "-javaagent:<jar>=<api root>", "-Dauthlibinjector.side=client" and, with metadata, its
+// Base64 form as "-Dauthlibinjector.yggdrasil.prefetched=...".
+std::vector<std::string> jvm_arguments(const std::filesystem::path& jar, std::string_view api_root,
+                                       const std::optional<std::string>& prefetched);
+}  // namespace injector
 
 }  // namespace tervane_core::accounts
 

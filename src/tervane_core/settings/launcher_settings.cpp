@@ -14,6 +14,21 @@ std::string AccountEntry::key() const {
   return name;
 }
 
+std::expected<accounts::ProfileId, accounts::ProfileError> AccountEntry::profile_id() const {
+  if (uuid) return accounts::ProfileId::parse(*uuid);
+  return accounts::ProfileId::offline(name);
+}
+
+std::expected<accounts::OfflineProfile, accounts::ProfileError> AccountEntry::profile() const {
+  std::optional<accounts::ProfileId> id;
+  if (uuid) {
+    auto parsed = accounts::ProfileId::parse(*uuid);
+    if (!parsed) return std::unexpected(parsed.error());
+    id = *parsed;
+  }
+  return accounts::OfflineProfile::with_id(name, id);
+}
+
 DownloadSourcePreference LauncherSettings::effective_download_source() const noexcept {
   if (download_source) return *download_source;
   return prefer_mirrors ? DownloadSourcePreference::MirrorFirst

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tervane_core/accounts/account.hpp"
 #include "tervane_core/settings/plugin_state.hpp"
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_core/settings/skin_choice.hpp"
@@ -45,6 +47,11 @@ struct AccountEntry {
   // account with a uuid, "ali:<uuid>@<server>" for a third-party account with both, else the
   // name.
   std::string key() const;
+  // The stored uuid parsed; without one, the offline id of the name (never fails then).
+  std::expected<accounts::ProfileId, accounts::ProfileError> profile_id() const;
+  // The name with the stored uuid, or the offline id of the name; refuses a uuid that does
+  // not parse and a name that breaks the offline name rules.
+  std::expected<accounts::OfflineProfile, accounts::ProfileError> profile() const;
   bool operator==(const AccountEntry&) const = default;
 };
 

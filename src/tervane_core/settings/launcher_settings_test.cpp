@@ -157,3 +157,37 @@ TEST(LauncherSettings, BrokenFileIsSetAsideUnderTheNextFreeName) {
 
 }  // namespace
 }  // namespace tervane_core::settings
+
+namespace tervane_core::settings {
+namespace {
+
+AccountEntry entry(std::string name, std::optional<std::string> uuid, AccountKind kind = AccountKind::Offline) {
+  AccountEntry out;
+  out.name = std::move(name);
+  out.uuid = std::move(uuid);
+  out.kind = kind;
+  return out;
+}
+
+TEST(AccountEntryProfile, reads_the_stored_uuid_or_derives_the_offline_id) {
+  auto offline = entry("Player_1", std::nullopt);
+  EXPECT_EQ(offline.profile_id()->compact(), "914e9094dd43376aa052b63bf94389aa");
+  EXPECT_EQ(offline.profile()->id, offline.profile_id());
+
+  auto given = entry("Steve", "0123ABCD-4567-89ab-CDEF-0123456789AB");
+  EXPECT_EQ(given.profile_id()->compact(), "0123abcd456789abcdef0123456789ab");
+  EXPECT_EQ(given.profile()->name, "Steve");
+  EXPECT_EQ(given.profile()->id, given.profile_id());
+
+  auto bad_uuid = entry("Steve", "not-an-id");
+  EXPECT_EQ(bad_uuid.profile_id().error().message(), "profile id must be 32 hex digits");
+  EXPECT_EQ(bad_uuid.profile().error().message(), "profile id must be 32 hex digits");
+
+  // A Microsoft name the offline rules refuse still has its id.
+  auto spaced = entry("Mr Steve", "0123abcd456789abcdef0123456789ab", AccountKind::Microsoft);
+  EXPECT_TRUE(spaced.profile_id());
+  EXPECT_EQ(spaced.profile().error().message(), "profile name contains ' '");
+}
+
+}  // namespace
+}  // namespace tervane_core::settings

@@ -1,0 +1,237 @@
+// A full game installation from the loopback mirror served by nginx, against curl fetching the
+// same files, and the inspection of the installed release against sha1sum over the same files.
+// `run_install_bench` runs it and prints the ratios; every case runs in the same process over
+// the same mirror.
+//
+//   TERVANE_BENCH_ASSETS     asset objects of the release (4000)
+//   TERVANE_BENCH_LIBRARIES  library jars of the release (60)
+//   TERVANE_BENCH_OUT        a scratch folder for the installations (a temporary folder otherwise)
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tervane_core/endpoints.hpp"
+#include "tervane_core/minecraft/catalog.hpp"
+#include "tervane_core/minecraft/install/installer.hpp"
+#include "tervane_core/minecraft/repair.hpp"
+#include "tervane_testkit/game_mirror.hpp"
+#include "tervane_testkit/nginx_server.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/test_authority.hpp"
+#include "tervane_transfer/batch.hpp"
+#include "tervane_transfer/http_transport.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace install = tervane_core::minecraft::install;
+using tervane_transfer::TransferEngine;
+
+constexpr std::size_t budget_size = 16;
+
+std::size_t setting(const char* name, std::size_t fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::stoull(value) : fallback;
+}
+
+// The mirror, served by nginx, and the plan of its modern release into `data`.
+struct Mirror {
+  tervane_testkit::TestAuthority authority;
+  tervane_testkit::TempDir www;
+  tervane_testkit::TempDir scratch;
+  std::unique_ptr<tervane_testkit::NginxServer> nginx;
+  tervane_testkit::GameMirrorContent content;
+  std::optional<TransferEngine> engine;
+  std::optional<install::InstallationPlan> plan;
+  fs::path out;
+  fs::path data;
+  fs::path curl_config;
+  fs::path file_list;  // the installed files, one a line, for sha1sum
+  std::string error;
+
+  Mirror() {
+    nginx = std::make_unique<tervane_testkit::NginxServer>(www.path(), authority);
+    content = tervane_testkit::build_game_mirror(
+        www.path(), nginx->base_url(),
+        {.libraries = setting("TERVANE_BENCH_LIBRARIES", 60), .asset_objects = setting("TERVANE_BENCH_ASSETS", 4000),
+         .asset_bytes = 2048});
+    const char* chosen = std::getenv("TERVANE_BENCH_OUT");
+    out = chosen && *chosen ? fs::path(chosen) : scratch.path();
+    data = out / "data";
+    tervane_transfer::HttpTransportOptions options;
+    options.ca_file = authority.ca_file();
+    auto transport = tervane_transfer::HttpTransport::create(options);
+    if (!transport) {
+      error = "no transport";
+      return;
+    }
+    auto created = TransferEngine::create(std::make_shared<tervane_transfer::HttpTransport>(std::move(*transport)), budget_size);
+    engine.emplace(std::move(*created));
+    auto chain = *tervane_transfer::SourceChain::create({std::make_shared<tervane_transfer::OfficialSource>()});
+    tervane_core::Endpoints endpoints;
+    endpoints.version_meta = content.origins.version_meta;
+    auto catalog = tervane_core::minecraft::catalog::fetch_catalog(*engine, chain, endpoints);
+    if (!catalog) {
+      error = catalog.error().message();
+      return;
+    }
+    auto release = tervane_core::minecraft::catalog::fetch_release(*engine, chain, *catalog->get(content.modern_release));
+    if (!release) {
+      error = release.error().message();
+      return;
+    }
+    const fs::path meta = data / "meta";
+    tervane_minecraft::LaunchDirectories folders{meta / "libraries", meta / "versions", meta / "assets",
+                                                 meta / "versions" / content.modern_release / "natives", data / "game"};
+    auto context = tervane_minecraft::LaunchContext(tervane_minecraft::HostProfile::current(), folders)
+                       .with_value("auth_player_name", "Steve")
+                       .with_value("auth_uuid", "0")
+                       .with_value("auth_access_token", "0")
+                       .with_value("user_type", "msa")
+                       .with_value("version_type", "release");
+    auto launch = release->manifest.build_launch_plan(context);
+    if (!launch) {
+      error = launch.error().message();
+      return;
+    }
+    auto built = install::InstallationPlan::build(release->manifest, *launch, folders, chain, std::nullopt,
+                                                  content.origins.asset_objects);
+    if (!built) {
+      error = built.error().message();
+      return;
+    }
+    plan.emplace(std::move(*built));
+    write_lists();
+  }
+
+  // curl gets every file the installation downloads, to the same places under "curl".
+  void write_lists() {
+    curl_config = out / "curl.cfg";
+    file_list = out / "files.txt";
+    std::ofstream config(curl_config);
+    std::ofstream files(file_list);
+    auto add = [&](const tervane_transfer::TransferRequest& request) {
+      const fs::path relative = request.destination.lexically_relative(data);
+      config << "url = \"" << request.sources.front() << "\"\noutput = \"" << (out / "curl" / relative).string() << "\"\n";
+      files << request.destination.string() << "\n";
+    };
+    for (const auto& artifact : plan->artifacts) add(artifact.request);
+    for (const auto& object : content.asset_objects) {
+      const fs::path destination = data / "meta" / "assets" / "objects" / object.sha1.substr(0, 2) / object.sha1;
+      config << "url = \"" << object.url << "\"\noutput = \"" << (out / "curl" / destination.lexically_relative(data)).string()
+             << "\"\n";
+      files << destination.string() << "\n";
+    }
+  }
+};
+
+Mirror& mirror() {
+  static Mirror instance;
+  return instance;
+}
+
+bool ready(benchmark::State& state) {
+  if (!mirror().plan) {
+    state.SkipWithError(("cannot plan the mirror's release: " + mirror().error).c_str());
+    return false;
+  }
+  return true;
+}
+
+void BM_FullInstall(benchmark::State& state) {
+  if (!ready(state)) return;
+  Mirror& m = mirror();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(m.data);
+    state.ResumeTiming();
+    install::Installer installer(*m.engine);
+    auto report = installer.execute(*m.plan, {});
+    if (!report) {
+      state.SkipWithError(report.error().message().c_str());
+      return;
+    }
+    state.counters["files"] = static_cast<double>(report->initial.results.size() + report->assets.results.size());
+  }
+}
+BENCHMARK(BM_FullInstall)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CurlSameFiles(benchmark::State& state) {
+  if (!ready(state)) return;
+  Mirror& m = mirror();
+  const std::string command = "curl -sS --no-progress-meter --fail --create-dirs --parallel --parallel-max 16 --cacert '" +
+                              m.authority.ca_file().string() + "' -K '" + m.curl_config.string() + "'";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(m.out / "curl");
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("curl failed");
+      return;
+    }
+  }
+}
+// The download engine alone over the asset objects, to tell the installer's own cost from the
+// engine's.
+void BM_AssetBatchOnly(benchmark::State& state) {
+  if (!ready(state)) return;
+  Mirror& m = mirror();
+  std::vector<tervane_transfer::TransferRequest> requests;
+  for (const auto& object : m.content.asset_objects) {
+    auto r = *tervane_transfer::TransferRequest::create("asset:" + object.sha1, {object.url}, m.out / "probe" / object.sha1);
+    r = *std::move(r).expect_sha1(object.sha1);
+    requests.push_back(r);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(m.out / "probe");
+    state.ResumeTiming();
+    if (tervane_transfer::transfer_batch(*m.engine, requests, {}).failed() > 0) {
+      state.SkipWithError("some asset objects failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_AssetBatchOnly)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlSameFiles)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_Inspection(benchmark::State& state) {
+  if (!ready(state)) return;
+  Mirror& m = mirror();
+  if (!fs::exists(m.plan->manifest_path)) {
+    install::Installer installer(*m.engine);
+    if (!installer.execute(*m.plan, {})) {
+      state.SkipWithError("install failed");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    auto repair = tervane_core::minecraft::repair::InstallationVerifier::scan(*m.plan);
+    if (!repair || !repair->findings.empty()) {
+      state.SkipWithError("the installed release did not inspect clean");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_Inspection)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_Sha1sumSameFiles(benchmark::State& state) {
+  if (!ready(state)) return;
+  Mirror& m = mirror();
+  const std::string command = "xargs -a '" + m.file_list.string() + "' -d '\\n' sha1sum > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("sha1sum failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_Sha1sumSameFiles)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The sign-in error: why a Microsoft sign-in, a session or the credential store failed. Its
+// message is the sentence shown to the user; it never holds a token or a password.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <fmt/format.h>
+
+namespace tervane_core::accounts {
+
+class AuthError {
+ public:
+  enum class Kind : std::uint8_t {
+    Declined,
+    CodeExpired,
+    Cancelled,
+    SignInRequired,
+    NoXboxProfile,
+    ChildAccount,
+    RegionUnavailable,
+    AdultVerification,
+    Refused,
+    CredentialStore,
+    Unreachable,
+    Unexpected,
+  };
+
+  explicit AuthError(Kind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
+
+  static AuthError credential_store(std::string detail) { return AuthError(Kind::CredentialStore, std::move(detail)); }
+  static AuthError refused(std::string detail) { return AuthError(Kind::Refused, std::move(detail)); }
+  static AuthError unreachable(std::string detail) { return AuthError(Kind::Unreachable, std::move(detail)); }
+  static AuthError unexpected(std::string detail) { return AuthError(Kind::Unexpected, std::move(detail)); }
+
+  Kind kind() const noexcept { return kind_; }
+  // The text filling the placeholder of Refused, CredentialStore, Unreachable and Unexpected.
+  const std::string& detail() const noexcept { return detail_; }
+  std::string message() const;
+
+  bool operator==(const AuthError&) const = default;
+
+ private:
+  Kind kind_;
+  std::string detail_;
+};
+
+}  // namespace tervane_core::accounts
+
+template <>
+struct fmt::formatter<tervane_core::accounts::AuthError> : fmt::formatter<std::string_view> {
+  auto format(const tervane_core::accounts::AuthError& error, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(error.message(), ctx);
+  }
+};

@@ -1,0 +1,228 @@
+#include "tervane_core/minecraft/install/native.hpp"
+
+#include <zip.h>
+
+#include <array>
+#include <exception>
+#include <memory>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "tervane_core/display.hpp"
+#include "tervane_core/minecraft/install/files.hpp"
+#include "tervane_io/output_file.hpp"
+
+namespace tervane_core::minecraft::install {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t type_mask = 0170000;
+constexpr std::uint32_t type_directory = 0040000;
+constexpr std::uint32_t type_regular = 0100000;
+
+struct ZipCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+std::string zip_text(zip_error_t* error) { return zip_error_strerror(error); }
+
+// The entry's relative path, or none when the name is unsafe.
+std::optional<std::string> entry_relative(std::string_view name) {
+  if (name.empty() || name == "/") return std::nullopt;
+  if (name.find_first_of(std::string_view("\0\\:", 3)) != std::string_view::npos) return std::nullopt;
+  std::string_view rest = name;
+  if (rest.back() == '/') rest.remove_suffix(1);
+  if (!validate_protocol_path(rest)) return std::nullopt;
+  return std::string(rest);
+}
+
+class Extraction {
+ public:
+  Extraction(const fs::path& staging, const ArchiveLimits& limits, const tervane_transfer::CancellationToken& token)
+      : staging_(staging), limits_(limits), token_(token) {}
+
+  std::expected<void, NativeError> bundle(const NativeBundle& bundle) {
+    const fs::path& archive_path = bundle.path;
+    std::error_code error;
+    if (!fs::exists(archive_path, error)) {
+      if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
+      return std::unexpected(native_fs_error(archive_path, error));
+    }
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(archive_path.c_str(), ZIP_RDONLY, &code));
+    if (!archive) {
+      zip_error_t zerror;
+      zip_error_init_with_code(&zerror, code);
+      std::string text = zip_text(&zerror);
+      zip_error_fini(&zerror);
+      if (code == ZIP_ER_OPEN || code == ZIP_ER_READ)
+        return std::unexpected(NativeError::filesystem(archive_path, text));
+      return std::unexpected(NativeError::read(archive_path, text));
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const std::uint64_t entries = count < 0 ? 0 : static_cast<std::uint64_t>(count);
+    entries_ = entries > UINT64_MAX - entries_ ? UINT64_MAX : entries_ + entries;
+    if (entries_ > limits_.max_entries)
+      return std::unexpected(
+          NativeError::limit_exceeded(archive_path, fmt::format("more than {} entries", limits_.max_entries)));
+    for (std::uint64_t index = 0; index < entries; ++index) {
+      if (token_.is_cancelled()) return std::unexpected(NativeError::cancelled());
+      if (auto done = entry(archive.get(), archive_path, bundle, index); !done) return done;
+    }
+    return {};
+  }
+
+  std::uint64_t files() const { return written_.size(); }
+
+ private:
+  std::expected<void, NativeError> entry(zip_t* archive, const fs::path& archive_path, const NativeBundle& bundle,
+                                         std::uint64_t index) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0)
+      return std::unexpected(NativeError::read(archive_path, zip_strerror(archive)));
+    if (stat.valid & ZIP_STAT_ENCRYPTION_METHOD && stat.encryption_method != ZIP_EM_NONE)
+      return std::unexpected(NativeError::read(archive_path, fmt::format("entry {} is encrypted", quoted(stat.name))));
+    std::unique_ptr<zip_file_t, EntryCloser> data(zip_fopen_index(archive, index, 0));
+    if (!data) return std::unexpected(NativeError::read(archive_path, zip_strerror(archive)));
+    // UTF-8 when valid, otherwise read as code page 437.
+    const char* guessed = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+    const std::string name = guessed ? guessed : "";
+    auto relative = entry_relative(name);
+    if (!relative) return std::unexpected(NativeError::unsafe_path(name, archive_path));
+    const bool directory = name.back() == '/';
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX) {
+      const std::uint32_t type = (attributes >> 16) & type_mask;
+      if (type != 0 && type != (directory ? type_directory : type_regular))
+        return std::unexpected(NativeError::unsupported_entry(name, archive_path));
+    }
+    for (const auto& prefix : bundle.exclusions)
+      if (name.starts_with(prefix)) return {};
+    const fs::path target = staging_ / *relative;
+    std::error_code error;
+    if (directory) {
+      fs::create_directories(target, error);
+      if (error) return std::unexpected(native_fs_error(target, error));
+      return {};
+    }
+    const std::uint64_t size = stat.valid & ZIP_STAT_SIZE ? stat.size : 0;
+    if (size > limits_.max_entry_bytes)
+      return std::unexpected(
+          NativeError::limit_exceeded(archive_path, fmt::format("entry {} is {} bytes", quoted(name), size)));
+    if (size > UINT64_MAX - expanded_)
+      return std::unexpected(NativeError::limit_exceeded(archive_path, "expanded size overflowed"));
+    if (expanded_ + size > limits_.max_expanded_bytes)
+      return std::unexpected(NativeError::limit_exceeded(
+          archive_path, fmt::format("expanded content exceeds {} bytes", limits_.max_expanded_bytes)));
+    expanded_ += size;
+    fs::create_directories(target.parent_path(), error);
+    if (error) return std::unexpected(native_fs_error(target.parent_path(), error));
+    // A folder entry may have claimed this path earlier; a file replaces only a file.
+    auto out = tervane_io::OutputFile::open(target, true);
+    if (!out) return std::unexpected(native_fs_error(target, out.error()));
+    // At most one byte past the declared size is read, enough to catch an archive that lies.
+    std::uint64_t written = 0;
+    while (written <= size) {
+      const std::uint64_t want = std::min<std::uint64_t>(buffer_.size(), size + 1 - written);
+      const zip_int64_t got = zip_fread(data.get(), buffer_.data(), want);
+      if (got < 0) return std::unexpected(NativeError::filesystem(target, zip_file_strerror(data.get())));
+      if (got == 0) break;
+      if (auto failed = out->write_all(std::span<const std::uint8_t>(buffer_.data(), static_cast<std::size_t>(got))))
+        return std::unexpected(native_fs_error(target, failed));
+      written += static_cast<std::uint64_t>(got);
+    }
+    if (auto failed = out->close()) return std::unexpected(native_fs_error(target, failed));
+    if (written != size)
+      return std::unexpected(NativeError::read(
+          archive_path, fmt::format("entry {} produced {} bytes, expected {}", quoted(name), written, size)));
+    written_.insert(*relative);
+    return {};
+  }
+
+  const fs::path& staging_;
+  const ArchiveLimits& limits_;
+  const tervane_transfer::CancellationToken& token_;
+  std::uint64_t entries_ = 0;
+  std::uint64_t expanded_ = 0;
+  std::set<std::string> written_;
+  std::array<std::uint8_t, 65'536> buffer_{};
+};
+
+}  // namespace
+
+NativeError native_fs_error(const fs::path& path, std::error_code error) {
+  return NativeError::filesystem(path, error.message());
+}
+
+std::expected<NativePublication, NativeError> publish_native_blocking(const std::vector<NativeBundle>& bundles,
+                                                                      const fs::path& natives,
+                                                                      const ArchiveLimits& limits,
+                                                                      const tervane_transfer::CancellationToken& token) {
+  if (limits.max_entries == 0 || limits.max_entry_bytes == 0 || limits.max_expanded_bytes == 0)
+    return std::unexpected(NativeError::limits_not_positive());
+  if (token.is_cancelled()) return std::unexpected(NativeError::cancelled());
+  const fs::path parent = natives.has_parent_path() ? natives.parent_path() : fs::path(".");
+  std::error_code error;
+  fs::create_directories(parent, error);
+  if (error) return std::unexpected(native_fs_error(parent, error));
+  const fs::path staging = unique_sibling(natives, "stage");
+  const fs::path backup = unique_sibling(natives, "backup");
+  fs::create_directory(staging, error);
+  if (error) return std::unexpected(native_fs_error(staging, error));
+
+  auto discard = [&] {
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+  };
+  auto extraction = std::make_unique<Extraction>(staging, limits, token);
+  for (const auto& bundle : bundles) {
+    if (auto done = extraction->bundle(bundle); !done) {
+      discard();
+      return std::unexpected(done.error());
+    }
+  }
+  if (token.is_cancelled()) {
+    discard();
+    return std::unexpected(NativeError::cancelled());
+  }
+  bool moved = false;
+  if (fs::exists(natives, error)) {
+    fs::rename(natives, backup, error);
+    if (error) {
+      discard();
+      return std::unexpected(native_fs_error(natives, error));
+    }
+    moved = true;
+  }
+  fs::rename(staging, natives, error);
+  if (error) {
+    std::error_code ignored;
+    if (moved) fs::rename(backup, natives, ignored);
+    discard();
+    return std::unexpected(native_fs_error(natives, error));
+  }
+  if (moved) {
+    if (auto failed = remove_any_path(backup)) return std::unexpected(native_fs_error(backup, failed));
+  }
+  return NativePublication{extraction->files()};
+}
+
+std::expected<NativePublication, NativeError> NativePublisher::publish(const std::vector<NativeBundle>& bundles,
+                                                                       const fs::path& natives,
+                                                                       const tervane_transfer::CancellationToken& token) const {
+  if (bundles.empty()) return NativePublication{};
+  try {
+    return publish_native_blocking(bundles, natives, limits_, token);
+  } catch (const std::exception& failure) {
+    return std::unexpected(NativeError::worker(failure.what()));
+  }
+}
+
+}  // namespace tervane_core::minecraft::install
