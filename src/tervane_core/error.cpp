@@ -113,6 +113,12 @@ ServiceError ServiceError::no_java(std::filesystem::path path) {
   return e;
 }
 
+ServiceError ServiceError::sign_in_again_at_server(std::string account_name) {
+  ServiceError e(Kind::SignInAgain, fmt::format("the account {} must sign in again", account_name));
+  e.detail_ = std::move(account_name);
+  return e;
+}
+
 ServiceError ServiceError::sign_in_not_waiting() {
   return {Kind::SignInNotWaiting, "this sign-in is no longer waiting for a choice"};
 }

@@ -112,6 +112,8 @@ class ServiceError {
   static ServiceError cancelled();
   static ServiceError no_account();
   static ServiceError sign_in_again(std::string account_name);
+  // The same case for an account of an authentication server, worded without "Microsoft".
+  static ServiceError sign_in_again_at_server(std::string account_name);
   static ServiceError no_java(std::filesystem::path path);
   static ServiceError sign_in_not_waiting();
   // `text` is the file-system error's own text; `code` is kept for callers that test it.

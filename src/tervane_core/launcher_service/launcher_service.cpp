@@ -61,6 +61,7 @@ LauncherService::~LauncherService() {
   // Then the download engine's own threads (extra connections, batch workers, abandoned reads),
   // which still use the settings and the transport.
   if (network_) network_->shutdown();
+  accounts_.reset();
   library_.reset();
   game_settings_.reset();
   settings_operations_.reset();
@@ -121,6 +122,9 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   auto game_settings = GameSettings::open(*service->instances_, layout);
   if (!game_settings) return std::unexpected(std::move(game_settings.error()));
   service->game_settings_ = std::make_unique<GameSettings>(std::move(*game_settings));
+  service->accounts_ = std::make_unique<accounts::Accounts>(
+      service->settings_, *service->network_, layout,
+      accounts::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});
   // The service owns the library, so the settlement may reach the service's parts.
   service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{
       .layout = layout,
@@ -144,6 +148,20 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->plugins_->with_network_config(service->transport_,
                                          chain ? std::optional(std::move(*chain)) : std::nullopt);
   return service;
+}
+
+std::vector<accounts::yggdrasil::AuthServer> LauncherService::auth_servers() { return accounts_->auth_servers(); }
+
+Result<accounts::yggdrasil::AuthServer> LauncherService::locate_auth_server(std::string_view typed) {
+  auto server = accounts::yggdrasil::locate_server(*transport_, typed);
+  if (!server) return std::unexpected(ServiceError(std::move(server.error())));
+  return std::move(*server);
+}
+
+Result<std::pair<std::string, std::string>> LauncherService::microsoft_sign_in(
+    const tervane_transfer::CancellationToken& cancel,
+    const std::function<void(std::string, std::string)>& show_code) {
+  return accounts_->microsoft_sign_in(cancel, show_code);
 }
 
 activity::ActivityView LauncherService::activity(std::size_t limit) const {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "tervane_core/accounts_service/sign_in.hpp"
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/clock.hpp"
 #include "tervane_core/context/context_hub.hpp"
@@ -91,6 +92,14 @@ class LauncherService {
 
   Settings& settings_operations() noexcept { return *settings_operations_; }
   GameSettings& game_settings() noexcept { return *game_settings_; }
+  accounts::Accounts& accounts() noexcept { return *accounts_; }
+
+  std::vector<accounts::yggdrasil::AuthServer> auth_servers();
+  // The server found from an address as the user typed it.
+  Result<accounts::yggdrasil::AuthServer> locate_auth_server(std::string_view typed);
+  Result<std::pair<std::string, std::string>> microsoft_sign_in(
+      const tervane_transfer::CancellationToken& cancel,
+      const std::function<void(std::string, std::string)>& show_code);
   // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
   library::InstanceLibrary& instance_library() noexcept { return *library_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
@@ -147,6 +156,7 @@ class LauncherService {
   std::shared_ptr<java::installations::Java> java_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
+  std::unique_ptr<accounts::Accounts> accounts_;
   std::unique_ptr<library::InstanceLibrary> library_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
   // Its calls run on `workers_`, which it does not own.
