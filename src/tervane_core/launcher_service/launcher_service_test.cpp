@@ -312,9 +312,9 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
   EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "runtimes" / "java-runtime-gamma"));
 
   // A retry whose operation this build does not have says so and opens no task.
-  auto copy = (*service)->retry_task({activity::RetryAction::CopyInstance{"a", "b", false}});
-  ASSERT_FALSE(copy);
-  EXPECT_EQ(copy.error().message(), "the work stopped unexpectedly: retrying copy_instance is not available yet");
+  auto restore = (*service)->retry_task({activity::RetryAction::RestoreBackup{"/b/a.zip"}});
+  ASSERT_FALSE(restore);
+  EXPECT_EQ(restore.error().message(), "the work stopped unexpectedly: retrying restore_backup is not available yet");
   EXPECT_EQ((*service)->activity(30).finished.size(), 1u);
 }
 
