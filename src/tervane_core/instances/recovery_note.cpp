@@ -33,6 +33,10 @@ std::string RecoveryNote::message() const {
       return fmt::format("the interrupted restore of snapshot {} into instance {} was undone", quoted(snapshot), id);
     case Kind::RestoreStuck:
       return fmt::format("the interrupted snapshot restore at {} could not be settled: {}", where, reason);
+    case Kind::SessionInterrupted:
+      return fmt::format("the game session of instance {} started at {} was interrupted", id, started);
+    case Kind::SessionMarkerUnusable:
+      return fmt::format("the session marker at {} cannot be used: {}", where, reason);
   }
   return {};
 }

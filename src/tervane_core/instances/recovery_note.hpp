@@ -1,5 +1,5 @@
-// RecoveryNote: one finding of the start-up recovery pass about a deletion, a snapshot restore
-// or a staged new game left behind by a stopped program. The pass logs each note and shows it to the user.
+// RecoveryNote: one finding of the start-up recovery pass about a deletion, a snapshot restore,
+// a staged new game or a game session left behind by a stopped program. The pass logs each note and shows it to the user.
 //
 //   for (const RecoveryNote& note : deletion::recover(layout, store)) log(note.message());
 #pragma once
@@ -25,6 +25,8 @@ struct RecoveryNote {
     PublishStuck,      // instance_id, path (the staging folder), reason
     RestoreRolledBack,  // instance_id, snapshot, units
     RestoreStuck,       // path (the restore work folder), reason
+    SessionInterrupted,     // instance_id, started
+    SessionMarkerUnusable,  // path (the marker file), reason
   };
 
   Kind kind{};
@@ -34,6 +36,8 @@ struct RecoveryNote {
   // Of a snapshot restore: the snapshot id and the units put back as they were.
   std::string snapshot{};
   std::vector<std::string> units{};
+  // Of an interrupted session: when its launch began, Unix seconds.
+  std::uint64_t started = 0;
 
   // A sentence for the log and the start-up notice.
   std::string message() const;
