@@ -219,18 +219,21 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
       .stopped_by_user = exit.stopped,
       .reported_start = exit.started,
   };
-  // The session is recorded even when marking the game installed fails: the play time and
-  // history must not depend on it. The first failure is the one reported.
-  std::optional<ServiceError> first;
   {
     auto store = instances->lock();
-    if (auto marked = store->mark_installed(id, true); !marked) first.emplace(std::move(marked.error()));
-    if (auto recorded = instances::history::finish_session(*store, id, started, end); !recorded && !first) {
-      first.emplace(std::move(recorded.error()));
-    }
+    if (auto recorded = record_game_end(*store, id, started, end); !recorded) return std::unexpected(recorded.error());
   }
-  if (first) return std::unexpected(std::move(*first));
   return std::move(*result);
+}
+
+Result<void> record_game_end(instances::InstanceStore& store, std::string_view id, std::uint64_t started,
+                             const instances::SessionEnd& end) {
+  // The session must not be lost because the installed mark could not be saved.
+  auto marked = store.mark_installed(id, true);
+  auto recorded = instances::history::finish_session(store, id, started, end);
+  if (!marked) return std::unexpected(ServiceError(std::move(marked.error())));
+  if (!recorded) return std::unexpected(ServiceError(std::move(recorded.error())));
+  return {};
 }
 
 }  // namespace tervane_core::launching

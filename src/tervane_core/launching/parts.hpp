@@ -12,6 +12,7 @@
 // run them on a worker thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@
 
 namespace tervane_core::instances {
 class Instances;
+class InstanceStore;
+struct SessionEnd;
 }
 namespace tervane_core::java::installations {
 class Java;
@@ -43,6 +46,12 @@ class Database;
 }
 
 namespace tervane_core::launching {
+
+// After a game ran: marks it installed and records the session (history and play time). The
+// session is recorded even when marking fails; the first failure is returned. Call with the
+// store lock held.
+Result<void> record_game_end(instances::InstanceStore& store, std::string_view id, std::uint64_t started,
+                             const instances::SessionEnd& end);
 
 struct PreparedRequest {
   launcher::LaunchRequest request;
