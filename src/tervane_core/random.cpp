@@ -1,9 +1,8 @@
 #include "tervane_core/random.hpp"
 
+#include <openssl/err.h>
 #include <openssl/rand.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace tervane_core {
@@ -11,31 +10,39 @@ namespace {
 
 class SystemRandom final : public RandomSource {
  public:
-  void fill(std::span<std::byte> out) override {
-    if (out.empty()) return;
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(out.size())) !=
-        1) {
-      // Without a working random source no temporary name or nonce can be trusted.
-      std::fputs("the system random source failed\n", stderr);
-      std::abort();
+  RandomResult<void> fill(std::span<std::byte> out) override {
+    if (out.empty()) return {};
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(out.size())) == 1) return {};
+    // Without a working random source no temporary name or nonce can be trusted: the draw fails.
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    std::string text = "the system random source failed";
+    if (code != 0) {
+      char buffer[256] = {};
+      ERR_error_string_n(code, buffer, sizeof buffer);
+      text += ": ";
+      text += buffer;
     }
+    return std::unexpected(RandomError{std::move(text), std::make_error_code(std::errc::io_error)});
   }
 };
 
 }  // namespace
 
-std::uint64_t RandomSource::next_u64() {
+RandomResult<std::uint64_t> RandomSource::next_u64() {
   std::uint64_t value = 0;
   std::byte bytes[sizeof value];
-  fill(bytes);
+  if (auto filled = fill(bytes); !filled) return std::unexpected(std::move(filled.error()));
   std::memcpy(&value, bytes, sizeof value);
   return value;
 }
 
-std::string RandomSource::hex(std::size_t bytes) {
+RandomResult<std::string> RandomSource::hex(std::size_t bytes) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string buffer(bytes, '\0');
-  fill(std::as_writable_bytes(std::span(buffer.data(), buffer.size())));
+  if (auto filled = fill(std::as_writable_bytes(std::span(buffer.data(), buffer.size()))); !filled) {
+    return std::unexpected(std::move(filled.error()));
+  }
   std::string out;
   out.reserve(bytes * 2);
   for (const char c : buffer) {
@@ -51,13 +58,14 @@ RandomSource& RandomSource::system() {
   return instance;
 }
 
-void SeededRandom::fill(std::span<std::byte> out) {
+RandomResult<void> SeededRandom::fill(std::span<std::byte> out) {
   for (auto& b : out) {
     state_ ^= state_ << 13;
     state_ ^= state_ >> 7;
     state_ ^= state_ << 17;
     b = static_cast<std::byte>(state_ & 0xFF);
   }
+  return {};
 }
 
 }  // namespace tervane_core

@@ -15,7 +15,9 @@
 
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/output_file.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::activity {
 namespace {
@@ -26,9 +28,6 @@ ServiceError io_error(std::error_code code) { return ServiceError::io(code.messa
 
 ServiceError from_persist(const storage::persist::PersistError& error) {
   // The persistence layer words its errors for documents; the log reports the system's own text.
-  if (error.code() == std::errc::illegal_byte_sequence) {
-    return ServiceError::io("stream did not contain valid UTF-8", error.code());
-  }
   if (error.code()) return io_error(error.code());
   return ServiceError::io(error.message(), error.code());
 }
@@ -50,11 +49,28 @@ std::expected<bool, std::error_code> ends_cleanly(int fd) {
 }  // namespace
 
 Result<LogContents> ActivityLog::read() const {
-  auto text = storage::persist::read_text(path_);
-  if (!text) return std::unexpected(from_persist(text.error()));
+  auto text = tervane_io::read_whole_file(path_);
+  if (!text) return std::unexpected(io_error(text.error()));
   if (!*text) return LogContents{};
-  auto lines = tervane_json::read_lines<FinishedTask>(**text);
-  return LogContents{std::move(lines.records), lines.unreadable};
+  // A line that is not UTF-8 (a torn write, a stray editor) is one unreadable line like any
+  // other; refusing the whole file for it would hide every task and stop the clearing too.
+  std::string readable;
+  readable.reserve((*text)->size());
+  std::size_t not_utf8 = 0;
+  std::string_view rest = **text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!tervane_text::is_valid_utf8(line)) {
+      ++not_utf8;
+      continue;
+    }
+    readable += line;
+    readable += '\n';
+  }
+  auto lines = tervane_json::read_lines<FinishedTask>(readable);
+  return LogContents{std::move(lines.records), lines.unreadable + not_utf8};
 }
 
 Result<void> ActivityLog::append(const FinishedTask& task) const {
@@ -92,6 +108,13 @@ Result<std::vector<FinishedTask>> ActivityLog::recent(std::optional<TaskCategory
 }
 
 Result<void> ActivityLog::compact(std::size_t keep) const {
+  // Clearing needs nothing of the old file, so a file that cannot be read can still be cleared.
+  if (keep == 0) {
+    if (auto written = storage::persist::write_text(path_, ""); !written) {
+      return std::unexpected(from_persist(written.error()));
+    }
+    return {};
+  }
   auto contents = read();
   if (!contents) return std::unexpected(std::move(contents.error()));
   const auto& tasks = contents->tasks;

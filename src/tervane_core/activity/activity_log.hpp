@@ -11,8 +11,8 @@
 //   auto newest = log.recent(TaskCategory::Install, 30);
 //   log.compact(0);                      // "clear finished tasks": an empty file
 //
-// Unreadable lines (bad JSON, unknown values, a damaged retry record) are counted and passed
-// over; they stay in the file until the next compaction drops them.
+// Unreadable lines (not UTF-8, bad JSON, unknown values, a damaged retry record) are counted
+// and passed over; they stay in the file until the next compaction drops them.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +39,9 @@ class ActivityLog {
 
   const std::filesystem::path& path() const noexcept { return path_; }
 
-  // A missing file reads as empty. Any other failure (no permission, text that is not UTF-8)
-  // is an I/O error and nothing is read.
+  // A missing file reads as empty. A line that is not UTF-8 or not a record is counted as
+  // unreadable and passed over. Any other failure (no permission) is an I/O error and nothing
+  // is read.
   Result<LogContents> read() const;
 
   // Adds one line, creating the data folder and the file when missing. When the file does not
@@ -52,7 +53,8 @@ class ActivityLog {
   Result<std::vector<FinishedTask>> recent(std::optional<TaskCategory> category, std::size_t limit) const;
 
   // Rewrites the file (through "activity.jsonl.tmp" and a rename) with only the last `keep`
-  // readable records. A failure leaves the file as it was.
+  // readable records. A failure leaves the file as it was. With `keep` 0 the old file is not
+  // read, so clearing works whatever it holds.
   Result<void> compact(std::size_t keep) const;
 
  private:

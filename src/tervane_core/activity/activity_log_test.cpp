@@ -99,17 +99,27 @@ TEST(ActivityLog, counts_unreadable_lines_and_keeps_reading) {
   EXPECT_EQ(contents->tasks[1].category, TaskCategory::Update);
 }
 
-TEST(ActivityLog, a_file_that_is_not_utf8_fails_the_read) {
+TEST(ActivityLog, a_line_that_is_not_utf8_is_skipped_and_clearing_always_works) {
   tervane_testkit::TempDir dir;
-  dir.write("activity.jsonl", "{\"label\":\"\xff\"}\n");
+  const std::string good =
+      R"({"category":"install","label":"Kept","started":1,"finished":2,"outcome":{"result":"succeeded"}})";
+  dir.write("activity.jsonl", "{\"label\":\"\xff\"}\n" + good + "\n\xc3\n");
   auto log = ActivityLog::open(dir.path());
   auto contents = log.read();
-  ASSERT_FALSE(contents.has_value());
-  EXPECT_EQ(contents.error().kind(), ServiceError::Kind::Io);
-  EXPECT_EQ(contents.error().message(), "stream did not contain valid UTF-8");
-  EXPECT_FALSE(log.recent(std::nullopt, 5).has_value());
-  EXPECT_FALSE(log.compact(0).has_value());
-  EXPECT_EQ(tervane_testkit::file_contents(log.path()), "{\"label\":\"\xff\"}\n");
+  ASSERT_TRUE(contents.has_value()) << contents.error().message();
+  EXPECT_EQ(contents->unreadable, 2u);
+  ASSERT_EQ(contents->tasks.size(), 1u);
+  EXPECT_EQ(contents->tasks[0].label, TaskLabel::text("Kept"));
+  EXPECT_EQ(log.recent(std::nullopt, 5)->size(), 1u);
+
+  ASSERT_TRUE(log.compact(0).has_value());
+  EXPECT_EQ(tervane_testkit::file_contents(log.path()), "");
+
+  // Clearing does not depend on reading the old file at all.
+  dir.write("activity.jsonl", good + "\n");
+  std::filesystem::permissions(log.path(), std::filesystem::perms::none);
+  EXPECT_TRUE(log.compact(0).has_value());
+  EXPECT_EQ(tervane_testkit::file_contents(log.path()), "");
 }
 
 TEST(ActivityLog, an_append_after_a_cut_short_line_starts_a_line_of_its_own) {

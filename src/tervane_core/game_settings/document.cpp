@@ -147,9 +147,10 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
     return std::unexpected(GameSettingsError::invalid("options.txt changed during preparation"));
   }
 
-  const std::uint64_t number = random.next_u64();
+  const auto number = random.next_u64();
+  if (!number) return std::unexpected(GameSettingsError::io(number.error().message, number.error().code));
   const std::filesystem::path folder = path.parent_path();
-  const std::filesystem::path temporary = folder / fmt::format(".tervane-options-{:016x}.tmp", number);
+  const std::filesystem::path temporary = folder / fmt::format(".tervane-options-{:016x}.tmp", *number);
 
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(last_os_error());

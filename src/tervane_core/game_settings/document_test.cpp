@@ -42,8 +42,8 @@ TEST(Document, round_trips_and_set_changes_only_the_lines_of_its_key_for_generat
   SeededRandom random(42);
   for (int round = 0; round < 500; ++round) {
     std::string text;
-    const auto length = random.next_u64() % 24;
-    for (std::uint64_t i = 0; i < length; ++i) text += pieces[random.next_u64() % std::size(pieces)];
+    const auto length = random.next_u64().value() % 24;
+    for (std::uint64_t i = 0; i < length; ++i) text += pieces[random.next_u64().value() % std::size(pieces)];
     auto document = Document::parse(text).value();
     ASSERT_EQ(document.text(), text);
 
@@ -133,9 +133,10 @@ TEST_F(OptionsFileTest, publish_replaces_only_the_expected_state) {
 class WritesTheFileMeanwhile final : public RandomSource {
  public:
   WritesTheFileMeanwhile(tervane_testkit::TempDir& dir) : dir_(dir) {}
-  void fill(std::span<std::byte> out) override {
+  RandomResult<void> fill(std::span<std::byte> out) override {
     dir_.write("options.txt", "fov:0.25\n");
     std::fill(out.begin(), out.end(), std::byte{0xAB});
+    return {};
   }
 
  private:
@@ -151,11 +152,29 @@ TEST_F(OptionsFileTest, publish_never_overwrites_a_change_made_meanwhile_and_lea
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+class NoRandomness final : public RandomSource {
+ public:
+  RandomResult<void> fill(std::span<std::byte>) override {
+    return std::unexpected(RandomError{"the system random source failed", std::make_error_code(std::errc::io_error)});
+  }
+};
+
+TEST_F(OptionsFileTest, publish_fails_with_io_when_the_random_source_fails_and_leaves_the_file) {
+  dir.write("options.txt", "fov:0\n");
+  NoRandomness random;
+  auto refused = publish(path, std::string("fov:0\n"), "fov:1\n", random);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), GameSettingsError::Kind::Io);
+  EXPECT_EQ(refused.error().message(), "the system random source failed");
+  EXPECT_EQ(file_contents(path), "fov:0\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST_F(OptionsFileTest, publish_reports_a_temporary_name_already_taken) {
   dir.write("options.txt", "fov:0\n");
   SeededRandom random(7);
   SeededRandom same(7);
-  dir.write(fmt::format(".tervane-options-{:016x}.tmp", same.next_u64()), "someone else's");
+  dir.write(fmt::format(".tervane-options-{:016x}.tmp", same.next_u64().value()), "someone else's");
   auto refused = publish(path, std::string("fov:0\n"), "fov:1\n", random);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), GameSettingsError::Kind::Io);

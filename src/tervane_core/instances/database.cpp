@@ -1,5 +1,6 @@
 // The database half of the instance store: opening `launcher.db`, the one-time import of
 // `library.json`, reading the library and saving it whole.
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -174,6 +175,7 @@ StoreResult<InstanceStore> InstanceStore::open(const storage::Layout& layout) {
   const bool rebuilt = opened->set_aside.has_value();
   InstanceStore store(std::move(layout), std::make_unique<Database>(std::move(opened->database)),
                       std::move(opened->set_aside), rebuilt);
+  for (auto& preset : opened->presets_set_aside) store.presets_set_aside_.push_back(std::move(preset.name));
   if (auto loaded = store.load(); !loaded) return std::unexpected(loaded.error());
   return store;
 }
@@ -202,6 +204,9 @@ StoreResult<void> InstanceStore::load() {
       if (!preserved_) preserved_ = loaded->recovery.moved_to;
     }
     imported = std::move(loaded->document);
+    // The database keys games by id: a second record of an id would fail the save below, and
+    // with it every start. The first one is kept, as a reader of the list would take it.
+    drop_duplicate_ids(imported);
     // Held back before the save below, which writes them into the database with the rest.
     hold_back_unusable(imported);
   }
@@ -214,6 +219,21 @@ StoreResult<void> InstanceStore::load() {
     if (ec) return std::unexpected(StoreError::io(IoError::at(document, ec)));
   }
   return {};
+}
+
+void InstanceStore::drop_duplicate_ids(Index& index) {
+  std::vector<InstanceRecord> kept;
+  kept.reserve(index.instances.size());
+  for (InstanceRecord& record : index.instances) {
+    const bool seen = std::any_of(kept.begin(), kept.end(),
+                                  [&](const InstanceRecord& earlier) { return earlier.id == record.id; });
+    if (!seen) {
+      kept.push_back(std::move(record));
+    } else if (std::find(duplicate_ids_.begin(), duplicate_ids_.end(), record.id) == duplicate_ids_.end()) {
+      duplicate_ids_.push_back(record.id);
+    }
+  }
+  index.instances = std::move(kept);
 }
 
 void InstanceStore::hold_back_unusable(Index& index) {

@@ -89,6 +89,11 @@ class InstanceStore {
   // The stored records this open kept out of the library, in stored order; the start-up
   // recovery pass reports them.
   std::span<const HeldBackRecord> held_back() const noexcept { return held_back_; }
+  // Ids that `library.json` listed more than once; only the first record of each was imported.
+  std::span<const std::string> duplicate_ids() const noexcept { return duplicate_ids_; }
+  // Names of the game-options presets whose stored text the database migration set aside
+  // (kept in the table `game_settings_presets_broken`).
+  std::span<const std::string> presets_set_aside() const noexcept { return presets_set_aside_; }
 
   // --- Lookups (no save) ---
   // Valid until the next change, like the views above.
@@ -130,6 +135,8 @@ class InstanceStore {
   StoreResult<Index> read() const;
   StoreResult<void> save(Index index);
 
+  // Keeps the first record of every id of an imported index.
+  void drop_duplicate_ids(Index& index);
   // Splits the usable records from those held back.
   void hold_back_unusable(Index& index);
   bool is_held_back(std::string_view id) const noexcept;
@@ -143,6 +150,8 @@ class InstanceStore {
   Index index_;
   std::optional<std::filesystem::path> preserved_;
   std::vector<HeldBackRecord> held_back_;
+  std::vector<std::string> duplicate_ids_;
+  std::vector<std::string> presets_set_aside_;
   std::unique_ptr<storage::Database> connection_;
   std::function<void()> announce_;
   bool rebuilt_ = false;

@@ -227,6 +227,26 @@ TEST_F(StoreTest, ImportHoldsBackRecordsThatCannotNameFolders) {
   EXPECT_EQ(again.held_back()[0].record.id, "../../outside");
 }
 
+TEST_F(StoreTest, ImportKeepsTheFirstRecordOfAnIdListedTwice) {
+  dir_.write("data/library.json", R"({"instances":[
+    {"id": "pack", "name": "First", "game_version": "1.21"},
+    {"id": "other", "name": "Other", "game_version": "1.21"},
+    {"id": "pack", "name": "Second", "game_version": "1.20"},
+    {"id": "pack", "name": "Third", "game_version": "1.19"}]})");
+  InstanceStore store = open();
+  EXPECT_EQ(ids_of(store), (std::vector<std::string>{"pack", "other"}));
+  EXPECT_EQ(store.get("pack")->name, "First");
+  EXPECT_EQ(std::vector<std::string>(store.duplicate_ids().begin(), store.duplicate_ids().end()),
+            std::vector<std::string>{"pack"});
+  EXPECT_TRUE(fs::exists(root() / "library.json.imported"));
+  EXPECT_EQ(user_version(db_file()), 6u);
+
+  // Reported by the open that imported, not by later ones.
+  InstanceStore again = open();
+  EXPECT_EQ(ids_of(again), (std::vector<std::string>{"pack", "other"}));
+  EXPECT_TRUE(again.duplicate_ids().empty());
+}
+
 TEST_F(StoreTest, WritesRowsAsTheTablesSay) {
   InstanceStore store = open();
   auto created = store.create({.name = "A", .game_version = "1.21.1"}, std::numeric_limits<std::uint64_t>::max());

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <utility>
+#include <variant>
+
+#include <fmt/format.h>
 
 #include "tervane_core/launcher_service/current.hpp"
 #include "tervane_core/version.hpp"
@@ -68,6 +71,8 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   auto settings = settings::SettingsStore::open(layout, std::move(options.endpoints));
   if (!settings) return std::unexpected(ServiceError(std::move(settings.error())));
   auto log = activity::ActivityLog::open(layout);
+  // Before anything is built on the stores: no operation may meet a half-finished one.
+  service->recovery_notes_ = startup_notes(layout, *store, *settings, log);
 
   (void)tervane_transfer::sweep_partials(layout.partial_downloads(), stale_partials);
   // A failed settlement is tried again by the next operation that changes the library.
@@ -98,6 +103,23 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->game_settings_ = std::make_unique<GameSettings>(std::move(*game_settings));
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   return service;
+}
+
+activity::ActivityView LauncherService::activity(std::size_t limit) const {
+  return tasks_->view(limit, network_->traffic());
+}
+
+Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
+  // The operation registers the token with its task, so the retry can be paused and cancelled.
+  tervane_transfer::CancellationToken token;
+  if (const auto* java = std::get_if<activity::RetryAction::InstallJava>(&action.value)) {
+    auto installed = java_->install_java_from(java->source, java->major, java->build, std::move(token));
+    if (!installed) return std::unexpected(std::move(installed.error()));
+    return {};
+  }
+  // The services of the other actions are not part of this build; each one's retry arrives
+  // with its operation.
+  return std::unexpected(ServiceError::unexpected(fmt::format("retrying {} is not available yet", action.action())));
 }
 
 }  // namespace tervane_core::launcher_service

@@ -1,11 +1,13 @@
 // LauncherService: the core's composition root, the one object the application and the pages
 // hold. `open` opens a data folder in a fixed order (writer lock, launcher database and
-// instance store, settings, activity log, partial-download sweep, current game, context hub,
-// network, task board, then the services built on those handles) and the service owns every
-// part afterwards, together with the worker pool the core's blocking work runs on.
+// instance store, settings, activity log, the start-up recovery passes, partial-download
+// sweep, current game, context hub, network, task board, then the services built on those
+// handles) and the service owns every part afterwards, together with the worker pool the
+// core's blocking work runs on.
 //
 //   auto service = LauncherService::open({.root = data_root});
 //   if (!service) return report(service.error());   // DataInUse while another launcher runs
+//   for (const auto& note : (*service)->recovery_notes()) log_info("start-up recovery: {}", note.debug());
 //   (*service)->settings_operations().set_auto_update(true);
 //
 // Parts are released in a fixed order when the service goes: the worker pool first (its jobs
@@ -31,6 +33,7 @@
 #include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
+#include "tervane_core/launcher_service/startup_notes.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/random.hpp"
 #include "tervane_core/settings/settings_store.hpp"
@@ -80,6 +83,20 @@ class LauncherService {
   GameSettings& game_settings() noexcept { return *game_settings_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
 
+  // What the start-up recovery passes settled or could not settle, in the order of the passes;
+  // the application logs each and shows them to the user.
+  const std::vector<RecoveryNote>& recovery_notes() const noexcept { return recovery_notes_; }
+
+  // The activity page's snapshot: running tasks, the newest `limit` finished ones, and the
+  // shared connection budget's traffic read just before.
+  activity::ActivityView activity(std::size_t limit) const;
+
+  // Runs the operation a finished task's retry action names again, with its stored inputs and
+  // a new cancellation token, as a new task of its own; gives that operation's error unchanged.
+  // Actions of operations this build does not have yet (games, content, copies, backups,
+  // modpacks) are refused with `Unexpected`.
+  Result<void> retry_task(const activity::RetryAction& action);
+
  private:
   LauncherService(storage::Layout layout, storage::RootLock lock);
 
@@ -93,6 +110,7 @@ class LauncherService {
   std::unique_ptr<instances::Instances> instances_;
   std::optional<context::ContextHub> context_;
   std::unique_ptr<activity::Tasks> tasks_;
+  std::vector<RecoveryNote> recovery_notes_;
   std::optional<network::Network> network_;
   std::shared_ptr<java::installations::Java> java_;
   std::unique_ptr<Settings> settings_operations_;

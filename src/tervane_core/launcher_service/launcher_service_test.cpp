@@ -2,11 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "tervane_core/instances/deletion.hpp"
+#include "tervane_core/instances/instance_store.hpp"
+#include "tervane_core/instances/staged.hpp"
+#include "tervane_core/storage/sqlite.hpp"
+#include "tervane_testkit/file_contents.hpp"
+#include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/test_authority.hpp"
+#include "tervane_transfer/http_transport.hpp"
 #include "tervane_transfer/file_transport.hpp"
 #include "tervane_transfer/resume_note.hpp"
 
@@ -19,6 +34,7 @@ class LauncherServiceTest : public testing::Test {
  protected:
   LauncherServiceOptions options(fs::path root) {
     return {.root = std::move(root),
+            .endpoints = {},
             .clock = &clock_,
             .transport = std::make_shared<tervane_transfer::FileTransport>(),
             .workers = {.workers = 1, .max_blocking_threads = 2}};
@@ -93,6 +109,239 @@ TEST_F(LauncherServiceTest, sweeps_stale_partial_downloads_and_keeps_recent_ones
   ASSERT_TRUE(LauncherService::open(options(root)));
   EXPECT_FALSE(fs::exists(old_part));
   EXPECT_TRUE(fs::exists(new_part));
+}
+
+using Kind = RecoveryNote::Kind;
+
+std::vector<Kind> kinds_of(const std::vector<RecoveryNote>& notes) {
+  std::vector<Kind> kinds;
+  for (const auto& note : notes) kinds.push_back(note.kind);
+  return kinds;
+}
+
+// A data folder as a launcher killed in the middle of everything leaves it.
+void prepare_interrupted_folder(const fs::path& root) {
+  const storage::Layout layout(root);
+  {
+    auto store = instances::InstanceStore::open(layout);
+    ASSERT_TRUE(store) << store.error().message();
+    ASSERT_TRUE(store->create({.name = "Kept", .game_version = "1.21"}, 1));
+    ASSERT_TRUE(store->create({.name = "Gone", .game_version = "1.21"}, 1));
+    // Games whose folders went missing: one never played, one played.
+    ASSERT_TRUE(store->create({.name = "Fresh", .game_version = "1.21"}, 1));
+    ASSERT_TRUE(store->create({.name = "Played", .game_version = "1.21"}, 1));
+    ASSERT_TRUE(store->record_session("played", 10, 60));
+    fs::remove_all(layout.profile("fresh"));
+    fs::remove_all(layout.profile("played"));
+    fs::create_directories(layout.game("kept"));
+    fs::create_directories(layout.game("gone"));
+    // A restore into "kept" stopped after it swapped options.txt.
+    std::ofstream(layout.game("kept") / "options.txt") << "half restored";
+    const fs::path restore = layout.operations() / "restore-kept-snapshot-1";
+    fs::create_directories(restore / "old");
+    std::ofstream(restore / "old" / "options.txt") << "before";
+    std::ofstream(restore / "restore.json")
+        << R"({"schema":1,"instance_id":"kept","snapshot":"snapshot-1","units":["options.txt"]})";
+
+    // Deletions stopped after the folder moved aside: one before its record went, one after.
+    auto keep = instances::Deletion::begin(layout, *store->get("kept"), 5);
+    ASSERT_TRUE(keep && keep->quarantine());
+    auto gone = instances::Deletion::begin(layout, *store->get("gone"), 5);
+    ASSERT_TRUE(gone && gone->quarantine());
+    ASSERT_TRUE(store->remove("gone"));
+
+    // A copy stopped after its record was written, before its folder was put in place.
+    auto staged = instances::Staged::claim(*store, "copy", "Copy");
+    ASSERT_TRUE(staged) << staged.error().message();
+    fs::create_directories(staged->game_dir());
+    std::ofstream(staged->game_dir() / "options.txt") << "copied";
+    ASSERT_TRUE(staged->mark_ready());
+    ASSERT_TRUE(store->create_as(staged->id(), {.name = "Copy", .game_version = "1.21"}, {}, true, 2));
+  }
+  {
+    // A record no folder can be named after, and a version-5 database with a preset that is not JSON.
+    auto db = storage::Database::open(layout.database());
+    ASSERT_TRUE(db->run(
+        "INSERT INTO instances (position, id, name, game_version, loader, favorite, created_at, play_seconds, "
+        "installed, jvm_arguments) VALUES (9, '../bad', 'Bad', '1.21', 'vanilla', 0, 1, 0, 0, '[]')"));
+    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('Good', '{}')"));
+    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('Torn', '{\"fov\": ')"));
+    ASSERT_TRUE(db->set_user_version(5));
+  }
+  // A launch of "kept" the launcher died in.
+  fs::create_directories(layout.sessions());
+  std::ofstream(layout.sessions() / "kept.json") << R"({"schema":1,"instance_id":"kept","started":42})";
+  std::ofstream(layout.settings()) << "{broken";
+  std::ofstream(layout.activity_log())
+      << R"({"category":"install","label":"Kept","started":1,"finished":2,"outcome":{"result":"succeeded"}})"
+      << "\nnot a record\n\xff\xfe\n";
+}
+
+TEST_F(LauncherServiceTest, settles_an_interrupted_folder_with_notes_in_pass_order_and_then_works) {
+  const auto root = dir_.path() / "data";
+  prepare_interrupted_folder(root);
+  if (HasFatalFailure()) return;
+  const storage::Layout layout(root);
+
+  auto service = LauncherService::open(options(root));
+  ASSERT_TRUE(service) << service.error().message();
+  const auto& notes = (*service)->recovery_notes();
+  EXPECT_EQ(kinds_of(notes), (std::vector<Kind>{Kind::DeleteCompleted, Kind::DeleteRolledBack, Kind::RestoreRolledBack,
+                                                Kind::PublishCompleted, Kind::PresetSetAside, Kind::RecordHeldBack,
+                                                Kind::SettingsRecovered, Kind::ActivityLogSkipped,
+                                                Kind::SessionInterrupted}));
+  ASSERT_EQ(notes.size(), 9u);
+  EXPECT_EQ(notes[8].debug(), R"(SessionInterrupted { instance_id: "kept", started: 42 })");
+  EXPECT_FALSE(fs::exists(layout.sessions() / "kept.json"));
+  EXPECT_EQ(notes[0].debug(), R"(DeleteCompleted { instance_id: "gone" })");
+  EXPECT_EQ(notes[2].debug(), R"(RestoreRolledBack { instance_id: "kept", snapshot: "snapshot-1", units: ["options.txt"] })");
+  EXPECT_EQ(notes[4].preset, "Torn");
+  EXPECT_EQ(notes[5].instance_id, "../bad");
+  EXPECT_EQ(notes[6].debug(), "SettingsRecovered { preserved: \"" + (root / "settings.json.broken").string() + "\" }");
+  EXPECT_EQ(notes[7].message(), "2 lines of the activity log could not be read and were skipped");
+
+  // Every piece of work is settled on disk.
+  EXPECT_EQ(tervane_testkit::file_contents(layout.game("kept") / "options.txt"), "before");
+  EXPECT_EQ(tervane_testkit::file_contents(layout.game("copy") / "options.txt"), "copied");
+  EXPECT_FALSE(fs::exists(layout.profile("gone")));
+  EXPECT_TRUE(fs::is_directory(layout.game("fresh")));
+  EXPECT_FALSE(fs::exists(layout.profile("played")));
+  EXPECT_TRUE(fs::is_empty(layout.operations()));
+
+  // And the service works on it.
+  auto& launcher = **service;
+  std::vector<std::string> ids;
+  for (const auto& record : launcher.instances().lock()->instances()) ids.push_back(record.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"kept", "fresh", "played", "copy"}));
+  ASSERT_TRUE(launcher.settings_operations().set_auto_update(false));
+  EXPECT_EQ(launcher.activity(30).finished.size(), 1u);
+  ASSERT_TRUE(launcher.tasks().clear_finished());
+  auto presets = launcher.game_settings().settings_presets();
+  ASSERT_TRUE(presets) << presets.error().message();
+  ASSERT_EQ(presets->size(), 1u);
+  EXPECT_EQ((*presets)[0].name, "Good");
+
+  // What is settled stays settled; what is held back is told again.
+  service->reset();
+  auto again = LauncherService::open(options(root));
+  ASSERT_TRUE(again) << again.error().message();
+  EXPECT_EQ(kinds_of((*again)->recovery_notes()), std::vector<Kind>{Kind::RecordHeldBack});
+}
+
+TEST_F(LauncherServiceTest, an_imported_library_with_an_id_twice_opens_and_tells_the_duplicate) {
+  const auto root = dir_.path() / "data";
+  fs::create_directories(root);
+  std::ofstream(root / "library.json") << R"({"instances":[{"id":"a","name":"A","game_version":"1.21"},
+                                                          {"id":"a","name":"B","game_version":"1.20"}]})";
+  auto service = LauncherService::open(options(root));
+  ASSERT_TRUE(service) << service.error().message();
+  ASSERT_EQ((*service)->recovery_notes().size(), 1u);
+  const RecoveryNote& note = (*service)->recovery_notes()[0];
+  EXPECT_EQ(note.kind, Kind::DuplicateRecord);
+  EXPECT_EQ(note.message(), "instance \"a\" is listed more than once in " + (root / "library.json.imported").string() +
+                                "; only the first was imported");
+  EXPECT_TRUE(fs::exists(root / "library.json.imported"));
+  EXPECT_EQ((*service)->instances().lock()->get("a")->name, "A");
+}
+
+TEST_F(LauncherServiceTest, a_damaged_database_is_kept_aside_and_the_unknown_game_folders_are_named) {
+  const auto root = dir_.path() / "data";
+  dir_.write("data/launcher.db", std::string(4096, 'j'));
+  for (const char* folder : {"profiles/zeta/game", "profiles/alpha", "profiles/.hidden"}) {
+    fs::create_directories(root / folder);
+  }
+  dir_.write("data/profiles/a-file", "not a folder");
+  auto service = LauncherService::open(options(root));
+  ASSERT_TRUE(service) << service.error().message();
+  ASSERT_EQ((*service)->recovery_notes().size(), 1u);
+  EXPECT_EQ((*service)->recovery_notes()[0].debug(),
+            "LibraryRecovered { preserved: \"" + (root / "launcher.db.broken").string() +
+                "\", candidates: [\"alpha\", \"zeta\"] }");
+}
+
+TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loopback_mirror) {
+  tervane_testkit::TestAuthority authority;
+  tervane_testkit::GameMirrorServer mirror(authority);
+  auto opening = options(dir_.path() / "data");
+  mirror.point(opening.endpoints);
+  tervane_transfer::HttpTransportOptions transport;
+  transport.ca_file = authority.ca_file();
+  auto https = tervane_transfer::HttpTransport::create(transport);
+  ASSERT_TRUE(https);
+  opening.transport = std::make_shared<tervane_transfer::HttpTransport>(std::move(*https));
+  auto service = LauncherService::open(std::move(opening));
+  ASSERT_TRUE(service) << service.error().message();
+
+  const activity::RetryAction java{activity::RetryAction::InstallJava{17, settings::JavaSource::Mojang, {}}};
+  ASSERT_TRUE((*service)->retry_task(java));
+  auto finished = (*service)->activity(30).finished;
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished[0].outcome, activity::TaskOutcome::succeeded());
+  EXPECT_EQ(finished[0].retry, java);
+  EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "runtimes" / "java-runtime-gamma"));
+
+  // A retry whose operation this build does not have says so and opens no task.
+  auto copy = (*service)->retry_task({activity::RetryAction::CopyInstance{"a", "b", false}});
+  ASSERT_FALSE(copy);
+  EXPECT_EQ(copy.error().message(), "the work stopped unexpectedly: retrying copy_instance is not available yet");
+  EXPECT_EQ((*service)->activity(30).finished.size(), 1u);
+}
+
+// The second launcher is this test program started again with only the child test selected.
+TEST_F(LauncherServiceTest, a_second_launcher_process_is_refused_and_the_first_keeps_working) {
+  const auto root = dir_.path() / "data";
+  auto service = LauncherService::open(options(root));
+  ASSERT_TRUE(service) << service.error().message();
+  ASSERT_TRUE((*service)->settings_operations().set_auto_update(false));
+  const std::string settings_before = tervane_testkit::file_contents(root / "settings.json");
+  const auto database_written = fs::last_write_time(root / "launcher.db");
+  const fs::path answer = dir_.path() / "answer";
+
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  environment.push_back("TERVANE_SECOND_LAUNCHER_ROOT=" + root.string());
+  environment.push_back("TERVANE_SECOND_LAUNCHER_ANSWER=" + answer.string());
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string copy = program;
+  std::string filter = "--gtest_filter=SecondLauncher.*";
+  char* argv[] = {copy.data(), filter.data(), nullptr};
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::execve(program.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(tervane_testkit::file_contents(answer),
+            "launcher data at " + root.string() + " is already in use; close the other launcher and retry");
+  EXPECT_EQ(tervane_testkit::file_contents(root / "settings.json"), settings_before);
+  EXPECT_EQ(fs::last_write_time(root / "launcher.db"), database_written);
+
+  ASSERT_TRUE((*service)->settings_operations().set_auto_update(true));
+  auto created = (*service)->instances().lock()->create({.name = "After", .game_version = "1.21"}, 3);
+  EXPECT_TRUE(created) << created.error().message();
+  EXPECT_TRUE((*service)->activity(30).active.empty());
+}
+
+TEST(SecondLauncher, OpensAFolderInUse) {
+  const char* root = std::getenv("TERVANE_SECOND_LAUNCHER_ROOT");
+  const char* answer = std::getenv("TERVANE_SECOND_LAUNCHER_ANSWER");
+  if (!root || !answer) GTEST_SKIP() << "started by a_second_launcher_process_is_refused_and_the_first_keeps_working";
+  LauncherServiceOptions options;
+  options.root = root;
+  options.transport = std::make_shared<tervane_transfer::FileTransport>();
+  auto service = LauncherService::open(std::move(options));
+  std::ofstream(answer) << (service ? std::string("opened") : service.error().message());
+  ASSERT_FALSE(service);
+  EXPECT_EQ(service.error().kind(), ServiceError::Kind::DataInUse);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace tervane_core::launching {
 
 using instances::IoError;
-using instances::RecoveryNote;
+using storage::RecoveryNote;
 
 tervane_json::Record<MarkerFile> json_record(tervane_json::Tag<MarkerFile>) {
   return tervane_json::Record<MarkerFile>("struct MarkerFile")

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tervane_core/instances/io_error.hpp"
-#include "tervane_core/instances/recovery_note.hpp"
+#include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_json/record.hpp"
 
 namespace tervane_core::storage {
@@ -65,7 +65,7 @@ class SessionMarker {
 // appending the interrupted session to the game's history and removing the marker (kept when
 // the append failed), or `SessionMarkerUnusable` for a marker that cannot be read or comes from
 // a newer launcher, which stays in place. A missing folder gives no notes.
-std::vector<instances::RecoveryNote> settle_sessions(const storage::Layout& layout,
+std::vector<storage::RecoveryNote> settle_sessions(const storage::Layout& layout,
                                                      const instances::InstanceStore& store);
 
 }  // namespace tervane_core::launching

@@ -14,7 +14,7 @@ namespace tervane_core::launching {
 namespace {
 
 namespace fs = std::filesystem;
-using instances::RecoveryNote;
+using storage::RecoveryNote;
 using instances::SessionEvent;
 using instances::SessionOutcome;
 
@@ -77,7 +77,7 @@ TEST_F(MarkerTest, SettlesLeftoversInPathOrder) {
   EXPECT_EQ(notes[3].kind, RecoveryNote::Kind::SessionInterrupted);  // a deleted game still gets its note
   EXPECT_EQ(notes[3].instance_id, "gone");
   EXPECT_EQ(notes[4].kind, RecoveryNote::Kind::SessionMarkerUnusable);
-  EXPECT_EQ(notes[0].message(), "the game session of instance \"a\" started at 100 was interrupted");
+  EXPECT_EQ(notes[0].debug(), R"(SessionInterrupted { instance_id: "a", started: 100 })");
 
   const auto a = instances::HistoryLog::for_instance(root(), "a").sessions();
   ASSERT_TRUE(a);

@@ -72,11 +72,37 @@ CREATE TABLE IF NOT EXISTS world_map_annotations (
 );
 )sql";
 
-// Version 5 stored a preset's settings as the bare values object; version 6 wraps it. A text
-// that is not JSON fails the statement, and with it the whole migration.
+// Version 5 stored a preset's settings as the bare values object; version 6 wraps it. Rows
+// that are not JSON are set aside first: the rewrap would fail on them, and with it every start.
 constexpr std::string_view kRewrapPresets =
     "UPDATE game_settings_presets "
     "SET settings = json_object('values', json(settings), 'excluded', json_array())";
+
+constexpr std::string_view kUnreadablePreset = "(typeof(settings) <> 'text' OR NOT json_valid(settings))";
+
+// Moves the preset rows that are not JSON into `broken_presets_table`, text unchanged, inside
+// the caller's transaction; gives their names and ids.
+std::expected<std::vector<SetAsidePreset>, SqliteError> set_aside_presets(Database& db) {
+  std::vector<SetAsidePreset> found;
+  auto rows = db.prepare(fmt::format("SELECT id, name FROM game_settings_presets WHERE {} ORDER BY id",
+                                     kUnreadablePreset));
+  if (!rows) return std::unexpected(rows.error());
+  while (true) {
+    auto step = rows->step();
+    if (!step) return std::unexpected(step.error());
+    if (!*step) break;
+    found.push_back({rows->column_int64(0), rows->column_text(1)});
+  }
+  if (found.empty()) return found;
+  const std::string moves = fmt::format(
+      "CREATE TABLE IF NOT EXISTS {0} (id INTEGER NOT NULL, name TEXT, revision INTEGER, settings);"
+      "INSERT INTO {0} (id, name, revision, settings) "
+      "SELECT id, name, revision, settings FROM game_settings_presets WHERE {1};"
+      "DELETE FROM game_settings_presets WHERE {1};",
+      broken_presets_table, kUnreadablePreset);
+  if (auto moved = db.execute(moves); !moved) return std::unexpected(moved.error());
+  return found;
+}
 
 // The copy keeps the file as it was before the columns were added. Best effort.
 void back_up_once(const std::filesystem::path& file, std::string_view suffix) {
@@ -131,6 +157,13 @@ std::string DatabaseError::message() const {
 
 std::expected<Database, DatabaseError> open(const std::filesystem::path& file,
                                             std::chrono::milliseconds busy_timeout) {
+  auto opened = open_migrated(file, busy_timeout);
+  if (!opened) return std::unexpected(std::move(opened.error()));
+  return std::move(opened->database);
+}
+
+std::expected<Opened, DatabaseError> open_migrated(const std::filesystem::path& file,
+                                                   std::chrono::milliseconds busy_timeout) {
   auto db = Database::open(file, {.busy_timeout = busy_timeout});
   if (!db) return fail(db.error());
 
@@ -147,7 +180,7 @@ std::expected<Database, DatabaseError> open(const std::filesystem::path& file,
 
   const bool rewrap = *version == 5;
   const bool raise = *version != 0 && *version != current_version;
-  if (!rewrap && !raise && *has_tuning && *has_source) return std::move(*db);
+  if (!rewrap && !raise && *has_tuning && *has_source) return Opened{std::move(*db), std::nullopt, {}};
 
   // Backups first: they copy the file, which must not hold half a transaction.
   if (!*has_tuning && *version == 1) back_up_once(db->file(), ".v1");
@@ -158,7 +191,11 @@ std::expected<Database, DatabaseError> open(const std::filesystem::path& file,
   // same rows.
   auto tx = db->begin();
   if (!tx) return fail(tx.error());
+  std::vector<SetAsidePreset> set_aside;
   if (rewrap) {
+    auto moved = set_aside_presets(*db);
+    if (!moved) return fail(moved.error());
+    set_aside = std::move(*moved);
     if (auto done = db->execute(kRewrapPresets); !done) return fail(done.error());
   }
   if (!*has_tuning) {
@@ -175,13 +212,13 @@ std::expected<Database, DatabaseError> open(const std::filesystem::path& file,
     if (auto done = db->set_user_version(current_version); !done) return fail(done.error());
   }
   if (auto committed = tx->commit(); !committed) return fail(committed.error());
-  return std::move(*db);
+  return Opened{std::move(*db), std::nullopt, std::move(set_aside)};
 }
 
 std::expected<Opened, DatabaseError> open_or_replace(const std::filesystem::path& file,
                                                      std::chrono::milliseconds busy_timeout) {
-  auto opened = open(file, busy_timeout);
-  if (opened) return Opened{std::move(*opened), std::nullopt};
+  auto opened = open_migrated(file, busy_timeout);
+  if (opened) return std::move(*opened);
 
   const SqliteError* failure = opened.error().sqlite_error();
   if (failure == nullptr || !failure->is_damaged()) return std::unexpected(opened.error());
@@ -192,7 +229,7 @@ std::expected<Opened, DatabaseError> open_or_replace(const std::filesystem::path
 
   auto fresh = open(file, busy_timeout);
   if (!fresh) return std::unexpected(fresh.error());
-  return Opened{std::move(*fresh), std::move(*moved)};
+  return Opened{std::move(*fresh), std::move(*moved), {}};
 }
 
 }  // namespace tervane_core::storage::database

@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -55,6 +57,16 @@ class DatabaseError {
   std::variant<SqliteError, std::uint32_t, SetAsideFailure> payload_;
 };
 
+// Where the migration to version 6 keeps preset rows whose settings are not JSON, text
+// unchanged, so that one damaged row does not stop every start.
+inline constexpr std::string_view broken_presets_table = "game_settings_presets_broken";
+
+struct SetAsidePreset {
+  std::int64_t id = 0;
+  std::string name;
+  bool operator==(const SetAsidePreset&) const = default;
+};
+
 // Opens the file (created when missing) and migrates it to `current_version`. Any failure
 // closes the connection; steps already done stay done and the next open resumes the rest.
 // `busy_timeout` is how long the open waits for another connection's lock.
@@ -66,7 +78,14 @@ struct Opened {
   Database database;
   // Where the damaged file was moved, when it was.
   std::optional<std::filesystem::path> set_aside;
+  // The preset rows this migration moved to `broken_presets_table`.
+  std::vector<SetAsidePreset> presets_set_aside;
 };
+
+// `open`, also telling which preset rows the migration set aside.
+std::expected<Opened, DatabaseError> open_migrated(
+    const std::filesystem::path& file,
+    std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
 
 // `open`, and when SQLite says the existing file is not a database or is corrupt (and only
 // then), moves it to the first free ".broken" name and opens a new, empty database in its

@@ -101,30 +101,37 @@ TEST(Database, VersionFivePresetsAreRewrappedOnce) {
   }
 }
 
-TEST(Database, MalformedPresetStopsTheMigrationWithNothingDone) {
+TEST(Database, MalformedPresetIsSetAsideAndTheMigrationFinishes) {
   tervane_testkit::TempDir dir;
   const auto file = dir.path() / "launcher.db";
   ASSERT_TRUE(database::open(file));
   {
     auto db = Database::open(file);
     ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('a', '{}')"));
-    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('b', 'oops')"));
+    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, revision, settings) VALUES ('b', 3, 'oops')"));
+    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('c', x'7b7d')"));
     ASSERT_TRUE(db->set_user_version(5));
   }
-  auto failed = database::open(file);
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().kind(), database::DatabaseError::Kind::Sqlite);
+  auto opened = database::open_or_replace(file);
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_FALSE(opened->set_aside);
+  const std::vector<database::SetAsidePreset> expected{{2, "b"}, {3, "c"}};
+  EXPECT_EQ(opened->presets_set_aside, expected);
+  EXPECT_EQ(version_of(file), database::current_version);
 
-  // The first row was not rewrapped on its own, and the version still asks for the rewrite.
-  EXPECT_EQ(version_of(file), 5u);
-  auto db = Database::open(file);
-  EXPECT_EQ(query_text(*db, "SELECT settings FROM game_settings_presets WHERE name = 'a'"), "{}");
+  // The good row is rewrapped; the others keep their text beside the table, not in it.
+  auto& db = opened->database;
+  EXPECT_EQ(query_text(db, "SELECT settings FROM game_settings_presets"), R"({"values":{},"excluded":[]})");
+  EXPECT_EQ(query_text(db, "SELECT count(*) FROM game_settings_presets"), "1");
+  EXPECT_EQ(query_text(db, "SELECT name || ':' || revision || ':' || settings FROM game_settings_presets_broken "
+                           "WHERE id = 2"),
+            "b:3:oops");
+  EXPECT_EQ(query_text(db, "SELECT count(*) FROM game_settings_presets_broken"), "2");
 
-  // open_or_replace does not mistake this for a damaged file.
-  auto again = database::open_or_replace(file);
-  ASSERT_FALSE(again);
-  EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "launcher.db.broken"));
+  // Version 6 now: nothing more to set aside.
+  auto again = database::open_migrated(file);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->presets_set_aside.empty());
 }
 
 TEST(Database, NewerVersionIsRefusedUntouched) {
