@@ -11,6 +11,7 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launching/launcher/release.hpp"
+#include "tervane_core/launching/launcher/tracked.hpp"
 #include "tervane_core/launching/marker.hpp"
 #include "tervane_core/minecraft/catalog.hpp"
 #include "tervane_core/minecraft/loader.hpp"
@@ -158,6 +159,7 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
   auto lease = instances->reserve(id);
   if (!lease) return std::unexpected(lease.error());
   const std::uint64_t started = clock::now();
+  const bool automatic = launching != nullptr && launching->take_automatic_java(id);
   if (!instances->record(id)) return std::unexpected(ServiceError::no_instance(std::string(id)));
 
   Published published(context, std::string(id));
@@ -178,6 +180,7 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
 
   auto prepared = request(id, std::move(target), token);
   if (!prepared) return fail(std::move(prepared.error()));
+  if (automatic) prepared->request.record.settings.java_path.reset();
 
   auto java_requests = std::make_shared<launcher::JavaRequests>();
   const bool auto_install = java->environment().settings.auto_install_java;
@@ -224,6 +227,20 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
     if (auto recorded = record_game_end(*store, id, started, end); !recorded) return std::unexpected(recorded.error());
   }
   return std::move(*result);
+}
+
+Result<void> LaunchParts::install_serving_java(launcher::LaunchRequest request, tt::SourceChain chain,
+                                               tervane_runtime::Channel<LaunchUpdate>& updates,
+                                               const tt::CancellationToken& token, activity::Tasks& tasks,
+                                               std::uint64_t task) const {
+  auto java_requests = std::make_shared<launcher::JavaRequests>();
+  const bool auto_install = java->environment().settings.auto_install_java;
+  const launcher::Launcher launcher(network, std::move(chain), endpoints.asset_objects,
+                                    auto_install ? java_requests : nullptr);
+  auto done = serving_java(
+      [&] { return launcher::install_tracked(launcher, request, updates, token, tasks, task); }, *java_requests, token);
+  if (!done) return std::unexpected(ServiceError(std::move(done.error())));
+  return {};
 }
 
 Result<void> record_game_end(instances::InstanceStore& store, std::string_view id, std::uint64_t started,

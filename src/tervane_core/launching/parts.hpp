@@ -23,6 +23,7 @@
 #include "tervane_core/accounts/account.hpp"
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
+#include "tervane_core/launching/coordinator.hpp"
 #include "tervane_core/launching/launcher/runner.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/settings/launcher_settings.hpp"
@@ -43,6 +44,9 @@ class ContextHub;
 }
 namespace tervane_core::storage {
 class Database;
+}
+namespace tervane_core::activity {
+class Tasks;
 }
 
 namespace tervane_core::launching {
@@ -69,6 +73,8 @@ struct LaunchParts {
   context::ContextHub* context = nullptr;
   // The session of a Microsoft or authentication-server account; none refuses such accounts.
   std::function<Result<accounts::AuthSession>(const settings::AccountEntry&)> signed_in_session{};
+  // The automatic-Java marks; none: every launch uses the game's own Java setting.
+  Launching* launching = nullptr;
 
   Result<PreparedRequest> request(std::string_view id, std::optional<settings::QuickPlay> target,
                                   const tervane_transfer::CancellationToken& token = {}) const;
@@ -80,6 +86,13 @@ struct LaunchParts {
   Result<GameExit> launch(std::string_view id, std::optional<settings::QuickPlay> target,
                           tervane_runtime::Channel<launcher::LaunchUpdate>& updates,
                           const tervane_transfer::CancellationToken& token) const;
+
+  // Installs or repairs a game as its launch would prepare it, without starting it, on the
+  // activity task `task`; Java installs the preparation needs are served.
+  Result<void> install_serving_java(launcher::LaunchRequest request, tervane_transfer::SourceChain chain,
+                                    tervane_runtime::Channel<launcher::LaunchUpdate>& updates,
+                                    const tervane_transfer::CancellationToken& token, activity::Tasks& tasks,
+                                    std::uint64_t task) const;
 
   // Serves the Java installs a run asks for on `requests` while `run` runs; returns its result.
   template <class Run>

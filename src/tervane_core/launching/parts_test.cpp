@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace tk = tervane_testkit;
 using testing::LaunchFixture;
 using testing::system_java;
+using launcher::LaunchUpdate;
 
 TEST(LaunchEndToEnd, VanillaAndFabricStartFromAnEmptyFolderThenOffline) {
   ASSERT_TRUE(system_java()) << "no java on the PATH";
@@ -69,6 +70,60 @@ TEST(LaunchEndToEnd, FailedAndCancelledLaunchesLeaveAnAttemptAndNoMarker) {
     EXPECT_FALSE(f.registry->record(id)->installed);
   }
   EXPECT_TRUE(fs::is_empty(storage::Layout(f.dir.path()).sessions()));
+}
+
+TEST(Launching, TheAutomaticJavaMarkIsUsedOnce) {
+  Launching launching;
+  launching.automatic_java_once("g");
+  launching.automatic_java_once("g");
+  EXPECT_TRUE(launching.take_automatic_java("g"));
+  EXPECT_FALSE(launching.take_automatic_java("g"));
+  EXPECT_FALSE(launching.take_automatic_java("other"));
+}
+
+TEST(LaunchEndToEnd, ALaunchTakesTheAutomaticJavaMark) {
+  LaunchFixture f;
+  Launching launching;
+  f.parts->launching = &launching;
+  f.add("vanilla");
+  launching.automatic_java_once("vanilla");
+  auto run = f.launch("vanilla");
+  ASSERT_TRUE(run.exit.has_value()) << run.exit.error().message();
+  EXPECT_FALSE(launching.take_automatic_java("vanilla"));
+}
+
+TEST(LaunchEndToEnd, ATrackedInstallPreparesWithoutStartingAndReportsProgress) {
+  LaunchFixture f;
+  f.add("vanilla");
+  auto prepared = f.parts->request("vanilla", std::nullopt);
+  ASSERT_TRUE(prepared.has_value()) << prepared.error().message();
+  auto lease = f.tasks.begin(activity::TaskCategory::Install, activity::TaskLabel::text("Vanilla"), "vanilla");
+  tervane_runtime::Channel<LaunchUpdate> updates;
+  auto done = f.parts->install_serving_java(std::move(prepared->request), prepared->chain, updates, {}, f.tasks,
+                                            lease.id());
+  ASSERT_TRUE(done.has_value()) << done.error().message();
+  const auto active = f.tasks.view(10, {}).active;
+  ASSERT_EQ(active.size(), 1u);
+  ASSERT_TRUE(active[0].progress.has_value());
+  EXPECT_GT(active[0].progress->total, 0u);
+  EXPECT_FALSE(fs::exists(storage::Layout(f.dir.path()).game("vanilla") / "logs"));  // nothing was started
+
+  tervane_transfer::CancellationToken token;
+  token.cancel();
+  auto again = f.parts->request("vanilla", std::nullopt);
+  ASSERT_TRUE(again.has_value());
+  tervane_runtime::Channel<LaunchUpdate> cancelled_updates;
+  auto cancelled = f.parts->install_serving_java(std::move(again->request), again->chain, cancelled_updates, token,
+                                                 f.tasks, lease.id());
+  ASSERT_FALSE(cancelled.has_value());
+  EXPECT_EQ(cancelled.error().message(), "launch cancelled");
+  bool stopped = false;
+  while (auto update = cancelled_updates.try_recv()) {
+    if (const auto* signal = std::get_if<LaunchSignal>(&update->value)) {
+      stopped = stopped || std::holds_alternative<LaunchSignal::Stopped>(signal->value);
+    }
+  }
+  EXPECT_TRUE(stopped);
 }
 
 TEST(LaunchEnd, TheSessionIsRecordedEvenWhenMarkingInstalledFails) {
