@@ -126,6 +126,29 @@ TEST(LaunchEndToEnd, ATrackedInstallPreparesWithoutStartingAndReportsProgress) {
   EXPECT_TRUE(stopped);
 }
 
+TEST(LaunchPreparation, RefusesBadMemoryAndMissingWorldsBeforeAnyDownload) {
+  LaunchFixture f;
+  f.add("vanilla");
+  auto prepared = f.parts->request("vanilla", std::nullopt);
+  ASSERT_TRUE(prepared.has_value()) << prepared.error().message();
+  const launcher::Launcher launcher(*f.network, prepared->chain, f.endpoints.asset_objects);
+  tervane_runtime::Channel<LaunchUpdate> updates;
+
+  auto memory = std::move(prepared->request);
+  memory.record.settings.min_memory_mb = 4096;
+  memory.record.settings.max_memory_mb = 2048;
+  auto refused = launcher.prepare(memory, updates, {});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "effective memory values are out of range");
+
+  memory.record.settings.min_memory_mb.reset();
+  memory.target = settings::QuickPlay(settings::QuickPlayWorld{"Nowhere"});
+  auto world = launcher.prepare(memory, updates, {});
+  ASSERT_FALSE(world.has_value());
+  EXPECT_EQ(world.error().message(), "there is no saved world \"Nowhere\" to start in");
+  EXPECT_FALSE(fs::exists(storage::Layout(f.dir.path()).versions() / f.mirror.content().modern_release));
+}
+
 TEST(LaunchEnd, TheSessionIsRecordedEvenWhenMarkingInstalledFails) {
   tk::TempDir dir;
   auto store = instances::InstanceStore::open(dir.path());
