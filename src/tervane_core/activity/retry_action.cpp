@@ -17,14 +17,6 @@ static_assert(action_names.size() == std::variant_size_v<RetryAction::Value>);
 
 std::string_view RetryAction::action() const noexcept { return action_names[value.index()]; }
 
-Enumeration<ProjectKind> json_enum(Tag<ProjectKind>) {
-  return {"enum ProjectKind",
-          {{ProjectKind::Modpack, "modpack"},
-           {ProjectKind::Mod, "mod"},
-           {ProjectKind::ResourcePack, "resource_pack"},
-           {ProjectKind::Shader, "shader"}}};
-}
-
 Record<RetryAction::InstallInstance> json_record(Tag<RetryAction::InstallInstance>) {
   using R = RetryAction::InstallInstance;
   return Record<R>("struct InstallInstance", ObjectOnly).field("instance", &R::instance);

@@ -22,11 +22,13 @@
 #include "tervane_core/java/downloads/distribution.hpp"
 #include "tervane_core/settings/launcher_settings.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_plugin_api/content.hpp"
 
 namespace tervane_core::activity {
 
-// The kind of a content project; JSON "modpack", "mod", "resource_pack", "shader".
-enum class ProjectKind : std::uint8_t { Modpack, Mod, ResourcePack, Shader };
+// The kind of a content project, as the plug-in contract defines it; JSON "modpack", "mod",
+// "resource_pack", "shader".
+using tervane_plugin_api::content::ProjectKind;
 
 // Which build of Java to install; the Java module owns it.
 using java::JavaBuild;
@@ -117,7 +119,6 @@ struct RetryAction {
   bool operator==(const RetryAction&) const = default;
 };
 
-tervane_json::Enumeration<ProjectKind> json_enum(tervane_json::Tag<ProjectKind>);
 tervane_json::Record<RetryAction::InstallInstance> json_record(tervane_json::Tag<RetryAction::InstallInstance>);
 tervane_json::Record<RetryAction::RepairInstance> json_record(tervane_json::Tag<RetryAction::RepairInstance>);
 tervane_json::Record<RetryAction::ChangeRuntime> json_record(tervane_json::Tag<RetryAction::ChangeRuntime>);

@@ -39,10 +39,12 @@ LauncherService::LauncherService(storage::Layout layout, storage::RootLock lock)
 LauncherService::~LauncherService() {
   // Queued jobs finish while every service they may use is still there.
   if (workers_) workers_->shutdown();
+  plugins_.reset();
   workers_.reset();
   // Then the download engine's own threads (extra connections, batch workers, abandoned reads),
   // which still use the settings and the transport.
   if (network_) network_->shutdown();
+  library_.reset();
   game_settings_.reset();
   settings_operations_.reset();
   java_.reset();
@@ -78,6 +80,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   // A failed settlement is tried again by the next operation that changes the library.
   (void)settle_current_in(store->instances(), *settings);
 
+  auto plugin_states = settings->settings().plugins;
   service->context_.emplace(settings->settings().current_instance, settings->settings().selected_account);
   store->publish_to([hub = *service->context_]() mutable { hub.bump(context::RevisionKind::Library); });
   settings->publish_to(*service->context_);
@@ -101,7 +104,24 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   auto game_settings = GameSettings::open(*service->instances_, layout);
   if (!game_settings) return std::unexpected(std::move(game_settings.error()));
   service->game_settings_ = std::make_unique<GameSettings>(std::move(*game_settings));
+  // The service owns the library, so the settlement may reach the service's parts.
+  service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{
+      .layout = layout,
+      .network = *service->network_,
+      .endpoints = service->settings_->lock()->endpoints(),
+      .instances = *service->instances_,
+      .tasks = *service->tasks_,
+      .context = *service->context_,
+      .settle = [parts = service.get()] { settle_current(*parts->instances_, *parts->settings_, *parts->context_); },
+      .clock = service->clock_});
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
+  service->plugins_ = plugins::plugin_host::PluginHost::make_core(
+      std::move(options.plugins), {plugin_states.begin(), plugin_states.end()},
+      std::shared_ptr<tervane_runtime::WorkerPool>(std::shared_ptr<void>(), service->workers_.get()));
+  // Mirror settings that yield no chain leave plug-in requests without sources until they change.
+  auto chain = service->network_->chain();
+  service->plugins_->with_network_config(service->transport_,
+                                         chain ? std::optional(std::move(*chain)) : std::nullopt);
   return service;
 }
 

@@ -34,7 +34,9 @@
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
+#include "tervane_core/library/library.hpp"
 #include "tervane_core/network/network.hpp"
+#include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/random.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -55,6 +57,8 @@ struct LauncherServiceOptions {
   // The launcher's HTTP(S) transport with its user agent when none is given.
   std::shared_ptr<const tervane_transfer::Transport> transport;
   tervane_runtime::WorkerPoolOptions workers;
+  // The compiled-in plug-ins, in registration order.
+  std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> plugins;
 };
 
 class LauncherService {
@@ -72,6 +76,7 @@ class LauncherService {
   const Clock& clock() const noexcept { return *clock_; }
   RandomSource& random() const noexcept { return *random_; }
   tervane_runtime::WorkerPool& workers() noexcept { return *workers_; }
+  const std::shared_ptr<plugins::plugin_host::PluginHost>& plugins() const noexcept { return plugins_; }
 
   const std::shared_ptr<settings::SharedSettings>& settings() const noexcept { return settings_; }
   instances::Instances& instances() noexcept { return *instances_; }
@@ -81,6 +86,8 @@ class LauncherService {
 
   Settings& settings_operations() noexcept { return *settings_operations_; }
   GameSettings& game_settings() noexcept { return *game_settings_; }
+  // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
+  library::InstanceLibrary& instance_library() noexcept { return *library_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
 
   // What the start-up recovery passes settled or could not settle, in the order of the passes;
@@ -115,7 +122,10 @@ class LauncherService {
   std::shared_ptr<java::installations::Java> java_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
+  std::unique_ptr<library::InstanceLibrary> library_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
+  // Its calls run on `workers_`, which it does not own.
+  std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;
 };
 
 }  // namespace tervane_core::launcher_service

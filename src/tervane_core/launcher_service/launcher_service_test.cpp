@@ -33,11 +33,12 @@ namespace fs = std::filesystem;
 class LauncherServiceTest : public testing::Test {
  protected:
   LauncherServiceOptions options(fs::path root) {
-    return {.root = std::move(root),
-            .endpoints = {},
-            .clock = &clock_,
-            .transport = std::make_shared<tervane_transfer::FileTransport>(),
-            .workers = {.workers = 1, .max_blocking_threads = 2}};
+    LauncherServiceOptions options;
+    options.root = std::move(root);
+    options.clock = &clock_;
+    options.transport = std::make_shared<tervane_transfer::FileTransport>();
+    options.workers = {.workers = 1, .max_blocking_threads = 2};
+    return options;
   }
 
   tervane_testkit::TempDir dir_;
@@ -67,6 +68,17 @@ TEST_F(LauncherServiceTest, opens_every_service_on_an_empty_folder_and_refuses_a
 
   service->reset();
   EXPECT_TRUE(LauncherService::open(options(root)));
+}
+
+TEST_F(LauncherServiceTest, the_instance_library_settles_the_current_game) {
+  auto service = LauncherService::open(options(dir_.path() / "data"));
+  ASSERT_TRUE(service) << service.error().message();
+  auto& library = (*service)->instance_library();
+  auto created = library.create_instance("First", "1.21.4", instances::Loader::Vanilla, std::nullopt);
+  ASSERT_TRUE(created) << created.error().message();
+  EXPECT_EQ((*service)->context().get().current_instance, created->id);
+  ASSERT_TRUE(library.delete_instance(created->id));
+  EXPECT_EQ((*service)->context().get().current_instance, std::nullopt);
 }
 
 TEST_F(LauncherServiceTest, refuses_an_empty_root_and_opens_a_relative_one_as_absolute) {

@@ -1,0 +1,12 @@
+#include "tervane_plugin_api/network.hpp"
+
+namespace tervane_plugin_api::network {
+
+FetchRequest FetchRequest::json(std::string_view url, std::string_view body) {
+  return FetchRequest{.url = std::string(url),
+                      .headers = {{"content-type", "application/json"}},
+                      .body = Bytes(body.begin(), body.end()),
+                      .method = FetchMethod::Post};
+}
+
+}  // namespace tervane_plugin_api::network
