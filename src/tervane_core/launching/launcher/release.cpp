@@ -129,13 +129,13 @@ std::expected<ReleaseManifest, LaunchServiceError> load_release(const tt::Transf
   if (!base) return std::unexpected(LaunchServiceError::release(base.error()));
   if (record.loader == instances::Loader::Vanilla) return std::move(*base);
 
+  // Forge and NeoForge games are completed by running their installer, which this build
+  // cannot do yet; saying so beats asking for an address that would not help.
+  if (installer_loader(record.loader)) return std::unexpected(LaunchServiceError::loader_unsupported(record.loader));
   if (!sources.loader_url) {
     return std::unexpected(LaunchServiceError::release_unavailable(
         fmt::format("{} is not installed and no loader address is known", *id)));
   }
-  // Forge and NeoForge games are completed by running their installer, which this build
-  // cannot do yet.
-  if (installer_loader(record.loader)) return std::unexpected(LaunchServiceError::loader_unsupported(record.loader));
 
   auto profile_text = fetch_profile(fetcher, chain, *sources.loader_url, *id, game, token);
   if (!profile_text) return std::unexpected(profile_text.error());

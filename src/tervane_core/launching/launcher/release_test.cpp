@@ -113,6 +113,10 @@ TEST_F(ReleaseLoading, FabricProfileIsMergedOverTheBaseRelease) {
   auto release = load(r, {versions(), entry(), *url});
   ASSERT_TRUE(release) << release.error().message();
   EXPECT_EQ(release->id, id);
+  // Forge games need their installer run, which this build cannot do yet.
+  auto forge = load(record(Loader::Forge, "54.0.12"), {versions(), entry(), "https://127.0.0.1:1/forge.jar"});
+  ASSERT_FALSE(forge);
+  EXPECT_EQ(forge.error().kind(), LaunchServiceError::Kind::LoaderUnsupported);
   EXPECT_EQ(release->main_class, "TinyGame");
   EXPECT_GT(release->libraries.size(), 2u);  // the loader's two and the base release's
   EXPECT_FALSE(release_present(versions(), r));
