@@ -61,6 +61,11 @@ TEST_F(LauncherServiceTest, opens_every_service_on_an_empty_folder_and_refuses_a
   ASSERT_TRUE((*service)->java());
   EXPECT_TRUE((*service)->java()->set_java_roots({root / "jdks"}));
   EXPECT_EQ((*service)->java()->environment().settings.extra_java_roots, std::vector<fs::path>{root / "jdks"});
+  // Launches go through the service's launch parts.
+  tervane_runtime::Channel<launching::launcher::LaunchUpdate> updates;
+  auto launch = (*service)->launch_parts().launch("nope", std::nullopt, updates, {});
+  ASSERT_FALSE(launch);
+  EXPECT_EQ(launch.error().kind(), ServiceError::Kind::NoInstance);
 
   auto second = LauncherService::open(options(root));
   ASSERT_FALSE(second);
