@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "tervane_core/game_settings/storage.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/launching/launch_test_support.hpp"
+#include "tervane_core/storage/database.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 
 namespace tervane_core::launching {
@@ -147,6 +152,26 @@ TEST(LaunchPreparation, RefusesBadMemoryAndMissingWorldsBeforeAnyDownload) {
   ASSERT_FALSE(world.has_value());
   EXPECT_EQ(world.error().message(), "there is no saved world \"Nowhere\" to start in");
   EXPECT_FALSE(fs::exists(storage::Layout(f.dir.path()).versions() / f.mirror.content().modern_release));
+}
+
+TEST(LaunchEndToEnd, TheBoundGameOptionsAreWrittenBeforeTheGameStarts) {
+  LaunchFixture f;
+  auto db = storage::Database::open(storage::Layout(f.dir.path()).database());
+  ASSERT_TRUE(db.has_value());
+  f.parts->database = &*db;
+  f.add("vanilla");
+  auto preset = game_settings::storage::save_preset(
+      *db, {.name = "Shared", .values = {{"fov", game_settings::GameSettingValue::integer(70)}}});
+  ASSERT_TRUE(preset.has_value()) << preset.error().message();
+  ASSERT_TRUE(game_settings::storage::save_binding(*db, "vanilla", game_settings::Binding{.preset = *preset}));
+  // The game wrote its file on an earlier run.
+  std::ofstream(storage::Layout(f.dir.path()).game("vanilla") / "options.txt") << "version:3955\nfov:90\n";
+
+  auto run = f.launch("vanilla");
+  ASSERT_TRUE(run.exit.has_value()) << run.exit.error().message();
+  const std::string options = tk::file_contents(storage::Layout(f.dir.path()).game("vanilla") / "options.txt");
+  // The preset's 70 degrees, in the file's own form ((degrees - 70) / 40).
+  EXPECT_NE(options.find("fov:0\n"), std::string::npos) << options;
 }
 
 TEST(LaunchEnd, TheSessionIsRecordedEvenWhenMarkingInstalledFails) {
