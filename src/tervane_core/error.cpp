@@ -1,6 +1,7 @@
 #include "tervane_core/error.hpp"
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core {
 namespace {
@@ -110,6 +111,12 @@ ServiceError ServiceError::sign_in_again(std::string account_name) {
 ServiceError ServiceError::no_java(std::filesystem::path path) {
   ServiceError e(Kind::NoJava, fmt::format("no Java installation found at {}", display(path)));
   e.path_ = std::move(path);
+  return e;
+}
+
+ServiceError ServiceError::sign_in_again_at_server(std::string account_name) {
+  ServiceError e(Kind::SignInAgain, fmt::format("the account {} must sign in again", account_name));
+  e.detail_ = std::move(account_name);
   return e;
 }
 

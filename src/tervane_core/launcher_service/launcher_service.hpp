@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tervane_core/accounts_service/sign_in.hpp"
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/clock.hpp"
 #include "tervane_core/context/context_hub.hpp"
@@ -50,17 +51,17 @@ namespace tervane_core::launcher_service {
 
 struct LauncherServiceOptions {
   // The data folder; a relative path is taken from the current folder.
-  std::filesystem::path root;
-  Endpoints endpoints;
+  std::filesystem::path root = {};
+  Endpoints endpoints = {};
   // The system clock when none is given; it must outlive the service.
   const Clock* clock = nullptr;
   // The system's random source when none is given; it must outlive the service.
   RandomSource* random = nullptr;
   // The launcher's HTTP(S) transport with its user agent when none is given.
-  std::shared_ptr<const tervane_transfer::Transport> transport;
-  tervane_runtime::WorkerPoolOptions workers;
+  std::shared_ptr<const tervane_transfer::Transport> transport = nullptr;
+  tervane_runtime::WorkerPoolOptions workers = {};
   // The compiled-in plug-ins, in registration order.
-  std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> plugins;
+  std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> plugins = {};
 };
 
 class LauncherService {
@@ -88,6 +89,14 @@ class LauncherService {
 
   Settings& settings_operations() noexcept { return *settings_operations_; }
   GameSettings& game_settings() noexcept { return *game_settings_; }
+  accounts::Accounts& accounts() noexcept { return *accounts_; }
+
+  std::vector<accounts::yggdrasil::AuthServer> auth_servers();
+  // The server found from an address as the user typed it.
+  Result<accounts::yggdrasil::AuthServer> locate_auth_server(std::string_view typed);
+  Result<std::pair<std::string, std::string>> microsoft_sign_in(
+      const tervane_transfer::CancellationToken& cancel,
+      const std::function<void(std::string, std::string)>& show_code);
   // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
   library::InstanceLibrary& instance_library() noexcept { return *library_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
@@ -127,6 +136,7 @@ class LauncherService {
   std::shared_ptr<java::installations::Java> java_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
+  std::unique_ptr<accounts::Accounts> accounts_;
   std::unique_ptr<library::InstanceLibrary> library_;
   // The launch's own connection, for bound game options; used under the store lock.
   std::unique_ptr<tervane_core::storage::Database> launch_database_;
