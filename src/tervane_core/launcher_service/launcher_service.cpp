@@ -122,6 +122,9 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .java = service->java_.get(),
       .endpoints = service->settings_->lock()->endpoints(),
       .context = &*service->context_,
+      .session_for = [accounts = service->accounts_.get()](const settings::AccountEntry& entry) {
+        return accounts->session_for(entry);
+      },
       .launching = &service->launching_});
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   service->plugins_ = plugins::plugin_host::PluginHost::make_core(

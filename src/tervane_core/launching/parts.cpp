@@ -65,10 +65,8 @@ Result<accounts::AuthSession> account_session(const settings::LauncherSettings& 
                                               const LaunchParts& parts) {
   const settings::AccountEntry* entry = settings.selected();
   if (entry == nullptr) return std::unexpected(ServiceError::no_account());
-  if (entry->kind != settings::AccountKind::Offline) {
-    if (!parts.signed_in_session) return std::unexpected(ServiceError::sign_in_again(entry->name));
-    return parts.signed_in_session(*entry);
-  }
+  if (parts.session_for) return parts.session_for(*entry);
+  if (entry->kind != settings::AccountKind::Offline) return std::unexpected(ServiceError::sign_in_again(entry->name));
   auto profile = entry->profile();
   if (!profile) return std::unexpected(ServiceError::no_account());
   return profile->session();

@@ -71,8 +71,9 @@ struct LaunchParts {
   const java::installations::Java* java = nullptr;
   Endpoints endpoints;
   context::ContextHub* context = nullptr;
-  // The session of a Microsoft or authentication-server account; none refuses such accounts.
-  std::function<Result<accounts::AuthSession>(const settings::AccountEntry&)> signed_in_session{};
+  // The launch session of an account of any kind (the accounts service's). None: offline
+  // accounts get their plain session and every other kind is refused.
+  std::function<Result<accounts::AuthSession>(const settings::AccountEntry&)> session_for{};
   // The automatic-Java marks; none: every launch uses the game's own Java setting.
   Launching* launching = nullptr;
 
