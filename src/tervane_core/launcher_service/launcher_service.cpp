@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/launcher_service/current.hpp"
+#include "tervane_core/storage/database.hpp"
 #include "tervane_core/version.hpp"
 #include "tervane_runtime/try.hpp"
 #include "tervane_transfer/default_transport.hpp"
@@ -131,6 +132,21 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .blocking = [parts = service.get()](const std::function<void()>& job) {
         return run_blocking(*parts->workers_, job);
       }});
+  auto launch_database = tervane_core::storage::Database::open(layout.database());
+  if (!launch_database) return std::unexpected(ServiceError::io(launch_database.error().message()));
+  service->launch_database_ = std::make_unique<tervane_core::storage::Database>(std::move(*launch_database));
+  service->launch_parts_ = std::make_unique<launching::LaunchParts>(launching::LaunchParts{
+      .layout = layout,
+      .instances = service->instances_.get(),
+      .database = service->launch_database_.get(),
+      .network = *service->network_,
+      .java = service->java_.get(),
+      .endpoints = service->settings_->lock()->endpoints(),
+      .context = &*service->context_,
+      .session_for = [accounts = service->accounts_.get()](const settings::AccountEntry& entry) {
+        return accounts->session_for(entry);
+      },
+      .launching = &service->launching_});
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   service->plugins_ = plugins::plugin_host::PluginHost::make_core(
       std::move(options.plugins), {plugin_states.begin(), plugin_states.end()},

@@ -36,6 +36,8 @@
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/java/installations/java.hpp"
+#include "tervane_core/launching/coordinator.hpp"
+#include "tervane_core/launching/parts.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
@@ -103,6 +105,9 @@ class LauncherService {
   // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
   library::InstanceLibrary& instance_library() noexcept { return *library_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
+  // Launches, tracked installs and the automatic-Java marks.
+  const launching::LaunchParts& launch_parts() const noexcept { return *launch_parts_; }
+  launching::Launching& launching() noexcept { return launching_; }
 
   // What the start-up recovery passes settled or could not settle, in the order of the passes;
   // the application logs each and shows them to the user.
@@ -158,6 +163,10 @@ class LauncherService {
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<accounts::Accounts> accounts_;
   std::unique_ptr<library::InstanceLibrary> library_;
+  // The launch's own connection, for bound game options; used under the store lock.
+  std::unique_ptr<tervane_core::storage::Database> launch_database_;
+  launching::Launching launching_;
+  std::unique_ptr<launching::LaunchParts> launch_parts_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
   // Its calls run on `workers_`, which it does not own.
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;
