@@ -188,7 +188,11 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
   std::optional<instances::GameHold> hold;
   bool applied = false;
   launcher.on_spawned([&] {
-    if (!hold) hold.emplace(std::move(*lease).playing(static_cast<std::int64_t>(clock::now()) * 1000));
+    if (!hold) {
+      // Refused only for a poisoned lease table; the game runs on without its hold.
+      auto held = std::move(*lease).playing(static_cast<std::int64_t>(clock::now()) * 1000);
+      if (held) hold.emplace(std::move(*held));
+    }
     published.set(context::SessionState::Playing);
   });
   if (database != nullptr) {
