@@ -15,11 +15,13 @@ set(TERVANE_CORE_FOLDERS
   instances
   java
   network
+  accounts_service
   plugins
   game_settings
   activity
   java/installations
   minecraft
+  library
   launching
   launcher_service)
 
@@ -34,11 +36,15 @@ set(TERVANE_CORE_LAYER_settings . accounts context platform storage)
 set(TERVANE_CORE_LAYER_instances . settings storage)
 set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
+# The accounts service joins the sign-in clients to the settings, the keyring and downloads.
+set(TERVANE_CORE_LAYER_accounts_service . accounts settings network storage)
 set(TERVANE_CORE_LAYER_plugins . network settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_java/installations . platform storage context settings instances java network activity)
-set(TERVANE_CORE_LAYER_minecraft . instances network)
-set(TERVANE_CORE_LAYER_launching . platform process settings instances java)
+set(TERVANE_CORE_LAYER_minecraft . platform process instances network)
+set(TERVANE_CORE_LAYER_library . context settings storage instances network activity minecraft)
+set(TERVANE_CORE_LAYER_launching . platform process storage accounts context settings instances java network
+    game_settings activity java/installations minecraft)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

@@ -1,6 +1,8 @@
 #include "tervane_core/error.hpp"
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/format.hpp"
+#include "tervane_transfer/request.hpp"
 
 namespace tervane_core {
 namespace {
@@ -23,6 +25,10 @@ std::string ServiceError::wrapped_sentence(Kind kind, std::string text) {
 ServiceError::ServiceError(std::error_code code) : ServiceError(Kind::Io, code.message()) {
   code_ = code;
 }
+
+ServiceError::ServiceError(const tervane_transfer::TransferError& error)
+    : ServiceError(error.kind() == tervane_transfer::TransferError::Kind::Cancelled ? cancelled()
+                                                                                   : install_failed(error.message())) {}
 
 ServiceError ServiceError::unreachable(std::string detail) {
   ServiceError e(Kind::Unreachable, fmt::format("could not reach the service: {}", detail));
@@ -110,6 +116,12 @@ ServiceError ServiceError::sign_in_again(std::string account_name) {
 ServiceError ServiceError::no_java(std::filesystem::path path) {
   ServiceError e(Kind::NoJava, fmt::format("no Java installation found at {}", display(path)));
   e.path_ = std::move(path);
+  return e;
+}
+
+ServiceError ServiceError::sign_in_again_at_server(std::string account_name) {
+  ServiceError e(Kind::SignInAgain, fmt::format("the account {} must sign in again", account_name));
+  e.detail_ = std::move(account_name);
   return e;
 }
 

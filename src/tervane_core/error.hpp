@@ -25,7 +25,9 @@
 #include <string_view>
 #include <system_error>
 
-#include <fmt/format.h>
+namespace tervane_transfer {
+class TransferError;
+}
 
 namespace tervane_core {
 
@@ -96,6 +98,11 @@ class ServiceError {
   // A file-system error; the sentence is the error's own text.
   ServiceError(std::error_code code);  // NOLINT(google-explicit-constructor)
 
+  // A failed download: its cancelled kind becomes `Cancelled`, every other kind
+  // `InstallFailed` with the transfer error's own sentence. Converting instead of choosing by
+  // hand keeps a cancelled download from reading "install failed: transfer was cancelled".
+  ServiceError(const tervane_transfer::TransferError& error);  // NOLINT(google-explicit-constructor)
+
   // The plain kinds, one factory each.
   static ServiceError unreachable(std::string detail);
   static ServiceError no_content_source();
@@ -112,6 +119,8 @@ class ServiceError {
   static ServiceError cancelled();
   static ServiceError no_account();
   static ServiceError sign_in_again(std::string account_name);
+  // The same case for an account of an authentication server, worded without "Microsoft".
+  static ServiceError sign_in_again_at_server(std::string account_name);
   static ServiceError no_java(std::filesystem::path path);
   static ServiceError sign_in_not_waiting();
   // `text` is the file-system error's own text; `code` is kept for callers that test it.
@@ -137,7 +146,7 @@ class ServiceError {
   // The plain payload of the kinds that carry text (ids, names, details) or a path.
   const std::string& detail() const noexcept { return detail_; }
   const std::filesystem::path& path() const noexcept { return path_; }
-  std::error_code io_code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
   // ManualDownload: the download page's address, when the source gave one.
   const std::optional<std::string>& page() const noexcept { return page_; }
 
@@ -163,10 +172,3 @@ class ServiceError {
 };
 
 }  // namespace tervane_core
-
-template <>
-struct fmt::formatter<tervane_core::ServiceError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::ServiceError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -185,6 +185,16 @@ class Writer {
   MirrorFile put_zip(std::string_view service, std::string_view path, const std::vector<ZipEntry>& entries) {
     return put(service, path, zip_bytes(entries));
   }
+  // A Maven artifact with the digest files its repository publishes beside it: ".sha1", and
+  // ".sha256" when `sha256`.
+  MirrorFile put_maven_zip(std::string_view service, std::string_view path, const std::vector<ZipEntry>& entries,
+                           bool sha256) {
+    const std::string bytes = zip_bytes(entries);
+    MirrorFile file = put(service, path, bytes);
+    put(service, std::string(path) + ".sha1", file.sha1);
+    if (sha256) put(service, std::string(path) + ".sha256", tervane_io::digest_hex(tervane_io::DigestKind::Sha256, bytes));
+    return file;
+  }
   MirrorFile put_tar_gz(std::string_view service, std::string_view path, const std::vector<TarEntry>& entries) {
     MirrorFile file = name(service, path, false);
     write_tar_gz(root_ / file.path, entries);
@@ -566,10 +576,11 @@ void forge(Writer& writer, const GameMirrorContent& content, const GameMirrorSiz
       const std::string full = game + "-" + version;
       listed.push_back(Value(full));
       const bool legacy = game == content.old_release;
-      writer.put_zip("forge-maven", "/net/minecraftforge/forge/" + full + "/forge-" + full + "-installer.jar",
-                     legacy ? legacy_installer(game, version)
-                            : modern_installer(game + "-forge-" + version, game, "net.minecraftforge", "forge", full,
-                                               {"--launchTarget", "forgeclient"}));
+      writer.put_maven_zip("forge-maven", "/net/minecraftforge/forge/" + full + "/forge-" + full + "-installer.jar",
+                           legacy ? legacy_installer(game, version)
+                                  : modern_installer(game + "-forge-" + version, game, "net.minecraftforge", "forge",
+                                                     full, {"--launchTarget", "forgeclient"}),
+                           false);
     }
     metadata.set(game, listed);
     promos.set(game + "-latest", versions.back());
@@ -593,13 +604,16 @@ void neoforge(Writer& writer, const GameMirrorContent& content) {
   writer.put_json("neoforge-maven", "/api/maven/versions/releases/net/neoforged/forge",
                   list(content.neoforge_legacy_versions));
   for (const std::string& version : content.neoforge_versions) {
-    writer.put_zip("neoforge-maven", "/releases/net/neoforged/neoforge/" + version + "/neoforge-" + version + "-installer.jar",
-                   modern_installer("neoforge-" + version, content.modern_release, "net.neoforged", "neoforge", version,
-                                    {"--fml.neoForgeVersion", version}));
+    writer.put_maven_zip("neoforge-maven",
+                         "/releases/net/neoforged/neoforge/" + version + "/neoforge-" + version + "-installer.jar",
+                         modern_installer("neoforge-" + version, content.modern_release, "net.neoforged", "neoforge",
+                                          version, {"--fml.neoForgeVersion", version}),
+                         true);
   }
   for (const std::string& full : content.neoforge_legacy_versions) {
-    writer.put_zip("neoforge-maven", "/releases/net/neoforged/forge/" + full + "/forge-" + full + "-installer.jar",
-                   modern_installer(full, "1.20.1", "net.neoforged", "forge", full, {"--launchTarget", "forgeclient"}));
+    writer.put_maven_zip("neoforge-maven", "/releases/net/neoforged/forge/" + full + "/forge-" + full + "-installer.jar",
+                         modern_installer(full, "1.20.1", "net.neoforged", "forge", full, {"--launchTarget", "forgeclient"}),
+                         true);
   }
 }
 

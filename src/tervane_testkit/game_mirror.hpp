@@ -48,7 +48,8 @@
 //   Quilt does not (one beta each). Profiles name their loader jar with sha1 and size.
 // - forge-files: "/net/minecraftforge/forge/maven-metadata.json" and, unless switched off,
 //   "promotions_slim.json"; forge-maven: one installer jar per version,
-//   "/net/minecraftforge/forge/{game}-{v}/forge-{game}-{v}-installer.jar". The 1.21.4 installers
+//   "/net/minecraftforge/forge/{game}-{v}/forge-{game}-{v}-installer.jar" with its ".sha1" (NeoForge
+//   installers also with ".sha256"). The 1.21.4 installers
 //   hold "install_profile.json" (one library embedded under "maven/", no processors) and
 //   "version.json"; the 1.12.2 installers use the pre-1.13 format ("install", "versionInfo").
 // - neoforge-maven: "/api/maven/versions/releases/net/neoforged/neoforge" (versions for 1.21.4,

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "tervane_core/error.hpp"
+
 namespace tervane_core::accounts {
 
 class AuthError {
@@ -52,4 +54,9 @@ struct fmt::formatter<tervane_core::accounts::AuthError> : fmt::formatter<std::s
   auto format(const tervane_core::accounts::AuthError& error, fmt::format_context& ctx) const {
     return fmt::formatter<std::string_view>::format(error.message(), ctx);
   }
+};
+
+template <>
+struct tervane_core::WrappedErrorKind<tervane_core::accounts::AuthError> {
+  static constexpr auto value = tervane_core::ServiceError::Kind::Auth;
 };

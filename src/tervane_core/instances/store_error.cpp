@@ -1,6 +1,7 @@
 #include "tervane_core/instances/store_error.hpp"
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::instances {
 
@@ -55,6 +56,11 @@ StoreError StoreError::newer_schema(std::uint32_t schema) {
 StoreError StoreError::not_plain_name(std::string_view what, std::string text) {
   return {Kind::NotPlainName,
           fmt::format("{} {} cannot be used as a folder name", what, quoted(text)), std::move(text)};
+}
+
+StoreError StoreError::id_too_long(std::string id, std::size_t limit) {
+  return {Kind::IdTooLong, fmt::format("instance id {} is longer than {} bytes", quoted(id), limit),
+          std::move(id)};
 }
 
 }  // namespace tervane_core::instances

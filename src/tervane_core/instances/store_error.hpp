@@ -10,8 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include <fmt/format.h>
-
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/io_error.hpp"
 
@@ -33,6 +31,8 @@ class StoreError {
     NewerSchema,
     // A game id, game version or loader version that cannot name one folder.
     NotPlainName,
+    // An id for a new game longer than `max_id_bytes`.
+    IdTooLong,
   };
 
   static StoreError io(IoError error);
@@ -48,13 +48,14 @@ class StoreError {
   static StoreError newer_schema(std::uint32_t schema);
   // `what` is "instance id", "game version" or "loader version".
   static StoreError not_plain_name(std::string_view what, std::string text);
+  static StoreError id_too_long(std::string id, std::size_t limit);
 
   Kind kind() const noexcept { return kind_; }
   bool is(Kind kind) const noexcept { return kind_ == kind; }
   // The id, name or text the error carries.
   const std::string& detail() const noexcept { return detail_; }
   std::uint32_t schema() const noexcept { return schema_; }
-  std::error_code io_code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
 
   const std::string& message() const noexcept { return message_; }
 
@@ -77,11 +78,4 @@ using StoreResult = std::expected<T, StoreError>;
 template <>
 struct tervane_core::WrappedErrorKind<tervane_core::instances::StoreError> {
   static constexpr auto value = tervane_core::ServiceError::Kind::Store;
-};
-
-template <>
-struct fmt::formatter<tervane_core::instances::StoreError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::instances::StoreError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
 };

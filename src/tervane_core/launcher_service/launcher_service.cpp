@@ -1,13 +1,17 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <utility>
 #include <variant>
 
 #include <fmt/format.h>
 
 #include "tervane_core/launcher_service/current.hpp"
+#include "tervane_core/storage/database.hpp"
 #include "tervane_core/version.hpp"
+#include "tervane_runtime/try.hpp"
 #include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/resume_note.hpp"
 
@@ -17,18 +21,33 @@ namespace {
 // Partial downloads untouched for this long are deleted at start-up.
 constexpr std::chrono::seconds stale_partials = std::chrono::days(7);
 
-Result<std::filesystem::path> absolute_root(const std::filesystem::path& root) {
+Result<storage::Layout> absolute_root(const std::filesystem::path& root) {
   if (root.empty()) return std::unexpected(ServiceError::io("cannot make an empty path absolute"));
   std::error_code ec;
   auto absolute = std::filesystem::absolute(root, ec);
   if (ec) return std::unexpected(ServiceError(ec));
-  return absolute;
+  return storage::Layout(std::move(absolute));
 }
 
 Result<std::shared_ptr<const tervane_transfer::Transport>> launcher_transport() {
   auto transport = tervane_transfer::DefaultTransport::create({.user_agent = user_agent()});
   if (!transport) return std::unexpected(ServiceError::install_failed(transport.error().message));
   return std::make_shared<tervane_transfer::DefaultTransport>(std::move(*transport));
+}
+
+// Runs `job` on the pool's blocking lane and waits for it.
+Result<void> run_blocking(tervane_runtime::WorkerPool& pool, const std::function<void()>& job) {
+  try {
+    pool.spawn_blocking([&job] { job(); }).get();
+    return {};
+  } catch (const std::future_error& failure) {
+    // The pool refused the job (it is shutting down) or dropped it unrun.
+    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.code().message())));
+  } catch (const std::exception& failure) {
+    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.what())));
+  } catch (...) {
+    return std::unexpected(ServiceError::io("blocking job failed"));
+  }
 }
 
 }  // namespace
@@ -44,6 +63,8 @@ LauncherService::~LauncherService() {
   // Then the download engine's own threads (extra connections, batch workers, abandoned reads),
   // which still use the settings and the transport.
   if (network_) network_->shutdown();
+  accounts_.reset();
+  library_.reset();
   game_settings_.reset();
   settings_operations_.reset();
   java_.reset();
@@ -56,53 +77,76 @@ LauncherService::~LauncherService() {
 }
 
 Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOptions options) {
-  auto root = absolute_root(options.root);
-  if (!root) return std::unexpected(std::move(root.error()));
-  storage::Layout layout(std::move(*root));
-
-  auto lock = storage::RootLock::acquire(layout);
-  if (!lock) return std::unexpected(std::move(lock.error()));
+  TERVANE_TRY(const storage::Layout layout, absolute_root(options.root));
+  TERVANE_TRY(auto lock, storage::RootLock::acquire(layout));
   // From here on a failure drops what was built, the writer lock last.
-  std::shared_ptr<LauncherService> service(new LauncherService(layout, std::move(*lock)));
+  std::shared_ptr<LauncherService> service(new LauncherService(layout, std::move(lock)));
   service->clock_ = options.clock ? options.clock : &Clock::system();
   service->random_ = options.random ? options.random : &RandomSource::system();
 
-  auto store = instances::InstanceStore::open(layout);
-  if (!store) return std::unexpected(ServiceError(std::move(store.error())));
-  auto settings = settings::SettingsStore::open(layout, std::move(options.endpoints));
-  if (!settings) return std::unexpected(ServiceError(std::move(settings.error())));
+  TERVANE_TRY(auto store, instances::InstanceStore::open(layout));
+  TERVANE_TRY(auto settings_store, settings::SettingsStore::open(layout, std::move(options.endpoints)));
   auto log = activity::ActivityLog::open(layout);
   // Before anything is built on the stores: no operation may meet a half-finished one.
-  service->recovery_notes_ = startup_notes(layout, *store, *settings, log);
+  service->recovery_notes_ = startup_notes(layout, store, settings_store, log);
 
   (void)tervane_transfer::sweep_partials(layout.partial_downloads(), stale_partials);
   // A failed settlement is tried again by the next operation that changes the library.
-  (void)settle_current_in(store->instances(), *settings);
+  (void)settle_current_in(store.instances(), settings_store);
 
-  auto plugin_states = settings->settings().plugins;
-  service->context_.emplace(settings->settings().current_instance, settings->settings().selected_account);
-  store->publish_to([hub = *service->context_]() mutable { hub.bump(context::RevisionKind::Library); });
-  settings->publish_to(*service->context_);
-  service->settings_ = std::make_shared<settings::SharedSettings>(std::move(*settings));
+  auto plugin_states = settings_store.settings().plugins;
+  service->context_.emplace(settings_store.settings().current_instance, settings_store.settings().selected_account);
+  store.publish_to([hub = *service->context_]() mutable { hub.bump(context::RevisionKind::Library); });
+  settings_store.publish_to(*service->context_);
+  service->settings_ = std::make_shared<settings::SharedSettings>(std::move(settings_store));
 
   if (options.transport) {
     service->transport_ = std::move(options.transport);
   } else {
-    auto transport = launcher_transport();
-    if (!transport) return std::unexpected(std::move(transport.error()));
-    service->transport_ = std::move(*transport);
+    TERVANE_TRY(service->transport_, launcher_transport());
   }
   service->network_.emplace(service->transport_, service->settings_, layout.partial_downloads());
-  service->instances_ = std::make_unique<instances::Instances>(std::move(*store));
+  service->instances_ = std::make_unique<instances::Instances>(std::move(store));
   service->tasks_ = std::make_unique<activity::Tasks>(std::move(log), *service->clock_);
   service->java_ = std::make_shared<java::installations::Java>(java::installations::Java::Handles{
       *service->network_, layout, service->settings_, *service->tasks_, *service->context_,
       service->instances_.get(), service->settings_->lock()->endpoints()});
 
   service->settings_operations_ = std::make_unique<Settings>(service->settings_, *service->instances_, *service->network_);
-  auto game_settings = GameSettings::open(*service->instances_, layout);
-  if (!game_settings) return std::unexpected(std::move(game_settings.error()));
-  service->game_settings_ = std::make_unique<GameSettings>(std::move(*game_settings));
+  TERVANE_TRY(auto game_settings, GameSettings::open(*service->instances_, layout));
+  service->game_settings_ = std::make_unique<GameSettings>(std::move(game_settings));
+  service->accounts_ = std::make_unique<accounts::Accounts>(
+      service->settings_, *service->network_, layout,
+      accounts::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});
+  // The service owns the library, so the settlement may reach the service's parts.
+  service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{
+      .layout = layout,
+      .network = *service->network_,
+      .endpoints = service->settings_->lock()->endpoints(),
+      .instances = *service->instances_,
+      .tasks = *service->tasks_,
+      .context = *service->context_,
+      .settle = [parts = service.get()] { settle_current(*parts->instances_, *parts->settings_, *parts->context_); },
+      .clock = service->clock_,
+      // The pool is made below and outlives the library.
+      .blocking = [parts = service.get()](const std::function<void()>& job) {
+        return run_blocking(*parts->workers_, job);
+      }});
+  auto launch_database = tervane_core::storage::Database::open(layout.database());
+  if (!launch_database) return std::unexpected(ServiceError::io(launch_database.error().message()));
+  service->launch_database_ = std::make_unique<tervane_core::storage::Database>(std::move(*launch_database));
+  service->launch_parts_ = std::make_unique<launching::LaunchParts>(launching::LaunchParts{
+      .layout = layout,
+      .instances = service->instances_.get(),
+      .database = service->launch_database_.get(),
+      .network = *service->network_,
+      .java = service->java_.get(),
+      .endpoints = service->settings_->lock()->endpoints(),
+      .context = &*service->context_,
+      .session_for = [accounts = service->accounts_.get()](const settings::AccountEntry& entry) {
+        return accounts->session_for(entry);
+      },
+      .launching = &service->launching_});
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   service->plugins_ = plugins::plugin_host::PluginHost::make_core(
       std::move(options.plugins), {plugin_states.begin(), plugin_states.end()},
@@ -114,8 +158,38 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   return service;
 }
 
+std::vector<accounts::yggdrasil::AuthServer> LauncherService::auth_servers() { return accounts_->auth_servers(); }
+
+Result<accounts::yggdrasil::AuthServer> LauncherService::locate_auth_server(std::string_view typed) {
+  auto server = accounts::yggdrasil::locate_server(*transport_, typed);
+  if (!server) return std::unexpected(ServiceError(std::move(server.error())));
+  return std::move(*server);
+}
+
+Result<std::pair<std::string, std::string>> LauncherService::microsoft_sign_in(
+    const tervane_transfer::CancellationToken& cancel,
+    const std::function<void(std::string, std::string)>& show_code) {
+  return accounts_->microsoft_sign_in(cancel, show_code);
+}
+
 activity::ActivityView LauncherService::activity(std::size_t limit) const {
   return tasks_->view(limit, network_->traffic());
+}
+
+Result<instances::InstanceRecord> LauncherService::copy_instance(std::string_view source, std::string name,
+                                                                 bool include_worlds,
+                                                                 const tervane_transfer::CancellationToken& token) {
+  return library_->copy_instance(source, std::move(name), include_worlds, token);
+}
+
+Result<void> LauncherService::backup_instance(std::string_view id, const std::filesystem::path& destination,
+                                              const tervane_transfer::CancellationToken& token) {
+  return library_->backup_instance(id, destination, token);
+}
+
+Result<std::string> LauncherService::create_snapshot(const instances::snapshot_files::SnapshotScope& scope,
+                                                     std::string_view id, std::string_view label) {
+  return library_->create_snapshot(id, label, scope.world);
 }
 
 Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
@@ -125,6 +199,14 @@ Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
     auto installed = java_->install_java_from(java->source, java->major, java->build, std::move(token));
     if (!installed) return std::unexpected(std::move(installed.error()));
     return {};
+  }
+  if (const auto* copy = std::get_if<activity::RetryAction::CopyInstance>(&action.value)) {
+    auto copied = copy_instance(copy->source, copy->name, copy->include_worlds, token);
+    if (!copied) return std::unexpected(std::move(copied.error()));
+    return {};
+  }
+  if (const auto* backup = std::get_if<activity::RetryAction::BackupInstance>(&action.value)) {
+    return backup_instance(backup->instance, std::filesystem::path(backup->path), token);
   }
   // The services of the other actions are not part of this build; each one's retry arrives
   // with its operation.

@@ -134,13 +134,14 @@ YggdrasilClient::YggdrasilClient(const tervane_transfer::Transport& transport, s
   if (api_root_.empty() || api_root_.back() != '/') api_root_ += '/';
 }
 
-std::expected<std::string, YggdrasilError> YggdrasilClient::post(std::string_view path, std::string body) const {
+std::expected<std::string, YggdrasilError> YggdrasilClient::post(std::string_view path, std::string body,
+                                                                 const tervane_transfer::CancellationToken* cancel) const {
   tervane_transfer::HttpRequest request;
   request.method = tervane_transfer::HttpMethod::Post;
   request.url = api_root_ + std::string(path);
   request.headers = {{"content-type", "application/json"}, {"accept", "application/json"}};
   request.body = tervane_transfer::Bytes(body.begin(), body.end());
-  auto answer = send_capped(*transport_, std::move(request), Secrets::Carried, nullptr);
+  auto answer = send_capped(*transport_, std::move(request), Secrets::Carried, cancel);
   if (!answer) {
     switch (answer.error().kind) {
       case SendError::Kind::TooLarge: return std::unexpected(YggdrasilError::odd_answer("the answer is too large"));
@@ -198,9 +199,12 @@ std::expected<bool, YggdrasilError> YggdrasilClient::validate(std::string_view a
 }
 
 std::expected<void, YggdrasilError> YggdrasilClient::invalidate(std::string_view access_token,
-                                                                std::string_view client_token) const {
-  auto answer = post("authserver/invalidate", fmt::format(R"({{"accessToken":{},"clientToken":{}}})",
-                                                          json_text(access_token), json_text(client_token)));
+                                                                std::string_view client_token,
+                                                                const tervane_transfer::CancellationToken* cancel) const {
+  auto answer = post("authserver/invalidate",
+                     fmt::format(R"({{"accessToken":{},"clientToken":{}}})", json_text(access_token),
+                                 json_text(client_token)),
+                     cancel);
   if (!answer) return std::unexpected(answer.error());
   if (auto refused = refusal(*answer)) return std::unexpected(std::move(*refused));
   return {};

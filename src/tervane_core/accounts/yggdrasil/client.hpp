@@ -22,6 +22,8 @@
 #include <fmt/format.h>
 
 #include "tervane_core/accounts/account.hpp"
+#include "tervane_core/error.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/transport.hpp"
 
 namespace tervane_core::accounts::yggdrasil {
@@ -83,11 +85,13 @@ class YggdrasilClient {
                                                  const std::optional<Profile>& character) const;
   // False when the server rejects the tokens as invalid.
   std::expected<bool, YggdrasilError> validate(std::string_view access_token, std::string_view client_token) const;
-  std::expected<void, YggdrasilError> invalidate(std::string_view access_token,
-                                                 std::string_view client_token) const;
+  // With `cancel`, a cancellation abandons the request at once.
+  std::expected<void, YggdrasilError> invalidate(std::string_view access_token, std::string_view client_token,
+                                                 const tervane_transfer::CancellationToken* cancel = nullptr) const;
 
  private:
-  std::expected<std::string, YggdrasilError> post(std::string_view path, std::string body) const;
+  std::expected<std::string, YggdrasilError> post(std::string_view path, std::string body,
+                                                  const tervane_transfer::CancellationToken* cancel = nullptr) const;
 
   const tervane_transfer::Transport* transport_;
   std::string api_root_;
@@ -105,4 +109,9 @@ struct fmt::formatter<tervane_core::accounts::yggdrasil::YggdrasilError> : fmt::
   auto format(const tervane_core::accounts::yggdrasil::YggdrasilError& error, fmt::format_context& ctx) const {
     return fmt::formatter<std::string_view>::format(error.message(), ctx);
   }
+};
+
+template <>
+struct tervane_core::WrappedErrorKind<tervane_core::accounts::yggdrasil::YggdrasilError> {
+  static constexpr auto value = tervane_core::ServiceError::Kind::ThirdPartyAuth;
 };

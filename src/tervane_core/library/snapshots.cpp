@@ -1,0 +1,87 @@
+#include "tervane_core/library/snapshots.hpp"
+
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+#include "tervane_core/instances/history.hpp"
+#include "tervane_core/library/library.hpp"
+
+namespace tervane_core::library {
+
+namespace files = instances::snapshot_files;
+
+Result<void> refuse_if_open(const std::filesystem::path& game, std::string_view world,
+                            std::span<const std::int64_t> started) {
+  if (started.empty()) return {};
+  // Only a plain folder name under "saves" is looked at; the snapshot itself refuses the rest.
+  if (world.empty() || world == "." || world == ".." || world.find_first_of("/\\") != std::string_view::npos) {
+    return {};
+  }
+  std::error_code code;
+  const auto written = std::filesystem::last_write_time(game / "saves" / world / "session.lock", code);
+  if (code) return {};
+  const auto written_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::file_clock::to_sys(written).time_since_epoch())
+                              .count();
+  for (const std::int64_t start : started) {
+    if (written_ms >= start) return std::unexpected(ServiceError::world_open(std::string(world)));
+  }
+  return {};
+}
+
+Result<std::vector<SnapshotInfo>> InstanceLibrary::snapshots(std::string_view id) {
+  auto listed = files::list(parts_.layout.root(), id);
+  if (!listed) return std::unexpected(ServiceError(listed.error()));
+  return std::move(*listed);
+}
+
+Result<std::string> InstanceLibrary::create_snapshot(std::string_view id, std::string_view label,
+                                                     std::optional<std::string> world) {
+  auto lease = world ? parts_.instances.reserve_beside_games(id) : parts_.instances.reserve(id);
+  if (!lease) return std::unexpected(lease.error());
+  if (world) {
+    const auto started = parts_.instances.games_started(id);
+    if (auto open = refuse_if_open(parts_.layout.game(id), *world, started); !open) {
+      return std::unexpected(open.error());
+    }
+  }
+  auto record = parts_.instances.record(id);
+  if (!record) return std::unexpected(record.error());
+  const auto scope = world ? files::SnapshotScope::of_world(std::move(*world)) : files::SnapshotScope::full();
+  auto created = on_blocking_pool([&] {
+    return files::create(parts_.layout.root(), record->id, parts_.layout.game(record->id), scope, label,
+                         parts_.clock->now());
+  });
+  if (!created) return std::unexpected(std::move(created.error()));
+  if (!*created) return std::unexpected(ServiceError(created->error()));
+  instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotCreated, **created);
+  return std::move(**created);
+}
+
+Result<std::vector<std::string>> InstanceLibrary::restore_snapshot(std::string_view id, std::string_view snapshot) {
+  auto lease = parts_.instances.reserve(id);
+  if (!lease) return std::unexpected(lease.error());
+  auto record = parts_.instances.record(id);
+  if (!record) return std::unexpected(record.error());
+  auto restored = files::restore(parts_.layout.root(), record->id, snapshot, parts_.layout.game(record->id));
+  if (!restored) return std::unexpected(ServiceError(restored.error()));
+  instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotRestored,
+                           std::string(snapshot));
+  return std::move(*restored);
+}
+
+Result<void> InstanceLibrary::delete_snapshot(std::string_view id, std::string_view snapshot) {
+  auto lease = parts_.instances.reserve_beside_games(id);
+  if (!lease) return std::unexpected(lease.error());
+  auto record = parts_.instances.record(id);
+  if (!record) return std::unexpected(record.error());
+  if (auto deleted = files::delete_snapshot(parts_.layout.root(), record->id, snapshot); !deleted) {
+    return std::unexpected(ServiceError(deleted.error()));
+  }
+  instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotDeleted,
+                           std::string(snapshot));
+  return {};
+}
+
+}  // namespace tervane_core::library
