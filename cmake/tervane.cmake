@@ -88,10 +88,15 @@ function(tervane_tests name)
   if(NOT name STREQUAL "tervane_testkit")
     target_link_libraries(${name}_tests PRIVATE tervane_testkit)
   endif()
+  # Under AddressSanitizer, leaks that only third-party libraries make are left out of the report.
+  set(sanitizer_environment "")
+  if(TERVANE_SANITIZE AND NOT TERVANE_SANITIZE STREQUAL "thread")
+    set(sanitizer_environment ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "TERVANE_TESTDATA=${CMAKE_CURRENT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "TERVANE_TESTDATA=${CMAKE_CURRENT_SOURCE_DIR}" ${sanitizer_environment})
 endfunction()
 
 # Benchmarks are built with the rest but never run by ctest.
