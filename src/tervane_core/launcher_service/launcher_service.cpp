@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -192,9 +193,52 @@ Result<std::string> LauncherService::create_snapshot(const instances::snapshot_f
   return library_->create_snapshot(id, label, scope.world);
 }
 
+Result<void> LauncherService::install_instance(std::string_view id, const tervane_transfer::CancellationToken& token,
+                                               tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates) {
+  return launching::install_instance(*launch_parts_, *tasks_, id, token, updates);
+}
+
+Result<void> LauncherService::repair_instance(std::string_view id, const tervane_transfer::CancellationToken& token,
+                                              tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates) {
+  return launching::repair_instance(*launch_parts_, *tasks_, id, token, updates);
+}
+
+Result<instances::InstanceRecord> LauncherService::change_runtime(
+    std::string_view id, std::string_view game_version, instances::Loader loader,
+    const std::optional<std::string>& loader_version, const tervane_transfer::CancellationToken& token,
+    tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates) {
+  return launching::change_runtime(*launch_parts_, *tasks_, id, game_version, loader, loader_version, token, updates);
+}
+
 Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
   // The operation registers the token with its task, so the retry can be paused and cancelled.
   tervane_transfer::CancellationToken token;
+  using activity::RetryAction;
+  if (std::holds_alternative<RetryAction::InstallInstance>(action.value) ||
+      std::holds_alternative<RetryAction::RepairInstance>(action.value) ||
+      std::holds_alternative<RetryAction::ChangeRuntime>(action.value)) {
+    // Nobody shows a retry's launch messages; the drain ends once the channel is closed.
+    tervane_runtime::Channel<launching::launcher::LaunchUpdate> updates;
+    std::jthread drain([&updates] {
+      while (updates.recv()) {
+      }
+    });
+    struct Closer {
+      tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates;
+      ~Closer() { updates.close(); }
+    } closer{updates};
+    if (const auto* install = std::get_if<RetryAction::InstallInstance>(&action.value)) {
+      return install_instance(install->instance, token, updates);
+    }
+    if (const auto* repair = std::get_if<RetryAction::RepairInstance>(&action.value)) {
+      return repair_instance(repair->instance, token, updates);
+    }
+    const auto& change = std::get<RetryAction::ChangeRuntime>(action.value);
+    auto changed = change_runtime(change.instance, change.game_version, change.loader, change.loader_version, token,
+                                  updates);
+    if (!changed) return std::unexpected(std::move(changed.error()));
+    return {};
+  }
   if (const auto* java = std::get_if<activity::RetryAction::InstallJava>(&action.value)) {
     auto installed = java_->install_java_from(java->source, java->major, java->build, std::move(token));
     if (!installed) return std::unexpected(std::move(installed.error()));

@@ -37,6 +37,7 @@
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launching/coordinator.hpp"
+#include "tervane_core/launching/install.hpp"
 #include "tervane_core/launching/parts.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
@@ -48,6 +49,7 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/root_lock.hpp"
+#include "tervane_runtime/channel.hpp"
 #include "tervane_runtime/worker_pool.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/transport.hpp"
@@ -137,10 +139,28 @@ class LauncherService {
   Result<std::string> create_snapshot(const instances::snapshot_files::SnapshotScope& scope, std::string_view id,
                                       std::string_view label);
 
+  // --- putting a game's files in place without starting it (the launch's installation pass,
+  // under the game's operation lease; `InstanceBusy` while it has an operation or runs) ---
+  // Installs what the game needs to start, a Java runtime too when asked for, and marks it
+  // installed; an "install_game" task with an `InstallInstance` retry action.
+  Result<void> install_instance(std::string_view id, const tervane_transfer::CancellationToken& token,
+                                tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates);
+  // The same pass again, as a "repair_game" task; notes "repaired" in the game's history.
+  Result<void> repair_instance(std::string_view id, const tervane_transfer::CancellationToken& token,
+                               tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates);
+  // Installs the new game version and loader, then stores them, as a "change_version" task; the
+  // record is unchanged when the installation fails. Gives the record as stored afterwards.
+  Result<instances::InstanceRecord> change_runtime(std::string_view id, std::string_view game_version,
+                                                   instances::Loader loader,
+                                                   const std::optional<std::string>& loader_version,
+                                                   const tervane_transfer::CancellationToken& token,
+                                                   tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates);
+
   // Runs the operation a finished task's retry action names again, with its stored inputs and
   // a new cancellation token, as a new task of its own; gives that operation's error unchanged.
-  // Actions of operations this build does not have yet (game installs, content, modpacks,
-  // restores) are refused with `Unexpected`.
+  // The installation's progress messages are drained and dropped: the task shows the progress.
+  // Actions of operations this build does not have yet (content, modpacks, restores) are
+  // refused with `Unexpected`.
   Result<void> retry_task(const activity::RetryAction& action);
 
  private:

@@ -35,7 +35,7 @@ namespace tk = tervane_testkit;
 using launcher::LaunchUpdate;
 
 // The JVM the tests run the tiny game with: the first "java" on the PATH.
-std::optional<fs::path> system_java() {
+inline std::optional<fs::path> system_java() {
   const char* path = std::getenv("PATH");
   std::string_view rest = path != nullptr ? path : "";
   while (!rest.empty()) {
