@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <deque>
@@ -22,6 +23,7 @@ namespace detail {
 namespace {
 
 constexpr long maximum_redirects = 10;
+constexpr long maximum_idle_connections = 64;
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -64,11 +66,48 @@ std::string curl_message(CURLcode code, const char* detail) {
 
 }  // namespace
 
+// TLS sessions and resolved names shared by every request of a transport, so a connection opened
+// after another one (a batch after a batch, a pool grown mid-batch) resumes its session instead of
+// a full handshake. Easy handles are set up and freed on any thread, hence the locks.
+class Share {
+ public:
+  Share() : share_(curl_share_init()) {
+    if (!share_) return;
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  }
+  ~Share() {
+    if (share_) curl_share_cleanup(share_);
+  }
+  Share(const Share&) = delete;
+  Share& operator=(const Share&) = delete;
+
+  CURLSH* get() const { return share_; }
+
+ private:
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Share*>(user)->mutex_for(data).lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Share*>(user)->mutex_for(data).unlock(); }
+  std::mutex& mutex_for(curl_lock_data data) {
+    const auto index = static_cast<std::size_t>(data);
+    return mutexes_[index < mutexes_.size() ? index : 0];
+  }
+
+  CURLSH* share_;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
+};
+
 // One request and what came back, shared by the driver thread and the reader.
 struct Exchange {
-  explicit Exchange(std::size_t limit) : buffer_limit(limit) {}
+  Exchange(std::size_t limit, std::shared_ptr<Share> shared) : share(std::move(shared)), buffer_limit(limit) {}
 
   // Set before the driver sees the exchange; the driver's alone afterwards.
+  // Freed after `easy`, which detaches from it on cleanup.
+  std::shared_ptr<Share> share;
   CURL* easy = nullptr;
   curl_slist* header_list = nullptr;
   std::string request_body;
@@ -115,7 +154,8 @@ struct Exchange {
 
 class CurlDriver {
  public:
-  CurlDriver(CURLM* multi, HttpTransportOptions options) : multi_(multi), options_(std::move(options)) {
+  CurlDriver(CURLM* multi, HttpTransportOptions options)
+      : multi_(multi), options_(std::move(options)), share_(std::make_shared<Share>()) {
     thread_ = std::thread([this] { run(); });
   }
 
@@ -130,6 +170,7 @@ class CurlDriver {
   }
 
   const HttpTransportOptions& options() const { return options_; }
+  const std::shared_ptr<Share>& share() const { return share_; }
 
   void add(std::shared_ptr<Exchange> exchange) { command(Command::Add, std::move(exchange)); }
   void remove(std::shared_ptr<Exchange> exchange) { command(Command::Remove, std::move(exchange)); }
@@ -219,6 +260,7 @@ class CurlDriver {
 
   CURLM* multi_;
   HttpTransportOptions options_;
+  std::shared_ptr<Share> share_;
   Mutex mutex_;
   bool stopping_ GUARDED_BY(mutex_) = false;
   std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_ GUARDED_BY(mutex_);
@@ -425,6 +467,10 @@ std::expected<HttpTransport, TransportError> HttpTransport::create(HttpTransport
   if (global != CURLE_OK) return std::unexpected(TransportError{detail::curl_message(global, ""), false});
   CURLM* multi = curl_multi_init();
   if (!multi) return std::unexpected(TransportError{"could not create the HTTP client", false});
+  // By default curl keeps four idle connections per attached request, so the pool shrinks as a
+  // batch drains and the next batch pays for new connections and handshakes. Keep enough for a
+  // full budget of connections to a few hosts.
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, detail::maximum_idle_connections);
   return HttpTransport(std::make_shared<detail::CurlDriver>(multi, std::move(options)));
 }
 
@@ -436,7 +482,7 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   for (const auto& [name, value] : request.headers) {
     if (!valid_header(name, value)) return detail::refuse(fmt::format("invalid HTTP header: {}", tervane_text::lossy_utf8(name)));
   }
-  auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer);
+  auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer, driver_->share());
   exchange->follow = follow_redirects;
   CURL* easy = curl_easy_init();
   if (!easy) return detail::refuse("could not create the HTTP request");
@@ -446,6 +492,7 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  if (exchange->share->get()) curl_easy_setopt(easy, CURLOPT_SHARE, exchange->share->get());
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(driver_->options().receive_buffer));
   if (!driver_->options().user_agent.empty()) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, driver_->options().user_agent.c_str());
