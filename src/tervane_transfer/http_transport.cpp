@@ -102,7 +102,7 @@ class Share {
 };
 
 // One request and what came back, shared by the driver thread and the reader.
-struct Exchange {
+struct Exchange : std::enable_shared_from_this<Exchange> {
   Exchange(std::size_t limit, std::shared_ptr<Share> shared) : share(std::move(shared)), buffer_limit(limit) {}
 
   // Set before the driver sees the exchange; the driver's alone afterwards.
@@ -112,6 +112,8 @@ struct Exchange {
   curl_slist* header_list = nullptr;
   std::string request_body;
   bool follow = true;
+  // The driver owes the reader a wake at the end of its turn.
+  bool wake_due = false;
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::size_t buffer_limit;
 
@@ -141,16 +143,53 @@ struct Exchange {
     if (header_list) curl_slist_free_all(header_list);
   }
 
-  // Under `mutex`; gives the waker to call once the lock is released.
-  std::function<void()> mark_answered() REQUIRES(mutex) {
-    if (answered) return nullptr;
+  // Under `mutex`; the reader is woken once the lock is released.
+  void mark_answered() REQUIRES(mutex) {
+    if (answered) return;
     answered = true;
     char* effective = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) url = effective;
     if (chunked) content_length.reset();
-    return wake;
   }
 };
+
+// The wakes the driver thread owes, paid at the end of each turn: a small answer's header, body
+// and end then cost its reader one wake-up instead of three. Null on every other thread.
+thread_local std::vector<std::shared_ptr<Exchange>>* owed_wakes = nullptr;
+
+void wake_reader_now(Exchange& exchange) {
+  std::function<void()> wake;
+  {
+    Lock lock(exchange.mutex);
+    wake = exchange.wake;
+  }
+  if (wake) wake();
+}
+
+void wake_reader(Exchange& exchange) {
+  if (!owed_wakes) return wake_reader_now(exchange);
+  if (!exchange.wake_due) {
+    exchange.wake_due = true;
+    owed_wakes->push_back(exchange.shared_from_this());
+  }
+}
+
+void pay_owed_wakes() {
+  std::vector<std::shared_ptr<Exchange>> due;
+  due.swap(*owed_wakes);
+  for (const auto& exchange : due) {
+    exchange->wake_due = false;
+    std::function<void()> wake;
+    {
+      Lock lock(exchange->mutex);
+      wake = exchange->wake;  // null once the reader dropped the request
+    }
+    if (wake) wake();
+  }
+  // Keep the capacity for the next turn.
+  due.clear();
+  if (owed_wakes->empty()) owed_wakes->swap(due);
+}
 
 class CurlDriver {
  public:
@@ -188,6 +227,8 @@ class CurlDriver {
   }
 
   void run() {
+    std::vector<std::shared_ptr<Exchange>> owed;
+    owed_wakes = &owed;
     for (;;) {
       std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands;
       {
@@ -202,6 +243,7 @@ class CurlDriver {
       while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
         if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
       }
+      pay_owed_wakes();
       curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
     for (auto& [raw, exchange] : active_) {
@@ -209,6 +251,8 @@ class CurlDriver {
       finish(*exchange, CURLE_ABORTED_BY_CALLBACK, "the transport was shut down");
     }
     active_.clear();
+    pay_owed_wakes();
+    owed_wakes = nullptr;
   }
 
   void apply(Command kind, const std::shared_ptr<Exchange>& exchange) {
@@ -242,7 +286,6 @@ class CurlDriver {
   }
 
   static void finish(Exchange& exchange, CURLcode code, const char* detail) {
-    std::function<void()> wake;
     {
       Lock lock(exchange.mutex);
       exchange.finished = true;
@@ -253,9 +296,8 @@ class CurlDriver {
       } else {
         exchange.body_error = TransportError{curl_message(code, detail), true};
       }
-      wake = exchange.wake;
     }
-    if (wake) wake();
+    wake_reader(exchange);
   }
 
   CURLM* multi_;
@@ -274,7 +316,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
   const std::string_view line(data, length);
-  std::function<void()> wake;
+  bool answered = false;
   {
     Lock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
@@ -296,7 +338,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         redirected = std::any_of(exchange.headers.begin(), exchange.headers.end(),
                                  [](const auto& h) { return equal_ignoring_case(h.first, "location"); });
       }
-      if (!interim && !redirected) wake = exchange.mark_answered();
+      if (!interim && !redirected) {
+        exchange.mark_answered();
+        answered = true;
+      }
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
       std::string name(trim(line.substr(0, colon)));
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -311,14 +356,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
       if (printable_value(value)) exchange.headers.emplace_back(std::move(name), std::string(value));
     }
   }
-  if (wake) wake();
+  if (answered) wake_reader(exchange);
   return length;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
-  std::function<void()> wake;
+  bool streaming = false;
   {
     Lock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
@@ -335,9 +380,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     chunk.assign(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
     exchange.chunks.push_back(std::move(chunk));
     exchange.buffered += length;
-    wake = exchange.wake;
+    streaming = exchange.buffered >= exchange.buffer_limit / 4;
   }
-  if (wake) wake();
+  // A long body keeps its reader draining while curl reads on, rather than filling the buffer
+  // and pausing before the reader hears of it.
+  if (streaming) {
+    wake_reader_now(exchange);
+  } else {
+    wake_reader(exchange);
+  }
   return length;
 }
 
