@@ -39,6 +39,7 @@ function(tervane_library name)
   endif()
   target_include_directories(${name} ${scope} ${include_root})
   target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+  _tervane_header_set(${name} ${scope} ${include_root})
   set_property(GLOBAL APPEND PROPERTY TERVANE_LIBRARIES ${name})
   set_property(GLOBAL PROPERTY TERVANE_DEPS_${name} "${ARG_DEPS}")
   if(ARG_PRIVATE_LIBS)
@@ -47,6 +48,26 @@ function(tervane_library name)
     else()
       target_link_libraries(${name} INTERFACE ${ARG_PRIVATE_LIBS})
     endif()
+  endif()
+endfunction()
+
+# The library's public headers as a header set, each compiled on its own when
+# TERVANE_VERIFY_HEADERS is on (target `all_verify_interface_header_sets`, part of the build):
+# a header that leans on what its includer happened to include first fails there. Test helpers
+# (`testing/`, `*_test_support.hpp`) need the test kit and are left out.
+function(_tervane_header_set name scope include_root)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  list(FILTER headers EXCLUDE REGEX "/testdata/|/testing/|_test_support\\.hpp$")
+  if(NOT headers)
+    return()
+  endif()
+  # Named through the include root, so that the set's base folder exposes this library only.
+  list(TRANSFORM headers REPLACE "^${CMAKE_CURRENT_SOURCE_DIR}/" "${include_root}/${name}/")
+  # The same headers under their source paths are what Qt's moc reads; these must not be read twice.
+  set_source_files_properties(${headers} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOGEN ON)
+  target_sources(${name} ${scope} FILE_SET HEADERS BASE_DIRS ${include_root} FILES ${headers})
+  if(TERVANE_VERIFY_HEADERS)
+    set_target_properties(${name} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
   endif()
 endfunction()
 
@@ -60,6 +81,10 @@ function(tervane_tests name)
   add_executable(${name}_tests ${tests})
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   set_property(GLOBAL PROPERTY TERVANE_TEST_LIBS_${name} "${ARG_LIBS}")
+  # Tests build at -O1: they run briefly, and the optimiser's time is most of their build.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name}_tests PRIVATE -O1)
+  endif()
   if(NOT name STREQUAL "tervane_testkit")
     target_link_libraries(${name}_tests PRIVATE tervane_testkit)
   endif()

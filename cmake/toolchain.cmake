@@ -33,3 +33,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # std::expected.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-D__cpp_concepts=202002L> $<$<COMPILE_LANGUAGE:CXX>:-Wno-macro-redefined>)
 endif()
+
+if(TERVANE_THREAD_SAFETY)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TERVANE_THREAD_SAFETY needs clang (for example -DCMAKE_CXX_COMPILER=clang++-16)")
+  endif()
+  # Mutexes annotated with tervane_runtime/thread_annotations.hpp are checked at compile time.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wthread-safety> $<$<COMPILE_LANGUAGE:CXX>:-Werror=thread-safety>)
+endif()

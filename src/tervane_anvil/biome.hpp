@@ -22,7 +22,7 @@ struct SectionBiomes {
   std::optional<std::vector<std::uint16_t>> indices;
 
   // Nothing for a section whose "biomes" holds no usable palette.
-  static std::expected<std::optional<SectionBiomes>, Error> from_nbt(const tervane_nbt::Tag& biomes);
+  [[nodiscard]] static std::expected<std::optional<SectionBiomes>, Error> from_nbt(const tervane_nbt::Tag& biomes);
 
   friend bool operator==(const SectionBiomes&, const SectionBiomes&) = default;
 };

@@ -52,7 +52,7 @@ struct Chunk {
   std::int32_t data_version = 0;
   std::int32_t min_y = 0;
 
-  static std::expected<Chunk, Error> from_nbt(const tervane_nbt::Tag& root);
+  [[nodiscard]] static std::expected<Chunk, Error> from_nbt(const tervane_nbt::Tag& root);
   // The same from an uncompressed chunk document, read in place without building its tree: the
   // same chunk and the same errors as `from_nbt` of `tervane_nbt::parse(document)`, a failure of
   // the parse given as `Decode` with its text, as `Region::chunk` gives it.
@@ -69,7 +69,7 @@ struct Chunk {
 
 // `count` values of `bits` bits from packed 64-bit words, least significant bits first. With
 // `spanning`, a value may continue into the next word; without, each word holds floor(64 / bits).
-std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words, unsigned bits,
+[[nodiscard]] std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words, unsigned bits,
                                                              std::size_t count, bool spanning);
 
 }  // namespace tervane_anvil

@@ -1,6 +1,7 @@
 #include "tervane_core/error.hpp"
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core {
 namespace {

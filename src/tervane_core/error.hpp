@@ -25,8 +25,6 @@
 #include <string_view>
 #include <system_error>
 
-#include <fmt/format.h>
-
 namespace tervane_core {
 
 class ServiceError;
@@ -139,7 +137,7 @@ class ServiceError {
   // The plain payload of the kinds that carry text (ids, names, details) or a path.
   const std::string& detail() const noexcept { return detail_; }
   const std::filesystem::path& path() const noexcept { return path_; }
-  std::error_code io_code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
   // ManualDownload: the download page's address, when the source gave one.
   const std::optional<std::string>& page() const noexcept { return page_; }
 
@@ -165,10 +163,3 @@ class ServiceError {
 };
 
 }  // namespace tervane_core
-
-template <>
-struct fmt::formatter<tervane_core::ServiceError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::ServiceError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core {
 

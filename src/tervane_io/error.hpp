@@ -22,6 +22,6 @@ struct Error {
 };
 
 // `errno` as an error code.
-std::error_code last_error() noexcept;
+[[nodiscard]] std::error_code last_error() noexcept;
 
 }  // namespace tervane_io

@@ -1,5 +1,7 @@
 #include "tervane_json/error.hpp"
 
+#include "tervane_text/format.hpp"
+
 #include <utility>
 
 namespace tervane_json {

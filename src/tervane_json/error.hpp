@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <string>
 
-#include <fmt/format.h>
-
 namespace tervane_json {
 
 class JsonError {
@@ -34,10 +32,3 @@ class JsonError {
 };
 
 }  // namespace tervane_json
-
-template <>
-struct fmt::formatter<tervane_json::JsonError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_json::JsonError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

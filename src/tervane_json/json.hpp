@@ -84,7 +84,7 @@ void write_any(Writer& out, const void* value) {
 
 // Reads one JSON value of type T from the whole text; only white space may follow it.
 template <class T>
-std::expected<T, JsonError> read(std::string_view text) {
+[[nodiscard]] std::expected<T, JsonError> read(std::string_view text) {
   T value{};
   if (auto error = detail::read_text(text, &value, &detail::read_any<T>)) return std::unexpected(std::move(*error));
   return value;
@@ -92,7 +92,7 @@ std::expected<T, JsonError> read(std::string_view text) {
 
 // Reads T from a value tree (no duplicate keys to find, no positions in messages).
 template <class T>
-std::expected<T, JsonError> read(ValueRef tree) {
+[[nodiscard]] std::expected<T, JsonError> read(ValueRef tree) {
   T value{};
   if (auto error = detail::read_tree(tree, &value, &detail::read_any<T>)) return std::unexpected(std::move(*error));
   return value;
@@ -100,13 +100,13 @@ std::expected<T, JsonError> read(ValueRef tree) {
 
 // Parses text into a value tree by the same strict rules (a key repeated inside one object keeps
 // its first position and its last value).
-std::expected<Value, JsonError> parse(std::string_view text);
+[[nodiscard]] std::expected<Value, JsonError> parse(std::string_view text);
 
 // Pretty form: two spaces per level, "key": value, empty containers as [] and {}, non-ASCII kept
 // as UTF-8, no line break after the last brace. Fails only for an unwritable value (text that is
 // not UTF-8, a path that is not text).
 template <class T>
-std::expected<std::string, JsonError> write_pretty(const T& value) {
+[[nodiscard]] std::expected<std::string, JsonError> write_pretty(const T& value) {
   std::string text;
   if (auto error = detail::write_text(&value, &detail::write_any<T>, true, text)) return std::unexpected(std::move(*error));
   return text;
@@ -114,7 +114,7 @@ std::expected<std::string, JsonError> write_pretty(const T& value) {
 
 // Compact form: no white space at all.
 template <class T>
-std::expected<std::string, JsonError> write_compact(const T& value) {
+[[nodiscard]] std::expected<std::string, JsonError> write_compact(const T& value) {
   std::string text;
   if (auto error = detail::write_text(&value, &detail::write_any<T>, false, text)) return std::unexpected(std::move(*error));
   return text;
@@ -122,7 +122,7 @@ std::expected<std::string, JsonError> write_compact(const T& value) {
 
 // The value as a tree, written by the same rules.
 template <class T>
-std::expected<Value, JsonError> to_value(const T& value) {
+[[nodiscard]] std::expected<Value, JsonError> to_value(const T& value) {
   Value tree;
   if (auto error = detail::write_tree(&value, &detail::write_any<T>, tree)) return std::unexpected(std::move(*error));
   return tree;
@@ -148,7 +148,7 @@ Lines<T> read_lines(std::string_view text) {
 
 // One line of a JSON Lines file: the compact form followed by a line feed.
 template <class T>
-std::expected<std::string, JsonError> write_line(const T& value) {
+[[nodiscard]] std::expected<std::string, JsonError> write_line(const T& value) {
   auto text = write_compact(value);
   if (text) text->push_back('\n');
   return text;

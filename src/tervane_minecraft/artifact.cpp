@@ -1,5 +1,7 @@
 #include "tervane_minecraft/artifact.hpp"
 
+#include "tervane_text/format.hpp"
+
 #include <vector>
 
 namespace tervane_minecraft {

@@ -9,8 +9,6 @@
 
 #include "tervane_json/codec.hpp"
 
-#include <fmt/format.h>
-
 #include <expected>
 #include <optional>
 #include <string>
@@ -34,7 +32,7 @@ struct PackageCoordinate {
 
   // Nothing is trimmed; three or four non-empty colon-separated parts, then optionally one
   // at sign and a non-empty extension.
-  static std::expected<PackageCoordinate, CoordinateError> from_str(std::string_view text);
+  [[nodiscard]] static std::expected<PackageCoordinate, CoordinateError> from_str(std::string_view text);
 
   // The text form; an extension of exactly "jar" is left out.
   std::string to_string() const;
@@ -52,10 +50,3 @@ void json_read(tervane_json::Tag<PackageCoordinate>, tervane_json::Reader& in, P
 void json_write(tervane_json::Writer& out, const PackageCoordinate& coordinate);
 
 }  // namespace tervane_minecraft
-
-template <>
-struct fmt::formatter<tervane_minecraft::PackageCoordinate> : fmt::formatter<std::string_view> {
-  auto format(const tervane_minecraft::PackageCoordinate& coordinate, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(coordinate.to_string(), ctx);
-  }
-};

@@ -1,6 +1,7 @@
 #include "tervane_minecraft/artifact.hpp"
 
 #include "tervane_json/json.hpp"
+#include "tervane_text/format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "tervane_minecraft/catalog.hpp"
 
 #include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 #include "tervane_json/json.hpp"
 

@@ -10,8 +10,6 @@
 
 #include "tervane_json/record.hpp"
 
-#include <fmt/format.h>
-
 #include <expected>
 #include <optional>
 #include <string>
@@ -51,7 +49,7 @@ struct VersionCatalog {
   std::optional<std::string> latest_release;
   std::optional<std::string> latest_snapshot;
 
-  static std::expected<VersionCatalog, CatalogError> decode_json(std::string_view text);
+  [[nodiscard]] static std::expected<VersionCatalog, CatalogError> decode_json(std::string_view text);
 
   // The entry named by `latest_release`, if the catalogue has it.
   const CatalogEntry* latest_release_entry() const;
@@ -92,10 +90,3 @@ tervane_json::Record<RawEntry> json_record(tervane_json::Tag<RawEntry>);
 tervane_json::Record<RawCatalog> json_record(tervane_json::Tag<RawCatalog>);
 
 }  // namespace tervane_minecraft
-
-template <>
-struct fmt::formatter<tervane_minecraft::CatalogError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_minecraft::CatalogError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

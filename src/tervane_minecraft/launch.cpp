@@ -1,6 +1,7 @@
 #include "tervane_minecraft/launch.hpp"
 
 #include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_minecraft {

@@ -15,8 +15,6 @@
 #include "tervane_minecraft/release/arguments.hpp"
 #include "tervane_minecraft/release/library.hpp"
 
-#include <fmt/format.h>
-
 #include <expected>
 #include <filesystem>
 #include <span>
@@ -100,7 +98,7 @@ class LaunchContext {
 
 // `root` joined with the components of `relative`; refuses a root, a drive prefix or a `..`
 // component. Empty and interior `.` components are dropped. Never touches the disk.
-std::expected<std::filesystem::path, LaunchError> join_relative(const std::filesystem::path& root,
+[[nodiscard]] std::expected<std::filesystem::path, LaunchError> join_relative(const std::filesystem::path& root,
                                                                 std::string_view relative);
 
 // True when `name` can stand as one file or folder name: not empty, not `.` or `..`, and
@@ -108,7 +106,7 @@ std::expected<std::filesystem::path, LaunchError> join_relative(const std::files
 bool is_plain_name(std::string_view name);
 
 // Renders each template in order; the first text that still holds a placeholder fails.
-std::expected<std::vector<std::string>, LaunchError> render_templates(
+[[nodiscard]] std::expected<std::vector<std::string>, LaunchError> render_templates(
     std::span<const release::ArgumentTemplate> templates, const HostProfile& host,
     const release::Variables& variables);
 
@@ -120,21 +118,14 @@ std::vector<release::ArgumentTemplate> default_game_arguments();
 
 // Splits a legacy `minecraftArguments` line: white space separates, quotes group, a
 // backslash takes the next character literally.
-std::expected<std::vector<std::string>, LaunchError> tokenize_legacy_arguments(std::string_view line);
-std::expected<std::vector<std::string>, LaunchError> render_legacy_tokens(
+[[nodiscard]] std::expected<std::vector<std::string>, LaunchError> tokenize_legacy_arguments(std::string_view line);
+[[nodiscard]] std::expected<std::vector<std::string>, LaunchError> render_legacy_tokens(
     std::span<const std::string> tokens, const release::Variables& variables);
 
 // Fails with `MissingVariable` when a `${` is followed later by a `}`.
-std::expected<void, LaunchError> reject_unresolved_variable(std::string_view text);
+[[nodiscard]] std::expected<void, LaunchError> reject_unresolved_variable(std::string_view text);
 
 // Text of a path with invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 
 }  // namespace tervane_minecraft
-
-template <>
-struct fmt::formatter<tervane_minecraft::LaunchError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_minecraft::LaunchError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

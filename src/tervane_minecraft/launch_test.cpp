@@ -1,5 +1,7 @@
 #include "tervane_minecraft/launch.hpp"
 
+#include "tervane_text/format.hpp"
+
 #include <gtest/gtest.h>
 
 namespace tervane_minecraft {

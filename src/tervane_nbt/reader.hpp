@@ -27,23 +27,23 @@ class Reader {
   explicit Reader(std::span<const std::uint8_t> input) : input_(input) {}
 
   // A string in the format's modified UTF-8, returned as UTF-8. Bad sequences become U+FFFD.
-  std::expected<std::string, NbtError> string();
+  [[nodiscard]] std::expected<std::string, NbtError> string();
   // One payload of kind `id`, read `depth` levels below the root.
-  std::expected<Tag, NbtError> payload(std::uint8_t id, unsigned depth);
+  [[nodiscard]] std::expected<Tag, NbtError> payload(std::uint8_t id, unsigned depth);
 
   std::size_t position() const { return position_; }
 
  private:
   std::size_t remaining() const { return input_.size() - position_; }
   template <class T>
-  std::expected<T, NbtError> number();
+  [[nodiscard]] std::expected<T, NbtError> number();
 
   std::span<const std::uint8_t> input_;
   std::size_t position_ = 0;
 };
 
-std::expected<Tag, NbtError> parse(std::span<const std::uint8_t> input);
-std::expected<Tag, NbtError> parse_zlib(std::span<const std::uint8_t> input);
-std::expected<Tag, NbtError> parse_maybe_gzip(std::span<const std::uint8_t> input);
+[[nodiscard]] std::expected<Tag, NbtError> parse(std::span<const std::uint8_t> input);
+[[nodiscard]] std::expected<Tag, NbtError> parse_zlib(std::span<const std::uint8_t> input);
+[[nodiscard]] std::expected<Tag, NbtError> parse_maybe_gzip(std::span<const std::uint8_t> input);
 
 }  // namespace tervane_nbt

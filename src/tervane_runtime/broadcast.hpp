@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "tervane_runtime/thread_annotations.hpp"
+
 namespace tervane_runtime {
 
 // What one receive gave: a message, the news that messages were lost, the end of the channel,
@@ -98,14 +100,14 @@ class Broadcast {
     // Blocks until a message, a loss report or the end.
     Result recv() {
       if (!state_) return Result::of_closed();
-      std::unique_lock lock(state_->mutex);
-      state_->wake.wait(lock, [&] { return ready(); });
+      tervane_runtime::MutexLock lock(state_->mutex);
+      state_->wake.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) { return ready(); });
       return take();
     }
 
     Result try_recv() {
       if (!state_) return Result::of_closed();
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       return ready() ? take() : Result::of_empty();
     }
 
@@ -113,8 +115,8 @@ class Broadcast {
     template <class Rep, class Period>
     Result recv_for(std::chrono::duration<Rep, Period> timeout) {
       if (!state_) return Result::of_closed();
-      std::unique_lock lock(state_->mutex);
-      if (!state_->wake.wait_for(lock, timeout, [&] { return ready(); })) return Result::of_empty();
+      tervane_runtime::MutexLock lock(state_->mutex);
+      if (!state_->wake.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) { return ready(); })) return Result::of_empty();
       return take();
     }
 
@@ -123,7 +125,7 @@ class Broadcast {
     void close() {
       if (!state_) return;
       {
-        std::lock_guard lock(state_->mutex);
+        tervane_runtime::MutexLock lock(state_->mutex);
         if (!state_->is_open(id_)) return;
         std::erase(state_->open_receivers, id_);
       }
@@ -141,7 +143,7 @@ class Broadcast {
 
     static Receiver attach(const std::shared_ptr<State>& state) {
       Receiver receiver;
-      std::lock_guard lock(state->mutex);
+      tervane_runtime::MutexLock lock(state->mutex);
       receiver.state_ = state;
       receiver.next_ = state->tail;
       receiver.id_ = state->next_receiver_id++;
@@ -149,12 +151,11 @@ class Broadcast {
       return receiver;
     }
 
-    // Guarded by the state's mutex.
-    bool ready() const {
+    bool ready() const TERVANE_REQUIRES(state_->mutex) {
       return next_ < state_->tail || state_->closed || !state_->is_open(id_);
     }
 
-    Result take() {
+    Result take() TERVANE_REQUIRES(state_->mutex) {
       if (!state_->is_open(id_)) return Result::of_closed();
       if (next_ == state_->tail) return Result::of_closed();  // closed and everything read
       const std::uint64_t oldest = state_->tail - std::min<std::uint64_t>(state_->tail, state_->ring.size());
@@ -184,7 +185,7 @@ class Broadcast {
   std::size_t send(T message) {
     std::size_t receivers = 0;
     {
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       if (state_->closed || state_->open_receivers.empty()) return 0;
       state_->ring[state_->tail % state_->ring.size()] = std::move(message);
       ++state_->tail;
@@ -197,7 +198,7 @@ class Broadcast {
   [[nodiscard]] Receiver subscribe() { return Receiver::attach(state_); }
 
   std::size_t receiver_count() const {
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     return state_->open_receivers.size();
   }
 
@@ -205,7 +206,7 @@ class Broadcast {
 
   void close() {
     {
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       if (state_->closed) return;
       state_->closed = true;
     }
@@ -213,7 +214,7 @@ class Broadcast {
   }
 
   bool is_closed() const {
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     return state_->closed;
   }
 
@@ -221,18 +222,18 @@ class Broadcast {
   struct State {
     explicit State(std::size_t capacity) : ring(capacity) {}
 
-    bool is_open(std::uint64_t id) const {
+    bool is_open(std::uint64_t id) const TERVANE_REQUIRES(mutex) {
       return std::find(open_receivers.begin(), open_receivers.end(), id) != open_receivers.end();
     }
 
-    std::mutex mutex;
+    tervane_runtime::Mutex mutex;
     std::condition_variable wake;
     // Message number n lives in ring[n % capacity] until message n + capacity overwrites it.
-    std::vector<std::optional<T>> ring;
-    std::uint64_t tail = 0;  // number of the next message sent
-    bool closed = false;
-    std::uint64_t next_receiver_id = 1;
-    std::vector<std::uint64_t> open_receivers;
+    std::vector<std::optional<T>> ring TERVANE_GUARDED_BY(mutex);
+    std::uint64_t tail TERVANE_GUARDED_BY(mutex) = 0;  // number of the next message sent
+    bool closed TERVANE_GUARDED_BY(mutex) = false;
+    std::uint64_t next_receiver_id TERVANE_GUARDED_BY(mutex) = 1;
+    std::vector<std::uint64_t> open_receivers TERVANE_GUARDED_BY(mutex);
   };
 
   std::shared_ptr<State> state_;

@@ -19,6 +19,8 @@
 #include <optional>
 #include <utility>
 
+#include "tervane_runtime/thread_annotations.hpp"
+
 namespace tervane_runtime {
 
 template <class T>
@@ -32,7 +34,7 @@ class Channel {
   // False (and the message is dropped) once the channel is closed.
   bool send(T message) {
     {
-      std::lock_guard lock(mutex_);
+      tervane_runtime::MutexLock lock(mutex_);
       if (closed_) return false;
       queue_.push_back(std::move(message));
     }
@@ -42,62 +44,62 @@ class Channel {
 
   // Blocks until a message; nothing once the channel is closed and drained.
   std::optional<T> recv() {
-    std::unique_lock lock(mutex_);
-    wake_.wait(lock, [&] { return !queue_.empty() || closed_; });
+    tervane_runtime::MutexLock lock(mutex_);
+    wake_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
     return pop();
   }
 
   // Nothing when no message is queued now; `is_closed` tells an empty open channel apart.
   std::optional<T> try_recv() {
-    std::lock_guard lock(mutex_);
+    tervane_runtime::MutexLock lock(mutex_);
     return pop();
   }
 
   // As `recv`, giving nothing also when `timeout` passes first.
   template <class Rep, class Period>
   std::optional<T> recv_for(std::chrono::duration<Rep, Period> timeout) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, timeout, [&] { return !queue_.empty() || closed_; });
+    tervane_runtime::MutexLock lock(mutex_);
+    wake_.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
     return pop();
   }
 
   // Refuses further messages and wakes every waiting receiver; queued messages stay readable.
   void close() {
     {
-      std::lock_guard lock(mutex_);
+      tervane_runtime::MutexLock lock(mutex_);
       closed_ = true;
     }
     wake_.notify_all();
   }
 
   bool is_closed() const {
-    std::lock_guard lock(mutex_);
+    tervane_runtime::MutexLock lock(mutex_);
     return closed_;
   }
 
   // True once closed and every message has been taken.
   bool is_finished() const {
-    std::lock_guard lock(mutex_);
+    tervane_runtime::MutexLock lock(mutex_);
     return closed_ && queue_.empty();
   }
 
   std::size_t size() const {
-    std::lock_guard lock(mutex_);
+    tervane_runtime::MutexLock lock(mutex_);
     return queue_.size();
   }
 
  private:
-  std::optional<T> pop() {
+  std::optional<T> pop() TERVANE_REQUIRES(mutex_) {
     if (queue_.empty()) return std::nullopt;
     std::optional<T> message(std::move(queue_.front()));
     queue_.pop_front();
     return message;
   }
 
-  mutable std::mutex mutex_;
+  mutable tervane_runtime::Mutex mutex_;
   std::condition_variable wake_;
-  std::deque<T> queue_;
-  bool closed_ = false;
+  std::deque<T> queue_ TERVANE_GUARDED_BY(mutex_);
+  bool closed_ TERVANE_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace tervane_runtime

@@ -17,6 +17,8 @@
 #include <optional>
 #include <utility>
 
+#include "tervane_runtime/thread_annotations.hpp"
+
 namespace tervane_runtime {
 
 enum class OneShotError {
@@ -27,11 +29,11 @@ enum class OneShotError {
 namespace detail {
 template <class T>
 struct OneShotState {
-  std::mutex mutex;
+  tervane_runtime::Mutex mutex;
   std::condition_variable wake;
-  std::optional<T> value;
-  bool sender_gone = false;
-  bool receiver_gone = false;
+  std::optional<T> value TERVANE_GUARDED_BY(mutex);
+  bool sender_gone TERVANE_GUARDED_BY(mutex) = false;
+  bool receiver_gone TERVANE_GUARDED_BY(mutex) = false;
 };
 }  // namespace detail
 
@@ -58,7 +60,7 @@ class OneShotSender {
     if (!state_) return false;
     auto state = std::exchange(state_, nullptr);
     {
-      std::lock_guard lock(state->mutex);
+      tervane_runtime::MutexLock lock(state->mutex);
       state->sender_gone = true;
       if (state->receiver_gone) return false;
       state->value.emplace(std::move(value));
@@ -70,7 +72,7 @@ class OneShotSender {
   // True when nobody will read a value (the receiver was dropped); long work may stop early.
   bool is_closed() const {
     if (!state_) return true;
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     return state_->receiver_gone;
   }
 
@@ -78,7 +80,7 @@ class OneShotSender {
   void drop() {
     if (!state_) return;
     {
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       state_->sender_gone = true;
     }
     state_->wake.notify_all();
@@ -108,38 +110,37 @@ class OneShotReceiver {
   // Blocks until the value arrives; nothing when the sender was dropped without sending.
   std::optional<T> recv() {
     if (!state_) return std::nullopt;
-    std::unique_lock lock(state_->mutex);
-    state_->wake.wait(lock, [&] { return state_->value.has_value() || state_->sender_gone; });
+    tervane_runtime::MutexLock lock(state_->mutex);
+    state_->wake.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) { return state_->value.has_value() || state_->sender_gone; });
     return take();
   }
 
-  std::expected<T, OneShotError> try_recv() {
+  [[nodiscard]] std::expected<T, OneShotError> try_recv() {
     if (!state_) return std::unexpected(OneShotError::Closed);
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     if (!state_->value && !state_->sender_gone) return std::unexpected(OneShotError::Empty);
     return as_expected(take());
   }
 
   template <class Rep, class Period>
-  std::expected<T, OneShotError> recv_for(std::chrono::duration<Rep, Period> timeout) {
+  [[nodiscard]] std::expected<T, OneShotError> recv_for(std::chrono::duration<Rep, Period> timeout) {
     if (!state_) return std::unexpected(OneShotError::Closed);
-    std::unique_lock lock(state_->mutex);
-    if (!state_->wake.wait_for(lock, timeout, [&] { return state_->value.has_value() || state_->sender_gone; })) {
+    tervane_runtime::MutexLock lock(state_->mutex);
+    if (!state_->wake.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) { return state_->value.has_value() || state_->sender_gone; })) {
       return std::unexpected(OneShotError::Empty);
     }
     return as_expected(take());
   }
 
  private:
-  // Guarded by the state's mutex.
-  std::optional<T> take() {
+  std::optional<T> take() TERVANE_REQUIRES(state_->mutex) {
     if (!state_->value) return std::nullopt;
     std::optional<T> value(std::move(state_->value));
     state_->value.reset();
     return value;
   }
 
-  static std::expected<T, OneShotError> as_expected(std::optional<T> value) {
+  [[nodiscard]] static std::expected<T, OneShotError> as_expected(std::optional<T> value) {
     if (!value) return std::unexpected(OneShotError::Closed);
     return std::move(*value);
   }
@@ -147,7 +148,7 @@ class OneShotReceiver {
   void drop() {
     if (!state_) return;
     {
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       state_->receiver_gone = true;
     }
     state_.reset();

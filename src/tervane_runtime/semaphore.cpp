@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "tervane_runtime/thread_annotations.hpp"
+
 namespace tervane_runtime {
 
 struct Semaphore::State {
@@ -17,14 +19,14 @@ struct Semaphore::State {
     std::condition_variable wake;
   };
 
-  mutable std::mutex mutex;
-  std::size_t available = 0;
-  bool closed = false;
-  std::list<Waiter*> waiters;  // in arrival order; each lives on its waiting thread's stack
+  mutable tervane_runtime::Mutex mutex;
+  std::size_t available TERVANE_GUARDED_BY(mutex) = 0;
+  bool closed TERVANE_GUARDED_BY(mutex) = false;
+  std::list<Waiter*> waiters TERVANE_GUARDED_BY(mutex);  // in arrival order; each lives on its waiting thread's stack
 
   // Guarded by `mutex`. Hands free permits to waiters in order, stopping at the first that
   // cannot be served, so it is never overtaken.
-  void grant() {
+  void grant() TERVANE_REQUIRES(mutex) {
     while (!waiters.empty() && waiters.front()->count <= available) {
       Waiter* first = waiters.front();
       waiters.pop_front();
@@ -35,14 +37,14 @@ struct Semaphore::State {
   }
 
   void give_back(std::size_t count) {
-    std::lock_guard lock(mutex);
+    tervane_runtime::MutexLock lock(mutex);
     available += count;
     grant();
   }
 
   std::expected<Permit, AcquireError> acquire(const std::shared_ptr<State>& self, std::size_t count,
                                               std::optional<std::chrono::steady_clock::time_point> deadline) {
-    std::unique_lock lock(mutex);
+    tervane_runtime::MutexLock lock(mutex);
     if (closed) return std::unexpected(AcquireError::Closed);
     if (waiters.empty() && count <= available) {
       available -= count;
@@ -50,12 +52,12 @@ struct Semaphore::State {
     }
     Waiter waiter(count);
     auto place = waiters.insert(waiters.end(), &waiter);
-    auto done = [&] { return waiter.granted || closed; };
+    auto done = [&]() TERVANE_REQUIRES(mutex) { return waiter.granted || closed; };
     bool in_time = true;
     if (deadline) {
-      in_time = waiter.wake.wait_until(lock, *deadline, done);
+      in_time = waiter.wake.wait_until(lock.native(), *deadline, done);
     } else {
-      waiter.wake.wait(lock, done);
+      waiter.wake.wait(lock.native(), done);
     }
     if (waiter.granted) return Permit(self, count);  // granted wins over a close or timeout at the same moment
     waiters.erase(place);
@@ -102,7 +104,7 @@ std::expected<Semaphore::Permit, AcquireError> Semaphore::acquire_until(std::chr
 }
 
 std::expected<Semaphore::Permit, AcquireError> Semaphore::try_acquire(std::size_t count) {
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   if (state_->closed) return std::unexpected(AcquireError::Closed);
   if (!state_->waiters.empty() || count > state_->available) return std::unexpected(AcquireError::WouldBlock);
   state_->available -= count;
@@ -112,24 +114,24 @@ std::expected<Semaphore::Permit, AcquireError> Semaphore::try_acquire(std::size_
 void Semaphore::add_permits(std::size_t count) { state_->give_back(count); }
 
 std::size_t Semaphore::available() const {
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   return state_->available;
 }
 
 void Semaphore::close() {
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   if (state_->closed) return;
   state_->closed = true;
   for (auto* waiter : state_->waiters) waiter->wake.notify_one();
 }
 
 std::size_t Semaphore::waiting() const {
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   return state_->waiters.size();
 }
 
 bool Semaphore::is_closed() const {
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   return state_->closed;
 }
 

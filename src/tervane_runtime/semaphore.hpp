@@ -56,18 +56,18 @@ class Semaphore {
   Semaphore& operator=(const Semaphore&) = delete;
 
   // Blocks until `count` permits are granted in turn.
-  std::expected<Permit, AcquireError> acquire(std::size_t count = 1);
+  [[nodiscard]] std::expected<Permit, AcquireError> acquire(std::size_t count = 1);
 
   template <class Rep, class Period>
-  std::expected<Permit, AcquireError> acquire_for(std::chrono::duration<Rep, Period> timeout, std::size_t count = 1) {
+  [[nodiscard]] std::expected<Permit, AcquireError> acquire_for(std::chrono::duration<Rep, Period> timeout, std::size_t count = 1) {
     return acquire_until(std::chrono::steady_clock::now() + std::chrono::ceil<std::chrono::steady_clock::duration>(timeout),
                          count);
   }
-  std::expected<Permit, AcquireError> acquire_until(std::chrono::steady_clock::time_point deadline,
+  [[nodiscard]] std::expected<Permit, AcquireError> acquire_until(std::chrono::steady_clock::time_point deadline,
                                                     std::size_t count = 1);
 
   // Takes permits only when they are free at once and nobody is waiting ahead.
-  std::expected<Permit, AcquireError> try_acquire(std::size_t count = 1);
+  [[nodiscard]] std::expected<Permit, AcquireError> try_acquire(std::size_t count = 1);
 
   void add_permits(std::size_t count);
   std::size_t available() const;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "tervane_runtime/subscription.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_runtime {
 
@@ -51,18 +52,18 @@ class Watch {
   Watch& operator=(const Watch&) = delete;
 
   T get() const {
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     return state_->value;
   }
 
   // The value and its version read together.
   std::pair<T, Version> snapshot() const {
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     return {state_->value, state_->version};
   }
 
   Version version() const {
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     return state_->version;
   }
 
@@ -103,8 +104,8 @@ class Watch {
   // Blocks until the version differs from `seen`; gives the new version, or nothing when the
   // watch was closed with no newer version to report.
   std::optional<Version> wait_changed(Version seen) const {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [&] { return state_->version != seen || state_->closed; });
+    tervane_runtime::MutexLock lock(state_->mutex);
+    state_->changed.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) { return state_->version != seen || state_->closed; });
     if (state_->version != seen) return state_->version;
     return std::nullopt;
   }
@@ -112,8 +113,8 @@ class Watch {
   // As `wait_changed`, giving nothing also when `timeout` passes first.
   template <class Rep, class Period>
   std::optional<Version> wait_changed_for(Version seen, std::chrono::duration<Rep, Period> timeout) const {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait_for(lock, timeout, [&] { return state_->version != seen || state_->closed; });
+    tervane_runtime::MutexLock lock(state_->mutex);
+    state_->changed.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) { return state_->version != seen || state_->closed; });
     if (state_->version != seen) return state_->version;
     return std::nullopt;
   }
@@ -123,17 +124,17 @@ class Watch {
   // must not call back into this watch.
   template <class Pred>
   std::optional<T> wait_match(Pred pred) const {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [&] { return pred(std::as_const(state_->value)) || state_->closed; });
+    tervane_runtime::MutexLock lock(state_->mutex);
+    state_->changed.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) { return pred(std::as_const(state_->value)) || state_->closed; });
     if (pred(std::as_const(state_->value))) return state_->value;
     return std::nullopt;
   }
 
   template <class Pred, class Rep, class Period>
   std::optional<T> wait_match_for(Pred pred, std::chrono::duration<Rep, Period> timeout) const {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait_for(lock, timeout,
-                             [&] { return pred(std::as_const(state_->value)) || state_->closed; });
+    tervane_runtime::MutexLock lock(state_->mutex);
+    state_->changed.wait_for(lock.native(), timeout,
+                             [&]() TERVANE_REQUIRES(state_->mutex) { return pred(std::as_const(state_->value)) || state_->closed; });
     if (pred(std::as_const(state_->value))) return state_->value;
     return std::nullopt;
   }
@@ -141,7 +142,7 @@ class Watch {
   // Ends publication: waiters wake, later publications are refused. The value stays readable.
   void close() {
     {
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       if (state_->closed) return;
       state_->closed = true;
     }
@@ -149,7 +150,7 @@ class Watch {
   }
 
   bool is_closed() const {
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     return state_->closed;
   }
 
@@ -158,7 +159,7 @@ class Watch {
   [[nodiscard]] Subscription subscribe(Callback fn) {
     auto subscriber = std::make_shared<Subscriber>(std::move(fn));
     {
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       state_->subscribers.push_back(subscriber);
     }
     return Subscription([weak = std::weak_ptr<State>(state_), subscriber] {
@@ -176,35 +177,35 @@ class Watch {
   struct State {
     explicit State(T initial) : value(std::move(initial)) {}
 
-    std::mutex mutex;
+    tervane_runtime::Mutex mutex;
     std::condition_variable changed;
-    T value;
-    Version version = 0;
-    bool closed = false;
-    std::vector<std::shared_ptr<Subscriber>> subscribers;
+    T value TERVANE_GUARDED_BY(mutex);
+    Version version TERVANE_GUARDED_BY(mutex) = 0;
+    bool closed TERVANE_GUARDED_BY(mutex) = false;
+    std::vector<std::shared_ptr<Subscriber>> subscribers TERVANE_GUARDED_BY(mutex);
 
     // Held while callbacks run, so they run one at a time and an unsubscribe from another
     // thread can wait for a running callback to return.
-    std::mutex delivery;
+    tervane_runtime::Mutex delivery;
     std::atomic<std::thread::id> delivering{};
-    Version delivered = 0;  // guarded by `delivery`
+    Version delivered TERVANE_GUARDED_BY(delivery) = 0;
 
     void unsubscribe(const std::shared_ptr<Subscriber>& subscriber) {
       {
-        std::lock_guard lock(mutex);
+        tervane_runtime::MutexLock lock(mutex);
         subscriber->active = false;
         std::erase(subscribers, subscriber);
       }
       // From inside a callback the delivery lock is ours already; the loop skips inactive ones.
       if (delivering.load() != std::this_thread::get_id()) {
-        std::lock_guard wait_for_running_callback(delivery);
+        tervane_runtime::MutexLock wait_for_running_callback(delivery);
       }
     }
 
     void deliver() {
       // A publication from inside a callback is picked up by the loop already running below.
       if (delivering.load() == std::this_thread::get_id()) return;
-      std::lock_guard delivery_lock(delivery);
+      tervane_runtime::MutexLock delivery_lock(delivery);
       delivering.store(std::this_thread::get_id());
       struct Release {
         std::atomic<std::thread::id>& owner;
@@ -215,7 +216,7 @@ class Watch {
         Version current_version = 0;
         std::vector<std::shared_ptr<Subscriber>> targets;
         {
-          std::lock_guard lock(mutex);
+          tervane_runtime::MutexLock lock(mutex);
           if (version <= delivered || subscribers.empty()) {
             delivered = version;
             return;
@@ -227,7 +228,7 @@ class Watch {
         delivered = current_version;
         for (const auto& target : targets) {
           {
-            std::lock_guard lock(mutex);
+            tervane_runtime::MutexLock lock(mutex);
             if (!target->active) continue;
           }
           target->fn(*current, current_version);
@@ -240,7 +241,7 @@ class Watch {
   bool publish(Change&& change) {
     bool notify_subscribers = false;
     {
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       if (state_->closed) return false;
       if (!change(state_->value)) return false;
       ++state_->version;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tervane_runtime/thread_annotations.hpp"
+
 namespace tervane_runtime {
 
 struct WorkerPool::State {
@@ -17,22 +19,22 @@ struct WorkerPool::State {
 
   const WorkerPoolOptions options;
 
-  mutable std::mutex mutex;
+  mutable tervane_runtime::Mutex mutex;
   std::condition_variable worker_wake;
   std::condition_variable blocking_wake;
   std::condition_variable joined_wake;
-  std::deque<std::unique_ptr<Job>> worker_queue;
-  std::deque<std::unique_ptr<Job>> blocking_queue;
-  bool accepting = true;
-  bool handles_taken = false;  // one shutdown call joins; the others wait for it
-  bool joined = false;
+  std::deque<std::unique_ptr<Job>> worker_queue TERVANE_GUARDED_BY(mutex);
+  std::deque<std::unique_ptr<Job>> blocking_queue TERVANE_GUARDED_BY(mutex);
+  bool accepting TERVANE_GUARDED_BY(mutex) = true;
+  bool handles_taken TERVANE_GUARDED_BY(mutex) = false;  // one shutdown call joins; the others wait for it
+  bool joined TERVANE_GUARDED_BY(mutex) = false;
 
-  std::vector<std::thread> workers;
+  std::vector<std::thread> workers TERVANE_GUARDED_BY(mutex);
   // Blocking threads by id, so one that ends after its keep-alive can hand its own handle over
   // to `finished` for the next caller to join.
-  std::map<std::thread::id, std::thread> blocking;
-  std::vector<std::thread> finished;
-  std::size_t idle_blocking = 0;
+  std::map<std::thread::id, std::thread> blocking TERVANE_GUARDED_BY(mutex);
+  std::vector<std::thread> finished TERVANE_GUARDED_BY(mutex);
+  std::size_t idle_blocking TERVANE_GUARDED_BY(mutex) = 0;
 };
 
 namespace {
@@ -61,7 +63,7 @@ void join_all(std::vector<std::thread>& threads) {
 WorkerPool::WorkerPool(WorkerPoolOptions options) : state_(std::make_shared<State>(std::move(options))) {
   std::size_t count = state_->options.workers;
   if (count == 0) count = std::max(1u, std::thread::hardware_concurrency());
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   state_->workers.reserve(count);
   for (std::size_t i = 0; i < count; ++i) state_->workers.emplace_back(run_worker, state_);
 }
@@ -72,17 +74,17 @@ void WorkerPool::shutdown() { stop(false, false); }
 void WorkerPool::shutdown_now() { stop(true, false); }
 
 bool WorkerPool::is_shut_down() const {
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   return !state_->accepting;
 }
 
 std::size_t WorkerPool::worker_count() const {
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   return state_->workers.size();
 }
 
 std::size_t WorkerPool::blocking_thread_count() const {
-  std::lock_guard lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   return state_->blocking.size();
 }
 
@@ -91,7 +93,7 @@ bool WorkerPool::on_pool_thread() const { return current_pool == state_.get(); }
 bool WorkerPool::submit(std::unique_ptr<Job> job, Lane lane) {
   std::vector<std::thread> to_join;
   {
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     if (!state_->accepting) return false;  // `job` dies here unrun
     if (lane == Lane::Worker) {
       state_->worker_queue.push_back(std::move(job));
@@ -121,7 +123,7 @@ void WorkerPool::stop(bool abandon_queued, bool destroying) {
   std::vector<std::thread> to_join;
   bool joins = false;
   {
-    std::lock_guard lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     state_->accepting = false;
     if (abandon_queued) {
       abandoned.swap(state_->worker_queue);
@@ -148,22 +150,22 @@ void WorkerPool::stop(bool abandon_queued, bool destroying) {
   if (joins) {
     join_all(to_join);
     {
-      std::lock_guard lock(state_->mutex);
+      tervane_runtime::MutexLock lock(state_->mutex);
       state_->joined = true;
     }
     state_->joined_wake.notify_all();
   } else if (!on_pool_thread()) {
-    std::unique_lock lock(state_->mutex);
-    state_->joined_wake.wait(lock, [&] { return state_->joined; });
+    tervane_runtime::MutexLock lock(state_->mutex);
+    state_->joined_wake.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) { return state_->joined; });
   }
 }
 
 void WorkerPool::run_worker(std::shared_ptr<State> state) {
   name_this_thread(state->options.worker_name);
   current_pool = state.get();
-  std::unique_lock lock(state->mutex);
+  tervane_runtime::MutexLock lock(state->mutex);
   for (;;) {
-    state->worker_wake.wait(lock, [&] { return !state->worker_queue.empty() || !state->accepting; });
+    state->worker_wake.wait(lock.native(), [&]() TERVANE_REQUIRES(state->mutex) { return !state->worker_queue.empty() || !state->accepting; });
     if (state->worker_queue.empty()) return;  // shut down and drained
     auto job = std::move(state->worker_queue.front());
     state->worker_queue.pop_front();
@@ -177,12 +179,12 @@ void WorkerPool::run_worker(std::shared_ptr<State> state) {
 void WorkerPool::run_blocking(std::shared_ptr<State> state) {
   name_this_thread(state->options.blocking_name);
   current_pool = state.get();
-  std::unique_lock lock(state->mutex);
+  tervane_runtime::MutexLock lock(state->mutex);
   for (;;) {
     if (state->blocking_queue.empty()) {
       if (!state->accepting) return;
       ++state->idle_blocking;
-      const bool woke = state->blocking_wake.wait_for(lock, state->options.blocking_keep_alive, [&] {
+      const bool woke = state->blocking_wake.wait_for(lock.native(), state->options.blocking_keep_alive, [&]() TERVANE_REQUIRES(state->mutex) {
         return !state->blocking_queue.empty() || !state->accepting;
       });
       --state->idle_blocking;

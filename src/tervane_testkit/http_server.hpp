@@ -17,6 +17,10 @@
 //   ASSERT_TRUE(gate.wait_for_waiting(1));   // the request has arrived and is held
 //   gate.open();
 //
+// It is its own code rather than cpp-httplib's server because the tests need what a library
+// server does not offer: faults in the middle of a body, stalls and gates before or inside an
+// answer, resets, wrong or ignored ranges, and exact control of the bytes on the wire.
+//
 // The server listens on 127.0.0.1 only, on a free port, from construction until `stop()` or the
 // destructor; a thread serves each connection (keep-alive supported). Stopping closes every
 // connection and releases every stalled or gated answer, so a test never hangs on its server.

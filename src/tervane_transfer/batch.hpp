@@ -58,15 +58,8 @@ struct FetchFailure {
 // "transfer was cancelled", or the transport's message. Only the bytes that arrive count
 // against the limit. A `file` URL is read only when the caller vouches for it with `local`
 // (as `TransferRequest::local_sources`); the token ends any wait at once.
-std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
+[[nodiscard]] std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
                                          const RetryPolicy& policy, const CancellationToken& token = {},
                                          bool local = false);
 
 }  // namespace tervane_transfer
-
-template <>
-struct fmt::formatter<tervane_transfer::FetchFailure> : fmt::formatter<std::string_view> {
-  auto format(const tervane_transfer::FetchFailure& failure, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(failure.message, ctx);
-  }
-};

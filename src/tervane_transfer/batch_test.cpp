@@ -9,6 +9,7 @@
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/testing/eventually.hpp"
 

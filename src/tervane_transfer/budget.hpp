@@ -50,7 +50,7 @@ class ConnectionBudget {
   class Waiter;
 
   // Size 0 is refused with "transfer concurrency must be positive".
-  static std::expected<ConnectionBudget, TransferError> create(std::size_t size);
+  [[nodiscard]] static std::expected<ConnectionBudget, TransferError> create(std::size_t size);
 
   // Blocks until a connection is free.
   Connection acquire() const;
@@ -60,7 +60,7 @@ class ConnectionBudget {
   // A connection when one is free and nobody waits; never blocks.
   std::optional<Connection> try_acquire() const;
 
-  std::expected<void, TransferError> resize(std::size_t size) const;
+  [[nodiscard]] std::expected<void, TransferError> resize(std::size_t size) const;
 
   std::size_t size() const;
   std::size_t open() const;

@@ -13,7 +13,7 @@ namespace tervane_transfer {
 
 class DefaultTransport final : public Transport {
  public:
-  static std::expected<DefaultTransport, TransportError> create(HttpTransportOptions options = {});
+  [[nodiscard]] static std::expected<DefaultTransport, TransportError> create(HttpTransportOptions options = {});
   explicit DefaultTransport(HttpTransport http) : http_(std::move(http)) {}
 
   PendingResponse start(HttpRequest request) const override;

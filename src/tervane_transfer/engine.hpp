@@ -56,7 +56,7 @@ struct EngineOptions {
 class TransferEngine {
  public:
   // Builds its own budget of `concurrency` connections; 0 is refused.
-  static std::expected<TransferEngine, TransferError> create(std::shared_ptr<const Transport> transport,
+  [[nodiscard]] static std::expected<TransferEngine, TransferError> create(std::shared_ptr<const Transport> transport,
                                                              std::size_t concurrency, EngineOptions options = {});
   static TransferEngine with_budget(std::shared_ptr<const Transport> transport, ConnectionBudget budget,
                                     EngineOptions options = {});
@@ -66,7 +66,7 @@ class TransferEngine {
   TransferEngine watched_by(std::shared_ptr<EventChannel> watcher) &&;
   EventReceiver subscribe() const { return events.subscribe(); }
 
-  std::expected<TransferOutcome, TransferError> transfer(TransferRequest request, CancellationToken token) const;
+  [[nodiscard]] std::expected<TransferOutcome, TransferError> transfer(TransferRequest request, CancellationToken token) const;
 
   const EngineOptions& options() const { return *options_; }
   const std::optional<Partials>& partials() const { return options_->partials; }

@@ -39,7 +39,7 @@ struct HttpTransportOptions {
 
 class HttpTransport final : public Transport {
  public:
-  static std::expected<HttpTransport, TransportError> create(HttpTransportOptions options = {});
+  [[nodiscard]] static std::expected<HttpTransport, TransportError> create(HttpTransportOptions options = {});
 
   PendingResponse start(HttpRequest request) const override;
 

@@ -38,7 +38,7 @@ struct Handover {
 
 // The published file's size (`total`), or why the download stopped. The note slot ends empty
 // on success and on a verification failure, and lists the written ranges when stopped early.
-std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& context, const std::string& source,
+[[nodiscard]] std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& context, const std::string& source,
                                                              Handover handover);
 
 }  // namespace tervane_transfer

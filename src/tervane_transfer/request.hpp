@@ -19,8 +19,6 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace tervane_transfer {
 
 class TransferError;
@@ -33,7 +31,7 @@ struct ContentDigest {
   std::string hex;
 
   // Accepts exactly 40 (SHA-1) or 64 (SHA-256) hex digits in either case; nothing is trimmed.
-  static std::expected<ContentDigest, TransferError> parse(std::string_view text, Kind kind);
+  [[nodiscard]] static std::expected<ContentDigest, TransferError> parse(std::string_view text, Kind kind);
 
   // "SHA-1" or "SHA-256".
   static std::string_view kind_name(Kind kind);
@@ -47,7 +45,7 @@ struct RetryPolicy {
   std::chrono::nanoseconds initial_delay = std::chrono::milliseconds(200);
   std::chrono::nanoseconds maximum_delay = std::chrono::seconds(3);
 
-  static std::expected<RetryPolicy, TransferError> fixed(std::uint64_t attempts,
+  [[nodiscard]] static std::expected<RetryPolicy, TransferError> fixed(std::uint64_t attempts,
                                                          std::chrono::nanoseconds initial_delay,
                                                          std::chrono::nanoseconds maximum_delay);
 
@@ -75,13 +73,13 @@ struct TransferRequest {
 
   // Drops blank sources and exact duplicates (keeping the first); checks id, sources and
   // destination in that order.
-  static std::expected<TransferRequest, TransferError> create(std::string id, std::vector<std::string> sources,
+  [[nodiscard]] static std::expected<TransferRequest, TransferError> create(std::string id, std::vector<std::string> sources,
                                                               std::filesystem::path destination);
 
-  std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) const&;
-  std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) &&;
-  std::expected<TransferRequest, TransferError> expect_sha256(std::string_view hex) const&;
-  std::expected<TransferRequest, TransferError> expect_sha256(std::string_view hex) &&;
+  [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) const&;
+  [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) &&;
+  [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha256(std::string_view hex) const&;
+  [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha256(std::string_view hex) &&;
 
   // Appends a cache candidate unless an equal path (ignoring doubled and trailing separators and
   // `.` components) is already listed.
@@ -218,10 +216,3 @@ struct TransferEvent {
 std::vector<std::string> distinct_sources(std::vector<std::string> sources);
 
 }  // namespace tervane_transfer
-
-template <>
-struct fmt::formatter<tervane_transfer::TransferError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_transfer::TransferError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -45,11 +45,11 @@ class Guards {
 
 // The path that names the same file however it is spelled: the canonical form of the nearest
 // existing ancestor followed by the missing components unchanged.
-std::expected<std::filesystem::path, Error> key(const std::filesystem::path& path);
+[[nodiscard]] std::expected<std::filesystem::path, Error> key(const std::filesystem::path& path);
 
 // Locks every path, waiting as long as needed; gives up with `Cancelled` when `token` is
 // cancelled first, releasing whatever it already held.
-std::expected<Guards, Error> acquire(const std::vector<std::filesystem::path>& paths,
+[[nodiscard]] std::expected<Guards, Error> acquire(const std::vector<std::filesystem::path>& paths,
                                      const CancellationToken* token = nullptr);
 
 }  // namespace tervane_transfer::resource_lock

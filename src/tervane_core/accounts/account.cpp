@@ -9,6 +9,7 @@
 #include "tervane_minecraft/launch.hpp"
 
 #include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"

@@ -26,8 +26,6 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace tervane_core::accounts {
 
 class ProfileError {
@@ -62,7 +60,7 @@ class ProfileId {
 
   // Surrounding white space ignored; 32 hex digits, or the dashed 8-4-4-4-12 form; never all
   // zero.
-  static std::expected<ProfileId, ProfileError> parse(std::string_view text);
+  [[nodiscard]] static std::expected<ProfileId, ProfileError> parse(std::string_view text);
   // The name-based (version 3) UUID of "OfflinePlayer:<name>", the name used unchanged.
   static ProfileId offline(std::string_view name);
 
@@ -85,9 +83,9 @@ struct OfflineProfile {
   std::string name;
   ProfileId id;
 
-  static std::expected<OfflineProfile, ProfileError> with_id(std::string_view name,
+  [[nodiscard]] static std::expected<OfflineProfile, ProfileError> with_id(std::string_view name,
                                                              std::optional<ProfileId> id);
-  static std::expected<OfflineProfile, ProfileError> create(std::string_view name) {
+  [[nodiscard]] static std::expected<OfflineProfile, ProfileError> create(std::string_view name) {
     return with_id(name, std::nullopt);
   }
 
@@ -174,17 +172,3 @@ std::vector<std::string> jvm_arguments(const std::filesystem::path& jar, std::st
 }  // namespace injector
 
 }  // namespace tervane_core::accounts
-
-template <>
-struct fmt::formatter<tervane_core::accounts::ProfileError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::accounts::ProfileError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};
-
-template <>
-struct fmt::formatter<tervane_core::accounts::ProfileId> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::accounts::ProfileId& id, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(id.display(), ctx);
-  }
-};

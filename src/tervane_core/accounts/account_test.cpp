@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_minecraft/launch.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::accounts {
 namespace {

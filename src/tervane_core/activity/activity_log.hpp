@@ -42,20 +42,20 @@ class ActivityLog {
   // A missing file reads as empty. A line that is not UTF-8 or not a record is counted as
   // unreadable and passed over. Any other failure (no permission) is an I/O error and nothing
   // is read.
-  Result<LogContents> read() const;
+  [[nodiscard]] Result<LogContents> read() const;
 
   // Adds one line, creating the data folder and the file when missing. When the file does not
   // end in a line feed (an earlier write was cut short), one is written first so the new record
   // stands on its own line.
-  Result<void> append(const FinishedTask& task) const;
+  [[nodiscard]] Result<void> append(const FinishedTask& task) const;
 
   // At most `limit` records, newest first, only those of `category` when one is given.
-  Result<std::vector<FinishedTask>> recent(std::optional<TaskCategory> category, std::size_t limit) const;
+  [[nodiscard]] Result<std::vector<FinishedTask>> recent(std::optional<TaskCategory> category, std::size_t limit) const;
 
   // Rewrites the file (through "activity.jsonl.tmp" and a rename) with only the last `keep`
   // readable records. A failure leaves the file as it was. With `keep` 0 the old file is not
   // read, so clearing works whatever it holds.
-  Result<void> compact(std::size_t keep) const;
+  [[nodiscard]] Result<void> compact(std::size_t keep) const;
 
  private:
   explicit ActivityLog(std::filesystem::path path) : path_(std::move(path)) {}

@@ -6,6 +6,8 @@
 #include <thread>
 #include <variant>
 
+#include "tervane_runtime/thread_annotations.hpp"
+
 namespace tervane_core::activity {
 namespace {
 
@@ -22,13 +24,15 @@ struct Tasks::State {
   ActivityLog log;
   const Clock* clock;
 
-  // The board lock: the board, and every call to the activity log after start-up.
-  std::mutex board_mutex;
-  TaskBoard board;
+  // The board lock: the board, and every write to the activity log after start-up. Reading
+  // the log for a view happens outside it, checked against `log_writes`.
+  tervane_runtime::Mutex board_mutex;
+  TaskBoard board TERVANE_GUARDED_BY(board_mutex);
+  std::uint64_t log_writes TERVANE_GUARDED_BY(board_mutex) = 0;
 
   // The cancellation lock.
-  mutable std::mutex tokens_mutex;
-  std::map<std::uint64_t, tt::CancellationToken> tokens;
+  mutable tervane_runtime::Mutex tokens_mutex;
+  std::map<std::uint64_t, tt::CancellationToken> tokens TERVANE_GUARDED_BY(tokens_mutex);
 };
 
 TaskOutcome outcome_of(const ServiceError* error) {
@@ -44,7 +48,7 @@ TaskLease Tasks::begin(TaskCategory category, TaskLabel label, std::optional<std
                        std::optional<tt::CancellationToken> token) {
   std::uint64_t id = 0;
   {
-    std::lock_guard lock(state_->board_mutex);
+    tervane_runtime::MutexLock lock(state_->board_mutex);
     const std::uint64_t now = state_->clock->now();
     id = ++state_->board.next_id;
     ActiveTask task;
@@ -56,19 +60,19 @@ TaskLease Tasks::begin(TaskCategory category, TaskLabel label, std::optional<std
     state_->board.active.push_back(std::move(task));
   }
   if (token) {
-    std::lock_guard lock(state_->tokens_mutex);
+    tervane_runtime::MutexLock lock(state_->tokens_mutex);
     state_->tokens.insert_or_assign(id, *token);
   }
   return TaskLease(*this, id);
 }
 
 void Tasks::progress(std::uint64_t id, std::uint64_t done, std::uint64_t total) {
-  std::lock_guard lock(state_->board_mutex);
+  tervane_runtime::MutexLock lock(state_->board_mutex);
   state_->board.progress(id, done, total);
 }
 
 std::optional<tt::CancellationToken> Tasks::control(std::uint64_t id) const {
-  std::lock_guard lock(state_->tokens_mutex);
+  tervane_runtime::MutexLock lock(state_->tokens_mutex);
   auto it = state_->tokens.find(id);
   if (it == state_->tokens.end()) return std::nullopt;
   return it->second;
@@ -93,7 +97,10 @@ bool Tasks::cancel(std::uint64_t id) {
   return token.has_value();
 }
 
-LockedBoard Tasks::board() { return LockedBoard(std::unique_lock(state_->board_mutex), state_->board); }
+// The lock moves into the LockedBoard, where the analysis cannot follow it.
+LockedBoard Tasks::board() TERVANE_NO_THREAD_SAFETY_ANALYSIS {
+  return LockedBoard(std::unique_lock(state_->board_mutex), state_->board);
+}
 
 void Tasks::watch_transfers(std::uint64_t id, tt::EventReceiver& events, bool keep_steps) {
   struct Seen {
@@ -108,7 +115,7 @@ void Tasks::watch_transfers(std::uint64_t id, tt::EventReceiver& events, bool ke
     if (next.lagged()) continue;
     const tt::TransferEvent& event = *next;
 
-    std::lock_guard lock(state_->board_mutex);
+    tervane_runtime::MutexLock lock(state_->board_mutex);
     state_->board.record_transfer(id, event);
     if (keep_steps) continue;
     const auto* progress = std::get_if<tt::TransferEvent::Progress>(&event.value);
@@ -152,16 +159,33 @@ Tasks::Follower::~Follower() {
 ActivityView Tasks::view(std::size_t limit, Traffic traffic) const {
   ActivityView view;
   view.traffic = traffic;
-  std::lock_guard board_lock(state_->board_mutex);
+  // The log is read without the board lock, which every download event takes. A task that
+  // finished in between would be in neither the board nor the log that was read, so the
+  // reading is repeated then; after a few tries it happens under the lock.
+  constexpr int unlocked_tries = 3;
+  tervane_runtime::MutexLock board_lock(state_->board_mutex);
+  for (int attempt = 0;; ++attempt) {
+    const std::uint64_t writes = state_->log_writes;
+    Result<std::vector<FinishedTask>> logged;
+    if (attempt < unlocked_tries) {
+      board_lock.unlock();
+      logged = state_->log.recent(std::nullopt, limit);
+      board_lock.lock();
+      if (state_->log_writes != writes) continue;
+    } else {
+      logged = state_->log.recent(std::nullopt, limit);
+    }
+    view.finished = logged ? std::move(*logged) : std::vector<FinishedTask>{};
+    break;
+  }
   view.active = state_->board.active;
-  if (auto logged = state_->log.recent(std::nullopt, limit)) view.finished = std::move(*logged);
   view.finished.insert(view.finished.end(), state_->board.finished.begin(), state_->board.finished.end());
   // Stable: among equal times the log's newest-first order comes before the refused ones.
   std::stable_sort(view.finished.begin(), view.finished.end(),
                    [](const FinishedTask& a, const FinishedTask& b) { return a.finished > b.finished; });
   if (view.finished.size() > limit) view.finished.resize(limit);
   {
-    std::lock_guard token_lock(state_->tokens_mutex);
+    tervane_runtime::MutexLock token_lock(state_->tokens_mutex);
     for (const auto& [id, token] : state_->tokens) {
       view.controllable.push_back(id);
       if (token.is_paused()) view.paused.push_back(id);
@@ -171,20 +195,22 @@ ActivityView Tasks::view(std::size_t limit, Traffic traffic) const {
 }
 
 Result<void> Tasks::clear_finished() {
-  std::lock_guard lock(state_->board_mutex);
+  tervane_runtime::MutexLock lock(state_->board_mutex);
+  ++state_->log_writes;
   if (auto compacted = state_->log.compact(0); !compacted) return compacted;
   state_->board.finished.clear();
   return {};
 }
 
 void Tasks::record(std::uint64_t id, TaskOutcome outcome) {
-  std::lock_guard lock(state_->board_mutex);
+  tervane_runtime::MutexLock lock(state_->board_mutex);
+  ++state_->log_writes;
   // A log that refuses the record keeps it on the board; nobody is told.
   (void)state_->board.finish(id, std::move(outcome), state_->clock->now(), state_->log);
 }
 
 void Tasks::forget_token(std::uint64_t id) {
-  std::lock_guard lock(state_->tokens_mutex);
+  tervane_runtime::MutexLock lock(state_->tokens_mutex);
   state_->tokens.erase(id);
 }
 

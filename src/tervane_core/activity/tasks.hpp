@@ -36,6 +36,7 @@
 #include "tervane_core/clock.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/network/traffic.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/events.hpp"
 
@@ -57,12 +58,12 @@ struct ActivityView {
 // The board, locked for as long as this lives.
 class LockedBoard {
  public:
-  LockedBoard(std::unique_lock<std::mutex> lock, TaskBoard& board) : lock_(std::move(lock)), board_(&board) {}
+  LockedBoard(std::unique_lock<tervane_runtime::Mutex> lock, TaskBoard& board) : lock_(std::move(lock)), board_(&board) {}
   TaskBoard& operator*() const { return *board_; }
   TaskBoard* operator->() const { return board_; }
 
  private:
-  std::unique_lock<std::mutex> lock_;
+  std::unique_lock<tervane_runtime::Mutex> lock_;
   TaskBoard* board_;
 };
 
@@ -118,7 +119,7 @@ class Tasks {
   ActivityView view(std::size_t limit, Traffic traffic) const;
 
   // Empties the activity log, then the in-memory finished list; on a failed rewrite both stay.
-  Result<void> clear_finished();
+  [[nodiscard]] Result<void> clear_finished();
 
  private:
   friend class TaskLease;

@@ -107,8 +107,9 @@ class ContextHub {
   Context get() const;
   ContextReceiver subscribe() const;
   // Calls `fn` on the publishing thread after each later publication (see `tervane_runtime::Watch`).
-  // The settings store publishes while it holds the settings lock, so `fn` must never take
-  // that lock (nor call a settings operation): hand the work to another thread instead.
+  // The settings and instance stores publish after releasing their locks (see
+  // `tervane_runtime::Announcer`), so `fn` may call their operations; it should stay short, as
+  // the saving thread waits for it.
   [[nodiscard]] tervane_runtime::Subscription on_change(std::function<void(const Context&)> fn) const;
 
   // Records a game's session state; publishes only when the list changed.

@@ -41,7 +41,7 @@ class Document {
   };
 
   // Fails with `Invalid` "invalid options.txt" for a text over 1 MiB or holding a NUL byte.
-  static GameSettingsResult<Document> parse(std::string_view text);
+  [[nodiscard]] static GameSettingsResult<Document> parse(std::string_view text);
 
   // Rewrites every line of `key` (leading byte-order marks ignored for matching, one kept) to
   // "key:value", keeping each line's ending; appends such a line when none matched.
@@ -66,11 +66,11 @@ class Document {
 // The file's text; none when it does not exist. Refuses a symbolic link (opened without
 // following links), a file that is not a regular file, a file over 1 MiB and bytes that are
 // not UTF-8.
-GameSettingsResult<std::optional<std::string>> read(const std::filesystem::path& path);
+[[nodiscard]] GameSettingsResult<std::optional<std::string>> read(const std::filesystem::path& path);
 
 // Replaces the file with `text` in one rename, provided it still holds `expected` (none: no
 // file). A failure leaves the file as it was.
-GameSettingsResult<void> publish(const std::filesystem::path& path, const std::optional<std::string>& expected,
+[[nodiscard]] GameSettingsResult<void> publish(const std::filesystem::path& path, const std::optional<std::string>& expected,
                                  std::string_view text, RandomSource& random = RandomSource::system());
 
 // A game's `options.txt` as read, and parsed.
@@ -81,10 +81,10 @@ struct ExistingOptions {
 
 // Reads and parses a game's `options.txt`; a missing file is refused with "launch this game
 // once to create options.txt" (the launcher never creates the file: the game does).
-GameSettingsResult<ExistingOptions> read_existing(const std::filesystem::path& path);
+[[nodiscard]] GameSettingsResult<ExistingOptions> read_existing(const std::filesystem::path& path);
 
 // The typed values of a game's `options.txt` for its version; a missing file is refused as
 // by `read_existing`.
-GameSettingsResult<ValuesMap> read_values(const std::filesystem::path& path, std::string_view game_version);
+[[nodiscard]] GameSettingsResult<ValuesMap> read_values(const std::filesystem::path& path, std::string_view game_version);
 
 }  // namespace tervane_core::game_settings

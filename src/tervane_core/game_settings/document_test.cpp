@@ -8,6 +8,7 @@
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::game_settings {
 namespace {

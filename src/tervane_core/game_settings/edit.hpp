@@ -25,11 +25,11 @@ bool supported_version(std::string_view game_version);
 
 // The game's view, version and options as the editor shows them. A file that cannot be read
 // is shown as `Unreadable` with the reason; the call itself succeeds.
-GameSettingsResult<InstanceOptions> options(GameLibrary library, std::string_view id);
+[[nodiscard]] GameSettingsResult<InstanceOptions> options(GameLibrary library, std::string_view id);
 
 // Sets `key` to `value`, or with no value makes a shared option follow the preset again,
 // provided the state still matches the view the user was shown.
-GameSettingsResult<void> edit_option(GameLibrary library, std::string_view id, std::string_view key,
+[[nodiscard]] GameSettingsResult<void> edit_option(GameLibrary library, std::string_view id, std::string_view key,
                                      const std::optional<GameSettingValue>& value, const GameSettingsView& shown);
 
 // "value is not valid for this game version".

@@ -44,21 +44,21 @@ struct GameLibrary {
 
 namespace engine {
 
-GameSettingsResult<GameSettingsView> view(GameLibrary library, std::string_view id);
+[[nodiscard]] GameSettingsResult<GameSettingsView> view(GameLibrary library, std::string_view id);
 
 // Applies the bound preset. A session that was never confirmed closed stops it with
 // `SessionUnconfirmed`; a failed publication is also kept as the binding's issue. When the
 // game's `options.txt` was deleted since the last session, the problem becomes the binding's
 // issue, the stale snapshot is dropped and the apply goes on as for a game without a file.
-GameSettingsResult<void> apply(GameLibrary library, std::string_view id);
+[[nodiscard]] GameSettingsResult<void> apply(GameLibrary library, std::string_view id);
 
 // Records the shared options the game changed since the last apply. Unless `confirmed` (the
 // game is known to have closed), a running session stops it with `SessionUnconfirmed`. A
 // problem with the file is kept as the binding's issue and returned.
-GameSettingsResult<void> capture(GameLibrary library, std::string_view id, bool confirmed);
+[[nodiscard]] GameSettingsResult<void> capture(GameLibrary library, std::string_view id, bool confirmed);
 
 // Carries out `resolution` for the selected keys, provided the state still matches `shown`.
-GameSettingsResult<void> resolve(GameLibrary library, std::string_view id, const std::vector<std::string>& keys,
+[[nodiscard]] GameSettingsResult<void> resolve(GameLibrary library, std::string_view id, const std::vector<std::string>& keys,
                                  SettingResolution resolution, const GameSettingsView& shown);
 
 }  // namespace engine

@@ -15,8 +15,6 @@
 #include <system_error>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "tervane_core/error.hpp"
 
 namespace tervane_core::game_settings {
@@ -38,7 +36,7 @@ class GameSettingsError {
 
   Kind kind() const noexcept { return kind_; }
   bool is(Kind kind) const noexcept { return kind_ == kind; }
-  std::error_code io_code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
   // The keys of a `Conflict`.
   const std::vector<std::string>& keys() const noexcept { return keys_; }
 
@@ -63,11 +61,4 @@ using GameSettingsResult = std::expected<T, GameSettingsError>;
 template <>
 struct tervane_core::WrappedErrorKind<tervane_core::game_settings::GameSettingsError> {
   static constexpr auto value = tervane_core::ServiceError::Kind::GameSettings;
-};
-
-template <>
-struct fmt::formatter<tervane_core::game_settings::GameSettingsError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::game_settings::GameSettingsError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
 };

@@ -164,10 +164,10 @@ enum class SettingResolution : std::uint8_t {
 
 // The JSON texts of the two database columns. A text that is not the form fails with
 // `Invalid` carrying the JSON reader's message; writing fails only for text that is not UTF-8.
-GameSettingsResult<std::string> write_binding(const Binding& binding);
-GameSettingsResult<Binding> read_binding(std::string_view text);
-GameSettingsResult<std::string> write_preset_fields(const PresetFields& fields);
-GameSettingsResult<PresetFields> read_preset_fields(std::string_view text);
+[[nodiscard]] GameSettingsResult<std::string> write_binding(const Binding& binding);
+[[nodiscard]] GameSettingsResult<Binding> read_binding(std::string_view text);
+[[nodiscard]] GameSettingsResult<std::string> write_preset_fields(const PresetFields& fields);
+[[nodiscard]] GameSettingsResult<PresetFields> read_preset_fields(std::string_view text);
 
 tervane_json::Record<SettingChange> json_record(tervane_json::Tag<SettingChange>);
 tervane_json::Record<Snapshot> json_record(tervane_json::Tag<Snapshot>);

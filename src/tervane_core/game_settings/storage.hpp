@@ -29,25 +29,25 @@ namespace tervane_core::game_settings::storage {
 using tervane_core::storage::Database;
 
 // Every stored preset, ordered by name (bytes), then id.
-GameSettingsResult<std::vector<SettingsPreset>> list(Database& db);
+[[nodiscard]] GameSettingsResult<std::vector<SettingsPreset>> list(Database& db);
 
 // One stored preset; "unknown preset" when none has the id.
-GameSettingsResult<SettingsPreset> preset(Database& db, std::int64_t id);
+[[nodiscard]] GameSettingsResult<SettingsPreset> preset(Database& db, std::int64_t id);
 
 // Inserts a preset whose id is 0 (revision 1) and answers the new id, or updates the stored
 // preset of that id when its revision still equals `preset.revision` (raising it by one).
 // The name is trimmed and must hold 1 to 80 printable characters and be unused by any other
 // preset ignoring case; the excluded keys must be keys of the values, and one key at least
 // must be shared.
-GameSettingsResult<std::int64_t> save_preset(Database& db, const SettingsPreset& preset);
+[[nodiscard]] GameSettingsResult<std::int64_t> save_preset(Database& db, const SettingsPreset& preset);
 
 // Removes a preset no game is bound to.
-GameSettingsResult<void> delete_preset(Database& db, std::int64_t id);
+[[nodiscard]] GameSettingsResult<void> delete_preset(Database& db, std::int64_t id);
 
 // A game's binding, or none.
-GameSettingsResult<std::optional<Binding>> binding(Database& db, std::string_view instance);
+[[nodiscard]] GameSettingsResult<std::optional<Binding>> binding(Database& db, std::string_view instance);
 
 // Stores the game's binding in place of any earlier one, or removes it when none is given.
-GameSettingsResult<void> save_binding(Database& db, std::string_view instance, const std::optional<Binding>& binding);
+[[nodiscard]] GameSettingsResult<void> save_binding(Database& db, std::string_view instance, const std::optional<Binding>& binding);
 
 }  // namespace tervane_core::game_settings::storage

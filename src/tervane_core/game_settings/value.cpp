@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tervane_json/variant.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::game_settings {
 

@@ -19,8 +19,6 @@
 #include <string_view>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "tervane_json/codec.hpp"
 
 namespace tervane_core::game_settings {
@@ -95,10 +93,3 @@ void json_read(tervane_json::Tag<GameSettingValue>, tervane_json::Reader& in, Ga
 void json_write(tervane_json::Writer& out, const GameSettingValue& value);
 
 }  // namespace tervane_core::game_settings
-
-template <>
-struct fmt::formatter<tervane_core::game_settings::GameSettingValue> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::game_settings::GameSettingValue& value, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(value.display(), ctx);
-  }
-};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_json/json.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::game_settings {
 namespace {

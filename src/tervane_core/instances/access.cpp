@@ -66,12 +66,12 @@ void GameHold::release() noexcept {
 
 // --- Instances ---
 
-Instances::Instances(InstanceStore store) : store_(std::move(store)) {}
+Instances::Instances(InstanceStore store) : store_(std::move(store)) { store_.announcer_ = &announcer_; }
 
 Instances::StoreGuard Instances::lock() {
   // The semaphore is never closed, so the acquisition cannot fail.
   auto permit = store_lock_.acquire();
-  return StoreGuard(std::move(*permit), store_);
+  return StoreGuard(std::move(*permit), store_, announcer_);
 }
 
 Result<InstanceRecord> Instances::record(std::string_view id) {

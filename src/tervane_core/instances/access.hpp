@@ -96,10 +96,22 @@ class Instances {
 
    private:
     friend class Instances;
-    StoreGuard(tervane_runtime::Semaphore::Permit permit, InstanceStore& store)
-        : permit_(std::move(permit)), store_(&store) {}
+    StoreGuard(tervane_runtime::Semaphore::Permit permit, InstanceStore& store, tervane_runtime::Announcer& announcer)
+        : permit_(std::move(permit)), store_(&store), announcer_(&announcer) {}
+
+   public:
+    StoreGuard(StoreGuard&&) noexcept = default;
+    StoreGuard& operator=(StoreGuard&&) = delete;
+    // Releases the lock, then announces the saves made under it.
+    ~StoreGuard() {
+      permit_.release();
+      if (announcer_) announcer_->drain();
+    }
+
+   private:
     tervane_runtime::Semaphore::Permit permit_;
     InstanceStore* store_;
+    tervane_runtime::Announcer* announcer_;
   };
 
   explicit Instances(InstanceStore store);
@@ -110,12 +122,12 @@ class Instances {
   StoreGuard lock();
 
   // A copy of the record, or "no instance {}". Holds the store lock only for the copy.
-  Result<InstanceRecord> record(std::string_view id);
+  [[nodiscard]] Result<InstanceRecord> record(std::string_view id);
 
   // Refused while the id has an operation in progress or a running game.
-  Result<InstanceLease> reserve(std::string_view id);
+  [[nodiscard]] Result<InstanceLease> reserve(std::string_view id);
   // Refused only while the id has an operation in progress: for work beside a running game.
-  Result<InstanceLease> reserve_beside_games(std::string_view id);
+  [[nodiscard]] Result<InstanceLease> reserve_beside_games(std::string_view id);
 
   bool is_busy(std::string_view id) const;
   // The smallest id with an operation in progress, else the smallest running one, else none.
@@ -133,11 +145,12 @@ class Instances {
     std::map<std::string, std::vector<std::int64_t>, std::less<>> games;
   };
 
-  Result<InstanceLease> take(std::string_view id, bool refuse_running);
+  [[nodiscard]] Result<InstanceLease> take(std::string_view id, bool refuse_running);
   void end_operation(const std::string& id) noexcept;
   void start_game(const std::string& id, std::int64_t started);
   void end_game(const std::string& id, std::int64_t started) noexcept;
 
+  tervane_runtime::Announcer announcer_;
   tervane_runtime::Semaphore store_lock_{1};
   InstanceStore store_;
 

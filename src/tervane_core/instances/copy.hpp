@@ -44,7 +44,7 @@ using CancelCheck = std::function<bool()>;
 
 // The number of regular files copied. A missing source copies nothing and creates nothing; a
 // source that is itself a link is refused.
-std::expected<std::uint64_t, CopyError> copy_game(const std::filesystem::path& source,
+[[nodiscard]] std::expected<std::uint64_t, CopyError> copy_game(const std::filesystem::path& source,
                                                   const std::filesystem::path& destination,
                                                   bool include_worlds, const CancelCheck& is_cancelled);
 
@@ -53,7 +53,7 @@ template <class Token>
   requires requires(const Token& token) {
     { token.is_cancelled() } -> std::convertible_to<bool>;
   }
-std::expected<std::uint64_t, CopyError> copy_game(const std::filesystem::path& source,
+[[nodiscard]] std::expected<std::uint64_t, CopyError> copy_game(const std::filesystem::path& source,
                                                   const std::filesystem::path& destination,
                                                   bool include_worlds, const Token& token) {
   return copy_game(source, destination, include_worlds,

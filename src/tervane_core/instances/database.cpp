@@ -10,6 +10,7 @@
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_core/storage/sqlite.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::instances {
 namespace {
@@ -333,7 +334,13 @@ StoreResult<void> InstanceStore::save(Index index) {
   if (auto committed = tx->commit(); !committed) return std::unexpected(from_sqlite(committed.error()));
 
   index_ = std::move(index);
-  if (announce_) announce_();
+  if (announce_) {
+    if (announcer_) {
+      announcer_->post(announce_);
+    } else {
+      announce_();
+    }
+  }
   return {};
 }
 

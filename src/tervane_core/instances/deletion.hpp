@@ -42,7 +42,7 @@ inline constexpr std::uint32_t deletion_journal_schema = 1;
 class Deletion {
  public:
   // Creates `state/operations/delete-<id>-<started>` exclusively and writes the journal.
-  static std::expected<Deletion, IoError> begin(const storage::Layout& layout,
+  [[nodiscard]] static std::expected<Deletion, IoError> begin(const storage::Layout& layout,
                                                 const InstanceRecord& record, std::uint64_t started);
 
   Deletion(Deletion&&) noexcept = default;
@@ -54,11 +54,11 @@ class Deletion {
   bool moved() const noexcept { return moved_; }
 
   // Moves `profiles/<id>` into the deletion folder. A missing profile folder is no failure.
-  std::expected<void, IoError> quarantine();
+  [[nodiscard]] std::expected<void, IoError> quarantine();
   // Erases the quarantined folder, then the deletion folder.
-  std::expected<void, IoError> finish() &&;
+  [[nodiscard]] std::expected<void, IoError> finish() &&;
   // Moves the profile folder back (when it was moved) and removes the deletion folder.
-  std::expected<void, IoError> rollback() &&;
+  [[nodiscard]] std::expected<void, IoError> rollback() &&;
   // Removes the deletion folder; failures are ignored. For a quarantine that failed.
   void discard() &&;
 

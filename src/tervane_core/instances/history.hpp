@@ -99,12 +99,12 @@ class HistoryLog {
   const std::filesystem::path& path() const noexcept { return path_; }
 
   // A missing file is an empty history; text that is not UTF-8 is an error.
-  std::expected<HistoryRead, IoError> read() const;
-  std::expected<void, IoError> append(const HistoryEvent& event) const;
+  [[nodiscard]] std::expected<HistoryRead, IoError> read() const;
+  [[nodiscard]] std::expected<void, IoError> append(const HistoryEvent& event) const;
   // Only the sessions, newest first.
-  std::expected<std::vector<SessionEvent>, IoError> sessions() const;
+  [[nodiscard]] std::expected<std::vector<SessionEvent>, IoError> sessions() const;
   // The events the predicate keeps, newest first.
-  std::expected<std::vector<HistoryEvent>, IoError> newest_first(
+  [[nodiscard]] std::expected<std::vector<HistoryEvent>, IoError> newest_first(
       const std::function<bool(const HistoryEvent&)>& keep) const;
 
  private:
@@ -123,7 +123,7 @@ SessionOutcome outcome_of(const SessionEnd& end) noexcept;
 // Records the end of a launched game: appends the session, then records it in the store (last
 // played, play time). A failed append leaves the record unchanged and is reported as the
 // store's I/O error, so play time and history stay in step. Call with the store lock held.
-StoreResult<void> finish_session(InstanceStore& store, std::string_view id, std::uint64_t started,
+[[nodiscard]] StoreResult<void> finish_session(InstanceStore& store, std::string_view id, std::uint64_t started,
                                  const SessionEnd& end);
 
 }  // namespace history

@@ -56,7 +56,7 @@ struct InstanceSettings {
   // The game's values, with the launcher-wide defaults where the game sets none, must each lie
   // in range and the minimum must not exceed the maximum: "instance memory values are out of
   // range" otherwise.
-  std::expected<void, StoreError> validate_memory(std::optional<std::uint32_t> default_min_mb,
+  [[nodiscard]] std::expected<void, StoreError> validate_memory(std::optional<std::uint32_t> default_min_mb,
                                                   std::optional<std::uint32_t> default_max_mb) const;
 
   bool operator==(const InstanceSettings&) const = default;
@@ -113,9 +113,9 @@ bool memory_pair_valid(std::optional<std::uint32_t> min_mb, std::optional<std::u
 // A game's texts name its folders: the id `profiles/<id>`, the game and loader versions
 // `meta/natives/<release id>`. Each must be one plain path component (an empty loader version
 // means none), or the store refuses it with "... cannot be used as a folder name".
-std::expected<void, StoreError> check_version_names(std::string_view game_version,
+[[nodiscard]] std::expected<void, StoreError> check_version_names(std::string_view game_version,
                                                     const std::optional<std::string>& loader_version);
-std::expected<void, StoreError> check_folder_names(std::string_view id, std::string_view game_version,
+[[nodiscard]] std::expected<void, StoreError> check_folder_names(std::string_view id, std::string_view game_version,
                                                    const std::optional<std::string>& loader_version);
 
 }  // namespace tervane_core::instances

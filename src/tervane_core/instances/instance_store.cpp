@@ -8,6 +8,7 @@
 #include "tervane_core/instances/staged.hpp"
 #include "tervane_core/storage/sqlite.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::instances {

@@ -28,6 +28,7 @@
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/instances/store_error.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_runtime/announcer.hpp"
 
 namespace tervane_core::storage {
 class Database;
@@ -63,8 +64,8 @@ class InstanceStore {
   // Opens the store on the data root: opens `launcher.db` (migrating it; a damaged file is set
   // aside and replaced), reads the library, or imports `library.json` into a database that the
   // store has never written.
-  static StoreResult<InstanceStore> open(const storage::Layout& layout);
-  static StoreResult<InstanceStore> open(const std::filesystem::path& root) { return open(storage::Layout(root)); }
+  [[nodiscard]] static StoreResult<InstanceStore> open(const storage::Layout& layout);
+  [[nodiscard]] static StoreResult<InstanceStore> open(const std::filesystem::path& root) { return open(storage::Layout(root)); }
 
   InstanceStore(InstanceStore&&) noexcept;
   InstanceStore& operator=(InstanceStore&&) noexcept;
@@ -72,8 +73,9 @@ class InstanceStore {
   InstanceStore& operator=(const InstanceStore&) = delete;
   ~InstanceStore();
 
-  // Called after every committed save to raise the shared context's library change counter;
-  // it must not call back into the store.
+  // Called after every committed save to raise the shared context's library change counter.
+  // Behind `Instances` it runs once the store lock is released; a bare store calls it at once,
+  // so it must not call back into the store.
   void publish_to(std::function<void()> announce);
 
   const storage::Layout& layout() const noexcept { return layout_; }
@@ -104,36 +106,36 @@ class InstanceStore {
   // most `max_id_base_bytes` before a "-N" suffix. An id is taken by a record (one held back
   // included), by any entry of that name under `profiles`, by a staging folder, or by a
   // deletion still in progress.
-  StoreResult<std::string> suggest_id(std::string_view name) const;
+  [[nodiscard]] StoreResult<std::string> suggest_id(std::string_view name) const;
 
   // --- Changes (each saves, also when nothing changed) ---
-  StoreResult<InstanceRecord> create(const NewInstance& request, std::uint64_t time);
-  StoreResult<InstanceRecord> create_as(std::string_view id, const NewInstance& request,
+  [[nodiscard]] StoreResult<InstanceRecord> create(const NewInstance& request, std::uint64_t time);
+  [[nodiscard]] StoreResult<InstanceRecord> create_as(std::string_view id, const NewInstance& request,
                                         InstanceSettings settings, bool installed,
                                         std::uint64_t time);
-  StoreResult<void> rename(std::string_view id, std::string_view name);
-  StoreResult<InstanceRecord> remove(std::string_view id);
-  StoreResult<void> set_runtime(std::string_view id, std::string_view game_version, Loader loader,
+  [[nodiscard]] StoreResult<void> rename(std::string_view id, std::string_view name);
+  [[nodiscard]] StoreResult<InstanceRecord> remove(std::string_view id);
+  [[nodiscard]] StoreResult<void> set_runtime(std::string_view id, std::string_view game_version, Loader loader,
                                 std::optional<std::string> loader_version);
-  StoreResult<void> set_favorite(std::string_view id, bool favorite);
-  StoreResult<void> mark_installed(std::string_view id, bool installed);
-  StoreResult<void> record_session(std::string_view id, std::uint64_t time, std::uint64_t seconds);
-  StoreResult<void> update_settings(std::string_view id, InstanceSettings settings);
-  StoreResult<void> set_source_project(std::string_view id, std::string project);
+  [[nodiscard]] StoreResult<void> set_favorite(std::string_view id, bool favorite);
+  [[nodiscard]] StoreResult<void> mark_installed(std::string_view id, bool installed);
+  [[nodiscard]] StoreResult<void> record_session(std::string_view id, std::uint64_t time, std::uint64_t seconds);
+  [[nodiscard]] StoreResult<void> update_settings(std::string_view id, InstanceSettings settings);
+  [[nodiscard]] StoreResult<void> set_source_project(std::string_view id, std::string project);
 
-  StoreResult<void> create_collection(std::string_view name);
-  StoreResult<void> delete_collection(std::string_view name);
-  StoreResult<void> rename_collection(std::string_view old_name, std::string_view new_name);
-  StoreResult<void> set_collections_of(std::string_view id, const std::vector<std::string>& names);
+  [[nodiscard]] StoreResult<void> create_collection(std::string_view name);
+  [[nodiscard]] StoreResult<void> delete_collection(std::string_view name);
+  [[nodiscard]] StoreResult<void> rename_collection(std::string_view old_name, std::string_view new_name);
+  [[nodiscard]] StoreResult<void> set_collections_of(std::string_view id, const std::vector<std::string>& names);
 
  private:
   InstanceStore(storage::Layout layout, std::unique_ptr<storage::Database> connection,
                 std::optional<std::filesystem::path> preserved, bool rebuilt);
 
   // database.cpp
-  StoreResult<void> load();
-  StoreResult<Index> read() const;
-  StoreResult<void> save(Index index);
+  [[nodiscard]] StoreResult<void> load();
+  [[nodiscard]] StoreResult<Index> read() const;
+  [[nodiscard]] StoreResult<void> save(Index index);
 
   // Keeps the first record of every id of an imported index.
   void drop_duplicate_ids(Index& index);
@@ -144,7 +146,7 @@ class InstanceStore {
   std::optional<std::size_t> position_of(std::string_view id) const noexcept;
   // Copies the index, lets `change` alter the record `id`, and saves.
   template <class Change>
-  StoreResult<void> change_record(std::string_view id, Change change);
+  [[nodiscard]] StoreResult<void> change_record(std::string_view id, Change change);
 
   storage::Layout layout_;
   Index index_;
@@ -154,6 +156,9 @@ class InstanceStore {
   std::vector<std::string> presets_set_aside_;
   std::unique_ptr<storage::Database> connection_;
   std::function<void()> announce_;
+  // Set by `Instances`: saves are announced after the store lock is released.
+  tervane_runtime::Announcer* announcer_ = nullptr;
+  friend class Instances;
   bool rebuilt_ = false;
 };
 

@@ -20,7 +20,7 @@ class IoError {
   // A refusal of our own, reported as invalid input.
   static IoError invalid_input(std::string text);
 
-  std::error_code code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code code() const noexcept { return code_; }
   const std::string& message() const noexcept { return text_; }
 
  private:

@@ -33,7 +33,7 @@ class Staged {
  public:
   // Picks a free id for `name` and creates the staging folder exclusively. `kind` is "copy"
   // or "import". Call it while holding the store lock.
-  static StoreResult<Staged> claim(const InstanceStore& store, std::string_view kind,
+  [[nodiscard]] static StoreResult<Staged> claim(const InstanceStore& store, std::string_view kind,
                                    std::string_view name);
 
   Staged(Staged&&) noexcept = default;
@@ -47,10 +47,10 @@ class Staged {
   std::filesystem::path game_dir() const { return folder_ / "game"; }
 
   // Writes the empty marker "staged.ok".
-  std::expected<void, IoError> mark_ready() const;
+  [[nodiscard]] std::expected<void, IoError> mark_ready() const;
   // Moves the game folder to `profiles/<id>/game` in one rename and removes the staging
   // folder. On failure the staging folder stays.
-  std::expected<void, IoError> publish(const storage::Layout& layout) const;
+  [[nodiscard]] std::expected<void, IoError> publish(const storage::Layout& layout) const;
   // Removes the staging folder and everything in it; failures are ignored.
   void discard() &&;
 

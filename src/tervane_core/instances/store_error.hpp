@@ -10,8 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include <fmt/format.h>
-
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/io_error.hpp"
 
@@ -54,7 +52,7 @@ class StoreError {
   // The id, name or text the error carries.
   const std::string& detail() const noexcept { return detail_; }
   std::uint32_t schema() const noexcept { return schema_; }
-  std::error_code io_code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code io_code() const noexcept { return code_; }
 
   const std::string& message() const noexcept { return message_; }
 
@@ -77,11 +75,4 @@ using StoreResult = std::expected<T, StoreError>;
 template <>
 struct tervane_core::WrappedErrorKind<tervane_core::instances::StoreError> {
   static constexpr auto value = tervane_core::ServiceError::Kind::Store;
-};
-
-template <>
-struct fmt::formatter<tervane_core::instances::StoreError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::instances::StoreError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
 };

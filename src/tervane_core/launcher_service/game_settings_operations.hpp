@@ -56,8 +56,8 @@ class GameSettings {
   // under the instance store's lock.
   GameSettings(instances::Instances& instances, std::unique_ptr<tervane_core::storage::Database> database);
   // Opens its own connection to `database_file`, which the instance store has already set up.
-  static Result<GameSettings> open(instances::Instances& instances, const std::filesystem::path& database_file);
-  static Result<GameSettings> open(instances::Instances& instances, const storage::Layout& layout) {
+  [[nodiscard]] static Result<GameSettings> open(instances::Instances& instances, const std::filesystem::path& database_file);
+  [[nodiscard]] static Result<GameSettings> open(instances::Instances& instances, const storage::Layout& layout) {
     return open(instances, layout.database());
   }
 
@@ -71,47 +71,47 @@ class GameSettings {
   // `recovery`.
   void mark_busy(GameSettingsView& view) const;
   // Every game's view in the store's order, each marked busy when due.
-  Result<std::vector<GameSettingsView>> all_game_settings();
+  [[nodiscard]] Result<std::vector<GameSettingsView>> all_game_settings();
   // One game's options for the editor, its view marked busy when due. No lease is taken.
-  Result<InstanceOptions> game_options(std::string_view id);
+  [[nodiscard]] Result<InstanceOptions> game_options(std::string_view id);
   // Every preset, ordered by name, then id.
-  Result<std::vector<SettingsPreset>> settings_presets();
+  [[nodiscard]] Result<std::vector<SettingsPreset>> settings_presets();
 
   // --- One game's options ---
 
   // Takes the game's lease, records the game's changes, then edits the option (edit.hpp).
-  Result<void> edit_game_option(std::string_view id, std::string_view key, const std::optional<GameSettingValue>& value,
+  [[nodiscard]] Result<void> edit_game_option(std::string_view id, std::string_view key, const std::optional<GameSettingValue>& value,
                                 const GameSettingsView& shown);
   // Binds the game to a preset, or with none makes it independently managed again.
-  Result<void> bind_settings_preset(std::string_view id, std::optional<std::int64_t> preset);
+  [[nodiscard]] Result<void> bind_settings_preset(std::string_view id, std::optional<std::int64_t> preset);
   // Records the game's changes and carries out the user's decision on the selected keys.
-  Result<void> resolve_game_settings(std::string_view id, const std::vector<std::string>& keys,
+  [[nodiscard]] Result<void> resolve_game_settings(std::string_view id, const std::vector<std::string>& keys,
                                      SettingResolution resolution, const GameSettingsView& shown);
   // Records the changes of a session whose end the user confirmed.
-  Result<void> recover_game_settings(std::string_view id);
+  [[nodiscard]] Result<void> recover_game_settings(std::string_view id);
 
   // --- The launch, which holds the game's lease ---
 
   // Applies the bound preset before the game starts; a failure is also kept as the binding's
   // issue.
-  Result<void> apply_game_settings(std::string_view id);
+  [[nodiscard]] Result<void> apply_game_settings(std::string_view id);
   // Records the game's changes after it exited.
-  Result<void> capture_after_exit(std::string_view id);
+  [[nodiscard]] Result<void> capture_after_exit(std::string_view id);
 
   // --- Presets ---
 
   // A new preset of the game's current options, sharing the options of `shared_groups`;
   // gives its id. The game is not bound to it.
-  Result<std::int64_t> create_settings_preset(std::string_view id, std::string_view name,
+  [[nodiscard]] Result<std::int64_t> create_settings_preset(std::string_view id, std::string_view name,
                                               const std::vector<catalog::GameSettingGroup>& shared_groups);
   // A copy of the preset under a new name; gives the new id.
-  Result<std::int64_t> copy_settings_preset(std::int64_t preset, std::string_view name);
-  Result<void> delete_settings_preset(std::int64_t preset);
+  [[nodiscard]] Result<std::int64_t> copy_settings_preset(std::int64_t preset, std::string_view name);
+  [[nodiscard]] Result<void> delete_settings_preset(std::int64_t preset);
   // Stores a changed name, values or sharing scope; the keys of a preset never change. A
   // change of scope adjusts the snapshots of bound games in the same transaction.
-  Result<void> edit_settings_preset(const SettingsPreset& update);
+  [[nodiscard]] Result<void> edit_settings_preset(const SettingsPreset& update);
   // Sets one value of a preset, provided it still holds the value the user last saw.
-  Result<void> set_preset_value(std::int64_t preset, std::string_view key, const GameSettingValue& seen,
+  [[nodiscard]] Result<void> set_preset_value(std::int64_t preset, std::string_view key, const GameSettingValue& seen,
                                 const GameSettingValue& value);
 
  private:

@@ -8,6 +8,7 @@
 
 #include "tervane_core/launcher_service/current.hpp"
 #include "tervane_core/version.hpp"
+#include "tervane_runtime/try.hpp"
 #include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/resume_note.hpp"
 
@@ -17,12 +18,12 @@ namespace {
 // Partial downloads untouched for this long are deleted at start-up.
 constexpr std::chrono::seconds stale_partials = std::chrono::days(7);
 
-Result<std::filesystem::path> absolute_root(const std::filesystem::path& root) {
+Result<storage::Layout> absolute_root(const std::filesystem::path& root) {
   if (root.empty()) return std::unexpected(ServiceError::io("cannot make an empty path absolute"));
   std::error_code ec;
   auto absolute = std::filesystem::absolute(root, ec);
   if (ec) return std::unexpected(ServiceError(ec));
-  return absolute;
+  return storage::Layout(std::move(absolute));
 }
 
 Result<std::shared_ptr<const tervane_transfer::Transport>> launcher_transport() {
@@ -58,53 +59,44 @@ LauncherService::~LauncherService() {
 }
 
 Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOptions options) {
-  auto root = absolute_root(options.root);
-  if (!root) return std::unexpected(std::move(root.error()));
-  storage::Layout layout(std::move(*root));
-
-  auto lock = storage::RootLock::acquire(layout);
-  if (!lock) return std::unexpected(std::move(lock.error()));
+  TERVANE_TRY(const storage::Layout layout, absolute_root(options.root));
+  TERVANE_TRY(auto lock, storage::RootLock::acquire(layout));
   // From here on a failure drops what was built, the writer lock last.
-  std::shared_ptr<LauncherService> service(new LauncherService(layout, std::move(*lock)));
+  std::shared_ptr<LauncherService> service(new LauncherService(layout, std::move(lock)));
   service->clock_ = options.clock ? options.clock : &Clock::system();
   service->random_ = options.random ? options.random : &RandomSource::system();
 
-  auto store = instances::InstanceStore::open(layout);
-  if (!store) return std::unexpected(ServiceError(std::move(store.error())));
-  auto settings = settings::SettingsStore::open(layout, std::move(options.endpoints));
-  if (!settings) return std::unexpected(ServiceError(std::move(settings.error())));
+  TERVANE_TRY(auto store, instances::InstanceStore::open(layout));
+  TERVANE_TRY(auto settings_store, settings::SettingsStore::open(layout, std::move(options.endpoints)));
   auto log = activity::ActivityLog::open(layout);
   // Before anything is built on the stores: no operation may meet a half-finished one.
-  service->recovery_notes_ = startup_notes(layout, *store, *settings, log);
+  service->recovery_notes_ = startup_notes(layout, store, settings_store, log);
 
   (void)tervane_transfer::sweep_partials(layout.partial_downloads(), stale_partials);
   // A failed settlement is tried again by the next operation that changes the library.
-  (void)settle_current_in(store->instances(), *settings);
+  (void)settle_current_in(store.instances(), settings_store);
 
-  auto plugin_states = settings->settings().plugins;
-  service->context_.emplace(settings->settings().current_instance, settings->settings().selected_account);
-  store->publish_to([hub = *service->context_]() mutable { hub.bump(context::RevisionKind::Library); });
-  settings->publish_to(*service->context_);
-  service->settings_ = std::make_shared<settings::SharedSettings>(std::move(*settings));
+  auto plugin_states = settings_store.settings().plugins;
+  service->context_.emplace(settings_store.settings().current_instance, settings_store.settings().selected_account);
+  store.publish_to([hub = *service->context_]() mutable { hub.bump(context::RevisionKind::Library); });
+  settings_store.publish_to(*service->context_);
+  service->settings_ = std::make_shared<settings::SharedSettings>(std::move(settings_store));
 
   if (options.transport) {
     service->transport_ = std::move(options.transport);
   } else {
-    auto transport = launcher_transport();
-    if (!transport) return std::unexpected(std::move(transport.error()));
-    service->transport_ = std::move(*transport);
+    TERVANE_TRY(service->transport_, launcher_transport());
   }
   service->network_.emplace(service->transport_, service->settings_, layout.partial_downloads());
-  service->instances_ = std::make_unique<instances::Instances>(std::move(*store));
+  service->instances_ = std::make_unique<instances::Instances>(std::move(store));
   service->tasks_ = std::make_unique<activity::Tasks>(std::move(log), *service->clock_);
   service->java_ = std::make_shared<java::installations::Java>(java::installations::Java::Handles{
       *service->network_, layout, service->settings_, *service->tasks_, *service->context_,
       service->instances_.get(), service->settings_->lock()->endpoints()});
 
   service->settings_operations_ = std::make_unique<Settings>(service->settings_, *service->instances_, *service->network_);
-  auto game_settings = GameSettings::open(*service->instances_, layout);
-  if (!game_settings) return std::unexpected(std::move(game_settings.error()));
-  service->game_settings_ = std::make_unique<GameSettings>(std::move(*game_settings));
+  TERVANE_TRY(auto game_settings, GameSettings::open(*service->instances_, layout));
+  service->game_settings_ = std::make_unique<GameSettings>(std::move(game_settings));
   service->accounts_ = std::make_unique<accounts::Accounts>(
       service->settings_, *service->network_, layout,
       accounts::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});

@@ -49,17 +49,17 @@ namespace tervane_core::launcher_service {
 
 struct LauncherServiceOptions {
   // The data folder; a relative path is taken from the current folder.
-  std::filesystem::path root;
-  Endpoints endpoints;
+  std::filesystem::path root = {};
+  Endpoints endpoints = {};
   // The system clock when none is given; it must outlive the service.
   const Clock* clock = nullptr;
   // The system's random source when none is given; it must outlive the service.
   RandomSource* random = nullptr;
   // The launcher's HTTP(S) transport with its user agent when none is given.
-  std::shared_ptr<const tervane_transfer::Transport> transport;
-  tervane_runtime::WorkerPoolOptions workers;
+  std::shared_ptr<const tervane_transfer::Transport> transport = nullptr;
+  tervane_runtime::WorkerPoolOptions workers = {};
   // The compiled-in plug-ins, in registration order.
-  std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> plugins;
+  std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> plugins = {};
 };
 
 class LauncherService {

@@ -81,6 +81,27 @@ TEST_F(LauncherServiceTest, the_instance_library_settles_the_current_game) {
   EXPECT_EQ((*service)->context().get().current_instance, std::nullopt);
 }
 
+TEST_F(LauncherServiceTest, context_listeners_run_after_the_store_and_settings_locks_are_released) {
+  auto opened = LauncherService::open(options(dir_.path() / "data"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto& service = **opened;
+  std::vector<std::uint64_t> libraries;
+  std::vector<std::uint64_t> accounts;
+  // Each listener takes the lock of the store that just saved; under that lock it would hang.
+  auto subscription = service.context().on_change([&](const context::Context&) {
+    libraries.push_back(service.instances().lock()->instances().size());
+    accounts.push_back(service.settings()->snapshot().accounts.size());
+  });
+  {
+    auto store = service.instances().lock();
+    ASSERT_TRUE(store->create({.name = "Pack", .game_version = "1.21.1"}, 1));
+    EXPECT_TRUE(libraries.empty());  // not while the lock is held
+  }
+  ASSERT_TRUE(service.settings()->lock()->add_offline_account("Steve", std::nullopt));
+  EXPECT_EQ(libraries, (std::vector<std::uint64_t>{1, 1}));
+  EXPECT_EQ(accounts, (std::vector<std::uint64_t>{0, 1}));
+}
+
 TEST_F(LauncherServiceTest, refuses_an_empty_root_and_opens_a_relative_one_as_absolute) {
   auto empty = LauncherService::open(options({}));
   ASSERT_FALSE(empty);
@@ -113,7 +134,11 @@ TEST_F(LauncherServiceTest, sweeps_stale_partial_downloads_and_keeps_recent_ones
     const auto part = tervane_transfer::part_path(destination);
     dir_.write(fs::relative(part, dir_.path()), "x");
     fs::last_write_time(part, fs::file_time_type::clock::now() - age);
-    partials.write(destination, {.part = part, .source = "http://127.0.0.1/a", .validator = "\"v\""});
+    partials.write(destination, {.part = part,
+                                  .source = "http://127.0.0.1/a",
+                                  .validator = "\"v\"",
+                                  .digest = std::nullopt,
+                                  .written = std::nullopt});
     return part;
   };
   const auto old_part = leave_part("old.jar", std::chrono::hours(24 * 8));

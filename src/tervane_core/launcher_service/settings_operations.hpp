@@ -63,31 +63,31 @@ class Settings {
   LauncherSettings settings() const;
 
   // Drops the translations when the translation switch changed.
-  Result<void> set_preferences(Preferences preferences);
-  Result<void> set_launch_defaults(const LaunchTuning& tuning);
-  Result<void> set_default_memory(std::optional<std::uint32_t> minimum_mb, std::optional<std::uint32_t> maximum_mb);
+  [[nodiscard]] Result<void> set_preferences(Preferences preferences);
+  [[nodiscard]] Result<void> set_launch_defaults(const LaunchTuning& tuning);
+  [[nodiscard]] Result<void> set_default_memory(std::optional<std::uint32_t> minimum_mb, std::optional<std::uint32_t> maximum_mb);
   // After a successful save the shared connection budget takes the new size at once.
-  Result<void> set_download_concurrency(std::optional<std::uint32_t> count);
-  Result<void> set_auto_update(bool on);
-  Result<void> set_auto_download_block_assets(bool on);
-  Result<void> set_release_notes_seen(std::string_view version);
-  Result<void> accept_terms();
+  [[nodiscard]] Result<void> set_download_concurrency(std::optional<std::uint32_t> count);
+  [[nodiscard]] Result<void> set_auto_update(bool on);
+  [[nodiscard]] Result<void> set_auto_download_block_assets(bool on);
+  [[nodiscard]] Result<void> set_release_notes_seen(std::string_view version);
+  [[nodiscard]] Result<void> accept_terms();
 
   // Each saves, then builds the source chain again and hands it to the plug-in host. A chain
   // that cannot be built is reported; the saved change stays saved.
-  Result<void> set_mirror_rules(std::vector<MirrorRule> rules);
-  Result<void> add_mirror_preset(MirrorPreset preset);
-  Result<void> set_download_source(DownloadSourcePreference source);
+  [[nodiscard]] Result<void> set_mirror_rules(std::vector<MirrorRule> rules);
+  [[nodiscard]] Result<void> add_mirror_preset(MirrorPreset preset);
+  [[nodiscard]] Result<void> set_download_source(DownloadSourcePreference source);
 
   // The stored current game when it still exists; the stored value is left for the
   // settlement to repair.
   std::optional<std::string> current_instance() const;
   // Makes an existing game the current one; `NoInstance` otherwise, settings untouched.
-  Result<void> set_current_instance(std::string_view id);
+  [[nodiscard]] Result<void> set_current_instance(std::string_view id);
 
   // Checks the Java path and the memory values (the game's own pair, and the pair with the
   // launcher defaults where the game sets none), then writes the game's settings.
-  Result<void> update_instance_settings(std::string_view id, instances::InstanceSettings settings);
+  [[nodiscard]] Result<void> update_instance_settings(std::string_view id, instances::InstanceSettings settings);
 
   // The game's after-launch override, else the after-launch preference.
   AfterLaunch after_launch_for(std::string_view id) const;
@@ -95,10 +95,10 @@ class Settings {
  private:
   // Runs `change` on the store under the lock; a store failure becomes `ServiceError::Settings`.
   template <class Change>
-  Result<void> change(Change&& change);
+  [[nodiscard]] Result<void> change(Change&& change);
   // Saves through `save`, then rebuilds the chain and hands it on, all under one lock.
   template <class Save>
-  Result<void> change_sources(Save&& save);
+  [[nodiscard]] Result<void> change_sources(Save&& save);
 
   std::shared_ptr<SharedSettings> settings_;
   instances::Instances* instances_;

@@ -29,7 +29,7 @@ const tervane_transfer::RetryPolicy& document_retry();
 
 // A `file` candidate is read only when it is one of `local_candidates` (those the chain's local
 // mirrors yield); a cancelled token ends the fetch at once as "operation was cancelled".
-std::expected<tervane_transfer::Bytes, FetchError> fetch_document(const tervane_transfer::TransferEngine& engine,
+[[nodiscard]] std::expected<tervane_transfer::Bytes, FetchError> fetch_document(const tervane_transfer::TransferEngine& engine,
                                                                   const std::vector<std::string>& candidates,
                                                                   const tervane_transfer::CancellationToken& token = {},
                                                                   const std::vector<std::string>& local_candidates = {});

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace tervane_core::network {
 
 class FetchError {
@@ -52,10 +50,3 @@ class FetchError {
 };
 
 }  // namespace tervane_core::network
-
-template <>
-struct fmt::formatter<tervane_core::network::FetchError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::network::FetchError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

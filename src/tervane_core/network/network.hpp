@@ -54,7 +54,7 @@ class Network {
 
   // The current download source chain, read under the settings lock; a settings failure is
   // `ServiceError::Settings`. Inside a task, wait for it through `read_unless_cancelled`.
-  Result<tervane_transfer::SourceChain> chain() const;
+  [[nodiscard]] Result<tervane_transfer::SourceChain> chain() const;
 
   // Refuses new work to the shared executor and waits for what runs on it.
   void shutdown() const;

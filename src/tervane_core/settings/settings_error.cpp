@@ -1,6 +1,7 @@
 #include "tervane_core/settings/settings_error.hpp"
 
 #include "tervane_core/display.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::settings {
 

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "tervane_core/accounts/account.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/settings/tuning.hpp"
@@ -62,7 +60,7 @@ class SettingsError {
 // Memory values are whole megabytes from 1 to 1048576, the minimum not above the maximum;
 // unset values pass.
 inline constexpr std::uint32_t memory_limit_mb = 1048576;
-std::expected<void, SettingsError> validate_memory(std::optional<std::uint32_t> minimum_mb,
+[[nodiscard]] std::expected<void, SettingsError> validate_memory(std::optional<std::uint32_t> minimum_mb,
                                                    std::optional<std::uint32_t> maximum_mb);
 
 }  // namespace tervane_core::settings
@@ -70,11 +68,4 @@ std::expected<void, SettingsError> validate_memory(std::optional<std::uint32_t> 
 template <>
 struct tervane_core::WrappedErrorKind<tervane_core::settings::SettingsError> {
   static constexpr auto value = tervane_core::ServiceError::Kind::Settings;
-};
-
-template <>
-struct fmt::formatter<tervane_core::settings::SettingsError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::settings::SettingsError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
 };

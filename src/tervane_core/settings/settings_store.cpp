@@ -90,7 +90,14 @@ SettingsResult<> SettingsStore::save(LauncherSettings next) {
     return std::unexpected(SettingsError::storage(std::move(saved.error())));
   }
   std::swap(current_, next);
-  if (hub_) hub_->settings_saved(context_change(current_, next));
+  if (hub_) {
+    auto change = context_change(current_, next);
+    if (announcer_) {
+      announcer_->post([hub = *hub_, change = std::move(change)]() mutable { hub.settings_saved(change); });
+    } else {
+      hub_->settings_saved(change);
+    }
+  }
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::settings {

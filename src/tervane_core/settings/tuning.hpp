@@ -20,8 +20,6 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_json/codec.hpp"
 #include "tervane_json/record.hpp"
@@ -148,10 +146,3 @@ tervane_json::Record<LaunchTuning> json_record(tervane_json::Tag<LaunchTuning>);
 tervane_json::Record<InstanceLaunch> json_record(tervane_json::Tag<InstanceLaunch>);
 
 }  // namespace tervane_core::settings
-
-template <>
-struct fmt::formatter<tervane_core::settings::TuningError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::settings::TuningError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -1,6 +1,7 @@
 #include "tervane_core/storage/database.hpp"
 
 #include "tervane_core/storage/persist.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::storage::database {
 namespace {

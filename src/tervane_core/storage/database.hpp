@@ -21,8 +21,6 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "tervane_core/storage/sqlite.hpp"
 
 namespace tervane_core::storage::database {
@@ -70,7 +68,7 @@ struct SetAsidePreset {
 // Opens the file (created when missing) and migrates it to `current_version`. Any failure
 // closes the connection; steps already done stay done and the next open resumes the rest.
 // `busy_timeout` is how long the open waits for another connection's lock.
-std::expected<Database, DatabaseError> open(
+[[nodiscard]] std::expected<Database, DatabaseError> open(
     const std::filesystem::path& file,
     std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
 
@@ -90,17 +88,8 @@ std::expected<Opened, DatabaseError> open_migrated(
 // `open`, and when SQLite says the existing file is not a database or is corrupt (and only
 // then), moves it to the first free ".broken" name and opens a new, empty database in its
 // place. Every other failure is returned with the file left where it is.
-std::expected<Opened, DatabaseError> open_or_replace(
+[[nodiscard]] std::expected<Opened, DatabaseError> open_or_replace(
     const std::filesystem::path& file,
     std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
 
 }  // namespace tervane_core::storage::database
-
-template <>
-struct fmt::formatter<tervane_core::storage::database::DatabaseError>
-    : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::storage::database::DatabaseError& error,
-              fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

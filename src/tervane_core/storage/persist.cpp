@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/publish.hpp"

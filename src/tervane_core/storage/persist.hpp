@@ -28,8 +28,6 @@
 #include <system_error>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "tervane_json/json.hpp"
 
 namespace tervane_core::storage::persist {
@@ -44,7 +42,7 @@ class PersistError {
   static PersistError newer(std::uint32_t schema);
 
   Kind kind() const noexcept { return kind_; }
-  std::error_code code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code code() const noexcept { return code_; }
   std::uint32_t schema() const noexcept { return schema_; }
   const std::string& message() const noexcept { return message_; }
 
@@ -71,15 +69,15 @@ struct Loaded {
 
 // Moves `file` to the first free "<name>.broken", "<name>.broken.1", ... and returns the new
 // path.
-std::expected<std::filesystem::path, std::error_code> set_aside(const std::filesystem::path& file);
+[[nodiscard]] std::expected<std::filesystem::path, std::error_code> set_aside(const std::filesystem::path& file);
 
 // The whole file as UTF-8 text; no value when it does not exist. Any other read failure,
 // text that is not UTF-8 included, is `Storage`.
-std::expected<std::optional<std::string>, PersistError> read_text(const std::filesystem::path& file);
+[[nodiscard]] std::expected<std::optional<std::string>, PersistError> read_text(const std::filesystem::path& file);
 
 // Writes `text` to "<file>.tmp" (creating the parent folders), flushes it, renames it over
 // `file` and flushes the folder.
-std::expected<void, PersistError> write_text(const std::filesystem::path& file,
+[[nodiscard]] std::expected<void, PersistError> write_text(const std::filesystem::path& file,
                                              std::string_view text);
 
 namespace detail {
@@ -96,7 +94,7 @@ concept Document = std::default_initializable<D> && requires(D d) {
 // Reads the document at `file`: its defaults when the file is missing, its defaults with the
 // file set aside when it does not parse, `Newer` when its schema is above `highest_schema`.
 template <Document D>
-std::expected<Loaded<D>, PersistError> load(const std::filesystem::path& file,
+[[nodiscard]] std::expected<Loaded<D>, PersistError> load(const std::filesystem::path& file,
                                             std::uint32_t highest_schema) {
   auto text = read_text(file);
   if (!text) return std::unexpected(text.error());
@@ -120,7 +118,7 @@ std::expected<Loaded<D>, PersistError> load(const std::filesystem::path& file,
 
 // Stamps `schema` into the document and writes it whole, pretty-printed.
 template <Document D>
-std::expected<void, PersistError> save(const std::filesystem::path& file, D& document,
+[[nodiscard]] std::expected<void, PersistError> save(const std::filesystem::path& file, D& document,
                                        std::uint32_t schema) {
   document.schema = schema;
   auto text = tervane_json::write_pretty(document);
@@ -129,12 +127,3 @@ std::expected<void, PersistError> save(const std::filesystem::path& file, D& doc
 }
 
 }  // namespace tervane_core::storage::persist
-
-template <>
-struct fmt::formatter<tervane_core::storage::persist::PersistError>
-    : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::storage::persist::PersistError& error,
-              fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

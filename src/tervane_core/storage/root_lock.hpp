@@ -18,8 +18,8 @@ class RootLock {
  public:
   // Creates `locks/` (and the root) when missing and takes the lock without waiting.
   // Another holder: `DataInUse` naming `root` as given; any other failure: `Io`.
-  static Result<RootLock> acquire(const Layout& layout);
-  static Result<RootLock> acquire(const std::filesystem::path& root) { return acquire(Layout(root)); }
+  [[nodiscard]] static Result<RootLock> acquire(const Layout& layout);
+  [[nodiscard]] static Result<RootLock> acquire(const std::filesystem::path& root) { return acquire(Layout(root)); }
 
   RootLock(RootLock&& other) noexcept;
   RootLock& operator=(RootLock&& other) noexcept;

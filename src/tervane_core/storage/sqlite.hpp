@@ -62,25 +62,25 @@ class Statement {
   ~Statement();
 
   // Parameters are numbered from 1.
-  SqlResult<void> bind(int index, std::int64_t value);
-  SqlResult<void> bind(int index, int value) { return bind(index, std::int64_t{value}); }
-  SqlResult<void> bind(int index, std::uint32_t value) { return bind(index, std::int64_t{value}); }
-  SqlResult<void> bind(int index, double value);
-  SqlResult<void> bind(int index, bool value) { return bind(index, std::int64_t{value ? 1 : 0}); }
-  SqlResult<void> bind(int index, std::string_view text);
-  SqlResult<void> bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
-  SqlResult<void> bind(int index, const char* text) { return bind(index, std::string_view(text)); }
-  SqlResult<void> bind(int index, std::span<const std::byte> blob);
-  SqlResult<void> bind(int index, Null);
+  [[nodiscard]] SqlResult<void> bind(int index, std::int64_t value);
+  [[nodiscard]] SqlResult<void> bind(int index, int value) { return bind(index, std::int64_t{value}); }
+  [[nodiscard]] SqlResult<void> bind(int index, std::uint32_t value) { return bind(index, std::int64_t{value}); }
+  [[nodiscard]] SqlResult<void> bind(int index, double value);
+  [[nodiscard]] SqlResult<void> bind(int index, bool value) { return bind(index, std::int64_t{value ? 1 : 0}); }
+  [[nodiscard]] SqlResult<void> bind(int index, std::string_view text);
+  [[nodiscard]] SqlResult<void> bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  [[nodiscard]] SqlResult<void> bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  [[nodiscard]] SqlResult<void> bind(int index, std::span<const std::byte> blob);
+  [[nodiscard]] SqlResult<void> bind(int index, Null);
   template <class T>
-  SqlResult<void> bind(int index, const std::optional<T>& value) {
+  [[nodiscard]] SqlResult<void> bind(int index, const std::optional<T>& value) {
     if (!value) return bind(index, Null{});
     return bind(index, *value);
   }
 
   // Binds every argument in order, from parameter 1.
   template <class... Args>
-  SqlResult<void> bind_all(const Args&... args) {
+  [[nodiscard]] SqlResult<void> bind_all(const Args&... args) {
     int index = 0;
     SqlResult<void> result;
     ((result = result ? bind(++index, args) : result), ...);
@@ -88,9 +88,9 @@ class Statement {
   }
 
   // One step: true when a row is ready, false when the statement is done.
-  SqlResult<bool> step();
+  [[nodiscard]] SqlResult<bool> step();
   // Steps until done; for statements that return no rows.
-  SqlResult<void> run();
+  [[nodiscard]] SqlResult<void> run();
   // Back to the first step, keeping the bindings.
   void reset() noexcept;
 
@@ -122,8 +122,8 @@ class Database {
     std::chrono::milliseconds busy_timeout{5000};
   };
 
-  static SqlResult<Database> open(const std::filesystem::path& file, Options options);
-  static SqlResult<Database> open(const std::filesystem::path& file) { return open(file, Options{}); }
+  [[nodiscard]] static SqlResult<Database> open(const std::filesystem::path& file, Options options);
+  [[nodiscard]] static SqlResult<Database> open(const std::filesystem::path& file) { return open(file, Options{}); }
 
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;
@@ -132,12 +132,12 @@ class Database {
   ~Database();
 
   // Runs a script of one or more statements without parameters.
-  SqlResult<void> execute(std::string_view script);
-  SqlResult<Statement> prepare(std::string_view sql);
+  [[nodiscard]] SqlResult<void> execute(std::string_view script);
+  [[nodiscard]] SqlResult<Statement> prepare(std::string_view sql);
 
   // Prepares, binds and runs a statement that returns no rows.
   template <class... Args>
-  SqlResult<void> run(std::string_view sql, const Args&... args) {
+  [[nodiscard]] SqlResult<void> run(std::string_view sql, const Args&... args) {
     auto statement = prepare(sql);
     if (!statement) return std::unexpected(statement.error());
     if (auto bound = statement->bind_all(args...); !bound) return bound;
@@ -146,11 +146,11 @@ class Database {
 
   // "BEGIN IMMEDIATE": the write lock is taken at once, so a busy database fails here and
   // not half-way through the work.
-  SqlResult<Transaction> begin();
+  [[nodiscard]] SqlResult<Transaction> begin();
 
-  SqlResult<std::uint32_t> user_version();
-  SqlResult<void> set_user_version(std::uint32_t version);
-  SqlResult<bool> has_column(std::string_view table, std::string_view column);
+  [[nodiscard]] SqlResult<std::uint32_t> user_version();
+  [[nodiscard]] SqlResult<void> set_user_version(std::uint32_t version);
+  [[nodiscard]] SqlResult<bool> has_column(std::string_view table, std::string_view column);
 
   std::int64_t last_insert_rowid() const noexcept;
   std::int64_t changes() const noexcept;
@@ -176,7 +176,7 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction();
 
-  SqlResult<void> commit();
+  [[nodiscard]] SqlResult<void> commit();
 
  private:
   friend class Database;

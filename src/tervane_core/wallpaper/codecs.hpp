@@ -29,13 +29,13 @@ enum class PictureFormat : std::uint8_t { Png, Jpeg, WebP, Gif };
 inline constexpr std::uint64_t default_pixel_budget = 100'000'000;
 
 // The format named by the leading bytes, or the reason none is recognised.
-std::expected<PictureFormat, std::string> recognise(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<PictureFormat, std::string> recognise(std::span<const std::uint8_t> bytes);
 
 // The first picture (first frame of an animation) of `bytes`; the error is the decoder's text.
-std::expected<RgbPicture, std::string> decode_rgb(std::span<const std::uint8_t> bytes,
+[[nodiscard]] std::expected<RgbPicture, std::string> decode_rgb(std::span<const std::uint8_t> bytes,
                                                   std::uint64_t pixel_budget = default_pixel_budget);
 
 // A baseline (sequential) JFIF JPEG of `picture` at `quality` (1 to 100).
-std::expected<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbPicture& picture, int quality);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbPicture& picture, int quality);
 
 }  // namespace tervane_core::wallpaper

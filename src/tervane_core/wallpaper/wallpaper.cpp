@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 #include "tervane_core/wallpaper/codecs.hpp"
 #include "tervane_core/wallpaper/picture.hpp"

@@ -17,8 +17,6 @@
 #include <string>
 #include <system_error>
 
-#include <fmt/format.h>
-
 namespace tervane_core::wallpaper {
 
 inline constexpr std::uint64_t max_source_bytes = 67'108'864;
@@ -35,7 +33,7 @@ class WallpaperError {
   static WallpaperError too_large(std::uint64_t bytes) { return WallpaperError(Kind::TooLarge, {}, {}, bytes); }
 
   Kind kind() const noexcept { return kind_; }
-  std::error_code code() const noexcept { return code_; }
+  [[nodiscard]] std::error_code code() const noexcept { return code_; }
   std::uint64_t size() const noexcept { return size_; }
   std::string message() const;
 
@@ -50,17 +48,10 @@ class WallpaperError {
 
 // Stores the picture at `source` in `folder` and gives the stored file name; earlier
 // wallpapers are removed only once the new one is in place.
-std::expected<std::string, WallpaperError> import_wallpaper(const std::filesystem::path& source,
+[[nodiscard]] std::expected<std::string, WallpaperError> import_wallpaper(const std::filesystem::path& source,
                                                             const std::filesystem::path& folder);
 
 // Removes every "wallpaper-" file in `folder` but `keep`; failures are ignored.
 void remove_wallpapers(const std::filesystem::path& folder, const std::optional<std::string>& keep);
 
 }  // namespace tervane_core::wallpaper
-
-template <>
-struct fmt::formatter<tervane_core::wallpaper::WallpaperError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_core::wallpaper::WallpaperError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

@@ -17,8 +17,6 @@
 #include "tervane_json/record.hpp"
 #include "tervane_json/value.hpp"
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -77,14 +75,14 @@ struct ReleaseManifest {
   std::vector<tervane_json::Value> patches;
   std::map<std::string, tervane_json::Value> extra;  // every other top-level key
 
-  static std::expected<ReleaseManifest, ReleaseError> decode_json(std::string_view text);
+  [[nodiscard]] static std::expected<ReleaseManifest, ReleaseError> decode_json(std::string_view text);
   // Pretty-printed: unknown keys first in key order, then `id` and the known keys.
-  std::expected<std::string, ReleaseError> encode_json() const;
+  [[nodiscard]] std::expected<std::string, ReleaseError> encode_json() const;
 
   // The child (this) merged over its already merged parent; never fails.
   ReleaseManifest inherit_from(const ReleaseManifest& parent) const;
 
-  std::expected<LaunchPlan, LaunchError> build_launch_plan(const LaunchContext& context) const;
+  [[nodiscard]] std::expected<LaunchPlan, LaunchError> build_launch_plan(const LaunchContext& context) const;
 
   friend bool operator==(const ReleaseManifest&, const ReleaseManifest&) = default;
 };
@@ -93,10 +91,3 @@ struct ReleaseManifest {
 tervane_json::Record<ReleaseManifest> json_record(tervane_json::Tag<ReleaseManifest>);
 
 }  // namespace tervane_minecraft::release
-
-template <>
-struct fmt::formatter<tervane_minecraft::release::ReleaseError> : fmt::formatter<std::string_view> {
-  auto format(const tervane_minecraft::release::ReleaseError& error, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(error.message(), ctx);
-  }
-};

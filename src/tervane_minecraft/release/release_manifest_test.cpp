@@ -1,5 +1,7 @@
 #include "tervane_minecraft/release/release_manifest.hpp"
 
+#include "tervane_text/format.hpp"
+
 #include <gtest/gtest.h>
 
 namespace tervane_minecraft::release {

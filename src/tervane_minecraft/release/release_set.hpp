@@ -23,13 +23,13 @@ class ReleaseSet {
   // Stores the manifest under its id and hands back the one it replaced, if any.
   std::optional<ReleaseManifest> insert(ReleaseManifest manifest);
   // A new merged document; the stored ones stay unchanged.
-  std::expected<ReleaseManifest, ReleaseError> resolve(std::string_view id) const;
+  [[nodiscard]] std::expected<ReleaseManifest, ReleaseError> resolve(std::string_view id) const;
 
   const ReleaseManifest* find(std::string_view id) const;
   std::size_t size() const { return releases_.size(); }
 
  private:
-  std::expected<ReleaseManifest, ReleaseError> resolve_inner(const std::string& id,
+  [[nodiscard]] std::expected<ReleaseManifest, ReleaseError> resolve_inner(const std::string& id,
                                                              std::set<std::string>& resolving) const;
   std::map<std::string, ReleaseManifest, std::less<>> releases_;
 };

@@ -25,7 +25,7 @@ class TransferRun {
   TransferRun(const TransferEngine& engine, TransferRequest request, CancellationToken token);
 
   // The pipeline under the destination lock; the budget connection is held throughout.
-  std::expected<TransferOutcome, TransferError> transfer_locked();
+  [[nodiscard]] std::expected<TransferOutcome, TransferError> transfer_locked();
   // Gives the budget connection back (before the result is announced).
   void release_connection() { connection_.reset(); }
 
@@ -33,8 +33,8 @@ class TransferRun {
   // What a wait for a clock gave.
   enum class Interrupt { None, Cancelled, Paused };
 
-  std::expected<void, TransferError> connect();
-  std::expected<TransferOutcome, TransferError> download_from_sources();
+  [[nodiscard]] std::expected<void, TransferError> connect();
+  [[nodiscard]] std::expected<TransferOutcome, TransferError> download_from_sources();
   // Part file and note after `download_from_sources`: kept when a later transfer can resume them.
   void settle(const std::expected<TransferOutcome, TransferError>& result);
   // Sleeps until `deadline` unless the token is cancelled (given) or paused (ends the wait).

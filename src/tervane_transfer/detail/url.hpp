@@ -15,6 +15,6 @@ struct ParsedUrl {
 };
 
 // Gives the parser's error text on failure.
-std::expected<ParsedUrl, std::string> parse_url(std::string_view text);
+[[nodiscard]] std::expected<ParsedUrl, std::string> parse_url(std::string_view text);
 
 }  // namespace tervane_transfer::detail

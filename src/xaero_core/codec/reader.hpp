@@ -51,7 +51,7 @@ struct Ctx {
   std::uint32_t legacy_biome(std::uint32_t id);
 };
 
-std::expected<DecodedRegion, CodecError> decode_region(std::span<const std::uint8_t> data);
+[[nodiscard]] std::expected<DecodedRegion, CodecError> decode_region(std::span<const std::uint8_t> data);
 
 // One pixel record after its parameter word; nothing when the data runs out, a state record is
 // malformed or a record would define a palette entry past the bound.

@@ -12,6 +12,6 @@
 
 namespace xaero_core::codec {
 
-std::expected<std::vector<std::uint8_t>, CodecError> read_region_container(std::span<const std::uint8_t> file);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, CodecError> read_region_container(std::span<const std::uint8_t> file);
 
 }  // namespace xaero_core::codec

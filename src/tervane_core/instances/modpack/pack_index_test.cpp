@@ -5,6 +5,7 @@
 #include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::instances::modpack {
 namespace {
