@@ -66,9 +66,9 @@ std::string curl_message(CURLcode code, const char* detail) {
 
 }  // namespace
 
-// TLS sessions and resolved names shared by every request of a transport, so a connection opened
-// after another one (a batch after a batch, a pool grown mid-batch) resumes its session instead of
-// a full handshake. Easy handles are set up and freed on any thread, hence the locks.
+// TLS sessions shared by every request of a transport (each request has its own easy handle,
+// whose own cache would die with it), so a connection opened after another one resumes its session
+// instead of a full handshake. Easy handles are set up and freed on any thread, hence the locks.
 class Share {
  public:
   Share() : share_(curl_share_init()) {
@@ -77,7 +77,6 @@ class Share {
     curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
     curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
   }
   ~Share() {
     if (share_) curl_share_cleanup(share_);
