@@ -280,6 +280,8 @@ TEST(HttpTransport, keeps_a_drained_wave_of_connections_for_the_next_wave) {
     }
   }
 
+  ASSERT_EQ(server.connections_accepted(), wave);
+
   pending.clear();
   for (std::size_t i = 0; i < wave; ++i) pending.push_back(http.get(server.url("/wave")));
   ASSERT_TRUE(gates[wave].wait_for_waiting(wave));
