@@ -2,6 +2,7 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_text/format.hpp"
+#include "tervane_transfer/request.hpp"
 
 namespace tervane_core {
 namespace {
@@ -24,6 +25,10 @@ std::string ServiceError::wrapped_sentence(Kind kind, std::string text) {
 ServiceError::ServiceError(std::error_code code) : ServiceError(Kind::Io, code.message()) {
   code_ = code;
 }
+
+ServiceError::ServiceError(const tervane_transfer::TransferError& error)
+    : ServiceError(error.kind() == tervane_transfer::TransferError::Kind::Cancelled ? cancelled()
+                                                                                   : install_failed(error.message())) {}
 
 ServiceError ServiceError::unreachable(std::string detail) {
   ServiceError e(Kind::Unreachable, fmt::format("could not reach the service: {}", detail));

@@ -25,6 +25,10 @@
 #include <string_view>
 #include <system_error>
 
+namespace tervane_transfer {
+class TransferError;
+}
+
 namespace tervane_core {
 
 class ServiceError;
@@ -93,6 +97,11 @@ class ServiceError {
 
   // A file-system error; the sentence is the error's own text.
   ServiceError(std::error_code code);  // NOLINT(google-explicit-constructor)
+
+  // A failed download: its cancelled kind becomes `Cancelled`, every other kind
+  // `InstallFailed` with the transfer error's own sentence. Converting instead of choosing by
+  // hand keeps a cancelled download from reading "install failed: transfer was cancelled".
+  ServiceError(const tervane_transfer::TransferError& error);  // NOLINT(google-explicit-constructor)
 
   // The plain kinds, one factory each.
   static ServiceError unreachable(std::string detail);

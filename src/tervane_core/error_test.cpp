@@ -6,6 +6,7 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_text/format.hpp"
+#include "tervane_transfer/request.hpp"
 
 namespace tervane_core {
 
@@ -79,6 +80,20 @@ TEST(ServiceError, WrapsModuleErrorsWhole) {
   // Module errors convert on return.
   const auto fails = []() -> Result<int> { return std::unexpected(FakeStoreError{"no"}); };
   EXPECT_EQ(fails().error().kind(), ServiceError::Kind::Store);
+}
+
+TEST(ServiceError, ADownloadFailureConvertsByItsKind) {
+  using tervane_transfer::TransferError;
+  const ServiceError cancelled = TransferError::cancelled();
+  EXPECT_EQ(cancelled.kind(), ServiceError::Kind::Cancelled);
+  EXPECT_EQ(cancelled.message(), "operation was cancelled");
+  const auto failed = []() -> Result<void> {
+    return std::unexpected(TransferError::file_system("write", "/data/a.jar", "No space left on device"));
+  }();
+  EXPECT_EQ(failed.error().kind(), ServiceError::Kind::InstallFailed);
+  EXPECT_EQ(failed.error().message(),
+            "install failed: " +
+                TransferError::file_system("write", "/data/a.jar", "No space left on device").message());
 }
 
 TEST(ServiceError, ConvertsOutsideFailuresByFixedRules) {

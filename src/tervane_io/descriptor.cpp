@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "tervane_io/error.hpp"
+#include "tervane_io/flush_log.hpp"
 
 namespace tervane_io {
 
@@ -36,6 +38,26 @@ std::error_code sync_folder(const std::filesystem::path& folder) {
   if (!directory) return directory.error();
   while (::fsync(directory->get()) != 0) {
     if (errno != EINTR) return last_error();
+  }
+  detail::note(FlushStep::Folder, folder);
+  return {};
+}
+
+std::error_code create_folders_durably(const std::filesystem::path& folder, std::error_code& flush_failure) {
+  namespace fs = std::filesystem;
+  // The missing folders, outermost first.
+  std::vector<fs::path> missing;
+  std::error_code code;
+  for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+    if (fs::exists(at, code)) break;
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    fs::create_directory(*it, code);
+    if (code) return code;
+    const fs::path parent = it->has_relative_path() ? it->parent_path() : fs::path();
+    if (auto failed = sync_folder(parent); failed && !flush_failure) flush_failure = failed;
   }
   return {};
 }

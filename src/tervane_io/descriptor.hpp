@@ -39,6 +39,12 @@ class Descriptor {
 // path is the current folder.
 [[nodiscard]] std::error_code sync_folder(const std::filesystem::path& folder);
 
+// Creates `folder` with its missing parents, flushing the parent of each folder it creates:
+// otherwise a power cut can take a new folder away with every file later published into it.
+// `flush_failures` is set to the first flush failure; creation failures are returned.
+[[nodiscard]] std::error_code create_folders_durably(const std::filesystem::path& folder,
+                                                     std::error_code& flush_failure);
+
 // The whole file; no value when it does not exist.
 [[nodiscard]] std::expected<std::optional<std::string>, std::error_code> read_whole_file(
     const std::filesystem::path& path);

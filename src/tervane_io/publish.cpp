@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "tervane_io/descriptor.hpp"
+#include "tervane_io/flush_log.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_io {
@@ -59,10 +60,12 @@ std::expected<void, Error> publish(const fs::path& temporary, const fs::path& de
       if (errno != EINTR) return std::unexpected(Error{"flush", temporary, last_error(), {}});
     }
     if (auto error = file->close()) return std::unexpected(Error{"flush", temporary, error, {}});
+    detail::note(FlushStep::Data, temporary);
   }
   if (::rename(temporary.c_str(), destination.c_str()) != 0) {
     return std::unexpected(Error{"publish verified file", destination, last_error(), {}});
   }
+  detail::note(FlushStep::Rename, destination);
   if (options.flush_folder != FolderFlush::None) {
     const fs::path folder = destination_folder(destination);
     if (auto error = sync_folder(folder); error && options.flush_folder == FolderFlush::Required) {
@@ -74,6 +77,16 @@ std::expected<void, Error> publish(const fs::path& temporary, const fs::path& de
 
 std::expected<void, Error> write_and_publish(const fs::path& destination, std::span<const std::uint8_t> bytes,
                                              const fs::path& temporary, const PublishOptions& options) {
+  if (options.flush_folder != FolderFlush::None) {
+    const fs::path folder = destination_folder(temporary);
+    std::error_code flush_failure;
+    if (auto error = create_folders_durably(folder, flush_failure)) {
+      return std::unexpected(Error{"create destination directory", folder, error, {}});
+    }
+    if (flush_failure && options.flush_folder == FolderFlush::Required) {
+      return std::unexpected(Error{"flush", folder, flush_failure, {}});
+    }
+  }
   {
     auto out = OutputFile::open(temporary, true);
     if (!out) return std::unexpected(Error{"create", temporary, out.error(), {}});
@@ -81,6 +94,7 @@ std::expected<void, Error> write_and_publish(const fs::path& destination, std::s
     // Flushing while the file is open spares publication an open of its own.
     if (options.flush_data) {
       if (auto error = out->sync()) return std::unexpected(Error{"flush", temporary, error, {}});
+      detail::note(FlushStep::Data, temporary);
     }
     if (auto error = out->close()) return std::unexpected(Error{"write", temporary, error, {}});
   }

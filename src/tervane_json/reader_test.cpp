@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_json/json.hpp"
+#include "tervane_json/record.hpp"
 
 namespace tervane_json {
 namespace {
@@ -27,10 +28,20 @@ TEST(JsonReader, nesting_stops_at_128_levels) {
   auto deep_objects = parse(nested_objects(128));
   ASSERT_FALSE(deep_objects.has_value());
   EXPECT_EQ(deep_objects.error().reason(), "recursion limit exceeded");
-  // Skipped values count too: an unknown key cannot smuggle a deep value past the limit.
-  auto skipped = read<std::map<std::string, bool>>("{\"a\":" + nested(128) + "}");
+}
+
+struct Flag {
+  bool on = false;
+};
+Record<Flag> json_record(Tag<Flag>) { return Record<Flag>("struct Flag").field("on", &Flag::on); }
+
+TEST(JsonReader, skipped_values_count_towards_the_nesting_limit) {
+  // An unknown key is skipped, not read; its value must not smuggle a deeper nest past the
+  // limit (the object itself is the first level).
+  EXPECT_TRUE(read<Flag>("{\"on\":true,\"x\":" + nested(126) + "}").has_value());
+  auto skipped = read<Flag>("{\"on\":true,\"x\":" + nested(127) + "}");
   ASSERT_FALSE(skipped.has_value());
-  EXPECT_EQ(skipped.error().reason(), "invalid type: sequence, expected a boolean");
+  EXPECT_EQ(skipped.error().reason(), "recursion limit exceeded");
 }
 
 struct SyntaxCase {

@@ -4,6 +4,8 @@
 #include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
 
+#include <algorithm>
+
 namespace tervane_minecraft {
 namespace {
 
@@ -72,6 +74,10 @@ std::expected<std::filesystem::path, LaunchError> join_relative(const std::files
     if (!part.empty() && (part != "." || leading)) components.push_back(part);
     if (slash == std::string_view::npos) break;
     start = slash + 1;
+  }
+  // "." or "./" would name the root itself: a file written there replaces the whole folder.
+  if (std::all_of(components.begin(), components.end(), [](std::string_view part) { return part == "."; })) {
+    return escape();
   }
   std::filesystem::path joined = root;
   for (std::string_view part : components) joined /= std::filesystem::path(std::string(part));

@@ -96,8 +96,9 @@ class LaunchContext {
   std::string library_repository_{release::default_library_repository};
 };
 
-// `root` joined with the components of `relative`; refuses a root, a drive prefix or a `..`
-// component. Empty and interior `.` components are dropped. Never touches the disk.
+// `root` joined with the components of `relative`; refuses a root, a drive prefix, a `..`
+// component, and a path that names `root` itself ("", ".", "./"). Empty and interior `.`
+// components are dropped. Never touches the disk.
 [[nodiscard]] std::expected<std::filesystem::path, LaunchError> join_relative(const std::filesystem::path& root,
                                                                 std::string_view relative);
 

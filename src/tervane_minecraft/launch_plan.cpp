@@ -23,6 +23,22 @@ std::expected<void, LaunchError> check_address(const DownloadDescriptor& downloa
   return {};
 }
 
+// A file of the installation (a library or the client jar): plain http without a checksum
+// only makes it not downloadable, since it may be installed already; any other refused
+// address fails the plan.
+std::expected<RequiredDownload, LaunchError> installed_file(std::filesystem::path path, DownloadDescriptor download) {
+  RequiredDownload required{std::move(path), std::move(download)};
+  const auto url = required.download.download_url();
+  if (!url || download_address_allowed(*url, required.download.expected_sha1())) return required;
+  const auto colon = url->find(':');
+  if (colon == std::string_view::npos || !tervane_text::equals_ignoring_ascii_case(url->substr(0, colon), "http")) {
+    return std::unexpected(LaunchError(LaunchError::Kind::UnsafeAddress, std::string(*url)));
+  }
+  required.refused_address = std::string(*url);
+  required.download.url.reset();
+  return required;
+}
+
 std::expected<void, LaunchError> check_name(std::string_view name) {
   if (!is_plain_name(name)) return std::unexpected(LaunchError(LaunchError::Kind::UnsafeName, std::string(name)));
   return {};
@@ -80,10 +96,11 @@ std::expected<LaunchPlan, LaunchError> ReleaseManifest::build_launch_plan(const 
       continue;
     }
     if (download_paths.insert(*path).second) {
-      TRY_LAUNCH(check_address(file.download));
-      plan.required_downloads.push_back(RequiredDownload{*path, file.download});
+      auto required = installed_file(*path, std::move(file.download));
+      if (!required) return std::unexpected(required.error());
+      plan.required_downloads.push_back(*required);
       if (file.native) {
-        plan.natives.push_back(NativeArchive{*path, std::move(file.exclude), std::move(file.download)});
+        plan.natives.push_back(NativeArchive{*path, std::move(file.exclude), std::move(required->download)});
         continue;
       }
     } else if (file.native) {
@@ -96,8 +113,9 @@ std::expected<LaunchPlan, LaunchError> ReleaseManifest::build_launch_plan(const 
   add_to_classpath(jar_path);
   if (downloads) {
     if (auto client = downloads->find("client"); client != downloads->end() && download_paths.insert(jar_path).second) {
-      TRY_LAUNCH(check_address(client->second));
-      plan.required_downloads.push_back(RequiredDownload{jar_path, client->second});
+      auto required = installed_file(jar_path, client->second);
+      if (!required) return std::unexpected(required.error());
+      plan.required_downloads.push_back(std::move(*required));
     }
   }
   if (asset_index && !download_address_allowed(asset_index->url, asset_index->sha1)) {

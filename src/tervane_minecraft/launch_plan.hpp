@@ -5,8 +5,10 @@
 // `java_version`, and starts `main_class` with `jvm_arguments` and `game_arguments`.
 #pragma once
 
+#include "tervane_minecraft/launch.hpp"
 #include "tervane_minecraft/release/descriptors.hpp"
 
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +20,11 @@ namespace tervane_minecraft {
 struct RequiredDownload {
   std::filesystem::path path;
   release::DownloadDescriptor download;
+  // The document's address when it may not be used: plain http with no SHA-1 to check. The
+  // download then has no address; the file is used when it is installed already (legacy
+  // loader profiles name such repositories for jars they ship), and `LaunchPlan::check_present`
+  // refuses the launch when it is not.
+  std::optional<std::string> refused_address{};
 
   friend bool operator==(const RequiredDownload&, const RequiredDownload&) = default;
 };
@@ -43,6 +50,18 @@ struct LaunchPlan {
   std::vector<RequiredDownload> required_downloads;  // libraries, then the client jar
   std::optional<release::JavaRequirement> java_version;
   std::optional<release::AssetCatalog> asset_index;
+
+  // Fails with `UnsafeAddress` for the first required download whose address was refused and
+  // whose file `present` does not find; such a file cannot be fetched.
+  template <class Present>
+  std::expected<void, LaunchError> check_present(Present&& present) const {
+    for (const RequiredDownload& download : required_downloads) {
+      if (download.refused_address && !present(download.path)) {
+        return std::unexpected(LaunchError(LaunchError::Kind::UnsafeAddress, *download.refused_address));
+      }
+    }
+    return {};
+  }
 
   friend bool operator==(const LaunchPlan&, const LaunchPlan&) = default;
 };

@@ -368,13 +368,8 @@ TEST(LaunchPlan, plain_http_addresses_need_a_checksum) {
     const char* address;
   };
   const std::vector<Case> cases = {
-      {R"({"id": "x", "mainClass": "M", "libraries": [{"name": "g:a:1", "url": "http://maven.example/"}]})",
-       "http://maven.example/g/a/1/a-1.jar"},
-      {R"({"id": "x", "mainClass": "M", "libraries": [{"name": "g:a:1", "downloads": {"artifact": {"url": "http://m/a.jar", "sha1": "invalid"}}}]})",
-       "http://m/a.jar"},
       {R"({"id": "x", "mainClass": "M", "libraries": [{"name": "g:a:1", "downloads": {"artifact": {"url": "file:///etc/shadow"}}}]})",
        "file:///etc/shadow"},
-      {R"({"id": "x", "mainClass": "M", "downloads": {"client": {"url": "http://c/client.jar"}}})", "http://c/client.jar"},
       {R"({"id": "x", "mainClass": "M", "assetIndex": {"id": "5", "url": "http://a/5.json"}})", "http://a/5.json"},
       {R"({"id": "x", "mainClass": "M", "logging": {"client": {"argument": "a", "type": "t",
           "file": {"id": "log.xml", "url": "http://l/log.xml"}}}})",
@@ -384,6 +379,37 @@ TEST(LaunchPlan, plain_http_addresses_need_a_checksum) {
     auto plan = plan_of(c.json);
     ASSERT_FALSE(plan) << c.json;
     EXPECT_EQ(plan.error(), LaunchError(LaunchError::Kind::UnsafeAddress, c.address)) << c.json;
+  }
+}
+
+// Legacy loader profiles name a plain-http repository without checksums for jars they install
+// themselves: such a file is used when present and refused only when it would need fetching.
+TEST(LaunchPlan, plain_http_without_a_checksum_is_used_only_when_installed) {
+  struct Case {
+    std::string json;
+    std::filesystem::path path;
+    const char* address;
+  };
+  const std::vector<Case> cases = {
+      {R"({"id": "x", "mainClass": "M", "libraries": [{"name": "g:a:1", "url": "http://maven.example/"}]})",
+       "/data/libraries/g/a/1/a-1.jar", "http://maven.example/g/a/1/a-1.jar"},
+      {R"({"id": "x", "mainClass": "M", "libraries": [{"name": "g:a:1", "downloads": {"artifact": {"url": "HTTP://m/a.jar", "sha1": "invalid"}}}]})",
+       "/data/libraries/g/a/1/a-1.jar", "HTTP://m/a.jar"},
+      {R"({"id": "x", "mainClass": "M", "downloads": {"client": {"url": "http://c/client.jar"}}})",
+       "/data/versions/x/x.jar", "http://c/client.jar"},
+  };
+  for (const Case& c : cases) {
+    auto plan = plan_of(c.json);
+    ASSERT_TRUE(plan) << c.json << ": " << plan.error().message();
+    ASSERT_EQ(plan->required_downloads.size(), 1u) << c.json;
+    const RequiredDownload& download = plan->required_downloads[0];
+    EXPECT_EQ(download.path, c.path);
+    EXPECT_EQ(download.download.download_url(), std::nullopt) << c.json;
+    EXPECT_EQ(download.refused_address, c.address);
+    EXPECT_TRUE(plan->check_present([](const std::filesystem::path&) { return true; }));
+    auto missing = plan->check_present([](const std::filesystem::path&) { return false; });
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), LaunchError(LaunchError::Kind::UnsafeAddress, c.address));
   }
 }
 

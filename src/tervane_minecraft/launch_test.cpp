@@ -99,7 +99,7 @@ TEST(JoinRelative, stays_inside_the_root) {
   EXPECT_EQ(*join_relative("/lib", "com/x/1.0/x-1.0.jar"), std::filesystem::path("/lib/com/x/1.0/x-1.0.jar"));
   EXPECT_EQ(*join_relative("/lib", "a//b/./c"), std::filesystem::path("/lib/a/b/c"));
   EXPECT_EQ(*join_relative("/lib", "./a"), std::filesystem::path("/lib/./a"));
-  for (const char* escape : {"../x.jar", "/etc/x", "a/../../x", "a/.."}) {
+  for (const char* escape : {"../x.jar", "/etc/x", "a/../../x", "a/..", ".", "./", ".//.", ""}) {
     auto joined = join_relative("/lib", escape);
     ASSERT_FALSE(joined) << escape;
     EXPECT_EQ(joined.error().message(), fmt::format("library path escapes the library root: {}", escape));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace tervane_core::context {
@@ -58,6 +60,22 @@ TEST(ContextHub, a_busy_receiver_is_woken_once_and_reads_the_newest_value) {
   EXPECT_EQ(seen.java_revision, 2u);
   EXPECT_EQ(seen.library_revision, 2u);
   EXPECT_FALSE(receiver.has_changed());
+}
+
+TEST(ContextHub, a_subscriber_may_end_its_own_subscription_and_sees_no_call_after_the_end) {
+  ContextHub hub(std::nullopt, std::nullopt);
+  std::promise<void> first;
+  int calls = 0;
+  tervane_runtime::Subscription subscription;
+  subscription = hub.on_change([&](const Context&) {
+    ++calls;
+    subscription.reset();
+    first.set_value();
+  });
+  hub.bump(RevisionKind::Library);
+  first.get_future().wait();
+  hub.bump(RevisionKind::Library);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(ContextHub, receivers_learn_when_the_last_hub_handle_goes) {

@@ -163,6 +163,12 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
     return std::unexpected(std::move(error));
   };
 
+  // The replacement keeps the permission bits the user (or the game) gave the file.
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+    return fail(last_os_error());
+  }
+
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   if (auto failed = file.write_all(bytes)) return fail(GameSettingsError::io(failed));
   if (auto failed = file.sync()) return fail(GameSettingsError::io(failed));

@@ -144,6 +144,16 @@ class WritesTheFileMeanwhile final : public RandomSource {
   tervane_testkit::TempDir& dir_;
 };
 
+TEST_F(OptionsFileTest, publish_keeps_the_permission_bits_of_the_file) {
+  for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0664), std::filesystem::perms(0444)}) {
+    std::filesystem::remove(path);
+    ASSERT_TRUE(publish(path, std::nullopt, "fov:0\n"));
+    std::filesystem::permissions(path, mode);
+    ASSERT_TRUE(publish(path, std::string("fov:0\n"), "fov:1\n"));
+    EXPECT_EQ(std::filesystem::status(path).permissions(), mode);
+  }
+}
+
 TEST_F(OptionsFileTest, publish_never_overwrites_a_change_made_meanwhile_and_leaves_no_temporary_file) {
   dir.write("options.txt", "fov:0\n");
   WritesTheFileMeanwhile game(dir);

@@ -15,9 +15,14 @@ constexpr std::string_view kRemoved = "options.txt was removed";
 // What a capture found in the file besides the changes it recorded.
 struct CaptureOutcome {
   std::optional<GameSettingsError> problem;
-  // The file is gone; the snapshot that described it was dropped.
-  bool file_removed = false;
+  // The file is gone or its content cannot be read (not UTF-8, too large, ...); the snapshot
+  // that described it was dropped, and a launch goes on without touching the file.
+  bool file_unusable = false;
 };
+
+// A file whose content cannot be read stays so until the game writes it again; only the game
+// can mend it, so it must not stop launches. Failures to reach the file (`Io`) are kept.
+bool unusable_content(const GameSettingsError& error) { return error.is(GameSettingsError::Kind::Invalid); }
 
 GameSettingsError unknown_game() { return GameSettingsError::invalid("unknown game"); }
 
@@ -35,17 +40,19 @@ GameSettingsResult<CaptureOutcome> capture_changes(GameLibrary library, std::str
   auto text = read(options_path(library.store, id));
   if (!text) {
     outcome.problem = text.error();
+    outcome.file_unusable = unusable_content(text.error());
   } else if (!*text) {
     // Nothing is left to compare the snapshot with, now or at any later capture: keeping it
     // would fail every later launch of the game.
     outcome.problem = GameSettingsError::invalid(std::string(kRemoved));
-    outcome.file_removed = true;
+    outcome.file_unusable = true;
   } else if (!snapshot.published && **text != snapshot.applied && (!snapshot.original || **text != *snapshot.original)) {
     outcome.problem = GameSettingsError::invalid("interrupted publication needs review; original and current options differ");
   } else if (!snapshot.published && **text == snapshot.original) {
     // The apply never reached the disk: nothing of the session to compare.
   } else if (auto document = Document::parse(**text); !document) {
     outcome.problem = document.error();
+    outcome.file_unusable = true;
   } else {
     current = document->values(snapshot.game_version);
   }
@@ -66,7 +73,7 @@ GameSettingsResult<CaptureOutcome> capture_changes(GameLibrary library, std::str
     }
   }
 
-  const bool drop = outcome.file_removed || (text && *text && !snapshot.published && **text == snapshot.original);
+  const bool drop = outcome.file_unusable || (text && *text && !snapshot.published && **text == snapshot.original);
   if (drop) {
     binding.snapshot.reset();
   } else {
@@ -122,7 +129,7 @@ GameSettingsResult<void> apply(GameLibrary library, std::string_view id) {
   if (!captured) return std::unexpected(captured.error());
   std::optional<std::string> carried_issue;
   if (captured->problem) {
-    if (!captured->file_removed) return std::unexpected(std::move(*captured->problem));
+    if (!captured->file_unusable) return std::unexpected(std::move(*captured->problem));
     carried_issue = captured->problem->message();
   }
 
@@ -137,20 +144,27 @@ GameSettingsResult<void> apply(GameLibrary library, std::string_view id) {
 
   const std::filesystem::path path = options_path(library.store, id);
   auto original = read(path);
-  if (!original) return std::unexpected(original.error());
+  if (!original && !unusable_content(original.error())) return std::unexpected(original.error());
+  std::optional<Document> document;
+  if (original && *original) {
+    auto parsed = Document::parse(**original);
+    if (parsed) {
+      document = std::move(*parsed);
+    } else {
+      original = std::unexpected(parsed.error());
+    }
+  }
 
   binding.skipped.clear();
   binding.issue.reset();
 
-  if (!*original) {
-    // The game writes its file on its first launch; the preset applies from the launch after.
+  if (!document) {
+    // No file: the game writes it on its first launch. A file that cannot be read: the game
+    // rewrites it. Either way the preset applies from a later launch; the problem is noted.
     for (const auto& [key, value] : preset->values) binding.skipped.push_back(key);
-    binding.issue = std::move(carried_issue);
+    binding.issue = original ? std::move(carried_issue) : std::optional<std::string>(original.error().message());
     return storage::save_binding(library.database, id, binding);
   }
-
-  auto document = Document::parse(**original);
-  if (!document) return std::unexpected(document.error());
   const ValuesMap in_file = document->values(record->game_version);
 
   ValuesMap wanted;

@@ -1,9 +1,26 @@
 #include "tervane_core/instances/access.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace tervane_core::instances {
+namespace {
+
+ServiceError poisoned() { return ServiceError::unexpected("instance lease lock was poisoned"); }
+
+// Runs one table step; a step that throws half-way leaves the table poisoned.
+template <class Table, class Step>
+decltype(auto) guarded(Table& table, Step&& step) {
+  try {
+    return step();
+  } catch (...) {
+    table.poisoned = true;
+    throw;
+  }
+}
+
+}  // namespace
 
 // --- InstanceLease ---
 
@@ -30,10 +47,13 @@ void InstanceLease::release() noexcept {
   registry_->end_operation(id_);
 }
 
-GameHold InstanceLease::playing(std::int64_t started_ms) && {
+Result<GameHold> InstanceLease::playing(std::int64_t started_ms) && {
+  if (!held_) return std::unexpected(ServiceError::unexpected("the lease was already let go"));
   held_ = false;
   std::string id = std::exchange(id_, {});
-  registry_->start_game(id, started_ms);
+  if (auto started = registry_->start_game(id, started_ms); !started) {
+    return std::unexpected(started.error());
+  }
   return GameHold(*registry_, std::move(id), started_ms);
 }
 
@@ -83,13 +103,15 @@ Result<InstanceRecord> Instances::record(std::string_view id) {
 
 Result<InstanceLease> Instances::take(std::string_view id, bool refuse_running) {
   std::lock_guard guard(leases_mutex_);
+  if (leases_.poisoned) return std::unexpected(poisoned());
   if (refuse_running && leases_.games.contains(id)) {
     return std::unexpected(ServiceError::instance_busy(std::string(id)));
   }
-  if (!leases_.operations.emplace(id).second) {
-    return std::unexpected(ServiceError::instance_busy(std::string(id)));
+  std::string leased(id);  // copied first, so that nothing can fail after the id is entered
+  if (!guarded(leases_, [&] { return leases_.operations.emplace(id).second; })) {
+    return std::unexpected(ServiceError::instance_busy(std::move(leased)));
   }
-  return InstanceLease(*this, std::string(id));
+  return InstanceLease(*this, std::move(leased));
 }
 
 Result<InstanceLease> Instances::reserve(std::string_view id) { return take(id, true); }
@@ -98,11 +120,12 @@ Result<InstanceLease> Instances::reserve_beside_games(std::string_view id) { ret
 
 bool Instances::is_busy(std::string_view id) const {
   std::lock_guard guard(leases_mutex_);
-  return leases_.operations.contains(id) || leases_.games.contains(id);
+  return leases_.poisoned || leases_.operations.contains(id) || leases_.games.contains(id);
 }
 
 std::optional<std::string> Instances::any_busy() const {
   std::lock_guard guard(leases_mutex_);
+  if (leases_.poisoned) return std::nullopt;
   if (!leases_.operations.empty()) return *leases_.operations.begin();
   if (!leases_.games.empty()) return leases_.games.begin()->first;
   return std::nullopt;
@@ -110,6 +133,7 @@ std::optional<std::string> Instances::any_busy() const {
 
 std::vector<std::int64_t> Instances::games_started(std::string_view id) const {
   std::lock_guard guard(leases_mutex_);
+  if (leases_.poisoned) return {};
   auto found = leases_.games.find(id);
   if (found == leases_.games.end()) return {};
   return found->second;
@@ -117,18 +141,24 @@ std::vector<std::int64_t> Instances::games_started(std::string_view id) const {
 
 void Instances::end_operation(const std::string& id) noexcept {
   std::lock_guard guard(leases_mutex_);
+  if (leases_.poisoned) return;
   leases_.operations.erase(id);
 }
 
-void Instances::start_game(const std::string& id, std::int64_t started) {
+Result<void> Instances::start_game(const std::string& id, std::int64_t started) {
   // One step: nobody sees the id neither working nor running in between.
   std::lock_guard guard(leases_mutex_);
-  leases_.operations.erase(id);
-  leases_.games[id].push_back(started);
+  if (leases_.poisoned) return std::unexpected(poisoned());
+  guarded(leases_, [&] {
+    leases_.operations.erase(id);
+    leases_.games[id].push_back(started);
+  });
+  return {};
 }
 
 void Instances::end_game(const std::string& id, std::int64_t started) noexcept {
   std::lock_guard guard(leases_mutex_);
+  if (leases_.poisoned) return;
   auto found = leases_.games.find(id);
   if (found == leases_.games.end()) return;
   auto& times = found->second;

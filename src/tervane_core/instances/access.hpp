@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tervane_core/error.hpp"
@@ -49,8 +50,9 @@ class InstanceLease {
   const std::string& id() const noexcept { return id_; }
 
   // Hands the lease to the running game started at `started_ms` (Unix milliseconds): the id
-  // leaves the operations and its start time joins the running games, in one step.
-  GameHold playing(std::int64_t started_ms) &&;
+  // leaves the operations and its start time joins the running games, in one step. Fails on a
+  // lease that holds nothing any more (moved from, or handed over already).
+  Result<GameHold> playing(std::int64_t started_ms) &&;
 
  private:
   friend class Instances;
@@ -88,7 +90,8 @@ class GameHold {
 
 class Instances {
  public:
-  // Exclusive access to the store; the lock is released when the guard goes away.
+  // Exclusive access to the store; the lock is released when the guard goes away, and only
+  // then is a save made under it announced, so that whoever follows the library may read it.
   class StoreGuard {
    public:
     InstanceStore& operator*() const noexcept { return *store_; }
@@ -129,8 +132,10 @@ class Instances {
   // Refused only while the id has an operation in progress: for work beside a running game.
   [[nodiscard]] Result<InstanceLease> reserve_beside_games(std::string_view id);
 
+  // True also once the lease table is poisoned.
   bool is_busy(std::string_view id) const;
-  // The smallest id with an operation in progress, else the smallest running one, else none.
+  // The smallest id with an operation in progress, else the smallest running one, else none
+  // (also once the table is poisoned: the `reserve` that follows reports it).
   std::optional<std::string> any_busy() const;
   // Start times (Unix milliseconds) of the id's running sessions; empty when not running.
   std::vector<std::int64_t> games_started(std::string_view id) const;
@@ -143,11 +148,14 @@ class Instances {
   struct Leases {
     std::set<std::string, std::less<>> operations;
     std::map<std::string, std::vector<std::int64_t>, std::less<>> games;
+    // Set when a table step failed half-way (out of memory): the table can no longer be
+    // trusted, so every later lease is refused instead of acting on it.
+    bool poisoned = false;
   };
 
   [[nodiscard]] Result<InstanceLease> take(std::string_view id, bool refuse_running);
   void end_operation(const std::string& id) noexcept;
-  void start_game(const std::string& id, std::int64_t started);
+  Result<void> start_game(const std::string& id, std::int64_t started);
   void end_game(const std::string& id, std::int64_t started) noexcept;
 
   tervane_runtime::Announcer announcer_;

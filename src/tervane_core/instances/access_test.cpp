@@ -3,9 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <new>
 #include <thread>
 
 #include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::instances {
+namespace {
+
+// While set on a thread, every allocation of that thread fails: stands for memory running out
+// in the middle of a lease-table step.
+thread_local bool allocations_fail = false;
+
+}  // namespace
+}  // namespace tervane_core::instances
+
+// Every form that the plain `operator delete` below frees is replaced alike, so that under the
+// sanitizers no block is allocated by one allocator and freed by another.
+void* operator new(std::size_t size) {
+  if (tervane_core::instances::allocations_fail) throw std::bad_alloc();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (tervane_core::instances::allocations_fail) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace tervane_core::instances {
 namespace {
@@ -15,7 +44,7 @@ class AccessTest : public ::testing::Test {
   AccessTest() : instances_(std::move(*InstanceStore::open(dir_.path() / "data"))) {}
 
   GameHold start(const char* id, std::int64_t started) {
-    return std::move(*instances_.reserve(id)).playing(started);
+    return std::move(*std::move(*instances_.reserve(id)).playing(started));
   }
 
   tervane_testkit::TempDir dir_;
@@ -41,7 +70,7 @@ TEST_F(AccessTest, LeaseAndHoldStateTable) {
   ASSERT_TRUE(working);
   GameHold running = start("running", 1000);
   auto both = instances_.reserve("both");
-  GameHold both_hold = std::move(*both).playing(2000);
+  GameHold both_hold = std::move(*std::move(*both).playing(2000));
   auto both_work = instances_.reserve_beside_games("both");
   ASSERT_TRUE(both_work);
 
@@ -88,10 +117,62 @@ TEST_F(AccessTest, HandedOverLeaseDoesNotEndTheGame) {
   std::optional<GameHold> hold;
   {
     auto lease = instances_.reserve("a");
-    hold = std::move(*lease).playing(5);
+    hold = std::move(*std::move(*lease).playing(5));
   }
   EXPECT_EQ(instances_.games_started("a"), std::vector<std::int64_t>{5});
   EXPECT_TRUE(instances_.reserve_beside_games("a"));
+}
+
+TEST_F(AccessTest, AMovedFromLeaseStartsNoGame) {
+  auto lease = instances_.reserve("a");
+  ASSERT_TRUE(lease);
+  InstanceLease taken = std::move(*lease);
+  EXPECT_FALSE(std::move(*lease).playing(7));
+  EXPECT_EQ(instances_.any_busy(), "a");
+  EXPECT_TRUE(instances_.games_started("").empty());
+  EXPECT_FALSE(instances_.is_busy(""));
+}
+
+TEST_F(AccessTest, ATableStepThatFailsHalfWayPoisonsTheTable) {
+  auto lease = instances_.reserve("a");
+  ASSERT_TRUE(lease);
+  allocations_fail = true;
+  EXPECT_THROW((void)std::move(*lease).playing(1), std::bad_alloc);
+  allocations_fail = false;
+
+  auto next = instances_.reserve("b");
+  ASSERT_FALSE(next);
+  EXPECT_EQ(next.error().message(), "the work stopped unexpectedly: instance lease lock was poisoned");
+  EXPECT_FALSE(instances_.reserve_beside_games("a"));
+  EXPECT_TRUE(instances_.is_busy("c"));
+}
+
+// A follower of the library reads it when told of a save; the save's guard must be gone by
+// then. The read runs on its own thread so that a failure shows as a time-out, not a hang.
+TEST(AccessAnnouncement, ComesAfterTheStoreLockIsReleased) {
+  tervane_testkit::TempDir dir;
+  auto store = InstanceStore::open(dir.path() / "data");
+  ASSERT_TRUE(store);
+  Instances* registry = nullptr;
+  std::thread reader;
+  bool read_in_time = false;
+  store->publish_to([&] {
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    reader = std::thread([registry, done] {
+      (void)registry->record("x");
+      done->set_value();
+    });
+    read_in_time = finished.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  });
+  Instances instances(std::move(*store));
+  registry = &instances;
+  {
+    auto guard = instances.lock();
+    ASSERT_TRUE(guard->create({.name = "x", .game_version = "1"}, 1));
+  }
+  reader.join();
+  EXPECT_TRUE(read_in_time);
 }
 
 TEST_F(AccessTest, AnyBusyPrefersOperations) {

@@ -115,7 +115,7 @@ std::optional<RecoveryNote> settle_folder(const fs::path& folder, const Instance
 
   // A record of the same id made after this deletion began is another game: this deletion
   // removed its own record, and its files must not come back under the new one.
-  const InstanceRecord* stored = store.get(id);
+  const InstanceRecord* stored = store.stored(id);
   if (stored == nullptr || stored->created_at != journal->record.created_at) {
     return settle(erase(folder), RecoveryNote::Kind::DeleteCompleted, id, folder);
   }
@@ -197,12 +197,16 @@ void Deletion::discard() && { remove_quietly(folder_); }
 namespace deletion {
 
 bool pending(const storage::Layout& layout, std::string_view id) {
+  // The id as the layout writes it into the folder name (shortened when very long).
+  const std::string written = layout.deletion(id, 0).filename().native();
+  const std::string_view key = std::string_view(written).substr(7, written.size() - 7 - 2);
   std::error_code ec;
   fs::directory_iterator entries(layout.operations(), ec);
   if (ec) return false;
   for (auto it = entries; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    if (names_deletion_of(it->path().filename().native(), id)) return true;
+    const std::string name = it->path().filename().native();
+    if (names_deletion_of(name, key) || names_deletion_of(name, id)) return true;
   }
   return false;
 }

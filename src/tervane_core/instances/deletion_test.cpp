@@ -101,6 +101,69 @@ TEST_F(DeletionTest, AnIdWithADeletionInProgressIsNotFree) {
             StoreError::Kind::IdInUse);
 }
 
+// Older libraries could hold ids as long as a file name allows; "delete-<id>-<time>" is then
+// longer than that, and such a game could never be deleted.
+TEST(LongIdDeletion, AGameWithAVeryLongIdIsDeletedAndRecovered) {
+  tervane_testkit::TempDir dir;
+  const std::string id(250, 'a');
+  dir.write("data/library.json",
+            R"({"schema": 1, "instances": [{"id": ")" + id + R"(", "name": "Long", "game_version": "1"}],
+                "collections": []})");
+  auto store = InstanceStore::open(dir.path() / "data");
+  ASSERT_TRUE(store) << store.error().message();
+  ASSERT_NE(store->get(id), nullptr);
+  const storage::Layout& layout = store->layout();
+  dir.write(fs::relative(layout.game(id) / "options.txt", dir.path()), "x");
+
+  // Stopped after quarantine: the next start puts the files back.
+  {
+    auto deletion = Deletion::begin(layout, *store->get(id), 1);
+    ASSERT_TRUE(deletion) << deletion.error().message();
+    ASSERT_TRUE(deletion->quarantine());
+    EXPECT_TRUE(deletion::pending(layout, id));
+  }
+  auto notes = deletion::recover(*store);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, Kind::DeleteRolledBack);
+  EXPECT_EQ(notes[0].instance_id, id);
+  EXPECT_TRUE(fs::exists(layout.game(id) / "options.txt"));
+
+  auto deletion = Deletion::begin(layout, *store->get(id), 2);
+  ASSERT_TRUE(deletion) << deletion.error().message();
+  ASSERT_TRUE(deletion->quarantine());
+  ASSERT_TRUE(store->remove(id));
+  ASSERT_TRUE(std::move(*deletion).finish());
+  EXPECT_TRUE(fs::is_empty(layout.operations()));
+  EXPECT_FALSE(fs::exists(layout.profile(id)));
+}
+
+TEST(HeldBackDeletion, RecoveryKeepsTheFilesOfARecordTheStoreHoldsBack) {
+  tervane_testkit::TempDir dir;
+  dir.write("data/library.json", R"({"instances": [
+    {"id": "held", "name": "Held", "game_version": "../x", "created_at": 5}]})");
+  auto store = InstanceStore::open(dir.path() / "data");
+  ASSERT_TRUE(store);
+  ASSERT_EQ(store->held_back().size(), 1u);
+  dir.write("data/state/operations/delete-held-9/delete.json",
+            *tervane_json::write_pretty(DeletionJournal{1, store->held_back()[0].record, 9}));
+  dir.write("data/state/operations/delete-held-9/profile/game/world.dat", "mine");
+  const auto notes = deletion::recover(*store);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, Kind::DeleteRolledBack);
+  EXPECT_TRUE(fs::exists(dir.path() / "data/profiles/held/game/world.dat"));
+}
+
+TEST(LongIdDeletion, NewGamesGetNoIdLongerThanTheCap) {
+  tervane_testkit::TempDir dir;
+  auto store = InstanceStore::open(dir.path() / "data");
+  ASSERT_TRUE(store);
+  auto refused = store->create_as(std::string(240, 'a'), {.name = "Long", .game_version = "1"}, {}, false, 1);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), StoreError::Kind::IdTooLong);
+  EXPECT_TRUE(store->create_as(std::string(max_id_bytes, 'b'), {.name = "Cap", .game_version = "1"}, {},
+                               false, 1));
+}
+
 TEST_F(DeletionTest, RecoverySettlesEachStateOnDisk) {
   // Record gone: the deletion is finished.
   const InstanceRecord gone{.id = "gone", .name = "Gone", .game_version = "1", .created_at = 10};

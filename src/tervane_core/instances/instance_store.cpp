@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <system_error>
+#include <unordered_set>
 
 #include "tervane_core/instances/deletion.hpp"
 #include "tervane_core/instances/staged.hpp"
@@ -50,6 +51,19 @@ bool entry_exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
+// The entry names of a folder; none when it cannot be listed.
+std::vector<std::string> folder_names(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator entries(folder, ec);
+  if (ec) return names;
+  for (auto it = entries; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
 void remove_member(Collection& collection, std::string_view id) {
   std::erase(collection.members, id);
 }
@@ -72,6 +86,14 @@ void InstanceStore::publish_to(std::function<void()> announce) { announce_ = std
 const InstanceRecord* InstanceStore::get(std::string_view id) const noexcept {
   for (const InstanceRecord& record : index_.instances) {
     if (record.id == id) return &record;
+  }
+  return nullptr;
+}
+
+const InstanceRecord* InstanceStore::stored(std::string_view id) const noexcept {
+  if (const InstanceRecord* usable = get(id)) return usable;
+  for (const HeldBackRecord& held : held_back_) {
+    if (held.record.id == id) return &held.record;
   }
   return nullptr;
 }
@@ -100,8 +122,28 @@ StoreResult<std::string> InstanceStore::suggest_id(std::string_view name) const 
   if (trimmed.empty()) return std::unexpected(StoreError::empty_name());
   const std::string base = id_base(trimmed);
 
+  // Names that take a candidate, gathered in one pass: with many games of one base (every name
+  // in another script becomes "instance") probing the store and the disk for each candidate in
+  // turn grows with the square of their number. The probes then only confirm the one found.
+  std::unordered_set<std::string> seen;
+  auto note = [&](std::string_view name) {
+    if (name.starts_with(base)) seen.emplace(name);
+  };
+  for (const InstanceRecord& record : index_.instances) note(record.id);
+  for (const HeldBackRecord& held : held_back_) note(held.record.id);
+  for (const std::string& name : folder_names(layout_.profiles())) note(name);
+  for (std::string_view name : folder_names(layout_.operations())) {
+    if (name.starts_with("import-")) {
+      note(name.substr(7));
+    } else if (name.starts_with("copy-")) {
+      note(name.substr(5));
+    } else if (name.starts_with("delete-")) {
+      note(name.substr(7, name.find_last_of('-') - 7));
+    }
+  }
+
   auto taken = [&](const std::string& candidate) {
-    return get(candidate) != nullptr || is_held_back(candidate) ||
+    return seen.contains(candidate) || get(candidate) != nullptr || is_held_back(candidate) ||
            entry_exists(layout_.profile(candidate)) ||
            staged::holds(layout_, candidate) || deletion::pending(layout_, candidate);
   };
@@ -129,6 +171,7 @@ StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const 
   if (auto ok = check_folder_names(id, request.game_version, request.loader_version); !ok) {
     return std::unexpected(ok.error());
   }
+  if (id.size() > max_id_bytes) return std::unexpected(StoreError::id_too_long(std::string(id), max_id_bytes));
   // A deletion still in progress under this id would otherwise hand its files to the new game
   // when it is rolled back at the next start.
   if (get(id) != nullptr || is_held_back(id) || entry_exists(layout_.profile(id)) ||

@@ -58,6 +58,9 @@ struct HeldBackRecord {
 // folders named after an id ("delete-<id>-<time>", "import-<id>", "copy-<id>") stay well
 // within the file-name limit.
 inline constexpr std::size_t max_id_base_bytes = 64;
+// The longest id a new game may get: a base and a "-N" suffix. Longer ids of older libraries
+// still load, and their folders are named in shortened form (see `storage::Layout`).
+inline constexpr std::size_t max_id_bytes = max_id_base_bytes + 21;
 
 class InstanceStore {
  public:
@@ -100,6 +103,9 @@ class InstanceStore {
   // --- Lookups (no save) ---
   // Valid until the next change, like the views above.
   const InstanceRecord* get(std::string_view id) const noexcept;
+  // The stored record with this id, one held back included: start-up recovery never throws
+  // away the files of a record that still exists.
+  const InstanceRecord* stored(std::string_view id) const noexcept;
   // The launch folders of a game; the record's id and versions must be plain components.
   storage::LaunchFolders directories(const InstanceRecord& record) const;
   // A free id for the display name: lower-case ASCII letters, digits and single hyphens, at
@@ -129,6 +135,8 @@ class InstanceStore {
   [[nodiscard]] StoreResult<void> set_collections_of(std::string_view id, const std::vector<std::string>& names);
 
  private:
+  friend class Instances;
+
   InstanceStore(storage::Layout layout, std::unique_ptr<storage::Database> connection,
                 std::optional<std::filesystem::path> preserved, bool rebuilt);
 

@@ -1,11 +1,13 @@
 #include "tervane_core/instances/staged.hpp"
 
+#include <fcntl.h>
+
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/plain_id.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -74,10 +76,9 @@ StoreResult<Staged> Staged::claim(const InstanceStore& store, std::string_view k
 
 std::expected<void, IoError> Staged::mark_ready() const {
   const fs::path marker = folder_ / kMarker;
-  std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-  if (!out) return std::unexpected(IoError::at(marker, std::make_error_code(std::errc::io_error)));
-  out.close();
-  if (!out) return std::unexpected(IoError::at(marker, std::make_error_code(std::errc::io_error)));
+  auto file = tervane_io::Descriptor::open(marker, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!file) return std::unexpected(IoError::at(marker, file.error()));
+  if (auto closed = file->close()) return std::unexpected(IoError::at(marker, closed));
   return {};
 }
 
@@ -127,12 +128,14 @@ std::vector<RecoveryNote> recover(const InstanceStore& store) {
       remove_quietly(leftover.path);
       continue;
     }
-    if (store.get(leftover.id) == nullptr) {
+    if (store.stored(leftover.id) == nullptr) {
       remove_quietly(leftover.path);
       notes.push_back({RecoveryNote::Kind::PublishDiscarded, leftover.id, {}, {}});
       continue;
     }
-    if (fs::exists(fs::symlink_status(layout.game(leftover.id), ec))) {
+    // Published means this folder's game moved out; a game folder in place beside a staged
+    // one that is still here is somebody else's, and publishing onto it fails and keeps both.
+    if (!fs::exists(fs::symlink_status(leftover.path / "game", ec))) {
       remove_quietly(leftover.path);
       continue;
     }

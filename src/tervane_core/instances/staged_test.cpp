@@ -78,8 +78,12 @@ TEST_F(StagedTest, RecoverySettlesEachStateOnDisk) {
   folder("import-rec", true);     // recorded, not yet published: published
   make_record("rec");
   folder("import-done", true);    // published, leftover marker: removed
+  fs::remove_all(ops() / "import-done/game");
   make_record("done");
   dir_.write("data/profiles/done/game/file", "published");
+  folder("import-taken", true);   // a game folder in place that this one did not publish: stays
+  make_record("taken");
+  dir_.write("data/profiles/taken/game/other", "not ours");
   folder("copy-a_b", true);       // not a plain id: removed whatever it holds
   make_record("stuck");
   folder("import-stuck", true);   // cannot be published: stays
@@ -89,13 +93,17 @@ TEST_F(StagedTest, RecoverySettlesEachStateOnDisk) {
   folder("delete-rec-5", false);  // another kind of work
 
   const auto notes = staged::recover(store_);
-  ASSERT_EQ(notes.size(), 3u);
+  ASSERT_EQ(notes.size(), 4u);
   EXPECT_EQ(notes[0], (RecoveryNote{Kind::PublishDiscarded, "abc", {}, {}}));
   EXPECT_EQ(notes[1], (RecoveryNote{Kind::PublishCompleted, "rec", {}, {}}));
   EXPECT_EQ(notes[2].kind, Kind::PublishStuck);
   EXPECT_EQ(notes[2].instance_id, "stuck");
   EXPECT_EQ(notes[2].path, ops() / "import-stuck");
   EXPECT_FALSE(notes[2].reason.empty());
+  EXPECT_EQ(notes[3].kind, Kind::PublishStuck);
+  EXPECT_EQ(notes[3].instance_id, "taken");
+  EXPECT_TRUE(fs::exists(ops() / "import-taken/game/file"));
+  EXPECT_TRUE(fs::exists(root() / "profiles/taken/game/other"));
 
   for (const char* gone : {"copy-my-game", "import-abc", "import-rec", "import-done", "copy-a_b"}) {
     EXPECT_FALSE(fs::exists(ops() / gone)) << gone;
@@ -105,7 +113,33 @@ TEST_F(StagedTest, RecoverySettlesEachStateOnDisk) {
   }
   EXPECT_TRUE(fs::exists(root() / "profiles/rec/game/file"));
   EXPECT_FALSE(fs::exists(root() / "profiles/abc"));
-  EXPECT_TRUE(staged::recover(store_).size() == 1u);  // the stuck one, again
+  EXPECT_TRUE(staged::recover(store_).size() == 2u);  // the stuck ones, again
+}
+
+TEST_F(StagedTest, MarkReadyReportsTheFileSystemsOwnError) {
+  auto staged = Staged::claim(store_, "import", "Pack");
+  ASSERT_TRUE(staged);
+  fs::remove_all(staged->folder());
+  auto ready = staged->mark_ready();
+  ASSERT_FALSE(ready);
+  EXPECT_EQ(ready.error().code(), std::errc::no_such_file_or_directory);
+}
+
+// A record the store holds back (its version cannot name a folder) still exists: its staged
+// files are published, not thrown away.
+TEST(StagedRecovery, KeepsTheFilesOfAHeldBackRecord) {
+  tervane_testkit::TempDir dir;
+  dir.write("data/library.json",
+            R"({"instances": [{"id": "held", "name": "Held", "game_version": "../x"}]})");
+  dir.write("data/state/operations/import-held/game/file", "mine");
+  dir.write("data/state/operations/import-held/staged.ok", "");
+  auto store = InstanceStore::open(dir.path() / "data");
+  ASSERT_TRUE(store);
+  ASSERT_EQ(store->held_back().size(), 1u);
+  const auto notes = staged::recover(*store);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], (RecoveryNote{Kind::PublishCompleted, "held", {}, {}}));
+  EXPECT_TRUE(fs::exists(dir.path() / "data/profiles/held/game/file"));
 }
 
 }  // namespace

@@ -58,4 +58,9 @@ StoreError StoreError::not_plain_name(std::string_view what, std::string text) {
           fmt::format("{} {} cannot be used as a folder name", what, quoted(text)), std::move(text)};
 }
 
+StoreError StoreError::id_too_long(std::string id, std::size_t limit) {
+  return {Kind::IdTooLong, fmt::format("instance id {} is longer than {} bytes", quoted(id), limit),
+          std::move(id)};
+}
+
 }  // namespace tervane_core::instances

@@ -31,6 +31,8 @@ class StoreError {
     NewerSchema,
     // A game id, game version or loader version that cannot name one folder.
     NotPlainName,
+    // An id for a new game longer than `max_id_bytes`.
+    IdTooLong,
   };
 
   static StoreError io(IoError error);
@@ -46,6 +48,7 @@ class StoreError {
   static StoreError newer_schema(std::uint32_t schema);
   // `what` is "instance id", "game version" or "loader version".
   static StoreError not_plain_name(std::string_view what, std::string text);
+  static StoreError id_too_long(std::string id, std::size_t limit);
 
   Kind kind() const noexcept { return kind_; }
   bool is(Kind kind) const noexcept { return kind_ == kind; }

@@ -297,6 +297,30 @@ TEST_F(GameSettingsTest, a_deleted_options_file_is_reported_once_and_later_launc
   EXPECT_EQ(options_text(game), "fov:0.5\n");
 }
 
+TEST_F(GameSettingsTest, an_unreadable_options_file_is_reported_and_launches_go_on) {
+  const auto game = bound_game("fov:0.0\ngamma:0.5\n");
+  ASSERT_TRUE(settings_.apply_game_settings(game));
+  // The game leaves a byte that is not UTF-8 behind.
+  const std::string damaged = "fov:0.0\ngamma:\xff\n";
+  write_options(game, damaged);
+  EXPECT_EQ(settings_.capture_after_exit(game).error().message(), "options.txt is not lossless UTF-8");
+
+  for (int launch = 0; launch < 2; ++launch) {
+    ASSERT_TRUE(settings_.apply_game_settings(game)) << "launch " << launch;
+    const auto binding = binding_of(game).value();
+    EXPECT_EQ(binding.issue, "options.txt is not lossless UTF-8");
+    EXPECT_FALSE(binding.snapshot);
+    EXPECT_EQ(binding.skipped.size(), 5u);
+    EXPECT_EQ(options_text(game), damaged);
+  }
+
+  // The game wrote a sound file again; the preset applies again.
+  write_options(game, "fov:0.0\n");
+  ASSERT_TRUE(settings_.apply_game_settings(game));
+  EXPECT_EQ(options_text(game), "fov:0.5\n");
+  EXPECT_EQ(binding_of(game)->issue, std::nullopt);
+}
+
 TEST_F(GameSettingsTest, a_file_removed_during_a_session_is_the_capture_issue) {
   const auto game = bound_game("fov:0.0\n");
   ASSERT_TRUE(settings_.apply_game_settings(game));
@@ -425,6 +449,7 @@ TEST_F(GameSettingsTest, a_busy_game_is_shown_busy_and_refuses_edits) {
   ASSERT_TRUE(settings_.apply_game_settings(game));
   const auto shown = view_of(game);
   auto running = std::move(*instances_.reserve(game)).playing(1);
+  ASSERT_TRUE(running);
 
   auto views = settings_.all_game_settings().value();
   ASSERT_EQ(views.size(), 2u);

@@ -1,12 +1,15 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <utility>
 #include <variant>
 
 #include <fmt/format.h>
 
 #include "tervane_core/launcher_service/current.hpp"
+#include "tervane_core/storage/database.hpp"
 #include "tervane_core/version.hpp"
 #include "tervane_runtime/try.hpp"
 #include "tervane_transfer/default_transport.hpp"
@@ -30,6 +33,21 @@ Result<std::shared_ptr<const tervane_transfer::Transport>> launcher_transport() 
   auto transport = tervane_transfer::DefaultTransport::create({.user_agent = user_agent()});
   if (!transport) return std::unexpected(ServiceError::install_failed(transport.error().message));
   return std::make_shared<tervane_transfer::DefaultTransport>(std::move(*transport));
+}
+
+// Runs `job` on the pool's blocking lane and waits for it.
+Result<void> run_blocking(tervane_runtime::WorkerPool& pool, const std::function<void()>& job) {
+  try {
+    pool.spawn_blocking([&job] { job(); }).get();
+    return {};
+  } catch (const std::future_error& failure) {
+    // The pool refused the job (it is shutting down) or dropped it unrun.
+    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.code().message())));
+  } catch (const std::exception& failure) {
+    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.what())));
+  } catch (...) {
+    return std::unexpected(ServiceError::io("blocking job failed"));
+  }
 }
 
 }  // namespace
@@ -109,7 +127,26 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .tasks = *service->tasks_,
       .context = *service->context_,
       .settle = [parts = service.get()] { settle_current(*parts->instances_, *parts->settings_, *parts->context_); },
-      .clock = service->clock_});
+      .clock = service->clock_,
+      // The pool is made below and outlives the library.
+      .blocking = [parts = service.get()](const std::function<void()>& job) {
+        return run_blocking(*parts->workers_, job);
+      }});
+  auto launch_database = tervane_core::storage::Database::open(layout.database());
+  if (!launch_database) return std::unexpected(ServiceError::io(launch_database.error().message()));
+  service->launch_database_ = std::make_unique<tervane_core::storage::Database>(std::move(*launch_database));
+  service->launch_parts_ = std::make_unique<launching::LaunchParts>(launching::LaunchParts{
+      .layout = layout,
+      .instances = service->instances_.get(),
+      .database = service->launch_database_.get(),
+      .network = *service->network_,
+      .java = service->java_.get(),
+      .endpoints = service->settings_->lock()->endpoints(),
+      .context = &*service->context_,
+      .session_for = [accounts = service->accounts_.get()](const settings::AccountEntry& entry) {
+        return accounts->session_for(entry);
+      },
+      .launching = &service->launching_});
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   service->plugins_ = plugins::plugin_host::PluginHost::make_core(
       std::move(options.plugins), {plugin_states.begin(), plugin_states.end()},
@@ -139,6 +176,22 @@ activity::ActivityView LauncherService::activity(std::size_t limit) const {
   return tasks_->view(limit, network_->traffic());
 }
 
+Result<instances::InstanceRecord> LauncherService::copy_instance(std::string_view source, std::string name,
+                                                                 bool include_worlds,
+                                                                 const tervane_transfer::CancellationToken& token) {
+  return library_->copy_instance(source, std::move(name), include_worlds, token);
+}
+
+Result<void> LauncherService::backup_instance(std::string_view id, const std::filesystem::path& destination,
+                                              const tervane_transfer::CancellationToken& token) {
+  return library_->backup_instance(id, destination, token);
+}
+
+Result<std::string> LauncherService::create_snapshot(const instances::snapshot_files::SnapshotScope& scope,
+                                                     std::string_view id, std::string_view label) {
+  return library_->create_snapshot(id, label, scope.world);
+}
+
 Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
   // The operation registers the token with its task, so the retry can be paused and cancelled.
   tervane_transfer::CancellationToken token;
@@ -146,6 +199,14 @@ Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
     auto installed = java_->install_java_from(java->source, java->major, java->build, std::move(token));
     if (!installed) return std::unexpected(std::move(installed.error()));
     return {};
+  }
+  if (const auto* copy = std::get_if<activity::RetryAction::CopyInstance>(&action.value)) {
+    auto copied = copy_instance(copy->source, copy->name, copy->include_worlds, token);
+    if (!copied) return std::unexpected(std::move(copied.error()));
+    return {};
+  }
+  if (const auto* backup = std::get_if<activity::RetryAction::BackupInstance>(&action.value)) {
+    return backup_instance(backup->instance, std::filesystem::path(backup->path), token);
   }
   // The services of the other actions are not part of this build; each one's retry arrives
   // with its operation.

@@ -23,6 +23,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "tervane_core/accounts_service/sign_in.hpp"
 #include "tervane_core/activity/tasks.hpp"
@@ -31,7 +33,11 @@
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/instances/instance_record.hpp"
+#include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/java/installations/java.hpp"
+#include "tervane_core/launching/coordinator.hpp"
+#include "tervane_core/launching/parts.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
@@ -43,6 +49,7 @@
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/root_lock.hpp"
 #include "tervane_runtime/worker_pool.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/transport.hpp"
 
 namespace tervane_core::launcher_service {
@@ -98,6 +105,9 @@ class LauncherService {
   // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
   library::InstanceLibrary& instance_library() noexcept { return *library_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
+  // Launches, tracked installs and the automatic-Java marks.
+  const launching::LaunchParts& launch_parts() const noexcept { return *launch_parts_; }
+  launching::Launching& launching() noexcept { return launching_; }
 
   // What the start-up recovery passes settled or could not settle, in the order of the passes;
   // the application logs each and shows them to the user.
@@ -107,10 +117,30 @@ class LauncherService {
   // shared connection budget's traffic read just before.
   activity::ActivityView activity(std::size_t limit) const;
 
+  // --- copies, backups and snapshots of a game (the library's steps, file work on the blocking
+  // pool; a blocking job that fails as a job is `Io`) ---
+  // A new game made of `source`: its game folder (its worlds only when asked; never its logs or
+  // crash reports) built in a staging folder and published under a new id from `name`, with the
+  // source's version, loader, settings and installed flag. `InstanceBusy` while the source has
+  // an operation or runs. Reports as a "copy_game" task with a `CopyInstance` retry action;
+  // cancelling it stops before the next file and leaves neither a record nor a folder.
+  Result<instances::InstanceRecord> copy_instance(std::string_view source, std::string name, bool include_worlds,
+                                                  const tervane_transfer::CancellationToken& token = {});
+  // The game as a backup archive at `destination`, as a "backup_game" task with a
+  // `BackupInstance` retry action. A cancelled backup is `Cancelled`, any other failure
+  // `InstallFailed` with the backup's sentence. No history entry.
+  Result<void> backup_instance(std::string_view id, const std::filesystem::path& destination,
+                               const tervane_transfer::CancellationToken& token = {});
+  // A snapshot into the game's snapshot folder, noted as "snapshot_created" in its history; gives
+  // its name. A full snapshot is refused while the game runs; a world's only while the running
+  // game has that world open (`WorldOpen`). No task: it cannot be paused or cancelled.
+  Result<std::string> create_snapshot(const instances::snapshot_files::SnapshotScope& scope, std::string_view id,
+                                      std::string_view label);
+
   // Runs the operation a finished task's retry action names again, with its stored inputs and
   // a new cancellation token, as a new task of its own; gives that operation's error unchanged.
-  // Actions of operations this build does not have yet (games, content, copies, backups,
-  // modpacks) are refused with `Unexpected`.
+  // Actions of operations this build does not have yet (game installs, content, modpacks,
+  // restores) are refused with `Unexpected`.
   Result<void> retry_task(const activity::RetryAction& action);
 
  private:
@@ -133,6 +163,10 @@ class LauncherService {
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<accounts::Accounts> accounts_;
   std::unique_ptr<library::InstanceLibrary> library_;
+  // The launch's own connection, for bound game options; used under the store lock.
+  std::unique_ptr<tervane_core::storage::Database> launch_database_;
+  launching::Launching launching_;
+  std::unique_ptr<launching::LaunchParts> launch_parts_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
   // Its calls run on `workers_`, which it does not own.
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;

@@ -61,6 +61,11 @@ TEST_F(LauncherServiceTest, opens_every_service_on_an_empty_folder_and_refuses_a
   ASSERT_TRUE((*service)->java());
   EXPECT_TRUE((*service)->java()->set_java_roots({root / "jdks"}));
   EXPECT_EQ((*service)->java()->environment().settings.extra_java_roots, std::vector<fs::path>{root / "jdks"});
+  // Launches go through the service's launch parts.
+  tervane_runtime::Channel<launching::launcher::LaunchUpdate> updates;
+  auto launch = (*service)->launch_parts().launch("nope", std::nullopt, updates, {});
+  ASSERT_FALSE(launch);
+  EXPECT_EQ(launch.error().kind(), ServiceError::Kind::NoInstance);
 
   auto second = LauncherService::open(options(root));
   ASSERT_FALSE(second);
@@ -205,6 +210,9 @@ void prepare_interrupted_folder(const fs::path& root) {
     ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('Torn', '{\"fov\": ')"));
     ASSERT_TRUE(db->set_user_version(5));
   }
+  // A launch of "kept" the launcher died in.
+  fs::create_directories(layout.sessions());
+  std::ofstream(layout.sessions() / "kept.json") << R"({"schema":1,"instance_id":"kept","started":42})";
   std::ofstream(layout.settings()) << "{broken";
   std::ofstream(layout.activity_log())
       << R"({"category":"install","label":"Kept","started":1,"finished":2,"outcome":{"result":"succeeded"}})"
@@ -222,8 +230,11 @@ TEST_F(LauncherServiceTest, settles_an_interrupted_folder_with_notes_in_pass_ord
   const auto& notes = (*service)->recovery_notes();
   EXPECT_EQ(kinds_of(notes), (std::vector<Kind>{Kind::DeleteCompleted, Kind::DeleteRolledBack, Kind::RestoreRolledBack,
                                                 Kind::PublishCompleted, Kind::PresetSetAside, Kind::RecordHeldBack,
-                                                Kind::SettingsRecovered, Kind::ActivityLogSkipped}));
-  ASSERT_EQ(notes.size(), 8u);
+                                                Kind::SettingsRecovered, Kind::ActivityLogSkipped,
+                                                Kind::SessionInterrupted}));
+  ASSERT_EQ(notes.size(), 9u);
+  EXPECT_EQ(notes[8].debug(), R"(SessionInterrupted { instance_id: "kept", started: 42 })");
+  EXPECT_FALSE(fs::exists(layout.sessions() / "kept.json"));
   EXPECT_EQ(notes[0].debug(), R"(DeleteCompleted { instance_id: "gone" })");
   EXPECT_EQ(notes[2].debug(), R"(RestoreRolledBack { instance_id: "kept", snapshot: "snapshot-1", units: ["options.txt"] })");
   EXPECT_EQ(notes[4].preset, "Torn");
@@ -312,9 +323,9 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
   EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "runtimes" / "java-runtime-gamma"));
 
   // A retry whose operation this build does not have says so and opens no task.
-  auto copy = (*service)->retry_task({activity::RetryAction::CopyInstance{"a", "b", false}});
-  ASSERT_FALSE(copy);
-  EXPECT_EQ(copy.error().message(), "the work stopped unexpectedly: retrying copy_instance is not available yet");
+  auto restore = (*service)->retry_task({activity::RetryAction::RestoreBackup{"/b/a.zip"}});
+  ASSERT_FALSE(restore);
+  EXPECT_EQ(restore.error().message(), "the work stopped unexpectedly: retrying restore_backup is not available yet");
   EXPECT_EQ((*service)->activity(30).finished.size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include "tervane_core/instances/deletion.hpp"
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/instances/staged.hpp"
+#include "tervane_core/launching/marker.hpp"
 #include "tervane_core/storage/database.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -86,6 +87,9 @@ std::vector<RecoveryNote> startup_notes(const storage::Layout& layout, const ins
   if (auto contents = log.read(); contents && contents->unreadable > 0) {
     notes.push_back({.kind = Kind::ActivityLogSkipped, .count = contents->unreadable});
   }
+
+  auto sessions = launching::settle_sessions(layout, store);
+  notes.insert(notes.end(), std::make_move_iterator(sessions.begin()), std::make_move_iterator(sessions.end()));
   return notes;
 }
 

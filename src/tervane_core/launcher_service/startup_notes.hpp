@@ -8,8 +8,8 @@
 // Passes, in order: interrupted deletions, interrupted snapshot restores, staged new games,
 // missing folders of games never played; then what the stores found while opening: a launcher
 // database set aside, preset rows set aside by its migration, ids listed twice in the imported
-// `library.json`, records held back; `settings.json` set aside; unreadable activity-log lines.
-// Session markers of games that were running belong to the launch and are not settled here.
+// `library.json`, records held back; `settings.json` set aside; unreadable activity-log lines;
+// last, the session markers of launches the launcher died in.
 #pragma once
 
 #include <string>

@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tervane_core/activity/tasks.hpp"
@@ -56,6 +58,11 @@ struct LibraryProbe {
   std::function<void(std::string_view point)> at{};
 };
 
+// Runs a job of file work and waits for it; a job that fails as a job (it threw, or the pool
+// refused or dropped it) gives `Io` with the failure's description. The launcher service hands
+// jobs to its blocking pool; without a runner they run on the calling thread.
+using BlockingRunner = std::function<Result<void>(const std::function<void()>& job)>;
+
 struct LibraryParts {
   storage::Layout layout;
   network::Network network;
@@ -67,6 +74,7 @@ struct LibraryParts {
   std::function<void()> settle{};
   const Clock* clock = &Clock::system();
   LibraryProbe probe{};
+  BlockingRunner blocking{};
 };
 
 class InstanceLibrary {
@@ -114,8 +122,21 @@ class InstanceLibrary {
                                              std::string_view game_version,
                                              const tervane_transfer::CancellationToken& token) const;
   void settle() const;
+  // `job()` through the blocking runner.
+  template <class F>
+  auto on_blocking_pool(F&& job) const -> Result<std::invoke_result_t<F&>>;
 
   LibraryParts parts_;
 };
+
+template <class F>
+auto InstanceLibrary::on_blocking_pool(F&& job) const -> Result<std::invoke_result_t<F&>> {
+  using Value = std::invoke_result_t<F&>;
+  if (!parts_.blocking) return Result<Value>(std::in_place, job());
+  std::optional<Value> out;
+  if (auto ran = parts_.blocking([&] { out.emplace(job()); }); !ran) return std::unexpected(std::move(ran.error()));
+  if (!out) return std::unexpected(ServiceError::io("the blocking job gave no result"));
+  return Result<Value>(std::in_place, std::move(*out));
+}
 
 }  // namespace tervane_core::library

@@ -25,18 +25,11 @@ using instances::IoError;
 
 ServiceError io_failure(const IoError& error) { return ServiceError::io(error.message(), error.code()); }
 
-// A backup that failed on the file system is reported with its own text; a cancelled one as
-// cancelled; anything else as a failed install step.
+// A cancelled backup is reported as cancelled; every other failure, the writer's own file-system
+// failures included, as a failed install step with the backup's sentence.
 ServiceError backup_failure(const instances::backup::BackupError& error) {
-  using Kind = instances::backup::BackupError::Kind;
-  switch (error.kind()) {
-    case Kind::Cancelled:
-      return ServiceError::cancelled();
-    case Kind::Io:
-      return ServiceError::io(error.message(), error.code());
-    default:
-      return ServiceError::install_failed(error.message());
-  }
+  if (error.kind() == instances::backup::BackupError::Kind::Cancelled) return ServiceError::cancelled();
+  return ServiceError::install_failed(error.message());
 }
 
 Result<void> make_game_folder(const std::filesystem::path& game) {
@@ -134,11 +127,13 @@ Result<InstanceRecord> InstanceLibrary::copy_instance(std::string_view source_id
       if (parts_.probe.at) parts_.probe.at("copy entry");
       return token.is_cancelled();
     };
-    auto copied = instances::copy_game(parts_.layout.game(source->id), staged->game_dir(), include_worlds, cancelled);
-    if (!copied) {
+    auto copied = on_blocking_pool(
+        [&] { return instances::copy_game(parts_.layout.game(source->id), staged->game_dir(), include_worlds, cancelled); });
+    if (!copied || !*copied) {
       std::move(*staged).discard();
-      if (copied.error().is_cancelled()) return std::unexpected(ServiceError::cancelled());
-      return std::unexpected(io_failure(*copied.error().io_error()));
+      if (!copied) return std::unexpected(std::move(copied.error()));
+      if (copied->error().is_cancelled()) return std::unexpected(ServiceError::cancelled());
+      return std::unexpected(io_failure(*copied->error().io_error()));
     }
     if (auto ready = staged->mark_ready(); !ready) {
       std::move(*staged).discard();
@@ -219,9 +214,14 @@ Result<void> InstanceLibrary::backup_instance(std::string_view id, const std::fi
                                            .loader_version = record->loader_version,
                                            .created = parts_.clock->now(),
                                            .settings = record->settings};
-  auto written = instances::backup::write(parts_.layout.game(record->id), meta, destination, token);
+  auto written =
+      on_blocking_pool([&] { return instances::backup::write(parts_.layout.game(record->id), meta, destination, token); });
   Result<void> result;
-  if (!written) result = std::unexpected(backup_failure(written.error()));
+  if (!written) {
+    result = std::unexpected(std::move(written.error()));
+  } else if (!*written) {
+    result = std::unexpected(backup_failure(written->error()));
+  }
   parts_.tasks.end(std::move(task), result);
   return result;
 }

@@ -49,11 +49,14 @@ Result<std::string> InstanceLibrary::create_snapshot(std::string_view id, std::s
   auto record = parts_.instances.record(id);
   if (!record) return std::unexpected(record.error());
   const auto scope = world ? files::SnapshotScope::of_world(std::move(*world)) : files::SnapshotScope::full();
-  auto created =
-      files::create(parts_.layout.root(), record->id, parts_.layout.game(record->id), scope, label, parts_.clock->now());
-  if (!created) return std::unexpected(ServiceError(created.error()));
-  instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotCreated, *created);
-  return std::move(*created);
+  auto created = on_blocking_pool([&] {
+    return files::create(parts_.layout.root(), record->id, parts_.layout.game(record->id), scope, label,
+                         parts_.clock->now());
+  });
+  if (!created) return std::unexpected(std::move(created.error()));
+  if (!*created) return std::unexpected(ServiceError(created->error()));
+  instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotCreated, **created);
+  return std::move(**created);
 }
 
 Result<std::vector<std::string>> InstanceLibrary::restore_snapshot(std::string_view id, std::string_view snapshot) {

@@ -2,6 +2,7 @@
 
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_text/format.hpp"
+#include "tervane_io/publish.hpp"
 
 namespace tervane_core::storage::database {
 namespace {
@@ -105,13 +106,18 @@ std::expected<std::vector<SetAsidePreset>, SqliteError> set_aside_presets(Databa
   return found;
 }
 
-// The copy keeps the file as it was before the columns were added. Best effort.
+// The copy keeps the file as it was before the columns were added. Best effort. It is made
+// beside the backup and renamed into place once whole: a backup that exists is complete, and
+// a copy cut short by a kill is made again at the next start.
 void back_up_once(const std::filesystem::path& file, std::string_view suffix) {
   std::filesystem::path backup = file;
   backup += suffix;
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(backup, ec))) return;
-  std::filesystem::copy_file(file, backup, ec);
+  std::filesystem::path partial = backup;
+  partial += ".partial";
+  std::filesystem::copy_file(file, partial, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec || !tervane_io::publish(partial, backup, tervane_io::durable)) std::filesystem::remove(partial, ec);
 }
 
 std::unexpected<DatabaseError> fail(const SqliteError& error) {

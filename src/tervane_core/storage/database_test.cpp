@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_io/flush_log.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -80,6 +81,67 @@ TEST(Database, VersionOneMigratesWithItsDataIntact) {
   ASSERT_TRUE(backup);
   EXPECT_EQ(backup->has_column("instances", "tuning"), false);
   EXPECT_EQ(backup->user_version(), 1u);
+}
+
+// A copy cut short by a kill must not pass for the backup: the copy is published by a rename
+// once whole, and a leftover partial copy is simply made again.
+TEST(Database, MigrationBackupIsPublishedWholeByARename) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  write_version_1(file);
+  dir.write("launcher.db.v1.partial", "cut short");
+  tervane_io::FlushLog log;
+  ASSERT_TRUE(database::open(file));
+  ASSERT_GE(log.steps().size(), 2u);
+  EXPECT_EQ(log.steps()[0], (tervane_io::FlushStep{tervane_io::FlushStep::Data, dir.path() / "launcher.db.v1.partial"}));
+  EXPECT_EQ(log.steps()[1], (tervane_io::FlushStep{tervane_io::FlushStep::Rename, dir.path() / "launcher.db.v1"}));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "launcher.db.v1.partial"));
+  auto backup = Database::open(dir.path() / "launcher.db.v1");
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(backup->user_version(), 1u);
+  EXPECT_EQ(query_text(*backup, "SELECT name FROM instances"), "Survival");
+}
+
+// Every way of opening the database waits for another connection's lock instead of failing
+// at once.
+TEST(Database, EveryConnectionWaitsForLocks) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  auto plain = Database::open(file);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(query_text(*plain, "PRAGMA busy_timeout"), "5000");
+  auto chosen = Database::open(file, {.busy_timeout = std::chrono::milliseconds(250)});
+  EXPECT_EQ(query_text(*chosen, "PRAGMA busy_timeout"), "250");
+  auto migrated = database::open(file, std::chrono::milliseconds(300));
+  ASSERT_TRUE(migrated);
+  EXPECT_EQ(query_text(*migrated, "PRAGMA busy_timeout"), "300");
+  auto replaced = database::open_or_replace(file, std::chrono::milliseconds(400));
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(query_text(replaced->database, "PRAGMA busy_timeout"), "400");
+}
+
+// A step of the migration that fails after an earlier one succeeded takes the earlier one back:
+// presets rewrapped without the version raised would be wrapped twice at the next start.
+TEST(Database, MigrationStepsCommitTogetherOrNotAtAll) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  {
+    auto db = Database::open(file);
+    ASSERT_TRUE(db);
+    // `instances` as a view: the columns cannot be added to it, after the rewrap succeeded.
+    ASSERT_TRUE(db->execute(R"sql(
+      CREATE TABLE game_settings_presets (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,
+                                          revision INTEGER NOT NULL DEFAULT 1, settings TEXT NOT NULL);
+      INSERT INTO game_settings_presets (name, settings) VALUES ('PvP', '{"fov":"90"}');
+      CREATE VIEW instances AS SELECT 1 AS id;
+      PRAGMA user_version = 5;
+    )sql"));
+  }
+  auto failed = database::open(file);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(version_of(file), 5u);
+  auto db = Database::open(file);
+  EXPECT_EQ(query_text(*db, "SELECT settings FROM game_settings_presets"), R"({"fov":"90"})");
 }
 
 TEST(Database, VersionFivePresetsAreRewrappedOnce) {

@@ -22,6 +22,25 @@ std::string_view component(std::string_view text, const char* what) {
   return text;
 }
 
+// File names longer than this are refused by the usual file systems.
+constexpr std::size_t kNameLimit = 255;
+
+// The id as a part of a file name with `room` bytes left for it. A longer id (an old library
+// or database may hold one) is cut at a character boundary and followed by '~' and a hash of
+// the whole id: distinct ids keep distinct names, and '~' never occurs in an id the store
+// makes, so a cut name cannot meet a real id.
+std::string fitted(std::string_view id, std::size_t room) {
+  if (id.size() <= room) return std::string(id);
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (const char c : id) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  std::size_t cut = 64;
+  while (cut > 0 && (static_cast<unsigned char>(id[cut]) & 0xC0) == 0x80) --cut;
+  return fmt::format("{}~{:016x}", id.substr(0, cut), hash);
+}
+
 }  // namespace
 
 bool is_plain_component(std::string_view text) noexcept {
@@ -77,7 +96,7 @@ std::filesystem::path Layout::skin_library_index() const { return skins() / "lib
 
 std::filesystem::path Layout::profiles() const { return root_ / "profiles"; }
 std::filesystem::path Layout::profile(std::string_view id) const {
-  return profiles() / component(id, "game id");
+  return profiles() / fitted(component(id, "game id"), kNameLimit);
 }
 std::filesystem::path Layout::game(std::string_view id) const { return profile(id) / "game"; }
 std::filesystem::path Layout::history(std::string_view id) const {
@@ -112,11 +131,14 @@ std::filesystem::path Layout::state() const { return root_ / "state"; }
 std::filesystem::path Layout::operations() const { return state() / "operations"; }
 std::filesystem::path Layout::sessions() const { return state() / "sessions"; }
 std::filesystem::path Layout::staging(std::string_view kind, std::string_view id) const {
+  const std::string_view prefix = component(kind, "staging kind");
   return operations() /
-         fmt::format("{}-{}", component(kind, "staging kind"), component(id, "game id"));
+         fmt::format("{}-{}", prefix, fitted(component(id, "game id"), kNameLimit - prefix.size() - 1));
 }
 std::filesystem::path Layout::deletion(std::string_view id, std::uint64_t created) const {
-  return operations() / fmt::format("delete-{}-{}", component(id, "game id"), created);
+  // Room for "delete-", '-' and the largest time.
+  constexpr std::size_t room = kNameLimit - 7 - 1 - 20;
+  return operations() / fmt::format("delete-{}-{}", fitted(component(id, "game id"), room), created);
 }
 
 std::string Layout::natives_name(std::string_view game_version, std::string_view loader_word,

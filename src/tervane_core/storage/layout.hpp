@@ -104,6 +104,9 @@ class Layout {
   std::filesystem::path staging(std::string_view kind, std::string_view id) const;
   // state/operations/delete-<id>-<created>: a deletion's journal and held copy.
   std::filesystem::path deletion(std::string_view id, std::uint64_t created) const;
+  // In the names of `profile`, `staging` and `deletion` an id too long for the file-name
+  // limit stands shortened, followed by '~' and a hash of the whole id; the records and
+  // journals keep the whole id.
 
   // The natives folder name of a launch: the game version for a game without a loader
   // (`loader_word` empty) or without a loader version, else "<loader>-loader-<loader

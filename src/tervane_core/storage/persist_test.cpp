@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_io/flush_log.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_io {
+void PrintTo(const FlushStep& step, std::ostream* out) {
+  static constexpr const char* kinds[] = {"data", "folder", "rename"};
+  *out << kinds[step.kind] << " " << step.path;
+}
+}  // namespace tervane_io
 
 namespace tervane_core::storage {
 
@@ -106,6 +114,34 @@ TEST(Persist, SaveCreatesTheFolderAndReplacesTheTargetWhole) {
   auto loaded = persist::load<Note>(file, 1);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->document.tags, std::vector<std::string>{"a"});
+}
+
+// What survives a power cut follows from the order of the flushes: the data before the rename,
+// the folder after it, and every folder the save had to create in its own parent.
+TEST(Persist, SaveFlushesDataRenameAndEveryNewFolderInOrder) {
+  using tervane_io::FlushStep;
+  tervane_testkit::TempDir dir;
+  const auto root = dir.path() / "data";
+  const auto file = root / "skins/library.json";
+  Note note;
+  {
+    tervane_io::FlushLog log;
+    ASSERT_TRUE(persist::save(file, note, 1));
+    EXPECT_EQ(log.steps(), (std::vector<FlushStep>{
+                               {FlushStep::Folder, dir.path()},
+                               {FlushStep::Folder, root},
+                               {FlushStep::Data, root / "skins/library.json.tmp"},
+                               {FlushStep::Rename, file},
+                               {FlushStep::Folder, root / "skins"},
+                           }));
+  }
+  tervane_io::FlushLog again;
+  ASSERT_TRUE(persist::save(file, note, 1));
+  EXPECT_EQ(again.steps(), (std::vector<FlushStep>{
+                               {FlushStep::Data, root / "skins/library.json.tmp"},
+                               {FlushStep::Rename, file},
+                               {FlushStep::Folder, root / "skins"},
+                           }));
 }
 
 TEST(Persist, FailedWriteLeavesTheOldDocumentWhole) {

@@ -93,6 +93,8 @@ std::string RecoveryNote::message() const {
       return fmt::format("the interrupted snapshot restore at {} could not be settled: {}", where, reason);
     case Kind::SessionInterrupted:
       return fmt::format("instance {} was running when the launcher stopped", id);
+    case Kind::SessionMarkerUnusable:
+      return fmt::format("the session marker at {} cannot be used: {}", where, reason);
   }
   return {};
 }
@@ -130,6 +132,8 @@ std::string RecoveryNote::debug() const {
     case Kind::RestoreStuck: return Debug("RestoreStuck").path("path", path).text("reason", reason).done();
     case Kind::SessionInterrupted:
       return Debug("SessionInterrupted").text("instance_id", instance_id).number("started", started).done();
+    case Kind::SessionMarkerUnusable:
+      return Debug("SessionMarkerUnusable").path("path", path).text("reason", reason).done();
   }
   return {};
 }

@@ -35,6 +35,7 @@ struct RecoveryNote {
     RestoreRolledBack,   // instance_id, snapshot, units
     RestoreStuck,        // path (the restore work folder), reason
     SessionInterrupted,  // instance_id, started
+    SessionMarkerUnusable,  // path (the marker file), reason
   };
 
   Kind kind{};

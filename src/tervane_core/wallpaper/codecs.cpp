@@ -1,7 +1,9 @@
 #include "tervane_core/wallpaper/codecs.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <fmt/format.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <webp/decode.h>
 
 #include "tervane_core/wallpaper/detail/png_reader.hpp"
@@ -33,23 +36,34 @@ RgbPicture blank(std::uint32_t width, std::uint32_t height) {
   return picture;
 }
 
+// libpng and libjpeg report a failure by jumping back to a `setjmp`. Objects of the frame
+// that called `setjmp` and changed after it are indeterminate once the jump lands, so a vector
+// among them may leak its buffer or free a stale one. Each decoder therefore calls `setjmp` in
+// a small function of its own whose frame holds nothing that changes; everything the run
+// changes sits in a `...Run` struct in the caller's frame.
+
 // --- PNG -------------------------------------------------------------------------------------
 
-std::expected<RgbPicture, std::string> decode_png(std::span<const std::uint8_t> bytes, std::uint64_t budget) {
-  detail::PngReader reader(bytes);
-  if (!reader.ready()) return std::unexpected(std::string("out of memory"));
-  png_structp png = reader.png();
-  png_infop info = reader.info();
-
-  // Everything with a destructor is declared before the jump target, so a decoder error
-  // unwinds nothing by hand.
+struct PngRun {
   RgbPicture picture;
   std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(png))) return std::unexpected(std::string(reader.message()));
+  std::string failure;
+};
+
+[[gnu::noinline]] bool run_png(detail::PngReader& reader, std::uint64_t budget, PngRun& run) {
+  png_structp png = reader.png();
+  png_infop info = reader.info();
+  if (setjmp(png_jmpbuf(png))) {
+    run.failure = reader.message();
+    return false;
+  }
   png_read_info(png, info);
-  auto width = png_get_image_width(png, info);
-  auto height = png_get_image_height(png, info);
-  if (auto fits = within_budget(width, height, budget); !fits) return std::unexpected(fits.error());
+  const auto width = png_get_image_width(png, info);
+  const auto height = png_get_image_height(png, info);
+  if (auto fits = within_budget(width, height, budget); !fits) {
+    run.failure = fits.error();
+    return false;
+  }
 
   png_set_expand(png);
   png_set_scale_16(png);
@@ -58,13 +72,24 @@ std::expected<RgbPicture, std::string> decode_png(std::span<const std::uint8_t> 
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 3) {
-    return std::unexpected(std::string("unexpected PNG sample layout"));
+    run.failure = "unexpected PNG sample layout";
+    return false;
   }
-  picture = blank(width, height);
-  rows.resize(height);
-  for (std::uint32_t y = 0; y < height; ++y) rows[y] = picture.pixels.data() + static_cast<std::size_t>(y) * width * 3;
-  png_read_image(png, rows.data());
-  return picture;
+  run.picture = blank(width, height);
+  run.rows.resize(height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    run.rows[y] = run.picture.pixels.data() + static_cast<std::size_t>(y) * width * 3;
+  }
+  png_read_image(png, run.rows.data());
+  return true;
+}
+
+std::expected<RgbPicture, std::string> decode_png(std::span<const std::uint8_t> bytes, std::uint64_t budget) {
+  detail::PngReader reader(bytes);
+  if (!reader.ready()) return std::unexpected(std::string("out of memory"));
+  PngRun run;
+  if (!run_png(reader, budget, run)) return std::unexpected(std::move(run.failure));
+  return std::move(run.picture);
 }
 
 // --- JPEG ------------------------------------------------------------------------------------
@@ -73,74 +98,147 @@ struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = {};
+  std::uint64_t memory_limit = 0;
 };
 
-void jpeg_fail(j_common_ptr info) {
+[[noreturn]] void jpeg_fail(j_common_ptr info) {
   auto* error = reinterpret_cast<JpegError*>(info->err);
-  info->err->format_message(info, error->message);
+  const int code = info->err->msg_code;
+  if (error->memory_limit != 0 && (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)) {
+    std::snprintf(error->message, sizeof error->message, "the picture needs more than %llu MB of memory to decode",
+                  static_cast<unsigned long long>(error->memory_limit >> 20));
+  } else {
+    info->err->format_message(info, error->message);
+  }
   std::longjmp(error->jump, 1);
 }
 
-void jpeg_quiet(j_common_ptr, int) {}
+// Warnings are dropped, except the end of the data coming early: libjpeg would go on with grey
+// rows, and such a picture is as damaged as a truncated PNG.
+void jpeg_warn(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jpeg_fail(info);
+}
 
-struct JpegReader {
+// The smallest scale n/8 at which the picture still covers its size fitted into the box.
+void choose_scale(jpeg_decompress_struct& info, std::uint32_t box_width, std::uint32_t box_height) {
+  const std::uint32_t width = info.image_width;
+  const std::uint32_t height = info.image_height;
+  if (box_width == 0 || box_height == 0 || (width <= box_width && height <= box_height)) return;
+  const double scale = std::min(static_cast<double>(box_width) / width, static_cast<double>(box_height) / height);
+  auto side = [&](std::uint32_t v) { return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::round(v * scale))); };
+  const std::uint32_t target_width = side(width);
+  const std::uint32_t target_height = side(height);
+  info.scale_denom = 8;
+  for (unsigned n = 1; n <= 8; ++n) {
+    info.scale_num = n;
+    jpeg_calc_output_dimensions(&info);
+    if (info.output_width >= target_width && info.output_height >= target_height) return;
+  }
+}
+
+struct JpegRun {
+  JpegError error;
   jpeg_decompress_struct info{};
   bool created = false;
-  ~JpegReader() {
+  RgbPicture picture;
+  std::vector<std::uint8_t> cmyk_row;
+  std::string failure;
+  ~JpegRun() {
     if (created) jpeg_destroy_decompress(&info);
   }
 };
 
-std::expected<RgbPicture, std::string> decode_jpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget) {
-  JpegError error;
-  JpegReader reader;
-  reader.info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = jpeg_fail;
-  error.manager.emit_message = jpeg_quiet;
-  RgbPicture picture;
-  std::vector<std::uint8_t> cmyk_row;
-  if (setjmp(error.jump)) return std::unexpected(std::string(error.message));
-  jpeg_create_decompress(&reader.info);
-  reader.created = true;
-  jpeg_mem_src(&reader.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&reader.info, TRUE);
-  auto width = reader.info.image_width;
-  auto height = reader.info.image_height;
-  if (auto fits = within_budget(width, height, budget); !fits) return std::unexpected(fits.error());
-  bool cmyk = reader.info.jpeg_color_space == JCS_CMYK || reader.info.jpeg_color_space == JCS_YCCK;
-  reader.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_start_decompress(&reader.info);
-  picture = blank(width, height);
-  if (cmyk) cmyk_row.resize(static_cast<std::size_t>(width) * 4);
+[[gnu::noinline]] bool run_jpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options, JpegRun& run) {
+  jpeg_decompress_struct* info = &run.info;
+  info->err = jpeg_std_error(&run.error.manager);
+  run.error.manager.error_exit = jpeg_fail;
+  run.error.manager.emit_message = jpeg_warn;
+  run.error.memory_limit = options.jpeg_memory;
+  if (setjmp(run.error.jump)) {
+    run.failure = run.error.message;
+    return false;
+  }
+  jpeg_create_decompress(info);
+  run.created = true;
+  info->mem->max_memory_to_use = static_cast<long>(options.jpeg_memory);
+  jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(info, TRUE);
+  if (auto fits = within_budget(info->image_width, info->image_height, options.pixel_budget); !fits) {
+    run.failure = fits.error();
+    return false;
+  }
+  const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+  info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  choose_scale(*info, options.fit_width, options.fit_height);
+  jpeg_start_decompress(info);
+  const std::uint32_t width = info->output_width;
+  const std::uint32_t height = info->output_height;
+  run.picture = blank(width, height);
+  if (cmyk) run.cmyk_row.resize(static_cast<std::size_t>(width) * 4);
   // Adobe writes CMYK inverted; such files are nearly all CMYK JPEGs in the wild.
-  bool inverted = reader.info.saw_Adobe_marker;
-  while (reader.info.output_scanline < height) {
-    auto* out = picture.pixels.data() + static_cast<std::size_t>(reader.info.output_scanline) * width * 3;
-    JSAMPROW row = cmyk ? cmyk_row.data() : out;
-    jpeg_read_scanlines(&reader.info, &row, 1);
+  const bool inverted = info->saw_Adobe_marker;
+  while (info->output_scanline < height) {
+    auto* out = run.picture.pixels.data() + static_cast<std::size_t>(info->output_scanline) * width * 3;
+    JSAMPROW row = cmyk ? run.cmyk_row.data() : out;
+    jpeg_read_scanlines(info, &row, 1);
     if (!cmyk) continue;
     for (std::uint32_t x = 0; x < width; ++x) {
-      unsigned k = cmyk_row[4 * x + 3];
+      const unsigned k = run.cmyk_row[4 * x + 3];
       for (int c = 0; c < 3; ++c) {
-        unsigned v = cmyk_row[4 * x + c];
+        const unsigned v = run.cmyk_row[4 * x + c];
         out[3 * x + c] = static_cast<std::uint8_t>(inverted ? v * k / 255 : (255 - v) * (255 - k) / 255);
       }
     }
   }
-  jpeg_finish_decompress(&reader.info);
-  return picture;
+  jpeg_finish_decompress(info);
+  return true;
+}
+
+std::expected<RgbPicture, std::string> decode_jpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+  JpegRun run;
+  if (!run_jpeg(bytes, options, run)) return std::unexpected(std::move(run.failure));
+  return std::move(run.picture);
 }
 
 struct JpegWriter {
+  JpegError error;
   jpeg_compress_struct info{};
   bool created = false;
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
+  std::string failure;
   ~JpegWriter() {
     if (created) jpeg_destroy_compress(&info);
     std::free(buffer);
   }
 };
+
+[[gnu::noinline]] bool run_jpeg_encoder(const RgbPicture& picture, int quality, JpegWriter& writer) {
+  writer.info.err = jpeg_std_error(&writer.error.manager);
+  writer.error.manager.error_exit = jpeg_fail;
+  writer.error.manager.emit_message = [](j_common_ptr, int) {};
+  if (setjmp(writer.error.jump)) {
+    writer.failure = writer.error.message;
+    return false;
+  }
+  jpeg_create_compress(&writer.info);
+  writer.created = true;
+  jpeg_mem_dest(&writer.info, &writer.buffer, &writer.size);
+  writer.info.image_width = picture.width;
+  writer.info.image_height = picture.height;
+  writer.info.input_components = 3;
+  writer.info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&writer.info);
+  jpeg_set_quality(&writer.info, quality, TRUE);
+  jpeg_start_compress(&writer.info, TRUE);
+  while (writer.info.next_scanline < writer.info.image_height) {
+    auto* row = const_cast<JSAMPLE*>(picture.pixels.data() +
+                                     static_cast<std::size_t>(writer.info.next_scanline) * picture.width * 3);
+    jpeg_write_scanlines(&writer.info, &row, 1);
+  }
+  jpeg_finish_compress(&writer.info);
+  return true;
+}
 
 // --- WebP ------------------------------------------------------------------------------------
 
@@ -272,12 +370,13 @@ std::expected<PictureFormat, std::string> recognise(std::span<const std::uint8_t
   return std::unexpected(std::string("the picture format is not supported (use PNG, JPEG, WebP or GIF)"));
 }
 
-std::expected<RgbPicture, std::string> decode_rgb(std::span<const std::uint8_t> bytes, std::uint64_t pixel_budget) {
+std::expected<RgbPicture, std::string> decode_rgb(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+  const std::uint64_t pixel_budget = options.pixel_budget;
   auto format = recognise(bytes);
   if (!format) return std::unexpected(format.error());
   switch (*format) {
     case PictureFormat::Png: return decode_png(bytes, pixel_budget);
-    case PictureFormat::Jpeg: return decode_jpeg(bytes, pixel_budget);
+    case PictureFormat::Jpeg: return decode_jpeg(bytes, options);
     case PictureFormat::WebP: return decode_webp(bytes, pixel_budget);
     case PictureFormat::Gif: return decode_gif(bytes, pixel_budget);
   }
@@ -289,28 +388,8 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbPictu
       picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 3) {
     return std::unexpected(std::string("the picture to encode is empty or malformed"));
   }
-  JpegError error;
   JpegWriter writer;
-  writer.info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = jpeg_fail;
-  error.manager.emit_message = jpeg_quiet;
-  if (setjmp(error.jump)) return std::unexpected(std::string(error.message));
-  jpeg_create_compress(&writer.info);
-  writer.created = true;
-  jpeg_mem_dest(&writer.info, &writer.buffer, &writer.size);
-  writer.info.image_width = picture.width;
-  writer.info.image_height = picture.height;
-  writer.info.input_components = 3;
-  writer.info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&writer.info);
-  jpeg_set_quality(&writer.info, quality, TRUE);
-  jpeg_start_compress(&writer.info, TRUE);
-  while (writer.info.next_scanline < writer.info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(picture.pixels.data() +
-                                     static_cast<std::size_t>(writer.info.next_scanline) * picture.width * 3);
-    jpeg_write_scanlines(&writer.info, &row, 1);
-  }
-  jpeg_finish_compress(&writer.info);
+  if (!run_jpeg_encoder(picture, quality, writer)) return std::unexpected(std::move(writer.failure));
   return std::vector<std::uint8_t>(writer.buffer, writer.buffer + writer.size);
 }
 

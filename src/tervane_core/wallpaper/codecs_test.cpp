@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <jpeglib.h>
 #include <webp/encode.h>
+
+#include <cstdlib>
 
 #include "tervane_core/wallpaper/test_pictures.hpp"
 
@@ -11,6 +14,40 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing_pictures::encode_png;
+
+// A JPEG of smooth colour, baseline or progressive; progressive ones keep every coefficient
+// of the picture in memory while they are decoded.
+Bytes encode_test_jpeg(std::uint32_t width, std::uint32_t height, bool progressive) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  Bytes row(static_cast<std::size_t>(width) * 3);
+  while (info.next_scanline < height) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<std::uint8_t>(x);
+      row[3 * x + 1] = static_cast<std::uint8_t>(info.next_scanline);
+      row[3 * x + 2] = 128;
+    }
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
 
 int append_gif(GifFileType* gif, const GifByteType* data, int length) {
   auto* out = static_cast<Bytes*>(gif->UserData);
@@ -93,6 +130,51 @@ TEST(Codecs, draws_the_first_gif_frame_on_its_screen) {
       EXPECT_EQ(Bytes(row, row + 12), expected) << "row " << y << (interlaced ? " interlaced" : "");
     }
   }
+}
+
+// The pixel buffer exists when the decoder jumps back from the damaged data; under the
+// sanitizer build a leak of it fails the run.
+TEST(Codecs, damaged_png_pixels_fail_and_leave_nothing_behind) {
+  const Bytes damaged = testing_pictures::scramble_pixels(
+      encode_png(4, 3, Bytes(4 * 3 * 3, 90), {.colour_type = PNG_COLOR_TYPE_RGB}));
+  auto decoded = decode_rgb(damaged);
+  ASSERT_FALSE(decoded);
+  EXPECT_FALSE(decoded.error().empty());
+}
+
+TEST(Codecs, refuses_a_truncated_jpeg) {
+  const Bytes whole = encode_test_jpeg(256, 256, false);
+  ASSERT_TRUE(decode_rgb(whole));
+  const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 5));
+  auto decoded = decode_rgb(cut);
+  ASSERT_FALSE(decoded);
+  EXPECT_EQ(decoded.error(), "Premature end of JPEG file");
+}
+
+TEST(Codecs, decodes_a_jpeg_at_the_smallest_scale_that_covers_the_fitted_size) {
+  struct Case {
+    std::uint32_t width, height, box_width, box_height, decoded_width, decoded_height;
+  };
+  for (const Case& c : {Case{1024, 512, 256, 256, 256, 128},   // 2/8 fits exactly
+                        Case{1000, 500, 300, 300, 375, 188},   // 3/8 is the first to cover 300 x 150
+                        Case{800, 600, 2560, 1600, 800, 600},  // already within: full size
+                        Case{64, 64, 1, 1, 8, 8}}) {           // never below 1/8
+    auto decoded = decode_rgb(encode_test_jpeg(c.width, c.height, false),
+                              {.fit_width = c.box_width, .fit_height = c.box_height});
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->width, c.decoded_width) << c.width << " x " << c.height;
+    EXPECT_EQ(decoded->height, c.decoded_height) << c.width << " x " << c.height;
+    EXPECT_EQ(decoded->pixels.size(), std::size_t{decoded->width} * decoded->height * 3);
+  }
+}
+
+TEST(Codecs, refuses_a_jpeg_that_needs_more_memory_than_allowed) {
+  // 1024 x 1024 progressive: 3 MB of coefficients, held whole while decoding.
+  const Bytes progressive = encode_test_jpeg(1024, 1024, true);
+  auto refused = decode_rgb(progressive, {.jpeg_memory = 1 << 20});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "the picture needs more than 1 MB of memory to decode");
+  EXPECT_TRUE(decode_rgb(progressive));
 }
 
 TEST(Codecs, refuses_unknown_and_damaged_pictures) {

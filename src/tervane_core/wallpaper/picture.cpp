@@ -106,15 +106,18 @@ namespace {
 // The decoder's own default ceiling for a single chunk's memory.
 constexpr png_alloc_size_t png_memory_limit = 64ull * 1024 * 1024;
 
-std::expected<std::optional<RgbaPicture>, PictureError> shrink_png(detail::PngReader& reader, std::uint32_t limit) {
-  if (!reader.ready()) return std::unexpected(PictureError("out of memory"));
-  png_structp png = reader.png();
-  png_infop info = reader.info();
-  png_set_chunk_malloc_max(png, png_memory_limit);
-  // Declared before the jump target so a decoder error skips no destructor.
+// What a run changes lives in the caller's frame: after libpng jumps back, objects of the
+// frame that called `setjmp` and changed since are indeterminate (a vector among them leaks).
+struct ShrinkRun {
   std::optional<Shrink> shrink;
   std::vector<std::uint8_t> line;
-  if (setjmp(png_jmpbuf(png))) return std::unexpected(PictureError(reader.message()));
+  std::optional<RgbaPicture> result;
+};
+
+[[gnu::noinline]] bool run_shrink(detail::PngReader& reader, std::uint32_t limit, ShrinkRun& run) {
+  png_structp png = reader.png();
+  png_infop info = reader.info();
+  if (setjmp(png_jmpbuf(png))) return false;
 
   png_read_info(png, info);
   png_set_expand(png);
@@ -128,16 +131,25 @@ std::expected<std::optional<RgbaPicture>, PictureError> shrink_png(detail::PngRe
   const int colour = png_get_color_type(png, info);
   if ((target_width == width && target_height == height) || interlaced || exif || png_get_bit_depth(png, info) != 8 ||
       colour == PNG_COLOR_TYPE_PALETTE) {
-    return std::optional<RgbaPicture>();
+    return true;
   }
   const unsigned channels = png_get_channels(png, info);
-  shrink.emplace(width, height, target_width, target_height);
-  line.resize(png_get_rowbytes(png, info));
+  run.shrink.emplace(width, height, target_width, target_height);
+  run.line.resize(png_get_rowbytes(png, info));
   for (std::uint32_t y = 0; y < height; ++y) {
-    png_read_row(png, line.data(), nullptr);
-    shrink->row(line, channels);
+    png_read_row(png, run.line.data(), nullptr);
+    run.shrink->row(run.line, channels);
   }
-  return std::optional<RgbaPicture>(std::move(*shrink).finish());
+  run.result.emplace(std::move(*run.shrink).finish());
+  return true;
+}
+
+std::expected<std::optional<RgbaPicture>, PictureError> shrink_png(detail::PngReader& reader, std::uint32_t limit) {
+  if (!reader.ready()) return std::unexpected(PictureError("out of memory"));
+  png_set_chunk_malloc_max(reader.png(), png_memory_limit);
+  ShrinkRun run;
+  if (!run_shrink(reader, limit, run)) return std::unexpected(PictureError(reader.message()));
+  return std::move(run.result);
 }
 
 }  // namespace

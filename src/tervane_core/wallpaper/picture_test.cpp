@@ -91,6 +91,13 @@ TEST(PngWithin, leaves_what_it_does_not_handle_to_the_caller) {
   EXPECT_FALSE(within->has_value());
 }
 
+TEST(PngWithin, damaged_pixels_fail_and_leave_nothing_behind) {
+  const Bytes damaged = testing_pictures::scramble_pixels(
+      encode_png(8, 6, Bytes(8 * 6 * 4, 200), {.colour_type = PNG_COLOR_TYPE_RGBA}));
+  auto shrunk = png_within(damaged, 4);
+  ASSERT_FALSE(shrunk);
+}
+
 TEST(PngWithin, reports_decoder_failures) {
   auto png = encode_png(8, 8, Bytes(8 * 8 * 4, 1));
   png.resize(png.size() / 2);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -41,6 +43,24 @@ inline std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t h
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+// `png` with the data of its first IDAT chunk reversed (the chunk's checksum made to match),
+// so that the header reads well and decoding fails in the middle of the pixels.
+inline std::vector<std::uint8_t> scramble_pixels(std::vector<std::uint8_t> png) {
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
+                               (std::size_t{png[at + 2]} << 8) | png[at + 3];
+    if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0) {
+      std::reverse(png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                   png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+      const auto crc = png_uint_32(crc32(0, png.data() + at + 4, static_cast<unsigned>(length + 4)));
+      for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+      return png;
+    }
+    at += length + 12;
+  }
+  return png;
 }
 
 }  // namespace tervane_core::wallpaper::testing_pictures

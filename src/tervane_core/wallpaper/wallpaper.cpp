@@ -57,7 +57,7 @@ std::expected<std::string, WallpaperError> import_wallpaper(const fs::path& sour
 
   auto bytes = read_all(source, size);
   if (!bytes) return std::unexpected(bytes.error());
-  auto picture = decode_rgb(*bytes, default_pixel_budget);
+  auto picture = decode_rgb(*bytes, {.fit_width = max_width, .fit_height = max_height});
   if (!picture) return std::unexpected(WallpaperError::decode(picture.error()));
   bytes->clear();
   bytes->shrink_to_fit();

@@ -96,6 +96,21 @@ TEST_F(WallpaperTest, stores_a_large_png_as_a_fitted_baseline_jpeg_once) {
   EXPECT_EQ(wallpapers(themes), (std::vector<std::string>{"other.txt", *name}));
 }
 
+// A JPEG is decoded at a reduced DCT scale; the stored picture is still fitted exactly.
+TEST_F(WallpaperTest, stores_a_large_jpeg_at_the_fitted_size) {
+  RgbPicture large{5200, 800, std::vector<std::uint8_t>(std::size_t{5200} * 800 * 3, 60)};
+  auto jpeg = encode_jpeg(large, 90);
+  ASSERT_TRUE(jpeg);
+  auto source = dir.path() / "large.jpg";
+  write(source, *jpeg);
+  auto name = import_wallpaper(source, dir.path() / "themes");
+  ASSERT_TRUE(name) << name.error().message();
+  auto decoded = decode_rgb(read(dir.path() / "themes" / *name));
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(decoded->width, 2560u);
+  EXPECT_EQ(decoded->height, 394u);
+}
+
 TEST_F(WallpaperTest, limits_the_source_file_size) {
   auto source = dir.path() / "padded.png";
   auto png = encode_png(4, 4, halves(4, 4));

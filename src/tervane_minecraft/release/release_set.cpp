@@ -18,23 +18,21 @@ const ReleaseManifest* ReleaseSet::find(std::string_view id) const {
 }
 
 std::expected<ReleaseManifest, ReleaseError> ReleaseSet::resolve(std::string_view id) const {
-  std::set<std::string> resolving;
-  return resolve_inner(std::string(id), resolving);
-}
-
-std::expected<ReleaseManifest, ReleaseError> ReleaseSet::resolve_inner(const std::string& id,
-                                                                       std::set<std::string>& resolving) const {
-  if (!resolving.insert(id).second) return std::unexpected(ReleaseError::inheritance_cycle(id));
-  const ReleaseManifest* stored = find(id);
-  if (stored == nullptr) return std::unexpected(ReleaseError::not_found(id));
-  if (!stored->inherits_from) {
-    resolving.erase(id);
-    return *stored;
+  // The chain is walked in a loop, not by recursion: a document may name thousands of parents.
+  std::vector<const ReleaseManifest*> chain;  // child first
+  std::set<std::string, std::less<>> seen;
+  std::string next(id);
+  for (;;) {
+    if (!seen.insert(next).second) return std::unexpected(ReleaseError::inheritance_cycle(next));
+    const ReleaseManifest* stored = find(next);
+    if (stored == nullptr) return std::unexpected(ReleaseError::not_found(next));
+    chain.push_back(stored);
+    if (!stored->inherits_from) break;
+    next = *stored->inherits_from;
   }
-  auto parent = resolve_inner(*stored->inherits_from, resolving);
-  if (!parent) return std::unexpected(std::move(parent.error()));
-  resolving.erase(id);
-  return stored->inherit_from(*parent);
+  ReleaseManifest merged = *chain.back();
+  for (auto child = chain.rbegin() + 1; child != chain.rend(); ++child) merged = (*child)->inherit_from(merged);
+  return merged;
 }
 
 }  // namespace tervane_minecraft::release

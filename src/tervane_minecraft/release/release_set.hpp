@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervane_minecraft::release {
 
@@ -29,8 +30,6 @@ class ReleaseSet {
   std::size_t size() const { return releases_.size(); }
 
  private:
-  [[nodiscard]] std::expected<ReleaseManifest, ReleaseError> resolve_inner(const std::string& id,
-                                                             std::set<std::string>& resolving) const;
   std::map<std::string, ReleaseManifest, std::less<>> releases_;
 };
 

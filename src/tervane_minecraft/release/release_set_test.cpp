@@ -1,5 +1,6 @@
 #include "tervane_minecraft/release/release_set.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace tervane_minecraft::release {
@@ -104,6 +105,24 @@ TEST(ReleaseSet, refuses_cycles_and_missing_parents) {
   EXPECT_EQ(set.resolve("self").error().message(), "release inheritance contains a cycle at self");
   EXPECT_EQ(set.resolve("orphan").error().message(), "release gone was not found");
   EXPECT_EQ(set.resolve("a").error().message(), "release a was not found");
+}
+
+// A hostile or broken folder of profiles can chain thousands of parents; resolving them must
+// not run out of stack.
+TEST(ReleaseSet, resolves_and_refuses_very_long_chains) {
+  constexpr int levels = 5000;
+  ReleaseSet set;
+  set.insert(release("r0"));
+  for (int i = 1; i < levels; ++i) set.insert(release(fmt::format("r{}", i), fmt::format("r{}", i - 1)));
+  auto merged = set.resolve(fmt::format("r{}", levels - 1));
+  ASSERT_TRUE(merged) << merged.error().message();
+  EXPECT_EQ(merged->id, fmt::format("r{}", levels - 1));
+  EXPECT_FALSE(merged->inherits_from);
+
+  set.insert(release("r0", fmt::format("r{}", levels - 1)));
+  auto cycle = set.resolve("r10");
+  ASSERT_FALSE(cycle);
+  EXPECT_EQ(cycle.error().message(), "release inheritance contains a cycle at r10");
 }
 
 TEST(ReleaseSet, insert_hands_back_the_replaced_document) {

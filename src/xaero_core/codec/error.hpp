@@ -29,7 +29,7 @@ struct CodecError {
     CodecError e = of(Kind::UnsupportedVersion);
     e.major = major;
     e.minor = minor;
-    e.hint = "; update Corvasil to read this file";
+    e.hint = "; update Tervanex to read this file";
     return e;
   }
   static CodecError container(std::string message) {

@@ -36,7 +36,7 @@ TEST(DecodeRegion, HeaderAndVersions) {
   EXPECT_EQ(error_of(Writer().header(2, 5).out), CodecError::truncated_header());
   EXPECT_EQ(error_of(Writer().header(9, 0).out), CodecError::unsupported_version(9, 0));
   EXPECT_EQ(error_of(Writer().header(0, 9).out), CodecError::unsupported_version(0, 9));
-  EXPECT_EQ(CodecError::unsupported_version(9, 0).hint, "; update Corvasil to read this file");
+  EXPECT_EQ(CodecError::unsupported_version(9, 0).hint, "; update Tervanex to read this file");
   auto newest = decode_region(Writer().header(8, 8).out);
   ASSERT_TRUE(newest.has_value());
   EXPECT_EQ(newest->major, 8);
