@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <deque>
@@ -22,6 +23,7 @@ namespace detail {
 namespace {
 
 constexpr long maximum_redirects = 10;
+constexpr long maximum_idle_connections = 64;
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -64,15 +66,53 @@ std::string curl_message(CURLcode code, const char* detail) {
 
 }  // namespace
 
+// TLS sessions shared by every request of a transport (each request has its own easy handle,
+// whose own cache would die with it), so a connection opened after another one resumes its session
+// instead of a full handshake. Easy handles are set up and freed on any thread, hence the locks.
+class Share {
+ public:
+  Share() : share_(curl_share_init()) {
+    if (!share_) return;
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  ~Share() {
+    if (share_) curl_share_cleanup(share_);
+  }
+  Share(const Share&) = delete;
+  Share& operator=(const Share&) = delete;
+
+  CURLSH* get() const { return share_; }
+
+ private:
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Share*>(user)->mutex_for(data).lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Share*>(user)->mutex_for(data).unlock(); }
+  std::mutex& mutex_for(curl_lock_data data) {
+    const auto index = static_cast<std::size_t>(data);
+    return mutexes_[index < mutexes_.size() ? index : 0];
+  }
+
+  CURLSH* share_;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
+};
+
 // One request and what came back, shared by the driver thread and the reader.
-struct Exchange {
-  explicit Exchange(std::size_t limit) : buffer_limit(limit) {}
+struct Exchange : std::enable_shared_from_this<Exchange> {
+  Exchange(std::size_t limit, std::shared_ptr<Share> shared) : share(std::move(shared)), buffer_limit(limit) {}
 
   // Set before the driver sees the exchange; the driver's alone afterwards.
+  // Freed after `easy`, which detaches from it on cleanup.
+  std::shared_ptr<Share> share;
   CURL* easy = nullptr;
   curl_slist* header_list = nullptr;
   std::string request_body;
   bool follow = true;
+  // The driver owes the reader a wake at the end of its turn.
+  bool wake_due = false;
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::size_t buffer_limit;
 
@@ -102,20 +142,58 @@ struct Exchange {
     if (header_list) curl_slist_free_all(header_list);
   }
 
-  // Under `mutex`; gives the waker to call once the lock is released.
-  std::function<void()> mark_answered() REQUIRES(mutex) {
-    if (answered) return nullptr;
+  // Under `mutex`; the reader is woken once the lock is released.
+  void mark_answered() REQUIRES(mutex) {
+    if (answered) return;
     answered = true;
     char* effective = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) url = effective;
     if (chunked) content_length.reset();
-    return wake;
   }
 };
 
+// The wakes the driver thread owes, paid at the end of each turn: a small answer's header, body
+// and end then cost its reader one wake-up instead of three. Null on every other thread.
+thread_local std::vector<std::shared_ptr<Exchange>>* owed_wakes = nullptr;
+
+void wake_reader_now(Exchange& exchange) {
+  std::function<void()> wake;
+  {
+    Lock lock(exchange.mutex);
+    wake = exchange.wake;
+  }
+  if (wake) wake();
+}
+
+void wake_reader(Exchange& exchange) {
+  if (!owed_wakes) return wake_reader_now(exchange);
+  if (!exchange.wake_due) {
+    exchange.wake_due = true;
+    owed_wakes->push_back(exchange.shared_from_this());
+  }
+}
+
+void pay_owed_wakes() {
+  std::vector<std::shared_ptr<Exchange>> due;
+  due.swap(*owed_wakes);
+  for (const auto& exchange : due) {
+    exchange->wake_due = false;
+    std::function<void()> wake;
+    {
+      Lock lock(exchange->mutex);
+      wake = exchange->wake;  // null once the reader dropped the request
+    }
+    if (wake) wake();
+  }
+  // Keep the capacity for the next turn.
+  due.clear();
+  if (owed_wakes->empty()) owed_wakes->swap(due);
+}
+
 class CurlDriver {
  public:
-  CurlDriver(CURLM* multi, HttpTransportOptions options) : multi_(multi), options_(std::move(options)) {
+  CurlDriver(CURLM* multi, HttpTransportOptions options)
+      : multi_(multi), options_(std::move(options)), share_(std::make_shared<Share>()) {
     thread_ = std::thread([this] { run(); });
   }
 
@@ -130,6 +208,7 @@ class CurlDriver {
   }
 
   const HttpTransportOptions& options() const { return options_; }
+  const std::shared_ptr<Share>& share() const { return share_; }
 
   void add(std::shared_ptr<Exchange> exchange) { command(Command::Add, std::move(exchange)); }
   void remove(std::shared_ptr<Exchange> exchange) { command(Command::Remove, std::move(exchange)); }
@@ -147,6 +226,8 @@ class CurlDriver {
   }
 
   void run() {
+    std::vector<std::shared_ptr<Exchange>> owed;
+    owed_wakes = &owed;
     for (;;) {
       std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands;
       {
@@ -161,6 +242,7 @@ class CurlDriver {
       while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
         if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
       }
+      pay_owed_wakes();
       curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
     for (auto& [raw, exchange] : active_) {
@@ -168,6 +250,8 @@ class CurlDriver {
       finish(*exchange, CURLE_ABORTED_BY_CALLBACK, "the transport was shut down");
     }
     active_.clear();
+    pay_owed_wakes();
+    owed_wakes = nullptr;
   }
 
   void apply(Command kind, const std::shared_ptr<Exchange>& exchange) {
@@ -201,7 +285,6 @@ class CurlDriver {
   }
 
   static void finish(Exchange& exchange, CURLcode code, const char* detail) {
-    std::function<void()> wake;
     {
       Lock lock(exchange.mutex);
       exchange.finished = true;
@@ -212,13 +295,13 @@ class CurlDriver {
       } else {
         exchange.body_error = TransportError{curl_message(code, detail), true};
       }
-      wake = exchange.wake;
     }
-    if (wake) wake();
+    wake_reader(exchange);
   }
 
   CURLM* multi_;
   HttpTransportOptions options_;
+  std::shared_ptr<Share> share_;
   Mutex mutex_;
   bool stopping_ GUARDED_BY(mutex_) = false;
   std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_ GUARDED_BY(mutex_);
@@ -232,7 +315,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
   const std::string_view line(data, length);
-  std::function<void()> wake;
+  bool answered = false;
   {
     Lock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
@@ -254,7 +337,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         redirected = std::any_of(exchange.headers.begin(), exchange.headers.end(),
                                  [](const auto& h) { return equal_ignoring_case(h.first, "location"); });
       }
-      if (!interim && !redirected) wake = exchange.mark_answered();
+      if (!interim && !redirected) {
+        exchange.mark_answered();
+        answered = true;
+      }
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
       std::string name(trim(line.substr(0, colon)));
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -269,14 +355,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
       if (printable_value(value)) exchange.headers.emplace_back(std::move(name), std::string(value));
     }
   }
-  if (wake) wake();
+  if (answered) wake_reader(exchange);
   return length;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
-  std::function<void()> wake;
+  bool streaming = false;
   {
     Lock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
@@ -293,9 +379,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     chunk.assign(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
     exchange.chunks.push_back(std::move(chunk));
     exchange.buffered += length;
-    wake = exchange.wake;
+    streaming = exchange.buffered >= exchange.buffer_limit / 4;
   }
-  if (wake) wake();
+  // A long body keeps its reader draining while curl reads on, rather than filling the buffer
+  // and pausing before the reader hears of it.
+  if (streaming) {
+    wake_reader_now(exchange);
+  } else {
+    wake_reader(exchange);
+  }
   return length;
 }
 
@@ -425,6 +517,10 @@ std::expected<HttpTransport, TransportError> HttpTransport::create(HttpTransport
   if (global != CURLE_OK) return std::unexpected(TransportError{detail::curl_message(global, ""), false});
   CURLM* multi = curl_multi_init();
   if (!multi) return std::unexpected(TransportError{"could not create the HTTP client", false});
+  // By default curl keeps four idle connections per attached request, so the pool shrinks as a
+  // batch drains and the next batch pays for new connections and handshakes. Keep enough for a
+  // full budget of connections to a few hosts.
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, detail::maximum_idle_connections);
   return HttpTransport(std::make_shared<detail::CurlDriver>(multi, std::move(options)));
 }
 
@@ -436,7 +532,7 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   for (const auto& [name, value] : request.headers) {
     if (!valid_header(name, value)) return detail::refuse(fmt::format("invalid HTTP header: {}", tervane_text::lossy_utf8(name)));
   }
-  auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer);
+  auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer, driver_->share());
   exchange->follow = follow_redirects;
   CURL* easy = curl_easy_init();
   if (!easy) return detail::refuse("could not create the HTTP request");
@@ -446,6 +542,7 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  if (exchange->share->get()) curl_easy_setopt(easy, CURLOPT_SHARE, exchange->share->get());
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(driver_->options().receive_buffer));
   if (!driver_->options().user_agent.empty()) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, driver_->options().user_agent.c_str());

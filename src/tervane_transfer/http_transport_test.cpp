@@ -250,6 +250,50 @@ TEST(HttpTransport, trusts_only_the_authority_it_is_given) {
   EXPECT_FALSE(refused.error().retryable) << refused.error().message;
 }
 
+// A batch leaves its connections open for the next one, instead of letting the pool shrink as
+// the batch drains (one answer after another) and paying for new connections and handshakes.
+TEST(HttpTransport, keeps_a_drained_wave_of_connections_for_the_next_wave) {
+  tervane_testkit::TestAuthority authority;
+  HttpServer server(authority);
+  server.serve("/wave", "x");
+  constexpr std::size_t wave = 12;
+  std::vector<tervane_testkit::Gate> gates(wave + 1);
+  for (std::size_t i = 0; i < wave; ++i) server.inject("/wave", When::nth({i + 1}), Fault::hold_before_headers(gates[i]));
+  server.inject("/wave", When::from(wave + 1), Fault::hold_before_headers(gates[wave]));
+  auto http = transport({.ca_file = authority.ca_file()});
+
+  std::vector<PendingResponse> pending;
+  for (std::size_t i = 0; i < wave; ++i) pending.push_back(http.get(server.url("/wave")));
+  std::vector<bool> answered(wave, false);
+  for (std::size_t released = 0; released < wave; ++released) {
+    ASSERT_TRUE(gates[released].wait_for_waiting(1));
+    gates[released].open();
+    for (bool found = false; !found; std::this_thread::yield()) {
+      for (std::size_t i = 0; i < wave && !found; ++i) {
+        if (answered[i]) continue;
+        if (auto response = pending[i].poll()) {
+          ASSERT_TRUE(*response) << response->error().message;
+          EXPECT_EQ(drain((*response)->body), "x");
+          answered[i] = found = true;
+        }
+      }
+    }
+  }
+
+  ASSERT_EQ(server.connections_accepted(), wave);
+
+  pending.clear();
+  for (std::size_t i = 0; i < wave; ++i) pending.push_back(http.get(server.url("/wave")));
+  ASSERT_TRUE(gates[wave].wait_for_waiting(wave));
+  gates[wave].open();
+  for (auto& request : pending) {
+    auto response = request.wait();
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(drain(response->body), "x");
+  }
+  EXPECT_EQ(server.connections_accepted(), wave);
+}
+
 TEST(DefaultTransport, serves_file_urls_from_disk_whole_and_everything_else_over_http) {
   tervane_testkit::TempDir dir;
   const auto file = dir.write("local.bin", pattern(70000));
