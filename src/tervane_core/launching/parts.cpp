@@ -14,6 +14,7 @@
 #include "tervane_core/launching/launcher/tracked.hpp"
 #include "tervane_core/launching/marker.hpp"
 #include "tervane_core/minecraft/catalog.hpp"
+#include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_core/minecraft/loader.hpp"
 #include "tervane_core/settings/settings_error.hpp"
 
@@ -122,7 +123,10 @@ Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord recor
 
   std::optional<std::string> loader_url;
   if (record.loader_version) {
-    loader_url = minecraft::loader::profile_url(record.loader, record.game_version, *record.loader_version, endpoints);
+    loader_url = record.loader == instances::Loader::Forge || record.loader == instances::Loader::NeoForge
+                     ? minecraft::forge_install::installer_url(record.loader, record.game_version,
+                                                               *record.loader_version, endpoints)
+                     : minecraft::loader::profile_url(record.loader, record.game_version, *record.loader_version, endpoints);
   }
 
   auto session = account_session(settings, *this);
@@ -139,6 +143,7 @@ Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord recor
       .loader_url = std::move(loader_url),
       .default_max_memory_mb = settings.default_max_memory_mb,
       .default_min_memory_mb = settings.default_min_memory_mb,
+      .endpoints = endpoints,
   };
   return PreparedRequest{std::move(request), std::move(*chain)};
 }

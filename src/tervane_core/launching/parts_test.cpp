@@ -52,6 +52,26 @@ TEST(LaunchEndToEnd, VanillaAndFabricStartFromAnEmptyFolderThenOffline) {
   EXPECT_EQ(f.mirror.server().connections_accepted(), connections);
 }
 
+// The mirror's Forge installer has no processors: its loader is complete once the installer is
+// verified and its library placed.
+TEST(LaunchEndToEnd, AForgeGameStartsFromItsInstallerThenOffline) {
+  ASSERT_TRUE(system_java()) << "no java on the PATH";
+  LaunchFixture f;
+  f.add("forge", instances::Loader::Forge, f.mirror.content().forge_recommended);
+
+  auto run = f.launch("forge");
+  ASSERT_TRUE(run.exit.has_value()) << run.exit.error().message();
+  EXPECT_TRUE(run.exit->started);
+  EXPECT_EQ(run.exit->code, 0);
+  EXPECT_NE(std::ranges::find(run.lines, "Setting user: Steve"), run.lines.end());
+
+  const auto connections = f.mirror.server().connections_accepted();
+  auto again = f.launch("forge");
+  ASSERT_TRUE(again.exit.has_value()) << again.exit.error().message();
+  EXPECT_NE(std::ranges::find(again.lines, "Setting user: Steve"), again.lines.end());
+  EXPECT_EQ(f.mirror.server().connections_accepted(), connections);
+}
+
 TEST(LaunchEndToEnd, FailedAndCancelledLaunchesLeaveAnAttemptAndNoMarker) {
   LaunchFixture f;
   f.add("unknown", instances::Loader::Vanilla, std::nullopt, "9.9");

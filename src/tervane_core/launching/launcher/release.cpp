@@ -7,6 +7,7 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/minecraft/catalog.hpp"
+#include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_core/minecraft/loader.hpp"
 #include "tervane_core/network/fetch_decoded.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -68,7 +69,45 @@ std::expected<std::string, LaunchServiceError> fetch_profile(const tt::TransferE
   return std::move(*profile);
 }
 
+LaunchServiceError forge_failure(const minecraft::forge_install::ForgeError& error) {
+  if (error.kind() == minecraft::forge_install::ForgeError::Kind::Cancelled) return LaunchServiceError::cancelled();
+  return LaunchServiceError::forge(error);
+}
+
 }  // namespace
+
+std::expected<fs::path, LaunchServiceError> ensure_installer(const tt::TransferEngine& engine, const tt::SourceChain& chain,
+                                                             const instances::InstanceRecord& record,
+                                                             const ReleaseSources& sources, const tt::CancellationToken& token) {
+  namespace forge = minecraft::forge_install;
+  auto id = checked_release_id(record);
+  if (!id) return std::unexpected(id.error());
+  if (!record.loader_version) return std::unexpected(LaunchServiceError::no_loader_version());
+  const fs::path jar = forge::installer_path(sources.versions, *id);
+  std::error_code ec;
+  if (fs::is_regular_file(jar, ec)) {
+    // A jar verified earlier is trusted by the digest kept beside it; one that never was is
+    // checked against its repository again.
+    if (forge::check_installer(jar)) return jar;
+  } else {
+    if (!sources.loader_url) {
+      return std::unexpected(LaunchServiceError::release_unavailable(
+          fmt::format("{} is not installed and no loader address is known", *id)));
+    }
+    if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
+    auto request = tt::TransferRequest::create(fs::path(jar).filename().string(), chain.candidates(*sources.loader_url), jar);
+    if (!request) return std::unexpected(LaunchServiceError::install(request.error()));
+    auto fetched = engine.transfer(std::move(*request), token);
+    if (!fetched) {
+      if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
+      return std::unexpected(LaunchServiceError::release_unavailable(fetched.error().message()));
+    }
+  }
+  auto verified = forge::verify_installer(engine, record.loader, record.game_version, *record.loader_version,
+                                          sources.endpoints, jar, token);
+  if (!verified) return std::unexpected(forge_failure(verified.error()));
+  return jar;
+}
 
 std::expected<std::string, LaunchServiceError> checked_release_id(const instances::InstanceRecord& record) {
   if (auto checked = check_name("game version", record.game_version); !checked) return std::unexpected(checked.error());
@@ -129,16 +168,26 @@ std::expected<ReleaseManifest, LaunchServiceError> load_release(const tt::Transf
   if (!base) return std::unexpected(LaunchServiceError::release(base.error()));
   if (record.loader == instances::Loader::Vanilla) return std::move(*base);
 
-  // Forge and NeoForge games are completed by running their installer, which this build
-  // cannot do yet; saying so beats asking for an address that would not help.
-  if (installer_loader(record.loader)) return std::unexpected(LaunchServiceError::loader_unsupported(record.loader));
-  if (!sources.loader_url) {
+  std::optional<std::string> profile_text;
+  if (installer_loader(record.loader)) {
+    // Forge and NeoForge carry their launch profile inside the installer.
+    auto jar = ensure_installer(fetcher, chain, record, sources, token);
+    if (!jar) return std::unexpected(jar.error());
+    auto installer = minecraft::forge_install::read_installer(*jar);
+    if (!installer) return std::unexpected(forge_failure(installer.error()));
+    auto normalized = minecraft::loader::normalize_profile(installer->version_json, *id, game);
+    if (!normalized) return std::unexpected(LaunchServiceError::release_unavailable(normalized.error().message()));
+    profile_text = std::move(*normalized);
+  } else if (!sources.loader_url) {
     return std::unexpected(LaunchServiceError::release_unavailable(
         fmt::format("{} is not installed and no loader address is known", *id)));
   }
 
-  auto profile_text = fetch_profile(fetcher, chain, *sources.loader_url, *id, game, token);
-  if (!profile_text) return std::unexpected(profile_text.error());
+  if (!profile_text) {
+    auto fetched = fetch_profile(fetcher, chain, *sources.loader_url, *id, game, token);
+    if (!fetched) return std::unexpected(fetched.error());
+    profile_text = std::move(*fetched);
+  }
   auto profile = ReleaseManifest::decode_json(*profile_text);
   if (!profile) return std::unexpected(LaunchServiceError::release(profile.error()));
 

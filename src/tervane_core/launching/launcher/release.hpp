@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "tervane_core/endpoints.hpp"
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/launching/launcher/types.hpp"
 #include "tervane_minecraft/catalog.hpp"
@@ -34,6 +35,8 @@ struct ReleaseSources {
   std::optional<tervane_minecraft::CatalogEntry> release{};
   // Fabric and Quilt: the launch profile's address. Forge and NeoForge: the installer's.
   std::optional<std::string> loader_url{};
+  // Where a Forge or NeoForge installer's published digest is fetched from.
+  Endpoints endpoints{};
 };
 
 // The record's release id ("fabric-loader-0.16.9-1.21.4", the game version for a plain game),
@@ -52,6 +55,14 @@ bool release_present(const std::filesystem::path& versions, const instances::Ins
 
 std::expected<tervane_minecraft::release::ReleaseManifest, LaunchServiceError> load_release(
     const tervane_transfer::TransferEngine& fetcher, const tervane_transfer::SourceChain& chain,
+    const instances::InstanceRecord& record, const ReleaseSources& sources,
+    const tervane_transfer::CancellationToken& token = {});
+
+// The Forge or NeoForge installer of the record's release id at `<versions>/<id>/<id>-installer.jar`:
+// downloaded from `loader_url` when missing and checked against the digest its repository
+// publishes, or re-checked against the digest kept beside it. Returns the jar's path.
+std::expected<std::filesystem::path, LaunchServiceError> ensure_installer(
+    const tervane_transfer::TransferEngine& engine, const tervane_transfer::SourceChain& chain,
     const instances::InstanceRecord& record, const ReleaseSources& sources,
     const tervane_transfer::CancellationToken& token = {});
 

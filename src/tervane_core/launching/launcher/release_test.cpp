@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tervane_core/minecraft/catalog.hpp"
+#include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_core/minecraft/loader.hpp"
 #include "tervane_core/minecraft/mirror_network_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
@@ -113,10 +114,6 @@ TEST_F(ReleaseLoading, FabricProfileIsMergedOverTheBaseRelease) {
   auto release = load(r, {versions(), entry(), *url});
   ASSERT_TRUE(release) << release.error().message();
   EXPECT_EQ(release->id, id);
-  // Forge games need their installer run, which this build cannot do yet.
-  auto forge = load(record(Loader::Forge, "54.0.12"), {versions(), entry(), "https://127.0.0.1:1/forge.jar"});
-  ASSERT_FALSE(forge);
-  EXPECT_EQ(forge.error().kind(), LaunchServiceError::Kind::LoaderUnsupported);
   EXPECT_EQ(release->main_class, "TinyGame");
   EXPECT_GT(release->libraries.size(), 2u);  // the loader's two and the base release's
   EXPECT_FALSE(release_present(versions(), r));
@@ -129,6 +126,38 @@ TEST_F(ReleaseLoading, FabricProfileIsMergedOverTheBaseRelease) {
   auto stored = load(r, {versions()});
   ASSERT_TRUE(stored) << stored.error().message();
   EXPECT_EQ(document_requests(), before);
+}
+
+TEST_F(ReleaseLoading, ForgeInstallerIsFetchedVerifiedAndItsDocumentMerged) {
+  const InstanceRecord r = record(Loader::Forge, "54.0.12");
+  const std::string id = *r.release_id();
+  auto url = minecraft::forge_install::installer_url(Loader::Forge, game(), "54.0.12", net.endpoints);
+  ASSERT_TRUE(url);
+
+  auto no_address = load(r, {versions(), entry(), std::nullopt, net.endpoints});
+  ASSERT_FALSE(no_address);
+  EXPECT_EQ(no_address.error().message(),
+            "release manifest unavailable: " + id + " is not installed and no loader address is known");
+
+  auto release = load(r, {versions(), entry(), *url, net.endpoints});
+  ASSERT_TRUE(release) << release.error().message();
+  EXPECT_EQ(release->id, id);
+  EXPECT_EQ(release->main_class, "TinyGame");
+  const fs::path jar = minecraft::forge_install::installer_path(versions(), id);
+  EXPECT_TRUE(fs::is_regular_file(jar));
+  EXPECT_TRUE(minecraft::forge_install::check_installer(jar));
+
+  // The kept jar serves the next launch without its address.
+  auto again = load(r, {versions(), entry(), std::nullopt, net.endpoints});
+  ASSERT_TRUE(again) << again.error().message();
+
+  // A jar changed on disk after it was verified is checked against its repository again and
+  // removed when it does not match.
+  std::ofstream(jar, std::ios::binary | std::ios::trunc) << "not the installer";
+  auto tampered = load(r, {versions(), entry(), std::nullopt, net.endpoints});
+  ASSERT_FALSE(tampered);
+  EXPECT_EQ(tampered.error().kind(), LaunchServiceError::Kind::Forge);
+  EXPECT_FALSE(fs::exists(jar));
 }
 
 class FrontedReleaseLoading : public ReleaseLoading {

@@ -12,6 +12,7 @@
 #include "tervane_core/launching/launcher/output.hpp"
 #include "tervane_core/launching/launcher/progress.hpp"
 #include "tervane_core/launching/launcher/release.hpp"
+#include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_core/minecraft/install/assets.hpp"
 #include "tervane_core/minecraft/install/installer.hpp"
 #include "tervane_core/minecraft/install/plan.hpp"
@@ -192,7 +193,7 @@ std::expected<tervane_minecraft::LaunchPlan, LaunchServiceError> Launcher::prepa
   if (!settings::validate_memory(min_mb, max_mb)) return std::unexpected(LaunchServiceError::memory_out_of_range());
 
   auto release = load_release(network_->fetcher(), chain_, request.record,
-                              {request.directories.versions, request.release, request.loader_url}, token);
+                              {request.directories.versions, request.release, request.loader_url, request.endpoints}, token);
   if (!release) return std::unexpected(release.error());
   if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
 
@@ -241,7 +242,56 @@ std::expected<tervane_minecraft::LaunchPlan, LaunchServiceError> Launcher::prepa
     if (!plan) return std::unexpected(LaunchServiceError::launch(plan.error()));
   }
   if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
+  if (request.record.loader == instances::Loader::Forge || request.record.loader == instances::Loader::NeoForge) {
+    if (auto finished = finish_loader(request, *plan, updates, token); !finished) return std::unexpected(finished.error());
+  }
   return std::move(*plan);
+}
+
+std::expected<void, LaunchServiceError> Launcher::finish_loader(const LaunchRequest& request,
+                                                                const tervane_minecraft::LaunchPlan& plan,
+                                                                Channel<LaunchUpdate>& updates,
+                                                                const tt::CancellationToken& token) const {
+  namespace forge = minecraft::forge_install;
+  const auto failure = [](const forge::ForgeError& error) {
+    if (error.kind() == forge::ForgeError::Kind::Cancelled) return LaunchServiceError::cancelled();
+    return LaunchServiceError::forge(error);
+  };
+  const auto& record = request.record;
+  auto id = checked_release_id(record);
+  if (!id) return std::unexpected(id.error());
+  const ReleaseSources sources{request.directories.versions, request.release, request.loader_url, request.endpoints};
+  auto jar = ensure_installer(network_->fetcher(), chain_, record, sources, token);
+  if (!jar) return std::unexpected(jar.error());
+  auto installer = forge::read_installer(*jar);
+  if (!installer) return std::unexpected(failure(installer.error()));
+  const forge::InstallProfile& profile = installer->profile;
+  const fs::path& libraries = request.directories.libraries;
+  if (forge::patched(profile, libraries)) return {};
+
+  const auto note = [&](std::string_view text) { updates.send(LaunchUpdate::line(LogStream::Stdout, std::string(text))); };
+  note("preparing the loader from its installer");
+  if (auto placed = forge::place_libraries(profile, *jar, libraries, network_->transfer_engine(), chain_, token); !placed) {
+    return std::unexpected(failure(placed.error()));
+  }
+  if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
+
+  auto choice = java_.java_for(java::JavaNeeds::of_plan(record, plan), record.settings.java_path, request.runtimes,
+                               updates, token);
+  if (!choice) return std::unexpected(choice.error());
+
+  const fs::path& versions = request.directories.versions;
+  const fs::path root = versions.has_parent_path() && versions.parent_path() != versions ? versions.parent_path() : versions;
+  const forge::ProcessorPaths paths{
+      .installer = *jar,
+      .libraries = libraries,
+      .minecraft_jar = versions / *id / (*id + ".jar"),
+      .root = root,
+      .work = versions / *id / "installer-work",
+  };
+  auto done = forge::complete_processors(profile, paths, record.game_version, choice->runtime.java, note, token);
+  if (!done) return std::unexpected(failure(done.error()));
+  return {};
 }
 
 std::expected<GameExit, LaunchServiceError> Launcher::launch(LaunchRequest request, Channel<LaunchUpdate>& updates,

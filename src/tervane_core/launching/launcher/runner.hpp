@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tervane_core/accounts/account.hpp"
+#include "tervane_core/endpoints.hpp"
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/java/runtime.hpp"
 #include "tervane_core/launching/launcher/java.hpp"
@@ -53,6 +54,8 @@ struct LaunchRequest {
   std::optional<std::string> loader_url{};
   std::optional<std::uint32_t> default_max_memory_mb{};
   std::optional<std::uint32_t> default_min_memory_mb{};
+  // Forge and NeoForge: where the installer's published digest is fetched from.
+  Endpoints endpoints{};
 };
 
 class Launcher {
@@ -76,6 +79,13 @@ class Launcher {
                                                      const tervane_transfer::CancellationToken& token) const;
 
   const LaunchJava& java() const noexcept { return java_; }
+
+  // Forge and NeoForge: builds the patched client from the installer's processors unless it is
+  // in place (libraries placed, Java chosen for `plan`, processors run). Notes go to `updates`.
+  std::expected<void, LaunchServiceError> finish_loader(const LaunchRequest& request,
+                                                        const tervane_minecraft::LaunchPlan& plan,
+                                                        tervane_runtime::Channel<LaunchUpdate>& updates,
+                                                        const tervane_transfer::CancellationToken& token) const;
 
  private:
   std::expected<GameExit, LaunchServiceError> launch_inner(const LaunchRequest& request,
