@@ -7,14 +7,14 @@
 //   TERVANE_BENCH_LIBRARIES  library jars of the release (60)
 //   TERVANE_BENCH_OUT        a scratch folder for the installations (a temporary folder otherwise)
 
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/minecraft/catalog.hpp"
@@ -57,10 +57,10 @@ struct Mirror {
 
   Mirror() {
     nginx = std::make_unique<tervane_testkit::NginxServer>(www.path(), authority);
-    content = tervane_testkit::build_game_mirror(
-        www.path(), nginx->base_url(),
-        {.libraries = setting("TERVANE_BENCH_LIBRARIES", 60), .asset_objects = setting("TERVANE_BENCH_ASSETS", 4000),
-         .asset_bytes = 2048});
+    content = tervane_testkit::build_game_mirror(www.path(), nginx->base_url(),
+                                                 {.libraries = setting("TERVANE_BENCH_LIBRARIES", 60),
+                                                  .asset_objects = setting("TERVANE_BENCH_ASSETS", 4000),
+                                                  .asset_bytes = 2048});
     const char* chosen = std::getenv("TERVANE_BENCH_OUT");
     out = chosen && *chosen ? fs::path(chosen) : scratch.path();
     data = out / "data";
@@ -71,7 +71,8 @@ struct Mirror {
       error = "no transport";
       return;
     }
-    auto created = TransferEngine::create(std::make_shared<tervane_transfer::HttpTransport>(std::move(*transport)), budget_size);
+    auto created =
+        TransferEngine::create(std::make_shared<tervane_transfer::HttpTransport>(std::move(*transport)), budget_size);
     engine.emplace(std::move(*created));
     auto chain = *tervane_transfer::SourceChain::create({std::make_shared<tervane_transfer::OfficialSource>()});
     tervane_core::Endpoints endpoints;
@@ -81,7 +82,8 @@ struct Mirror {
       error = catalog.error().message();
       return;
     }
-    auto release = tervane_core::minecraft::catalog::fetch_release(*engine, chain, *catalog->get(content.modern_release));
+    auto release =
+        tervane_core::minecraft::catalog::fetch_release(*engine, chain, *catalog->get(content.modern_release));
     if (!release) {
       error = release.error().message();
       return;
@@ -118,14 +120,15 @@ struct Mirror {
     std::ofstream files(file_list);
     auto add = [&](const tervane_transfer::TransferRequest& request) {
       const fs::path relative = request.destination.lexically_relative(data);
-      config << "url = \"" << request.sources.front() << "\"\noutput = \"" << (out / "curl" / relative).string() << "\"\n";
+      config << "url = \"" << request.sources.front() << "\"\noutput = \"" << (out / "curl" / relative).string()
+             << "\"\n";
       files << request.destination.string() << "\n";
     };
     for (const auto& artifact : plan->artifacts) add(artifact.request);
     for (const auto& object : content.asset_objects) {
       const fs::path destination = data / "meta" / "assets" / "objects" / object.sha1.substr(0, 2) / object.sha1;
-      config << "url = \"" << object.url << "\"\noutput = \"" << (out / "curl" / destination.lexically_relative(data)).string()
-             << "\"\n";
+      config << "url = \"" << object.url << "\"\noutput = \""
+             << (out / "curl" / destination.lexically_relative(data)).string() << "\"\n";
       files << destination.string() << "\n";
     }
   }
@@ -165,8 +168,9 @@ BENCHMARK(BM_FullInstall)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillis
 void BM_CurlSameFiles(benchmark::State& state) {
   if (!ready(state)) return;
   Mirror& m = mirror();
-  const std::string command = "curl -sS --no-progress-meter --fail --create-dirs --parallel --parallel-max 16 --cacert '" +
-                              m.authority.ca_file().string() + "' -K '" + m.curl_config.string() + "'";
+  const std::string command =
+      "curl -sS --no-progress-meter --fail --create-dirs --parallel --parallel-max 16 --cacert '" +
+      m.authority.ca_file().string() + "' -K '" + m.curl_config.string() + "'";
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(m.out / "curl");
@@ -184,7 +188,8 @@ void BM_AssetBatchOnly(benchmark::State& state) {
   Mirror& m = mirror();
   std::vector<tervane_transfer::TransferRequest> requests;
   for (const auto& object : m.content.asset_objects) {
-    auto r = *tervane_transfer::TransferRequest::create("asset:" + object.sha1, {object.url}, m.out / "probe" / object.sha1);
+    auto r =
+        *tervane_transfer::TransferRequest::create("asset:" + object.sha1, {object.url}, m.out / "probe" / object.sha1);
     r = *std::move(r).expect_sha1(object.sha1);
     requests.push_back(r);
   }

@@ -10,14 +10,14 @@
 //   TERVANE_BENCH_DOCUMENT  relative path of a document fetched into memory
 //   TERVANE_BENCH_OUT       a scratch folder for the downloads
 
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "tervane_transfer/batch.hpp"
 #include "tervane_transfer/default_transport.hpp"
@@ -39,7 +39,8 @@ std::optional<std::string> setting(const char* name) {
 // TERVANE_BENCH_CONNECTIONS caps the connections of one file (the engine's default otherwise).
 TransferEngine make_engine() {
   EngineOptions options;
-  if (const auto connections = setting("TERVANE_BENCH_CONNECTIONS")) options.max_connections_per_file = std::stoull(*connections);
+  if (const auto connections = setting("TERVANE_BENCH_CONNECTIONS"))
+    options.max_connections_per_file = std::stoull(*connections);
   return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), budget_size, options);
 }
 
@@ -48,7 +49,8 @@ void BM_BatchOfSmallFiles(benchmark::State& state) {
   const auto list = setting("TERVANE_BENCH_LIST");
   const auto out = setting("TERVANE_BENCH_OUT");
   if (!base || !list || !out) {
-    state.SkipWithError("set TERVANE_BENCH_BASE_URL, TERVANE_BENCH_LIST and TERVANE_BENCH_OUT (see run_transfer_bench)");
+    state.SkipWithError(
+        "set TERVANE_BENCH_BASE_URL, TERVANE_BENCH_LIST and TERVANE_BENCH_OUT (see run_transfer_bench)");
     return;
   }
   std::vector<TransferRequest> requests;
@@ -92,7 +94,8 @@ void BM_RangedLargeFile(benchmark::State& state) {
   const auto large = setting("TERVANE_BENCH_LARGE");
   const auto out = setting("TERVANE_BENCH_OUT");
   if (!base || !large || !out) {
-    state.SkipWithError("set TERVANE_BENCH_BASE_URL, TERVANE_BENCH_LARGE and TERVANE_BENCH_OUT (see run_transfer_bench)");
+    state.SkipWithError(
+        "set TERVANE_BENCH_BASE_URL, TERVANE_BENCH_LARGE and TERVANE_BENCH_OUT (see run_transfer_bench)");
     return;
   }
   const auto engine = make_engine();

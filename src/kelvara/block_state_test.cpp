@@ -11,7 +11,8 @@ TEST(BlockState, PropertiesKeepListOrderUntilSorted) {
   EXPECT_EQ(BlockState("minecraft:stone").text(), "minecraft:stone");
   BlockState stairs = BlockState("minecraft:oak_stairs").with_property("facing", "north").with_property("half", "top");
   EXPECT_EQ(stairs.text(), "minecraft:oak_stairs[facing=north,half=top]");
-  BlockState reversed = BlockState("minecraft:oak_stairs").with_property("half", "top").with_property("facing", "north");
+  BlockState reversed =
+      BlockState("minecraft:oak_stairs").with_property("half", "top").with_property("facing", "north");
   EXPECT_NE(reversed, stairs);
   EXPECT_EQ(*BlockState::from_nbt(reversed.to_nbt()), stairs);
   stairs.set_property("facing", "south");
@@ -30,8 +31,9 @@ TEST(BlockState, WithPropertiesSortsStablyAndKeepsRepeats) {
 }
 
 TEST(BlockState, FromNbtDropsNonTextPropertiesAndNeedsAName) {
-  Tag tag(Tag::Compound{{"Name", Tag("minecraft:chest")},
-                        {"Properties", Tag(Tag::Compound{{"waterlogged", Tag(std::int8_t{1})}, {"facing", Tag("north")}})}});
+  Tag tag(Tag::Compound{
+      {"Name", Tag("minecraft:chest")},
+      {"Properties", Tag(Tag::Compound{{"waterlogged", Tag(std::int8_t{1})}, {"facing", Tag("north")}})}});
   EXPECT_EQ(BlockState::from_nbt(tag)->text(), "minecraft:chest[facing=north]");
   auto missing = BlockState::from_nbt(Tag(Tag::Compound{}));
   ASSERT_FALSE(missing);

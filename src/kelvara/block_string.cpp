@@ -25,9 +25,12 @@ std::expected<void, std::string> validate_nesting(std::string_view text) {
   std::vector<char> open;
   for (char c : text) {
     if (quote != 0) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == quote) quote = 0;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == quote)
+        quote = 0;
       continue;
     }
     if (c == '\'' || c == '"') {
@@ -85,8 +88,9 @@ std::expected<bool, std::string> UniversalSchematic::set_block_from_string(std::
     for (std::string_view piece : pieces) {
       if (piece == "simulate=true" || piece == "simulate=world") {
         if (pieces.size() == 1) {
-          return fail("simulation tags need the tick engine \xE2\x80\x94 build with the `bridge` and `mc-tick` features "
-                      "(both part of `bridge-full`)");
+          return fail(
+              "simulation tags need the tick engine \xE2\x80\x94 build with the `bridge` and `mc-tick` features "
+              "(both part of `bridge-full`)");
         }
         return fail("simulate must be the only tag in the braces \xE2\x80\x94 set other NBT in a separate call");
       }
@@ -97,7 +101,8 @@ std::expected<bool, std::string> UniversalSchematic::set_block_from_string(std::
   if (!set_block(x, y, z, parsed->state)) return false;
   default_region.block_entities.remove({x, y, z});
   if (parsed->nbt) {
-    default_region.block_entities.insert({x, y, z}, block_entity::generic::BlockEntity(parsed->state.name, {x, y, z}, parsed->nbt));
+    default_region.block_entities.insert(
+        {x, y, z}, block_entity::generic::BlockEntity(parsed->state.name, {x, y, z}, parsed->nbt));
   }
   return true;
 }
@@ -148,7 +153,8 @@ std::expected<std::pair<BlockState, std::optional<nbt::NbtMap>>, std::string> Un
       std::string_view value = trim(piece.substr(eq + 1));
       while (!value.empty() && (value.front() == '\'' || value.front() == '"')) value.remove_prefix(1);
       while (!value.empty() && (value.back() == '\'' || value.back() == '"')) value.remove_suffix(1);
-      if (key.empty() || value.empty() || value.find('=') != std::string_view::npos) return fail("Malformed block property");
+      if (key.empty() || value.empty() || value.find('=') != std::string_view::npos)
+        return fail("Malformed block property");
       pairs.emplace_back(key, value);
       if (comma == std::string_view::npos) break;
       start = comma + 1;

@@ -27,7 +27,8 @@ TEST(BlockString, PropertiesAndNames) {
   EXPECT_EQ(parsed->first.name, "stone ");
   parsed = UniversalSchematic::parse_block_string("stone[b=1,a='north']");
   EXPECT_EQ(parsed->first.text(), "stone[a=north,b=1]");
-  EXPECT_EQ(UniversalSchematic::parse_block_string("minecraft:chest[facing=\"]\"]")->first.text(), "minecraft:chest[facing=]]");
+  EXPECT_EQ(UniversalSchematic::parse_block_string("minecraft:chest[facing=\"]\"]")->first.text(),
+            "minecraft:chest[facing=]]");
   EXPECT_EQ(UniversalSchematic::parse_block_string("{}")->first.name, "");
 }
 
@@ -48,7 +49,8 @@ TEST(BlockString, RefusalsChangeNothing) {
       {"minecraft:chest{}x", "Missing block entity closing brace"},
       {"minecraft:chest{'a}", "Unterminated quoted string in block string"},
       {"minecraft:chest{simulate=true}",
-       "simulation tags need the tick engine \xE2\x80\x94 build with the `bridge` and `mc-tick` features (both part of `bridge-full`)"},
+       "simulation tags need the tick engine \xE2\x80\x94 build with the `bridge` and `mc-tick` features (both part of "
+       "`bridge-full`)"},
       {"minecraft:chest{simulate=true,signal=1}",
        "simulate must be the only tag in the braces \xE2\x80\x94 set other NBT in a separate call"},
       {"minecraft:chest{ simulate=true}", "Unknown block entity shorthand 'simulate='"},

@@ -22,12 +22,24 @@ using EntityMap = std::unordered_map<std::string, NbtValue, nbt::SeededHash, std
 class NbtValue {
  public:
   enum class Kind : std::uint8_t {
-    Byte, Short, Int, Long, Float, Double, ByteArray, String, List, Compound, IntArray, LongArray, Boolean
+    Byte,
+    Short,
+    Int,
+    Long,
+    Float,
+    Double,
+    ByteArray,
+    String,
+    List,
+    Compound,
+    IntArray,
+    LongArray,
+    Boolean
   };
   using List = std::vector<NbtValue>;
-  using Payload = std::variant<std::int8_t, std::int16_t, std::int32_t, std::int64_t, float, double,
-                               std::vector<std::int8_t>, std::string, List, nbt::Box<EntityMap>,
-                               std::vector<std::int32_t>, std::vector<std::int64_t>, bool>;
+  using Payload =
+      std::variant<std::int8_t, std::int16_t, std::int32_t, std::int64_t, float, double, std::vector<std::int8_t>,
+                   std::string, List, nbt::Box<EntityMap>, std::vector<std::int32_t>, std::vector<std::int64_t>, bool>;
 
   // The special members are defined below, where `EntityMap` can be instantiated.
   NbtValue();
@@ -44,7 +56,9 @@ class NbtValue {
   const Payload& payload() const { return payload_; }
   Payload& payload() { return payload_; }
   template <class T>
-  const T* get_if() const { return std::get_if<T>(&payload_); }
+  const T* get_if() const {
+    return std::get_if<T>(&payload_);
+  }
 
   friend bool operator==(const NbtValue& a, const NbtValue& b) { return a.payload_ == b.payload_; }
 

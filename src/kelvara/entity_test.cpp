@@ -13,11 +13,13 @@ using Compound = Tag::Compound;
 Tag pos(Tag::List values) { return Tag(std::move(values)); }
 
 TEST(EntityFromNbt, IdsPositionsAndData) {
-  auto zombie = Entity::from_nbt(Tag(Compound{{"id", Tag("zombie")}, {"Pos", pos({1.0, 2.0, 3.0})}, {"Health", Tag(20.0f)}}));
+  auto zombie =
+      Entity::from_nbt(Tag(Compound{{"id", Tag("zombie")}, {"Pos", pos({1.0, 2.0, 3.0})}, {"Health", Tag(20.0f)}}));
   ASSERT_TRUE(zombie);
   EXPECT_EQ(zombie->id, "minecraft:zombie");
   EXPECT_EQ(zombie->nbt.size(), 1u);
-  EXPECT_EQ(Entity::from_nbt(Tag(Compound{{"Id", Tag("minecraft:pig")}, {"Pos", pos({1.0, 2.0, 3.0})}}))->id, "minecraft:pig");
+  EXPECT_EQ(Entity::from_nbt(Tag(Compound{{"Id", Tag("minecraft:pig")}, {"Pos", pos({1.0, 2.0, 3.0})}}))->id,
+            "minecraft:pig");
   EXPECT_EQ(Entity::from_nbt(Tag(Compound{{"id", Tag("create:seat")}, {"Pos", pos({1.0, 2.0, 3.0})}}))->id,
             "minecraft:create:seat");
 
@@ -39,8 +41,10 @@ TEST(EntityFromNbt, IdsPositionsAndData) {
 }
 
 TEST(EntityToNbt, InnerDataComesOutAtTheTopInKeyOrder) {
-  auto entity = Entity::from_nbt(Tag(Compound{{"id", Tag("minecraft:cow")}, {"Pos", pos({1.0, 2.0, 3.0})},
-                                              {"NBT", Tag(Compound{{"Health", Tag(20.0f)}})}, {"Ignored", Tag(1)}}));
+  auto entity = Entity::from_nbt(Tag(Compound{{"id", Tag("minecraft:cow")},
+                                              {"Pos", pos({1.0, 2.0, 3.0})},
+                                              {"NBT", Tag(Compound{{"Health", Tag(20.0f)}})},
+                                              {"Ignored", Tag(1)}}));
   ASSERT_TRUE(entity);
   EXPECT_EQ(entity->nbt.size(), 1u);
   entity->nbt.insert_or_assign("Flag", NbtValue(true));

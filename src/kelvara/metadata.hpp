@@ -70,7 +70,7 @@ struct Metadata {
   std::optional<std::string> name;
   std::optional<std::string> author;
   std::optional<std::string> description;
-  std::optional<std::int64_t> time_created;   // milliseconds since the Unix epoch
+  std::optional<std::int64_t> time_created;  // milliseconds since the Unix epoch
   std::optional<std::int64_t> time_modified;
   std::optional<std::int32_t> mc_version;
   std::optional<std::int32_t> data_version;

@@ -9,7 +9,8 @@ namespace kelvara::metadata {
 namespace {
 
 TEST(Provenance, MinimalRecordRoundTrips) {
-  auto record = SchematicProvenance::from_json(R"({"schema_version":1,"source_id":"x","world_name":null,"extra":{"a":[1]}})");
+  auto record =
+      SchematicProvenance::from_json(R"({"schema_version":1,"source_id":"x","world_name":null,"extra":{"a":[1]}})");
   ASSERT_TRUE(record) << record.error();
   EXPECT_FALSE(record->world_name);
   EXPECT_EQ(*record->to_json(), R"({"schema_version":1,"source_id":"x"})");
@@ -44,8 +45,12 @@ TEST(Provenance, ValidationRulesInOrder) {
   };
   for (const Case& c : cases) EXPECT_EQ(SchematicProvenance::from_json(c.json).error(), c.error) << c.json;
   EXPECT_TRUE(SchematicProvenance::from_json(R"({"schema_version":1,"source_id":" a ","attributes":{":":""}})"));
-  EXPECT_EQ(SchematicProvenance::from_json(R"({"schema_version":1,"source_id":" a ","world_bbox":[[1,1,1],[1,1,1]]})")->source_id, " a ");
-  EXPECT_NE(SchematicProvenance::from_json(R"({"schema_version":1,"source_id":"a","source_id":"b"})").error().find("duplicate field"),
+  EXPECT_EQ(SchematicProvenance::from_json(R"({"schema_version":1,"source_id":" a ","world_bbox":[[1,1,1],[1,1,1]]})")
+                ->source_id,
+            " a ");
+  EXPECT_NE(SchematicProvenance::from_json(R"({"schema_version":1,"source_id":"a","source_id":"b"})")
+                .error()
+                .find("duplicate field"),
             std::string::npos);
   SchematicProvenance bad;
   bad.source_id = "s";
@@ -61,7 +66,8 @@ TEST(TransformationRecord, DefaultsAndRequiredFields) {
   EXPECT_EQ(*tervane_json::write_compact(*records),
             R"([{"schema_version":1,"plan_schema_version":0,"plan_name":"p","plan_id":"i","lossless":true,)"
             R"("quarantined":false,"summary":{},"verification":{}}])");
-  EXPECT_FALSE(tervane_json::read<TransformationRecord>(R"({"schema_version":1,"plan_name":"p","plan_id":"i","lossless":true})"));
+  EXPECT_FALSE(tervane_json::read<TransformationRecord>(
+      R"({"schema_version":1,"plan_name":"p","plan_id":"i","lossless":true})"));
 }
 
 TEST(DefinitionRegions, ShapeIsChecked) {
@@ -70,7 +76,8 @@ TEST(DefinitionRegions, ShapeIsChecked) {
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->at("door").boxes.empty());
   EXPECT_FALSE(tervane_json::read<Definitions>(R"({"door":{"boxes":[]}})"));
-  auto boxes = tervane_json::read<Definitions>(R"({"d":{"boxes":[{"min":[1,2,3],"max":[4,5,6]},[[1,2,3],[4,5,6]]],"metadata":{}}})");
+  auto boxes = tervane_json::read<Definitions>(
+      R"({"d":{"boxes":[{"min":[1,2,3],"max":[4,5,6]},[[1,2,3],[4,5,6]]],"metadata":{}}})");
   ASSERT_TRUE(boxes);
   EXPECT_EQ(boxes->at("d").boxes[0], boxes->at("d").boxes[1]);
   EXPECT_FALSE(tervane_json::read<Definitions>(R"({"d":{"boxes":[{"min":[1,2,3]}],"metadata":{}}})"));

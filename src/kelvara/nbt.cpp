@@ -230,7 +230,7 @@ bool operator==(const NbtMap& a, const NbtMap& b) {
 }
 
 std::string_view kind_name(tervane_nbt::Kind kind) {
-  static constexpr std::string_view names[] = {"Byte",   "Short",    "Int",  "Long",     "Float",    "Double",
+  static constexpr std::string_view names[] = {"Byte",      "Short",  "Int",  "Long",     "Float",    "Double",
                                                "ByteArray", "String", "List", "Compound", "IntArray", "LongArray"};
   return names[static_cast<int>(kind) - 1];
 }
@@ -254,7 +254,9 @@ template std::expected<const std::int64_t*, std::string> lookup(const tervane_nb
 template std::expected<const double*, std::string> lookup(const tervane_nbt::Tag&, std::string_view);
 template std::expected<const std::string*, std::string> lookup(const tervane_nbt::Tag&, std::string_view);
 template std::expected<const tervane_nbt::Tag::List*, std::string> lookup(const tervane_nbt::Tag&, std::string_view);
-template std::expected<const tervane_nbt::Tag::Compound*, std::string> lookup(const tervane_nbt::Tag&, std::string_view);
-template std::expected<const tervane_nbt::Tag::LongArray*, std::string> lookup(const tervane_nbt::Tag&, std::string_view);
+template std::expected<const tervane_nbt::Tag::Compound*, std::string> lookup(const tervane_nbt::Tag&,
+                                                                              std::string_view);
+template std::expected<const tervane_nbt::Tag::LongArray*, std::string> lookup(const tervane_nbt::Tag&,
+                                                                               std::string_view);
 
 }  // namespace kelvara::nbt

@@ -69,7 +69,20 @@ class NbtMap;
 
 class NbtValue {
  public:
-  enum class Kind : std::uint8_t { Byte, Short, Int, Long, Float, Double, ByteArray, String, List, Compound, IntArray, LongArray };
+  enum class Kind : std::uint8_t {
+    Byte,
+    Short,
+    Int,
+    Long,
+    Float,
+    Double,
+    ByteArray,
+    String,
+    List,
+    Compound,
+    IntArray,
+    LongArray
+  };
   using ByteArray = std::vector<std::int8_t>;
   using List = std::vector<NbtValue>;
   using IntArray = std::vector<std::int32_t>;
@@ -95,9 +108,13 @@ class NbtValue {
   const Payload& payload() const { return payload_; }
   Payload& payload() { return payload_; }
   template <class T>
-  const T* get_if() const { return std::get_if<T>(&payload_); }
+  const T* get_if() const {
+    return std::get_if<T>(&payload_);
+  }
   template <class T>
-  T* get_if() { return std::get_if<T>(&payload_); }
+  T* get_if() {
+    return std::get_if<T>(&payload_);
+  }
   const NbtMap* as_map() const;
   NbtMap* as_map();
 

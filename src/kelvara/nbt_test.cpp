@@ -1,9 +1,9 @@
 #include "kelvara/nbt.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace kelvara::nbt {
 namespace {
@@ -106,7 +106,8 @@ TEST(NbtMapTags, CompoundsLeaveInByteOrderAndEqualityIgnoresOrder) {
 
 TEST(NbtValueEquality, KindsOrderAndNaNMatter) {
   EXPECT_NE(NbtValue(std::int32_t{1}), NbtValue(std::int64_t{1}));
-  EXPECT_NE(NbtValue(NbtValue::List{std::int32_t{1}, std::int32_t{2}}), NbtValue(NbtValue::List{std::int32_t{2}, std::int32_t{1}}));
+  EXPECT_NE(NbtValue(NbtValue::List{std::int32_t{1}, std::int32_t{2}}),
+            NbtValue(NbtValue::List{std::int32_t{2}, std::int32_t{1}}));
   const NbtValue nan(std::numeric_limits<float>::quiet_NaN());
   EXPECT_NE(nan, nan);
   EXPECT_EQ(NbtValue(0.0), NbtValue(-0.0));

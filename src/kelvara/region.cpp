@@ -14,8 +14,10 @@ constexpr std::string_view kAir = "minecraft:air";
 std::int32_t floor_to_i32(double v) {
   if (std::isnan(v)) return 0;
   const double f = std::floor(v);
-  if (f <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (f >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  if (f <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  if (f >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(f);
 }
 
@@ -187,7 +189,8 @@ std::optional<BoundingBox> Region::get_content_bounds() const {
   std::optional<BoundingBox> bounds = tight_bounds;
   for (const auto& [position, entity] : block_entities.iter()) widen(bounds, position);
   for (const auto& entity : entities) {
-    widen(bounds, {floor_to_i32(entity.position[0]), floor_to_i32(entity.position[1]), floor_to_i32(entity.position[2])});
+    widen(bounds,
+          {floor_to_i32(entity.position[0]), floor_to_i32(entity.position[1]), floor_to_i32(entity.position[2])});
   }
   return bounds;
 }

@@ -2,13 +2,13 @@
 // palette entry is treated as air wherever cells are re-laid, and new cells take the region's air
 // index (a plain air entry is appended to the palette when it has none), never a bare 0.
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <new>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "kelvara/region.hpp"
 
@@ -49,7 +49,8 @@ std::optional<std::vector<std::uint64_t>> filled(std::uint64_t count, std::uint6
 // Index of (x, y, z) in the cell order of a box with min corner `min` and extents sx, sz.
 std::uint64_t index_in(const IVec3& min, std::uint64_t sx, std::uint64_t sz, std::int32_t x, std::int32_t y,
                        std::int32_t z) {
-  return static_cast<std::uint64_t>(std::int64_t{x} - min.x) + static_cast<std::uint64_t>(std::int64_t{z} - min.z) * sx +
+  return static_cast<std::uint64_t>(std::int64_t{x} - min.x) +
+         static_cast<std::uint64_t>(std::int64_t{z} - min.z) * sx +
          static_cast<std::uint64_t>(std::int64_t{y} - min.y) * sx * sz;
 }
 
@@ -83,7 +84,8 @@ void copy_rows(const Region& source, const BoundingBox& area, std::vector<std::u
 bool Region::expand_to_fit(std::int32_t x, std::int32_t y, std::int32_t z) {
   if (bounding_box.contains(x, y, z)) return true;
   const std::int64_t ex = bounding_box.extent_x(), ey = bounding_box.extent_y(), ez = bounding_box.extent_z();
-  const std::uint64_t volume = static_cast<std::uint64_t>(ey) * static_cast<std::uint64_t>(ex) * static_cast<std::uint64_t>(ez);
+  const std::uint64_t volume =
+      static_cast<std::uint64_t>(ey) * static_cast<std::uint64_t>(ex) * static_cast<std::uint64_t>(ez);
   std::int64_t mx = 64, my = 64, mz = 64;
   if (volume >= 100000) {
     mx = my = mz = 128;
@@ -188,10 +190,11 @@ bool Region::merge_with_precedence(const Region& other) {
 
 Region Region::to_compact() const {
   const std::optional<BoundingBox> content = get_content_bounds();
-  auto fresh = content ? try_new(name, content->min,
-                                 {static_cast<std::int32_t>(content->extent_x()), static_cast<std::int32_t>(content->extent_y()),
-                                  static_cast<std::int32_t>(content->extent_z())})
-                       : try_new(name, {0, 0, 0}, {1, 1, 1});
+  auto fresh =
+      content ? try_new(name, content->min,
+                        {static_cast<std::int32_t>(content->extent_x()), static_cast<std::int32_t>(content->extent_y()),
+                         static_cast<std::int32_t>(content->extent_z())})
+              : try_new(name, {0, 0, 0}, {1, 1, 1});
   if (!fresh) fatal("region bounds or allocation exceed supported limits");
   Region c = std::move(*fresh);
   c.palette = palette;
@@ -206,12 +209,13 @@ Region Region::to_compact() const {
     const BoundingBox target = c.bounding_box;
     const std::uint64_t layers = static_cast<std::uint64_t>(target.extent_y());
     if (c.layer_size() == 0) fatal("chunk_size must not be zero");
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, layers), [&](const tbb::blocked_range<std::uint64_t>& range) {
-      for (std::uint64_t k = range.begin(); k != range.end(); ++k) {
-        const auto y = static_cast<std::int32_t>(target.min.y + static_cast<std::int64_t>(k));
-        if (y >= area.min.y && y <= area.max.y) copy_rows(*this, area, c.blocks, target, air, y);
-      }
-    });
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, layers),
+                      [&](const tbb::blocked_range<std::uint64_t>& range) {
+                        for (std::uint64_t k = range.begin(); k != range.end(); ++k) {
+                          const auto y = static_cast<std::int32_t>(target.min.y + static_cast<std::int64_t>(k));
+                          if (y >= area.min.y && y <= area.max.y) copy_rows(*this, area, c.blocks, target, air, y);
+                        }
+                      });
   }
   c.non_air_count = static_cast<std::uint64_t>(
       std::count_if(c.blocks.begin(), c.blocks.end(), [air](std::uint64_t v) { return v != air; }));

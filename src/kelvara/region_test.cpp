@@ -50,7 +50,8 @@ TEST(RegionSetBlock, CountsAndTightBoundsFollowEachWrite) {
 
 TEST(RegionPalette, AirIsTheFirstPlainNameMatchAndNameLookupNeedsNoProperties) {
   Region r = make({0, 0, 0}, {2, 1, 1});
-  r.palette = {BlockState("minecraft:air").with_property("x", "1"), kAir, BlockState("minecraft:stone").with_property("a", "b")};
+  r.palette = {BlockState("minecraft:air").with_property("x", "1"), kAir,
+               BlockState("minecraft:stone").with_property("a", "b")};
   r.blocks = {0, 1};
   r.rebuild_palette_index();
   r.recount_air();
@@ -91,12 +92,9 @@ TEST(RegionGrowth, MarginsByVolume) {
     BoundingBox expected;
   };
   const Case cases[] = {
-      {{1, 1, 1}, {5, 0, 0}, {{0, 0, 0}, {69, 0, 0}}},
-      {{1, 1, 1}, {-3, 0, 0}, {{-67, 0, 0}, {0, 0, 0}}},
-      {{10, 10, 10}, {12, 0, 0}, {{0, 0, 0}, {17, 9, 9}}},
-      {{10, 10, 10}, {0, 0, 15}, {{0, 0, 0}, {9, 9, 20}}},
-      {{50, 50, 50}, {-1, 0, 0}, {{-129, 0, 0}, {49, 49, 49}}},
-      {{100, 1, 1}, {0, 5, 0}, {{0, 0, 0}, {99, 69, 0}}},
+      {{1, 1, 1}, {5, 0, 0}, {{0, 0, 0}, {69, 0, 0}}},          {{1, 1, 1}, {-3, 0, 0}, {{-67, 0, 0}, {0, 0, 0}}},
+      {{10, 10, 10}, {12, 0, 0}, {{0, 0, 0}, {17, 9, 9}}},      {{10, 10, 10}, {0, 0, 15}, {{0, 0, 0}, {9, 9, 20}}},
+      {{50, 50, 50}, {-1, 0, 0}, {{-129, 0, 0}, {49, 49, 49}}}, {{100, 1, 1}, {0, 5, 0}, {{0, 0, 0}, {99, 69, 0}}},
   };
   for (const Case& c : cases) {
     Region r = make({0, 0, 0}, c.size);

@@ -121,13 +121,15 @@ Region UniversalSchematic::get_merged_region() const {
   merged.merge_with_precedence(default_region);
   merged.name = default_region_name;
   merged.entities = default_region.entities;
-  for (const Region* region : named) merged.entities.insert(merged.entities.end(), region->entities.begin(), region->entities.end());
+  for (const Region* region : named)
+    merged.entities.insert(merged.entities.end(), region->entities.begin(), region->entities.end());
   return merged;
 }
 
 std::vector<entity::Entity> UniversalSchematic::get_entities_as_list() const {
   std::vector<entity::Entity> out = default_region.entities;
-  for (const auto& [name, region] : other_regions) out.insert(out.end(), region.entities.begin(), region.entities.end());
+  for (const auto& [name, region] : other_regions)
+    out.insert(out.end(), region.entities.begin(), region.entities.end());
   return out;
 }
 
@@ -141,10 +143,14 @@ std::optional<Uuid128> Uuid128::parse(std::string_view text) {
   for (std::size_t i = 0; i < 32; ++i) {
     const char c = digits[i];
     unsigned v = 0;
-    if (c >= '0' && c <= '9') v = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') v = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') v = static_cast<unsigned>(c - 'A' + 10);
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      v = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      v = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      v = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return std::nullopt;
     std::uint64_t& half = i < 16 ? out.most : out.least;
     half = (half << 4) | v;
   }

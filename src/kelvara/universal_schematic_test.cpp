@@ -8,7 +8,9 @@ namespace {
 const BlockState kStone("minecraft:stone");
 const BlockState kDirt("minecraft:dirt");
 
-Region region(std::string name, IVec3 position, IVec3 size) { return *Region::try_new(std::move(name), position, size); }
+Region region(std::string name, IVec3 position, IVec3 size) {
+  return *Region::try_new(std::move(name), position, size);
+}
 
 TEST(UniversalSchematic, FreshDocumentAndFirstWrite) {
   UniversalSchematic s("n");

@@ -16,8 +16,8 @@ using tervane_nbt::Kind;
 using tervane_nbt::Tag;
 using tervane_nbt::TagView;
 
-constexpr std::int32_t kFlattening = 1451;      // first data version with named block states
-constexpr std::int32_t kNoSpanning = 2529;      // packed values stop crossing words here
+constexpr std::int32_t kFlattening = 1451;  // first data version with named block states
+constexpr std::int32_t kNoSpanning = 2529;  // packed values stop crossing words here
 constexpr std::size_t kBlocks = 4096;
 constexpr std::size_t kColumns = 256;
 
@@ -29,7 +29,7 @@ bool is_air(std::string_view name) {
 
 std::int32_t saturate(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
+                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 // Bits per heightmap value from the number of words holding 256 values.
@@ -72,9 +72,7 @@ std::string_view Section::block(unsigned x, unsigned y, unsigned z) const {
   return entry < palette.size() ? std::string_view(palette[entry]) : kAir;
 }
 
-bool Section::is_empty() const {
-  return !indices && (palette.empty() || is_air(palette.front()));
-}
+bool Section::is_empty() const { return !indices && (palette.empty() || is_air(palette.front())); }
 
 std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words, unsigned bits,
                                                              std::size_t count, bool spanning) {
@@ -125,9 +123,8 @@ std::expected<Chunk, Error> decode(const Node& root) {
   static constexpr std::string_view kRootFields[] = {"DataVersion", "Level", "yPos"};
   Node root_fields[3];
   root.get_each(kRootFields, root_fields);
-  if (auto version = detail::number(root_fields[0]);
-      version && *version >= std::numeric_limits<std::int32_t>::min() &&
-      *version <= std::numeric_limits<std::int32_t>::max()) {
+  if (auto version = detail::number(root_fields[0]); version && *version >= std::numeric_limits<std::int32_t>::min() &&
+                                                     *version <= std::numeric_limits<std::int32_t>::max()) {
     chunk.data_version = static_cast<std::int32_t>(*version);
   }
   const Node level = root_fields[1];
@@ -262,8 +259,8 @@ bool Chunk::is_complete() const {
   if (s.starts_with("minecraft:")) {
     s.remove_prefix(10);
   }
-  for (std::string_view done : {"full", "spawn", "light", "fullchunk", "finalized", "mobs_spawned", "postprocessed",
-                                "initialize_light"}) {
+  for (std::string_view done :
+       {"full", "spawn", "light", "fullchunk", "finalized", "mobs_spawned", "postprocessed", "initialize_light"}) {
     if (s == done) {
       return true;
     }

@@ -69,7 +69,8 @@ struct Chunk {
 
 // `count` values of `bits` bits from packed 64-bit words, least significant bits first. With
 // `spanning`, a value may continue into the next word; without, each word holds floor(64 / bits).
-[[nodiscard]] std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words, unsigned bits,
-                                                             std::size_t count, bool spanning);
+[[nodiscard]] std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words,
+                                                                           unsigned bits, std::size_t count,
+                                                                           bool spanning);
 
 }  // namespace tervane_anvil

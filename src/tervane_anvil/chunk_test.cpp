@@ -1,8 +1,8 @@
 #include "tervane_anvil/chunk.hpp"
 
-#include <gtest/gtest.h>
-
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "tervane_anvil/testing/region_writer.hpp"
 #include "tervane_nbt/reader.hpp"
@@ -59,7 +59,8 @@ TEST(Chunk, BlocksComeFromPackedPaletteIndices) {
   for (int version : {2860, 2500}) {
     auto words = testing::pack(values, 5, version < 2529);
     EXPECT_EQ(words.size(), version < 2529 ? 320u : 342u);
-    auto chunk = decode(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
+    auto chunk =
+        decode(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
     ASSERT_TRUE(chunk.has_value()) << version;
     const Section& s = chunk->sections.at(0);
     EXPECT_EQ(s.block(3, 0, 0), "test:block_3");
@@ -67,19 +68,20 @@ TEST(Chunk, BlocksComeFromPackedPaletteIndices) {
     EXPECT_EQ(s.block(0, 1, 0), "test:block_" + std::to_string(256 % 17));
     EXPECT_EQ(s.block(0, 0, 1), "test:block_" + std::to_string(16 % 17));
     words.pop_back();
-    auto short_states = decode(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
+    auto short_states =
+        decode(new_chunk(version, {new_section(0, palette_of(17), Tag::LongArray(words.begin(), words.end()))}));
     EXPECT_EQ(short_states.error(), Error::corrupt("block states are too short")) << version;
   }
 }
 
 TEST(Chunk, UniformSectionsAndPaletteEntryForms) {
   Tag::List mixed_palette{Tag("minecraft:stone"), Tag(Tag::Compound{}), Tag(Tag::Compound{{"id", Tag("x:by_id")}})};
-  auto chunk = decode(new_chunk(3000, {
-      new_section(1, palette_of(1)),
-      new_section(2, palette_of(2)),  // two names, no data: first entry everywhere
-      new_section(3, Tag(std::move(mixed_palette))),
-      new_section(4, Tag(Tag::List{})),  // empty palette: skipped
-  }));
+  auto chunk = decode(new_chunk(
+      3000,
+      {
+          new_section(1, palette_of(1)), new_section(2, palette_of(2)),  // two names, no data: first entry everywhere
+          new_section(3, Tag(std::move(mixed_palette))), new_section(4, Tag(Tag::List{})),  // empty palette: skipped
+      }));
   ASSERT_TRUE(chunk.has_value());
   ASSERT_EQ(chunk->sections.size(), 3u);
   EXPECT_EQ(chunk->sections[2].block(15, 15, 15), "test:block_0");
@@ -108,8 +110,8 @@ TEST(Chunk, LegacyChunksAreRefused) {
 }
 
 TEST(Chunk, SectionsSortHighestFirstAndMinYFollowsYPos) {
-  auto chunk = decode(new_chunk(3000, {new_section(3, palette_of(1)), new_section(-4, palette_of(1)),
-                                                new_section(0, palette_of(1))}));
+  auto chunk = decode(
+      new_chunk(3000, {new_section(3, palette_of(1)), new_section(-4, palette_of(1)), new_section(0, palette_of(1))}));
   ASSERT_TRUE(chunk.has_value());
   std::vector<std::int32_t> ys;
   for (const auto& s : chunk->sections) ys.push_back(s.y);
@@ -136,9 +138,12 @@ TEST(Chunk, HeightmapsUnpackByWordCount) {
 
   auto spanning = testing::pack(heights, 9, true);
   ASSERT_EQ(spanning.size(), 36u);
-  auto older = decode(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(spanning.begin(), spanning.end()))}})}}));
+  auto older = decode(old_chunk(
+      2000, {{"Heightmaps",
+              Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(spanning.begin(), spanning.end()))}})}}));
   EXPECT_EQ((*older->heightmap(Heightmap::MotionBlocking))[0], 64);
-  auto wrong_count = decode(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(37))}})}}));
+  auto wrong_count =
+      decode(old_chunk(2000, {{"Heightmaps", Tag(Tag::Compound{{"MOTION_BLOCKING", Tag(Tag::LongArray(37))}})}}));
   EXPECT_FALSE(wrong_count->heightmap(Heightmap::MotionBlocking).has_value());
 }
 

@@ -1,8 +1,8 @@
 #include "tervane_anvil/lz4.hpp"
 
-#include <lz4.h>
-
 #include <cstring>
+
+#include <lz4.h>
 
 namespace tervane_anvil::lz4 {
 namespace {
@@ -50,8 +50,9 @@ std::expected<std::vector<std::uint8_t>, Error> decode(std::span<const std::uint
     } else if (method == 2) {
       const std::size_t start = out.size();
       out.resize(start + decompressed);
-      int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(data), reinterpret_cast<char*>(out.data() + start),
-                                         static_cast<int>(compressed), static_cast<int>(decompressed));
+      int produced =
+          LZ4_decompress_safe(reinterpret_cast<const char*>(data), reinterpret_cast<char*>(out.data() + start),
+                              static_cast<int>(compressed), static_cast<int>(decompressed));
       if (produced < 0) {
         return std::unexpected(Error::decode("lz4 block is malformed at byte " + std::to_string(-produced - 1)));
       }

@@ -16,6 +16,7 @@ namespace tervane_anvil::lz4 {
 
 inline constexpr std::size_t kMaxBlock = 32u * 1024 * 1024;
 
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> decode(std::span<const std::uint8_t> input, std::size_t limit);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> decode(std::span<const std::uint8_t> input,
+                                                                     std::size_t limit);
 
 }  // namespace tervane_anvil::lz4

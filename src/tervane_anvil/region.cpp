@@ -195,7 +195,8 @@ std::expected<std::optional<tervane_nbt::Tag>, Error> Region::chunk(unsigned x, 
   std::vector<std::uint8_t> buffer;
   auto stored = document(x, z, buffer);
   if (!stored || !*stored) {
-    return stored ? std::expected<std::optional<tervane_nbt::Tag>, Error>(std::nullopt) : std::unexpected(stored.error());
+    return stored ? std::expected<std::optional<tervane_nbt::Tag>, Error>(std::nullopt)
+                  : std::unexpected(stored.error());
   }
   // Chunk payloads are plain documents once decompressed: no second look for compression.
   auto root = tervane_nbt::parse(**stored);
@@ -204,7 +205,6 @@ std::expected<std::optional<tervane_nbt::Tag>, Error> Region::chunk(unsigned x, 
   }
   return std::optional(std::move(*root));
 }
-
 
 std::optional<std::pair<std::int32_t, std::int32_t>> region_coords(std::string_view name) {
   if (name.size() < 6 || !name.starts_with("r.") || !name.ends_with(".mca")) {

@@ -39,9 +39,11 @@ class Source {
  public:
   virtual ~Source() = default;
   // `length` bytes at `offset`, fewer only when the file ends first (none at or past its end).
-  [[nodiscard]] virtual std::expected<std::vector<std::uint8_t>, Error> read(std::uint64_t offset, std::size_t length) = 0;
+  [[nodiscard]] virtual std::expected<std::vector<std::uint8_t>, Error> read(std::uint64_t offset,
+                                                                             std::size_t length) = 0;
   // The whole content of the file `name` in the region's folder, or nothing when there is none.
-  [[nodiscard]] virtual std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(std::string_view name) = 0;
+  [[nodiscard]] virtual std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(
+      std::string_view name) = 0;
 };
 
 // A region file held in memory, with its external chunk files by name.
@@ -61,7 +63,8 @@ class MemorySource : public Source {
 
 class Region {
  public:
-  [[nodiscard]] static std::expected<Region, Error> open(std::unique_ptr<Source> source, std::int32_t x, std::int32_t z);
+  [[nodiscard]] static std::expected<Region, Error> open(std::unique_ptr<Source> source, std::int32_t x,
+                                                         std::int32_t z);
 
   // The root compound of local chunk (x, z), or nothing when it is not stored (or x, z >= 32).
   [[nodiscard]] std::expected<std::optional<tervane_nbt::Tag>, Error> chunk(unsigned x, unsigned z) const;
@@ -69,7 +72,7 @@ class Region {
   // live in `buffer`, working storage that only grows and is best kept from chunk to chunk. The
   // same errors as `chunk`, but for those of the tag format, which `chunk` finds while parsing.
   std::expected<std::optional<std::span<const std::uint8_t>>, Error> document(unsigned x, unsigned z,
-                                                                               std::vector<std::uint8_t>& buffer) const;
+                                                                              std::vector<std::uint8_t>& buffer) const;
 
   std::int32_t x() const { return x_; }
   std::int32_t z() const { return z_; }
@@ -88,7 +91,8 @@ class Region {
 std::optional<std::pair<std::int32_t, std::int32_t>> region_coords(std::string_view file_name);
 
 // One chunk's data by compression kind: 1 gzip, 2 zlib, 3 none, 4 LZ4 block stream.
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> decompress(std::uint8_t kind,
+                                                                         std::span<const std::uint8_t> data);
 // The same into `buffer` (working storage that only grows); the result lives in it.
 std::expected<std::span<const std::uint8_t>, Error> decompress(std::uint8_t kind, std::span<const std::uint8_t> data,
                                                                std::vector<std::uint8_t>& buffer);

@@ -4,12 +4,12 @@
 // in-place road compares with inflating the same chunks and nothing else: `vs_inflate` is the
 // decoding time over the inflating time.
 
-#include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <chrono>
 #include <random>
+
+#include <benchmark/benchmark.h>
 
 #include "tervane_anvil/chunk.hpp"
 #include "tervane_anvil/region.hpp"
@@ -25,10 +25,10 @@ using namespace tervane_anvil;
 // blocks near sea level, air above.
 testing::Bytes full_region() {
   std::mt19937 rng(7);
-  std::vector<std::string> palette = {"minecraft:air", "minecraft:stone", "minecraft:deepslate", "minecraft:dirt",
-                                      "minecraft:grass_block", "minecraft:water", "minecraft:coal_ore",
-                                      "minecraft:iron_ore", "minecraft:gravel", "minecraft:andesite",
-                                      "minecraft:granite", "minecraft:sand"};
+  std::vector<std::string> palette = {"minecraft:air",      "minecraft:stone",       "minecraft:deepslate",
+                                      "minecraft:dirt",     "minecraft:grass_block", "minecraft:water",
+                                      "minecraft:coal_ore", "minecraft:iron_ore",    "minecraft:gravel",
+                                      "minecraft:andesite", "minecraft:granite",     "minecraft:sand"};
   std::vector<testing::StoredChunk> stored;
   for (unsigned z = 0; z < 32; ++z) {
     for (unsigned x = 0; x < 32; ++x) {
@@ -44,7 +44,8 @@ testing::Bytes full_region() {
         sections.push_back(std::move(s));
       }
       auto tag = testing::new_layout_chunk(3700, -4, sections);
-      stored.push_back({.x = x, .z = z, .compression = 2, .data = testing::deflate_as(tervane_nbt::to_bytes(tag), false)});
+      stored.push_back(
+          {.x = x, .z = z, .compression = 2, .data = testing::deflate_as(tervane_nbt::to_bytes(tag), false)});
     }
   }
   return testing::region_file(stored);
@@ -71,8 +72,8 @@ void BM_DecodeRegionTree(benchmark::State& state) {
       }
     }
   }
-  state.counters["chunks_per_second"] = benchmark::Counter(1024.0 * static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+  state.counters["chunks_per_second"] =
+      benchmark::Counter(1024.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeRegionTree)->Arg(0)->Arg(1)->ArgNames({"surface"})->Unit(benchmark::kMillisecond);
 
@@ -97,9 +98,11 @@ void BM_DecodeRegion(benchmark::State& state) {
   // The stored chunks as the region holds them: the 5-byte chunk header, then the data.
   std::vector<std::span<const std::uint8_t>> stored;
   for (std::size_t i = 0; i < 1024; ++i) {
-    const std::size_t sector = (std::size_t{bytes[4 * i]} << 16) | (std::size_t{bytes[4 * i + 1]} << 8) | bytes[4 * i + 2];
+    const std::size_t sector =
+        (std::size_t{bytes[4 * i]} << 16) | (std::size_t{bytes[4 * i + 1]} << 8) | bytes[4 * i + 2];
     const std::uint8_t* at = bytes.data() + sector * 4096;
-    const std::size_t length = (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
+    const std::size_t length =
+        (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
     stored.emplace_back(at + 5, length - 1);
   }
   auto region = Region::open(std::make_unique<MemorySource>(bytes), 0, 0);

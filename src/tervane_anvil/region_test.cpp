@@ -1,8 +1,8 @@
 #include "tervane_anvil/region.hpp"
 
-#include <gtest/gtest.h>
-
 #include <zlib.h>
+
+#include <gtest/gtest.h>
 
 #include "tervane_anvil/testing/region_writer.hpp"
 #include "tervane_nbt/reader.hpp"
@@ -11,9 +11,9 @@
 namespace tervane_anvil {
 namespace {
 
+using tervane_nbt::Tag;
 using testing::Bytes;
 using testing::StoredChunk;
-using tervane_nbt::Tag;
 
 Tag small_chunk(std::int32_t marker) {
   return Tag(Tag::Compound{{"DataVersion", Tag(std::int32_t{3700})}, {"marker", Tag(marker)}});
@@ -169,7 +169,9 @@ TEST(Region, ExternalChunksAreNamedByAbsoluteCoordinates) {
 
 TEST(Region, SourceFailuresPassThrough) {
   struct Failing : Source {
-    std::expected<Bytes, Error> read(std::uint64_t, std::size_t) override { return std::unexpected(Error::read("disk gone")); }
+    std::expected<Bytes, Error> read(std::uint64_t, std::size_t) override {
+      return std::unexpected(Error::read("disk gone"));
+    }
     std::expected<std::optional<Bytes>, Error> external(std::string_view) override { return std::nullopt; }
   };
   EXPECT_EQ(Region::open(std::make_unique<Failing>(), 0, 0).error(), Error::read("disk gone"));

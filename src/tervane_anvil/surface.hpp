@@ -32,7 +32,8 @@ class SeeThrough {
   template <class F>
     requires std::is_invocable_r_v<bool, const F&, std::string_view> && (!std::is_same_v<std::decay_t<F>, SeeThrough>)
   SeeThrough(const F& test)  // NOLINT: implicit so that callers pass a lambda directly
-      : object_(&test), call_([](const void* f, std::string_view block) { return (*static_cast<const F*>(f))(block); }) {}
+      : object_(&test),
+        call_([](const void* f, std::string_view block) { return (*static_cast<const F*>(f))(block); }) {}
 
   bool operator()(std::string_view block) const { return call_(object_, block); }
 

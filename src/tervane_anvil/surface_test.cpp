@@ -1,8 +1,8 @@
 #include "tervane_anvil/surface.hpp"
 
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "tervane_anvil/testing/region_writer.hpp"
 
@@ -63,8 +63,8 @@ TEST(Surface, WaterDepthIsMeasuredFromTheTopWater) {
 }
 
 TEST(Surface, SeeThroughBlocksAndAirKindsArePassed) {
-  Chunk chunk = column_chunk({{70, "minecraft:glass"}, {69, "minecraft:cave_air"}, {68, "minecraft:void_air"},
-                              {67, "minecraft:stone"}});
+  Chunk chunk = column_chunk(
+      {{70, "minecraft:glass"}, {69, "minecraft:cave_air"}, {68, "minecraft:void_air"}, {67, "minecraft:stone"}});
   auto glass_is_clear = [](std::string_view b) { return b == "minecraft:glass"; };
   EXPECT_EQ(surface::column(chunk, 0, 0, 100, false, glass_is_clear)->block, "minecraft:stone");
   EXPECT_EQ(surface::column(chunk, 0, 0, 100, false, solid)->y, 70);

@@ -4,8 +4,7 @@ namespace tervane_core {
 namespace clock {
 
 std::uint64_t seconds_since_epoch(std::chrono::system_clock::time_point time) noexcept {
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
   // duration_cast truncates toward zero, so -0.5 s becomes 0 as well.
   return seconds <= 0 ? 0 : static_cast<std::uint64_t>(seconds);
 }
@@ -18,9 +17,7 @@ namespace {
 
 class SystemClock final : public Clock {
  public:
-  std::chrono::system_clock::time_point wall_time() const noexcept override {
-    return std::chrono::system_clock::now();
-  }
+  std::chrono::system_clock::time_point wall_time() const noexcept override { return std::chrono::system_clock::now(); }
 };
 
 }  // namespace

@@ -39,12 +39,9 @@ class ManualClock final : public Clock {
       : ticks_(start.time_since_epoch().count()) {}
 
   std::chrono::system_clock::time_point wall_time() const noexcept override {
-    return std::chrono::system_clock::time_point(
-        std::chrono::system_clock::duration(ticks_.load()));
+    return std::chrono::system_clock::time_point(std::chrono::system_clock::duration(ticks_.load()));
   }
-  void set(std::chrono::system_clock::time_point time) noexcept {
-    ticks_.store(time.time_since_epoch().count());
-  }
+  void set(std::chrono::system_clock::time_point time) noexcept { ticks_.store(time.time_since_epoch().count()); }
   void advance(std::chrono::system_clock::duration by) noexcept { ticks_.fetch_add(by.count()); }
 
  private:

@@ -9,8 +9,7 @@ using std::chrono::system_clock;
 using namespace std::chrono_literals;
 
 TEST(Clock, WholeSecondsSinceTheEpochAndZeroBefore) {
-  EXPECT_EQ(clock::seconds_since_epoch(system_clock::time_point(1'700'000'000s + 999ms)),
-            1'700'000'000u);
+  EXPECT_EQ(clock::seconds_since_epoch(system_clock::time_point(1'700'000'000s + 999ms)), 1'700'000'000u);
   EXPECT_EQ(clock::seconds_since_epoch(system_clock::time_point(0s)), 0u);
   EXPECT_EQ(clock::seconds_since_epoch(system_clock::time_point(-500ms)), 0u);
   EXPECT_EQ(clock::seconds_since_epoch(system_clock::time_point(-86400s * 365)), 0u);

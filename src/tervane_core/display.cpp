@@ -1,8 +1,8 @@
 #include "tervane_core/display.hpp"
 
-#include <fmt/format.h>
-
 #include <cstdint>
+
+#include <fmt/format.h>
 
 #include "tervane_text/utf8.hpp"
 

@@ -22,13 +22,12 @@ std::string ServiceError::wrapped_sentence(Kind kind, std::string text) {
   return text;
 }
 
-ServiceError::ServiceError(std::error_code code) : ServiceError(Kind::Io, code.message()) {
-  code_ = code;
-}
+ServiceError::ServiceError(std::error_code code) : ServiceError(Kind::Io, code.message()) { code_ = code; }
 
 ServiceError::ServiceError(const tervane_transfer::TransferError& error)
     : ServiceError(error.kind() == tervane_transfer::TransferError::Kind::Cancelled ? cancelled()
-                                                                                   : install_failed(error.message())) {}
+                                                                                    : install_failed(error.message())) {
+}
 
 ServiceError ServiceError::unreachable(std::string detail) {
   ServiceError e(Kind::Unreachable, fmt::format("could not reach the service: {}", detail));
@@ -36,20 +35,16 @@ ServiceError ServiceError::unreachable(std::string detail) {
   return e;
 }
 
-ServiceError ServiceError::no_content_source() {
-  return {Kind::NoContentSource, "no content source is available"};
-}
+ServiceError ServiceError::no_content_source() { return {Kind::NoContentSource, "no content source is available"}; }
 
 ServiceError ServiceError::unreadable_ids(Catalogue catalogue) {
-  ServiceError e(Kind::UnreadableIds,
-                 fmt::format("no enabled content source reads {} IDs", catalogue_name(catalogue)));
+  ServiceError e(Kind::UnreadableIds, fmt::format("no enabled content source reads {} IDs", catalogue_name(catalogue)));
   e.detail_ = catalogue_name(catalogue);
   return e;
 }
 
 ServiceError ServiceError::manual_download(std::string name, std::optional<std::string> page) {
-  ServiceError e(Kind::ManualDownload,
-                 fmt::format("{} can only be downloaded on its source's website", name));
+  ServiceError e(Kind::ManualDownload, fmt::format("{} can only be downloaded on its source's website", name));
   e.detail_ = std::move(name);
   e.page_ = std::move(page);
   return e;
@@ -62,15 +57,13 @@ ServiceError ServiceError::no_instance(std::string id) {
 }
 
 ServiceError ServiceError::game_folder_missing(std::filesystem::path folder) {
-  ServiceError e(Kind::GameFolderMissing,
-                 fmt::format("the game's folder is missing: {}", display(folder)));
+  ServiceError e(Kind::GameFolderMissing, fmt::format("the game's folder is missing: {}", display(folder)));
   e.path_ = std::move(folder);
   return e;
 }
 
 ServiceError ServiceError::instance_busy(std::string id) {
-  ServiceError e(Kind::InstanceBusy,
-                 fmt::format("instance {} has an operation in progress", quoted(id)));
+  ServiceError e(Kind::InstanceBusy, fmt::format("instance {} has an operation in progress", quoted(id)));
   e.detail_ = std::move(id);
   return e;
 }
@@ -82,17 +75,14 @@ ServiceError ServiceError::world_open(std::string world) {
 }
 
 ServiceError ServiceError::data_in_use(std::filesystem::path root) {
-  ServiceError e(Kind::DataInUse,
-                 fmt::format("launcher data at {} is already in use; close the other launcher "
-                             "and retry",
-                             display(root)));
+  ServiceError e(Kind::DataInUse, fmt::format("launcher data at {} is already in use; close the other launcher "
+                                              "and retry",
+                                              display(root)));
   e.path_ = std::move(root);
   return e;
 }
 
-ServiceError ServiceError::no_fitting_version() {
-  return {Kind::NoFittingVersion, "no version fits this instance"};
-}
+ServiceError ServiceError::no_fitting_version() { return {Kind::NoFittingVersion, "no version fits this instance"}; }
 
 ServiceError ServiceError::install_failed(std::string detail) {
   ServiceError e(Kind::InstallFailed, fmt::format("install failed: {}", detail));
@@ -102,13 +92,10 @@ ServiceError ServiceError::install_failed(std::string detail) {
 
 ServiceError ServiceError::cancelled() { return {Kind::Cancelled, "operation was cancelled"}; }
 
-ServiceError ServiceError::no_account() {
-  return {Kind::NoAccount, "add an account before starting the game"};
-}
+ServiceError ServiceError::no_account() { return {Kind::NoAccount, "add an account before starting the game"}; }
 
 ServiceError ServiceError::sign_in_again(std::string account_name) {
-  ServiceError e(Kind::SignInAgain,
-                 fmt::format("the Microsoft account {} must sign in again", account_name));
+  ServiceError e(Kind::SignInAgain, fmt::format("the Microsoft account {} must sign in again", account_name));
   e.detail_ = std::move(account_name);
   return e;
 }

@@ -1,8 +1,8 @@
 #include "tervane_core/error.hpp"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/display.hpp"
 #include "tervane_text/format.hpp"
@@ -38,13 +38,10 @@ TEST(ServiceError, SentencesOfThePlainKinds) {
   const Case cases[] = {
       {ServiceError::unreachable("timed out"), "could not reach the service: timed out"},
       {ServiceError::no_content_source(), "no content source is available"},
-      {ServiceError::unreadable_ids(Catalogue::CurseForge),
-       "no enabled content source reads CurseForge IDs"},
-      {ServiceError::manual_download("OptiFine"),
-       "OptiFine can only be downloaded on its source's website"},
+      {ServiceError::unreadable_ids(Catalogue::CurseForge), "no enabled content source reads CurseForge IDs"},
+      {ServiceError::manual_download("OptiFine"), "OptiFine can only be downloaded on its source's website"},
       {ServiceError::no_instance("say \"hi\""), R"(no instance "say \"hi\"")"},
-      {ServiceError::game_folder_missing("/d/profiles/a/game"),
-       "the game's folder is missing: /d/profiles/a/game"},
+      {ServiceError::game_folder_missing("/d/profiles/a/game"), "the game's folder is missing: /d/profiles/a/game"},
       {ServiceError::instance_busy("a\\b"), R"(instance "a\\b" has an operation in progress)"},
       {ServiceError::world_open("New\nWorld"), R"(the running game has world "New\nWorld" open)"},
       {ServiceError::data_in_use("/data"),
@@ -91,24 +88,20 @@ TEST(ServiceError, ADownloadFailureConvertsByItsKind) {
     return std::unexpected(TransferError::file_system("write", "/data/a.jar", "No space left on device"));
   }();
   EXPECT_EQ(failed.error().kind(), ServiceError::Kind::InstallFailed);
-  EXPECT_EQ(failed.error().message(),
-            "install failed: " +
-                TransferError::file_system("write", "/data/a.jar", "No space left on device").message());
+  EXPECT_EQ(
+      failed.error().message(),
+      "install failed: " + TransferError::file_system("write", "/data/a.jar", "No space left on device").message());
 }
 
 TEST(ServiceError, ConvertsOutsideFailuresByFixedRules) {
-  EXPECT_EQ(ServiceError::from_install_step(true, "transfer was cancelled").message(),
-            "operation was cancelled");
-  EXPECT_EQ(ServiceError::from_install_step(false, "checksum mismatch").message(),
-            "install failed: checksum mismatch");
+  EXPECT_EQ(ServiceError::from_install_step(true, "transfer was cancelled").message(), "operation was cancelled");
+  EXPECT_EQ(ServiceError::from_install_step(false, "checksum mismatch").message(), "install failed: checksum mismatch");
   EXPECT_EQ(ServiceError::from_discovery(true, "no content source is available").kind(),
             ServiceError::Kind::NoContentSource);
-  EXPECT_EQ(ServiceError::from_discovery(false, "the content source's answer cannot be used: x")
-                .message(),
+  EXPECT_EQ(ServiceError::from_discovery(false, "the content source's answer cannot be used: x").message(),
             "could not reach the service: the content source's answer cannot be used: x");
 
-  EXPECT_EQ(ServiceError::from_exception(std::make_exception_ptr(std::runtime_error("bad index")))
-                .message(),
+  EXPECT_EQ(ServiceError::from_exception(std::make_exception_ptr(std::runtime_error("bad index"))).message(),
             "the work stopped unexpectedly: bad index");
   EXPECT_EQ(ServiceError::from_exception(std::make_exception_ptr(std::string("owned"))).message(),
             "the work stopped unexpectedly: owned");

@@ -1,9 +1,9 @@
 #include "tervane_core/random.hpp"
 
+#include <cstring>
+
 #include <openssl/err.h>
 #include <openssl/rand.h>
-
-#include <cstring>
 
 namespace tervane_core {
 namespace {

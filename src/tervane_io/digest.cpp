@@ -4,12 +4,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
+
+#include <openssl/evp.h>
 
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/hex.hpp"

@@ -1,9 +1,9 @@
 #include "tervane_io/digest.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tervane_io/hex.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -20,7 +20,8 @@ TEST(Digest, matches_published_vectors_of_every_kind) {
       {DigestKind::Sha1, "a9993e364706816aba3e25717850c26c9cd0d89d"},
       {DigestKind::Sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {DigestKind::Sha512,
-       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80"
+       "e2a9ac94fa54ca49f"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(digest_hex(c.kind, std::string_view("abc")), c.hex);

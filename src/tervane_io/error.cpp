@@ -6,9 +6,7 @@ namespace tervane_io {
 
 std::string Error::reason() const { return detail.empty() ? code.message() : detail; }
 
-std::string Error::message() const {
-  return "failed to " + operation + " " + path.string() + ": " + reason();
-}
+std::string Error::message() const { return "failed to " + operation + " " + path.string() + ": " + reason(); }
 
 std::error_code last_error() noexcept { return {errno, std::generic_category()}; }
 

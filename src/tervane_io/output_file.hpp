@@ -28,7 +28,8 @@ class OutputFile {
   ~OutputFile();
 
   // Creates missing parent folders; truncates when `truncate`. Mode 0666 before the umask.
-  [[nodiscard]] static std::expected<OutputFile, std::error_code> open(const std::filesystem::path& path, bool truncate);
+  [[nodiscard]] static std::expected<OutputFile, std::error_code> open(const std::filesystem::path& path,
+                                                                       bool truncate);
 
   bool is_open() const { return fd_ >= 0; }
   int descriptor() const { return fd_; }

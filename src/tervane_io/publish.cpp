@@ -47,8 +47,8 @@ std::expected<TemporaryFile, Error> create_temporary_sibling(const fs::path& des
     if (created.error() == std::errc::file_exists) continue;
     return std::unexpected(Error{"create temporary file", path, created.error(), {}});
   }
-  return std::unexpected(Error{"create unique temporary file", destination, std::make_error_code(std::errc::file_exists),
-                               "temporary name space exhausted"});
+  return std::unexpected(Error{"create unique temporary file", destination,
+                               std::make_error_code(std::errc::file_exists), "temporary name space exhausted"});
 }
 
 std::expected<void, Error> publish(const fs::path& temporary, const fs::path& destination,

@@ -1,10 +1,10 @@
 #include "tervane_io/publish.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -21,8 +21,8 @@ std::string contents(const fs::path& file) {
 TEST(Publish, write_and_publish_replaces_the_destination_whole_with_every_flush_choice) {
   tervane_testkit::TempDir dir;
   const auto target = dir.write("deep/doc.json", "old");
-  for (const auto& options : {PublishOptions{}, durable,
-                              PublishOptions{.flush_data = true, .flush_folder = FolderFlush::Required}}) {
+  for (const auto& options :
+       {PublishOptions{}, durable, PublishOptions{.flush_data = true, .flush_folder = FolderFlush::Required}}) {
     ASSERT_TRUE(write_and_publish(target, std::string_view("new"), dir.path() / "deep/doc.json.tmp", options));
     EXPECT_EQ(contents(target), "new");
     EXPECT_FALSE(fs::exists(dir.path() / "deep/doc.json.tmp"));

@@ -125,16 +125,26 @@ void write_path(Writer& out, const std::filesystem::path& path);
 
 template <class T>
 constexpr std::string_view integer_name() {
-  if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
-  else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
-  else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
-  else if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
-  else if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
-  else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
-  else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
-  else if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
-  else if constexpr (std::is_unsigned_v<T>) return sizeof(T) == 8 ? "u64" : "u32";
-  else return sizeof(T) == 8 ? "i64" : "i32";
+  if constexpr (std::is_same_v<T, std::uint8_t>)
+    return "u8";
+  else if constexpr (std::is_same_v<T, std::uint16_t>)
+    return "u16";
+  else if constexpr (std::is_same_v<T, std::uint32_t>)
+    return "u32";
+  else if constexpr (std::is_same_v<T, std::uint64_t>)
+    return "u64";
+  else if constexpr (std::is_same_v<T, std::int8_t>)
+    return "i8";
+  else if constexpr (std::is_same_v<T, std::int16_t>)
+    return "i16";
+  else if constexpr (std::is_same_v<T, std::int32_t>)
+    return "i32";
+  else if constexpr (std::is_same_v<T, std::int64_t>)
+    return "i64";
+  else if constexpr (std::is_unsigned_v<T>)
+    return sizeof(T) == 8 ? "u64" : "u32";
+  else
+    return sizeof(T) == 8 ? "i64" : "i32";
 }
 }  // namespace detail
 
@@ -162,8 +172,10 @@ struct Codec<T> {
     }
   }
   static void write(Writer& out, T value) {
-    if constexpr (std::is_unsigned_v<T>) out.unsigned_integer(value);
-    else out.signed_integer(value);
+    if constexpr (std::is_unsigned_v<T>)
+      out.unsigned_integer(value);
+    else
+      out.signed_integer(value);
   }
 };
 
@@ -201,8 +213,10 @@ struct Codec<std::optional<T>> {
     Codec<T>::read(in, out.emplace());
   }
   static void write(Writer& out, const std::optional<T>& value) {
-    if (value) Codec<T>::write(out, *value);
-    else out.null();
+    if (value)
+      Codec<T>::write(out, *value);
+    else
+      out.null();
   }
 };
 

@@ -1,8 +1,8 @@
 #include "tervane_json/error.hpp"
 
-#include "tervane_text/format.hpp"
-
 #include <utility>
+
+#include "tervane_text/format.hpp"
 
 namespace tervane_json {
 

@@ -108,7 +108,8 @@ template <class T>
 template <class T>
 [[nodiscard]] std::expected<std::string, JsonError> write_pretty(const T& value) {
   std::string text;
-  if (auto error = detail::write_text(&value, &detail::write_any<T>, true, text)) return std::unexpected(std::move(*error));
+  if (auto error = detail::write_text(&value, &detail::write_any<T>, true, text))
+    return std::unexpected(std::move(*error));
   return text;
 }
 
@@ -116,7 +117,8 @@ template <class T>
 template <class T>
 [[nodiscard]] std::expected<std::string, JsonError> write_compact(const T& value) {
   std::string text;
-  if (auto error = detail::write_text(&value, &detail::write_any<T>, false, text)) return std::unexpected(std::move(*error));
+  if (auto error = detail::write_text(&value, &detail::write_any<T>, false, text))
+    return std::unexpected(std::move(*error));
   return text;
 }
 
@@ -140,8 +142,10 @@ template <class T>
 Lines<T> read_lines(std::string_view text) {
   Lines<T> lines;
   for (std::string_view line : detail::split_lines(text)) {
-    if (auto record = read<T>(line)) lines.records.push_back(std::move(*record));
-    else ++lines.unreadable;
+    if (auto record = read<T>(line))
+      lines.records.push_back(std::move(*record));
+    else
+      ++lines.unreadable;
   }
   return lines;
 }

@@ -47,7 +47,9 @@ struct RawCatalog {
 };
 
 Record<RawLatest> json_record(Tag<RawLatest>) {
-  return Record<RawLatest>("struct RawLatest").field("release", &RawLatest::release).field("snapshot", &RawLatest::snapshot);
+  return Record<RawLatest>("struct RawLatest")
+      .field("release", &RawLatest::release)
+      .field("snapshot", &RawLatest::snapshot);
 }
 Record<RawEntry> json_record(Tag<RawEntry>) {
   return Record<RawEntry>("struct RawEntry")
@@ -78,8 +80,10 @@ const std::string& asset_index_text() {
     std::string t = "{\n  \"objects\": {\n";
     for (int i = 0; i < 4000; ++i) {
       if (i) t += ",\n";
-      t += fmt::format("    \"minecraft/sounds/block/thing_{}/variant_{}.ogg\": {{\n      \"hash\": \"{}\",\n      \"size\": {}\n    }}",
-                       i / 7, i, hex(static_cast<std::uint64_t>(i)), 1000 + i * 37);
+      t += fmt::format(
+          "    \"minecraft/sounds/block/thing_{}/variant_{}.ogg\": {{\n      \"hash\": \"{}\",\n      \"size\": {}\n   "
+          " }}",
+          i / 7, i, hex(static_cast<std::uint64_t>(i)), 1000 + i * 37);
     }
     t += "\n  }\n}";
     return t;
@@ -95,8 +99,8 @@ const std::string& catalogue_text() {
       t += fmt::format(
           R"({{"id": "1.{}.{}", "type": "{}", "url": "https://piston-meta.mojang.com/v1/packages/{}/1.{}.{}.json", )"
           R"("time": "2024-12-03T10:{:02}:{:02}+00:00", "releaseTime": "2024-12-03T10:12:57+00:00", "sha1": "{}", "complianceLevel": 1}})",
-          i / 10, i % 10, i % 3 ? "snapshot" : "release", hex(static_cast<std::uint64_t>(i) + 7), i / 10, i % 10, i % 60,
-          (i * 7) % 60, hex(static_cast<std::uint64_t>(i)));
+          i / 10, i % 10, i % 3 ? "snapshot" : "release", hex(static_cast<std::uint64_t>(i) + 7), i / 10, i % 10,
+          i % 60, (i * 7) % 60, hex(static_cast<std::uint64_t>(i)));
     }
     t += "]}";
     return t;

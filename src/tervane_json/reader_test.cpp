@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SyntaxCase{"{\"a\":1", "EOF while parsing an object at line 1 column 6"},
                       SyntaxCase{"\"abc", "EOF while parsing a string at line 1 column 4"},
                       SyntaxCase{"\"a\\qb\"", "invalid escape at line 1 column 4"},
-                      SyntaxCase{"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+                      SyntaxCase{"\"a\tb\"",
+                                 "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
                       SyntaxCase{"\"\xFF\"", "invalid unicode code point at line 1 column 2"},
                       SyntaxCase{"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
                       SyntaxCase{"01", "invalid number at line 1 column 2"},
@@ -125,8 +126,9 @@ TEST(JsonReader, big_objects_with_repeated_keys_keep_first_place_and_last_value)
 TEST(JsonWriter, pretty_and_compact_forms_of_values) {
   auto value = parse(R"({"b":[],"a":{},"c":[1,{"d":"é\n"}],"e":null})");
   ASSERT_TRUE(value.has_value());
-  EXPECT_EQ(*write_pretty(*value),
-            "{\n  \"b\": [],\n  \"a\": {},\n  \"c\": [\n    1,\n    {\n      \"d\": \"é\\n\"\n    }\n  ],\n  \"e\": null\n}");
+  EXPECT_EQ(
+      *write_pretty(*value),
+      "{\n  \"b\": [],\n  \"a\": {},\n  \"c\": [\n    1,\n    {\n      \"d\": \"é\\n\"\n    }\n  ],\n  \"e\": null\n}");
   EXPECT_EQ(*write_compact(*value), R"({"b":[],"a":{},"c":[1,{"d":"é\n"}],"e":null})");
   EXPECT_EQ(*write_compact(std::string("\x01\x1f\x7f")), "\"\\u0001\\u001f\x7f\"");
 }

@@ -62,8 +62,10 @@ Plan plan_of(const RecordTable& table, const FieldDesc& field, const char* base)
 
 void write_field(Writer& out, const FieldDesc& field, Plan plan, const char* base) {
   out.key(field.key);
-  if (plan == Plan::WriteNull) out.null();
-  else field.write(out, base + field.offset);
+  if (plan == Plan::WriteNull)
+    out.null();
+  else
+    field.write(out, base + field.offset);
 }
 
 struct RestContext {

@@ -110,8 +110,8 @@ struct FieldDesc {
   bool optional = false;
   void (*read)(Reader&, void*) = nullptr;
   void (*write)(Writer&, const void*) = nullptr;
-  bool (*absent)(const void*) = nullptr;         // optional without a value
-  bool (*empty)(const void*) = nullptr;          // list or map without elements
+  bool (*absent)(const void*) = nullptr;  // optional without a value
+  bool (*empty)(const void*) = nullptr;   // list or map without elements
   bool (*equal)(const void*, const void*) = nullptr;
   void (*assign)(void*, const void*) = nullptr;  // copy of the initial value
 };
@@ -121,8 +121,8 @@ struct RestDesc {
   RestPlace place = RestPlace::Last;
   void (*insert)(Reader&, void* map, std::string&& key) = nullptr;
   // Writes every entry whose key `skip` rejects not; `skip` may write in its place instead.
-  void (*write)(Writer&, const void* map, const void* context, bool (*replace)(Writer&, std::string_view, const void*)) =
-      nullptr;
+  void (*write)(Writer&, const void* map, const void* context,
+                bool (*replace)(Writer&, std::string_view, const void*)) = nullptr;
   bool (*contains)(const void* map, std::string_view key) = nullptr;
 };
 
@@ -270,7 +270,9 @@ class Record {
 };
 
 template <class T>
-concept IsRecord = requires { { json_record(Tag<T>{}) } -> std::same_as<Record<T>>; };
+concept IsRecord = requires {
+  { json_record(Tag<T>{}) } -> std::same_as<Record<T>>;
+};
 
 template <class T>
 const detail::RecordTable& record_table() {
@@ -311,7 +313,9 @@ class Enumeration {
 };
 
 template <class E>
-concept IsEnumeration = std::is_enum_v<E> && requires { { json_enum(Tag<E>{}) } -> std::same_as<Enumeration<E>>; };
+concept IsEnumeration = std::is_enum_v<E> && requires {
+  { json_enum(Tag<E>{}) } -> std::same_as<Enumeration<E>>;
+};
 
 template <class E>
   requires IsEnumeration<E>

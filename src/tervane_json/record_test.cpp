@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "invalid type: sequence, expected struct LibraryDependency at line 1 column 15"},
         ReadCase{"rule_capital_action", R"({"libraries": [{"name": "a:b:1", "rules": [{"action": "Allow"}]}]})",
                  "unknown variant `Allow`, expected `allow` or `disallow` at line 1 column 61"},
-        ReadCase{"rule_object_action", R"({"libraries": [{"name": "a:b:1", "rules": [{"action": {"disallow": null}}]}]})",
-                 ""},
+        ReadCase{"rule_object_action",
+                 R"({"libraries": [{"name": "a:b:1", "rules": [{"action": {"disallow": null}}]}]})", ""},
         ReadCase{"rule_positional", R"({"libraries": [{"name": "a:b:1", "rules": [["disallow"], []]}]})", ""},
         ReadCase{"rule_action_array", R"({"libraries": [{"name": "a:b:1", "rules": [{"action": []}]}]})",
                  "invalid type: sequence, expected enum RuleDecision at line 1 column 54"},
@@ -327,7 +327,8 @@ TEST(RecordReading, positional_form_needs_every_field_without_a_default) {
   EXPECT_EQ((*six)[1].id, "2");
   auto short_entry = read<RawEntry>(R"(["1.0", null])");
   ASSERT_FALSE(short_entry.has_value());
-  EXPECT_EQ(short_entry.error().message(), "invalid length 2, expected struct RawEntry with 3 elements at line 1 column 13");
+  EXPECT_EQ(short_entry.error().message(),
+            "invalid length 2, expected struct RawEntry with 3 elements at line 1 column 13");
   auto empty = read<RawEntry>("[]");
   ASSERT_FALSE(empty.has_value());
   EXPECT_EQ(empty.error().reason(), "invalid length 0, expected struct RawEntry with 3 elements");
@@ -377,7 +378,8 @@ enum class Source { OfficialOnly, OfficialFirst, MirrorFirst };
 
 Enumeration<Source> json_enum(Tag<Source>) {
   return {"enum DownloadSourcePreference",
-          {{Source::OfficialOnly, "official_only"}, {Source::OfficialFirst, "official_first"},
+          {{Source::OfficialOnly, "official_only"},
+           {Source::OfficialFirst, "official_first"},
            {Source::MirrorFirst, "mirror_first"}}};
 }
 

@@ -11,21 +11,15 @@ using Tree = nlohmann::ordered_json;
 Kind ValueRef::kind() const {
   switch (node_->type()) {
     case Tree::value_t::null:
-    case Tree::value_t::discarded:
-      return Kind::Null;
-    case Tree::value_t::boolean:
-      return Kind::Bool;
+    case Tree::value_t::discarded: return Kind::Null;
+    case Tree::value_t::boolean: return Kind::Bool;
     case Tree::value_t::number_integer:
     case Tree::value_t::number_unsigned:
-    case Tree::value_t::number_float:
-      return Kind::Number;
+    case Tree::value_t::number_float: return Kind::Number;
     case Tree::value_t::string:
-    case Tree::value_t::binary:
-      return Kind::String;
-    case Tree::value_t::array:
-      return Kind::Array;
-    case Tree::value_t::object:
-      return Kind::Object;
+    case Tree::value_t::binary: return Kind::String;
+    case Tree::value_t::array: return Kind::Array;
+    case Tree::value_t::object: return Kind::Object;
   }
   return Kind::Null;
 }
@@ -101,9 +95,7 @@ std::optional<ValueRef> ValueRef::find(std::string_view key) const {
 
 Value ValueRef::to_value() const { return Value(*node_); }
 
-std::string ValueRef::dump() const {
-  return node_->dump(-1, ' ', false, Tree::error_handler_t::replace);
-}
+std::string ValueRef::dump() const { return node_->dump(-1, ' ', false, Tree::error_handler_t::replace); }
 
 bool operator==(ValueRef a, ValueRef b) { return *a.node_ == *b.node_; }
 

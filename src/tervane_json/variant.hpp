@@ -70,7 +70,9 @@ class Variant {
 };
 
 template <class V>
-concept IsVariant = requires { { json_variant(Tag<V>{}) } -> std::same_as<Variant<V>>; };
+concept IsVariant = requires {
+  { json_variant(Tag<V>{}) } -> std::same_as<Variant<V>>;
+};
 
 template <class V>
   requires IsVariant<V>

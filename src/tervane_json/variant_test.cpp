@@ -50,7 +50,8 @@ Record<InstallJava> json_record(Tag<InstallJava>) {
 using RetryAction = std::variant<RestoreBackup, InstallJava>;
 
 Variant<RetryAction> json_variant(Tag<RetryAction>) {
-  return Variant<RetryAction>::tagged("action", "internally tagged enum RetryAction", {"restore_backup", "install_java"});
+  return Variant<RetryAction>::tagged("action", "internally tagged enum RetryAction",
+                                      {"restore_backup", "install_java"});
 }
 
 TEST(TaggedVariant, reads_the_tag_wherever_it_stands_and_writes_it_first) {
@@ -153,8 +154,10 @@ void json_read(Tag<Line>, Reader& in, Line& out) {
 void json_write(Writer& out, const Line& line) {
   out.begin_object();
   out.key("label");
-  if (auto* text = std::get_if<std::string>(&line.label)) out.string(*text);
-  else Codec<TypedLabel>::write(out, std::get<TypedLabel>(line.label));
+  if (auto* text = std::get_if<std::string>(&line.label))
+    out.string(*text);
+  else
+    Codec<TypedLabel>::write(out, std::get<TypedLabel>(line.label));
   out.end_object();
 }
 

@@ -1,14 +1,12 @@
 #include "tervane_minecraft/artifact.hpp"
 
-#include "tervane_text/format.hpp"
-
 #include <vector>
+
+#include "tervane_text/format.hpp"
 
 namespace tervane_minecraft {
 
-std::string CoordinateError::message() const {
-  return fmt::format("invalid package coordinate: {}", text);
-}
+std::string CoordinateError::message() const { return fmt::format("invalid package coordinate: {}", text); }
 
 std::expected<PackageCoordinate, CoordinateError> PackageCoordinate::from_str(std::string_view text) {
   const auto fail = [&] { return std::unexpected(CoordinateError{std::string(text)}); };

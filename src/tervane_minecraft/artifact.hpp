@@ -7,12 +7,12 @@
 // through `join_relative`, which refuses paths that would leave the folder.
 #pragma once
 
-#include "tervane_json/codec.hpp"
-
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "tervane_json/codec.hpp"
 
 namespace tervane_minecraft {
 

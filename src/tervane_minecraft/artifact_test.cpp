@@ -1,9 +1,9 @@
 #include "tervane_minecraft/artifact.hpp"
 
+#include <gtest/gtest.h>
+
 #include "tervane_json/json.hpp"
 #include "tervane_text/format.hpp"
-
-#include <gtest/gtest.h>
 
 namespace tervane_minecraft {
 namespace {
@@ -20,8 +20,8 @@ TEST(PackageCoordinate, parses_prints_and_derives_paths) {
        "net/minecraft/launchwrapper/1.12/launchwrapper-1.12.jar"},
       {"org.lwjgl:lwjgl:3.3.1:natives-osx", "org.lwjgl:lwjgl:3.3.1:natives-osx", "lwjgl-3.3.1-natives-osx.jar",
        "org/lwjgl/lwjgl/3.3.1/lwjgl-3.3.1-natives-osx.jar"},
-      {"org.lwjgl:lwjgl:3.3.1:natives-osx@zip", "org.lwjgl:lwjgl:3.3.1:natives-osx@zip",
-       "lwjgl-3.3.1-natives-osx.zip", "org/lwjgl/lwjgl/3.3.1/lwjgl-3.3.1-natives-osx.zip"},
+      {"org.lwjgl:lwjgl:3.3.1:natives-osx@zip", "org.lwjgl:lwjgl:3.3.1:natives-osx@zip", "lwjgl-3.3.1-natives-osx.zip",
+       "org/lwjgl/lwjgl/3.3.1/lwjgl-3.3.1-natives-osx.zip"},
       {"a.b:c:1@jar", "a.b:c:1", "c-1.jar", "a/b/c/1/c-1.jar"},
       {"plain:artifact:2.0", "plain:artifact:2.0", "artifact-2.0.jar", "plain/artifact/2.0/artifact-2.0.jar"},
       {"g:a b:1.0 beta", "g:a b:1.0 beta", "a b-1.0 beta.jar", "g/a b/1.0 beta/a b-1.0 beta.jar"},

@@ -1,12 +1,12 @@
 #include "tervane_minecraft/catalog.hpp"
 
+#include <algorithm>
+#include <set>
+
+#include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
-#include "tervane_json/json.hpp"
-
-#include <algorithm>
-#include <set>
 
 namespace tervane_minecraft {
 namespace {
@@ -81,7 +81,8 @@ std::expected<VersionCatalog, CatalogError> VersionCatalog::decode_json(std::str
     CatalogEntry cleaned;
     cleaned.id = std::move(*entry.id);
     cleaned.release_time = entry.release_time ? std::move(*entry.release_time)
-                                              : entry.time ? std::move(*entry.time) : std::string();
+                           : entry.time       ? std::move(*entry.time)
+                                              : std::string();
     cleaned.url = std::move(*entry.url);
     cleaned.sha1 = std::move(entry.sha1);
     cleaned.kind = kind_of(entry.type);

@@ -8,13 +8,13 @@
 // partly damaged catalogue still offers what it can.
 #pragma once
 
-#include "tervane_json/record.hpp"
-
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tervane_json/record.hpp"
 
 namespace tervane_minecraft {
 

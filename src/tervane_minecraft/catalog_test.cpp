@@ -1,8 +1,8 @@
 #include "tervane_minecraft/catalog.hpp"
 
-#include "tervane_text/format.hpp"
-
 #include <gtest/gtest.h>
+
+#include "tervane_text/format.hpp"
 
 namespace tervane_minecraft {
 namespace {

@@ -1,12 +1,12 @@
 #include "tervane_minecraft/environment.hpp"
 
-#include "tervane_text/characters.hpp"
-#include "tervane_text/utf8.hpp"
+#include <algorithm>
+#include <array>
 
 #include <re2/re2.h>
 
-#include <algorithm>
-#include <array>
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_minecraft {
 namespace {
@@ -25,8 +25,7 @@ constexpr std::array<std::string_view, 1> kLinuxNames{"linux"};
 constexpr std::array<std::string_view, 2> kBsdNames{"bsd", "linux"};
 
 bool is_family_alias(std::string_view lowered) {
-  return listed(kWindowsNames, lowered) || listed(kOsxNames, lowered) ||
-         listed(kBsdNames, lowered);
+  return listed(kWindowsNames, lowered) || listed(kOsxNames, lowered) || listed(kBsdNames, lowered);
 }
 
 constexpr std::array<std::string_view, 6> kX86Names{"32", "x86", "i386", "i486", "i586", "i686"};
@@ -35,8 +34,8 @@ constexpr std::array<std::string_view, 4> kArm32Names{"arm", "arm32", "armv7", "
 constexpr std::array<std::string_view, 2> kArm64Names{"arm64", "aarch64"};
 
 bool is_architecture_alias(std::string_view lowered) {
-  return listed(kX86Names, lowered) || listed(kX86_64Names, lowered) ||
-         listed(kArm32Names, lowered) || listed(kArm64Names, lowered);
+  return listed(kX86Names, lowered) || listed(kX86_64Names, lowered) || listed(kArm32Names, lowered) ||
+         listed(kArm64Names, lowered);
 }
 
 }  // namespace
@@ -93,8 +92,7 @@ bool MachineArchitecture::matches_name(std::string_view name) const {
     case Kind::X86_64: return listed(kX86_64Names, lowered);
     case Kind::Arm32: return listed(kArm32Names, lowered);
     case Kind::Arm64: return listed(kArm64Names, lowered);
-    case Kind::Other:
-      return !is_architecture_alias(lowered) && equals_ignoring_ascii_case(name, other_name_);
+    case Kind::Other: return !is_architecture_alias(lowered) && equals_ignoring_ascii_case(name, other_name_);
   }
   return false;
 }
@@ -134,8 +132,7 @@ bool HostProfile::applies(const CompatibilityRule& rule) const {
       const auto hyphen = name.find('-');
       if (hyphen == std::string_view::npos) {
         if (!family.matches_name(name)) return false;
-      } else if (!family.matches_name(name.substr(0, hyphen)) ||
-                 !architecture.matches_name(name.substr(hyphen + 1))) {
+      } else if (!family.matches_name(name.substr(0, hyphen)) || !architecture.matches_name(name.substr(hyphen + 1))) {
         return false;
       }
     }

@@ -10,14 +10,14 @@
 // Everything here is pure: no files, no network, no shared state.
 #pragma once
 
-#include "tervane_json/record.hpp"
-
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tervane_json/record.hpp"
 
 namespace tervane_minecraft {
 
@@ -61,9 +61,7 @@ class MachineArchitecture {
   static MachineArchitecture x86_64() { return MachineArchitecture(Kind::X86_64, {}); }
   static MachineArchitecture arm32() { return MachineArchitecture(Kind::Arm32, {}); }
   static MachineArchitecture arm64() { return MachineArchitecture(Kind::Arm64, {}); }
-  static MachineArchitecture other(std::string name) {
-    return MachineArchitecture(Kind::Other, std::move(name));
-  }
+  static MachineArchitecture other(std::string name) { return MachineArchitecture(Kind::Other, std::move(name)); }
 
   Kind kind() const { return kind_; }
   std::string_view canonical_name() const;

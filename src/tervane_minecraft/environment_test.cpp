@@ -1,8 +1,8 @@
 #include "tervane_minecraft/environment.hpp"
 
-#include "tervane_json/json.hpp"
-
 #include <gtest/gtest.h>
+
+#include "tervane_json/json.hpp"
 
 namespace tervane_minecraft {
 namespace {
@@ -83,15 +83,12 @@ TEST(HostProfile, os_names_match_family_and_architecture) {
     bool windows_x86;
   };
   const Case cases[] = {
-      {"osx", true, false, false},        {"OSX", true, false, false},
-      {"mac", true, false, false},        {"macos", true, false, false},
-      {"osx-arm64", true, false, false},  {"osx-aarch64", true, false, false},
-      {"osx-x86_64", false, false, false}, {"osx-", false, false, false},
-      {"windows", false, false, true},    {"win", false, false, true},
-      {"windows-x86", false, false, true}, {"windows-32", false, false, true},
-      {"windows-64", false, false, false}, {"linux", false, true, false},
-      {"linux-amd64", false, true, false}, {"linux-64", false, true, false},
-      {"linux-arm64", false, false, false}, {"bsd", false, false, false},
+      {"osx", true, false, false},         {"OSX", true, false, false},          {"mac", true, false, false},
+      {"macos", true, false, false},       {"osx-arm64", true, false, false},    {"osx-aarch64", true, false, false},
+      {"osx-x86_64", false, false, false}, {"osx-", false, false, false},        {"windows", false, false, true},
+      {"win", false, false, true},         {"windows-x86", false, false, true},  {"windows-32", false, false, true},
+      {"windows-64", false, false, false}, {"linux", false, true, false},        {"linux-amd64", false, true, false},
+      {"linux-64", false, true, false},    {"linux-arm64", false, false, false}, {"bsd", false, false, false},
       {"solaris", false, false, false},
   };
   for (const Case& c : cases) {
@@ -122,7 +119,7 @@ TEST(HostProfile, version_and_arch_patterns_must_match_the_whole_text) {
   struct Case {
     std::optional<std::string> version;
     std::optional<std::string> arch;
-    bool mac_arm64;  // empty OS version
+    bool mac_arm64;    // empty OS version
     bool windows_x86;  // OS version 10.0
   };
   const std::vector<Case> cases = {
@@ -176,9 +173,10 @@ TEST(CompatibilityRuleJson, reads_the_forms_documents_use) {
   EXPECT_EQ(rule_from(R"({"os": {"name": "osx"}})"), os_rule(RuleDecision::allow, "osx"));
   EXPECT_EQ(rule_from(R"({"action": {"disallow": null}})").action, RuleDecision::disallow);
   EXPECT_EQ(rule_from(R"(["disallow"])"), (CompatibilityRule{RuleDecision::disallow, std::nullopt, {}}));
-  EXPECT_EQ(rule_from(R"(["allow", ["linux"], {"is_demo_user": true}])"),
-            (CompatibilityRule{RuleDecision::allow, PlatformRequirement{"linux", std::nullopt, std::nullopt},
-                               {{"is_demo_user", true}}}));
+  EXPECT_EQ(
+      rule_from(R"(["allow", ["linux"], {"is_demo_user": true}])"),
+      (CompatibilityRule{
+          RuleDecision::allow, PlatformRequirement{"linux", std::nullopt, std::nullopt}, {{"is_demo_user", true}}}));
 }
 
 TEST(CompatibilityRuleJson, refuses_wrong_actions_and_types) {

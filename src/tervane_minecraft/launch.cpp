@@ -1,10 +1,10 @@
 #include "tervane_minecraft/launch.hpp"
 
+#include <algorithm>
+
 #include "tervane_text/characters.hpp"
 #include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
-
-#include <algorithm>
 
 namespace tervane_minecraft {
 namespace {
@@ -61,7 +61,9 @@ LaunchContext LaunchContext::with_library_repository(std::string base) && {
 
 std::expected<std::filesystem::path, LaunchError> join_relative(const std::filesystem::path& root,
                                                                 std::string_view relative) {
-  const auto escape = [&] { return std::unexpected(LaunchError(LaunchError::Kind::PathEscapesRoot, std::string(relative))); };
+  const auto escape = [&] {
+    return std::unexpected(LaunchError(LaunchError::Kind::PathEscapesRoot, std::string(relative)));
+  };
   if (relative.starts_with('/')) return escape();
   std::vector<std::string_view> components;
   std::size_t start = 0;

@@ -10,11 +10,6 @@
 // Everything here is pure computation over values; no file is read.
 #pragma once
 
-#include "tervane_minecraft/environment.hpp"
-#include "tervane_minecraft/launcher_identity.hpp"
-#include "tervane_minecraft/release/arguments.hpp"
-#include "tervane_minecraft/release/library.hpp"
-
 #include <expected>
 #include <filesystem>
 #include <span>
@@ -22,14 +17,19 @@
 #include <string_view>
 #include <vector>
 
+#include "tervane_minecraft/environment.hpp"
+#include "tervane_minecraft/launcher_identity.hpp"
+#include "tervane_minecraft/release/arguments.hpp"
+#include "tervane_minecraft/release/library.hpp"
+
 namespace tervane_minecraft {
 
 struct LaunchDirectories {
   std::filesystem::path libraries;  // every library path of a plan lies inside it
   std::filesystem::path versions;   // the client jar is versions/<jar>/<jar>.jar
   std::filesystem::path assets;
-  std::filesystem::path natives;    // where this launch's native archives are unpacked
-  std::filesystem::path game;       // the game's working folder
+  std::filesystem::path natives;  // where this launch's native archives are unpacked
+  std::filesystem::path game;     // the game's working folder
 
   friend bool operator==(const LaunchDirectories&, const LaunchDirectories&) = default;
 };
@@ -100,7 +100,7 @@ class LaunchContext {
 // component, and a path that names `root` itself ("", ".", "./"). Empty and interior `.`
 // components are dropped. Never touches the disk.
 [[nodiscard]] std::expected<std::filesystem::path, LaunchError> join_relative(const std::filesystem::path& root,
-                                                                std::string_view relative);
+                                                                              std::string_view relative);
 
 // True when `name` can stand as one file or folder name: not empty, not `.` or `..`, and
 // free of slashes, backslashes and zero bytes.
@@ -108,8 +108,7 @@ bool is_plain_name(std::string_view name);
 
 // Renders each template in order; the first text that still holds a placeholder fails.
 [[nodiscard]] std::expected<std::vector<std::string>, LaunchError> render_templates(
-    std::span<const release::ArgumentTemplate> templates, const HostProfile& host,
-    const release::Variables& variables);
+    std::span<const release::ArgumentTemplate> templates, const HostProfile& host, const release::Variables& variables);
 
 // Used when a release gives no JVM list: library path, launcher brand and version, class path.
 std::vector<release::ArgumentTemplate> default_jvm_arguments();

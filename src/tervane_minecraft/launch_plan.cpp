@@ -2,12 +2,12 @@
 // class path, native archives, downloads and rendered arguments of one start.
 #include "tervane_minecraft/launch_plan.hpp"
 
-#include "tervane_text/characters.hpp"
-#include "tervane_text/utf8.hpp"
-#include "tervane_minecraft/release/release_manifest.hpp"
-
 #include <set>
 #include <tuple>
+
+#include "tervane_minecraft/release/release_manifest.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_minecraft::release {
 namespace {
@@ -49,11 +49,11 @@ std::expected<void, LaunchError> check_name(std::string_view name) {
 std::expected<LaunchPlan, LaunchError> ReleaseManifest::build_launch_plan(const LaunchContext& context) const {
   using Kind = LaunchError::Kind;
   const auto fail = [](Kind kind, std::string detail) { return std::unexpected(LaunchError(kind, std::move(detail))); };
-#define TRY_LAUNCH(expr)                                         \
-  do {                                                           \
-    if (auto checked = (expr); !checked) {                       \
-      return std::unexpected(std::move(checked.error()));        \
-    }                                                            \
+#define TRY_LAUNCH(expr)                                  \
+  do {                                                    \
+    if (auto checked = (expr); !checked) {                \
+      return std::unexpected(std::move(checked.error())); \
+    }                                                     \
   } while (false)
 
   const HostProfile& host = context.host();
@@ -84,8 +84,8 @@ std::expected<LaunchPlan, LaunchError> ReleaseManifest::build_launch_plan(const 
   for (const LibraryDependency& library : libraries) {
     if (!host.allows(library.rules)) continue;
     ResolvedLibraryFile file = library.resolve_file(host, context.library_repository());
-    LibraryIdentity identity{library.name.group, library.name.artifact, library.name.classifier,
-                             library.name.extension, file.native};
+    LibraryIdentity identity{library.name.group, library.name.artifact, library.name.classifier, library.name.extension,
+                             file.native};
     if (!seen.insert(std::move(identity)).second) continue;
 
     auto path = join_relative(directories.libraries, file.path.native());

@@ -5,15 +5,15 @@
 // `java_version`, and starts `main_class` with `jvm_arguments` and `game_arguments`.
 #pragma once
 
-#include "tervane_minecraft/launch.hpp"
-#include "tervane_minecraft/release/descriptors.hpp"
-
 #include <expected>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tervane_minecraft/launch.hpp"
+#include "tervane_minecraft/release/descriptors.hpp"
 
 namespace tervane_minecraft {
 

@@ -1,12 +1,12 @@
 #include "tervane_minecraft/launch_plan.hpp"
 
-#include "tervane_minecraft/release/release_set.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tervane_minecraft/release/release_set.hpp"
 
 namespace tervane_minecraft {
 namespace {
@@ -22,7 +22,8 @@ constexpr const char* kUuid = "069a79f444e94726a5befca90e38aaf5";
 
 std::filesystem::path testdata(std::string_view name) {
   const char* root = std::getenv("TERVANE_TESTDATA");
-  const std::filesystem::path base = root ? std::filesystem::path(root) : std::filesystem::path(TERVANE_MINECRAFT_TESTDATA);
+  const std::filesystem::path base =
+      root ? std::filesystem::path(root) : std::filesystem::path(TERVANE_MINECRAFT_TESTDATA);
   return base / "testdata" / name;
 }
 
@@ -88,9 +89,15 @@ Paths download_paths(const LaunchPlan& plan) {
 }
 
 Strings modern_game_arguments(std::string_view version) {
-  return {"--username", "Steve", "--version", std::string(version), "--gameDir", "/games/survival",
-          "--assetsDir", "/data/assets", "--assetIndex", "5", "--uuid", kUuid, "--accessToken", "token",
-          "--userType", "msa", "--versionType", "release"};
+  return {"--username",    "Steve",
+          "--version",     std::string(version),
+          "--gameDir",     "/games/survival",
+          "--assetsDir",   "/data/assets",
+          "--assetIndex",  "5",
+          "--uuid",        kUuid,
+          "--accessToken", "token",
+          "--userType",    "msa",
+          "--versionType", "release"};
 }
 
 TEST(LaunchPlan, vanilla_modern_release_on_linux) {
@@ -106,10 +113,9 @@ TEST(LaunchPlan, vanilla_modern_release_on_linux) {
   EXPECT_EQ(plan.required_downloads.back().download.url,
             "https://piston-data.mojang.com/v1/objects/0c3ec587af28e5a785c0b4a7b8a30f9a8f78f838/client.jar");
   EXPECT_TRUE(plan.natives.empty());
-  EXPECT_EQ(plan.jvm_arguments,
-            (Strings{"-Djava.library.path=/data/natives/run", "-Djna.tmpdir=/data/natives/run",
-                     "-Dminecraft.launcher.brand=Tervanex", "-Dminecraft.launcher.version=0.2.4", "-cp",
-                     joined(classpath, ":")}));
+  EXPECT_EQ(plan.jvm_arguments, (Strings{"-Djava.library.path=/data/natives/run", "-Djna.tmpdir=/data/natives/run",
+                                         "-Dminecraft.launcher.brand=Tervanex", "-Dminecraft.launcher.version=0.2.4",
+                                         "-cp", joined(classpath, ":")}));
   EXPECT_EQ(plan.game_arguments, modern_game_arguments("1.20.1"));
   EXPECT_EQ(plan.java_version->major_version, 17u);
   EXPECT_EQ(plan.asset_index->id, "5");
@@ -194,20 +200,17 @@ TEST(LaunchPlan, vanilla_legacy_release_on_linux_and_mac) {
   EXPECT_EQ(linux.jvm_arguments,
             (Strings{"-Djava.library.path=/data/natives/run", "-Dminecraft.launcher.brand=Tervanex",
                      "-Dminecraft.launcher.version=0.2.4", "-cp", joined(classpath, ":")}));
-  EXPECT_EQ(linux.game_arguments,
-            (Strings{"--username", "Steve", "--version", "1.12.2", "--gameDir", "/games/survival", "--assetsDir",
-                     "/data/assets", "--assetIndex", "1.12", "--uuid", kUuid, "--accessToken", "token", "--userType",
-                     "msa", "--versionType", "release"}));
+  EXPECT_EQ(linux.game_arguments, (Strings{"--username", "Steve", "--version", "1.12.2", "--gameDir", "/games/survival",
+                                           "--assetsDir", "/data/assets", "--assetIndex", "1.12", "--uuid", kUuid,
+                                           "--accessToken", "token", "--userType", "msa", "--versionType", "release"}));
 
   const LaunchPlan mac = plan_for("1.12.2", mac_arm64());
-  EXPECT_EQ(mac.classpath,
-            (Paths{lib("net/sf/jopt-simple/jopt-simple/5.0.3/jopt-simple-5.0.3.jar"),
-                   lib("org/lwjgl/lwjgl/lwjgl/2.9.2-nightly-20140822/lwjgl-2.9.2-nightly-20140822.jar"),
-                   "/data/versions/1.12.2/1.12.2.jar"}));
+  EXPECT_EQ(mac.classpath, (Paths{lib("net/sf/jopt-simple/jopt-simple/5.0.3/jopt-simple-5.0.3.jar"),
+                                  lib("org/lwjgl/lwjgl/lwjgl/2.9.2-nightly-20140822/lwjgl-2.9.2-nightly-20140822.jar"),
+                                  "/data/versions/1.12.2/1.12.2.jar"}));
   ASSERT_EQ(mac.natives.size(), 1u);
-  EXPECT_EQ(mac.natives[0].path(),
-            lib("org/lwjgl/lwjgl/lwjgl-platform/2.9.2-nightly-20140822/"
-                "lwjgl-platform-2.9.2-nightly-20140822-natives-osx.jar"));
+  EXPECT_EQ(mac.natives[0].path(), lib("org/lwjgl/lwjgl/lwjgl-platform/2.9.2-nightly-20140822/"
+                                       "lwjgl-platform-2.9.2-nightly-20140822-natives-osx.jar"));
 }
 
 TEST(LaunchPlan, forge_profile_inheriting_a_legacy_release) {
@@ -221,22 +224,26 @@ TEST(LaunchPlan, forge_profile_inheriting_a_legacy_release) {
   EXPECT_EQ(plan.main_class, "net.minecraft.launchwrapper.Launch");
   EXPECT_EQ(plan.classpath, classpath);
   // The forge jar itself is installed locally: on the class path, never downloaded.
-  EXPECT_EQ(download_paths(plan),
-            (Paths{classpath[1], classpath[2], classpath[3], classpath[4],
-                   lib("org/lwjgl/lwjgl/lwjgl-platform/2.9.4-nightly-20150209/"
-                       "lwjgl-platform-2.9.4-nightly-20150209-natives-linux.jar"),
-                   classpath[5]}));
+  EXPECT_EQ(download_paths(plan), (Paths{classpath[1], classpath[2], classpath[3], classpath[4],
+                                         lib("org/lwjgl/lwjgl/lwjgl-platform/2.9.4-nightly-20150209/"
+                                             "lwjgl-platform-2.9.4-nightly-20150209-natives-linux.jar"),
+                                         classpath[5]}));
   EXPECT_EQ(plan.required_downloads[1].download.url,
             "http://files.minecraftforge.net/maven/org/ow2/asm/asm-all/5.2/asm-all-5.2.jar");
   EXPECT_EQ(plan.required_downloads[1].download.sha1, "3354e11e2b34215f06dab629ab88e06aca477c19");
   EXPECT_EQ(plan.required_downloads[2].download.url,
             "https://libraries.minecraft.net/net/sf/jopt-simple/jopt-simple/5.0.3/jopt-simple-5.0.3.jar");
   EXPECT_EQ(plan.jvm_arguments.back(), joined(classpath, ":"));
-  EXPECT_EQ(plan.game_arguments,
-            (Strings{"--username", "Steve", "--version", "1.12.2-forge-14.23.5.2860", "--gameDir", "/games/survival",
-                     "--assetsDir", "/data/assets", "--assetIndex", "1.12", "--uuid", kUuid, "--accessToken", "token",
-                     "--userType", "msa", "--tweakClass", "net.minecraftforge.fml.common.launcher.FMLTweaker",
-                     "--versionType", "Forge"}));
+  EXPECT_EQ(plan.game_arguments, (Strings{"--username",    "Steve",
+                                          "--version",     "1.12.2-forge-14.23.5.2860",
+                                          "--gameDir",     "/games/survival",
+                                          "--assetsDir",   "/data/assets",
+                                          "--assetIndex",  "1.12",
+                                          "--uuid",        kUuid,
+                                          "--accessToken", "token",
+                                          "--userType",    "msa",
+                                          "--tweakClass",  "net.minecraftforge.fml.common.launcher.FMLTweaker",
+                                          "--versionType", "Forge"}));
 }
 
 // Small documents for the edge cases, read through the real reader.
@@ -266,7 +273,8 @@ TEST(LaunchPlan, refusals_in_order) {
        "library path escapes the library root: ../a.jar"},
       {R"({"id": "x", "mainClass": "M", "arguments": {"jvm": ["${nope}"]}, "minecraftArguments": "\"open"})",
        "launch variable nope is missing"},
-      {R"({"id": "x", "mainClass": "M", "minecraftArguments": "--a \"open"})", "legacy argument string has an open quote"},
+      {R"({"id": "x", "mainClass": "M", "minecraftArguments": "--a \"open"})",
+       "legacy argument string has an open quote"},
       {R"({"id": "x", "mainClass": "M", "arguments": {"game": ["--q", "${quickPlayPath}"]}})",
        "launch variable quickPlayPath is missing"},
   };
@@ -293,9 +301,8 @@ TEST(LaunchPlan, library_identity_local_files_and_the_client_jar) {
   EXPECT_EQ(plan->main_class, " M ");
   EXPECT_EQ(plan->classpath, (Paths{lib("g/a/2/a-2.jar"), lib("g/a/1/a-1-extra.jar"), lib("g/n/1/n-1.jar"),
                                     lib("local.jar"), "/data/versions/1.8.9/1.8.9.jar"}));
-  EXPECT_EQ(download_paths(*plan),
-            (Paths{lib("g/a/2/a-2.jar"), lib("g/a/1/a-1-extra.jar"), lib("g/n/1/n-1-natives-linux.jar"),
-                   lib("g/n/1/n-1.jar")}));
+  EXPECT_EQ(download_paths(*plan), (Paths{lib("g/a/2/a-2.jar"), lib("g/a/1/a-1-extra.jar"),
+                                          lib("g/n/1/n-1-natives-linux.jar"), lib("g/n/1/n-1.jar")}));
   ASSERT_EQ(plan->natives.size(), 1u);
   EXPECT_EQ(plan->natives[0].path(), lib("g/n/1/n-1-natives-linux.jar"));
   EXPECT_EQ(plan->jvm_arguments.back(), joined(plan->classpath, ":"));
@@ -304,8 +311,9 @@ TEST(LaunchPlan, library_identity_local_files_and_the_client_jar) {
 
 TEST(LaunchPlan, library_repository_is_a_launcher_setting) {
   const auto context = context_for(linux_x86_64()).with_library_repository("https://mirror.example/maven");
-  auto plan = doc(R"({"id": "x", "mainClass": "M", "libraries": [{"name": "g:a:1"}, {"name": "g:b:1", "url": "https://own/"}]})")
-                  .build_launch_plan(context);
+  auto plan =
+      doc(R"({"id": "x", "mainClass": "M", "libraries": [{"name": "g:a:1"}, {"name": "g:b:1", "url": "https://own/"}]})")
+          .build_launch_plan(context);
   ASSERT_TRUE(plan) << plan.error().message();
   EXPECT_EQ(plan->required_downloads.at(0).download.url, "https://mirror.example/maven/g/a/1/a-1.jar");
   EXPECT_EQ(plan->required_downloads.at(1).download.url, "https://own/g/b/1/b-1.jar");
@@ -359,9 +367,11 @@ TEST(LaunchPlan, names_that_leave_their_folder_are_refused) {
 TEST(LaunchPlan, plain_http_addresses_need_a_checksum) {
   const std::string sha1 = "3354e11e2b34215f06dab629ab88e06aca477c19";
   EXPECT_TRUE(plan_of(R"({"id": "x", "mainClass": "M", "libraries": [
-      {"name": "g:a:1", "url": "http://maven.example/", "checksums": [")" + sha1 + R"("]}]})"));
-  EXPECT_TRUE(plan_of(R"({"id": "x", "mainClass": "M", "downloads": {"client": {"url": "http://c/client.jar", "sha1": ")" +
-                      sha1 + R"("}}})"));
+      {"name": "g:a:1", "url": "http://maven.example/", "checksums": [")" +
+                      sha1 + R"("]}]})"));
+  EXPECT_TRUE(
+      plan_of(R"({"id": "x", "mainClass": "M", "downloads": {"client": {"url": "http://c/client.jar", "sha1": ")" +
+              sha1 + R"("}}})"));
 
   struct Case {
     std::string json;

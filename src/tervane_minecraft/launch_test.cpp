@@ -1,8 +1,8 @@
 #include "tervane_minecraft/launch.hpp"
 
-#include "tervane_text/format.hpp"
-
 #include <gtest/gtest.h>
+
+#include "tervane_text/format.hpp"
 
 namespace tervane_minecraft {
 namespace {
@@ -17,11 +17,14 @@ std::vector<std::string> tokens(std::string_view line) {
 
 TEST(LaunchContext, presets_seven_variables) {
   LaunchDirectories directories{"/data/libraries", "/data/versions", "/data/assets", "/data/natives/x",
-                                std::filesystem::path("/games/\xff" "bad")};
+                                std::filesystem::path("/games/\xff"
+                                                      "bad")};
   const LaunchContext context(HostProfile{}, directories);
   EXPECT_EQ(context.variables(), (Variables{{"assets_root", "/data/assets"},
                                             {"game_assets", "/data/assets"},
-                                            {"game_directory", "/games/\xEF\xBF\xBD" "bad"},
+                                            {"game_directory",
+                                             "/games/\xEF\xBF\xBD"
+                                             "bad"},
                                             {"launcher_name", "Tervanex"},
                                             {"launcher_version", "0.2.4"},
                                             {"library_directory", "/data/libraries"},
@@ -50,8 +53,14 @@ TEST(LegacyArguments, tokenize_like_a_shell_line) {
   EXPECT_EQ(tokens("a\\ b"), V{"a b"});
   EXPECT_EQ(tokens("\\\"a"), V{"\"a"});
   EXPECT_EQ(tokens("a b\\"), (V{"a", "b\\"}));
-  EXPECT_EQ(tokens("a\xE3\x80\x80" "b\xC2\xA0" "c"), (V{"a", "b", "c"}));
-  EXPECT_EQ(tokens("a\xE2\x80\x8B" "b"), V{"a\xE2\x80\x8B" "b"});
+  EXPECT_EQ(tokens("a\xE3\x80\x80"
+                   "b\xC2\xA0"
+                   "c"),
+            (V{"a", "b", "c"}));
+  EXPECT_EQ(tokens("a\xE2\x80\x8B"
+                   "b"),
+            V{"a\xE2\x80\x8B"
+              "b"});
 
   for (const char* open : {"\"abc", "a 'b", "\"ab\\"}) {
     auto result = tokenize_legacy_arguments(open);
@@ -79,8 +88,10 @@ TEST(RejectUnresolvedVariable, looks_at_the_first_placeholder_only) {
 }
 
 TEST(RenderTemplates, default_lists_and_missing_values) {
-  const Variables vars{{"natives_directory", "/n"}, {"launcher_name", "Tervanex"},
-                       {"launcher_version", "0.2.4"}, {"classpath", "a.jar:b.jar"}};
+  const Variables vars{{"natives_directory", "/n"},
+                       {"launcher_name", "Tervanex"},
+                       {"launcher_version", "0.2.4"},
+                       {"classpath", "a.jar:b.jar"}};
   EXPECT_EQ(*render_templates(default_jvm_arguments(), HostProfile{}, vars),
             (std::vector<std::string>{"-Djava.library.path=/n", "-Dminecraft.launcher.brand=Tervanex",
                                       "-Dminecraft.launcher.version=0.2.4", "-cp", "a.jar:b.jar"}));

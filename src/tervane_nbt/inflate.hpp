@@ -23,7 +23,7 @@ struct InflateError {
 
 // Inflates one gzip member or one zlib stream with its checksum checked. More than `limit` bytes of
 // output gives `TooLarge`; a stream that is damaged or ends early gives `Failed`.
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const std::uint8_t> input, Wrapper wrapper,
-                                                               std::size_t limit);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const std::uint8_t> input,
+                                                                             Wrapper wrapper, std::size_t limit);
 
 }  // namespace tervane_nbt

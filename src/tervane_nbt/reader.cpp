@@ -37,7 +37,7 @@ std::expected<Tag, NbtError> parse_inflated(std::span<const std::uint8_t> input,
   auto inflated = inflate(input, wrapper, kMaxInflated);
   if (!inflated) {
     return std::unexpected(inflated.error().kind == InflateError::Kind::TooLarge ? NbtError::too_large()
-                                                                                  : NbtError::truncated());
+                                                                                 : NbtError::truncated());
   }
   return parse(*inflated);
 }
@@ -90,9 +90,9 @@ std::expected<Tag, NbtError> Reader::payload(std::uint8_t id, unsigned depth) {
         return std::unexpected(count.error());
       }
       const std::size_t n = *count < 0 ? 0 : static_cast<std::size_t>(*count);
-      const std::size_t width = id == static_cast<std::uint8_t>(Kind::ByteArray) ? 1
+      const std::size_t width = id == static_cast<std::uint8_t>(Kind::ByteArray)  ? 1
                                 : id == static_cast<std::uint8_t>(Kind::IntArray) ? 4
-                                                                                   : 8;
+                                                                                  : 8;
       // Checked against the input before any storage exists: a lying count costs nothing.
       if (n > remaining() / width) {
         return std::unexpected(NbtError::truncated());

@@ -1,6 +1,5 @@
 #include "tervane_nbt/reader.hpp"
 
-#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -8,6 +7,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tervane_nbt/testing/deflate.hpp"
 #include "tervane_nbt/writer.hpp"
@@ -165,8 +166,8 @@ TEST(Parse, LaterDuplicateKeyWinsAndTrailingBytesAreIgnored) {
 }
 
 TEST(Parse, CompressionIsChosenFromTheFirstTwoBytes) {
-  EXPECT_EQ(parse_maybe_gzip(Bytes{0x0A}).error(), NbtError::truncated());      // one byte: plain
-  EXPECT_EQ(parse_maybe_gzip(Bytes{0x78, 0x9C}).error(), NbtError::truncated());  // zlib header only
+  EXPECT_EQ(parse_maybe_gzip(Bytes{0x0A}).error(), NbtError::truncated());             // one byte: plain
+  EXPECT_EQ(parse_maybe_gzip(Bytes{0x78, 0x9C}).error(), NbtError::truncated());       // zlib header only
   EXPECT_EQ(parse_maybe_gzip(Bytes{0x78, 0x00}).error(), NbtError::not_a_compound());  // fails the check
 }
 
@@ -179,7 +180,8 @@ TEST(Parse, InflatedDocumentsAreCappedAt64MiB) {
   ASSERT_TRUE(at_cap.has_value());
   EXPECT_EQ(at_cap->get("a")->get_if<Tag::ByteArray>()->size(), kMaxInflated - 12);
   document.push_back(0x00);
-  EXPECT_EQ(parse_maybe_gzip(deflate_as(document, false, Z_BEST_SPEED)).error(), NbtError::too_large());  // zlib, same cap
+  EXPECT_EQ(parse_maybe_gzip(deflate_as(document, false, Z_BEST_SPEED)).error(),
+            NbtError::too_large());  // zlib, same cap
 }
 
 TEST(ReaderString, ModifiedUtf8DecodesUnitByUnit) {

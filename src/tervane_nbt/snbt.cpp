@@ -44,23 +44,27 @@ Tag bare_value(std::string_view word) {
   const char last = word.empty() ? '\0' : word.back();
   const std::string_view body = word.substr(0, word.empty() ? 0 : word.size() - 1);
   switch (last) {
-    case 'b': case 'B':
+    case 'b':
+    case 'B':
       if (auto v = integer<std::int8_t>(body)) return Tag(*v);
       break;
-    case 's': case 'S':
+    case 's':
+    case 'S':
       if (auto v = integer<std::int16_t>(body)) return Tag(*v);
       break;
-    case 'l': case 'L':
+    case 'l':
+    case 'L':
       if (auto v = integer<std::int64_t>(body)) return Tag(*v);
       break;
-    case 'f': case 'F':
+    case 'f':
+    case 'F':
       if (auto v = decimal(body)) return Tag(static_cast<float>(*v));
       break;
-    case 'd': case 'D':
+    case 'd':
+    case 'D':
       if (auto v = decimal(body)) return Tag(*v);
       break;
-    default:
-      break;
+    default: break;
   }
   if (auto v = integer<std::int32_t>(word)) return Tag(*v);
   if (word.find_first_of(".eE") != std::string_view::npos) {
@@ -89,7 +93,8 @@ class Parser {
   }
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   void skip_space() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) ++at_;
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+      ++at_;
   }
   bool take(char c) {
     skip_space();

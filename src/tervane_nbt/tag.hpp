@@ -56,9 +56,13 @@ class Tag {
   Value& value() { return value_; }
 
   template <class T>
-  const T* get_if() const { return std::get_if<T>(&value_); }
+  const T* get_if() const {
+    return std::get_if<T>(&value_);
+  }
   template <class T>
-  T* get_if() { return std::get_if<T>(&value_); }
+  T* get_if() {
+    return std::get_if<T>(&value_);
+  }
 
   // The child under `key` when this is a compound holding it, else null. Keys compare byte for byte.
   const Tag* get(std::string_view key) const;

@@ -3,5 +3,6 @@
 #include "tervane_testkit/fuzz_smoke.hpp"
 
 TEST(TagFuzz, SeedsAndMutationsRunCleanly) {
-  EXPECT_GT(tervane_testkit::fuzz_smoke::run(tervane_testkit::fuzz_smoke::testdata_dir() / "testdata" / "fuzz", 2000), 3u);
+  EXPECT_GT(tervane_testkit::fuzz_smoke::run(tervane_testkit::fuzz_smoke::testdata_dir() / "testdata" / "fuzz", 2000),
+            3u);
 }

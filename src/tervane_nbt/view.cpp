@@ -49,12 +49,18 @@ T load(const std::uint8_t* at) {
 
 template <class T>
 constexpr Kind kind_of() {
-  if constexpr (std::is_same_v<T, std::int8_t>) return Kind::Byte;
-  else if constexpr (std::is_same_v<T, std::int16_t>) return Kind::Short;
-  else if constexpr (std::is_same_v<T, std::int32_t>) return Kind::Int;
-  else if constexpr (std::is_same_v<T, std::int64_t>) return Kind::Long;
-  else if constexpr (std::is_same_v<T, float>) return Kind::Float;
-  else return Kind::Double;
+  if constexpr (std::is_same_v<T, std::int8_t>)
+    return Kind::Byte;
+  else if constexpr (std::is_same_v<T, std::int16_t>)
+    return Kind::Short;
+  else if constexpr (std::is_same_v<T, std::int32_t>)
+    return Kind::Int;
+  else if constexpr (std::is_same_v<T, std::int64_t>)
+    return Kind::Long;
+  else if constexpr (std::is_same_v<T, float>)
+    return Kind::Float;
+  else
+    return Kind::Double;
 }
 
 // Eight bytes at a time: every name and text is checked while indexing.
@@ -256,9 +262,6 @@ std::string DocumentView::decoded_text(std::uint32_t at) const { return text_at(
 
 TagView DocumentView::root() const { return records_.empty() ? TagView() : view_of(0); }
 
-
-
-
 TagView TagView::at(std::initializer_list<std::string_view> keys) const {
   TagView current = *this;
   for (std::string_view key : keys) {
@@ -283,7 +286,6 @@ template std::optional<std::int64_t> TagView::value<std::int64_t>() const;
 template std::optional<float> TagView::value<float>() const;
 template std::optional<double> TagView::value<double>() const;
 
-
 std::size_t TagView::size() const {
   if (document_ == nullptr) {
     return 0;
@@ -304,7 +306,10 @@ std::span<const std::uint8_t> TagView::array_bytes() const {
   if (document_ == nullptr) {
     return {};
   }
-  const std::size_t width = kind_ == Kind::ByteArray ? 1 : kind_ == Kind::IntArray ? 4 : kind_ == Kind::LongArray ? 8 : 0;
+  const std::size_t width = kind_ == Kind::ByteArray   ? 1
+                            : kind_ == Kind::IntArray  ? 4
+                            : kind_ == Kind::LongArray ? 8
+                                                       : 0;
   if (width == 0) {
     return {};
   }

@@ -12,9 +12,9 @@
 // A `DocumentView` keeps its storage between documents, so one reused for many documents
 // allocates only while they grow. Inputs of 4 GiB or more give `TooLarge`.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <expected>
 #include <initializer_list>
 #include <optional>
@@ -195,7 +195,8 @@ inline bool DocumentView::name_is(const Record& record, std::string_view key, bo
   return found == kNoRecord ? TagView() : document_->view_of(found);
 }
 
-[[gnu::always_inline]] inline void TagView::get_each(std::span<const std::string_view> keys, std::span<TagView> out) const {
+[[gnu::always_inline]] inline void TagView::get_each(std::span<const std::string_view> keys,
+                                                     std::span<TagView> out) const {
   std::fill(out.begin(), out.end(), TagView());
   if (document_ == nullptr || kind_ != Kind::Compound) {
     return;

@@ -1,12 +1,12 @@
 #include "tervane_nbt/view.hpp"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/writer.hpp"
@@ -46,7 +46,8 @@ T big_endian_at(std::span<const std::uint8_t> bytes, std::size_t i) {
           return view.string() == value;
         } else if constexpr (std::is_same_v<T, Tag::ByteArray>) {
           auto bytes = view.array_bytes();
-          return view.size() == value.size() && (value.empty() || std::memcmp(bytes.data(), value.data(), value.size()) == 0);
+          return view.size() == value.size() &&
+                 (value.empty() || std::memcmp(bytes.data(), value.data(), value.size()) == 0);
         } else if constexpr (std::is_same_v<T, Tag::IntArray> || std::is_same_v<T, Tag::LongArray>) {
           if (view.size() != value.size()) return false;
           for (std::size_t i = 0; i < value.size(); ++i) {
@@ -116,10 +117,10 @@ TEST(DocumentView, AnswersAsTheParsedTree) {
 
 TEST(DocumentView, NamesMatchAsDecodedAndTheLaterDuplicateWins) {
   // "k" twice; "A" written as the two-byte form C1 81; "é" in the format's own C3 A9.
-  Bytes input = doc({0x01, 0x00, 0x01, 'k', 0x01, 0x01, 0x00, 0x01, 'k', 0x02,  //
-                     0x01, 0x00, 0x02, 0xC1, 0x81, 0x03,                      //
-                     0x01, 0x00, 0x02, 0xC3, 0xA9, 0x04,                      //
-                     0x08, 0x00, 0x01, 's', 0x00, 0x02, 0xC0, 0x80, 0x00});
+  Bytes input = doc({0x01, 0x00, 0x01, 'k',  0x01, 0x01, 0x00, 0x01, 'k', 0x02,  //
+                     0x01, 0x00, 0x02, 0xC1, 0x81, 0x03,                         //
+                     0x01, 0x00, 0x02, 0xC3, 0xA9, 0x04,                         //
+                     0x08, 0x00, 0x01, 's',  0x00, 0x02, 0xC0, 0x80, 0x00});
   auto tree = parse(input);
   ASSERT_TRUE(tree.has_value());
   DocumentView view;

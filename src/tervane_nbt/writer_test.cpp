@@ -1,8 +1,8 @@
 #include "tervane_nbt/writer.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tervane_nbt/reader.hpp"
 
@@ -46,12 +46,10 @@ TEST(ToBytes, NonCompoundRootsBecomeEmptyCompounds) {
 }
 
 TEST(ToBytes, WritesEntriesInByteOrderWithBigEndianNumbers) {
-  Tag tag(Tag::Compound{{"b", Tag(std::int16_t{0x0102})}, {"a", Tag(Tag::List{Tag(1.0f)})}, {"\xC3\xA9", Tag(std::int8_t{1})}});
-  Bytes expected{0x0A, 0x00, 0x00,
-                 0x09, 0x00, 0x01, 'a', 0x05, 0x00, 0x00, 0x00, 0x01, 0x3F, 0x80, 0x00, 0x00,
-                 0x02, 0x00, 0x01, 'b', 0x01, 0x02,
-                 0x01, 0x00, 0x02, 0xC3, 0xA9, 0x01,
-                 0x00};
+  Tag tag(Tag::Compound{
+      {"b", Tag(std::int16_t{0x0102})}, {"a", Tag(Tag::List{Tag(1.0f)})}, {"\xC3\xA9", Tag(std::int8_t{1})}});
+  Bytes expected{0x0A, 0x00, 0x00, 0x09, 0x00, 0x01, 'a',  0x05, 0x00, 0x00, 0x00, 0x01, 0x3F, 0x80, 0x00,
+                 0x00, 0x02, 0x00, 0x01, 'b',  0x01, 0x02, 0x01, 0x00, 0x02, 0xC3, 0xA9, 0x01, 0x00};
   EXPECT_EQ(to_bytes(tag), expected);
   EXPECT_EQ(parse(expected), tag);
 }

@@ -77,12 +77,9 @@ void json_read(Tag<Dimension>, tervane_json::Reader& in, Dimension& out) {
 
 void json_write(tervane_json::Writer& out, const Dimension& value) {
   switch (value.kind) {
-    case Dimension::Kind::Overworld:
-      return out.string("Overworld");
-    case Dimension::Kind::Nether:
-      return out.string("Nether");
-    case Dimension::Kind::End:
-      return out.string("End");
+    case Dimension::Kind::Overworld: return out.string("Overworld");
+    case Dimension::Kind::Nether: return out.string("Nether");
+    case Dimension::Kind::End: return out.string("End");
     case Dimension::Kind::Custom:
       out.begin_object();
       out.key("Custom");
@@ -109,7 +106,9 @@ void json_read(Tag<TileReply>, tervane_json::Reader& in, TileReply& out) {
   constexpr std::string_view names = "expected one of `Image`, `Partial`, `Empty`";
   if (in.peek() == tervane_json::Kind::String) {
     const auto name = in.read_string("enum TileReply");
-    if (name != "Empty") in.fail("invalid type: unit variant, expected " + std::string(name == "Image" || name == "Partial" ? "a variant with data" : names));
+    if (name != "Empty")
+      in.fail("invalid type: unit variant, expected " +
+              std::string(name == "Image" || name == "Partial" ? "a variant with data" : names));
     out.value = TileReply::Empty{};
     return;
   }

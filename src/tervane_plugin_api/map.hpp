@@ -2,9 +2,9 @@
 // that travel with them. The world-map store keeps tile replies, world ids, dimensions and point
 // lists as JSON, so those forms outlive a run and are fixed:
 //
-//   WorldId    {"Save":{"instance":"a","folder":"w"}}, {"Server":{...,"address":..}}, {"Seed":{"seed":1,"version":"1.21"}}
-//   Dimension  "Overworld", "Nether", "End", {"Custom":"mod:dim"}
-//   TileReply  {"Image":{"width":..,"height":..,"rgba":[..]}}, {"Partial":{"image":..,"coverage":[..],"unknown":[..]}}, "Empty"
+//   WorldId    {"Save":{"instance":"a","folder":"w"}}, {"Server":{...,"address":..}},
+//   {"Seed":{"seed":1,"version":"1.21"}} Dimension  "Overworld", "Nether", "End", {"Custom":"mod:dim"} TileReply
+//   {"Image":{"width":..,"height":..,"rgba":[..]}}, {"Partial":{"image":..,"coverage":[..],"unknown":[..]}}, "Empty"
 //   MapPoint   {"x":1.0,"z":2.0} (also read from [x, z])
 #pragma once
 
@@ -155,7 +155,7 @@ class BaseMapProvider {
   virtual PluginResult<TileReply> tile(HostContext& host, const TileRequest& request) const = 0;
   // The files the tile is drawn from, relative to the game folder; none when it reads none.
   virtual PluginResult<std::optional<std::vector<std::string>>> sources(HostContext& host,
-                                                                       const TileRequest& request) const = 0;
+                                                                        const TileRequest& request) const = 0;
 };
 
 class OverlayProvider {

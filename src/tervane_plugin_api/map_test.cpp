@@ -1,8 +1,8 @@
 #include "tervane_plugin_api/map.hpp"
 
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "tervane_json/json.hpp"
 
@@ -19,7 +19,8 @@ TEST(TileReply, ValidOnlyForFullTilesWithinTheUnknownLimits) {
   EXPECT_FALSE((TileReply{TileReply::Image{tile(256 * 256 * 4 - 1)}}.is_valid()));
   EXPECT_FALSE((TileReply{TileReply::Image{tile(256 * 256 * 4, 512, 128)}}.is_valid()));
 
-  TileReply::Partial partial{tile(), std::vector<std::uint8_t>(256 * 256), std::vector<std::string>(64, std::string(256, 'a'))};
+  TileReply::Partial partial{tile(), std::vector<std::uint8_t>(256 * 256),
+                             std::vector<std::string>(64, std::string(256, 'a'))};
   EXPECT_TRUE(TileReply{partial}.is_valid());
   partial.unknown.back().push_back('a');
   EXPECT_FALSE(TileReply{partial}.is_valid());
@@ -56,15 +57,15 @@ TEST(MapJson, RoundTripsAndTheStoredForms) {
   EXPECT_EQ(*tervane_json::write_compact(Dimension{Dimension::Kind::Custom, "m:d"}), R"({"Custom":"m:d"})");
   EXPECT_EQ(tervane_json::read<Dimension>(R"({"Custom":"m:d"})").value(), (Dimension{Dimension::Kind::Custom, "m:d"}));
 
-  for (const TileReply& reply :
-       {TileReply{TileReply::Empty{}}, TileReply{TileReply::Image{tile(8, 1, 2)}},
-        TileReply{TileReply::Partial{tile(4, 1, 1), {1}, {"region r.0.0"}}}}) {
+  for (const TileReply& reply : {TileReply{TileReply::Empty{}}, TileReply{TileReply::Image{tile(8, 1, 2)}},
+                                 TileReply{TileReply::Partial{tile(4, 1, 1), {1}, {"region r.0.0"}}}}) {
     EXPECT_EQ(tervane_json::read<TileReply>(*tervane_json::write_compact(reply)).value(), reply);
   }
   EXPECT_EQ(*tervane_json::write_compact(TileReply{TileReply::Empty{}}), R"("Empty")");
   EXPECT_EQ(tervane_json::read<TileReply>(R"({"Empty":null})").value(), TileReply{TileReply::Empty{}});
   EXPECT_FALSE(tervane_json::read<TileReply>(R"("Image")"));
-  auto missing = tervane_json::read<TileReply>(R"({"Partial":{"image":{"width":1,"height":1,"rgba":[]},"coverage":[]}})");
+  auto missing =
+      tervane_json::read<TileReply>(R"({"Partial":{"image":{"width":1,"height":1,"rgba":[]},"coverage":[]}})");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().message().find("missing field `unknown`"), std::string::npos) << missing.error().message();
 

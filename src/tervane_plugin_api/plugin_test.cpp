@@ -62,15 +62,16 @@ TEST(PluginState, ReadingAcceptsTheArrayFormAndRefusesMalformedValues) {
   ASSERT_TRUE(repeated);
   EXPECT_EQ(repeated->values.at("k"), SettingValue(Text{"b"}));  // the last occurrence wins
 
-  for (const char* bad : {R"({"values": {"k": {"Number": 1.5}}})", R"({"values": {"k": "Toggle"}})",
-                          R"({"values": {"k": {"Toggle": true, "Text": "x"}}})",
-                          R"({"enabled": true, "enabled": false})"}) {
+  for (const char* bad :
+       {R"({"values": {"k": {"Number": 1.5}}})", R"({"values": {"k": "Toggle"}})",
+        R"({"values": {"k": {"Toggle": true, "Text": "x"}}})", R"({"enabled": true, "enabled": false})"}) {
     EXPECT_FALSE(tervane_json::read<PluginState>(bad)) << bad;
   }
 }
 
 TEST(FileStat, ArrayFormEqualsObjectForm) {
-  EXPECT_EQ(tervane_json::read<FileStat>("[5, 7]").value(), tervane_json::read<FileStat>(R"({"len":5,"modified_ms":7})").value());
+  EXPECT_EQ(tervane_json::read<FileStat>("[5, 7]").value(),
+            tervane_json::read<FileStat>(R"({"len":5,"modified_ms":7})").value());
   EXPECT_FALSE(tervane_json::read<FileStat>(R"({"len":5})"));
 }
 

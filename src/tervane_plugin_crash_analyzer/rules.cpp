@@ -1,10 +1,10 @@
 #include "tervane_plugin_crash_analyzer/rules.hpp"
 
-#include <re2/re2.h>
-
 #include <array>
 #include <memory>
 #include <string>
+
+#include <re2/re2.h>
 
 #include "tervane_plugin_crash_analyzer/text.hpp"
 #include "tervane_text/utf8.hpp"

@@ -1,11 +1,11 @@
 #include "tervane_plugin_crash_analyzer/rules.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_plugin_crash_analyzer/crash_analyzer.hpp"
 #include "tervane_plugin_crash_analyzer/text.hpp"
@@ -16,8 +16,7 @@ namespace {
 
 std::string fixture(const std::string& name) {
   const char* root = std::getenv("TERVANE_TESTDATA");
-  std::ifstream in(std::string(root ? root : TERVANE_CRASH_ANALYZER_TESTDATA) + "/testdata/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(root ? root : TERVANE_CRASH_ANALYZER_TESTDATA) + "/testdata/" + name, std::ios::binary);
   std::stringstream out;
   out << in.rdbuf();
   return out.str();
@@ -83,8 +82,8 @@ TEST(CrashRules, EvidenceIsTheWholeLineOfTheFirstMatch) {
   EXPECT_EQ(analyze("GLFW error 7\r\nnext", "en")[0].evidence, "GLFW error 7\r");
 
   // A match across a line feed takes every line it touches.
-  const auto stage = analyze(
-      "pre\nCould not execute entrypoint stage 'ma\nin' due to errors, provided by 'mod'! tail\nafter", "en");
+  const auto stage =
+      analyze("pre\nCould not execute entrypoint stage 'ma\nin' due to errors, provided by 'mod'! tail\nafter", "en");
   ASSERT_EQ(ids(stage), std::vector<std::string>{"mod-entrypoint"});
   EXPECT_EQ(stage[0].evidence, "Could not execute entrypoint stage 'ma\nin' due to errors, provided by 'mod'! tail");
 }
@@ -105,10 +104,10 @@ TEST(CrashRules, LanguageAndCaseAndAlternatives) {
     const char* locale;
     const char* title;
   };
-  for (const auto& c : {Case{"en", "This crash was triggered manually for debugging"},
-                        Case{"en-GB", "This crash was triggered manually for debugging"},
-                        Case{"zh-CN", "这是手动触发的调试崩溃"}, Case{"e", "这是手动触发的调试崩溃"},
-                        Case{"", "这是手动触发的调试崩溃"}}) {
+  for (const auto& c :
+       {Case{"en", "This crash was triggered manually for debugging"},
+        Case{"en-GB", "This crash was triggered manually for debugging"}, Case{"zh-CN", "这是手动触发的调试崩溃"},
+        Case{"e", "这是手动触发的调试崩溃"}, Case{"", "这是手动触发的调试崩溃"}}) {
     const auto findings = analyze(log, c.locale);
     ASSERT_EQ(findings.size(), 1u) << c.locale;
     EXPECT_EQ(findings[0].title, c.title) << c.locale;
@@ -125,8 +124,7 @@ TEST(CrashRules, LanguageAndCaseAndAlternatives) {
 TEST(CrashRules, EveryRuleHasTextsAndUnknownIdsHaveNone) {
   for (const auto& rule : table()) {
     const auto texts = text::entry(rule.id);
-    EXPECT_FALSE(texts.title_zh.empty() || texts.title_en.empty() || texts.advice_zh.empty() ||
-                 texts.advice_en.empty())
+    EXPECT_FALSE(texts.title_zh.empty() || texts.title_en.empty() || texts.advice_zh.empty() || texts.advice_en.empty())
         << rule.id;
   }
   const auto none = text::entry("no-such-rule");

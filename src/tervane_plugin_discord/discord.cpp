@@ -66,8 +66,7 @@ Manifest Discord::manifest() const {
   manifest.permissions = {Permission{Permission::LaunchEvents{}},
                           Permission{Permission::Native{NativeCapability::Discord}}};
   manifest.settings = {
-      SettingField{"application_id",
-                   Words{"Discord 应用 ID", "Discord application ID"},
+      SettingField{"application_id", Words{"Discord 应用 ID", "Discord application ID"},
                    Words{"默认使用 Tervanex 官方 Discord 应用 ID。留空使用内置 ID，也可填写其他 ID 覆盖。",
                          "Uses the official Tervanex Discord application ID by default. Leave empty for the built-in "
                          "ID, or enter another ID to override it."},

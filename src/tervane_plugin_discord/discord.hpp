@@ -41,8 +41,8 @@ class Discord final : public Plugin, public tervane_plugin_api::launch::LaunchOb
   std::string version_;
   // One observe call at a time, held across the call to the host so updates cannot cross.
   mutable std::mutex mutex_;
-  mutable std::uint64_t seen_revision_ = 0;                           // guarded by mutex_
-  mutable std::map<std::uint64_t, LaunchEvent::Start> running_;       // guarded by mutex_
+  mutable std::uint64_t seen_revision_ = 0;                      // guarded by mutex_
+  mutable std::map<std::uint64_t, LaunchEvent::Start> running_;  // guarded by mutex_
 };
 
 }  // namespace tervane_plugin_discord::discord

@@ -1,9 +1,9 @@
 #include "tervane_plugin_discord/discord.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <spawn.h>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "tervane_core/plugins/plugin_host.hpp"
@@ -28,8 +28,8 @@ class FakeHost final : public HostContext {
   std::string locale_tag = "en";
   std::optional<std::uint64_t> launch = 1;
   std::uint64_t revision = 0;
-  std::map<std::string, SettingValue, std::less<>> settings{{"show_game", Toggle{true}}, {"show_target", Toggle{false}},
-                                                            {"application_id", Text{""}}};
+  std::map<std::string, SettingValue, std::less<>> settings{
+      {"show_game", Toggle{true}}, {"show_target", Toggle{false}}, {"application_id", Text{""}}};
   std::vector<Shown> shown;
 
   std::string locale() const override { return locale_tag; }

@@ -1,9 +1,9 @@
 #include "tervane_runtime/announcer.hpp"
 
-#include <gtest/gtest.h>
-
 #include <mutex>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tervane_runtime {
 namespace {

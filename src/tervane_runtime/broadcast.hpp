@@ -41,7 +41,9 @@ class BroadcastResult {
   enum class Kind { Value, Lagged, Closed, Empty };
 
   static BroadcastResult of_value(T value) { return BroadcastResult(Kind::Value, std::move(value), 0); }
-  static BroadcastResult of_lagged(std::uint64_t skipped) { return BroadcastResult(Kind::Lagged, std::nullopt, skipped); }
+  static BroadcastResult of_lagged(std::uint64_t skipped) {
+    return BroadcastResult(Kind::Lagged, std::nullopt, skipped);
+  }
   static BroadcastResult of_closed() { return BroadcastResult(Kind::Closed, std::nullopt, 0); }
   static BroadcastResult of_empty() { return BroadcastResult(Kind::Empty, std::nullopt, 0); }
 
@@ -85,8 +87,7 @@ class Broadcast {
     ~Receiver() { close(); }
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
-    Receiver(Receiver&& other) noexcept
-        : state_(std::move(other.state_)), next_(other.next_), id_(other.id_) {}
+    Receiver(Receiver&& other) noexcept : state_(std::move(other.state_)), next_(other.next_), id_(other.id_) {}
     Receiver& operator=(Receiver&& other) noexcept {
       if (this != &other) {
         close();
@@ -116,7 +117,8 @@ class Broadcast {
     Result recv_for(std::chrono::duration<Rep, Period> timeout) {
       if (!state_) return Result::of_closed();
       tervane_runtime::MutexLock lock(state_->mutex);
-      if (!state_->wake.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) { return ready(); })) return Result::of_empty();
+      if (!state_->wake.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) { return ready(); }))
+        return Result::of_empty();
       return take();
     }
 

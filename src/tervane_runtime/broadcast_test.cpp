@@ -1,10 +1,10 @@
 #include "tervane_runtime/broadcast.hpp"
 
-#include <gtest/gtest.h>
-
 #include <future>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace tervane_runtime {
 namespace {

@@ -1,13 +1,13 @@
 #include "tervane_runtime/channel.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <future>
 #include <memory>
 #include <numeric>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tervane_runtime {
 namespace {

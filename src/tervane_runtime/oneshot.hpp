@@ -111,7 +111,9 @@ class OneShotReceiver {
   std::optional<T> recv() {
     if (!state_) return std::nullopt;
     tervane_runtime::MutexLock lock(state_->mutex);
-    state_->wake.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) { return state_->value.has_value() || state_->sender_gone; });
+    state_->wake.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) {
+      return state_->value.has_value() || state_->sender_gone;
+    });
     return take();
   }
 
@@ -126,7 +128,9 @@ class OneShotReceiver {
   [[nodiscard]] std::expected<T, OneShotError> recv_for(std::chrono::duration<Rep, Period> timeout) {
     if (!state_) return std::unexpected(OneShotError::Closed);
     tervane_runtime::MutexLock lock(state_->mutex);
-    if (!state_->wake.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) { return state_->value.has_value() || state_->sender_gone; })) {
+    if (!state_->wake.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) {
+          return state_->value.has_value() || state_->sender_gone;
+        })) {
       return std::unexpected(OneShotError::Empty);
     }
     return as_expected(take());

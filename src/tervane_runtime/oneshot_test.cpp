@@ -1,9 +1,9 @@
 #include "tervane_runtime/oneshot.hpp"
 
-#include <gtest/gtest.h>
-
 #include <future>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tervane_runtime {
 namespace {

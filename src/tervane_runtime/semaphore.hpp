@@ -59,12 +59,13 @@ class Semaphore {
   [[nodiscard]] std::expected<Permit, AcquireError> acquire(std::size_t count = 1);
 
   template <class Rep, class Period>
-  [[nodiscard]] std::expected<Permit, AcquireError> acquire_for(std::chrono::duration<Rep, Period> timeout, std::size_t count = 1) {
-    return acquire_until(std::chrono::steady_clock::now() + std::chrono::ceil<std::chrono::steady_clock::duration>(timeout),
-                         count);
+  [[nodiscard]] std::expected<Permit, AcquireError> acquire_for(std::chrono::duration<Rep, Period> timeout,
+                                                                std::size_t count = 1) {
+    return acquire_until(
+        std::chrono::steady_clock::now() + std::chrono::ceil<std::chrono::steady_clock::duration>(timeout), count);
   }
   [[nodiscard]] std::expected<Permit, AcquireError> acquire_until(std::chrono::steady_clock::time_point deadline,
-                                                    std::size_t count = 1);
+                                                                  std::size_t count = 1);
 
   // Takes permits only when they are free at once and nobody is waiting ahead.
   [[nodiscard]] std::expected<Permit, AcquireError> try_acquire(std::size_t count = 1);

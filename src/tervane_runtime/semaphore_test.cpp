@@ -1,9 +1,9 @@
 #include "tervane_runtime/semaphore.hpp"
 
-#include <gtest/gtest.h>
-
 #include <future>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace tervane_runtime {
 namespace {

@@ -20,7 +20,7 @@
 
 // Declares `declaration` from the value of `expression`, or returns its error.
 #define TERVANE_TRY(declaration, ...)                                                       \
-  auto TERVANE_TRY_RESULT_ = (__VA_ARGS__);                                                  \
+  auto TERVANE_TRY_RESULT_ = (__VA_ARGS__);                                                 \
   if (!TERVANE_TRY_RESULT_) return std::unexpected(std::move(TERVANE_TRY_RESULT_).error()); \
   declaration = std::move(*TERVANE_TRY_RESULT_)
 

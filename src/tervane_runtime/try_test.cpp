@@ -1,9 +1,9 @@
 #include "tervane_runtime/try.hpp"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tervane_runtime {
 namespace {

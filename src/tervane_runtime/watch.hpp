@@ -105,7 +105,8 @@ class Watch {
   // watch was closed with no newer version to report.
   std::optional<Version> wait_changed(Version seen) const {
     tervane_runtime::MutexLock lock(state_->mutex);
-    state_->changed.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) { return state_->version != seen || state_->closed; });
+    state_->changed.wait(lock.native(),
+                         [&]() TERVANE_REQUIRES(state_->mutex) { return state_->version != seen || state_->closed; });
     if (state_->version != seen) return state_->version;
     return std::nullopt;
   }
@@ -114,7 +115,9 @@ class Watch {
   template <class Rep, class Period>
   std::optional<Version> wait_changed_for(Version seen, std::chrono::duration<Rep, Period> timeout) const {
     tervane_runtime::MutexLock lock(state_->mutex);
-    state_->changed.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) { return state_->version != seen || state_->closed; });
+    state_->changed.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) {
+      return state_->version != seen || state_->closed;
+    });
     if (state_->version != seen) return state_->version;
     return std::nullopt;
   }
@@ -125,7 +128,9 @@ class Watch {
   template <class Pred>
   std::optional<T> wait_match(Pred pred) const {
     tervane_runtime::MutexLock lock(state_->mutex);
-    state_->changed.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) { return pred(std::as_const(state_->value)) || state_->closed; });
+    state_->changed.wait(lock.native(), [&]() TERVANE_REQUIRES(state_->mutex) {
+      return pred(std::as_const(state_->value)) || state_->closed;
+    });
     if (pred(std::as_const(state_->value))) return state_->value;
     return std::nullopt;
   }
@@ -133,8 +138,9 @@ class Watch {
   template <class Pred, class Rep, class Period>
   std::optional<T> wait_match_for(Pred pred, std::chrono::duration<Rep, Period> timeout) const {
     tervane_runtime::MutexLock lock(state_->mutex);
-    state_->changed.wait_for(lock.native(), timeout,
-                             [&]() TERVANE_REQUIRES(state_->mutex) { return pred(std::as_const(state_->value)) || state_->closed; });
+    state_->changed.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(state_->mutex) {
+      return pred(std::as_const(state_->value)) || state_->closed;
+    });
     if (pred(std::as_const(state_->value))) return state_->value;
     return std::nullopt;
   }

@@ -1,12 +1,12 @@
 #include "tervane_runtime/watch.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tervane_runtime {
 namespace {

@@ -165,7 +165,9 @@ void WorkerPool::run_worker(std::shared_ptr<State> state) {
   current_pool = state.get();
   tervane_runtime::MutexLock lock(state->mutex);
   for (;;) {
-    state->worker_wake.wait(lock.native(), [&]() TERVANE_REQUIRES(state->mutex) { return !state->worker_queue.empty() || !state->accepting; });
+    state->worker_wake.wait(lock.native(), [&]() TERVANE_REQUIRES(state->mutex) {
+      return !state->worker_queue.empty() || !state->accepting;
+    });
     if (state->worker_queue.empty()) return;  // shut down and drained
     auto job = std::move(state->worker_queue.front());
     state->worker_queue.pop_front();
@@ -184,9 +186,9 @@ void WorkerPool::run_blocking(std::shared_ptr<State> state) {
     if (state->blocking_queue.empty()) {
       if (!state->accepting) return;
       ++state->idle_blocking;
-      const bool woke = state->blocking_wake.wait_for(lock.native(), state->options.blocking_keep_alive, [&]() TERVANE_REQUIRES(state->mutex) {
-        return !state->blocking_queue.empty() || !state->accepting;
-      });
+      const bool woke = state->blocking_wake.wait_for(
+          lock.native(), state->options.blocking_keep_alive,
+          [&]() TERVANE_REQUIRES(state->mutex) { return !state->blocking_queue.empty() || !state->accepting; });
       --state->idle_blocking;
       if (!woke) {
         // Idle too long: hand our own handle to `finished` so a later caller joins it. During

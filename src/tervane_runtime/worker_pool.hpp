@@ -65,8 +65,8 @@ class WorkerPool {
   // caller runs it too, so a job on a busy pool can wait on two others without starving it.
   // An exception from either job is rethrown after both have finished (`first`'s first).
   template <class FA, class FB>
-  auto join_both(FA&& first, FB&& second)
-      -> std::pair<JoinValue<std::invoke_result_t<std::decay_t<FA>&>>, JoinValue<std::invoke_result_t<std::decay_t<FB>&>>>;
+  auto join_both(FA&& first, FB&& second) -> std::pair<JoinValue<std::invoke_result_t<std::decay_t<FA>&>>,
+                                                       JoinValue<std::invoke_result_t<std::decay_t<FB>&>>>;
 
   // Refuses new jobs, runs every queued one, then joins the threads. Called from one of this
   // pool's own jobs it only stops intake (a thread cannot join itself); the destructor joins.
@@ -134,8 +134,8 @@ auto run_for_join(F& fn) -> JoinValue<std::invoke_result_t<F&>> {
 }  // namespace detail
 
 template <class FA, class FB>
-auto WorkerPool::join_both(FA&& first, FB&& second)
-    -> std::pair<JoinValue<std::invoke_result_t<std::decay_t<FA>&>>, JoinValue<std::invoke_result_t<std::decay_t<FB>&>>> {
+auto WorkerPool::join_both(FA&& first, FB&& second) -> std::pair<JoinValue<std::invoke_result_t<std::decay_t<FA>&>>,
+                                                                 JoinValue<std::invoke_result_t<std::decay_t<FB>&>>> {
   using A = JoinValue<std::invoke_result_t<std::decay_t<FA>&>>;
   using B = JoinValue<std::invoke_result_t<std::decay_t<FB>&>>;
   // Whoever flips `claimed` first runs `first`; the task lives on the heap because the worker

@@ -1,6 +1,5 @@
 #include "tervane_runtime/worker_pool.hpp"
 
-#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <condition_variable>
@@ -10,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tervane_runtime {
 namespace {

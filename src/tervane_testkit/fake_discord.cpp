@@ -1,14 +1,15 @@
 #include "tervane_testkit/fake_discord.hpp"
 
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
@@ -48,13 +49,15 @@ void send_frame(int fd, std::uint32_t opcode, const std::string& payload) {
 
 }  // namespace
 
-FakeDiscord::FakeDiscord(std::filesystem::path path, Options options) : path_(std::move(path)), options_(std::move(options)) {
+FakeDiscord::FakeDiscord(std::filesystem::path path, Options options)
+    : path_(std::move(path)), options_(std::move(options)) {
   if (::pipe(stop_) != 0) throw std::runtime_error("pipe failed");
   listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
-  if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 8) != 0)
+  if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 8) != 0)
     throw std::runtime_error("cannot listen on " + path_.string());
   thread_ = std::thread([this] { serve(); });
 }

@@ -55,8 +55,8 @@ class FakeDiscord {
   int stop_[2] = {-1, -1};
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
-  std::vector<Frame> frames_;   // guarded by mutex_
-  std::vector<int> closed_;     // guarded by mutex_
+  std::vector<Frame> frames_;  // guarded by mutex_
+  std::vector<int> closed_;    // guarded by mutex_
   std::thread thread_;
 };
 

@@ -78,8 +78,9 @@ struct FakeMicrosoft::State {
     ++grants;
     access_token = "ms-secret-access-" + std::to_string(grants);
     refresh_token = "ms-secret-refresh-" + std::to_string(grants);
-    return json(200, R"({"token_type":"Bearer","scope":"XboxLive.signin offline_access","expires_in":3600,"access_token":)" +
-                         json_text(access_token) + R"(,"refresh_token":)" + json_text(refresh_token) + "}");
+    return json(200,
+                R"({"token_type":"Bearer","scope":"XboxLive.signin offline_access","expires_in":3600,"access_token":)" +
+                    json_text(access_token) + R"(,"refresh_token":)" + json_text(refresh_token) + "}");
   }
 };
 
@@ -108,7 +109,8 @@ FakeMicrosoft::FakeMicrosoft(HttpServer& server) : state_(std::make_shared<State
       return state->grant();
     }
     if (fields["grant_type"] == "refresh_token") {
-      if (state->refresh_token.empty() || fields["refresh_token"] != state->refresh_token) return oauth_error("invalid_grant");
+      if (state->refresh_token.empty() || fields["refresh_token"] != state->refresh_token)
+        return oauth_error("invalid_grant");
       return state->grant();
     }
     return oauth_error("unsupported_grant_type");
@@ -118,7 +120,8 @@ FakeMicrosoft::FakeMicrosoft(HttpServer& server) : state_(std::make_shared<State
     auto body = tervane_json::parse(request.body);
     std::lock_guard lock(state->mutex);
     if (state->user_xerr) {
-      return json(401, R"({"Identity":"0","XErr":)" + std::to_string(*state->user_xerr) + R"(,"Message":"","Redirect":""})");
+      return json(401,
+                  R"({"Identity":"0","XErr":)" + std::to_string(*state->user_xerr) + R"(,"Message":"","Redirect":""})");
     }
     auto properties = body ? body->find("Properties") : std::nullopt;
     auto ticket = properties ? properties->find("RpsTicket") : std::nullopt;
@@ -131,10 +134,12 @@ FakeMicrosoft::FakeMicrosoft(HttpServer& server) : state_(std::make_shared<State
   server.route("POST", "/xsts/authorize", [state](const HttpRequest& request) {
     std::lock_guard lock(state->mutex);
     if (state->xsts_xerr) {
-      return json(401, R"({"Identity":"0","XErr":)" + std::to_string(*state->xsts_xerr) + R"(,"Message":"","Redirect":""})");
+      return json(401,
+                  R"({"Identity":"0","XErr":)" + std::to_string(*state->xsts_xerr) + R"(,"Message":"","Redirect":""})");
     }
     if (request.body.find(json_text(state->user_token)) == std::string::npos) return json(401, "{}");
-    return json(200, R"({"Token":)" + json_text(state->xsts_token) + R"(,"DisplayClaims":{"xui":[{"uhs":"userhash2"}]}})");
+    return json(200,
+                R"({"Token":)" + json_text(state->xsts_token) + R"(,"DisplayClaims":{"xui":[{"uhs":"userhash2"}]}})");
   });
 
   server.route("POST", "/authentication/login_with_xbox", [state](const HttpRequest& request) {

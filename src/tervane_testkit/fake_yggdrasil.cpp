@@ -73,8 +73,9 @@ struct FakeYggdrasil::State {
 FakeYggdrasil::FakeYggdrasil(HttpServer& server, std::string root)
     : server_(&server), root_(std::move(root)), state_(std::make_shared<State>()) {
   auto state = state_;
-  server.route("GET", "/", HttpResponse::ok("<html>skins</html>", "text/html")
-                               .with_header("x-authlib-injector-api-location", root_));
+  server.route(
+      "GET", "/",
+      HttpResponse::ok("<html>skins</html>", "text/html").with_header("x-authlib-injector-api-location", root_));
   server.route("GET", root_,
                HttpResponse::ok(R"({"meta":{"serverName":"Fake Skins","links":{"homepage":"https://skins.example/",)"
                                 R"("register":"https://skins.example/register","count":3},)"

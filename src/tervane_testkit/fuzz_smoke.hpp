@@ -52,8 +52,10 @@ inline void mutate(std::vector<std::uint8_t>& data, std::mt19937& rng) {
       case 0: data[pick(data.size())] ^= static_cast<std::uint8_t>(1u << pick(8)); break;
       case 1: data[pick(data.size())] = interesting[pick(std::size(interesting))]; break;
       case 2: data.resize(pick(data.size())); break;
-      case 3: data.insert(data.begin() + static_cast<std::ptrdiff_t>(pick(data.size() + 1)),
-                          static_cast<std::uint8_t>(pick(256))); break;
+      case 3:
+        data.insert(data.begin() + static_cast<std::ptrdiff_t>(pick(data.size() + 1)),
+                    static_cast<std::uint8_t>(pick(256)));
+        break;
       case 4: data.erase(data.begin() + static_cast<std::ptrdiff_t>(pick(data.size()))); break;
       default: {
         // Four bytes of a length or count field set to an extreme.

@@ -151,10 +151,10 @@ void write_tar_gz(const fs::path& file, const std::vector<TarEntry>& entries) {
         archive_entry_set_size(entry, static_cast<la_int64_t>(item.bytes.size()));
         break;
     }
-    const bool written = archive_write_header(out, entry) == ARCHIVE_OK &&
-                         (item.kind != TarEntry::Kind::File || item.bytes.empty() ||
-                          archive_write_data(out, item.bytes.data(), item.bytes.size()) ==
-                              static_cast<la_ssize_t>(item.bytes.size()));
+    const bool written =
+        archive_write_header(out, entry) == ARCHIVE_OK &&
+        (item.kind != TarEntry::Kind::File || item.bytes.empty() ||
+         archive_write_data(out, item.bytes.data(), item.bytes.size()) == static_cast<la_ssize_t>(item.bytes.size()));
     archive_entry_free(entry);
     if (!written) fail("could not write");
   }
@@ -192,7 +192,8 @@ class Writer {
     const std::string bytes = zip_bytes(entries);
     MirrorFile file = put(service, path, bytes);
     put(service, std::string(path) + ".sha1", file.sha1);
-    if (sha256) put(service, std::string(path) + ".sha256", tervane_io::digest_hex(tervane_io::DigestKind::Sha256, bytes));
+    if (sha256)
+      put(service, std::string(path) + ".sha256", tervane_io::digest_hex(tervane_io::DigestKind::Sha256, bytes));
     return file;
   }
   MirrorFile put_tar_gz(std::string_view service, std::string_view path, const std::vector<TarEntry>& entries) {
@@ -299,9 +300,9 @@ Value asset_index(Writer& writer, std::string_view id, std::size_t objects, std:
 Value logging(const MirrorFile& file) {
   Value record = download(file);
   record.set("id", "client-1.12.xml");
-  return object({{"client", object({{"argument", "-Dlog4j.configurationFile=${path}"},
-                                    {"file", record},
-                                    {"type", "log4j2-xml"}})}});
+  return object(
+      {{"client",
+        object({{"argument", "-Dlog4j.configurationFile=${path}"}, {"file", record}, {"type", "log4j2-xml"}})}});
 }
 
 MirrorFile put_release(Writer& writer, const Value& document, std::string_view id) {
@@ -315,21 +316,20 @@ Value modern_release(Writer& writer, const GameMirrorContent& content, const Gam
   for (const Value& library : files.libraries) libraries.push_back(library);
   for (std::string_view os : {"linux", "osx", "windows"}) {
     const std::string classifier = "natives-" + std::string(os);
-    Library natives = put_library(writer, "libraries", "org.lwjgl", "lwjgl", "3.3.3", classifier,
-                                  {{std::string(os) + "/x64/org/lwjgl/" + std::string(natives_file(os)),
-                                    filler(classifier, 512)}});
+    Library natives =
+        put_library(writer, "libraries", "org.lwjgl", "lwjgl", "3.3.3", classifier,
+                    {{std::string(os) + "/x64/org/lwjgl/" + std::string(natives_file(os)), filler(classifier, 512)}});
     Value entry = artifact_entry("org.lwjgl:lwjgl:3.3.3:" + classifier, natives);
     entry.set("rules", array({object({{"action", "allow"}, {"os", object({{"name", os}})}})}));
     libraries.push_back(entry);
   }
-  const Value game = array({"--username", "${auth_player_name}", "--version", "${version_name}", "--gameDir",
-                            "${game_directory}", "--assetsDir", "${assets_root}", "--assetIndex",
-                            "${assets_index_name}", "--uuid", "${auth_uuid}", "--accessToken", "${auth_access_token}",
-                            "--userType", "${user_type}", "--versionType", "${version_type}",
-                            object({{"rules", array({object({{"action", "allow"},
-                                                             {"features", object({{"has_custom_resolution", true}})}})})},
-                                    {"value", array({"--width", "${resolution_width}", "--height",
-                                                     "${resolution_height}"})}})});
+  const Value game =
+      array({"--username", "${auth_player_name}", "--version", "${version_name}", "--gameDir", "${game_directory}",
+             "--assetsDir", "${assets_root}", "--assetIndex", "${assets_index_name}", "--uuid", "${auth_uuid}",
+             "--accessToken", "${auth_access_token}", "--userType", "${user_type}", "--versionType", "${version_type}",
+             object({{"rules",
+                      array({object({{"action", "allow"}, {"features", object({{"has_custom_resolution", true}})}})})},
+                     {"value", array({"--width", "${resolution_width}", "--height", "${resolution_height}"})}})});
   const Value jvm = array({object({{"rules", array({object({{"action", "allow"}, {"os", object({{"name", "osx"}})}})})},
                                    {"value", array({"-XstartOnFirstThread"})}}),
                            "-Djava.library.path=${natives_directory}", "-Dminecraft.launcher.brand=${launcher_name}",
@@ -392,8 +392,8 @@ Value old_release(Writer& writer, const GameMirrorContent& content, const Releas
 }
 
 std::string java_script(std::string_view version_line) {
-  return "#!/bin/sh\n# Stands in for a Java launcher: answers -version as Java does.\necho '" + std::string(version_line) +
-         "' >&2\necho 'OpenJDK Runtime Environment (build test)' >&2\n";
+  return "#!/bin/sh\n# Stands in for a Java launcher: answers -version as Java does.\necho '" +
+         std::string(version_line) + "' >&2\necho 'OpenJDK Runtime Environment (build test)' >&2\n";
 }
 
 // A Java home's "release" file; the architecture is the host's, so an inspection need not read
@@ -427,9 +427,9 @@ Value runtime(Writer& writer, const GameMirrorSizes& sizes, std::string_view com
   for (const Item& item : items) {
     const std::string name = item.path.substr(item.path.rfind('/') + 1);
     MirrorFile file = writer.put("release-data", "/v1/objects/" + sha1_of(item.bytes) + "/" + name, item.bytes);
-    files.set(item.path, object({{"downloads", object({{"raw", download(file)}})},
-                                 {"executable", item.executable},
-                                 {"type", "file"}}));
+    files.set(
+        item.path,
+        object({{"downloads", object({{"raw", download(file)}})}, {"executable", item.executable}, {"type", "file"}}));
   }
   files.set("bin/jrunscript", object({{"target", "java"}, {"type", "link"}}));
   const std::string manifest = object({{"files", files}}).dump();
@@ -442,12 +442,10 @@ Value runtime(Writer& writer, const GameMirrorSizes& sizes, std::string_view com
 void runtimes(Writer& writer, const GameMirrorSizes& sizes, std::string_view platform) {
   Value list = Value::object();
   if (!platform.empty()) {
-    list.set(platform, object({{"java-runtime-delta",
-                                runtime(writer, sizes, "java-runtime-delta", "21.0.7", "21.0.7",
-                                        "openjdk version \"21.0.7\" 2025-04-15 LTS")},
-                               {"java-runtime-gamma",
-                                runtime(writer, sizes, "java-runtime-gamma", "17.0.15", "17.0.15",
-                                        "openjdk version \"17.0.15\" 2025-04-15")},
+    list.set(platform, object({{"java-runtime-delta", runtime(writer, sizes, "java-runtime-delta", "21.0.7", "21.0.7",
+                                                              "openjdk version \"21.0.7\" 2025-04-15 LTS")},
+                               {"java-runtime-gamma", runtime(writer, sizes, "java-runtime-gamma", "17.0.15", "17.0.15",
+                                                              "openjdk version \"17.0.15\" 2025-04-15")},
                                {"jre-legacy", runtime(writer, sizes, "jre-legacy", "8u202", "1.8.0_202",
                                                       "java version \"1.8.0_202\"")}}));
   }
@@ -466,8 +464,9 @@ void graalvm(Writer& writer, const GameMirrorSizes& sizes, std::string_view plat
                                   {top + "release", TarEntry::Kind::File, release_file(version)},
                                   {top + "lib/", TarEntry::Kind::Directory}};
     for (std::size_t k = 0; k < sizes.graalvm_files; ++k) {
-      entries.push_back({top + "lib/file-" + std::to_string(k) + ".bin", TarEntry::Kind::File,
-                         filler("graalvm/" + std::string(version) + "/" + std::to_string(k), sizes.graalvm_file_bytes)});
+      entries.push_back(
+          {top + "lib/file-" + std::to_string(k) + ".bin", TarEntry::Kind::File,
+           filler("graalvm/" + std::string(version) + "/" + std::to_string(k), sizes.graalvm_file_bytes)});
     }
     entries.push_back({top + "bin/jrunscript", TarEntry::Kind::Link, "java"});
     const std::string name = "graalvm-jdk-" + std::to_string(major) + "_" + std::string(platform) + "_bin.tar.gz";
@@ -485,12 +484,11 @@ std::vector<ZipEntry> modern_installer(std::string_view id, std::string_view gam
   std::vector<ZipEntry> jar_entries{{"META-INF/MANIFEST.MF", small_jar_manifest(artifact)}};
   const std::string jar = zip_bytes(jar_entries);
   const std::string name = std::string(group) + ":" + std::string(artifact) + ":" + std::string(version) + ":universal";
-  const Value library = object(
-      {{"downloads", object({{"artifact", object({{"path", path},
-                                                   {"sha1", sha1_of(jar)},
-                                                   {"size", number(jar.size())},
-                                                   {"url", ""}})}})},
-       {"name", name}});
+  const Value library =
+      object({{"downloads",
+               object({{"artifact",
+                        object({{"path", path}, {"sha1", sha1_of(jar)}, {"size", number(jar.size())}, {"url", ""}})}})},
+              {"name", name}});
   Value arguments = Value::array();
   for (std::string& argument : game_arguments) arguments.push_back(Value(argument));
   const Value document = object({{"id", id},
@@ -536,11 +534,13 @@ void fabric_like(Writer& writer, const GameMirrorContent& content, std::string_v
     const Library intermediary = put_library(writer, maven, group, "intermediary", game, {}, {});
     for (const std::string& version : versions) {
       const std::string coordinate = std::string(group) + ":" + std::string(word) + "-loader:" + version;
-      Value loader = object({{"separator", "."}, {"build", number(build--)}, {"maven", coordinate}, {"version", version}});
+      Value loader =
+          object({{"separator", "."}, {"build", number(build--)}, {"maven", coordinate}, {"version", version}});
       if (marks_stable) loader.set("stable", version.find('-') == std::string::npos);
-      list.push_back(object({{"loader", loader},
-                             {"intermediary", object({{"maven", "net.fabricmc:intermediary:" + game}, {"version", game}})},
-                             {"launcherMeta", object({{"version", number(2)}, {"min_java_version", number(8)}})}}));
+      list.push_back(
+          object({{"loader", loader},
+                  {"intermediary", object({{"maven", "net.fabricmc:intermediary:" + game}, {"version", game}})},
+                  {"launcherMeta", object({{"version", number(2)}, {"min_java_version", number(8)}})}}));
 
       Library jar = put_library(writer, maven, group, std::string(word) + "-loader", version, {},
                                 {{std::string(word) + "/Loader.txt", filler(coordinate, 256)}});
@@ -557,9 +557,10 @@ void fabric_like(Writer& writer, const GameMirrorContent& content, std::string_v
            {"time", "2024-12-01T00:00:00+0000"},
            {"type", "release"},
            {"mainClass", kMainClass},
-           {"arguments", object({{"game", Value::array()}, {"jvm", array({"-DFabricMcEmu= net.minecraft.client.main.Main "})}})},
-           {"libraries", array({library(std::string(group) + ":intermediary:" + game, intermediary),
-                                library(coordinate, jar)})}});
+           {"arguments",
+            object({{"game", Value::array()}, {"jvm", array({"-DFabricMcEmu= net.minecraft.client.main.Main "})}})},
+           {"libraries",
+            array({library(std::string(group) + ":intermediary:" + game, intermediary), library(coordinate, jar)})}});
       writer.put_json(meta, base + "/" + version + "/profile/json", profile);
     }
     writer.put_json(meta, base, list, true);
@@ -600,7 +601,8 @@ void neoforge(Writer& writer, const GameMirrorContent& content) {
     for (const std::string& version : versions) listed.push_back(Value(version));
     return object({{"isSnapshot", false}, {"versions", listed}});
   };
-  writer.put_json("neoforge-maven", "/api/maven/versions/releases/net/neoforged/neoforge", list(content.neoforge_versions));
+  writer.put_json("neoforge-maven", "/api/maven/versions/releases/net/neoforged/neoforge",
+                  list(content.neoforge_versions));
   writer.put_json("neoforge-maven", "/api/maven/versions/releases/net/neoforged/forge",
                   list(content.neoforge_legacy_versions));
   for (const std::string& version : content.neoforge_versions) {
@@ -611,9 +613,9 @@ void neoforge(Writer& writer, const GameMirrorContent& content) {
                          true);
   }
   for (const std::string& full : content.neoforge_legacy_versions) {
-    writer.put_maven_zip("neoforge-maven", "/releases/net/neoforged/forge/" + full + "/forge-" + full + "-installer.jar",
-                         modern_installer(full, "1.20.1", "net.neoforged", "forge", full, {"--launchTarget", "forgeclient"}),
-                         true);
+    writer.put_maven_zip(
+        "neoforge-maven", "/releases/net/neoforged/forge/" + full + "/forge-" + full + "-installer.jar",
+        modern_installer(full, "1.20.1", "net.neoforged", "forge", full, {"--launchTarget", "forgeclient"}), true);
   }
 }
 
@@ -658,10 +660,10 @@ std::string_view host_graalvm_platform() {
 GameMirrorContent build_game_mirror(const fs::path& root, std::string_view base_url, const GameMirrorSizes& sizes) {
   Writer writer(root, std::string(base_url));
   GameMirrorContent content;
-  content.origins = {writer.origin("version-meta"),   writer.origin("release-data"), writer.origin("launcher-meta"),
-                     writer.origin("libraries"),      writer.origin("assets"),       writer.origin("fabric-meta"),
-                     writer.origin("fabric-maven"),   writer.origin("quilt-meta"),   writer.origin("quilt-maven"),
-                     writer.origin("forge-files"),    writer.origin("forge-maven"),  writer.origin("neoforge-maven"),
+  content.origins = {writer.origin("version-meta"), writer.origin("release-data"), writer.origin("launcher-meta"),
+                     writer.origin("libraries"),    writer.origin("assets"),       writer.origin("fabric-meta"),
+                     writer.origin("fabric-maven"), writer.origin("quilt-meta"),   writer.origin("quilt-maven"),
+                     writer.origin("forge-files"),  writer.origin("forge-maven"),  writer.origin("neoforge-maven"),
                      writer.origin("graalvm")};
   content.runtime_platform = host_runtime_platform();
   content.graalvm_platform = host_graalvm_platform();
@@ -679,9 +681,9 @@ GameMirrorContent build_game_mirror(const fs::path& root, std::string_view base_
   for (std::size_t k = 0; k < std::max<std::size_t>(sizes.libraries, 1); ++k) {
     const std::string artifact = "library-" + std::to_string(k);
     const std::string version = "1." + std::to_string(k) + ".0";
-    Library jar = put_library(writer, "libraries", "com.example.tervane", artifact, version, {},
-                              {{"com/example/tervane/" + artifact + "/Filler.txt",
-                                filler(artifact + "-" + version, sizes.library_bytes)}});
+    Library jar = put_library(
+        writer, "libraries", "com.example.tervane", artifact, version, {},
+        {{"com/example/tervane/" + artifact + "/Filler.txt", filler(artifact + "-" + version, sizes.library_bytes)}});
     files.libraries.push_back(artifact_entry("com.example.tervane:" + artifact + ":" + version, jar));
   }
   if (sizes.libraries == 0) files.libraries.clear();
@@ -697,7 +699,8 @@ GameMirrorContent build_game_mirror(const fs::path& root, std::string_view base_
   content.old_document = put_release(writer, old, content.old_release);
   content.client_jar = files.client;
 
-  const auto entry = [](const std::string& id, const MirrorFile& file, std::string_view time, std::uint64_t compliance) {
+  const auto entry = [](const std::string& id, const MirrorFile& file, std::string_view time,
+                        std::uint64_t compliance) {
     return object({{"id", id},
                    {"type", "release"},
                    {"url", file.url},
@@ -706,10 +709,10 @@ GameMirrorContent build_game_mirror(const fs::path& root, std::string_view base_
                    {"sha1", file.sha1},
                    {"complianceLevel", number(compliance)}});
   };
-  const Value catalog =
-      object({{"latest", object({{"release", content.modern_release}, {"snapshot", content.modern_release}})},
-              {"versions", array({entry(content.modern_release, content.modern_document, "2024-12-03T10:12:57+00:00", 1),
-                                  entry(content.old_release, content.old_document, "2017-09-18T08:39:46+00:00", 0)})}});
+  const Value catalog = object(
+      {{"latest", object({{"release", content.modern_release}, {"snapshot", content.modern_release}})},
+       {"versions", array({entry(content.modern_release, content.modern_document, "2024-12-03T10:12:57+00:00", 1),
+                           entry(content.old_release, content.old_document, "2017-09-18T08:39:46+00:00", 0)})}});
   content.catalog = writer.put_json("version-meta", "/mc/game/version_manifest_v2.json", catalog);
 
   runtimes(writer, sizes, content.runtime_platform);

@@ -39,9 +39,9 @@
 // - launcher-meta: the Java runtime list
 //   "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json" under this
 //   host's platform key ("linux" on 64-bit Intel Linux) with "java-runtime-delta" (21.0.7),
-//   "java-runtime-gamma" (17.0.15) and "jre-legacy" (8), and their file manifests "/v1/packages/{sha1}/manifest.json" (directories,
-//   files with raw downloads, an executable "bin/java" shell script that answers `-version`, a
-//   "release" file, a link).
+//   "java-runtime-gamma" (17.0.15) and "jre-legacy" (8), and their file manifests "/v1/packages/{sha1}/manifest.json"
+//   (directories, files with raw downloads, an executable "bin/java" shell script that answers `-version`, a "release"
+//   file, a link).
 // - libraries, assets ("/{xx}/{hash}"), fabric-maven, quilt-maven: the files the documents name.
 // - fabric-meta ("/v2/versions/loader/{game}" and ".../{loader}/profile/json") and quilt-meta
 //   ("/v3/..."): loader lists and launch profiles for both releases; Fabric marks "stable",
@@ -76,9 +76,9 @@ class TempDir;
 class TestAuthority;
 
 struct GameMirrorSizes {
-  std::size_t libraries = 3;  // library jars of the modern release (natives not counted)
+  std::size_t libraries = 3;         // library jars of the modern release (natives not counted)
   std::size_t library_bytes = 2048;  // filler in each library jar, before compression
-  std::size_t asset_objects = 8;  // objects of the modern release's asset index
+  std::size_t asset_objects = 8;     // objects of the modern release's asset index
   std::size_t asset_bytes = 256;
   std::size_t runtime_files = 3;  // filler files of each Java runtime, besides bin/java and release
   std::size_t runtime_file_bytes = 1024;
@@ -125,7 +125,7 @@ struct GameMirrorContent {
   std::vector<std::string> fabric_versions = {"0.17.0-beta.1", "0.16.9", "0.16.8"};
   std::vector<std::string> quilt_versions = {"0.28.0-beta.3", "0.27.1", "0.26.4"};
   std::vector<std::string> forge_modern_versions = {"54.0.0", "54.0.12", "54.1.0"};  // document order
-  std::string forge_recommended = "54.0.12";  // of the modern release
+  std::string forge_recommended = "54.0.12";                                         // of the modern release
   std::vector<std::string> forge_old_versions = {"14.23.5.2859", "14.23.5.2860"};
   std::vector<std::string> neoforge_versions = {"21.4.0-beta", "21.4.10", "21.4.38"};
   std::vector<std::string> neoforge_legacy_versions = {"1.20.1-47.1.3", "1.20.1-47.1.106"};

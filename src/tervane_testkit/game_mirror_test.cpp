@@ -2,12 +2,13 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <curl/curl.h>
-#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <set>
 #include <string>
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
 
 #include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
@@ -22,7 +23,6 @@ namespace tervane_testkit {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // "group:artifact:version" as a repository path.
 std::string jar_path(std::string_view coordinate) {
@@ -165,16 +165,20 @@ TEST(GameMirror, archives_are_valid_and_the_graalvm_checksum_matches) {
   TempDir dir;
   const GameMirrorContent content = build_game_mirror(dir.path(), "https://127.0.0.1:1");
 
-  auto modern = zip_names(dir.path() / "forge-maven/net/minecraftforge/forge/1.21.4-54.0.12/forge-1.21.4-54.0.12-installer.jar");
+  auto modern =
+      zip_names(dir.path() / "forge-maven/net/minecraftforge/forge/1.21.4-54.0.12/forge-1.21.4-54.0.12-installer.jar");
   ASSERT_TRUE(modern.has_value());
   EXPECT_TRUE(modern->contains("install_profile.json"));
   EXPECT_TRUE(modern->contains("version.json"));
   EXPECT_TRUE(modern->contains("maven/net/minecraftforge/forge/1.21.4-54.0.12/forge-1.21.4-54.0.12-universal.jar"));
-  auto neo = zip_names(dir.path() / "neoforge-maven/releases/net/neoforged/neoforge/21.4.38/neoforge-21.4.38-installer.jar");
+  auto neo =
+      zip_names(dir.path() / "neoforge-maven/releases/net/neoforged/neoforge/21.4.38/neoforge-21.4.38-installer.jar");
   ASSERT_TRUE(neo.has_value());
   EXPECT_TRUE(neo->contains("install_profile.json"));
-  EXPECT_TRUE(zip_names(dir.path() / "neoforge-maven/releases/net/neoforged/forge/1.20.1-47.1.3/forge-1.20.1-47.1.3-installer.jar"));
-  EXPECT_TRUE(zip_names(dir.path() / "forge-maven/net/minecraftforge/forge/1.12.2-14.23.5.2860/forge-1.12.2-14.23.5.2860-installer.jar"));
+  EXPECT_TRUE(zip_names(dir.path() /
+                        "neoforge-maven/releases/net/neoforged/forge/1.20.1-47.1.3/forge-1.20.1-47.1.3-installer.jar"));
+  EXPECT_TRUE(zip_names(
+      dir.path() / "forge-maven/net/minecraftforge/forge/1.12.2-14.23.5.2860/forge-1.12.2-14.23.5.2860-installer.jar"));
 
   const fs::path archive = dir.path() / "graalvm/graalvm/21/latest/graalvm-jdk-21_linux-x64_bin.tar.gz";
   const std::string checksum = file_contents(fs::path(archive.string() + ".sha256"));

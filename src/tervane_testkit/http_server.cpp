@@ -1,14 +1,8 @@
 #include "tervane_testkit/http_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +19,13 @@
 #include <thread>
 #include <utility>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+
 #include "tervane_testkit/test_authority.hpp"
 
 namespace tervane_testkit {
@@ -39,7 +40,8 @@ constexpr auto stop_poll = std::chrono::milliseconds(10);
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string_view trim(std::string_view text) {
@@ -103,7 +105,8 @@ void remove_headers(std::vector<Header>& headers, std::string_view name) {
 }
 
 bool has_header(const std::vector<Header>& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(), [&](const Header& h) { return equals_ignoring_case(h.name, name); });
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const Header& h) { return equals_ignoring_case(h.name, name); });
 }
 
 void set_header(std::vector<Header>& headers, std::string name, std::string value) {
@@ -525,8 +528,7 @@ struct HttpServer::Impl {
   explicit Impl(const TestAuthority* authority) {
     if (authority != nullptr) {
       ssl_context.reset(SSL_CTX_new(TLS_server_method()));
-      if (!ssl_context ||
-          SSL_CTX_use_certificate_chain_file(ssl_context.get(), authority->cert_file().c_str()) != 1 ||
+      if (!ssl_context || SSL_CTX_use_certificate_chain_file(ssl_context.get(), authority->cert_file().c_str()) != 1 ||
           SSL_CTX_use_PrivateKey_file(ssl_context.get(), authority->key_file().c_str(), SSL_FILETYPE_PEM) != 1 ||
           SSL_CTX_check_private_key(ssl_context.get()) != 1) {
         ERR_clear_error();
@@ -875,8 +877,8 @@ struct HttpServer::Impl {
         }
       }
       if (chosen == nullptr) {
-        return std::make_shared<const HttpResponse>(
-            path_known ? HttpResponse::text(405, "Method Not Allowed\n") : HttpResponse::text(404, "Not Found\n"));
+        return std::make_shared<const HttpResponse>(path_known ? HttpResponse::text(405, "Method Not Allowed\n")
+                                                               : HttpResponse::text(404, "Not Found\n"));
       }
       if (chosen->response) {
         return chosen->response;
@@ -886,7 +888,8 @@ struct HttpServer::Impl {
     try {
       return std::make_shared<const HttpResponse>(handler(request));
     } catch (const std::exception& error) {
-      return std::make_shared<const HttpResponse>(HttpResponse::text(500, std::string("handler failed: ") + error.what() + "\n"));
+      return std::make_shared<const HttpResponse>(
+          HttpResponse::text(500, std::string("handler failed: ") + error.what() + "\n"));
     }
   }
 
@@ -975,8 +978,9 @@ struct HttpServer::Impl {
       if (range.kind == RangeAnswer::Kind::Partial) {
         status = 206;
         body = body.substr(range.first, range.last - range.first + 1);
-        set_header(headers, "Content-Range",
-                   "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + std::to_string(total));
+        set_header(
+            headers, "Content-Range",
+            "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + std::to_string(total));
       } else if (range.kind == RangeAnswer::Kind::Unsatisfiable) {
         status = 416;
         body = {};
@@ -1270,7 +1274,8 @@ std::uint64_t HttpServer::connections_accepted() const {
   return impl_->accepted;
 }
 
-bool HttpServer::wait_for_requests(std::string_view path, std::uint64_t count, std::chrono::milliseconds timeout) const {
+bool HttpServer::wait_for_requests(std::string_view path, std::uint64_t count,
+                                   std::chrono::milliseconds timeout) const {
   std::unique_lock lock(impl_->mutex);
   return impl_->requests_changed.wait_for(lock, timeout, [&] {
     auto it = impl_->stats.find(path);

@@ -58,10 +58,10 @@ struct Header {
 // One request as the server received it.
 struct HttpRequest {
   std::string method{};
-  std::string target{};  // as on the request line, query included
-  std::string path{};    // the target without its query
-  std::string query{};   // without the '?'
-  std::string version{};  // "HTTP/1.1"
+  std::string target{};           // as on the request line, query included
+  std::string path{};             // the target without its query
+  std::string query{};            // without the '?'
+  std::string version{};          // "HTTP/1.1"
   std::vector<Header> headers{};  // in arrival order, names as sent
   std::string body{};
   std::uint64_t number = 0;  // 1 for the first request to this path, 2 for the second, ...
@@ -173,10 +173,10 @@ class When {
   using Predicate = std::function<bool(const HttpRequest&)>;
 
   static When always();
-  static When first(std::uint64_t count);                      // requests 1..count
+  static When first(std::uint64_t count);                         // requests 1..count
   static When nth(std::initializer_list<std::uint64_t> numbers);  // exactly these requests
-  static When from(std::uint64_t number);                      // this request and every later one
-  static When ranged();                                        // requests carrying Range
+  static When from(std::uint64_t number);                         // this request and every later one
+  static When ranged();                                           // requests carrying Range
   static When matching(Predicate predicate);
 
   bool applies(const HttpRequest& request) const { return predicate_(request); }

@@ -1,13 +1,13 @@
 #include "tervane_testkit/http_server.hpp"
 
-#include <curl/curl.h>
-#include <gtest/gtest.h>
-
 #include <future>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/test_authority.hpp"
 
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // A small libcurl client: one request, its status, headers and body.
 
 struct FetchOptions {
-  std::string method = "GET";  // "HEAD" asks for no body
+  std::string method = "GET";          // "HEAD" asks for no body
   std::vector<std::string> headers{};  // "Name: value"
   std::optional<std::string> body{};
   bool follow_redirects = false;
@@ -116,13 +116,13 @@ Fetched fetch(const std::string& url, const FetchOptions& options = {}) {
   return fetched;
 }
 
-
 const std::string ten = "0123456789";
 
 TEST(HttpServer, ServesRoutesWithHeadersAndMethods) {
   HttpServer server;
   server.serve("/file.txt", "hello", {.content_type = "text/plain"});
-  server.route("GET", "/cookies", HttpResponse::ok("c").with_header("Set-Cookie", "a=1").with_header("Set-Cookie", "b=2"));
+  server.route("GET", "/cookies",
+               HttpResponse::ok("c").with_header("Set-Cookie", "a=1").with_header("Set-Cookie", "b=2"));
   server.route("POST", "/echo", [](const HttpRequest& request) {
     return HttpResponse::ok(request.method + " " + request.query + " " + request.body);
   });
@@ -157,7 +157,8 @@ TEST(HttpServer, ServesRoutesWithHeadersAndMethods) {
 
 TEST(HttpServer, LargePostBodyArrivesWhole) {
   HttpServer server;
-  server.route("PUT", "/upload", [](const HttpRequest& request) { return HttpResponse::ok(std::to_string(request.body.size())); });
+  server.route("PUT", "/upload",
+               [](const HttpRequest& request) { return HttpResponse::ok(std::to_string(request.body.size())); });
   // Large enough that curl asks for 100-continue first.
   std::string big(2 * 1024 * 1024, 'x');
   auto put = fetch(server.url("/upload"), {.method = "PUT", .body = big});
@@ -194,8 +195,16 @@ TEST(HttpServer, AnswersByteRanges) {
       {"other unit", {"Range: items=0-1"}, 200, ten, std::nullopt},
       {"if-range with the etag", {"Range: bytes=4-", "If-Range: \"v1\""}, 206, "456789", "bytes 4-9/10"},
       {"if-range with another etag", {"Range: bytes=4-", "If-Range: \"v2\""}, 200, ten, std::nullopt},
-      {"if-range with the date", {"Range: bytes=4-", "If-Range: Wed, 21 Oct 2026 07:28:00 GMT"}, 206, "456789", "bytes 4-9/10"},
-      {"if-range with another date", {"Range: bytes=4-", "If-Range: Thu, 22 Oct 2026 07:28:00 GMT"}, 200, ten, std::nullopt},
+      {"if-range with the date",
+       {"Range: bytes=4-", "If-Range: Wed, 21 Oct 2026 07:28:00 GMT"},
+       206,
+       "456789",
+       "bytes 4-9/10"},
+      {"if-range with another date",
+       {"Range: bytes=4-", "If-Range: Thu, 22 Oct 2026 07:28:00 GMT"},
+       200,
+       ten,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,12 +244,28 @@ struct FaultCase {
 
 TEST(HttpServer, InjectsFaults) {
   const std::vector<FaultCase> cases = {
-      {"status with retry-after", Fault::status(503, "7"), {}, {CURLE_OK}, 503, "Service Unavailable\n",
+      {"status with retry-after",
+       Fault::status(503, "7"),
+       {},
+       {CURLE_OK},
+       503,
+       "Service Unavailable\n",
        {{"Retry-After", "7"}}},
       {"ranges ignored", Fault::ignore_range(), {"Range: bytes=2-"}, {CURLE_OK}, 200, ten, {}, {"Content-Range"}},
-      {"wrong content-range", Fault::content_range("bytes 0-7/99"), {"Range: bytes=2-"}, {CURLE_OK}, 206, "23456789",
+      {"wrong content-range",
+       Fault::content_range("bytes 0-7/99"),
+       {"Range: bytes=2-"},
+       {CURLE_OK},
+       206,
+       "23456789",
        {{"Content-Range", "bytes 0-7/99"}}},
-      {"missing content-range", Fault::no_content_range(), {"Range: bytes=2-"}, {CURLE_OK}, 206, "23456789", {},
+      {"missing content-range",
+       Fault::no_content_range(),
+       {"Range: bytes=2-"},
+       {CURLE_OK},
+       206,
+       "23456789",
+       {},
        {"Content-Range"}},
       {"chunked", Fault::chunked(3), {}, {CURLE_OK}, 200, ten, {{"Transfer-Encoding", "chunked"}}, {"Content-Length"}},
       {"close-delimited", Fault::remove_header("Content-Length"), {}, {CURLE_OK}, 200, ten, {{"Connection", "close"}}},
@@ -474,8 +499,8 @@ TEST(HttpServer, ServesTlsWithTheTestAuthority) {
   EXPECT_EQ(trusted.status, 206);
   EXPECT_EQ(trusted.body, "89");
 
-  auto by_name = fetch("https://localhost:" + std::to_string(server.port()) + "/f",
-                       {.ca_file = authority.ca_file().string()});
+  auto by_name =
+      fetch("https://localhost:" + std::to_string(server.port()) + "/f", {.ca_file = authority.ca_file().string()});
   EXPECT_EQ(by_name.code, CURLE_OK) << curl_easy_strerror(by_name.code);
 
   TestAuthority stranger;

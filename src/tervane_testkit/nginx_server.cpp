@@ -1,17 +1,18 @@
 #include "tervane_testkit/nginx_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -69,25 +70,43 @@ NginxServer::NginxServer(const fs::path& root, const TestAuthority& authority)
     : work_(std::make_unique<TempDir>("tervane-nginx")), port_(free_port()) {
   const std::string nginx = find_nginx();
   const fs::path work = work_->path();
-  const std::string conf = "daemon off;\nmaster_process off;\npid " + (work / "nginx.pid").string() +
-                           ";\nerror_log " + (work / "error.log").string() +
+  const std::string conf = "daemon off;\nmaster_process off;\npid " + (work / "nginx.pid").string() + ";\nerror_log " +
+                           (work / "error.log").string() +
                            ";\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n  sendfile on;\n"
                            "  default_type application/octet-stream;\n"
-                           "  client_body_temp_path " + (work / "body").string() + ";\n"
-                           "  proxy_temp_path " + (work / "proxy").string() + ";\n"
-                           "  fastcgi_temp_path " + (work / "fastcgi").string() + ";\n"
-                           "  uwsgi_temp_path " + (work / "uwsgi").string() + ";\n"
-                           "  scgi_temp_path " + (work / "scgi").string() + ";\n"
-                           "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + " ssl;\n"
-                           "    ssl_certificate " + authority.cert_file().string() + ";\n"
-                           "    ssl_certificate_key " + authority.key_file().string() + ";\n"
-                           "    root " + fs::absolute(root).string() + ";\n"
+                           "  client_body_temp_path " +
+                           (work / "body").string() +
+                           ";\n"
+                           "  proxy_temp_path " +
+                           (work / "proxy").string() +
+                           ";\n"
+                           "  fastcgi_temp_path " +
+                           (work / "fastcgi").string() +
+                           ";\n"
+                           "  uwsgi_temp_path " +
+                           (work / "uwsgi").string() +
+                           ";\n"
+                           "  scgi_temp_path " +
+                           (work / "scgi").string() +
+                           ";\n"
+                           "  server {\n    listen 127.0.0.1:" +
+                           std::to_string(port_) +
+                           " ssl;\n"
+                           "    ssl_certificate " +
+                           authority.cert_file().string() +
+                           ";\n"
+                           "    ssl_certificate_key " +
+                           authority.key_file().string() +
+                           ";\n"
+                           "    root " +
+                           fs::absolute(root).string() +
+                           ";\n"
                            "    location / { try_files $uri $uri/index.json =404; }\n  }\n}\n";
   work_->write("nginx.conf", conf);
   // nginx reads its certificate files at start, so the authority may go away afterwards.
 
-  std::vector<std::string> args{nginx, "-p", work.string(), "-c", (work / "nginx.conf").string(),
-                                "-e", (work / "error.log").string()};
+  std::vector<std::string> args{
+      nginx, "-p", work.string(), "-c", (work / "nginx.conf").string(), "-e", (work / "error.log").string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

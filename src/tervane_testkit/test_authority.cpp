@@ -1,5 +1,8 @@
 #include "tervane_testkit/test_authority.hpp"
 
+#include <stdexcept>
+#include <string>
+
 #include <arpa/inet.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
@@ -9,9 +12,6 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <stdexcept>
-#include <string>
 
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -63,8 +63,8 @@ void add_extension(X509* cert, X509V3_CTX* context, int nid, const std::string& 
 }
 
 void set_common_name(X509_NAME* name, const std::string& common_name) {
-  check(X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("Tervanex tests"), -1, -1, 0) == 1,
+  check(X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tervanex tests"),
+                                   -1, -1, 0) == 1,
         "set the organisation name");
   check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char*>(common_name.c_str()), -1, -1, 0) == 1,

@@ -1,14 +1,14 @@
 #include "tervane_testkit/test_authority.hpp"
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <openssl/bio.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
 
 #include "tervane_testkit/file_contents.hpp"
 

@@ -1,10 +1,6 @@
-#include "tervane_testkit/tiny_game_path.hpp"
-
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +9,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "tervane_testkit/tiny_game_path.hpp"
 
 extern char** environ;
 

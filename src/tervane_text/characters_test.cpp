@@ -11,8 +11,14 @@ namespace {
 
 TEST(Characters, trims_the_white_space_set_at_both_ends) {
   EXPECT_EQ(trim(" \t-Xmx2G\n"), "-Xmx2G");
-  EXPECT_EQ(trim("\xE3\x80\x80" "a b" "\xC2\xA0\xC2\x85"), "a b");
-  EXPECT_EQ(trim("\xE2\x80\x8B" "x"), "\xE2\x80\x8B" "x");  // zero-width space is not White_Space
+  EXPECT_EQ(trim("\xE3\x80\x80"
+                 "a b"
+                 "\xC2\xA0\xC2\x85"),
+            "a b");
+  EXPECT_EQ(trim("\xE2\x80\x8B"
+                 "x"),
+            "\xE2\x80\x8B"
+            "x");  // zero-width space is not White_Space
   EXPECT_EQ(trim("   "), "");
   EXPECT_EQ(trim("x\xFF "), "x\xFF");
 }
@@ -47,7 +53,7 @@ TEST(Utf8, lossy_conversion_replaces_each_maximal_bad_part_once) {
   } cases[] = {
       {"ok", "ok"},
       {"a\xFF", "a\xEF\xBF\xBD"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},           // a cut-short sequence is one character
+      {"\xE2\x82", "\xEF\xBF\xBD"},  // a cut-short sequence is one character
       {"\xF0\x9F\x98x", "\xEF\xBF\xBDx"},
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong: each byte on its own
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

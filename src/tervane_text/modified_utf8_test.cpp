@@ -1,8 +1,8 @@
 #include "tervane_text/modified_utf8.hpp"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tervane_text {
 namespace {
@@ -20,10 +20,10 @@ TEST(ModifiedUtf8, decodes_units_pairs_and_replacements) {
       {{0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80}, "\xF0\x9F\x98\x80"},
       {{0xED, 0xA0, 0xBD}, fffd},
       {{0xED, 0xA0, 0xBD, 'x'}, fffd + "x"},
-      {{0xED, 0xB8, 0x80}, fffd},                       // low surrogate alone
-      {{0xED, 0xA0, 0xBD, 0x80}, fffd},                 // waiting high dropped with the bad byte
+      {{0xED, 0xB8, 0x80}, fffd},        // low surrogate alone
+      {{0xED, 0xA0, 0xBD, 0x80}, fffd},  // waiting high dropped with the bad byte
       {{0xF0, 0x9F, 0x98, 0x80}, fffd + fffd + fffd + fffd},
-      {{0xE2, 0x82}, fffd + fffd},                      // lead byte cut short
+      {{0xE2, 0x82}, fffd + fffd},  // lead byte cut short
       {{0xC3, 0xA9}, "\xC3\xA9"},
   };
   for (const auto& c : cases) {
@@ -34,15 +34,20 @@ TEST(ModifiedUtf8, decodes_units_pairs_and_replacements) {
 TEST(ModifiedUtf8, encodes_nul_and_astral_characters_as_the_game_does) {
   std::vector<std::uint8_t> out;
   append_modified_utf8(out, std::string_view("a\0\xC3\xA9\xF0\x9F\x98\x80\xFF", 9));
-  const std::vector<std::uint8_t> expected{'a', 0xC0, 0x80, 0xC3, 0xA9, 0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80,
-                                           0xEF, 0xBF, 0xBD};
+  const std::vector<std::uint8_t> expected{'a',  0xC0, 0x80, 0xC3, 0xA9, 0xED, 0xA0,
+                                           0xBD, 0xED, 0xB8, 0x80, 0xEF, 0xBF, 0xBD};
   EXPECT_EQ(out, expected);
   EXPECT_EQ(decode_modified_utf8(std::span(out).first(11)), std::string("a\0\xC3\xA9\xF0\x9F\x98\x80", 8));
 }
 
 TEST(ModifiedUtf8, strict_decoding_reads_what_the_game_writes) {
-  const std::string texts[] = {"", "plain", std::string("a\0b", 3), "\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC",
-                               "\xF0\x9F\x98\x80 grin", "\xF4\x8F\xBF\xBF"};
+  const std::string texts[] = {"",
+                               "plain",
+                               std::string("a\0b", 3),
+                               "\xC3\xA9t\xC3\xA9",
+                               "\xE2\x82\xAC",
+                               "\xF0\x9F\x98\x80 grin",
+                               "\xF4\x8F\xBF\xBF"};
   for (const std::string& text : texts) {
     std::vector<std::uint8_t> bytes;
     append_modified_utf8(bytes, text);

@@ -22,14 +22,22 @@ inline std::size_t sequence_length(const unsigned char* p, const unsigned char* 
   if (c < 0x80) return 1;
   std::size_t extra = 0;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) extra = 1;
-  else if (c == 0xE0) extra = 2, lo = 0xA0;
-  else if (c == 0xED) extra = 2, hi = 0x9F;
-  else if (c >= 0xE1 && c <= 0xEF) extra = 2;
-  else if (c == 0xF0) extra = 3, lo = 0x90;
-  else if (c == 0xF4) extra = 3, hi = 0x8F;
-  else if (c >= 0xF1 && c <= 0xF3) extra = 3;
-  else return 0;
+  if (c >= 0xC2 && c <= 0xDF)
+    extra = 1;
+  else if (c == 0xE0)
+    extra = 2, lo = 0xA0;
+  else if (c == 0xED)
+    extra = 2, hi = 0x9F;
+  else if (c >= 0xE1 && c <= 0xEF)
+    extra = 2;
+  else if (c == 0xF0)
+    extra = 3, lo = 0x90;
+  else if (c == 0xF4)
+    extra = 3, hi = 0x8F;
+  else if (c >= 0xF1 && c <= 0xF3)
+    extra = 3;
+  else
+    return 0;
   if (static_cast<std::size_t>(end - p) <= extra) return 0;
   if (p[1] < lo || p[1] > hi) return 0;
   for (std::size_t i = 2; i <= extra; ++i) {

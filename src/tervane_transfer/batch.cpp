@@ -3,11 +3,11 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <system_error>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -154,7 +154,8 @@ TransferBatchReport transfer_batch(const TransferEngine& engine, std::vector<Tra
   for (auto& request : requests) {
     if (duplicated.contains(request.id)) {
       report.results.insert_or_assign(
-          request.id, std::unexpected(TransferError::invalid_request(fmt::format("duplicate transfer id: {}", request.id))));
+          request.id,
+          std::unexpected(TransferError::invalid_request(fmt::format("duplicate transfer id: {}", request.id))));
     } else {
       queue.push_back(std::move(request));
     }
@@ -199,7 +200,8 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
   TransportResponse& response = **answer;
   if (response.status < 200 || response.status > 299) {
     const auto status = response.status;
-    return std::unexpected(FetchFailure{fmt::format("HTTP {}", status), true, status == 408 || status == 429 || status >= 500});
+    return std::unexpected(
+        FetchFailure{fmt::format("HTTP {}", status), true, status == 408 || status == 429 || status >= 500});
   }
 
   Bytes buffer;

@@ -58,8 +58,8 @@ struct FetchFailure {
 // "transfer was cancelled", or the transport's message. Only the bytes that arrive count
 // against the limit. A `file` URL is read only when the caller vouches for it with `local`
 // (as `TransferRequest::local_sources`); the token ends any wait at once.
-[[nodiscard]] std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url, std::uint64_t limit,
-                                         const RetryPolicy& policy, const CancellationToken& token = {},
-                                         bool local = false);
+[[nodiscard]] std::expected<Bytes, FetchFailure> fetch(const TransferEngine& engine, std::string_view url,
+                                                       std::uint64_t limit, const RetryPolicy& policy,
+                                                       const CancellationToken& token = {}, bool local = false);
 
 }  // namespace tervane_transfer

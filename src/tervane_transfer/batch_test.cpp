@@ -1,10 +1,10 @@
 #include "tervane_transfer/batch.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <future>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
@@ -37,7 +37,8 @@ class Batch : public ::testing::Test {
     for (std::size_t i = 0; i < count; ++i) {
       const auto path = fmt::format("/f{:02}", i);
       server_.serve(path, fmt::format("file {} ", i) + std::string(4096, 'x'));
-      auto request = *TransferRequest::create(fmt::format("f{:02}", i), {server_.url(path)}, dir_.path() / "out" / path.substr(1));
+      auto request =
+          *TransferRequest::create(fmt::format("f{:02}", i), {server_.url(path)}, dir_.path() / "out" / path.substr(1));
       request.retry = *RetryPolicy::fixed(1, 0ms, 0ms);
       requests.push_back(std::move(request));
     }
@@ -70,7 +71,8 @@ TEST_F(Batch, runs_twenty_files_on_a_budget_of_two_with_progress) {
         [&](const auto& event) {
           using E = std::decay_t<decltype(event)>;
           if constexpr (std::is_same_v<E, TransferEvent::Started>) peak = std::max(peak, ++active);
-          if constexpr (std::is_same_v<E, TransferEvent::Finished> || std::is_same_v<E, TransferEvent::Failed>) --active;
+          if constexpr (std::is_same_v<E, TransferEvent::Finished> || std::is_same_v<E, TransferEvent::Failed>)
+            --active;
           if constexpr (std::is_same_v<E, TransferEvent::Progress>) progressed.insert(event.id);
           if constexpr (std::is_same_v<E, TransferEvent::Finished>) finished.insert(event.id);
         },
@@ -85,7 +87,8 @@ TEST_F(Batch, cancelling_gives_an_entry_for_every_request) {
   auto requests = files(20);
   Gate gate;
   // The first two files finish; the rest hold until the batch is cancelled.
-  for (std::size_t i = 2; i < 20; ++i) server_.inject(fmt::format("/f{:02}", i), When::always(), Fault::hold_before_headers(gate));
+  for (std::size_t i = 2; i < 20; ++i)
+    server_.inject(fmt::format("/f{:02}", i), When::always(), Fault::hold_before_headers(gate));
   CancellationToken token;
   auto running = std::async(std::launch::async, [&] { return transfer_batch(engine_, requests, token); });
   ASSERT_TRUE(gate.wait_for_waiting(2));
@@ -165,7 +168,8 @@ TEST_F(Fetch, retries_only_what_is_worth_retrying) {
   server_.inject("/busy", When::always(), Fault::status(503));
   const auto twice = *RetryPolicy::fixed(2, 1ms, 1ms);
 
-  EXPECT_EQ(fetch(engine_, server_.url("/missing-here"), 100, twice), std::unexpected(FetchFailure{"HTTP 404", true, false}));
+  EXPECT_EQ(fetch(engine_, server_.url("/missing-here"), 100, twice),
+            std::unexpected(FetchFailure{"HTTP 404", true, false}));
   EXPECT_EQ(server_.requests("/missing-here"), 1u);
   EXPECT_EQ(fetch(engine_, server_.url("/busy"), 100, twice), std::unexpected(FetchFailure{"HTTP 503", true, true}));
   EXPECT_EQ(server_.requests("/busy"), 2u);
@@ -214,7 +218,8 @@ TEST_F(Fetch, a_cancelled_token_ends_every_wait_and_gives_the_connection_back) {
     SCOPED_TRACE(path);
     CancellationToken token;
     const auto before = engine_.budget.received();
-    auto running = std::async(std::launch::async, [&] { return fetch(engine_, server_.url(path), 1 << 20, RetryPolicy{}, token); });
+    auto running = std::async(std::launch::async,
+                              [&] { return fetch(engine_, server_.url(path), 1 << 20, RetryPolicy{}, token); });
     ASSERT_TRUE(server_.wait_for_requests(path, 1));
     // The body case waits until the first bytes are in, so the stall is met inside the body.
     if (std::string_view(path) == "/body") {
@@ -230,7 +235,8 @@ TEST_F(Fetch, a_cancelled_token_ends_every_wait_and_gives_the_connection_back) {
   std::vector<Connection> held;
   for (std::size_t i = 0; i < engine_.budget.size(); ++i) held.push_back(engine_.budget.acquire());
   CancellationToken token;
-  auto waiting = std::async(std::launch::async, [&] { return fetch(engine_, server_.url("/body"), 100, RetryPolicy{}, token); });
+  auto waiting =
+      std::async(std::launch::async, [&] { return fetch(engine_, server_.url("/body"), 100, RetryPolicy{}, token); });
   ASSERT_TRUE(eventually([&] { return engine_.budget.waiting() == 1; }));
   token.cancel();
   EXPECT_TRUE(waiting.get().error().cancelled);

@@ -1,9 +1,9 @@
 #include "tervane_transfer/budget.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_transfer/testing/eventually.hpp"
 
@@ -30,7 +30,8 @@ struct Waiting {
 };
 
 TEST(ConnectionBudget, refuses_size_zero) {
-  EXPECT_EQ(ConnectionBudget::create(0).error().message(), "invalid transfer request: transfer concurrency must be positive");
+  EXPECT_EQ(ConnectionBudget::create(0).error().message(),
+            "invalid transfer request: transfer concurrency must be positive");
   auto budget = *ConnectionBudget::create(2);
   EXPECT_EQ(budget.resize(0).error().message(), "invalid transfer request: transfer concurrency must be positive");
   EXPECT_EQ(budget.size(), 2u);

@@ -1,9 +1,9 @@
 #include "tervane_transfer/cancel.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_transfer/testing/eventually.hpp"
 

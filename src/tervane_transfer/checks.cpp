@@ -71,7 +71,8 @@ std::optional<std::string> range_validator(const TransportResponse& response) {
 }
 
 std::expected<void, std::string> check(const TransferRequest& request, std::optional<std::uint64_t> announced,
-                                       std::uint64_t received, std::uint64_t file_size, std::optional<ContentHasher> hasher) {
+                                       std::uint64_t received, std::uint64_t file_size,
+                                       std::optional<ContentHasher> hasher) {
   if (announced && *announced != received) {
     return std::unexpected(fmt::format("response length was {}, expected {}", received, *announced));
   }

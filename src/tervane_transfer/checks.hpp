@@ -24,8 +24,8 @@ struct AttemptFailure {
   enum class Kind { Failed, Cancelled, Paused, Fatal };
 
   Kind kind = Kind::Failed;
-  std::string message;                // Failed
-  bool retryable = false;             // Failed: whether the same source may be tried again
+  std::string message;                 // Failed
+  bool retryable = false;              // Failed: whether the same source may be tried again
   std::optional<TransferError> fatal;  // Fatal: ends the whole transfer
 
   static AttemptFailure failed(std::string message, bool retryable);
@@ -54,13 +54,15 @@ std::optional<std::string> range_validator(const TransportResponse& response);
 
 // In this order: the announced length against the bytes received, the expected size against the
 // file's size, then the digest. Gives the failure text.
-[[nodiscard]] std::expected<void, std::string> check(const TransferRequest& request, std::optional<std::uint64_t> announced,
-                                       std::uint64_t received, std::uint64_t file_size,
-                                       std::optional<ContentHasher> hasher);
-[[nodiscard]] std::expected<void, std::string> verify_digest(const TransferRequest& request, std::optional<ContentHasher> hasher);
+[[nodiscard]] std::expected<void, std::string> check(const TransferRequest& request,
+                                                     std::optional<std::uint64_t> announced, std::uint64_t received,
+                                                     std::uint64_t file_size, std::optional<ContentHasher> hasher);
+[[nodiscard]] std::expected<void, std::string> verify_digest(const TransferRequest& request,
+                                                             std::optional<ContentHasher> hasher);
 
 // Feeds the first `length` bytes of the file (fewer when it is shorter) to the hasher.
-[[nodiscard]] std::error_code hash_prefix(const std::filesystem::path& path, std::uint64_t length, ContentHasher& hasher);
+[[nodiscard]] std::error_code hash_prefix(const std::filesystem::path& path, std::uint64_t length,
+                                          ContentHasher& hasher);
 
 // What a resumable part file already holds.
 struct Kept {

@@ -33,7 +33,8 @@ TEST(ContentRange, reads_the_start_and_the_total_of_the_first_header) {
       {"bytes 0-99", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(content_range(with({{"Content-Range", c.value}})), c.expected) << c.value;
-  EXPECT_EQ(content_range(with({{"content-range", "bytes 1-2/3"}, {"content-range", "bytes 7-8/9"}})), (ContentRange{1, 3}));
+  EXPECT_EQ(content_range(with({{"content-range", "bytes 1-2/3"}, {"content-range", "bytes 7-8/9"}})),
+            (ContentRange{1, 3}));
   EXPECT_EQ(content_range(with({})), std::nullopt);
 }
 
@@ -45,7 +46,8 @@ TEST(RangeValidator, prefers_a_strong_etag_then_last_modified) {
 }
 
 TEST(Check, compares_length_then_size_then_digest) {
-  auto request = *TransferRequest::create("a", {"http://x"}, "out")->expect_sha1("A9993E364706816ABA3E25717850C26C9CD0D89D");
+  auto request =
+      *TransferRequest::create("a", {"http://x"}, "out")->expect_sha1("A9993E364706816ABA3E25717850C26C9CD0D89D");
   request.expected_size = 3;
   auto hasher = [](std::string_view bytes) {
     auto h = ContentHasher::for_kind(ContentDigest::Kind::Sha1);

@@ -1,13 +1,12 @@
 #include "tervane_transfer/download_attempt.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <memory>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "tervane_transfer/detail/progress_gate.hpp"
 #include "tervane_transfer/detail/signal.hpp"
@@ -140,7 +139,8 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   const auto watching = context.token.on_change(signal->waker());
   const auto stop = [&] { return context.token.is_cancelled() || context.token.is_paused(); };
 
-  auto pending = kept.empty() ? engine.transport->get(source) : engine.transport->get_range(source, offset, std::nullopt, validator);
+  auto pending = kept.empty() ? engine.transport->get(source)
+                              : engine.transport->get_range(source, offset, std::nullopt, validator);
   auto answer = detail::await_answer(pending, *signal, stop);
   if (!answer) return std::unexpected(interrupted(context.token));
   if (!*answer) return std::unexpected(AttemptFailure::failed(answer->error().message, answer->error().retryable));
@@ -175,9 +175,8 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   if (!total && response.content_length) total = saturating_add(*response.content_length, offset);
 
   const bool sequential_only =
-      context.sequential_sources &&
-      std::find(context.sequential_sources->begin(), context.sequential_sources->end(), source) !=
-          context.sequential_sources->end();
+      context.sequential_sources && std::find(context.sequential_sources->begin(), context.sequential_sources->end(),
+                                              source) != context.sequential_sources->end();
   const bool usable = !sequential_only && serves_ranges(response) && total &&
                       (!response.content_length || saturating_add(offset, *response.content_length) == *total);
   if (!usable) {
@@ -195,8 +194,8 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   if (remaining >= engine.options().parallel_threshold) spare = engine.budget.try_acquire();
   if (has_gaps() || spare) {
     return download_pieces(context, source,
-                           Handover{std::move(response).into_body(), offset, RangedPlan{kept.ranges, std::move(keep_validator)},
-                                    *total, std::move(spare)});
+                           Handover{std::move(response).into_body(), offset,
+                                    RangedPlan{kept.ranges, std::move(keep_validator)}, *total, std::move(spare)});
   }
   return download_sequentially(context, source, std::move(response), offset, std::move(keep_validator), total, true);
 }
@@ -217,7 +216,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   std::optional<ContentHasher> hasher;
   if (request.expected_digest) {
     hasher.emplace(ContentHasher::for_digest(*request.expected_digest));
-    if (auto error = hash_prefix(part, offset, *hasher)) return std::unexpected(fatal("read partial download", part, error));
+    if (auto error = hash_prefix(part, offset, *hasher))
+      return std::unexpected(fatal("read partial download", part, error));
   }
 
   Note note{part, source, validator, request.expected_digest, std::nullopt};
@@ -246,7 +246,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   };
   std::optional<AttemptFailure> failure;
   for (;;) {
-    auto item = detail::await_chunk(body, *signal, [&] { return context.token.is_cancelled() || context.token.is_paused(); });
+    auto item =
+        detail::await_chunk(body, *signal, [&] { return context.token.is_cancelled() || context.token.is_paused(); });
     if (!item) {
       failure = interrupted(context.token);
       break;

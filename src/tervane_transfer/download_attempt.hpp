@@ -51,19 +51,19 @@ Kept kept_bytes(const std::optional<Note>& note, const std::filesystem::path& pa
                 const std::string& source);
 
 // Opens the part file for writing at `offset`: truncated when 0, else cut to `offset`.
-[[nodiscard]] std::expected<OutputFile, std::error_code> open_part(const std::filesystem::path& part, std::uint64_t offset);
+[[nodiscard]] std::expected<OutputFile, std::error_code> open_part(const std::filesystem::path& part,
+                                                                   std::uint64_t offset);
 
 // The published file's size, or why the attempt failed.
-[[nodiscard]] std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& context, const std::string& source);
+[[nodiscard]] std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& context,
+                                                                         const std::string& source);
 
 // Streams `response`, whose body begins at `offset`, into the part file and finishes it; with
 // `switch_allowed` (the source serves ranges and `total` is known) it hands over to the ranged
 // download when a second connection comes free while much is still missing.
-[[nodiscard]] std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContext& context, const std::string& source,
-                                                                   TransportResponse response, std::uint64_t offset,
-                                                                   std::optional<std::string> validator,
-                                                                   std::optional<std::uint64_t> total,
-                                                                   bool switch_allowed);
+[[nodiscard]] std::expected<std::uint64_t, AttemptFailure> download_sequentially(
+    AttemptContext& context, const std::string& source, TransportResponse response, std::uint64_t offset,
+    std::optional<std::string> validator, std::optional<std::uint64_t> total, bool switch_allowed);
 
 // "asked for bytes from {start}, received {Some(\"bytes ...\") | None}" for a range answer that
 // does not fit the question.

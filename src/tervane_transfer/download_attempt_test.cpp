@@ -1,8 +1,6 @@
 #include "tervane_transfer/download_attempt.hpp"
 
-#include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,20 +8,23 @@
 #include <future>
 #include <thread>
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/testing/eventually.hpp"
 #include "tervane_transfer/testing/bytes.hpp"
 #include "tervane_transfer/testing/engine_fixture.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
 
 namespace tervane_transfer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::pattern;
 using tervane_testkit::file_contents;
+using testing::pattern;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
 using tervane_testkit::Gate;
@@ -130,8 +131,7 @@ TEST_F(Attempt, wrong_answers_to_a_resume_drop_the_note) {
 
 TEST_F(Attempt, a_partial_answer_to_a_plain_request_must_be_the_whole_file) {
   const std::string body = pattern(1000);
-  server_.route("GET", "/file.bin",
-                HttpResponse{206, {{"Content-Range", "bytes 0-99/1000"}}, body.substr(0, 100)});
+  server_.route("GET", "/file.bin", HttpResponse{206, {{"Content-Range", "bytes 0-99/1000"}}, body.substr(0, 100)});
   auto result = attempt(request());
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), AttemptFailure::failed("asked for bytes from 0, received Some(\"bytes 0-99/1000\")", true));
@@ -275,9 +275,9 @@ TEST_F(Attempt, a_download_killed_midway_resumes_from_its_note) {
     ::_exit(127);
   }
   const bool held = gate.wait_for_waiting(1) && eventually([&] {
-    std::error_code error;
-    return fs::file_size(part_path(destination_), error) == 100 * kib;
-  });
+                      std::error_code error;
+                      return fs::file_size(part_path(destination_), error) == 100 * kib;
+                    });
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -301,7 +301,8 @@ TEST(KilledDownloadChild, downloads_until_killed) {
   const char* url = std::getenv("TERVANE_KILLED_CHILD_URL");
   const char* destination = std::getenv("TERVANE_KILLED_CHILD_DESTINATION");
   const char* notes = std::getenv("TERVANE_KILLED_CHILD_NOTES");
-  if (!url || !destination || !notes) GTEST_SKIP() << "started by Attempt.a_download_killed_midway_resumes_from_its_note";
+  if (!url || !destination || !notes)
+    GTEST_SKIP() << "started by Attempt.a_download_killed_midway_resumes_from_its_note";
   auto engine = *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), 4,
                                         EngineOptions{.partials = Partials{notes}});
   EXPECT_TRUE(engine.transfer(*TransferRequest::create("file", {url}, destination), CancellationToken()));

@@ -32,7 +32,8 @@ TransferEngine TransferEngine::watched_by(std::shared_ptr<EventChannel> watcher)
   return std::move(*this);
 }
 
-std::expected<TransferOutcome, TransferError> TransferEngine::transfer(TransferRequest request, CancellationToken token) const {
+std::expected<TransferOutcome, TransferError> TransferEngine::transfer(TransferRequest request,
+                                                                       CancellationToken token) const {
   const std::string id = request.id;
   const auto destination = request.destination;
   events.send(TransferEvent{TransferEvent::Started{id, destination}});
@@ -45,7 +46,8 @@ std::expected<TransferOutcome, TransferError> TransferEngine::transfer(TransferR
     if (locked.error().kind == resource_lock::Error::Kind::Cancelled) {
       result = std::unexpected(TransferError::cancelled());
     } else {
-      result = std::unexpected(TransferError::file_system("lock download destination", destination, locked.error().message));
+      result =
+          std::unexpected(TransferError::file_system("lock download destination", destination, locked.error().message));
     }
   } else {
     guards = std::move(*locked);
@@ -160,15 +162,12 @@ std::expected<TransferOutcome, TransferError> TransferRun::download_from_sources
       send(TransferEvent{TransferEvent::Connections{request_.id, 0}});
       AttemptFailure failure = std::move(size.error());
       switch (failure.kind) {
-        case AttemptFailure::Kind::Cancelled:
-          return std::unexpected(TransferError::cancelled());
+        case AttemptFailure::Kind::Cancelled: return std::unexpected(TransferError::cancelled());
         case AttemptFailure::Kind::Paused:
           // The same attempt again once resumed; `connect` waits for the resume.
           continue;
-        case AttemptFailure::Kind::Fatal:
-          return std::unexpected(std::move(*failure.fatal));
-        case AttemptFailure::Kind::Failed:
-          break;
+        case AttemptFailure::Kind::Fatal: return std::unexpected(std::move(*failure.fatal));
+        case AttemptFailure::Kind::Failed: break;
       }
       ++failed_attempts;
       SourceFailure entry{source, attempt, failure.message, failure.retryable};

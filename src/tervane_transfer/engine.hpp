@@ -8,7 +8,8 @@
 // milliseconds even while a server stalls.
 //
 //   auto engine = TransferEngine::create(std::make_shared<DefaultTransport>(*transport), 16,
-//                                        {.partials = Partials{layout.partial_downloads()},   // resume across transfers
+//                                        {.partials = Partials{layout.partial_downloads()},   // resume across
+//                                        transfers
 //                                         .executor = executor});
 //   auto events = engine->subscribe();
 //   CancellationToken token;
@@ -57,7 +58,8 @@ class TransferEngine {
  public:
   // Builds its own budget of `concurrency` connections; 0 is refused.
   [[nodiscard]] static std::expected<TransferEngine, TransferError> create(std::shared_ptr<const Transport> transport,
-                                                             std::size_t concurrency, EngineOptions options = {});
+                                                                           std::size_t concurrency,
+                                                                           EngineOptions options = {});
   static TransferEngine with_budget(std::shared_ptr<const Transport> transport, ConnectionBudget budget,
                                     EngineOptions options = {});
 
@@ -66,7 +68,8 @@ class TransferEngine {
   TransferEngine watched_by(std::shared_ptr<EventChannel> watcher) &&;
   EventReceiver subscribe() const { return events.subscribe(); }
 
-  [[nodiscard]] std::expected<TransferOutcome, TransferError> transfer(TransferRequest request, CancellationToken token) const;
+  [[nodiscard]] std::expected<TransferOutcome, TransferError> transfer(TransferRequest request,
+                                                                       CancellationToken token) const;
 
   const EngineOptions& options() const { return *options_; }
   const std::optional<Partials>& partials() const { return options_->partials; }

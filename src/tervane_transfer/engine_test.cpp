@@ -1,30 +1,30 @@
 #include "tervane_transfer/engine.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <future>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/testing/eventually.hpp"
 #include "tervane_transfer/files.hpp"
 #include "tervane_transfer/partials.hpp"
 #include "tervane_transfer/resource_lock.hpp"
 #include "tervane_transfer/testing/bytes.hpp"
 #include "tervane_transfer/testing/engine_fixture.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
 
 namespace tervane_transfer {
 namespace {
 
 namespace fs = std::filesystem;
+using tervane_testkit::file_contents;
 using testing::pattern;
 using testing::sha1;
-using tervane_testkit::file_contents;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
 using tervane_testkit::Gate;
@@ -101,8 +101,9 @@ TEST_F(Engine, keeps_a_file_already_in_place_without_any_request) {
   ASSERT_TRUE(outcome);
   EXPECT_EQ(*outcome, TransferOutcome{TransferOutcome::AlreadyPresent{}});
   EXPECT_EQ(server.requests("/f"), 0u);
-  EXPECT_EQ(drained(), (std::vector<Event>{{Event::Started{"file", r.destination}},
-                                           {Event::Finished{"file", TransferOutcome{TransferOutcome::AlreadyPresent{}}}}}));
+  EXPECT_EQ(drained(),
+            (std::vector<Event>{{Event::Started{"file", r.destination}},
+                                {Event::Finished{"file", TransferOutcome{TransferOutcome::AlreadyPresent{}}}}}));
 }
 
 TEST_F(Engine, replaces_a_wrong_file_in_one_rename_and_reports_progress) {
@@ -122,10 +123,9 @@ TEST_F(Engine, replaces_a_wrong_file_in_one_rename_and_reports_progress) {
   const auto& last = std::get<Event::Progress>(events[events.size() - 2].value);
   EXPECT_EQ(last.received, 1000u);
   EXPECT_EQ(last.total, 1000u);
-  EXPECT_EQ(milestones(events),
-            (std::vector<Event>{{Event::Started{"file", r.destination}},
-                                {Event::Attempt{"file", server.url("/f"), 1}},
-                                {Event::Finished{"file", *outcome}}}));
+  EXPECT_EQ(milestones(events), (std::vector<Event>{{Event::Started{"file", r.destination}},
+                                                    {Event::Attempt{"file", server.url("/f"), 1}},
+                                                    {Event::Finished{"file", *outcome}}}));
 }
 
 TEST_F(Engine, copies_the_first_cache_candidate_that_verifies) {
@@ -155,12 +155,13 @@ TEST_F(Engine, leaves_a_source_that_answers_404_for_the_next_one) {
   EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/mirror/f"), 2, 11}}));
   EXPECT_EQ(server.requests("/missing"), 1u);
   EXPECT_EQ(milestones(drained()),
-            (std::vector<Event>{{Event::Started{"file", r.destination}},
-                                {Event::Attempt{"file", server.url("/missing"), 1}},
-                                {Event::Connections{"file", 0}},
-                                {Event::SourceSwitched{"file", server.url("/missing"), "HTTP status 404", server.url("/mirror/f")}},
-                                {Event::Attempt{"file", server.url("/mirror/f"), 1}},
-                                {Event::Finished{"file", *outcome}}}));
+            (std::vector<Event>{
+                {Event::Started{"file", r.destination}},
+                {Event::Attempt{"file", server.url("/missing"), 1}},
+                {Event::Connections{"file", 0}},
+                {Event::SourceSwitched{"file", server.url("/missing"), "HTTP status 404", server.url("/mirror/f")}},
+                {Event::Attempt{"file", server.url("/mirror/f"), 1}},
+                {Event::Finished{"file", *outcome}}}));
 }
 
 TEST_F(Engine, retries_a_failing_source_up_to_its_policy_then_gives_up) {
@@ -279,7 +280,8 @@ TEST_F(Engine, refuses_file_urls_unless_the_caller_vouches_for_them) {
 TEST_F(Engine, refuses_a_source_holding_a_nul_without_retrying) {
   HttpServer server;
   server.serve("/a", "a");
-  for (const auto& url : {server.url("/a") + std::string(1, '\0') + "/b", "file://" + dir_.path().string() + std::string(1, '\0')}) {
+  for (const auto& url :
+       {server.url("/a") + std::string(1, '\0') + "/b", "file://" + dir_.path().string() + std::string(1, '\0')}) {
     auto r = request({url});
     auto refused = run(url.starts_with("file") ? std::move(r).with_local_source(url) : std::move(r));
     ASSERT_FALSE(refused);
@@ -295,7 +297,8 @@ TEST_F(Engine, cancel_while_a_server_stalls_ends_the_transfer_and_its_part_file)
     const char* name;
     Fault fault;
   };
-  for (const auto& c : {Case{"before headers", Fault::stall_before_headers()}, Case{"in the body", Fault::stall_after(1000)}}) {
+  for (const auto& c :
+       {Case{"before headers", Fault::stall_before_headers()}, Case{"in the body", Fault::stall_after(1000)}}) {
     SCOPED_TRACE(c.name);
     HttpServer server;
     server.serve("/f", pattern(10000));
@@ -387,8 +390,8 @@ TEST_F(Engine, pause_during_a_stalled_body_gives_back_the_connection_and_resumes
     std::vector<Event> all = seen;
     for (auto& e : drained()) all.push_back(e);
     std::size_t count = 0;
-    for (const auto& e : all) count += std::holds_alternative<Event::Attempt>(e.value) &&
-                                       std::get<Event::Attempt>(e.value).attempt == 1;
+    for (const auto& e : all)
+      count += std::holds_alternative<Event::Attempt>(e.value) && std::get<Event::Attempt>(e.value).attempt == 1;
     return count;
   }();
   EXPECT_EQ(attempts, 2u);
@@ -420,7 +423,8 @@ TEST_F(Engine, starts_afresh_when_a_resumed_request_gets_the_wrong_answer) {
   };
   const std::vector<Case> cases = {
       {"ignored range", Fault::ignore_range(), ""},
-      {"wrong range", Fault::content_range("bytes 0-99/100000"), "asked for bytes from 60000, received Some(\"bytes 0-99/100000\")"},
+      {"wrong range", Fault::content_range("bytes 0-99/100000"),
+       "asked for bytes from 60000, received Some(\"bytes 0-99/100000\")"},
       {"no content-range", Fault::no_content_range(), "asked for bytes from 60000, received None"},
       {"unsatisfiable", Fault::status(416), "HTTP status 416"},
   };
@@ -504,20 +508,19 @@ TEST_F(Engine, downloads_over_tls_from_a_trusted_authority) {
   HttpServer server(authority);
   const auto body = pattern(20000);
   server.serve("/f", body);
-  auto engine = *TransferEngine::create(
-      std::make_shared<DefaultTransport>(*DefaultTransport::create({.ca_file = authority.ca_file(), .body_buffer = 1 << 20})), 2);
+  auto engine = *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create(
+                                            {.ca_file = authority.ca_file(), .body_buffer = 1 << 20})),
+                                        2);
   auto r = request({server.url("/f")});
   auto outcome = engine.transfer(r, {});
   ASSERT_TRUE(outcome) << outcome.error().message();
   EXPECT_EQ(file_contents(r.destination), body);
 }
 
-
 // An engine with a store of resume notes, and tuning values small enough that a few hundred KiB
 // already take the ranged download.
 class Resume : public Engine {
  protected:
-
   Resume() { remake(options()); }
   ~Resume() override { gate_.open(); }
 
@@ -525,7 +528,8 @@ class Resume : public Engine {
 
   // A ranged transfer of `body` whose answers all stop after 16 KiB until `gate_` opens.
   std::future<std::expected<TransferOutcome, TransferError>> start_held(HttpServer& server, const std::string& body,
-                                                                        const TransferRequest& r, CancellationToken token) {
+                                                                        const TransferRequest& r,
+                                                                        CancellationToken token) {
     server.serve("/f", body, {.etag = "\"v1\""});
     server.inject("/f", When::always(), Fault::hold_after(16 * kib, gate_));
     return start(r, std::move(token));
@@ -560,7 +564,8 @@ TEST_F(Resume, a_later_transfer_resumes_what_a_stopped_one_left_behind) {
     }
     const auto stopped = first.get();
     ASSERT_FALSE(stopped);
-    EXPECT_EQ(stopped.error().kind(), c.cancel ? TransferError::Kind::Cancelled : TransferError::Kind::AllSourcesFailed);
+    EXPECT_EQ(stopped.error().kind(),
+              c.cancel ? TransferError::Kind::Cancelled : TransferError::Kind::AllSourcesFailed);
     EXPECT_EQ(fs::file_size(part_path(r.destination)), 4000u);
     EXPECT_TRUE(has_note(r));
 
@@ -657,7 +662,8 @@ TEST_F(Resume, a_file_that_changes_during_a_ranged_download_is_fetched_again_who
   EXPECT_EQ(retries, 1u);
   // The second attempt is a plain request: nothing of the old file was kept.
   const auto requests = server.received("/f");
-  const auto second = std::find_if(requests.begin() + 1, requests.end(), [](const HttpRequest& q) { return !q.header("range"); });
+  const auto second =
+      std::find_if(requests.begin() + 1, requests.end(), [](const HttpRequest& q) { return !q.header("range"); });
   ASSERT_NE(second, requests.end());
   EXPECT_FALSE(has_note(r));
 }
@@ -719,7 +725,8 @@ TEST_F(Resume, a_partial_answer_to_a_plain_request_counts_only_when_it_is_the_wh
     } else {
       ASSERT_FALSE(outcome);
       ASSERT_EQ(outcome.error().failures().size(), 1u);
-      EXPECT_EQ(outcome.error().failures()[0].reason, "asked for bytes from 0, received Some(\"" + c.content_range + "\")");
+      EXPECT_EQ(outcome.error().failures()[0].reason,
+                "asked for bytes from 0, received Some(\"" + c.content_range + "\")");
       EXPECT_TRUE(outcome.error().failures()[0].retryable);
       EXPECT_FALSE(fs::exists(r.destination));
       EXPECT_FALSE(fs::exists(part_path(r.destination)));

@@ -1,10 +1,10 @@
 #include "tervane_transfer/executor.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <future>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_transfer/testing/eventually.hpp"
 

@@ -61,14 +61,16 @@ class FileBody final : public BodySource {
 
 TransportResult open_local(std::string_view url) {
   // The path would end at the NUL.
-  if (url.find('\0') != std::string_view::npos) return std::unexpected(refused("invalid URL: it holds a NUL character"));
+  if (url.find('\0') != std::string_view::npos)
+    return std::unexpected(refused("invalid URL: it holds a NUL character"));
   auto parsed = detail::parse_url(url);
   if (!parsed) {
     // curl's parser refuses a file URL with a foreign host outright.
     if (url_scheme(url) == "file") return std::unexpected(refused("invalid file URL"));
     return std::unexpected(refused(parsed.error()));
   }
-  if (parsed->scheme != "file") return std::unexpected(refused(fmt::format("unsupported local source scheme: {}", parsed->scheme)));
+  if (parsed->scheme != "file")
+    return std::unexpected(refused(fmt::format("unsupported local source scheme: {}", parsed->scheme)));
   if ((parsed->host && *parsed->host != "localhost") || parsed->path.empty() || parsed->path.front() != '/') {
     return std::unexpected(refused("invalid file URL"));
   }
@@ -76,7 +78,8 @@ TransportResult open_local(std::string_view url) {
   std::error_code code;
   const auto status = std::filesystem::status(path, code);
   if (code) return std::unexpected(refused(code.message()));
-  if (std::filesystem::is_directory(status)) return std::unexpected(refused(std::make_error_code(std::errc::is_a_directory).message()));
+  if (std::filesystem::is_directory(status))
+    return std::unexpected(refused(std::make_error_code(std::errc::is_a_directory).message()));
   const auto size = std::filesystem::file_size(path, code);
   if (code) return std::unexpected(refused(code.message()));
   std::ifstream file(path, std::ios::binary);

@@ -1,9 +1,9 @@
 #include "tervane_transfer/files.hpp"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace tervane_transfer {
 namespace fs = std::filesystem;
@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 ContentHasher ContentHasher::for_digest(const ContentDigest& digest) { return for_kind(digest.kind); }
 
 ContentHasher ContentHasher::for_kind(ContentDigest::Kind kind) {
-  return ContentHasher(
-      tervane_io::Hasher(kind == ContentDigest::Kind::Sha1 ? tervane_io::DigestKind::Sha1 : tervane_io::DigestKind::Sha256));
+  return ContentHasher(tervane_io::Hasher(kind == ContentDigest::Kind::Sha1 ? tervane_io::DigestKind::Sha1
+                                                                            : tervane_io::DigestKind::Sha256));
 }
 
 TransferError file_system_error(std::string operation, fs::path path, const std::error_code& error) {
@@ -71,13 +71,16 @@ std::expected<void, TransferError> copy_verified_candidate(const fs::path& candi
     if (!expected_digest) {
       auto copy = OutputFile::open(temporary->path, false);
       if (!copy) return std::unexpected(file_system_error("copy cache candidate", candidate, copy.error()));
-      if (auto error = copy->sync()) return std::unexpected(file_system_error("copy cache candidate", candidate, error));
-      if (auto error = copy->close()) return std::unexpected(file_system_error("copy cache candidate", candidate, error));
+      if (auto error = copy->sync())
+        return std::unexpected(file_system_error("copy cache candidate", candidate, error));
+      if (auto error = copy->close())
+        return std::unexpected(file_system_error("copy cache candidate", candidate, error));
     }
     auto verified = verify_file(temporary->path, expected_size, expected_digest);
     if (!verified) return std::unexpected(std::move(verified.error()));
     if (!*verified) {
-      return std::unexpected(TransferError::file_system("copy cache candidate", candidate, "the copy does not match the request"));
+      return std::unexpected(
+          TransferError::file_system("copy cache candidate", candidate, "the copy does not match the request"));
     }
     return publish_temporary(temporary->path, destination);
   }();

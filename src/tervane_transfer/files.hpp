@@ -57,23 +57,24 @@ using tervane_io::TemporaryFile;
 
 // A new, uniquely named file ".{name}.tervane.{pid}.{n}.part" beside the destination (its
 // folder is created when missing).
-[[nodiscard]] std::expected<TemporaryFile, TransferError> create_temporary_sibling(const std::filesystem::path& destination);
+[[nodiscard]] std::expected<TemporaryFile, TransferError> create_temporary_sibling(
+    const std::filesystem::path& destination);
 
 // Whether a regular file is at `path` with the expected size and digest; a missing file is
 // `false`, a file that cannot be inspected or read an error.
-[[nodiscard]] std::expected<bool, TransferError> verify_file(const std::filesystem::path& path, std::optional<std::uint64_t> expected_size,
-                                               const std::optional<ContentDigest>& expected_digest);
+[[nodiscard]] std::expected<bool, TransferError> verify_file(const std::filesystem::path& path,
+                                                             std::optional<std::uint64_t> expected_size,
+                                                             const std::optional<ContentDigest>& expected_digest);
 
 // Renames the verified temporary over the destination in one step.
 [[nodiscard]] std::expected<void, TransferError> publish_temporary(const std::filesystem::path& temporary,
-                                                     const std::filesystem::path& destination);
+                                                                   const std::filesystem::path& destination);
 
 // Copies a cache candidate to a temporary sibling of the destination, verifies the copy and
 // publishes it; the temporary is deleted on every failure.
-[[nodiscard]] std::expected<void, TransferError> copy_verified_candidate(const std::filesystem::path& candidate,
-                                                           const std::filesystem::path& destination,
-                                                           std::optional<std::uint64_t> expected_size,
-                                                           const std::optional<ContentDigest>& expected_digest);
+[[nodiscard]] std::expected<void, TransferError> copy_verified_candidate(
+    const std::filesystem::path& candidate, const std::filesystem::path& destination,
+    std::optional<std::uint64_t> expected_size, const std::optional<ContentDigest>& expected_digest);
 
 using tervane_io::destination_file_name;
 using tervane_io::destination_folder;

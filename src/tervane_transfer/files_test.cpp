@@ -1,9 +1,10 @@
 #include "tervane_transfer/files.hpp"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -18,7 +19,8 @@ using tervane_testkit::file_contents;
 const std::string abc_sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
 
 TEST(ContentHasher, matches_published_digests_in_any_slicing) {
-  EXPECT_EQ(ContentHasher::for_kind(ContentDigest::Kind::Sha1).finish_hex(), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  EXPECT_EQ(ContentHasher::for_kind(ContentDigest::Kind::Sha1).finish_hex(),
+            "da39a3ee5e6b4b0d3255bfef95601890afd80709");
   auto sliced = ContentHasher::for_kind(ContentDigest::Kind::Sha256);
   sliced.update("a");
   sliced.update("bc");

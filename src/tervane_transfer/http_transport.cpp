@@ -1,7 +1,5 @@
 #include "tervane_transfer/http_transport.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "tervane_text/utf8.hpp"
@@ -53,10 +52,8 @@ bool retryable(CURLcode code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_SSL_CONNECT_ERROR:
-      return true;
-    default:
-      return false;
+    case CURLE_SSL_CONNECT_ERROR: return true;
+    default: return false;
   }
 }
 
@@ -343,7 +340,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
       }
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
       std::string name(trim(line.substr(0, colon)));
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       const auto value = trim(line.substr(colon + 1));
       if (name == "content-length") {
         std::uint64_t announced = 0;
@@ -493,14 +491,10 @@ class CurlResponse final : public ResponseSource {
 
 const char* method_name(HttpMethod method) {
   switch (method) {
-    case HttpMethod::Get:
-      return "GET";
-    case HttpMethod::Post:
-      return "POST";
-    case HttpMethod::Put:
-      return "PUT";
-    case HttpMethod::Delete:
-      return "DELETE";
+    case HttpMethod::Get: return "GET";
+    case HttpMethod::Post: return "POST";
+    case HttpMethod::Put: return "PUT";
+    case HttpMethod::Delete: return "DELETE";
   }
   return "GET";
 }
@@ -530,7 +524,8 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   // curl reads the URL up to its first NUL: whatever followed would be dropped silently.
   if (request.url.find('\0') != std::string::npos) return detail::refuse("invalid URL: it holds a NUL character");
   for (const auto& [name, value] : request.headers) {
-    if (!valid_header(name, value)) return detail::refuse(fmt::format("invalid HTTP header: {}", tervane_text::lossy_utf8(name)));
+    if (!valid_header(name, value))
+      return detail::refuse(fmt::format("invalid HTTP header: {}", tervane_text::lossy_utf8(name)));
   }
   auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer, driver_->share());
   exchange->follow = follow_redirects;
@@ -559,7 +554,8 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
 
   bool has_content_type = false;
   for (auto& [name, value] : request.headers) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     has_content_type = has_content_type || name == "content-type";
     // "name;" is curl's way to send a header with an empty value.
     const auto line = value.empty() ? name + ";" : name + ": " + value;

@@ -1,9 +1,9 @@
 #include "tervane_transfer/http_transport.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -36,7 +36,8 @@ HttpTransport transport(HttpTransportOptions options = {}) { return *HttpTranspo
 TEST(HttpTransport, answers_any_status_with_lower_case_headers_and_its_body) {
   HttpServer server;
   server.serve("/a.bin", "hello", {.etag = "\"v1\""});
-  server.route("GET", "/gone", HttpResponse::text(404, "nope").with_header("X-Odd", "caf\xC3\xA9").with_header("X-Fine", "yes"));
+  server.route("GET", "/gone",
+               HttpResponse::text(404, "nope").with_header("X-Odd", "caf\xC3\xA9").with_header("X-Fine", "yes"));
   server.inject("/busy", When::always(), Fault::status(503));
   auto http = transport();
 
@@ -46,7 +47,8 @@ TEST(HttpTransport, answers_any_status_with_lower_case_headers_and_its_body) {
   EXPECT_EQ(ok->content_length, 5u);
   EXPECT_EQ(ok->url, server.url("/a.bin"));
   EXPECT_EQ(ok->header("ETag"), "\"v1\"");
-  for (const auto& [name, value] : ok->headers) EXPECT_EQ(name, [&] {
+  for (const auto& [name, value] : ok->headers)
+    EXPECT_EQ(name, [&] {
       std::string lower = name;
       for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       return lower;
@@ -132,7 +134,8 @@ TEST(HttpTransport, sends_methods_bodies_and_headers_in_order) {
   ASSERT_TRUE(posted);
   EXPECT_EQ(drain(posted->body), "POST {} application/json");
 
-  auto put = http.send(HttpRequest{HttpMethod::Put, server.url("/echo"), {{"X-A", "1"}, {"x-a", "2"}}, Bytes{'b'}}).wait();
+  auto put =
+      http.send(HttpRequest{HttpMethod::Put, server.url("/echo"), {{"X-A", "1"}, {"x-a", "2"}}, Bytes{'b'}}).wait();
   ASSERT_TRUE(put);
   EXPECT_EQ(drain(put->body), "PUT b -");
   EXPECT_EQ(server.received("/echo").back().header_values("x-a"), (std::vector<std::string>{"1", "2"}));
@@ -146,8 +149,9 @@ TEST(HttpTransport, refuses_header_names_that_are_not_tokens_and_values_with_lin
   HttpServer server;
   server.serve("/x", "x");
   auto http = transport();
-  const std::vector<std::pair<std::string, std::string>> bad = {
-      {"bad name", "v"}, {"", "v"}, {"x-a:", "v"}, {"x-a", "v\r\nx-injected: 1"}, {"x-a", "v\n"}, {"x-a", std::string("v\0w", 3)}};
+  const std::vector<std::pair<std::string, std::string>> bad = {{"bad name", "v"}, {"", "v"},
+                                                                {"x-a:", "v"},     {"x-a", "v\r\nx-injected: 1"},
+                                                                {"x-a", "v\n"},    {"x-a", std::string("v\0w", 3)}};
   for (const auto& header : bad) {
     auto result = http.send(HttpRequest{HttpMethod::Get, server.url("/x"), {header}, std::nullopt}).wait();
     ASSERT_FALSE(result) << header.first;
@@ -258,7 +262,8 @@ TEST(HttpTransport, keeps_a_drained_wave_of_connections_for_the_next_wave) {
   server.serve("/wave", "x");
   constexpr std::size_t wave = 12;
   std::vector<tervane_testkit::Gate> gates(wave + 1);
-  for (std::size_t i = 0; i < wave; ++i) server.inject("/wave", When::nth({i + 1}), Fault::hold_before_headers(gates[i]));
+  for (std::size_t i = 0; i < wave; ++i)
+    server.inject("/wave", When::nth({i + 1}), Fault::hold_before_headers(gates[i]));
   server.inject("/wave", When::from(wave + 1), Fault::hold_before_headers(gates[wave]));
   auto http = transport({.ca_file = authority.ca_file()});
 

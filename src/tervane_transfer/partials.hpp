@@ -30,9 +30,9 @@ struct Written {
 struct Note {
   std::filesystem::path part;
   std::string source;
-  std::optional<std::string> validator;  // sent as If-Range when the rest is asked for
-  std::optional<ContentDigest> digest{};   // the request's, when the download began
-  std::optional<Written> written{};        // absent for a part that holds a prefix of the file
+  std::optional<std::string> validator;   // sent as If-Range when the rest is asked for
+  std::optional<ContentDigest> digest{};  // the request's, when the download began
+  std::optional<Written> written{};       // absent for a part that holds a prefix of the file
 
   // Whether an attempt on `source` for a request expecting `digest` may continue this part: a
   // part pinned by its digest continues from any mirror; otherwise only from the same source,

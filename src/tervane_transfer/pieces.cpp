@@ -32,7 +32,10 @@ void merge(std::vector<ByteRange>& list, std::uint64_t start, std::uint64_t end)
 }
 
 Pieces::Pieces(std::uint64_t length, std::vector<ByteRange> done, std::uint64_t minimum)
-    : done_(std::move(done)), free_(gaps(done_, length)), length_(length), minimum_(std::max<std::uint64_t>(minimum, 1)) {}
+    : done_(std::move(done)),
+      free_(gaps(done_, length)),
+      length_(length),
+      minimum_(std::max<std::uint64_t>(minimum, 1)) {}
 
 Pieces::Share* Pieces::find(std::size_t id) {
   auto it = std::find_if(shares_.begin(), shares_.end(), [&](const Share& s) { return s.id == id; });
@@ -112,9 +115,8 @@ void Pieces::release(std::size_t id) {
 
 bool Pieces::has_work() const {
   if (!free_.empty()) return true;
-  return std::any_of(shares_.begin(), shares_.end(), [&](const Share& s) {
-    return s.end > s.start && s.end - s.start >= 2 * minimum_;
-  });
+  return std::any_of(shares_.begin(), shares_.end(),
+                     [&](const Share& s) { return s.end > s.start && s.end - s.start >= 2 * minimum_; });
 }
 
 }  // namespace tervane_transfer

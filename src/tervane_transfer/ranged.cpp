@@ -76,7 +76,8 @@ class PrefixHasher {
   bool advance(std::uint64_t end, std::uint64_t most) {
     std::uint64_t done = 0;
     while (!error_ && hashed_ < end && done < most) {
-      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>({end - hashed_, most - done, buffer_.size()}));
+      const auto wanted =
+          static_cast<std::size_t>(std::min<std::uint64_t>({end - hashed_, most - done, buffer_.size()}));
       const ssize_t got = ::pread(fd_, buffer_.data(), wanted, static_cast<off_t>(hashed_));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
@@ -207,7 +208,8 @@ class ConnectionTask {
         auto pending = shared_->transport->get_range(shared_->source, start, end, shared_->validator);
         auto answer = detail::await_answer(pending, *signal_, [&] { return stopped(); });
         if (!answer) return {};
-        if (!*answer) return std::unexpected(AttemptFailure::failed(answer->error().message, answer->error().retryable));
+        if (!*answer)
+          return std::unexpected(AttemptFailure::failed(answer->error().message, answer->error().retryable));
         TransportResponse& response = **answer;
         const auto status = response.status;
         if (status < 200 || status > 299) return std::unexpected(status_failure(status));
@@ -346,11 +348,13 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
 
   if (auto allocated = allocate(context.part, total); !allocated) return std::unexpected(std::move(allocated.error()));
 
-  Note note{context.part, source, handover.plan.validator, request.expected_digest, Written{handover.plan.written, total}};
+  Note note{context.part, source, handover.plan.validator, request.expected_digest,
+            Written{handover.plan.written, total}};
   if (context.engine.partials()) context.engine.partials()->write(request.destination, note);
   context.note = note;
 
-  auto shared = std::make_shared<Shared>(Pieces(total, handover.plan.written, engine.options().piece_size), engine.budget);
+  auto shared =
+      std::make_shared<Shared>(Pieces(total, handover.plan.written, engine.options().piece_size), engine.budget);
   if (!shared->pieces.claim(0, handover.offset)) {
     context.note.reset();
     return std::unexpected(AttemptFailure::failed(fmt::format("nothing is missing at byte {}", handover.offset), true));
@@ -403,7 +407,8 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
         ConnectionTask task(shared, number, std::move(*first), std::move(*own));
         result = task.run();
       } catch (const std::exception& error) {
-        result = std::unexpected(AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true));
+        result =
+            std::unexpected(AttemptFailure::failed(fmt::format("download connection failed: {}", error.what()), true));
       } catch (...) {
         result = std::unexpected(AttemptFailure::failed("download connection failed: unknown error", true));
       }
@@ -500,7 +505,8 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
     if (context.engine.partials()) context.engine.partials()->write(request.destination, note);
     context.note = note;
     if (failure) return std::unexpected(std::move(*failure));
-    if (context.token.is_cancelled() || reason == StopReason::Cancelled) return std::unexpected(AttemptFailure::cancelled());
+    if (context.token.is_cancelled() || reason == StopReason::Cancelled)
+      return std::unexpected(AttemptFailure::cancelled());
     if (reason == StopReason::Paused || context.token.is_paused()) return std::unexpected(AttemptFailure::paused());
     return std::unexpected(AttemptFailure::failed("connections ended before the file was complete", true));
   }
@@ -523,7 +529,8 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   }
   if (request.expected_digest) {
     follower->advance(total, total);
-    if (const auto& error = follower->error()) return std::unexpected(fatal("read partial download", context.part, *error));
+    if (const auto& error = follower->error())
+      return std::unexpected(fatal("read partial download", context.part, *error));
     if (auto verified = verify_digest(request, std::move(*follower).take()); !verified) {
       return reject(std::move(verified.error()));
     }

@@ -29,16 +29,17 @@ struct RangedPlan {
 };
 
 struct Handover {
-  Body body;                          // the answer in hand; becomes the first connection
-  std::uint64_t offset = 0;           // where that body begins in the file
+  Body body;                 // the answer in hand; becomes the first connection
+  std::uint64_t offset = 0;  // where that body begins in the file
   RangedPlan plan;
-  std::uint64_t total = 0;            // the file's length
-  std::optional<Connection> spare;    // a second budget connection, when one was free
+  std::uint64_t total = 0;          // the file's length
+  std::optional<Connection> spare;  // a second budget connection, when one was free
 };
 
 // The published file's size (`total`), or why the download stopped. The note slot ends empty
 // on success and on a verification failure, and lists the written ranges when stopped early.
-[[nodiscard]] std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& context, const std::string& source,
-                                                             Handover handover);
+[[nodiscard]] std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& context,
+                                                                           const std::string& source,
+                                                                           Handover handover);
 
 }  // namespace tervane_transfer

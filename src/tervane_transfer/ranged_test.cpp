@@ -1,27 +1,27 @@
 #include "tervane_transfer/ranged.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <future>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/format.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_transfer/testing/eventually.hpp"
 #include "tervane_transfer/testing/bytes.hpp"
 #include "tervane_transfer/testing/engine_fixture.hpp"
+#include "tervane_transfer/testing/eventually.hpp"
 
 namespace tervane_transfer {
 namespace {
 
 namespace fs = std::filesystem;
+using tervane_testkit::file_contents;
 using testing::pattern;
 using testing::sha1;
-using tervane_testkit::file_contents;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
 using tervane_testkit::Gate;
@@ -126,14 +126,17 @@ TEST_F(Ranged, survives_every_fault_and_resumes_from_its_note) {
       {"close before headers", {Fault::close_before_headers()}, std::nullopt},
       {"reset before headers", {Fault::reset_before_headers()}, std::nullopt},
       {"short body", {Fault::short_body(1000)}, std::nullopt},
-      {"short body, no length", {Fault::remove_header("Content-Length"), Fault::short_body(1000)},
+      {"short body, no length",
+       {Fault::remove_header("Content-Length"), Fault::short_body(1000)},
        "the answer ended before its range"},
       {"reset after", {Fault::reset_after(1000)}, std::nullopt},
       {"no content-length", {Fault::remove_header("Content-Length")}, std::nullopt, true},
       {"chunked", {Fault::chunked(4096)}, std::nullopt, true},
       {"throttled", {Fault::throttle(64 * 1024, 1ms)}, std::nullopt, true},
       {"added header", {Fault::add_header("X-Extra", "1")}, std::nullopt, true},
-      {"redirect answer", {Fault::respond(tervane_testkit::HttpResponse::redirect(302, "/elsewhere"))}, "HTTP status 404"},
+      {"redirect answer",
+       {Fault::respond(tervane_testkit::HttpResponse::redirect(302, "/elsewhere"))},
+       "HTTP status 404"},
   };
   server_.route("GET", "/elsewhere", tervane_testkit::HttpResponse::text(404, "gone"));
   const std::string body = pattern(384 * kib);
@@ -302,8 +305,9 @@ TEST_F(Ranged, a_first_body_that_starts_no_missing_range_is_refused) {
   const std::string body = pattern(128 * kib);
   const auto req = request(body);
   AttemptContext context{*engine_, req, part_path(destination_), note_, CancellationToken()};
-  const auto result = download_pieces(context, req.sources.front(),
-                                      Handover{Body(), 100, RangedPlan{{{0, 64 * kib}}, std::nullopt}, body.size(), std::nullopt});
+  const auto result =
+      download_pieces(context, req.sources.front(),
+                      Handover{Body(), 100, RangedPlan{{{0, 64 * kib}}, std::nullopt}, body.size(), std::nullopt});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), AttemptFailure::failed("nothing is missing at byte 100", true));
   EXPECT_FALSE(note_);
@@ -316,7 +320,8 @@ TEST_F(Ranged, a_verified_mismatch_leaves_no_note) {
   auto req = *request(body, false).expect_sha1(std::string(40, '0'));
   const auto result = attempt(req);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), AttemptFailure::failed(fmt::format("SHA-1 was {}, expected {}", sha1(body), std::string(40, '0')), true));
+  EXPECT_EQ(result.error(),
+            AttemptFailure::failed(fmt::format("SHA-1 was {}, expected {}", sha1(body), std::string(40, '0')), true));
   EXPECT_FALSE(note_);
   EXPECT_FALSE(fs::exists(partials_.note_path(destination_)));
   EXPECT_FALSE(fs::exists(destination_));
@@ -325,7 +330,8 @@ TEST_F(Ranged, a_verified_mismatch_leaves_no_note) {
 class RangedPause : public Ranged {
  protected:
   // Starts a download whose range requests all hold after 16 KiB, and waits until they do.
-  std::future<std::expected<std::uint64_t, AttemptFailure>> start_held(const std::string& body, CancellationToken token) {
+  std::future<std::expected<std::uint64_t, AttemptFailure>> start_held(const std::string& body,
+                                                                       CancellationToken token) {
     server_.serve("/file.bin", body, {.etag = "\"v1\""});
     server_.inject("/file.bin", When::always(), Fault::hold_after(16 * kib, gate_));
     request_ = request(body);

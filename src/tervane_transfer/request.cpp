@@ -69,16 +69,19 @@ std::expected<RetryPolicy, TransferError> RetryPolicy::fixed(std::uint64_t attem
 std::chrono::nanoseconds RetryPolicy::delay_before_attempt(std::uint64_t attempt) const {
   if (attempt <= 1 || initial_delay.count() <= 0) return std::chrono::nanoseconds::zero();
   const std::uint64_t exponent = attempt - 2;
-  const std::uint64_t factor = exponent >= 32 ? std::numeric_limits<std::uint32_t>::max() : (std::uint64_t{1} << exponent);
+  const std::uint64_t factor =
+      exponent >= 32 ? std::numeric_limits<std::uint32_t>::max() : (std::uint64_t{1} << exponent);
   const auto initial = static_cast<std::uint64_t>(initial_delay.count());
   const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::chrono::nanoseconds::rep>::max());
   if (initial > limit / factor) return maximum_delay;
-  return std::min(std::chrono::nanoseconds(static_cast<std::chrono::nanoseconds::rep>(initial * factor)), maximum_delay);
+  return std::min(std::chrono::nanoseconds(static_cast<std::chrono::nanoseconds::rep>(initial * factor)),
+                  maximum_delay);
 }
 
 std::expected<TransferRequest, TransferError> TransferRequest::create(std::string id, std::vector<std::string> sources,
                                                                       std::filesystem::path destination) {
-  if (tervane_text::is_blank(id)) return std::unexpected(TransferError::invalid_request("transfer id must not be empty"));
+  if (tervane_text::is_blank(id))
+    return std::unexpected(TransferError::invalid_request("transfer id must not be empty"));
   auto kept = distinct_sources(std::move(sources));
   if (kept.empty()) return std::unexpected(TransferError::invalid_request("at least one non-empty source is required"));
   if (destination.empty()) return std::unexpected(TransferError::invalid_request("destination must not be empty"));
@@ -144,10 +147,8 @@ TransferError TransferError::all_sources_failed(std::string id, std::vector<Sour
 
 std::string TransferError::message() const {
   switch (kind_) {
-    case Kind::InvalidRequest:
-      return fmt::format("invalid transfer request: {}", detail_);
-    case Kind::Cancelled:
-      return "transfer was cancelled";
+    case Kind::InvalidRequest: return fmt::format("invalid transfer request: {}", detail_);
+    case Kind::Cancelled: return "transfer was cancelled";
     case Kind::FileSystem:
       return fmt::format("failed to {} {}: {}", operation_, tervane_text::lossy_utf8(path_.native()), detail_);
     case Kind::AllSourcesFailed: {

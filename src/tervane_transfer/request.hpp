@@ -46,8 +46,8 @@ struct RetryPolicy {
   std::chrono::nanoseconds maximum_delay = std::chrono::seconds(3);
 
   [[nodiscard]] static std::expected<RetryPolicy, TransferError> fixed(std::uint64_t attempts,
-                                                         std::chrono::nanoseconds initial_delay,
-                                                         std::chrono::nanoseconds maximum_delay);
+                                                                       std::chrono::nanoseconds initial_delay,
+                                                                       std::chrono::nanoseconds maximum_delay);
 
   // Doubles from `initial_delay` for every attempt after the second, capped at `maximum_delay`;
   // attempts are counted from 1 and the first never waits.
@@ -73,8 +73,9 @@ struct TransferRequest {
 
   // Drops blank sources and exact duplicates (keeping the first); checks id, sources and
   // destination in that order.
-  [[nodiscard]] static std::expected<TransferRequest, TransferError> create(std::string id, std::vector<std::string> sources,
-                                                              std::filesystem::path destination);
+  [[nodiscard]] static std::expected<TransferRequest, TransferError> create(std::string id,
+                                                                            std::vector<std::string> sources,
+                                                                            std::filesystem::path destination);
 
   [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) const&;
   [[nodiscard]] std::expected<TransferRequest, TransferError> expect_sha1(std::string_view hex) &&;
@@ -135,9 +136,9 @@ class TransferError {
   Kind kind() const { return kind_; }
   // InvalidRequest: its text; FileSystem: the I/O error's text.
   const std::string& detail() const { return detail_; }
-  const std::string& operation() const { return operation_; }  // FileSystem
-  const std::filesystem::path& path() const { return path_; }   // FileSystem
-  const std::string& id() const { return id_; }                 // AllSourcesFailed
+  const std::string& operation() const { return operation_; }               // FileSystem
+  const std::filesystem::path& path() const { return path_; }               // FileSystem
+  const std::string& id() const { return id_; }                             // AllSourcesFailed
   const std::vector<SourceFailure>& failures() const { return failures_; }  // AllSourcesFailed
 
   // The sentence a person reads.

@@ -1,8 +1,8 @@
 #include "tervane_transfer/request.hpp"
 
-#include <gtest/gtest.h>
-
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "tervane_transfer/error_text.hpp"
 
@@ -34,7 +34,8 @@ TEST(TransferRequest, checks_id_sources_and_destination_in_order) {
 
 TEST(TransferRequest, keeps_sources_untrimmed_drops_blanks_and_duplicates) {
   // U+3000 and U+00A0 are white space as much as a blank is.
-  auto request = TransferRequest::create(" a ", {"", "  ", "\xE3\x80\x80\xC2\xA0", "http://x/1", "http://x/1", " http://x/1", "http://x/2"}, "out");
+  auto request = TransferRequest::create(
+      " a ", {"", "  ", "\xE3\x80\x80\xC2\xA0", "http://x/1", "http://x/1", " http://x/1", "http://x/2"}, "out");
   ASSERT_TRUE(request);
   EXPECT_EQ(request->id, " a ");
   EXPECT_EQ(request->sources, (std::vector<std::string>{"http://x/1", " http://x/1", "http://x/2"}));
@@ -54,7 +55,8 @@ TEST(ContentDigest, accepts_exact_hex_in_either_case_and_stores_lower_case) {
   ASSERT_TRUE(digest);
   EXPECT_EQ(digest->hex, std::string(40, 'a'));
 
-  for (const std::string& bad : {std::string(39, 'a'), std::string(41, 'a'), std::string(39, 'a') + "g", std::string(40, 'a') + "\n"}) {
+  for (const std::string& bad :
+       {std::string(39, 'a'), std::string(41, 'a'), std::string(39, 'a') + "g", std::string(40, 'a') + "\n"}) {
     auto refused = ContentDigest::parse(bad, ContentDigest::Kind::Sha1);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "invalid transfer request: invalid SHA-1 digest: " + bad);
@@ -63,17 +65,25 @@ TEST(ContentDigest, accepts_exact_hex_in_either_case_and_stores_lower_case) {
 }
 
 TEST(TransferRequest, later_digest_replaces_earlier_and_cache_candidates_compare_as_paths) {
-  auto request = TransferRequest::create("a", {"http://x"}, "out")->expect_sha1(std::string(40, '1'))->expect_sha256(std::string(64, '2'));
+  auto request = TransferRequest::create("a", {"http://x"}, "out")
+                     ->expect_sha1(std::string(40, '1'))
+                     ->expect_sha256(std::string(64, '2'));
   ASSERT_TRUE(request);
   EXPECT_EQ(request->expected_digest, (ContentDigest{ContentDigest::Kind::Sha256, std::string(64, '2')}));
 
-  auto with = std::move(*request).with_cache_candidate("a/b").with_cache_candidate("a//b/").with_cache_candidate("a/./b").with_cache_candidate("a/c");
+  auto with = std::move(*request)
+                  .with_cache_candidate("a/b")
+                  .with_cache_candidate("a//b/")
+                  .with_cache_candidate("a/./b")
+                  .with_cache_candidate("a/c");
   EXPECT_EQ(with.cache_candidates, (std::vector<std::filesystem::path>{"a/b", "a/c"}));
 }
 
 TEST(RetryPolicy, fixed_refuses_zero_attempts_and_inverted_delays) {
-  EXPECT_EQ(RetryPolicy::fixed(0, 0s, 0s).error().message(), "invalid transfer request: retry attempts must be positive");
-  EXPECT_EQ(RetryPolicy::fixed(1, 2s, 1s).error().message(), "invalid transfer request: initial retry delay exceeds maximum delay");
+  EXPECT_EQ(RetryPolicy::fixed(0, 0s, 0s).error().message(),
+            "invalid transfer request: retry attempts must be positive");
+  EXPECT_EQ(RetryPolicy::fixed(1, 2s, 1s).error().message(),
+            "invalid transfer request: initial retry delay exceeds maximum delay");
   auto constant = RetryPolicy::fixed(2, 250ms, 250ms);
   ASSERT_TRUE(constant);
   EXPECT_EQ(constant->delay_before_attempt(5), 250ms);
@@ -96,7 +106,8 @@ TEST(RetryPolicy, doubles_delays_and_saturates) {
 
 TEST(TransferError, lists_each_source_once_with_its_last_failure) {
   auto error = TransferError::all_sources_failed(
-      "lib", {{"a", 1, "HTTP status 503", true}, {"b", 1, "HTTP status 404", false}, {"a", 2, "HTTP status 500", true}});
+      "lib",
+      {{"a", 1, "HTTP status 503", true}, {"b", 1, "HTTP status 404", false}, {"a", 2, "HTTP status 500", true}});
   EXPECT_EQ(error.message(), "all sources failed for lib: a (HTTP status 500); b (HTTP status 404)");
   EXPECT_EQ(TransferError::all_sources_failed("lib", {}).message(), "all sources failed for lib");
   EXPECT_EQ(TransferError::cancelled().message(), "transfer was cancelled");

@@ -50,6 +50,6 @@ class Guards {
 // Locks every path, waiting as long as needed; gives up with `Cancelled` when `token` is
 // cancelled first, releasing whatever it already held.
 [[nodiscard]] std::expected<Guards, Error> acquire(const std::vector<std::filesystem::path>& paths,
-                                     const CancellationToken* token = nullptr);
+                                                   const CancellationToken* token = nullptr);
 
 }  // namespace tervane_transfer::resource_lock

@@ -1,11 +1,12 @@
 #include "tervane_transfer/resource_lock.hpp"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/testing/eventually.hpp"

@@ -53,9 +53,7 @@ std::optional<std::vector<ByteRange>> decode_ranges(std::string_view text, std::
   return ranges;
 }
 
-bool holds_line_break_or_tab(std::string_view value) {
-  return value.find_first_of("\t\r\n") != std::string_view::npos;
-}
+bool holds_line_break_or_tab(std::string_view value) { return value.find_first_of("\t\r\n") != std::string_view::npos; }
 
 std::optional<std::string> read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -85,7 +83,8 @@ std::optional<std::string> Note::encode() const {
   lines.emplace_back("part", part);
   lines.emplace_back("source", note.source);
   if (note.validator) lines.emplace_back("validator", *note.validator);
-  if (note.digest) lines.emplace_back(note.digest->kind == ContentDigest::Kind::Sha1 ? "sha1" : "sha256", note.digest->hex);
+  if (note.digest)
+    lines.emplace_back(note.digest->kind == ContentDigest::Kind::Sha1 ? "sha1" : "sha256", note.digest->hex);
   if (note.written) {
     lines.emplace_back("length", fmt::format("{}", note.written->length));
     lines.emplace_back("written", note.written->encode());
@@ -127,7 +126,8 @@ std::optional<Note> Note::decode(std::string_view text) {
       written = std::string(value);
     } else if (key == "sha1" || key == "sha256") {
       // An unreadable digest only leaves the note unpinned; it does not refuse it.
-      auto parsed = ContentDigest::parse(value, key == "sha1" ? ContentDigest::Kind::Sha1 : ContentDigest::Kind::Sha256);
+      auto parsed =
+          ContentDigest::parse(value, key == "sha1" ? ContentDigest::Kind::Sha1 : ContentDigest::Kind::Sha256);
       digest = parsed ? std::optional<ContentDigest>(std::move(*parsed)) : std::nullopt;
     } else if (key == "length") {
       length = parse_u64(value);

@@ -1,8 +1,8 @@
 #include "tervane_transfer/resume_note.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -24,9 +24,11 @@ TEST(ResumeNote, encodes_keys_in_order_and_decodes_back) {
             "part\t/a/b/.client.jar.tervane.part\n"
             "source\thttps://example.test/client.jar\n"
             "validator\t\"v1\"\n"
-            "sha1\t" + sha1_hex + "\n"
-            "length\t25165824\n"
-            "written\t0-4194304,12582912-13631488\n");
+            "sha1\t" +
+                sha1_hex +
+                "\n"
+                "length\t25165824\n"
+                "written\t0-4194304,12582912-13631488\n");
   EXPECT_EQ(Note::decode(*text), note);
 
   // A sequential part has neither length nor written; an empty written list stays a Written.

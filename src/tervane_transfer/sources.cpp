@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -12,7 +11,8 @@
 namespace tervane_transfer {
 std::vector<std::string> OfficialSource::candidates(std::string_view url) const { return {std::string(url)}; }
 
-std::expected<PrefixMirror, TransferError> PrefixMirror::create(std::string official_prefix, std::string mirror_prefix) {
+std::expected<PrefixMirror, TransferError> PrefixMirror::create(std::string official_prefix,
+                                                                std::string mirror_prefix) {
   if (official_prefix.empty() || mirror_prefix.empty()) {
     return std::unexpected(TransferError::invalid_request("mirror prefixes must not be empty"));
   }
@@ -67,9 +67,11 @@ std::vector<std::string> PrefixMirror::candidates(std::string_view url) const {
   return {std::move(candidate)};
 }
 
-std::expected<SourceChain, TransferError> SourceChain::create(std::vector<std::shared_ptr<const SourceProvider>> providers) {
+std::expected<SourceChain, TransferError> SourceChain::create(
+    std::vector<std::shared_ptr<const SourceProvider>> providers) {
   std::erase(providers, nullptr);
-  if (providers.empty()) return std::unexpected(TransferError::invalid_request("at least one source provider is required"));
+  if (providers.empty())
+    return std::unexpected(TransferError::invalid_request("at least one source provider is required"));
   return SourceChain(std::move(providers));
 }
 
@@ -92,7 +94,9 @@ std::vector<std::string> SourceChain::local_candidates(std::string_view url) con
   return distinct_sources(std::move(local));
 }
 
-std::size_t SourceChain::preferred_concurrency() const { return std::max<std::size_t>(providers_.front()->maximum_concurrency(), 1); }
+std::size_t SourceChain::preferred_concurrency() const {
+  return std::max<std::size_t>(providers_.front()->maximum_concurrency(), 1);
+}
 
 std::optional<std::string> url_scheme(std::string_view url) {
   const auto colon = url.find(':');
@@ -104,7 +108,8 @@ std::optional<std::string> url_scheme(std::string_view url) {
   });
   if (!valid) return std::nullopt;
   std::string lower(scheme);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower;
 }
 

@@ -39,7 +39,8 @@ class OfficialSource final : public SourceProvider {
 class PrefixMirror final : public SourceProvider {
  public:
   // Refuses an empty prefix; a prefix of spaces is kept as it is.
-  [[nodiscard]] static std::expected<PrefixMirror, TransferError> create(std::string official_prefix, std::string mirror_prefix);
+  [[nodiscard]] static std::expected<PrefixMirror, TransferError> create(std::string official_prefix,
+                                                                         std::string mirror_prefix);
 
   // Marks the mirror as the user's own, so `file` URLs it yields are served from disk. A local
   // `file` mirror yields a candidate only when its decoded path stays inside the mirror's folder
@@ -67,7 +68,8 @@ class PrefixMirror final : public SourceProvider {
 // An ordered, non-empty list of providers; copies share them.
 class SourceChain {
  public:
-  [[nodiscard]] static std::expected<SourceChain, TransferError> create(std::vector<std::shared_ptr<const SourceProvider>> providers);
+  [[nodiscard]] static std::expected<SourceChain, TransferError> create(
+      std::vector<std::shared_ptr<const SourceProvider>> providers);
 
   // Every provider's candidates in chain order, without blank entries and exact duplicates.
   std::vector<std::string> candidates(std::string_view url) const;
@@ -77,7 +79,8 @@ class SourceChain {
   std::size_t preferred_concurrency() const;
 
  private:
-  explicit SourceChain(std::vector<std::shared_ptr<const SourceProvider>> providers) : providers_(std::move(providers)) {}
+  explicit SourceChain(std::vector<std::shared_ptr<const SourceProvider>> providers)
+      : providers_(std::move(providers)) {}
   std::vector<std::shared_ptr<const SourceProvider>> providers_;
 };
 

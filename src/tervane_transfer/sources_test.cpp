@@ -11,9 +11,11 @@ std::shared_ptr<const SourceProvider> mirror(std::string official, std::string p
 
 TEST(SourceChain, expands_in_chain_order_without_duplicates) {
   const auto official = std::make_shared<OfficialSource>();
-  auto chain = SourceChain::create({mirror("https://libs/", "https://m1/"), mirror("https://libs/", "https://m1/"), official});
+  auto chain =
+      SourceChain::create({mirror("https://libs/", "https://m1/"), mirror("https://libs/", "https://m1/"), official});
   ASSERT_TRUE(chain);
-  EXPECT_EQ(chain->candidates("https://libs/a.jar"), (std::vector<std::string>{"https://m1/a.jar", "https://libs/a.jar"}));
+  EXPECT_EQ(chain->candidates("https://libs/a.jar"),
+            (std::vector<std::string>{"https://m1/a.jar", "https://libs/a.jar"}));
   EXPECT_EQ(chain->candidates("https://other/a.jar"), (std::vector<std::string>{"https://other/a.jar"}));
   EXPECT_EQ(chain->candidates("https://libs/"), (std::vector<std::string>{"https://m1/", "https://libs/"}));
   EXPECT_EQ(chain->candidates("https://LIBS/a"), (std::vector<std::string>{"https://LIBS/a"}));
@@ -30,9 +32,12 @@ TEST(SourceChain, mirror_only_chain_may_expand_to_nothing_and_prefers_its_concur
 }
 
 TEST(SourceChain, refuses_empty_lists_and_prefixes) {
-  EXPECT_EQ(SourceChain::create({}).error().message(), "invalid transfer request: at least one source provider is required");
-  EXPECT_EQ(PrefixMirror::create("", "x").error().message(), "invalid transfer request: mirror prefixes must not be empty");
-  EXPECT_EQ(PrefixMirror::create("x", "").error().message(), "invalid transfer request: mirror prefixes must not be empty");
+  EXPECT_EQ(SourceChain::create({}).error().message(),
+            "invalid transfer request: at least one source provider is required");
+  EXPECT_EQ(PrefixMirror::create("", "x").error().message(),
+            "invalid transfer request: mirror prefixes must not be empty");
+  EXPECT_EQ(PrefixMirror::create("x", "").error().message(),
+            "invalid transfer request: mirror prefixes must not be empty");
   EXPECT_TRUE(PrefixMirror::create(" ", " "));
 }
 

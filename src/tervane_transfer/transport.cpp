@@ -12,7 +12,8 @@ namespace {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool is_token_char(unsigned char c) {
@@ -24,7 +25,8 @@ bool is_token_char(unsigned char c) {
 }  // namespace
 
 bool valid_header(std::string_view name, std::string_view value) {
-  if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return is_token_char(static_cast<unsigned char>(c)); })) {
+  if (name.empty() ||
+      !std::all_of(name.begin(), name.end(), [](char c) { return is_token_char(static_cast<unsigned char>(c)); })) {
     return false;
   }
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
@@ -51,17 +53,10 @@ std::optional<std::expected<Bytes, TransportError>> Body::next() {
     const auto seen = signal->generation();
     auto item = source_->poll();
     switch (item.state) {
-      case BodyPoll::State::Chunk:
-        source_->set_waker(nullptr);
-        return std::move(item.chunk);
-      case BodyPoll::State::Failed:
-        source_->set_waker(nullptr);
-        return std::unexpected(std::move(item.error));
-      case BodyPoll::State::End:
-        source_->set_waker(nullptr);
-        return std::nullopt;
-      case BodyPoll::State::Pending:
-        break;
+      case BodyPoll::State::Chunk: source_->set_waker(nullptr); return std::move(item.chunk);
+      case BodyPoll::State::Failed: source_->set_waker(nullptr); return std::unexpected(std::move(item.error));
+      case BodyPoll::State::End: source_->set_waker(nullptr); return std::nullopt;
+      case BodyPoll::State::Pending: break;
     }
     signal->wait(seen);
   }
@@ -142,7 +137,8 @@ PendingResponse Transport::send(HttpRequest request) const {
 }
 
 PendingResponse Transport::post_json(std::string_view url, Bytes json) const {
-  return start(HttpRequest{HttpMethod::Post, std::string(url), {{"content-type", "application/json"}}, std::move(json)});
+  return start(
+      HttpRequest{HttpMethod::Post, std::string(url), {{"content-type", "application/json"}}, std::move(json)});
 }
 
 }  // namespace tervane_transfer

@@ -3,5 +3,6 @@
 #include "tervane_testkit/fuzz_smoke.hpp"
 
 TEST(RegionFuzz, SeedsAndMutationsRunCleanly) {
-  EXPECT_GT(tervane_testkit::fuzz_smoke::run(tervane_testkit::fuzz_smoke::testdata_dir() / "testdata" / "fuzz", 1000), 3u);
+  EXPECT_GT(tervane_testkit::fuzz_smoke::run(tervane_testkit::fuzz_smoke::testdata_dir() / "testdata" / "fuzz", 1000),
+            3u);
 }

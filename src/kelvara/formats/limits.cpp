@@ -70,7 +70,8 @@ std::expected<tervane_nbt::Tag, FormatError> parse_gzip_nbt(std::span<const std:
                                                             const DecodeLimits& limits) {
   if (auto checked = limits.check_input(bytes.size()); !checked) return std::unexpected(checked.error());
   // Output stops one byte past the limit, so a hostile ratio costs at most the limit in memory.
-  const std::uint64_t cap = std::min<std::uint64_t>(limits.max_decompressed_bytes, std::numeric_limits<std::size_t>::max() - 1);
+  const std::uint64_t cap =
+      std::min<std::uint64_t>(limits.max_decompressed_bytes, std::numeric_limits<std::size_t>::max() - 1);
   auto inflated = tervane_nbt::inflate(bytes, tervane_nbt::Wrapper::Gzip, static_cast<std::size_t>(cap));
   if (!inflated) {
     if (inflated.error().kind == tervane_nbt::InflateError::Kind::TooLarge) {

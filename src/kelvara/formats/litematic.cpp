@@ -9,8 +9,8 @@
 
 #include "kelvara/nbt.hpp"
 #include "tervane_json/json.hpp"
-#include "tervane_text/modified_utf8.hpp"
 #include "tervane_nbt/writer.hpp"
+#include "tervane_text/modified_utf8.hpp"
 
 namespace kelvara::formats::litematic {
 namespace {
@@ -75,8 +75,10 @@ std::expected<void, FormatError> pre_check(const Tag& root, const limits::Decode
     auto palette = required<Tag::List>(value, "BlockStatePalette");
     if (!palette) return std::unexpected(palette.error());
     if ((*palette)->size() > limits.max_palette_entries) return fail("palette limit exceeded");
-    if (const auto* list = optional_key<Tag::List>(value, "Entities")) entities = saturating_add(entities, list->size());
-    if (const auto* list = optional_key<Tag::List>(value, "TileEntities")) block_entities = saturating_add(block_entities, list->size());
+    if (const auto* list = optional_key<Tag::List>(value, "Entities"))
+      entities = saturating_add(entities, list->size());
+    if (const auto* list = optional_key<Tag::List>(value, "TileEntities"))
+      block_entities = saturating_add(block_entities, list->size());
   }
   if (entities > limits.max_entities) return fail("entity limit exceeded");
   if (block_entities > limits.max_block_entities) return fail("block-entity limit exceeded");
@@ -98,7 +100,7 @@ std::expected<region::Region, FormatError> read_region(const std::string& name, 
   states.reserve((*palette)->size());
   for (const Tag& entry : **palette) {
     auto state = entry.kind() == tervane_nbt::Kind::Compound ? block_state::BlockState::from_nbt(entry)
-                                                            : std::unexpected(std::string());
+                                                             : std::unexpected(std::string());
     states.push_back(state ? std::move(*state) : block_state::BlockState(std::string(kAir)));
   }
   if (states.empty()) states.emplace_back(std::string(kAir));
@@ -222,7 +224,8 @@ std::expected<BoundingBox, FormatError> enclosing_box(const UniversalSchematic& 
   }
   std::optional<BoundingBox> content;
   for (const auto& [name, region] : schematic.get_all_regions()) {
-    if (auto bounds = region->get_content_bounds()) content = content ? BoundingBox::union_of(*content, *bounds) : *bounds;
+    if (auto bounds = region->get_content_bounds())
+      content = content ? BoundingBox::union_of(*content, *bounds) : *bounds;
   }
   return content.value_or(schematic.default_region.bounding_box);
 }
@@ -289,7 +292,8 @@ Tag region_tag(const region::Region& source, bool fluid_ticks) {
     const unsigned offset = static_cast<unsigned>(bit % 64);
     words[word] = static_cast<std::int64_t>(static_cast<std::uint64_t>(words[word]) | (value << offset));
     if (offset + width > 64) {
-      words[word + 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(words[word + 1]) | (value >> (64 - offset)));
+      words[word + 1] =
+          static_cast<std::int64_t>(static_cast<std::uint64_t>(words[word + 1]) | (value >> (64 - offset)));
     }
   }
   out.emplace("BlockStatePalette", std::move(palette));
@@ -298,8 +302,8 @@ Tag region_tag(const region::Region& source, bool fluid_ticks) {
   Tag::List entities;
   for (const entity::Entity& e : c.entities) {
     Tag tag = e.to_nbt();
-    (*tag.get_if<Compound>())["Pos"] = Tag(Tag::List{Tag(e.position[0] - c.position.x), Tag(e.position[1] - c.position.y),
-                                                     Tag(e.position[2] - c.position.z)});
+    (*tag.get_if<Compound>())["Pos"] = Tag(Tag::List{
+        Tag(e.position[0] - c.position.x), Tag(e.position[1] - c.position.y), Tag(e.position[2] - c.position.z)});
     entities.push_back(std::move(tag));
   }
   out.emplace("Entities", std::move(entities));
@@ -419,14 +423,15 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compress
   meta.emplace("TimeModified", Tag(m.time_modified.value_or(created)));
   auto enclosing = enclosing_box(schematic);
   if (!enclosing) return std::unexpected(enclosing.error());
-  meta.emplace("EnclosingSize", xyz({static_cast<std::int32_t>(enclosing->extent_x()),
-                                     static_cast<std::int32_t>(enclosing->extent_y()),
-                                     static_cast<std::int32_t>(enclosing->extent_z())}));
+  meta.emplace("EnclosingSize",
+               xyz({static_cast<std::int32_t>(enclosing->extent_x()), static_cast<std::int32_t>(enclosing->extent_y()),
+                    static_cast<std::int32_t>(enclosing->extent_z())}));
   const auto all = schematic.get_all_regions();
   std::int32_t total_volume = 0, total_blocks = 0;
   for (const auto& [name, region] : all) {
     const std::uint64_t volume = static_cast<std::uint64_t>(static_cast<std::uint32_t>(region->size.x)) *
-                                 static_cast<std::uint32_t>(region->size.y) * static_cast<std::uint32_t>(region->size.z);
+                                 static_cast<std::uint32_t>(region->size.y) *
+                                 static_cast<std::uint32_t>(region->size.z);
     total_volume = wrapping_add(total_volume, volume);
     total_blocks = wrapping_add(total_blocks, region->non_air_count);
   }

@@ -24,7 +24,8 @@ std::expected<universal_schematic::UniversalSchematic, FormatError> from_litemat
     std::span<const std::uint8_t> bytes, const limits::DecodeLimits& limits);
 
 // gzip level 3.
-std::expected<std::vector<std::uint8_t>, FormatError> to_litematic(const universal_schematic::UniversalSchematic& schematic);
+std::expected<std::vector<std::uint8_t>, FormatError> to_litematic(
+    const universal_schematic::UniversalSchematic& schematic);
 std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compression(
     const universal_schematic::UniversalSchematic& schematic, std::uint32_t level);
 

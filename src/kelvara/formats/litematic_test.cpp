@@ -1,10 +1,10 @@
 #include "kelvara/formats/litematic.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/testing/deflate.hpp"
@@ -66,7 +66,8 @@ UniversalSchematic sample() {
   s.definition_regions["door"] = {{{{1, 2, 3}, {4, 5, 6}}}, {{"role", "entry"}}};
 
   s.set_block(100, 64, -20, BlockState("minecraft:stone"));
-  s.set_block(103, 66, -18, BlockState("minecraft:oak_stairs").with_property("half", "top").with_property("facing", "east"));
+  s.set_block(103, 66, -18,
+              BlockState("minecraft:oak_stairs").with_property("half", "top").with_property("facing", "east"));
   s.set_block(101, 64, -20, BlockState("minecraft:chest").with_property("facing", "north"));
   auto chest = std::make_shared<nbt::NbtMap>();
   chest->set_string("CustomName", "Loot " + kEmoji);
@@ -191,8 +192,10 @@ TEST(Litematic, ReadsAFileOfAnIndependentJavaWriter) {
 
 TEST(LitematicReader, RegionsAndPositions) {
   Compound region = region_of({state("minecraft:air"), state("minecraft:stone")}, {-1}, xyz(-3, 2, 2), xyz(10, 0, 0));
-  region["TileEntities"] = Tag(Tag::List{Tag(Compound{{"id", Tag("minecraft:chest")}, {"x", Tag(0)}, {"y", Tag(0)}, {"z", Tag(0)}})});
-  region["Entities"] = Tag(Tag::List{Tag(Compound{{"id", Tag("pig")}, {"Pos", Tag(Tag::List{Tag(0.5), Tag(0.0), Tag(0.0)})}})});
+  region["TileEntities"] =
+      Tag(Tag::List{Tag(Compound{{"id", Tag("minecraft:chest")}, {"x", Tag(0)}, {"y", Tag(0)}, {"z", Tag(0)}})});
+  region["Entities"] =
+      Tag(Tag::List{Tag(Compound{{"id", Tag("pig")}, {"Pos", Tag(Tag::List{Tag(0.5), Tag(0.0), Tag(0.0)})}})});
   Compound second = region_of({state("minecraft:stone")}, {0});
   Tag file(Compound{{"Metadata", Tag(Compound{{"Name", Tag(std::int32_t{1})}})},
                     {"MinecraftDataVersion", Tag("3700")},
@@ -279,7 +282,8 @@ TEST(LitematicReader, HostileInputsFailNamingTheLimit) {
   with_tile["TileEntities"] = Tag(Tag::List{Tag(Compound{}), Tag(Compound{})});
   limits::DecodeLimits one_tile;
   one_tile.max_block_entities = 1;
-  EXPECT_EQ(from_litematic_bounded(gz(file_with(with_tile)), one_tile).error().message(), "block-entity limit exceeded");
+  EXPECT_EQ(from_litematic_bounded(gz(file_with(with_tile)), one_tile).error().message(),
+            "block-entity limit exceeded");
   limits::DecodeLimits small_total;
   small_total.max_volume = 10;
   Tag two_small(Compound{{"Metadata", Tag(Compound{})},
@@ -325,7 +329,7 @@ TEST(LitematicWriter, VersionsByDataVersion) {
     std::int32_t version;
     std::optional<std::int32_t> sub;
   };
-  const Case cases[] = {{std::nullopt, 7, 1}, {3119, 6, std::nullopt}, {3120, 6, 1}, {3837, 7, 1},
+  const Case cases[] = {{std::nullopt, 7, 1},    {3119, 6, std::nullopt}, {3120, 6, 1},           {3837, 7, 1},
                         {2860, 6, std::nullopt}, {1631, 5, std::nullopt}, {1630, 4, std::nullopt}};
   for (const Case& c : cases) {
     UniversalSchematic s("v");
@@ -401,7 +405,8 @@ TEST(LitematicWriter, RefusesRegionsThatWouldNotReadBack) {
   // the writer says so instead of allocating billions of cells.
   UniversalSchematic s("far");
   s.set_block(0, 0, 0, BlockState("minecraft:stone"));
-  s.default_region.block_entities.insert({2000000000, 0, 0}, {"minecraft:chest", {2000000000, 0, 0}, std::make_shared<nbt::NbtMap>()});
+  s.default_region.block_entities.insert({2000000000, 0, 0},
+                                         {"minecraft:chest", {2000000000, 0, 0}, std::make_shared<nbt::NbtMap>()});
   EXPECT_EQ(to_litematic(s).error().message(), "region Main: dimension limit exceeded");
 
   // Regions far apart are fine: only the extent of their content is needed.

@@ -31,8 +31,13 @@ std::size_t smallest_payload(std::uint8_t id) {
   switch (id) {
     case 1: return 1;
     case 2: return 2;
-    case 3: case 5: case 7: case 11: case 12: return 4;
-    case 4: case 6: return 8;
+    case 3:
+    case 5:
+    case 7:
+    case 11:
+    case 12: return 4;
+    case 4:
+    case 6: return 8;
     case 8: return 2;
     case 9: return 5;
     case 10: return 1;
@@ -77,7 +82,8 @@ std::expected<std::span<const std::uint8_t>, IoError> Cursor::take(std::size_t n
 
 std::expected<std::uint64_t, IoError> ReadBudget::collection_len(std::int32_t n) const {
   if (n < 0) return std::unexpected(invalid("negative NBT collection length"));
-  if (static_cast<std::uint64_t>(n) > max_collection_len) return std::unexpected(invalid("NBT collection limit exceeded"));
+  if (static_cast<std::uint64_t>(n) > max_collection_len)
+    return std::unexpected(invalid("NBT collection limit exceeded"));
   return static_cast<std::uint64_t>(n);
 }
 
@@ -92,8 +98,8 @@ std::expected<std::string, IoError> read_string(Cursor& cursor, bool little_endi
   return std::move(*text);
 }
 
-std::expected<NbtValue, IoError> read_payload(Cursor& cursor, std::uint8_t id, bool little_endian,
-                                              std::uint64_t depth, ReadBudget& budget) {
+std::expected<NbtValue, IoError> read_payload(Cursor& cursor, std::uint8_t id, bool little_endian, std::uint64_t depth,
+                                              ReadBudget& budget) {
   if (depth > budget.max_depth) return std::unexpected(invalid("NBT depth limit exceeded"));
   if (budget.nodes_read >= budget.max_nodes) return std::unexpected(invalid("NBT node limit exceeded"));
   ++budget.nodes_read;

@@ -52,8 +52,8 @@ struct ReadBudget {
 // The root compound (its name is read and dropped). Bytes after its end tag are ignored.
 std::expected<NbtValue, IoError> read_nbt_with_limits(Cursor& cursor, bool little_endian, ReadBudget& budget);
 // One payload of tag `id` at `depth` below the root.
-std::expected<NbtValue, IoError> read_payload(Cursor& cursor, std::uint8_t id, bool little_endian,
-                                              std::uint64_t depth, ReadBudget& budget);
+std::expected<NbtValue, IoError> read_payload(Cursor& cursor, std::uint8_t id, bool little_endian, std::uint64_t depth,
+                                              ReadBudget& budget);
 // A 16-bit length and that many bytes of modified UTF-8, returned as UTF-8.
 std::expected<std::string, IoError> read_string(Cursor& cursor, bool little_endian, std::uint64_t limit);
 

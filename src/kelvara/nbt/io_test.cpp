@@ -1,8 +1,8 @@
 #include "kelvara/nbt/io.hpp"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace kelvara::nbt::io {
 namespace {
@@ -16,7 +16,8 @@ void put_name(Bytes& out, std::string_view name) {
 }
 
 void put_i32(Bytes& out, std::int32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> shift));
 }
 
 // A root compound holding `body` followed by its end tag.

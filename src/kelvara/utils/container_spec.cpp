@@ -26,9 +26,9 @@ std::optional<ContainerSpec> get_container_spec(std::string_view id) {
   for (const Entry& e : table) {
     if (e.block == id) return ContainerSpec{std::string(e.id), std::string(e.description), e.slots};
   }
-  static constexpr std::string_view colours[] = {"white", "orange", "magenta", "light_blue", "yellow", "lime",
-                                                 "pink",  "gray",   "light_gray", "cyan",    "purple", "blue",
-                                                 "brown", "green",  "red",     "black"};
+  static constexpr std::string_view colours[] = {"white", "orange", "magenta",    "light_blue", "yellow", "lime",
+                                                 "pink",  "gray",   "light_gray", "cyan",       "purple", "blue",
+                                                 "brown", "green",  "red",        "black"};
   for (std::string_view colour : colours) {
     if (id.size() == colour.size() + 12 && id.starts_with(colour) && id.substr(colour.size()) == "_shulker_box") {
       return ContainerSpec{"shulker_box", "Shulker Box (3 rows of 9 slots)", 27};

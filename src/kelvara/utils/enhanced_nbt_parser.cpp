@@ -87,7 +87,8 @@ std::expected<std::vector<std::string>, std::string> split_nbt_fields(std::strin
       continue;
     }
     switch (c) {
-      case '\'': case '"': quote = c; break;
+      case '\'':
+      case '"': quote = c; break;
       case '{': ++braces; break;
       case '[': ++brackets; break;
       case '}':
@@ -117,8 +118,10 @@ std::optional<std::size_t> unquoted_separator(std::string_view text, char c) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
     if (quote != 0) {
-      if (ch == '\\') ++i;
-      else if (ch == quote) quote = 0;
+      if (ch == '\\')
+        ++i;
+      else if (ch == quote)
+        quote = 0;
     } else if (ch == '\'' || ch == '"') {
       quote = ch;
     } else if (ch == c) {
@@ -146,7 +149,8 @@ std::expected<std::string, std::string> normalize_item_id(std::string_view text)
   if (trimmed.empty() || std::any_of(trimmed.begin(), trimmed.end(), is_space)) {
     return fail("Item id must not be empty or contain whitespace");
   }
-  std::string id = trimmed.find(':') == std::string_view::npos ? "minecraft:" + std::string(trimmed) : std::string(trimmed);
+  std::string id =
+      trimmed.find(':') == std::string_view::npos ? "minecraft:" + std::string(trimmed) : std::string(trimmed);
   const std::size_t colon = id.find(':');
   const std::string_view ns = std::string_view(id).substr(0, colon);
   const std::string_view path = std::string_view(id).substr(colon + 1);
@@ -172,7 +176,8 @@ std::expected<std::vector<NbtMap>, std::string> parse_explicit_items(std::string
       item = piece.substr(0, star);
       auto parsed = small_number(trim(piece.substr(star + 1)));
       if (!parsed) return fail("Invalid item count in '" + std::string(piece) + "'");
-      if (*parsed == 0 || *parsed > 64) return fail("Item count must be between 1 and 64 in '" + std::string(piece) + "'");
+      if (*parsed == 0 || *parsed > 64)
+        return fail("Item count must be between 1 and 64 in '" + std::string(piece) + "'");
       count = static_cast<std::int32_t>(*parsed);
     }
     auto id = normalize_item_id(item);
@@ -204,10 +209,10 @@ std::vector<NbtMap> create_container_items_nbt(std::uint32_t slots, std::uint8_t
 
 std::optional<std::string_view> get_jukebox_disc(std::uint8_t signal) {
   static constexpr std::string_view discs[] = {
-      "minecraft:music_disc_13",   "minecraft:music_disc_cat",     "minecraft:music_disc_blocks",
-      "minecraft:music_disc_chirp", "minecraft:music_disc_far",     "minecraft:music_disc_mall",
-      "minecraft:music_disc_mellohi", "minecraft:music_disc_stal",  "minecraft:music_disc_strad",
-      "minecraft:music_disc_ward", "minecraft:music_disc_11",      "minecraft:music_disc_wait",
+      "minecraft:music_disc_13",      "minecraft:music_disc_cat",       "minecraft:music_disc_blocks",
+      "minecraft:music_disc_chirp",   "minecraft:music_disc_far",       "minecraft:music_disc_mall",
+      "minecraft:music_disc_mellohi", "minecraft:music_disc_stal",      "minecraft:music_disc_strad",
+      "minecraft:music_disc_ward",    "minecraft:music_disc_11",        "minecraft:music_disc_wait",
       "minecraft:music_disc_pigstep", "minecraft:music_disc_otherside", "minecraft:music_disc_5"};
   if (signal == 0 || signal > 15) return std::nullopt;
   return discs[signal - 1];
@@ -219,7 +224,8 @@ std::expected<std::int32_t, std::string> legacy_integer(const NbtValue& value, s
   if (const auto* i = value.get_if<std::int32_t>()) return *i;
   if (const auto* text = value.get_if<std::string>()) {
     std::string_view digits = *text;
-    while (!digits.empty() && (digits.back() == 'b' || digits.back() == 'B' || digits.back() == 's' || digits.back() == 'S')) {
+    while (!digits.empty() &&
+           (digits.back() == 'b' || digits.back() == 'B' || digits.back() == 's' || digits.back() == 'S')) {
       digits.remove_suffix(1);
     }
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
@@ -358,7 +364,8 @@ std::expected<NbtMap, std::string> parse_enhanced_nbt(std::string_view block_nam
     if (record) {
       result.set_map("RecordItem", std::move(*record));
     } else if (signal) {
-      if (auto disc = get_jukebox_disc(*signal)) result.set_map("RecordItem", stack(std::string(*disc), 1, std::nullopt));
+      if (auto disc = get_jukebox_disc(*signal))
+        result.set_map("RecordItem", stack(std::string(*disc), 1, std::nullopt));
     }
   }
   if (container) {

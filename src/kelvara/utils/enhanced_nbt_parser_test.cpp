@@ -25,9 +25,11 @@ std::vector<std::tuple<std::string, std::int32_t, std::int32_t>> stacks(const nb
 TEST(EnhancedNbt, SignalFillsContainersAndPicksDiscs) {
   auto chest = parse_enhanced_nbt("minecraft:chest", "signal=2");
   ASSERT_TRUE(chest) << chest.error();
-  EXPECT_EQ(stacks(*chest), (decltype(stacks(*chest)){{"minecraft:redstone_block", 64, 0}, {"minecraft:redstone_block", 60, 1}}));
+  EXPECT_EQ(stacks(*chest),
+            (decltype(stacks(*chest)){{"minecraft:redstone_block", 64, 0}, {"minecraft:redstone_block", 60, 1}}));
   EXPECT_TRUE(parse_enhanced_nbt("minecraft:chest", "signal=0")->empty());
-  EXPECT_EQ(stacks(*parse_enhanced_nbt("minecraft:chest", "signal=+3")), stacks(*parse_enhanced_nbt("chest", "signal=03")));
+  EXPECT_EQ(stacks(*parse_enhanced_nbt("minecraft:chest", "signal=+3")),
+            stacks(*parse_enhanced_nbt("chest", "signal=03")));
   auto hopper = parse_enhanced_nbt("minecraft:hopper", "signal=15,item=diamond");
   ASSERT_TRUE(hopper);
   EXPECT_EQ(stacks(*hopper).size(), 5u);
@@ -43,20 +45,24 @@ TEST(EnhancedNbt, SignalFillsContainersAndPicksDiscs) {
   std::vector<std::uint32_t> totals;
   for (std::uint8_t s = 1; s <= 15; ++s) {
     std::uint32_t total = 0;
-    for (const auto& stack : create_container_items_nbt(9, s, std::nullopt)) total += static_cast<std::uint32_t>(*stack.get_i32("count"));
+    for (const auto& stack : create_container_items_nbt(9, s, std::nullopt))
+      total += static_cast<std::uint32_t>(*stack.get_i32("count"));
     totals.push_back(total);
   }
-  EXPECT_EQ(totals, (std::vector<std::uint32_t>{1, 42, 83, 124, 165, 206, 247, 288, 330, 371, 412, 453, 494, 535, 576}));
+  EXPECT_EQ(totals,
+            (std::vector<std::uint32_t>{1, 42, 83, 124, 165, 206, 247, 288, 330, 371, 412, 453, 494, 535, 576}));
 }
 
 TEST(EnhancedNbt, ItemsAndRecords) {
   EXPECT_EQ(stacks(*parse_enhanced_nbt("minecraft:chest", "items=[diamond*3, stone]")),
             (decltype(stacks({})){{"minecraft:diamond", 3, 0}, {"minecraft:stone", 1, 1}}));
   EXPECT_TRUE(parse_enhanced_nbt("minecraft:chest", "items=[]")->get_list("Items")->empty());
-  EXPECT_EQ(parse_enhanced_nbt("jukebox", "record=cat")->get_map("RecordItem")->get_string("id"), "minecraft:music_disc_cat");
+  EXPECT_EQ(parse_enhanced_nbt("jukebox", "record=cat")->get_map("RecordItem")->get_string("id"),
+            "minecraft:music_disc_cat");
   EXPECT_EQ(parse_enhanced_nbt("jukebox", "record=minecraft:music_disc_13")->get_map("RecordItem")->get_string("id"),
             "minecraft:music_disc_13");
-  EXPECT_EQ(parse_enhanced_nbt("jukebox", "record=othermod:disc")->get_map("RecordItem")->get_string("id"), "othermod:disc");
+  EXPECT_EQ(parse_enhanced_nbt("jukebox", "record=othermod:disc")->get_map("RecordItem")->get_string("id"),
+            "othermod:disc");
   for (int colour = 0; colour < 1; ++colour) {
     EXPECT_TRUE(parse_enhanced_nbt("minecraft:light_blue_shulker_box", "items=[stone]"));
   }
@@ -71,7 +77,8 @@ TEST(EnhancedNbt, RawFieldsAndLegacyCounts) {
   EXPECT_FALSE(item.has_key("Count"));
   EXPECT_EQ(item.get("Slot")->kind(), nbt::NbtValue::Kind::Byte);
   EXPECT_EQ(raw->get_string("CustomName"), "a=b");
-  EXPECT_EQ(parse_enhanced_nbt("chest", "Items:[{Count:\"7B\"}]")->get_list("Items")->front().as_map()->get_i32("count"), 7);
+  EXPECT_EQ(
+      parse_enhanced_nbt("chest", "Items:[{Count:\"7B\"}]")->get_list("Items")->front().as_map()->get_i32("count"), 7);
   auto raw_disc = parse_enhanced_nbt("jukebox", "signal=5,RecordItem:{id:\"x:y\"}");
   EXPECT_EQ(raw_disc->get_map("RecordItem")->get_string("id"), "x:y");
   auto raw_items = parse_enhanced_nbt("chest", "signal=5,Items:[]");
@@ -90,7 +97,8 @@ TEST(EnhancedNbt, RefusalsNameTheFault) {
       {"minecraft:chest", "signal=16", "Signal strength must be between 0 and 15"},
       {"minecraft:chest", "signal=-1", "Invalid signal strength '-1'"},
       {"minecraft:chest", "signal=", "Invalid signal strength ''"},
-      {"minecraft:hopper", "items=[a,b,c,d,e,f]", "Hopper (1 row of 5 slots) has 5 slots, but items= contains 6 entries"},
+      {"minecraft:hopper", "items=[a,b,c,d,e,f]",
+       "Hopper (1 row of 5 slots) has 5 slots, but items= contains 6 entries"},
       {"minecraft:chest", "items=[diamond*65]", "Item count must be between 1 and 64 in 'diamond*65'"},
       {"minecraft:chest", "items=[diamond*300]", "Invalid item count in 'diamond*300'"},
       {"minecraft:chest", "items=[diamond*]", "Invalid item count in 'diamond*'"},

@@ -57,8 +57,7 @@ __attribute__((target("avx2"))) inline std::size_t unpack_nibbles_avx2(const std
   const __m256i limit = _mm256_set1_epi8(static_cast<char>(std::min<std::uint16_t>(last, 15)));
   std::size_t i = 0;
   for (; count - i >= 64; i += 64, stored += 32) {
-    const __m256i packed =
-        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored)), reverse);
+    const __m256i packed = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored)), reverse);
     const __m256i low = _mm256_and_si256(packed, low_nibbles);
     const __m256i high = _mm256_and_si256(_mm256_srli_epi16(packed, 4), low_nibbles);
     // Per 128-bit half: the low interleave holds the half's first word, the high one its second.
@@ -66,8 +65,7 @@ __attribute__((target("avx2"))) inline std::size_t unpack_nibbles_avx2(const std
     const __m256i second = _mm256_min_epu8(_mm256_unpackhi_epi8(low, high), limit);
     // (No helper lambda: it would not inherit this function's target.)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(first)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16),
-                        _mm256_cvtepu8_epi16(_mm256_castsi256_si128(second)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(second)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 32),
                         _mm256_cvtepu8_epi16(_mm256_extracti128_si256(first, 1)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 48),
@@ -105,8 +103,7 @@ void unpack_nibbles(Words words, std::size_t count, std::uint16_t last, std::uin
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
   };
   for (; count - i >= 32; i += 32, w += 2) {
-    const __m128i packed =
-        _mm_set_epi64x(static_cast<long long>(words[w + 1]), static_cast<long long>(words[w]));
+    const __m128i packed = _mm_set_epi64x(static_cast<long long>(words[w + 1]), static_cast<long long>(words[w]));
     const __m128i low = _mm_and_si128(packed, low_nibbles);
     const __m128i high = _mm_and_si128(_mm_srli_epi16(packed, 4), low_nibbles);
     store(i, _mm_min_epu8(_mm_unpacklo_epi8(low, high), limit));

@@ -1,10 +1,10 @@
 #include "tervane_anvil/detail/packed.hpp"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tervane_anvil/chunk.hpp"
 #include "tervane_anvil/detail/tag_fields.hpp"
@@ -25,13 +25,16 @@ TEST(UnpackIndices, AgreesWithUnpackBitsForEveryWidth) {
           for (auto& w : words) w = static_cast<std::int64_t>(rng());
           std::vector<std::uint8_t> stored(words.size() * 8);
           for (std::size_t i = 0; i < words.size(); ++i) {
-            for (int b = 0; b < 8; ++b) stored[8 * i + b] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(words[i]) >> (56 - 8 * b));
+            for (int b = 0; b < 8; ++b)
+              stored[8 * i + b] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(words[i]) >> (56 - 8 * b));
           }
           const std::uint64_t last = bits >= 3 ? (std::uint64_t{1} << (bits - 1)) + 3 : 1;  // clamps some values
           auto reference = unpack_bits(words, bits, count, spanning);
           std::vector<std::uint16_t> native(count), big_endian(count);
-          auto from_native = unpack_indices(NativeWords{words.data()}, words.size(), bits, count, spanning, last, native.data());
-          auto from_stored = unpack_indices(BigEndianWords{stored.data()}, words.size(), bits, count, spanning, last, big_endian.data());
+          auto from_native =
+              unpack_indices(NativeWords{words.data()}, words.size(), bits, count, spanning, last, native.data());
+          auto from_stored = unpack_indices(BigEndianWords{stored.data()}, words.size(), bits, count, spanning, last,
+                                            big_endian.data());
           SCOPED_TRACE(::testing::Message() << "bits " << bits << " spanning " << spanning << " count " << count
                                             << " words " << words_given);
           ASSERT_EQ(from_native.has_value(), reference.has_value());

@@ -3,12 +3,12 @@
 // block-state words, and whole region files laid out sector by sector. Header-only and used by
 // tests only; the library itself never writes.
 
-#include <lz4.h>
-
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <lz4.h>
 
 #include "tervane_nbt/tag.hpp"
 #include "tervane_nbt/testing/deflate.hpp"
@@ -80,7 +80,7 @@ struct StoredChunk {
   unsigned x = 0;
   unsigned z = 0;
   std::uint8_t compression = 2;
-  Bytes data;  // written after the 5-byte chunk header; empty for an external chunk
+  Bytes data;                         // written after the 5-byte chunk header; empty for an external chunk
   std::uint32_t declared_length = 0;  // 0: the real length
   std::uint8_t sectors = 0;           // 0: as many as the data needs
 };
@@ -90,7 +90,8 @@ inline Bytes region_file(const std::vector<StoredChunk>& chunks) {
   Bytes out(8192, 0);
   for (const auto& c : chunks) {
     const std::size_t sector = out.size() / 4096;
-    const std::uint32_t length = c.declared_length != 0 ? c.declared_length : static_cast<std::uint32_t>(c.data.size() + 1);
+    const std::uint32_t length =
+        c.declared_length != 0 ? c.declared_length : static_cast<std::uint32_t>(c.data.size() + 1);
     Bytes body{static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
                static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), c.compression};
     body.insert(body.end(), c.data.begin(), c.data.end());
@@ -128,7 +129,8 @@ inline tervane_nbt::Tag new_layout_chunk(std::int32_t data_version, std::int32_t
       auto words = pack(s.indices, bits, data_version < 2529);
       states.emplace("data", Tag(Tag::LongArray(words.begin(), words.end())));
     }
-    list.push_back(Tag(Tag::Compound{{"Y", Tag(static_cast<std::int8_t>(s.y))}, {"block_states", Tag(std::move(states))}}));
+    list.push_back(
+        Tag(Tag::Compound{{"Y", Tag(static_cast<std::int8_t>(s.y))}, {"block_states", Tag(std::move(states))}}));
   }
   return Tag(Tag::Compound{{"DataVersion", Tag(data_version)},
                            {"yPos", Tag(y_pos)},

@@ -5,14 +5,13 @@
 #include <openssl/evp.h>
 #include <unicode/uchar.h>
 
+#include "tervane_io/digest.hpp"
+#include "tervane_io/hex.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_minecraft/launch.hpp"
-
 #include "tervane_text/characters.hpp"
 #include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
-#include "tervane_io/digest.hpp"
-#include "tervane_io/hex.hpp"
 
 namespace tervane_core::accounts {
 namespace {
@@ -44,8 +43,7 @@ std::string character_literal(char32_t c) {
 }
 
 bool allowed_in_name(char32_t c) noexcept {
-  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
-         c == U'_';
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
 }
 
 }  // namespace
@@ -107,14 +105,11 @@ ProfileId ProfileId::offline(std::string_view name) {
   return ProfileId(digest);
 }
 
-std::string ProfileId::compact() const {
-  return tervane_io::encode_lower_hex(bytes_);
-}
+std::string ProfileId::compact() const { return tervane_io::encode_lower_hex(bytes_); }
 
 std::string ProfileId::display() const {
   auto c = compact();
-  return fmt::format("{}-{}-{}-{}-{}", c.substr(0, 8), c.substr(8, 4), c.substr(12, 4),
-                     c.substr(16, 4), c.substr(20));
+  return fmt::format("{}-{}-{}-{}-{}", c.substr(0, 8), c.substr(8, 4), c.substr(12, 4), c.substr(16, 4), c.substr(20));
 }
 
 std::expected<OfflineProfile, ProfileError> OfflineProfile::with_id(std::string_view name,
@@ -146,8 +141,7 @@ AuthSession AuthSession::online(std::string player_name, const ProfileId& id, st
 }
 
 AuthSession AuthSession::third_party(std::string player_name, const ProfileId& id, std::string access_token,
-                                     const std::map<std::string, std::string>& properties,
-                                     Injection injection) {
+                                     const std::map<std::string, std::string>& properties, Injection injection) {
   auto session = online(std::move(player_name), id, std::move(access_token));
   // Each property becomes name: [value], members in byte order of their names.
   std::map<std::string, std::vector<std::string>> members;

@@ -84,7 +84,7 @@ struct OfflineProfile {
   ProfileId id;
 
   [[nodiscard]] static std::expected<OfflineProfile, ProfileError> with_id(std::string_view name,
-                                                             std::optional<ProfileId> id);
+                                                                           std::optional<ProfileId> id);
   [[nodiscard]] static std::expected<OfflineProfile, ProfileError> create(std::string_view name) {
     return with_id(name, std::nullopt);
   }

@@ -19,15 +19,19 @@ TEST(ProfileId, derives_the_offline_id_from_the_name) {
 
 TEST(ProfileId, offline_ids_follow_the_games_rule_for_any_name) {
   // MD5 of "OfflinePlayer:" + the UTF-8 name, stamped as a version 3 UUID.
-  struct Case { const char* name; const char* compact; };
-  for (auto [name, compact] : {Case{"Player_1", "914e9094dd43376aa052b63bf94389aa"},
-                               Case{"player_1", "6c3d929504733ed5ab9ccb5aa7c56f4d"},
-                               Case{"Notch", "b50ad385829d3141a2167e7d7539ba7f"},
-                               Case{"", "fc5bc365aedf30a88b8904e462e29bde"},
-                               Case{"a b", "b0a035fdc7d0387fbcaeee04bc1df1b0"},
-                               Case{"J\xc3\xb6rg", "b553537074ec3fe7b71ed028db6cef2b"},
-                               Case{"\xe5\x90\x8d\xe5\xad\x97", "93c8e0f33cd4348c91997e2857eff640"},
-                               Case{"\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9_\xce\xa9", "dca7990c45993cd6bffc8c5fc85fa5f6"}}) {
+  struct Case {
+    const char* name;
+    const char* compact;
+  };
+  for (auto [name, compact] :
+       {Case{"Player_1", "914e9094dd43376aa052b63bf94389aa"}, Case{"player_1", "6c3d929504733ed5ab9ccb5aa7c56f4d"},
+        Case{"Notch", "b50ad385829d3141a2167e7d7539ba7f"}, Case{"", "fc5bc365aedf30a88b8904e462e29bde"},
+        Case{"a b", "b0a035fdc7d0387fbcaeee04bc1df1b0"}, Case{"J\xc3\xb6rg", "b553537074ec3fe7b71ed028db6cef2b"},
+        Case{"\xe5\x90\x8d\xe5\xad\x97", "93c8e0f33cd4348c91997e2857eff640"},
+        Case{"\xc3\x9cn\xc3\xaf"
+             "c\xc3\xb6"
+             "d\xc3\xa9_\xce\xa9",
+             "dca7990c45993cd6bffc8c5fc85fa5f6"}}) {
     auto id = ProfileId::offline(name);
     EXPECT_EQ(id.compact(), compact) << name;
     EXPECT_EQ(id.bytes()[6] >> 4, 3) << name;
@@ -56,14 +60,15 @@ TEST(OfflineProfile, checks_the_trimmed_name) {
   EXPECT_EQ(ok->name, "Player_1");
   EXPECT_EQ(ok->id, ProfileId::offline("Player_1"));
 
-  struct Case { const char* name; const char* message; };
-  for (auto [name, message] : {Case{"  ", "profile name is empty"},
-                               Case{"abcdefghijklmnopq", "profile name is longer than 16"},
-                               Case{"a-b", "profile name contains '-'"},
-                               Case{"a\tb", "profile name contains '\\t'"},
-                               Case{"a'b", "profile name contains '\\''"},
-                               Case{"e\xcc\x81", "profile name contains '\\u{301}'"},
-                               Case{"Jos\xc3\xa9", "profile name contains '\xc3\xa9'"}}) {
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  for (auto [name, message] :
+       {Case{"  ", "profile name is empty"}, Case{"abcdefghijklmnopq", "profile name is longer than 16"},
+        Case{"a-b", "profile name contains '-'"}, Case{"a\tb", "profile name contains '\\t'"},
+        Case{"a'b", "profile name contains '\\''"}, Case{"e\xcc\x81", "profile name contains '\\u{301}'"},
+        Case{"Jos\xc3\xa9", "profile name contains '\xc3\xa9'"}}) {
     auto refused = OfflineProfile::create(name);
     ASSERT_FALSE(refused) << name;
     EXPECT_EQ(refused.error().message(), message);

@@ -61,7 +61,8 @@ std::expected<Answer, SendError> exchange(const Transport& transport, HttpReques
 
   Answer answer;
   answer.status = (*result)->status;
-  if (auto location = (*result)->header("x-authlib-injector-api-location")) answer.api_location = std::string(*location);
+  if (auto location = (*result)->header("x-authlib-injector-api-location"))
+    answer.api_location = std::string(*location);
   if (auto location = (*result)->header("location")) answer.location = std::string(*location);
   auto body = std::move(**result).into_body();
   body.set_waker([wakeup] { wakeup->wake(); });
@@ -70,8 +71,7 @@ std::expected<Answer, SendError> exchange(const Transport& transport, HttpReques
     BodyPoll poll = body.poll();
     switch (poll.state) {
       case BodyPoll::State::Pending: wakeup->wait(); break;
-      case BodyPoll::State::Failed:
-        return std::unexpected(SendError{SendError::Kind::Unreachable, poll.error.message});
+      case BodyPoll::State::Failed: return std::unexpected(SendError{SendError::Kind::Unreachable, poll.error.message});
       case BodyPoll::State::End: return answer;
       case BodyPoll::State::Chunk:
         answer.body.append(reinterpret_cast<const char*>(poll.chunk.data()), poll.chunk.size());
@@ -217,7 +217,8 @@ std::optional<std::string> host_of(std::string_view url) {
 std::optional<std::string> normalize_http_url(std::string_view candidate) {
   CurlUrl parsed;
   const std::string text(candidate);
-  if (curl_url_set(parsed.handle, CURLUPART_URL, text.c_str(), CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  if (curl_url_set(parsed.handle, CURLUPART_URL, text.c_str(), CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) !=
+      CURLUE_OK) {
     return std::nullopt;
   }
   auto scheme = parsed.get(CURLUPART_SCHEME);

@@ -6,10 +6,14 @@ namespace tervane_core::accounts {
 namespace {
 
 TEST(Excerpt, masks_the_values_of_secret_members) {
-  struct Case { const char* body; const char* shown; };
+  struct Case {
+    const char* body;
+    const char* shown;
+  };
   for (auto [body, shown] : {
            Case{R"({"access_token" : "a\"b", "name":"Alex"})", R"({"access_token" : "***", "name":"Alex"})"},
-           Case{R"({"RpsTicket":"d=x","user_code":"ABCD","XErr":5})", R"({"RpsTicket":"***","user_code":"***","XErr":5})"},
+           Case{R"({"RpsTicket":"d=x","user_code":"ABCD","XErr":5})",
+                R"({"RpsTicket":"***","user_code":"***","XErr":5})"},
            Case{R"({"password":"unterminated)", R"({"password":"***")"},
            Case{R"(["accessToken","kept as an array element"])", R"(["accessToken","kept as an array element"])"},
            Case{"<html>token: abc</html>", "<html>token: abc</html>"},

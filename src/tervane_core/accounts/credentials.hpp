@@ -100,8 +100,7 @@ struct StoredYggdrasil {
   // As the server gave them, name to value.
   std::map<std::string, std::string> user_properties;
 
-  static std::expected<std::optional<StoredYggdrasil>, AuthError> load(CredentialStore& store,
-                                                                       std::string_view key);
+  static std::expected<std::optional<StoredYggdrasil>, AuthError> load(CredentialStore& store, std::string_view key);
   std::expected<void, AuthError> save(CredentialStore& store, std::string_view key) const;
   bool operator==(const StoredYggdrasil&) const = default;
 };

@@ -50,27 +50,30 @@ TEST(MemoryCredentials, behaves_as_a_keyring) {
 TEST(StoredLogin, is_written_compactly_in_member_order) {
   MemoryCredentials store;
   ASSERT_TRUE((StoredLogin{"r\"", "a", 5}.save(store, "k")));
-  EXPECT_EQ(found(store.get("k")), std::optional<std::string>(R"({"refresh_token":"r\"","access_token":"a","expires_at":5})"));
+  EXPECT_EQ(found(store.get("k")),
+            std::optional<std::string>(R"({"refresh_token":"r\"","access_token":"a","expires_at":5})"));
 
   ASSERT_TRUE((StoredYggdrasil{"c", "a", {{"z", "1"}, {"b", "2"}}}.save(store, "y")));
-  EXPECT_EQ(found(store.get("y")),
-            std::optional<std::string>(R"({"client_token":"c","access_token":"a","user_properties":{"b":"2","z":"1"}})"));
+  EXPECT_EQ(
+      found(store.get("y")),
+      std::optional<std::string>(R"({"client_token":"c","access_token":"a","user_properties":{"b":"2","z":"1"}})"));
 }
 
 TEST(StoredLogin, refuses_damaged_entries_without_quoting_them) {
-  struct Case { const char* text; bool readable; };
-  for (auto [text, readable] : {
-           Case{R"({"access_token":"a","refresh_token":"r","expires_at":1})", true},
-           Case{R"({"refresh_token":"r","access_token":"a","expires_at":1,"later":[1]}  )", true},
-           Case{R"({"refresh_token":"r","access_token":"a"})", false},
-           Case{R"({"refresh_token":"r","access_token":"a","expires_at":-1})", false},
-           Case{R"({"refresh_token":"r","access_token":"a","expires_at":1.5})", false},
-           Case{R"({"refresh_token":"r","access_token":"a","expires_at":18446744073709551616})", false},
-           Case{R"({"refresh_token":"r","refresh_token":"s","access_token":"a","expires_at":1})", false},
-           Case{R"({"refresh_token":"r","access_token":"a","expires_at":1} x)", false},
-           Case{R"(["r","a",1])", false},
-           Case{R"({"client_token":"c","access_token":"a"})", false},
-           Case{"", false}}) {
+  struct Case {
+    const char* text;
+    bool readable;
+  };
+  for (auto [text, readable] :
+       {Case{R"({"access_token":"a","refresh_token":"r","expires_at":1})", true},
+        Case{R"({"refresh_token":"r","access_token":"a","expires_at":1,"later":[1]}  )", true},
+        Case{R"({"refresh_token":"r","access_token":"a"})", false},
+        Case{R"({"refresh_token":"r","access_token":"a","expires_at":-1})", false},
+        Case{R"({"refresh_token":"r","access_token":"a","expires_at":1.5})", false},
+        Case{R"({"refresh_token":"r","access_token":"a","expires_at":18446744073709551616})", false},
+        Case{R"({"refresh_token":"r","refresh_token":"s","access_token":"a","expires_at":1})", false},
+        Case{R"({"refresh_token":"r","access_token":"a","expires_at":1} x)", false}, Case{R"(["r","a",1])", false},
+        Case{R"({"client_token":"c","access_token":"a"})", false}, Case{"", false}}) {
     MemoryCredentials store;
     ASSERT_TRUE(store.set("msa:x", text));
     auto loaded = StoredLogin::load(store, "msa:x");
@@ -79,7 +82,8 @@ TEST(StoredLogin, refuses_damaged_entries_without_quoting_them) {
       EXPECT_EQ((*loaded)->refresh_token, "r");
     } else {
       ASSERT_FALSE(loaded) << text;
-      EXPECT_EQ(loaded.error().message(), "the system credential store is not usable: the stored sign-in is unreadable");
+      EXPECT_EQ(loaded.error().message(),
+                "the system credential store is not usable: the stored sign-in is unreadable");
       EXPECT_TRUE(store.get("msa:x").value()) << "the entry is kept";
     }
   }
@@ -140,7 +144,8 @@ TEST(SystemKeyringAbsent, reports_the_store_as_not_usable) {
   auto got = store.get("msa:x");
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().kind(), AuthError::Kind::CredentialStore);
-  EXPECT_TRUE(got.error().message().starts_with("the system credential store is not usable: ")) << got.error().message();
+  EXPECT_TRUE(got.error().message().starts_with("the system credential store is not usable: "))
+      << got.error().message();
   EXPECT_FALSE(got.error().detail().empty());
   EXPECT_FALSE(store.set("msa:x", "secret"));
   EXPECT_FALSE(store.erase("msa:x"));

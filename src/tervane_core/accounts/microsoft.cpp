@@ -108,7 +108,9 @@ Record<ProfileWire> json_record(Tag<ProfileWire>) {
 template <class T>
 std::expected<T, AuthError> decode(std::string_view body, std::string_view name) {
   auto record = tervane_json::read<T>(body);
-  if (!record) return std::unexpected(AuthError::unexpected(fmt::format("{}: {}", name, reader_message(record.error().message()))));
+  if (!record)
+    return std::unexpected(
+        AuthError::unexpected(fmt::format("{}: {}", name, reader_message(record.error().message()))));
   return std::move(*record);
 }
 
@@ -119,7 +121,9 @@ std::expected<OAuthTokens, AuthError> tokens(std::string_view body) {
   return OAuthTokens{std::move(wire->access_token), std::move(*wire->refresh_token)};
 }
 
-AuthError oauth_failure(std::uint16_t status, std::string_view body) { return AuthError::unexpected(describe(status, body)); }
+AuthError oauth_failure(std::uint16_t status, std::string_view body) {
+  return AuthError::unexpected(describe(status, body));
+}
 
 std::string json_text(std::string_view text) { return tervane_json::write_compact(std::string(text)).value_or("\"\""); }
 
@@ -197,7 +201,8 @@ std::string form_encode(const std::vector<std::pair<std::string, std::string>>& 
   return out;
 }
 
-MicrosoftClient::MicrosoftClient(const tt::Transport& transport, Endpoints endpoints, std::function<std::uint64_t()> now)
+MicrosoftClient::MicrosoftClient(const tt::Transport& transport, Endpoints endpoints,
+                                 std::function<std::uint64_t()> now)
     : client_id(microsoft::client_id()),
       sleep(default_sleep),
       monotonic([] { return std::chrono::steady_clock::now(); }),
@@ -262,9 +267,9 @@ std::expected<OAuthTokens, AuthError> MicrosoftClient::wait_for_sign_in(const De
   for (;;) {
     if (!sleep(interval, cancel)) return std::unexpected(AuthError(AuthError::Kind::Cancelled));
     if (monotonic() >= deadline) return std::unexpected(AuthError(AuthError::Kind::CodeExpired));
-    auto reply = form(url,
-                      {{"grant_type", std::string(device_grant)}, {"client_id", client_id}, {"device_code", code.device_code}},
-                      &cancel);
+    auto reply = form(
+        url, {{"grant_type", std::string(device_grant)}, {"client_id", client_id}, {"device_code", code.device_code}},
+        &cancel);
     if (!reply) return std::unexpected(reply.error());
     if (reply->status == 200) return tokens(reply->body);
     const auto error = oauth_error(reply->body);
@@ -299,18 +304,21 @@ std::expected<OAuthTokens, AuthError> MicrosoftClient::refresh(std::string_view 
 
 std::expected<MinecraftLogin, AuthError> MicrosoftClient::minecraft_login(std::string_view access_token) const {
   const auto site = host_of(endpoints_.xbox_user_auth).value_or("");
-  auto user = json(join_origin(endpoints_.xbox_user_auth, "/user/authenticate"),
-                   fmt::format(R"({{"Properties":{{"AuthMethod":"RPS","SiteName":{},"RpsTicket":{}}},"RelyingParty":{},"TokenType":"JWT"}})",
-                               json_text(site), json_text(fmt::format("d={}", access_token)), json_text(xbox_relying_party)));
+  auto user = json(
+      join_origin(endpoints_.xbox_user_auth, "/user/authenticate"),
+      fmt::format(
+          R"({{"Properties":{{"AuthMethod":"RPS","SiteName":{},"RpsTicket":{}}},"RelyingParty":{},"TokenType":"JWT"}})",
+          json_text(site), json_text(fmt::format("d={}", access_token)), json_text(xbox_relying_party)));
   if (!user) return std::unexpected(user.error());
   if (user->status != 200) return std::unexpected(xbox_failure(user->status, user->body));
   auto user_token = decode<XboxToken>(user->body, "Xbox Live token");
   if (!user_token) return std::unexpected(user_token.error());
 
   const auto game_rp = fmt::format("rp://{}/", host_of(endpoints_.minecraft_services).value_or(""));
-  auto xsts = json(join_origin(endpoints_.xbox_xsts, "/xsts/authorize"),
-                   fmt::format(R"({{"Properties":{{"SandboxId":"RETAIL","UserTokens":[{}]}},"RelyingParty":{},"TokenType":"JWT"}})",
-                               json_text(user_token->token), json_text(game_rp)));
+  auto xsts = json(
+      join_origin(endpoints_.xbox_xsts, "/xsts/authorize"),
+      fmt::format(R"({{"Properties":{{"SandboxId":"RETAIL","UserTokens":[{}]}},"RelyingParty":{},"TokenType":"JWT"}})",
+                  json_text(user_token->token), json_text(game_rp)));
   if (!xsts) return std::unexpected(xsts.error());
   if (xsts->status != 200) return std::unexpected(xbox_failure(xsts->status, xsts->body));
   auto xsts_token = decode<XboxToken>(xsts->body, "XSTS token");

@@ -82,7 +82,8 @@ class MicrosoftClient {
   };
   std::expected<Reply, AuthError> send(tervane_transfer::HttpRequest request,
                                        const tervane_transfer::CancellationToken* cancel) const;
-  std::expected<Reply, AuthError> form(const std::string& url, const std::vector<std::pair<std::string, std::string>>& pairs,
+  std::expected<Reply, AuthError> form(const std::string& url,
+                                       const std::vector<std::pair<std::string, std::string>>& pairs,
                                        const tervane_transfer::CancellationToken* cancel) const;
   std::expected<Reply, AuthError> json(const std::string& url, std::string body) const;
 

@@ -68,7 +68,8 @@ TEST_F(Microsoft, device_code_sign_in_waits_slows_down_and_ends_signed_in) {
   EXPECT_EQ(server.received("/consumers/oauth2/v2.0/devicecode").at(0).body,
             "client_id=test-client&scope=XboxLive.signin+offline_access");
   EXPECT_EQ(server.received("/consumers/oauth2/v2.0/token").at(0).body,
-            "grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Adevice_code&client_id=test-client&device_code=ms-secret-device-code");
+            "grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Adevice_code&client_id=test-client&device_code=ms-"
+            "secret-device-code");
 
   auto login = client.minecraft_login(tokens->access_token);
   ASSERT_TRUE(login) << login.error().message();
@@ -76,29 +77,40 @@ TEST_F(Microsoft, device_code_sign_in_waits_slows_down_and_ends_signed_in) {
   EXPECT_EQ(login->id.compact(), "914e9094dd43376aa052b63bf94389aa");
   EXPECT_EQ(login->expires_at, 1'000'000u + 86'400u);
   auto user = server.received("/user/authenticate").at(0);
-  EXPECT_EQ(user.body, R"({"Properties":{"AuthMethod":"RPS","SiteName":"127.0.0.1","RpsTicket":"d=ms-secret-access-1"},)"
-                       R"("RelyingParty":"http://auth.xboxlive.com","TokenType":"JWT"})");
-  EXPECT_EQ(server.received("/xsts/authorize").at(0).body,
-            R"({"Properties":{"SandboxId":"RETAIL","UserTokens":["ms-secret-xbl-user-token"]},"RelyingParty":"rp://127.0.0.1/","TokenType":"JWT"})");
+  EXPECT_EQ(user.body,
+            R"({"Properties":{"AuthMethod":"RPS","SiteName":"127.0.0.1","RpsTicket":"d=ms-secret-access-1"},)"
+            R"("RelyingParty":"http://auth.xboxlive.com","TokenType":"JWT"})");
+  EXPECT_EQ(
+      server.received("/xsts/authorize").at(0).body,
+      R"({"Properties":{"SandboxId":"RETAIL","UserTokens":["ms-secret-xbl-user-token"]},"RelyingParty":"rp://127.0.0.1/","TokenType":"JWT"})");
   EXPECT_EQ(server.received("/minecraft/profile").at(0).header("accept"), "application/json");
 
   auto renewed = client.refresh(tokens->refresh_token);
   ASSERT_TRUE(renewed) << renewed.error().message();
   EXPECT_EQ(server.received("/consumers/oauth2/v2.0/token").back().body,
-            "grant_type=refresh_token&client_id=test-client&refresh_token=ms-secret-refresh-1&scope=XboxLive.signin+offline_access");
+            "grant_type=refresh_token&client_id=test-client&refresh_token=ms-secret-refresh-1&scope=XboxLive.signin+"
+            "offline_access");
   auto stale = client.refresh(tokens->refresh_token);
   ASSERT_FALSE(stale);
   EXPECT_EQ(stale.error().kind(), AuthError::Kind::SignInRequired);
 }
 
 TEST_F(Microsoft, device_code_wait_ends_on_expiry_denial_and_cancellation) {
-  struct Case { std::vector<std::string> polls; std::uint64_t expires_in; const char* message; std::size_t requests; };
+  struct Case {
+    std::vector<std::string> polls;
+    std::uint64_t expires_in;
+    const char* message;
+    std::size_t requests;
+  };
   const Case cases[] = {
       {{"authorization_pending", "authorization_pending"}, 12, "the sign-in code expired before it was used", 2},
       {{"expired_token"}, 900, "the sign-in code expired before it was used", 1},
       {{"bad_verification_code"}, 900, "the sign-in code expired before it was used", 1},
       {{"authorization_declined"}, 900, "sign-in was declined in the browser", 1},
-      {{"access_denied"}, 900, R"(unexpected sign-in answer: status 400: {"error":"access_denied","error_description":"scripted"})", 1},
+      {{"access_denied"},
+       900,
+       R"(unexpected sign-in answer: status 400: {"error":"access_denied","error_description":"scripted"})",
+       1},
   };
   for (const auto& c : cases) {
     tk::HttpServer own;
@@ -139,14 +151,18 @@ TEST_F(Microsoft, cancellation_abandons_a_poll_in_flight) {
 }
 
 TEST_F(Microsoft, every_xbox_error_code_has_its_sentence) {
-  struct Case { std::uint64_t xerr; const char* message; };
+  struct Case {
+    std::uint64_t xerr;
+    const char* message;
+  };
   const Case cases[] = {
       {2148916233u, "this Microsoft account has no Xbox profile"},
       {2148916235u, "Xbox Live is not available in this region"},
       {2148916236u, "this account needs adult verification on the Xbox site first"},
       {2148916237u, "this account needs adult verification on the Xbox site first"},
       {2148916238u, "this is a child account; an adult must allow it to play online"},
-      {2148916234u, R"(unexpected sign-in answer: status 401: {"Identity":"0","XErr":2148916234,"Message":"","Redirect":""})"},
+      {2148916234u,
+       R"(unexpected sign-in answer: status 401: {"Identity":"0","XErr":2148916234,"Message":"","Redirect":""})"},
   };
   std::vector<std::string> texts;
   for (auto [xerr, message] : cases) {
@@ -185,7 +201,8 @@ TEST_F(Microsoft, unreadable_answers_never_show_a_token) {
   };
   run("/consumers/oauth2/v2.0/token", 200, R"({"access_token":"ms-secret-access-1"})");
   run("/consumers/oauth2/v2.0/token", 200, R"({"access_token":5,"refresh_token":"ms-secret-refresh-1"})");
-  run("/consumers/oauth2/v2.0/token", 500, R"({"access_token":"ms-secret-access-1","refresh_token":"ms-secret-refresh-1"})");
+  run("/consumers/oauth2/v2.0/token", 500,
+      R"({"access_token":"ms-secret-access-1","refresh_token":"ms-secret-refresh-1"})");
   run("/consumers/oauth2/v2.0/devicecode", 200, R"({"device_code":"ms-secret-device-code","user_code":7})");
   run("/user/authenticate", 200, R"({"Token":"ms-secret-xbl-user-token"})");
   run("/xsts/authorize", 200, R"({"Token":"ms-secret-xsts-token","DisplayClaims":{"xui":[]}})");
@@ -197,7 +214,8 @@ TEST_F(Microsoft, unreadable_answers_never_show_a_token) {
   EXPECT_EQ(texts[0], "unexpected sign-in answer: the answer has no refresh token");
   EXPECT_TRUE(texts[1].starts_with("unexpected sign-in answer: token: invalid type: integer")) << texts[1];
   EXPECT_EQ(texts[5], "unexpected sign-in answer: the XSTS token has no user hash");
-  EXPECT_TRUE(texts[6].starts_with("unexpected sign-in answer: Minecraft login: invalid type: string, expected")) << texts[6];
+  EXPECT_TRUE(texts[6].starts_with("unexpected sign-in answer: Minecraft login: invalid type: string, expected"))
+      << texts[6];
   EXPECT_EQ(texts[7], R"(Minecraft services refused this launcher: status 403: {"access_token":"***"})");
   EXPECT_EQ(texts[8], "unexpected sign-in answer: the profile id is not valid");
   expect_no_secret_in(texts);
@@ -217,9 +235,12 @@ TEST_F(Microsoft, a_token_request_is_never_redirected_to_another_origin) {
 
 TEST_F(Microsoft, answers_are_capped_and_described_by_characters) {
   const std::string exact = R"({"error":"x"})" + std::string(1'048'576 - 13, ' ');
-  server.inject("/consumers/oauth2/v2.0/token", tk::When::first(1), tk::Fault::respond(tk::HttpResponse::text(400, exact)));
-  server.inject("/consumers/oauth2/v2.0/token", tk::When::nth({2}), tk::Fault::respond(tk::HttpResponse::text(400, exact + " ")));
-  EXPECT_TRUE(client.refresh("r").error().message().starts_with("unexpected sign-in answer: status 400: {\"error\":\"x\"}"));
+  server.inject("/consumers/oauth2/v2.0/token", tk::When::first(1),
+                tk::Fault::respond(tk::HttpResponse::text(400, exact)));
+  server.inject("/consumers/oauth2/v2.0/token", tk::When::nth({2}),
+                tk::Fault::respond(tk::HttpResponse::text(400, exact + " ")));
+  EXPECT_TRUE(
+      client.refresh("r").error().message().starts_with("unexpected sign-in answer: status 400: {\"error\":\"x\"}"));
   EXPECT_EQ(client.refresh("r").error().message(), "unexpected sign-in answer: the answer is too large");
 
   std::string wide;

@@ -210,7 +210,8 @@ std::expected<Injector, InjectorError> update(const tt::TransferEngine& engine, 
   // Mirrors may serve the jar (the digest below holds them to the index), but the index's own
   // address must not send it over plain http.
   if (!latest->download_url.starts_with("https://")) {
-    return std::unexpected(InjectorError::fetch(fetch_failure(latest->download_url, "the download address is not https")));
+    return std::unexpected(
+        InjectorError::fetch(fetch_failure(latest->download_url, "the download address is not https")));
   }
   auto body = network::fetch_document(engine, chain.candidates(latest->download_url), {},
                                       chain.local_candidates(latest->download_url));

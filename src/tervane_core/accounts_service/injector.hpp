@@ -61,8 +61,7 @@ class InjectorError {
   std::string message() const;
 
  private:
-  InjectorError(Kind kind, std::string text, std::error_code code)
-      : kind_(kind), text_(std::move(text)), code_(code) {}
+  InjectorError(Kind kind, std::string text, std::error_code code) : kind_(kind), text_(std::move(text)), code_(code) {}
   Kind kind_;
   std::string text_;
   std::error_code code_;

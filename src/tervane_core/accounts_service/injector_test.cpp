@@ -27,7 +27,8 @@ TEST(InjectorInspect, reads_the_agent_manifest_and_refuses_anything_else) {
     std::optional<Inspected> expected;
   };
   const Case cases[] = {
-      {"crlf and spaces", "Implementation-Title: authlib-injector\r\nImplementation-Version: 1.2.5\r\nBuild-Number: 51\r\n",
+      {"crlf and spaces",
+       "Implementation-Title: authlib-injector\r\nImplementation-Version: 1.2.5\r\nBuild-Number: 51\r\n",
        Inspected{51, "1.2.5"}},
       {"no space after the colon", "Implementation-Title:authlib-injector\nImplementation-Version:v\nBuild-Number:7\n",
        Inspected{7, "v"}},
@@ -37,7 +38,8 @@ TEST(InjectorInspect, reads_the_agent_manifest_and_refuses_anything_else) {
        std::nullopt},
       {"letters in the build", "Implementation-Title: authlib-injector\nImplementation-Version: 1\nBuild-Number: 42a\n",
        std::nullopt},
-      {"empty build", "Implementation-Title: authlib-injector\nImplementation-Version: 1\nBuild-Number:\n", std::nullopt},
+      {"empty build", "Implementation-Title: authlib-injector\nImplementation-Version: 1\nBuild-Number:\n",
+       std::nullopt},
       {"overflowing build",
        "Implementation-Title: authlib-injector\nImplementation-Version: 1\nBuild-Number: 4294967296\n", std::nullopt},
       {"no version", "Implementation-Title: authlib-injector\nBuild-Number: 1\n", std::nullopt},
@@ -107,9 +109,9 @@ TEST_F(Agent, the_index_is_read_only_from_its_official_address_never_a_mirror) {
   tk::HttpServer mirror(authority);
   serve_agent(mirror, 99, agent_jar(99));
   serve_agent(host, 51, agent_jar(51));
-  auto mirrored = *tt::SourceChain::create({std::make_shared<tt::PrefixMirror>(
-                                                *tt::PrefixMirror::create(host.base_url(), mirror.base_url())),
-                                            std::make_shared<tt::OfficialSource>()});
+  auto mirrored = *tt::SourceChain::create(
+      {std::make_shared<tt::PrefixMirror>(*tt::PrefixMirror::create(host.base_url(), mirror.base_url())),
+       std::make_shared<tt::OfficialSource>()});
   auto agent = run_update(mirrored);
   ASSERT_TRUE(agent) << agent.error().message();
   EXPECT_EQ(agent->build, 51u);
@@ -132,9 +134,9 @@ TEST_F(Agent, a_jar_from_a_mirror_must_match_the_official_digest) {
   tk::HttpServer mirror(authority);
   // The mirror serves a valid-looking agent of another build under the same path.
   mirror.serve("/jars/agent-51.jar", agent_jar(77));
-  auto mirrored = *tt::SourceChain::create({std::make_shared<tt::PrefixMirror>(
-                                                *tt::PrefixMirror::create(host.base_url(), mirror.base_url())),
-                                            std::make_shared<tt::OfficialSource>()});
+  auto mirrored = *tt::SourceChain::create(
+      {std::make_shared<tt::PrefixMirror>(*tt::PrefixMirror::create(host.base_url(), mirror.base_url())),
+       std::make_shared<tt::OfficialSource>()});
   auto refused = run_update(mirrored);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "could not get authlib-injector: the file does not match its checksum");

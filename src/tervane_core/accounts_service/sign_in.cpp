@@ -13,8 +13,8 @@ namespace tt = tervane_transfer;
 using settings::AccountEntry;
 using settings::AccountKind;
 
-Accounts::Accounts(std::shared_ptr<settings::SharedSettings> settings, network::Network network,
-                   storage::Layout layout, AccountsOptions options)
+Accounts::Accounts(std::shared_ptr<settings::SharedSettings> settings, network::Network network, storage::Layout layout,
+                   AccountsOptions options)
     : network_(std::move(network)),
       layout_(std::move(layout)),
       options_(std::move(options)),
@@ -74,8 +74,8 @@ Result<void> Accounts::remove_auth_server(std::string_view address) {
 Result<void> Accounts::add_account(std::string_view name, std::optional<ProfileId> id) {
   std::optional<std::string> compact;
   if (id) compact = id->compact();
-  auto added = settings_->lock()->add_offline_account(name, compact ? std::optional<std::string_view>(*compact)
-                                                                    : std::nullopt);
+  auto added =
+      settings_->lock()->add_offline_account(name, compact ? std::optional<std::string_view>(*compact) : std::nullopt);
   if (!added) return std::unexpected(ServiceError(std::move(added.error())));
   return {};
 }
@@ -126,7 +126,8 @@ void Accounts::sign_out_third_party(const AccountEntry& entry) {
   done.cancel();
 }
 
-Result<void> Accounts::record_sign_in(std::string_view key, const std::function<std::expected<void, AuthError>()>& write,
+Result<void> Accounts::record_sign_in(std::string_view key,
+                                      const std::function<std::expected<void, AuthError>()>& write,
                                       const std::function<settings::SettingsResult<>()>& record) {
   // What a sign-in of the same account left before: a failed settings write must not cost it.
   auto earlier = credentials_->get(key);

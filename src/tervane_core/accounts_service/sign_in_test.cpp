@@ -28,21 +28,21 @@ class AccountsTest : public ::testing::Test {
  protected:
   AccountsTest() {
     endpoints.authlib_injector = agent_host.base_url();
-    for (auto* field : {&endpoints.microsoft_login, &endpoints.xbox_user_auth, &endpoints.xbox_xsts,
-                        &endpoints.minecraft_services}) {
+    for (auto* field :
+         {&endpoints.microsoft_login, &endpoints.xbox_user_auth, &endpoints.xbox_xsts, &endpoints.minecraft_services}) {
       *field = ms_server.base_url();
     }
     settings = std::make_shared<settings::SharedSettings>(*settings::SettingsStore::open(dir.path(), endpoints));
     network.emplace(transport, settings, dir.path() / "partial");
-    accounts.emplace(settings, *network, storage::Layout(dir.path()),
-                     AccountsOptions{.endpoints = endpoints,
-                                     .credentials = keyring,
-                                     .now = [this] { return now; },
-                                     .sleep = [](std::chrono::seconds, const tt::CancellationToken& c) {
-                                       return !c.is_cancelled();
-                                     },
-                                     .sign_out_limit = 200ms});
-    ygg.add_account({.login = "alex@example.org", .password = "pw", .characters = {{alex_id, "Alex"}, {sam_id, "Sam"}}});
+    accounts.emplace(
+        settings, *network, storage::Layout(dir.path()),
+        AccountsOptions{.endpoints = endpoints,
+                        .credentials = keyring,
+                        .now = [this] { return now; },
+                        .sleep = [](std::chrono::seconds, const tt::CancellationToken& c) { return !c.is_cancelled(); },
+                        .sign_out_limit = 200ms});
+    ygg.add_account(
+        {.login = "alex@example.org", .password = "pw", .characters = {{alex_id, "Alex"}, {sam_id, "Sam"}}});
     ygg.add_account({.login = "solo@example.org", .password = "pw", .characters = {{sam_id, "Sam"}}});
     EXPECT_TRUE(accounts->add_auth_server({ygg.api_root(), "Fake Skins", {}, false}));
     tk::HttpServer* host = &agent_host;
@@ -71,9 +71,7 @@ class AccountsTest : public ::testing::Test {
   }
 
   // Makes every later settings write fail: the store writes through "settings.json.tmp".
-  void break_settings_writes() {
-    std::filesystem::create_directories(dir.path() / "settings.json.tmp" / "blocked");
-  }
+  void break_settings_writes() { std::filesystem::create_directories(dir.path() / "settings.json.tmp" / "blocked"); }
 
   tk::TempDir dir;
   tk::TestAuthority authority;
@@ -125,11 +123,14 @@ TEST_F(AccountsTest, a_wrong_choice_ends_the_pending_sign_in_and_abandoning_drop
   ASSERT_TRUE(first && second);
   EXPECT_EQ(std::get<Choose>(*second).pending, 2u);
 
-  EXPECT_TRUE(accounts->third_party_choose(1, ProfileId::offline("Nobody")).error().is(ServiceError::Kind::SignInNotWaiting));
-  EXPECT_TRUE(accounts->third_party_choose(1, *ProfileId::parse(sam_id)).error().is(ServiceError::Kind::SignInNotWaiting));
+  EXPECT_TRUE(
+      accounts->third_party_choose(1, ProfileId::offline("Nobody")).error().is(ServiceError::Kind::SignInNotWaiting));
+  EXPECT_TRUE(
+      accounts->third_party_choose(1, *ProfileId::parse(sam_id)).error().is(ServiceError::Kind::SignInNotWaiting));
   accounts->third_party_abandon(2);
   accounts->third_party_abandon(42);
-  EXPECT_TRUE(accounts->third_party_choose(2, *ProfileId::parse(sam_id)).error().is(ServiceError::Kind::SignInNotWaiting));
+  EXPECT_TRUE(
+      accounts->third_party_choose(2, *ProfileId::parse(sam_id)).error().is(ServiceError::Kind::SignInNotWaiting));
 
   auto refused = accounts->third_party_sign_in(ygg.api_root(), "alex@example.org", "wrong");
   ASSERT_FALSE(refused);

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "tervane_core/error.hpp"
 #include "tervane_core/accounts/account.hpp"
+#include "tervane_core/error.hpp"
 #include "tervane_core/random.hpp"
 
 namespace tervane_core::accounts::third_party {

@@ -21,7 +21,8 @@ TEST(ClientToken, a_fixed_token_is_kept_a_random_one_is_32_hex_digits_and_a_brok
   BrokenRandom broken;
   auto refused = random_client_token(std::nullopt, broken);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "could not reach the authentication server: no source of randomness: no entropy");
+  EXPECT_EQ(refused.error().message(),
+            "could not reach the authentication server: no source of randomness: no entropy");
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 #include "tervane_core/activity/activity_log.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <span>
-#include <cerrno>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"

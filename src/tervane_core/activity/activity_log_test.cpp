@@ -1,11 +1,10 @@
 #include "tervane_core/activity/activity_log.hpp"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -85,7 +84,8 @@ TEST(ActivityLog, counts_unreadable_lines_and_keeps_reading) {
   std::string text = good + "\r\n\n   \t\n";
   for (const auto& line : lines) text += line + "\n";
   // The last line has no final line feed and still counts.
-  text += R"({"label":"Last","outcome":{"result":"succeeded"},"finished":9,"started":8,"category":"update","retry":null,"extra":[1]})";
+  text +=
+      R"({"label":"Last","outcome":{"result":"succeeded"},"finished":9,"started":8,"category":"update","retry":null,"extra":[1]})";
   dir.write("activity.jsonl", text);
 
   auto log = ActivityLog::open(dir.path());

@@ -92,7 +92,7 @@ struct FinishedTask {
   TaskCategory category = TaskCategory::Download;
   TaskLabel label;
   std::optional<std::string> instance_id;
-  std::uint64_t started = 0;  // whole seconds since the Unix epoch
+  std::uint64_t started = 0;   // whole seconds since the Unix epoch
   std::uint64_t finished = 0;  // never before `started`
   TaskOutcome outcome;
   std::optional<RetryAction> retry;  // kept whatever the outcome

@@ -10,8 +10,8 @@
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/batch.hpp"
+#include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/engine.hpp"
 
 namespace tervane_core::activity {
@@ -70,8 +70,8 @@ TEST(MeteredBatch, twenty_files_on_two_connections_report_progress_and_stop_on_c
   ASSERT_TRUE(eventually([&] {
     auto board = tasks.board();
     const ActiveTask& task = *board->find(id);
-    return task.progress && task.progress->done == 19'000 && task.downloads &&
-           task.downloads->files.size() == 1 && task.downloads->files[0].id == "file-19";
+    return task.progress && task.progress->done == 19'000 && task.downloads && task.downloads->files.size() == 1 &&
+           task.downloads->files[0].id == "file-19";
   }));
   {
     auto board = tasks.board();

@@ -107,9 +107,9 @@ struct RetryAction {
     bool operator==(const ImportPack&) const = default;
   };
 
-  using Value = std::variant<InstallInstance, RepairInstance, ChangeRuntime, InstallContent, SwitchContent,
-                             CopyInstance, InstallModpack, BackupInstance, RestoreBackup, InstallJava, SaveVersion,
-                             ImportPack>;
+  using Value =
+      std::variant<InstallInstance, RepairInstance, ChangeRuntime, InstallContent, SwitchContent, CopyInstance,
+                   InstallModpack, BackupInstance, RestoreBackup, InstallJava, SaveVersion, ImportPack>;
 
   Value value;
 

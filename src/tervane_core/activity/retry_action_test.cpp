@@ -31,7 +31,8 @@ TEST(RetryAction, every_variant_writes_its_tag_first_and_reads_back) {
        R"({"action":"install_modpack","source":"modrinth","project":"pack"})"},
       {{RetryAction::InstallModpack{"modrinth", "pack", "v1"}},
        R"({"action":"install_modpack","source":"modrinth","project":"pack","version":"v1"})"},
-      {{RetryAction::BackupInstance{"a", "/b/a.zip"}}, R"({"action":"backup_instance","instance":"a","path":"/b/a.zip"})"},
+      {{RetryAction::BackupInstance{"a", "/b/a.zip"}},
+       R"({"action":"backup_instance","instance":"a","path":"/b/a.zip"})"},
       {{RetryAction::RestoreBackup{"/b/a.zip"}}, R"({"action":"restore_backup","path":"/b/a.zip"})"},
       {{RetryAction::InstallJava{21, JavaSource::OracleGraalVm, JavaBuild::Intel}},
        R"({"action":"install_java","major":21,"source":"oracle_graal_vm","build":"intel"})"},
@@ -67,16 +68,17 @@ TEST(RetryAction, reads_the_forms_older_and_hand_edited_lines_hold) {
   auto copy = tervane_json::read<RetryAction>(
       R"({"action":"copy_instance","source":"a","name":"b","include_worlds":false,"instance":"x"})");
   ASSERT_TRUE(copy.has_value());
-  EXPECT_EQ(*tervane_json::write_compact(*copy), R"({"action":"copy_instance","source":"a","name":"b","include_worlds":false})");
+  EXPECT_EQ(*tervane_json::write_compact(*copy),
+            R"({"action":"copy_instance","source":"a","name":"b","include_worlds":false})");
 }
 
 TEST(RetryAction, refuses_what_it_cannot_run_again) {
   for (const char* text : {
-           R"({"action":"copy_instance","source":"a","name":"b"})",                   // required flag missing
-           R"({"action":"Restore_Backup","path":"/b.zip"})",                          // letter case
-           R"({"action":"restore_backups","path":"/b.zip"})",                         // misspelt
-           R"({"path":"/b.zip"})",                                                    // no action
-           R"({"action":"restore_backup","path":"/a","path":"/b"})",                  // repeated key
+           R"({"action":"copy_instance","source":"a","name":"b"})",   // required flag missing
+           R"({"action":"Restore_Backup","path":"/b.zip"})",          // letter case
+           R"({"action":"restore_backups","path":"/b.zip"})",         // misspelt
+           R"({"path":"/b.zip"})",                                    // no action
+           R"({"action":"restore_backup","path":"/a","path":"/b"})",  // repeated key
            R"({"action":"install_content","instance":"a","kind":"mods","source":"s","project":"p"})",
            R"({"action":"change_runtime","instance":"a","game_version":"1","loader":"neoforge"})",
            R"({"action":"install_java","build":"arm"})",

@@ -52,8 +52,8 @@ struct SourceSwitch {
 struct TaskDownloads {
   static constexpr std::size_t kept_switches = 8;
 
-  std::vector<FileDownload> files;      // in the order they started
-  std::vector<SourceSwitch> switches;   // the most recent, oldest first
+  std::vector<FileDownload> files;     // in the order they started
+  std::vector<SourceSwitch> switches;  // the most recent, oldest first
   std::uint64_t retries = 0;
 
   // Events for a transfer id that is not listed change nothing (but a retry still counts).

@@ -126,8 +126,10 @@ void Tasks::watch_transfers(std::uint64_t id, tt::EventReceiver& events, bool ke
     bool totals_known = true;
     for (const auto& [transfer, s] : seen) {
       done += s.received;
-      if (s.total) total += *s.total;
-      else totals_known = false;
+      if (s.total)
+        total += *s.total;
+      else
+        totals_known = false;
     }
     state_->board.progress_bytes(id, done, totals_known ? total : 0);
   }
@@ -142,10 +144,9 @@ Tasks::Follower::Follower(Tasks tasks, std::uint64_t id, tt::EventReceiver event
     : running_(std::make_unique<Running>(Running{std::move(events), {}})) {
   // The receiver stays here so that the destructor can close it while the thread waits on it.
   try {
-    running_->thread = std::thread(
-        [tasks = std::move(tasks), id, keep_steps, events = &running_->events]() mutable {
-          tasks.watch_transfers(id, *events, keep_steps);
-        });
+    running_->thread = std::thread([tasks = std::move(tasks), id, keep_steps, events = &running_->events]() mutable {
+      tasks.watch_transfers(id, *events, keep_steps);
+    });
   } catch (const std::system_error&) {
     // No thread to spare: the download still runs, its row just shows no live detail.
   }

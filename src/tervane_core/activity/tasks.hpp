@@ -48,8 +48,8 @@ class TaskLease;
 using network::Traffic;
 
 struct ActivityView {
-  std::vector<ActiveTask> active;       // in board order
-  std::vector<FinishedTask> finished;   // newest finished first, at most the limit asked for
+  std::vector<ActiveTask> active;           // in board order
+  std::vector<FinishedTask> finished;       // newest finished first, at most the limit asked for
   std::vector<std::uint64_t> controllable;  // ids with a registered token, ascending
   std::vector<std::uint64_t> paused;        // ids whose token is paused, ascending
   Traffic traffic;
@@ -58,7 +58,8 @@ struct ActivityView {
 // The board, locked for as long as this lives.
 class LockedBoard {
  public:
-  LockedBoard(std::unique_lock<tervane_runtime::Mutex> lock, TaskBoard& board) : lock_(std::move(lock)), board_(&board) {}
+  LockedBoard(std::unique_lock<tervane_runtime::Mutex> lock, TaskBoard& board)
+      : lock_(std::move(lock)), board_(&board) {}
   TaskBoard& operator*() const { return *board_; }
   TaskBoard* operator->() const { return board_; }
 

@@ -67,8 +67,8 @@ class TasksTest : public ::testing::Test {
 };
 
 TEST_F(TasksTest, ids_count_from_one_and_a_finished_task_reaches_the_log) {
-  auto first = tasks.begin(TaskCategory::Install, label("A"), "a")
-                   .retrying(RetryAction{RetryAction::InstallInstance{"a"}});
+  auto first =
+      tasks.begin(TaskCategory::Install, label("A"), "a").retrying(RetryAction{RetryAction::InstallInstance{"a"}});
   auto second = tasks.begin(TaskCategory::Download, TaskLabel::text("Mods"), std::nullopt);
   EXPECT_EQ(first.id(), 1u);
   EXPECT_EQ(second.id(), 2u);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace tervane_core::context {
 namespace {
 
@@ -15,13 +14,12 @@ bool contains(const std::vector<std::string>& ids, const std::string& id) {
 }  // namespace
 
 bool Context::any_active() const noexcept {
-  return std::any_of(sessions.begin(), sessions.end(),
-                     [](const Session& s) { return active_state(s.state); });
+  return std::any_of(sessions.begin(), sessions.end(), [](const Session& s) { return active_state(s.state); });
 }
 
 bool Context::is_active(std::string_view instance_id) const noexcept {
-  auto found = std::find_if(sessions.begin(), sessions.end(),
-                            [&](const Session& s) { return s.instance_id == instance_id; });
+  auto found =
+      std::find_if(sessions.begin(), sessions.end(), [&](const Session& s) { return s.instance_id == instance_id; });
   return found != sessions.end() && active_state(found->state);
 }
 
@@ -73,20 +71,17 @@ ContextHub::ContextHub(std::optional<std::string> current_instance, std::optiona
 
 Context ContextHub::get() const { return sender_->channel->get(); }
 
-ContextReceiver ContextHub::subscribe() const {
-  return ContextReceiver(sender_->channel, sender_->channel->version());
-}
+ContextReceiver ContextHub::subscribe() const { return ContextReceiver(sender_->channel, sender_->channel->version()); }
 
 tervane_runtime::Subscription ContextHub::on_change(std::function<void(const Context&)> fn) const {
-  return sender_->channel->subscribe(
-      [fn = std::move(fn)](const Context& value, Channel::Version) { fn(value); });
+  return sender_->channel->subscribe([fn = std::move(fn)](const Context& value, Channel::Version) { fn(value); });
 }
 
 void ContextHub::session(std::string_view instance_id, SessionState state) {
   sender_->channel->modify([&](Context& context) {
     auto& sessions = context.sessions;
-    auto found = std::find_if(sessions.begin(), sessions.end(),
-                              [&](const Session& s) { return s.instance_id == instance_id; });
+    auto found =
+        std::find_if(sessions.begin(), sessions.end(), [&](const Session& s) { return s.instance_id == instance_id; });
     if (found == sessions.end()) {
       if (state == SessionState::Gone) return false;
       sessions.push_back(Session{std::string(instance_id), state});

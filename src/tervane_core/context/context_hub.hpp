@@ -71,8 +71,8 @@ enum class RevisionKind : std::uint8_t { Library = 0, JavaRuntimes = 1 };
 struct SettingsChange {
   std::optional<std::string> current_instance;  // after the save
   std::optional<std::string> selected_account;  // after the save
-  bool accounts = false;  // the accounts, the selected account or the sign-in servers
-  bool java = false;      // the Java folders, exclusions, source or automatic installation
+  bool accounts = false;                        // the accounts, the selected account or the sign-in servers
+  bool java = false;                            // the Java folders, exclusions, source or automatic installation
   bool plugins = false;
 };
 

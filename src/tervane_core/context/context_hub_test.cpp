@@ -1,10 +1,10 @@
 #include "tervane_core/context/context_hub.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace tervane_core::context {
 namespace {
@@ -88,7 +88,8 @@ TEST(ContextHub, receivers_learn_when_the_last_hub_handle_goes) {
 
 TEST(ContextHub, reports_games_that_started_and_stopped_between_snapshots) {
   Context before{{{"a", SessionState::Playing}, {"b", SessionState::Starting}}, {}, {}, 0, 0, 0, 0};
-  Context now{{{"b", SessionState::Ended}, {"c", SessionState::Starting}, {"a", SessionState::Playing}}, {}, {}, 0, 0, 0, 0};
+  Context now{
+      {{"b", SessionState::Ended}, {"c", SessionState::Starting}, {"a", SessionState::Playing}}, {}, {}, 0, 0, 0, 0};
   EXPECT_EQ(started_between(&before, now), std::vector<std::string>{"c"});
   EXPECT_EQ(stopped_between(&before, now), std::vector<std::string>{"b"});
   EXPECT_EQ(started_between(nullptr, now), (std::vector<std::string>{"c", "a"}));

@@ -7,9 +7,9 @@
 #include <limits>
 #include <system_error>
 
+#include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
-#include "tervane_json/json.hpp"
 
 namespace tervane_core::game_settings::catalog {
 namespace {
@@ -65,19 +65,43 @@ constexpr std::array<Named, 33> kNamed{{
 }};
 
 constexpr std::string_view kSoundPrefix = "soundCategory_";
-constexpr std::array<std::string_view, 11> kSounds{"master",  "music",   "record", "weather",
-                                                   "block",   "hostile", "neutral", "player",
-                                                   "ambient", "voice",   "ui"};
+constexpr std::array<std::string_view, 11> kSounds{"master",  "music",  "record",  "weather", "block", "hostile",
+                                                   "neutral", "player", "ambient", "voice",   "ui"};
 
 constexpr std::string_view kKeyPrefix = "key_key.";
-constexpr std::array<std::string_view, 33> kKeys{
-    "forward",   "left",       "back",         "right",     "jump",
-    "sneak",     "sprint",     "inventory",    "swapOffhand", "drop",
-    "use",       "attack",     "pickItem",     "chat",      "playerlist",
-    "command",   "screenshot", "togglePerspective", "smoothCamera", "fullscreen",
-    "spectatorOutlines", "advancements", "saveToolbarActivator", "loadToolbarActivator",
-    "hotbar.1",  "hotbar.2",   "hotbar.3",     "hotbar.4",  "hotbar.5",
-    "hotbar.6",  "hotbar.7",   "hotbar.8",     "hotbar.9"};
+constexpr std::array<std::string_view, 33> kKeys{"forward",
+                                                 "left",
+                                                 "back",
+                                                 "right",
+                                                 "jump",
+                                                 "sneak",
+                                                 "sprint",
+                                                 "inventory",
+                                                 "swapOffhand",
+                                                 "drop",
+                                                 "use",
+                                                 "attack",
+                                                 "pickItem",
+                                                 "chat",
+                                                 "playerlist",
+                                                 "command",
+                                                 "screenshot",
+                                                 "togglePerspective",
+                                                 "smoothCamera",
+                                                 "fullscreen",
+                                                 "spectatorOutlines",
+                                                 "advancements",
+                                                 "saveToolbarActivator",
+                                                 "loadToolbarActivator",
+                                                 "hotbar.1",
+                                                 "hotbar.2",
+                                                 "hotbar.3",
+                                                 "hotbar.4",
+                                                 "hotbar.5",
+                                                 "hotbar.6",
+                                                 "hotbar.7",
+                                                 "hotbar.8",
+                                                 "hotbar.9"};
 
 template <std::size_t N>
 bool one_of(std::string_view key, const std::array<std::string_view, N>& names) {
@@ -125,8 +149,8 @@ double beyond_range(std::string_view text) {
   const std::size_t first = mantissa.find_first_not_of("0.");
   if (first == std::string_view::npos) return negative ? -0.0 : 0.0;
   // The power of ten of the first significant digit.
-  std::int64_t power = first < point ? static_cast<std::int64_t>(point - first) - 1
-                                     : -static_cast<std::int64_t>(first - point);
+  std::int64_t power =
+      first < point ? static_cast<std::int64_t>(point - first) - 1 : -static_cast<std::int64_t>(first - point);
   if (e != std::string_view::npos) {
     std::string_view exponent = text.substr(e + 1);
     const bool down = exponent.starts_with('-');
@@ -217,8 +241,8 @@ std::optional<GameSettingKind> game_setting_kind(std::string_view key) noexcept 
 
 GameSettingGroup game_setting_group(std::string_view key) noexcept {
   if (starts_with(key, "key_")) return GameSettingGroup::Controls;
-  for (std::string_view k : {"autoJump", "invertYMouse", "toggleCrouch", "toggleSprint", "rawMouseInput",
-                             "mouseSensitivity"}) {
+  for (std::string_view k :
+       {"autoJump", "invertYMouse", "toggleCrouch", "toggleSprint", "rawMouseInput", "mouseSensitivity"}) {
     if (key == k) return GameSettingGroup::Controls;
   }
   if (starts_with(key, kSoundPrefix)) return GameSettingGroup::Sound;
@@ -227,8 +251,8 @@ GameSettingGroup game_setting_group(std::string_view key) noexcept {
     if (key == k) return GameSettingGroup::Video;
   }
   if (starts_with(key, "chat")) return GameSettingGroup::Chat;
-  for (std::string_view k : {"subtitles", "highContrast", "fovEffectScale", "screenEffectScale",
-                             "damageTiltStrength", "darknessEffectScale"}) {
+  for (std::string_view k : {"subtitles", "highContrast", "fovEffectScale", "screenEffectScale", "damageTiltStrength",
+                             "darknessEffectScale"}) {
     if (key == k) return GameSettingGroup::Accessibility;
   }
   return GameSettingGroup::General;

@@ -113,8 +113,8 @@ TEST(Catalog, groups_follow_the_key) {
 }
 
 TEST(Catalog, knows_the_sound_and_key_binding_families) {
-  const char* sounds[] = {"master", "music", "record", "weather", "block", "hostile",
-                          "neutral", "player", "ambient", "voice", "ui"};
+  const char* sounds[] = {"master",  "music",  "record",  "weather", "block", "hostile",
+                          "neutral", "player", "ambient", "voice",   "ui"};
   for (const char* sound : sounds) EXPECT_TRUE(find_setting(std::string("soundCategory_") + sound)) << sound;
   for (int slot = 1; slot <= 9; ++slot) EXPECT_TRUE(find_setting("key_key.hotbar." + std::to_string(slot)));
   EXPECT_FALSE(find_setting("key_key.hotbar.10"));

@@ -1,7 +1,6 @@
 #include "tervane_core/game_settings/document.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,13 +9,14 @@
 #include <span>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "tervane_core/game_settings/catalog.hpp"
-#include "tervane_text/characters.hpp"
-#include "tervane_text/utf8.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/output_file.hpp"
 #include "tervane_io/publish.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::game_settings {
 namespace {

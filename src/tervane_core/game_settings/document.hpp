@@ -70,8 +70,9 @@ class Document {
 
 // Replaces the file with `text` in one rename, provided it still holds `expected` (none: no
 // file). A failure leaves the file as it was.
-[[nodiscard]] GameSettingsResult<void> publish(const std::filesystem::path& path, const std::optional<std::string>& expected,
-                                 std::string_view text, RandomSource& random = RandomSource::system());
+[[nodiscard]] GameSettingsResult<void> publish(const std::filesystem::path& path,
+                                               const std::optional<std::string>& expected, std::string_view text,
+                                               RandomSource& random = RandomSource::system());
 
 // A game's `options.txt` as read, and parsed.
 struct ExistingOptions {
@@ -85,6 +86,7 @@ struct ExistingOptions {
 
 // The typed values of a game's `options.txt` for its version; a missing file is refused as
 // by `read_existing`.
-[[nodiscard]] GameSettingsResult<ValuesMap> read_values(const std::filesystem::path& path, std::string_view game_version);
+[[nodiscard]] GameSettingsResult<ValuesMap> read_values(const std::filesystem::path& path,
+                                                        std::string_view game_version);
 
 }  // namespace tervane_core::game_settings

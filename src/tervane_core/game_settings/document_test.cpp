@@ -1,10 +1,9 @@
 #include "tervane_core/game_settings/document.hpp"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -26,9 +25,9 @@ std::string set_text(std::string_view text, std::string_view key, std::string_vi
 using tervane_testkit::file_contents;
 
 TEST(Document, parses_and_gives_back_every_accepted_text_byte_for_byte) {
-  for (std::string text : {std::string(), std::string("a:1"), std::string("a:1\r\nb:2\r\n"),
-                           std::string("a:1\nb:2\r\n\n\r\nnot an option\rx\n"), kMark + "fov:0.5\n",
-                           std::string(" padded : 1 \n:\n")}) {
+  for (std::string text :
+       {std::string(), std::string("a:1"), std::string("a:1\r\nb:2\r\n"),
+        std::string("a:1\nb:2\r\n\n\r\nnot an option\rx\n"), kMark + "fov:0.5\n", std::string(" padded : 1 \n:\n")}) {
     EXPECT_EQ(parsed_text(text), text);
   }
   auto document = Document::parse("a:1\r\nb\rc\n").value();
@@ -56,8 +55,7 @@ TEST(Document, round_trips_and_set_changes_only_the_lines_of_its_key_for_generat
       if (before[i].text != after[i].text) {
         EXPECT_TRUE(after[i].text.ends_with("fov:1")) << text;
       }
-      EXPECT_TRUE(after[i].ending == before[i].ending || (i + 1 == before.size() && before[i].ending.empty()))
-          << text;
+      EXPECT_TRUE(after[i].ending == before[i].ending || (i + 1 == before.size() && before[i].ending.empty())) << text;
     }
     EXPECT_EQ(Document::parse(document.text()).value().text(), document.text());
   }

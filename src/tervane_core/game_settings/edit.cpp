@@ -50,8 +50,8 @@ GameSettingsResult<InstanceOptions> options(GameLibrary library, std::string_vie
   auto view = engine::view(library, id);
   if (!view) return std::unexpected(view.error());
 
-  InstanceOptions result{.view = std::move(*view), .version = record->game_version, .values = {},
-                         .file = OptionsFile::unsupported()};
+  InstanceOptions result{
+      .view = std::move(*view), .version = record->game_version, .values = {}, .file = OptionsFile::unsupported()};
   if (!supported_version(record->game_version)) return result;
 
   auto text = read(options_path(library.store, id));

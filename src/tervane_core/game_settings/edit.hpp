@@ -30,7 +30,8 @@ bool supported_version(std::string_view game_version);
 // Sets `key` to `value`, or with no value makes a shared option follow the preset again,
 // provided the state still matches the view the user was shown.
 [[nodiscard]] GameSettingsResult<void> edit_option(GameLibrary library, std::string_view id, std::string_view key,
-                                     const std::optional<GameSettingValue>& value, const GameSettingsView& shown);
+                                                   const std::optional<GameSettingValue>& value,
+                                                   const GameSettingsView& shown);
 
 // "value is not valid for this game version".
 GameSettingsError invalid_value();

@@ -46,8 +46,10 @@ GameSettingsResult<CaptureOutcome> capture_changes(GameLibrary library, std::str
     // would fail every later launch of the game.
     outcome.problem = GameSettingsError::invalid(std::string(kRemoved));
     outcome.file_unusable = true;
-  } else if (!snapshot.published && **text != snapshot.applied && (!snapshot.original || **text != *snapshot.original)) {
-    outcome.problem = GameSettingsError::invalid("interrupted publication needs review; original and current options differ");
+  } else if (!snapshot.published && **text != snapshot.applied &&
+             (!snapshot.original || **text != *snapshot.original)) {
+    outcome.problem =
+        GameSettingsError::invalid("interrupted publication needs review; original and current options differ");
   } else if (!snapshot.published && **text == snapshot.original) {
     // The apply never reached the disk: nothing of the session to compare.
   } else if (auto document = Document::parse(**text); !document) {
@@ -224,7 +226,8 @@ GameSettingsResult<void> resolve(GameLibrary library, std::string_view id, const
   auto preset = storage::preset(library.database, binding.preset);
   if (!preset) return std::unexpected(preset.error());
   for (const auto& key : keys) {
-    if (preset->excluded.contains(key)) return std::unexpected(GameSettingsError::invalid("selected field is no longer shared"));
+    if (preset->excluded.contains(key))
+      return std::unexpected(GameSettingsError::invalid("selected field is no longer shared"));
   }
 
   std::vector<SettingChange> changes;

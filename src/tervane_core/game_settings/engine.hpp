@@ -58,8 +58,9 @@ namespace engine {
 [[nodiscard]] GameSettingsResult<void> capture(GameLibrary library, std::string_view id, bool confirmed);
 
 // Carries out `resolution` for the selected keys, provided the state still matches `shown`.
-[[nodiscard]] GameSettingsResult<void> resolve(GameLibrary library, std::string_view id, const std::vector<std::string>& keys,
-                                 SettingResolution resolution, const GameSettingsView& shown);
+[[nodiscard]] GameSettingsResult<void> resolve(GameLibrary library, std::string_view id,
+                                               const std::vector<std::string>& keys, SettingResolution resolution,
+                                               const GameSettingsView& shown);
 
 }  // namespace engine
 

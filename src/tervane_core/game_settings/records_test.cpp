@@ -19,21 +19,21 @@ TEST(Binding, reads_with_defaults_and_writes_all_six_members) {
 }
 
 TEST(Binding, round_trips_changes_and_snapshot) {
-  Binding binding{.preset = 3,
-                  .overrides = {{"fov", GameSettingValue::integer(80)}},
-                  .pending = {{"gamma",
-                               SettingChange{"gamma", GameSettingValue::decimal("0.5"),
-                                             GameSettingValue::decimal("1"), GameSettingValue::decimal("0.5")}}},
-                  .snapshot = Snapshot{.game_version = "1.20.4",
-                                       .preset_revision = 2,
-                                       .shared = {{"gamma", GameSettingValue::decimal("0.5")}},
-                                       .effective = {{"gamma", GameSettingValue::decimal("0.5")}},
-                                       .original = std::nullopt,
-                                       .applied = "gamma:0.5\r\n",
-                                       .active = true,
-                                       .published = false},
-                  .skipped = {"lang"},
-                  .issue = "options.txt was removed"};
+  Binding binding{
+      .preset = 3,
+      .overrides = {{"fov", GameSettingValue::integer(80)}},
+      .pending = {{"gamma", SettingChange{"gamma", GameSettingValue::decimal("0.5"), GameSettingValue::decimal("1"),
+                                          GameSettingValue::decimal("0.5")}}},
+      .snapshot = Snapshot{.game_version = "1.20.4",
+                           .preset_revision = 2,
+                           .shared = {{"gamma", GameSettingValue::decimal("0.5")}},
+                           .effective = {{"gamma", GameSettingValue::decimal("0.5")}},
+                           .original = std::nullopt,
+                           .applied = "gamma:0.5\r\n",
+                           .active = true,
+                           .published = false},
+      .skipped = {"lang"},
+      .issue = "options.txt was removed"};
   auto text = write_binding(binding).value();
   EXPECT_EQ(read_binding(text).value(), binding);
   EXPECT_NE(text.find(R"("original":null)"), std::string::npos);
@@ -52,8 +52,7 @@ TEST(Snapshot, published_and_original_may_be_missing_applied_may_not) {
 }
 
 TEST(PresetFields, writes_excluded_keys_sorted_and_reads_them_back) {
-  PresetFields fields{{{"fov", GameSettingValue::integer(70)}, {"gamma", GameSettingValue::decimal("1")}},
-                      {"gamma"}};
+  PresetFields fields{{{"fov", GameSettingValue::integer(70)}, {"gamma", GameSettingValue::decimal("1")}}, {"gamma"}};
   auto text = write_preset_fields(fields).value();
   EXPECT_EQ(text, R"({"values":{"fov":{"Integer":70},"gamma":{"Decimal":"1"}},"excluded":["gamma"]})");
   EXPECT_EQ(read_preset_fields(text).value(), fields);
@@ -61,7 +60,8 @@ TEST(PresetFields, writes_excluded_keys_sorted_and_reads_them_back) {
 }
 
 TEST(GameSettingsError, texts_are_the_user_sentences) {
-  EXPECT_EQ(GameSettingsError::conflict({"fov", "gamma"}).message(), "shared settings changed concurrently: fov, gamma");
+  EXPECT_EQ(GameSettingsError::conflict({"fov", "gamma"}).message(),
+            "shared settings changed concurrently: fov, gamma");
   EXPECT_EQ(GameSettingsError::stale().message(), "settings changed elsewhere; reload before editing");
   ServiceError service = GameSettingsError::session_unconfirmed();
   EXPECT_TRUE(service.is(ServiceError::Kind::GameSettings));

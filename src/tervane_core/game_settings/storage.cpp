@@ -87,7 +87,8 @@ GameSettingsResult<SettingsPreset> preset(Database& db, std::int64_t id) {
 
 GameSettingsResult<std::int64_t> save_preset(Database& db, const SettingsPreset& preset) {
   auto name = checked_name(preset.name);
-  if (!name) return std::unexpected(GameSettingsError::invalid("preset name must contain 1 to 80 printable characters"));
+  if (!name)
+    return std::unexpected(GameSettingsError::invalid("preset name must contain 1 to 80 printable characters"));
   for (const auto& key : preset.excluded) {
     if (!preset.values.contains(key)) return std::unexpected(GameSettingsError::invalid("unknown excluded setting"));
   }
@@ -111,9 +112,9 @@ GameSettingsResult<std::int64_t> save_preset(Database& db, const SettingsPreset&
     if (!inserted) return fail(inserted);
     return db.last_insert_rowid();
   }
-  auto updated = db.run(
-      "UPDATE game_settings_presets SET name=?1,settings=?2,revision=revision+1 WHERE id=?3 AND revision=?4", *name,
-      *settings, preset.id, preset.revision);
+  auto updated =
+      db.run("UPDATE game_settings_presets SET name=?1,settings=?2,revision=revision+1 WHERE id=?3 AND revision=?4",
+             *name, *settings, preset.id, preset.revision);
   if (!updated) return fail(updated);
   // No row: the preset was deleted, or another writer stored it after the holder read it.
   if (db.changes() == 0) return std::unexpected(GameSettingsError::stale());
@@ -126,7 +127,8 @@ GameSettingsResult<void> delete_preset(Database& db, std::int64_t id) {
   if (auto bound = check->bind(1, id); !bound) return fail(bound);
   auto row = check->step();
   if (!row) return fail(row);
-  if (*row && check->column_int64(0) != 0) return std::unexpected(GameSettingsError::invalid("preset is bound to a game"));
+  if (*row && check->column_int64(0) != 0)
+    return std::unexpected(GameSettingsError::invalid("preset is bound to a game"));
 
   auto removed = db.run("DELETE FROM game_settings_presets WHERE id=?1", id);
   if (!removed) return fail(removed);

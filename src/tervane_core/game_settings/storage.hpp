@@ -48,6 +48,7 @@ using tervane_core::storage::Database;
 [[nodiscard]] GameSettingsResult<std::optional<Binding>> binding(Database& db, std::string_view instance);
 
 // Stores the game's binding in place of any earlier one, or removes it when none is given.
-[[nodiscard]] GameSettingsResult<void> save_binding(Database& db, std::string_view instance, const std::optional<Binding>& binding);
+[[nodiscard]] GameSettingsResult<void> save_binding(Database& db, std::string_view instance,
+                                                    const std::optional<Binding>& binding);
 
 }  // namespace tervane_core::game_settings::storage

@@ -23,7 +23,7 @@ void json_write(tervane_json::Writer& out, const GameSettingValue::PlainText& va
 
 tervane_json::Variant<GameSettingValue::Payload> json_variant(tervane_json::Tag<GameSettingValue::Payload>) {
   return tervane_json::Variant<GameSettingValue::Payload>::external("enum GameSettingValue",
-                                                                   {"Boolean", "Integer", "Decimal", "Text"});
+                                                                    {"Boolean", "Integer", "Decimal", "Text"});
 }
 
 std::string shortest_fixed(double x) {

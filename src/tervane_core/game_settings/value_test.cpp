@@ -17,9 +17,15 @@ TEST(GameSettingValue, fraction_rounds_to_six_places_and_refuses_outside_zero_to
     std::optional<std::string> text;
   };
   const Case cases[] = {
-      {0.5, "0.5"},         {0.1234565, "0.123457"}, {1, "1"},
-      {0.0000004, "0"},     {-0.0, "0"},             {0.000001, "0.000001"},
-      {1.0000001, {}},      {-0.000001, {}},         {std::numeric_limits<double>::infinity(), {}},
+      {0.5, "0.5"},
+      {0.1234565, "0.123457"},
+      {1, "1"},
+      {0.0000004, "0"},
+      {-0.0, "0"},
+      {0.000001, "0.000001"},
+      {1.0000001, {}},
+      {-0.000001, {}},
+      {std::numeric_limits<double>::infinity(), {}},
       {std::nan(""), {}},
   };
   for (const auto& c : cases) {
@@ -49,16 +55,15 @@ TEST(GameSettingValue, json_form_is_one_member_named_by_the_variant) {
   EXPECT_EQ(*tervane_json::read<GameSettingValue>(R"({"Text":"en_us"})"), GameSettingValue::text("en_us"));
   EXPECT_EQ(*tervane_json::read<GameSettingValue>(R"({"Boolean":true})"), GameSettingValue::boolean(true));
 
-  for (const char* bad : {R"({"Integer":"5"})", R"({"Boolean":true,"Text":"x"})", R"("Boolean")",
-                          R"({"Float":1})", R"({})"}) {
+  for (const char* bad :
+       {R"({"Integer":"5"})", R"({"Boolean":true,"Text":"x"})", R"("Boolean")", R"({"Float":1})", R"({})"}) {
     EXPECT_FALSE(tervane_json::read<GameSettingValue>(bad)) << bad;
   }
 }
 
 TEST(GameSettingValue, values_map_is_ordered_by_key_bytes) {
-  ValuesMap values{{"b", GameSettingValue::integer(1)},
-                   {"a", GameSettingValue::integer(2)},
-                   {"B", GameSettingValue::integer(3)}};
+  ValuesMap values{
+      {"b", GameSettingValue::integer(1)}, {"a", GameSettingValue::integer(2)}, {"B", GameSettingValue::integer(3)}};
   EXPECT_EQ(*tervane_json::write_compact(values), R"({"B":{"Integer":3},"a":{"Integer":2},"b":{"Integer":1}})");
 }
 

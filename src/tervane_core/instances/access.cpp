@@ -25,9 +25,7 @@ decltype(auto) guarded(Table& table, Step&& step) {
 // --- InstanceLease ---
 
 InstanceLease::InstanceLease(InstanceLease&& other) noexcept
-    : registry_(other.registry_),
-      id_(std::exchange(other.id_, {})),
-      held_(std::exchange(other.held_, false)) {}
+    : registry_(other.registry_), id_(std::exchange(other.id_, {})), held_(std::exchange(other.held_, false)) {}
 
 InstanceLease& InstanceLease::operator=(InstanceLease&& other) noexcept {
   if (this != &other) {

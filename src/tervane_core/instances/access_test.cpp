@@ -1,13 +1,13 @@
 #include "tervane_core/instances/access.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
 #include <new>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 

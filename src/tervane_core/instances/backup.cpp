@@ -7,8 +7,8 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/access.hpp"
-#include "tervane_core/instances/staged.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
+#include "tervane_core/instances/staged.hpp"
 #include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
@@ -108,7 +108,8 @@ std::expected<std::uint64_t, BackupError> write(const fs::path& game, const Back
     if (!zip) return std::unexpected(from_zip(zip.error()));
     auto text = tervane_json::write_pretty(meta);
     if (!text) return std::unexpected(BackupError::archive(text.error().message()));
-    if (auto added = zip->add_bytes(manifest_name, std::move(*text)); !added) return std::unexpected(from_zip(added.error()));
+    if (auto added = zip->add_bytes(manifest_name, std::move(*text)); !added)
+      return std::unexpected(from_zip(added.error()));
     if (auto added = zip->add_folder("game/"); !added) return std::unexpected(from_zip(added.error()));
 
     // A folder that cannot be looked at must not turn into a backup without the game in it.

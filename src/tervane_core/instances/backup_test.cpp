@@ -1,10 +1,10 @@
 #include "tervane_core/instances/backup.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/zip_archive.hpp"
@@ -17,8 +17,8 @@ namespace tervane_core::instances::backup {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ZipEntry;
 using tervane_testkit::file_contents;
+using testing::ZipEntry;
 using Files = std::map<std::string, std::string>;
 
 Files tree(const fs::path& folder) {
@@ -102,8 +102,8 @@ TEST_F(Backups, WritesTheGameInOrderInZip64Form) {
   EXPECT_EQ(*size, fs::file_size(file_));
   EXPECT_FALSE(fs::exists(dir_.path() / "out" / "pack.tervane-backup.part"));
   EXPECT_EQ(entry_names(file_),
-            (std::vector<std::string>{"tervane-backup.json", "game/", "game/b c.txt", "game/options.txt",
-                                      "game/saves/", "game/saves/Empty/", "game/saves/W/", "game/saves/W/level.dat",
+            (std::vector<std::string>{"tervane-backup.json", "game/", "game/b c.txt", "game/options.txt", "game/saves/",
+                                      "game/saves/Empty/", "game/saves/W/", "game/saves/W/level.dat",
                                       "game/saves/W/logs/", "game/saves/W/logs/kept.txt"}));
 
   const std::string info = run("zipinfo -v '" + file_.string() + "' 2>&1");
@@ -213,11 +213,10 @@ TEST_F(Backups, HostileEntriesAreSkippedOrCleaned) {
   auto files = restore(file, target, token_);
   ASSERT_TRUE(files) << files.error().message();
   EXPECT_EQ(*files, 3u);
-  EXPECT_EQ(tree(target), (Files{{"b.txt", "b"},
-                                 {"saves/", ""},
-                                 {"saves/Empty/", ""},
-                                 {"saves/level.dat", "level"},
-                                 {"saves/x.dat", "x"}}));
+  EXPECT_EQ(
+      tree(target),
+      (Files{
+          {"b.txt", "b"}, {"saves/", ""}, {"saves/Empty/", ""}, {"saves/level.dat", "level"}, {"saves/x.dat", "x"}}));
   EXPECT_FALSE(fs::exists(dir_.path() / "evil"));
   EXPECT_FALSE(fs::exists(dir_.path() / "nest" / "evil"));
 }

@@ -22,8 +22,7 @@ std::unexpected<CopyError> io_failure(const fs::path& path, std::error_code ec) 
 // One level of the walk; recursion follows the folder tree, which cannot loop because links
 // are never followed.
 std::expected<void, CopyError> walk(const fs::path& source, const fs::path& destination, bool top_level,
-                                    bool include_worlds, const CancelCheck& is_cancelled,
-                                    std::uint64_t& copied) {
+                                    bool include_worlds, const CancelCheck& is_cancelled, std::uint64_t& copied) {
   std::error_code ec;
   fs::create_directories(destination, ec);
   if (ec) return io_failure(destination, ec);

@@ -45,8 +45,8 @@ using CancelCheck = std::function<bool()>;
 // The number of regular files copied. A missing source copies nothing and creates nothing; a
 // source that is itself a link is refused.
 [[nodiscard]] std::expected<std::uint64_t, CopyError> copy_game(const std::filesystem::path& source,
-                                                  const std::filesystem::path& destination,
-                                                  bool include_worlds, const CancelCheck& is_cancelled);
+                                                                const std::filesystem::path& destination,
+                                                                bool include_worlds, const CancelCheck& is_cancelled);
 
 // The same with any token that answers `is_cancelled()` (the operation's CancellationToken).
 template <class Token>
@@ -54,8 +54,8 @@ template <class Token>
     { token.is_cancelled() } -> std::convertible_to<bool>;
   }
 [[nodiscard]] std::expected<std::uint64_t, CopyError> copy_game(const std::filesystem::path& source,
-                                                  const std::filesystem::path& destination,
-                                                  bool include_worlds, const Token& token) {
+                                                                const std::filesystem::path& destination,
+                                                                bool include_worlds, const Token& token) {
   return copy_game(source, destination, include_worlds,
                    CancelCheck([&token] { return static_cast<bool>(token.is_cancelled()); }));
 }

@@ -1,9 +1,9 @@
 #include "tervane_core/instances/copy.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/staged.hpp"

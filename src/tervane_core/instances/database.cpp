@@ -1,12 +1,13 @@
 // The database half of the instance store: opening `launcher.db`, the one-time import of
 // `library.json`, reading the library and saving it whole.
+#include "tervane_core/storage/database.hpp"
+
 #include <algorithm>
 #include <limits>
 #include <system_error>
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_core/storage/database.hpp"
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_core/storage/sqlite.hpp"
 #include "tervane_json/json.hpp"
@@ -62,17 +63,13 @@ std::int64_t capped(std::uint64_t value) {
   return static_cast<std::int64_t>(value > max ? max : value);
 }
 
-std::uint64_t not_negative(std::int64_t value) {
-  return value < 0 ? 0 : static_cast<std::uint64_t>(value);
-}
+std::uint64_t not_negative(std::int64_t value) { return value < 0 ? 0 : static_cast<std::uint64_t>(value); }
 
 // A stored column that must hold an integer (or NULL where `nullable`).
-StoreResult<void> expect_integer(const storage::Statement& row, int type_column,
-                                 std::string_view name, bool nullable) {
+StoreResult<void> expect_integer(const storage::Statement& row, int type_column, std::string_view name, bool nullable) {
   const std::string type = row.column_text(type_column);
   if (type == "integer" || (nullable && type == "null")) return {};
-  return std::unexpected(
-      StoreError::database(fmt::format("the stored {} is not a whole number", name)));
+  return std::unexpected(StoreError::database(fmt::format("the stored {} is not a whole number", name)));
 }
 
 StoreResult<std::optional<std::uint32_t>> memory_column(const storage::Statement& row, int column,
@@ -80,8 +77,7 @@ StoreResult<std::optional<std::uint32_t>> memory_column(const storage::Statement
   if (row.column_is_null(column)) return std::nullopt;
   const std::int64_t value = row.column_int64(column);
   if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) {
-    return std::unexpected(
-        StoreError::database(fmt::format("the stored {} {} is out of range", name, value)));
+    return std::unexpected(StoreError::database(fmt::format("the stored {} {} is out of range", name, value)));
   }
   return static_cast<std::uint32_t>(value);
 }
@@ -92,10 +88,10 @@ StoreResult<InstanceRecord> record_from_row(const storage::Statement& row) {
     std::string_view name;
     bool nullable;
   };
-  for (const Check& check : {Check{16, "favorite", false}, Check{17, "created_at", false},
-                             Check{18, "last_played", true}, Check{19, "play_seconds", false},
-                             Check{20, "installed", false}, Check{21, "max_memory_mb", true},
-                             Check{22, "min_memory_mb", true}}) {
+  for (const Check& check :
+       {Check{16, "favorite", false}, Check{17, "created_at", false}, Check{18, "last_played", true},
+        Check{19, "play_seconds", false}, Check{20, "installed", false}, Check{21, "max_memory_mb", true},
+        Check{22, "min_memory_mb", true}}) {
     if (auto ok = expect_integer(row, check.type_column, check.name, check.nullable); !ok) {
       return std::unexpected(ok.error());
     }
@@ -149,13 +145,12 @@ StoreResult<void> insert_record(Database& db, std::size_t position, const Instan
   std::optional<std::int64_t> last_played;
   if (record.last_played) last_played = capped(*record.last_played);
 
-  auto inserted = db.run(
-      "INSERT INTO instances VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17)",
-      static_cast<std::int64_t>(position), record.id, record.name, record.game_version,
-      json_tag(record.loader), record.loader_version, record.favorite, capped(record.created_at),
-      last_played, capped(record.play_seconds), record.installed, java,
-      record.settings.max_memory_mb, record.settings.min_memory_mb, *jvm, tuning,
-      record.source_project);
+  auto inserted =
+      db.run("INSERT INTO instances VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17)",
+             static_cast<std::int64_t>(position), record.id, record.name, record.game_version, json_tag(record.loader),
+             record.loader_version, record.favorite, capped(record.created_at), last_played,
+             capped(record.play_seconds), record.installed, java, record.settings.max_memory_mb,
+             record.settings.min_memory_mb, *jvm, tuning, record.source_project);
   if (!inserted) return std::unexpected(from_sqlite(inserted.error()));
   return {};
 }
@@ -226,8 +221,8 @@ void InstanceStore::drop_duplicate_ids(Index& index) {
   std::vector<InstanceRecord> kept;
   kept.reserve(index.instances.size());
   for (InstanceRecord& record : index.instances) {
-    const bool seen = std::any_of(kept.begin(), kept.end(),
-                                  [&](const InstanceRecord& earlier) { return earlier.id == record.id; });
+    const bool seen =
+        std::any_of(kept.begin(), kept.end(), [&](const InstanceRecord& earlier) { return earlier.id == record.id; });
     if (!seen) {
       kept.push_back(std::move(record));
     } else if (std::find(duplicate_ids_.begin(), duplicate_ids_.end(), record.id) == duplicate_ids_.end()) {
@@ -272,8 +267,8 @@ StoreResult<Index> InstanceStore::read() const {
     index.collections.push_back(Collection{names->column_text(0), {}});
   }
 
-  auto members = connection_->prepare(
-      "SELECT instance FROM collection_members WHERE collection = ?1 ORDER BY position");
+  auto members =
+      connection_->prepare("SELECT instance FROM collection_members WHERE collection = ?1 ORDER BY position");
   if (!members) return std::unexpected(from_sqlite(members.error()));
   for (Collection& collection : index.collections) {
     members->reset();
@@ -295,8 +290,7 @@ StoreResult<void> InstanceStore::save(Index index) {
   // Rolled back by its destructor on every early return.
   auto tx = db.begin();
   if (!tx) return std::unexpected(from_sqlite(tx.error()));
-  if (auto cleared = db.execute(
-          "DELETE FROM instances; DELETE FROM collections; DELETE FROM collection_members;");
+  if (auto cleared = db.execute("DELETE FROM instances; DELETE FROM collections; DELETE FROM collection_members;");
       !cleared) {
     return std::unexpected(from_sqlite(cleared.error()));
   }
@@ -311,15 +305,14 @@ StoreResult<void> InstanceStore::save(Index index) {
   }
   for (std::size_t j = 0; j < index.collections.size(); ++j) {
     const Collection& collection = index.collections[j];
-    if (auto inserted = db.run("INSERT INTO collections VALUES (?1, ?2)",
-                               static_cast<std::int64_t>(j), collection.name);
+    if (auto inserted =
+            db.run("INSERT INTO collections VALUES (?1, ?2)", static_cast<std::int64_t>(j), collection.name);
         !inserted) {
       return std::unexpected(from_sqlite(inserted.error()));
     }
     for (std::size_t k = 0; k < collection.members.size(); ++k) {
-      if (auto inserted = db.run("INSERT INTO collection_members VALUES (?1, ?2, ?3)",
-                                 collection.name, static_cast<std::int64_t>(k),
-                                 collection.members[k]);
+      if (auto inserted = db.run("INSERT INTO collection_members VALUES (?1, ?2, ?3)", collection.name,
+                                 static_cast<std::int64_t>(k), collection.members[k]);
           !inserted) {
         return std::unexpected(from_sqlite(inserted.error()));
       }

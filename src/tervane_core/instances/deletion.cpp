@@ -6,11 +6,11 @@
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
-#include "tervane_text/utf8.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/plain_id.hpp"
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::instances {
 
@@ -61,9 +61,7 @@ std::expected<void, IoError> move_folder(const fs::path& from, const fs::path& t
   return {};
 }
 
-IoError from_persist(const storage::persist::PersistError& error) {
-  return IoError(error.code(), error.message());
-}
+IoError from_persist(const storage::persist::PersistError& error) { return IoError(error.code(), error.message()); }
 
 // "delete-<id>-<digits>" for exactly this id.
 bool names_deletion_of(std::string_view name, std::string_view id) {
@@ -81,8 +79,8 @@ RecoveryNote unusable(const fs::path& folder, std::string reason) {
 }
 
 // Turns the outcome of one file step into the note of its case, or `DeleteStuck`.
-RecoveryNote settle(const std::expected<void, IoError>& outcome, RecoveryNote::Kind kind,
-                    const std::string& id, const fs::path& folder) {
+RecoveryNote settle(const std::expected<void, IoError>& outcome, RecoveryNote::Kind kind, const std::string& id,
+                    const fs::path& folder) {
   if (!outcome) return {RecoveryNote::Kind::DeleteStuck, id, folder, outcome.error().message()};
   return {kind, id, {}, {}};
 }
@@ -97,12 +95,12 @@ std::optional<RecoveryNote> settle_folder(const fs::path& folder, const Instance
       remove_quietly(folder);
       return std::nullopt;
     }
-    return unusable(folder, IoError::at(journal_path, std::make_error_code(std::errc::no_such_file_or_directory)).message());
+    return unusable(folder,
+                    IoError::at(journal_path, std::make_error_code(std::errc::no_such_file_or_directory)).message());
   }
   if (!text) return unusable(folder, text.error().message());
 
-  if (auto head = tervane_json::read<JournalHead>(**text);
-      head && head->schema > deletion_journal_schema) {
+  if (auto head = tervane_json::read<JournalHead>(**text); head && head->schema > deletion_journal_schema) {
     return unusable(folder, fmt::format("schema {} is newer", head->schema));
   }
   auto journal = tervane_json::read<DeletionJournal>(**text);
@@ -143,11 +141,11 @@ Record<DeletionJournal> json_record(Tag<DeletionJournal>) {
       .field("created", &DeletionJournal::created);
 }
 
-std::expected<Deletion, IoError> Deletion::begin(const storage::Layout& layout,
-                                                 const InstanceRecord& record, std::uint64_t started) {
+std::expected<Deletion, IoError> Deletion::begin(const storage::Layout& layout, const InstanceRecord& record,
+                                                 std::uint64_t started) {
   if (!storage::is_plain_component(record.id)) {
-    return std::unexpected(IoError::invalid_input(
-        fmt::format("instance id {} cannot be used as a folder name", quoted(record.id))));
+    return std::unexpected(
+        IoError::invalid_input(fmt::format("instance id {} cannot be used as a folder name", quoted(record.id))));
   }
   std::error_code ec;
   fs::create_directories(layout.operations(), ec);

@@ -43,7 +43,7 @@ class Deletion {
  public:
   // Creates `state/operations/delete-<id>-<started>` exclusively and writes the journal.
   [[nodiscard]] static std::expected<Deletion, IoError> begin(const storage::Layout& layout,
-                                                const InstanceRecord& record, std::uint64_t started);
+                                                              const InstanceRecord& record, std::uint64_t started);
 
   Deletion(Deletion&&) noexcept = default;
   Deletion& operator=(Deletion&&) noexcept = default;

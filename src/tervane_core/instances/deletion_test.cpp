@@ -1,9 +1,9 @@
 #include "tervane_core/instances/deletion.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_json/json.hpp"
@@ -160,8 +160,7 @@ TEST(LongIdDeletion, NewGamesGetNoIdLongerThanTheCap) {
   auto refused = store->create_as(std::string(240, 'a'), {.name = "Long", .game_version = "1"}, {}, false, 1);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), StoreError::Kind::IdTooLong);
-  EXPECT_TRUE(store->create_as(std::string(max_id_bytes, 'b'), {.name = "Cap", .game_version = "1"}, {},
-                               false, 1));
+  EXPECT_TRUE(store->create_as(std::string(max_id_bytes, 'b'), {.name = "Cap", .game_version = "1"}, {}, false, 1));
 }
 
 TEST_F(DeletionTest, RecoverySettlesEachStateOnDisk) {

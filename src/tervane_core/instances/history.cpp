@@ -11,9 +11,9 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
+#include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
-#include "tervane_json/json.hpp"
 
 namespace tervane_core::instances {
 

@@ -80,7 +80,7 @@ using HistoryEvent = std::variant<SessionEvent, ChangeEvent>;
 
 struct HistoryRead {
   std::vector<HistoryEvent> events{};  // file order, oldest first
-  std::size_t skipped = 0;           // non-blank lines that are no event
+  std::size_t skipped = 0;             // non-blank lines that are no event
 };
 
 // How a launched game ended, as the launch pipeline reports it.
@@ -114,8 +114,7 @@ class HistoryLog {
 namespace history {
 
 // Appends a change stamped with the current time. Best effort: a failure is dropped.
-void record_change(const std::filesystem::path& root, std::string_view id, ChangeKind kind,
-                   std::string subject);
+void record_change(const std::filesystem::path& root, std::string_view id, ChangeKind kind, std::string subject);
 
 // The outcome a session end is recorded with.
 SessionOutcome outcome_of(const SessionEnd& end) noexcept;
@@ -124,7 +123,7 @@ SessionOutcome outcome_of(const SessionEnd& end) noexcept;
 // played, play time). A failed append leaves the record unchanged and is reported as the
 // store's I/O error, so play time and history stay in step. Call with the store lock held.
 [[nodiscard]] StoreResult<void> finish_session(InstanceStore& store, std::string_view id, std::uint64_t started,
-                                 const SessionEnd& end);
+                                               const SessionEnd& end);
 
 }  // namespace history
 

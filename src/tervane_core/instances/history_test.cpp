@@ -31,10 +31,11 @@ TEST_F(HistoryTest, AppendsExactLines) {
   ASSERT_TRUE(log().append(ChangeEvent{45, ChangeKind::Repaired, "game files"}));
   ASSERT_TRUE(log().append(SessionEvent{50, 1, std::nullopt, SessionOutcome::FailedToStart}));
   const std::string text = tervane_testkit::file_contents(root() / "profiles/g/history.jsonl");
-  EXPECT_EQ(text,
-            "{\"event\":\"session\",\"started\":12,\"seconds\":30,\"exit_code\":0,\"outcome\":\"clean\"}\n"
-            "{\"event\":\"change\",\"at\":45,\"kind\":\"repaired\",\"subject\":\"game files\"}\n"
-            "{\"event\":\"session\",\"started\":50,\"seconds\":1,\"exit_code\":null,\"outcome\":\"failed_to_start\"}\n");
+  EXPECT_EQ(
+      text,
+      "{\"event\":\"session\",\"started\":12,\"seconds\":30,\"exit_code\":0,\"outcome\":\"clean\"}\n"
+      "{\"event\":\"change\",\"at\":45,\"kind\":\"repaired\",\"subject\":\"game files\"}\n"
+      "{\"event\":\"session\",\"started\":50,\"seconds\":1,\"exit_code\":null,\"outcome\":\"failed_to_start\"}\n");
 }
 
 TEST_F(HistoryTest, ReadsWhatItCanAndCountsTheRest) {

@@ -72,8 +72,8 @@ bool memory_pair_valid(std::optional<std::uint32_t> min_mb, std::optional<std::u
   return !(min_mb && max_mb && *min_mb > *max_mb);
 }
 
-std::expected<void, StoreError> InstanceSettings::validate_memory(
-    std::optional<std::uint32_t> default_min_mb, std::optional<std::uint32_t> default_max_mb) const {
+std::expected<void, StoreError> InstanceSettings::validate_memory(std::optional<std::uint32_t> default_min_mb,
+                                                                  std::optional<std::uint32_t> default_max_mb) const {
   const auto max = max_memory_mb ? max_memory_mb : default_max_mb;
   const auto min = min_memory_mb ? min_memory_mb : default_min_mb;
   if (!memory_pair_valid(min, max)) return std::unexpected(StoreError::memory_out_of_range());

@@ -57,7 +57,7 @@ struct InstanceSettings {
   // in range and the minimum must not exceed the maximum: "instance memory values are out of
   // range" otherwise.
   [[nodiscard]] std::expected<void, StoreError> validate_memory(std::optional<std::uint32_t> default_min_mb,
-                                                  std::optional<std::uint32_t> default_max_mb) const;
+                                                                std::optional<std::uint32_t> default_max_mb) const;
 
   bool operator==(const InstanceSettings&) const = default;
 };
@@ -114,8 +114,8 @@ bool memory_pair_valid(std::optional<std::uint32_t> min_mb, std::optional<std::u
 // `meta/natives/<release id>`. Each must be one plain path component (an empty loader version
 // means none), or the store refuses it with "... cannot be used as a folder name".
 [[nodiscard]] std::expected<void, StoreError> check_version_names(std::string_view game_version,
-                                                    const std::optional<std::string>& loader_version);
+                                                                  const std::optional<std::string>& loader_version);
 [[nodiscard]] std::expected<void, StoreError> check_folder_names(std::string_view id, std::string_view game_version,
-                                                   const std::optional<std::string>& loader_version);
+                                                                 const std::optional<std::string>& loader_version);
 
 }  // namespace tervane_core::instances

@@ -1,8 +1,8 @@
 #include "tervane_core/instances/instance_record.hpp"
 
-#include <gtest/gtest.h>
-
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/store_error.hpp"
 #include "tervane_json/json.hpp"
@@ -60,13 +60,12 @@ TEST(InstanceRecordJson, WritesEveryKeyInOrderAndReadsBack) {
   InstanceRecord record{.id = "a", .name = "A", .game_version = "1.21.1"};
   auto text = tervane_json::write_compact(record);
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text,
-            R"({"id":"a","name":"A","game_version":"1.21.1","loader":"vanilla","loader_version":null,)"
-            R"("favorite":false,"created_at":0,"last_played":null,"play_seconds":0,"installed":false,)"
-            R"("settings":{"java_path":null,"max_memory_mb":null,"min_memory_mb":null,"jvm_arguments":[],)"
-            R"("launch":{"window_width":null,"window_height":null,"fullscreen":null,"game_arguments":null,)"
-            R"("environment":null,"pre_launch":null,"wrapper":null,"post_exit":null,"after_launch":null,)"
-            R"("quick_play":null}},"source_project":null})");
+  EXPECT_EQ(*text, R"({"id":"a","name":"A","game_version":"1.21.1","loader":"vanilla","loader_version":null,)"
+                   R"("favorite":false,"created_at":0,"last_played":null,"play_seconds":0,"installed":false,)"
+                   R"("settings":{"java_path":null,"max_memory_mb":null,"min_memory_mb":null,"jvm_arguments":[],)"
+                   R"("launch":{"window_width":null,"window_height":null,"fullscreen":null,"game_arguments":null,)"
+                   R"("environment":null,"pre_launch":null,"wrapper":null,"post_exit":null,"after_launch":null,)"
+                   R"("quick_play":null}},"source_project":null})");
 
   record.loader = Loader::Quilt;
   record.loader_version = "0.26";

@@ -23,9 +23,12 @@ namespace fs = std::filesystem;
 std::string id_base(std::string_view trimmed) {
   std::string mapped;
   for (const char32_t c : tervane_text::code_points(trimmed)) {
-    if (c >= U'A' && c <= U'Z') mapped.push_back(static_cast<char>(c - U'A' + U'a'));
-    else if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) mapped.push_back(static_cast<char>(c));
-    else mapped.push_back('-');
+    if (c >= U'A' && c <= U'Z')
+      mapped.push_back(static_cast<char>(c - U'A' + U'a'));
+    else if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'))
+      mapped.push_back(static_cast<char>(c));
+    else
+      mapped.push_back('-');
   }
   std::string base;
   std::size_t at = 0;
@@ -64,9 +67,7 @@ std::vector<std::string> folder_names(const fs::path& folder) {
   return names;
 }
 
-void remove_member(Collection& collection, std::string_view id) {
-  std::erase(collection.members, id);
-}
+void remove_member(Collection& collection, std::string_view id) { std::erase(collection.members, id); }
 
 }  // namespace
 
@@ -113,8 +114,7 @@ std::optional<std::size_t> InstanceStore::position_of(std::string_view id) const
 storage::LaunchFolders InstanceStore::directories(const InstanceRecord& record) const {
   std::optional<std::string_view> loader_version;
   if (record.loader_version) loader_version = *record.loader_version;
-  return layout_.launch_folders(record.id, record.game_version, release_word(record.loader),
-                                loader_version);
+  return layout_.launch_folders(record.id, record.game_version, release_word(record.loader), loader_version);
 }
 
 StoreResult<std::string> InstanceStore::suggest_id(std::string_view name) const {
@@ -144,8 +144,8 @@ StoreResult<std::string> InstanceStore::suggest_id(std::string_view name) const 
 
   auto taken = [&](const std::string& candidate) {
     return seen.contains(candidate) || get(candidate) != nullptr || is_held_back(candidate) ||
-           entry_exists(layout_.profile(candidate)) ||
-           staged::holds(layout_, candidate) || deletion::pending(layout_, candidate);
+           entry_exists(layout_.profile(candidate)) || staged::holds(layout_, candidate) ||
+           deletion::pending(layout_, candidate);
   };
   std::string candidate = base;
   for (std::uint64_t counter = 2; taken(candidate); ++counter) {
@@ -161,8 +161,7 @@ StoreResult<InstanceRecord> InstanceStore::create(const NewInstance& request, st
 }
 
 StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const NewInstance& request,
-                                                     InstanceSettings settings, bool installed,
-                                                     std::uint64_t time) {
+                                                     InstanceSettings settings, bool installed, std::uint64_t time) {
   const std::string_view name = tervane_text::trim(request.name);
   if (name.empty()) return std::unexpected(StoreError::empty_name());
   if (!memory_pair_valid(settings.min_memory_mb, settings.max_memory_mb)) {
@@ -174,8 +173,7 @@ StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const 
   if (id.size() > max_id_bytes) return std::unexpected(StoreError::id_too_long(std::string(id), max_id_bytes));
   // A deletion still in progress under this id would otherwise hand its files to the new game
   // when it is rolled back at the next start.
-  if (get(id) != nullptr || is_held_back(id) || entry_exists(layout_.profile(id)) ||
-      deletion::pending(layout_, id)) {
+  if (get(id) != nullptr || is_held_back(id) || entry_exists(layout_.profile(id)) || deletion::pending(layout_, id)) {
     return std::unexpected(StoreError::id_in_use(std::string(id)));
   }
 
@@ -221,8 +219,8 @@ StoreResult<InstanceRecord> InstanceStore::remove(std::string_view id) {
   return removed;
 }
 
-StoreResult<void> InstanceStore::set_runtime(std::string_view id, std::string_view game_version,
-                                             Loader loader, std::optional<std::string> loader_version) {
+StoreResult<void> InstanceStore::set_runtime(std::string_view id, std::string_view game_version, Loader loader,
+                                             std::optional<std::string> loader_version) {
   const std::string_view version = tervane_text::trim(game_version);
   if (version.empty()) return std::unexpected(StoreError::empty_name());
   if (auto ok = check_version_names(version, loader_version); !ok) return std::unexpected(ok.error());
@@ -242,8 +240,7 @@ StoreResult<void> InstanceStore::mark_installed(std::string_view id, bool instal
   return change_record(id, [&](InstanceRecord& record) { record.installed = installed; });
 }
 
-StoreResult<void> InstanceStore::record_session(std::string_view id, std::uint64_t time,
-                                                std::uint64_t seconds) {
+StoreResult<void> InstanceStore::record_session(std::string_view id, std::uint64_t time, std::uint64_t seconds) {
   return change_record(id, [&](InstanceRecord& record) {
     record.last_played = time;
     constexpr auto max = std::numeric_limits<std::uint64_t>::max();
@@ -303,8 +300,7 @@ StoreResult<void> InstanceStore::rename_collection(std::string_view old_name, st
   return save(std::move(next));
 }
 
-StoreResult<void> InstanceStore::set_collections_of(std::string_view id,
-                                                    const std::vector<std::string>& names) {
+StoreResult<void> InstanceStore::set_collections_of(std::string_view id, const std::vector<std::string>& names) {
   if (!position_of(id)) return std::unexpected(StoreError::no_instance(std::string(id)));
   for (const std::string& name : names) {
     const bool known = std::any_of(index_.collections.begin(), index_.collections.end(),
@@ -313,8 +309,7 @@ StoreResult<void> InstanceStore::set_collections_of(std::string_view id,
   }
   Index next = index_;
   for (Collection& collection : next.collections) {
-    const bool member = std::find(collection.members.begin(), collection.members.end(), id) !=
-                        collection.members.end();
+    const bool member = std::find(collection.members.begin(), collection.members.end(), id) != collection.members.end();
     const bool wanted = std::find(names.begin(), names.end(), collection.name) != names.end();
     if (member && !wanted) remove_member(collection, id);
     if (!member && wanted) collection.members.emplace_back(id);

@@ -68,7 +68,9 @@ class InstanceStore {
   // aside and replaced), reads the library, or imports `library.json` into a database that the
   // store has never written.
   [[nodiscard]] static StoreResult<InstanceStore> open(const storage::Layout& layout);
-  [[nodiscard]] static StoreResult<InstanceStore> open(const std::filesystem::path& root) { return open(storage::Layout(root)); }
+  [[nodiscard]] static StoreResult<InstanceStore> open(const std::filesystem::path& root) {
+    return open(storage::Layout(root));
+  }
 
   InstanceStore(InstanceStore&&) noexcept;
   InstanceStore& operator=(InstanceStore&&) noexcept;
@@ -117,12 +119,11 @@ class InstanceStore {
   // --- Changes (each saves, also when nothing changed) ---
   [[nodiscard]] StoreResult<InstanceRecord> create(const NewInstance& request, std::uint64_t time);
   [[nodiscard]] StoreResult<InstanceRecord> create_as(std::string_view id, const NewInstance& request,
-                                        InstanceSettings settings, bool installed,
-                                        std::uint64_t time);
+                                                      InstanceSettings settings, bool installed, std::uint64_t time);
   [[nodiscard]] StoreResult<void> rename(std::string_view id, std::string_view name);
   [[nodiscard]] StoreResult<InstanceRecord> remove(std::string_view id);
   [[nodiscard]] StoreResult<void> set_runtime(std::string_view id, std::string_view game_version, Loader loader,
-                                std::optional<std::string> loader_version);
+                                              std::optional<std::string> loader_version);
   [[nodiscard]] StoreResult<void> set_favorite(std::string_view id, bool favorite);
   [[nodiscard]] StoreResult<void> mark_installed(std::string_view id, bool installed);
   [[nodiscard]] StoreResult<void> record_session(std::string_view id, std::uint64_t time, std::uint64_t seconds);

@@ -1,9 +1,9 @@
 #include "tervane_core/instances/instance_store.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/storage/database.hpp"
 #include "tervane_core/storage/sqlite.hpp"
@@ -174,9 +174,12 @@ TEST_F(StoreTest, RowsThatCannotNameFoldersAreHeldBackAndKept) {
     auto db = Database::open(db_file());
     db->execute(
           "INSERT INTO instances VALUES (0,'a','A','1.21','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
-          "INSERT INTO instances VALUES (1,'../escape','E','1.21','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
-          "INSERT INTO instances VALUES (2,'b','B','../../x','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
-          "INSERT INTO instances VALUES (3,'c','C','1.21','fabric','0.1/..',0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO instances VALUES "
+          "(1,'../escape','E','1.21','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO instances VALUES "
+          "(2,'b','B','../../x','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO instances VALUES "
+          "(3,'c','C','1.21','fabric','0.1/..',0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
           "INSERT INTO instances VALUES (4,'d','D','','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
           "INSERT INTO world_map_seeds VALUES ('b', 1, 'v');")
         .value();
@@ -265,8 +268,7 @@ TEST_F(StoreTest, WritesRowsAsTheTablesSay) {
   settings.jvm_arguments = {"-Xss2m", "-Dx=y"};
   ASSERT_TRUE(store.update_settings("a", settings));
   InstanceStore again = open();
-  EXPECT_EQ(again.instances()[0].created_at,
-            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+  EXPECT_EQ(again.instances()[0].created_at, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
   EXPECT_EQ(again.instances()[0].settings, settings);
 }
 
@@ -305,17 +307,17 @@ TEST_F(StoreTest, SaveDropsRowsOfRemovedGamesInOtherTables) {
     for (const char* id : {"a", "b"}) {
       db->run("INSERT INTO world_map_seeds VALUES (?1, 1, 'v')", id).value();
       db->run("INSERT INTO world_map_links VALUES (?1, 'f', 'x')", id).value();
-      db->run("INSERT INTO world_map_annotations (instance, world, dimension, kind, name, color, points) "
-              "VALUES (?1, 'w', 'd', 'marker', 'n', 0, '[]')",
-              id)
+      db->run(
+            "INSERT INTO world_map_annotations (instance, world, dimension, kind, name, color, points) "
+            "VALUES (?1, 'w', 'd', 'marker', 'n', 0, '[]')",
+            id)
           .value();
       db->run("INSERT INTO game_settings_bindings VALUES (?1, 1, 's')", id).value();
     }
   }
   ASSERT_TRUE(store.remove("a"));
   auto db = Database::open(db_file());
-  for (const char* table : {"world_map_seeds", "world_map_links", "world_map_annotations",
-                            "game_settings_bindings"}) {
+  for (const char* table : {"world_map_seeds", "world_map_links", "world_map_annotations", "game_settings_bindings"}) {
     auto rows = db->prepare(std::string("SELECT group_concat(instance) FROM ") + table);
     ASSERT_TRUE(rows->step().value());
     EXPECT_EQ(rows->column_text(0), "b") << table;

@@ -247,7 +247,8 @@ std::expected<std::string, SnapshotError> create(const fs::path& root, std::stri
   auto written = [&]() -> std::expected<void, SnapshotError> {
     auto zip = zip_archive::Writer::create(temporary, {.force_zip64 = false});
     if (!zip) return std::unexpected(from_zip(zip.error()));
-    if (auto added = zip->add_bytes(kManifestEntry, std::move(*text)); !added) return std::unexpected(from_zip(added.error()));
+    if (auto added = zip->add_bytes(kManifestEntry, std::move(*text)); !added)
+      return std::unexpected(from_zip(added.error()));
     for (const auto& relative : files) {
       if (auto added = zip->add_file(relative, join(game, relative)); !added) {
         return std::unexpected(from_zip(added.error()));
@@ -493,7 +494,8 @@ std::expected<std::vector<std::string>, SnapshotError> restore(const fs::path& r
   }
 
   if (auto undone = rollback(work, game, *units); !undone) {
-    return std::unexpected(SnapshotError::restore_failed(work, fmt::format("{}; rollback: {}", *swap_error, undone.error())));
+    return std::unexpected(
+        SnapshotError::restore_failed(work, fmt::format("{}; rollback: {}", *swap_error, undone.error())));
   }
   remove_quietly(work);
   return std::unexpected(SnapshotError::io(*swap_error));

@@ -1,9 +1,7 @@
 #include "tervane_core/instances/snapshot_files.hpp"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +10,9 @@
 #include <map>
 #include <random>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_core/instances/zip_test_support.hpp"
@@ -24,8 +25,8 @@ namespace tervane_core::instances::snapshot_files {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ZipEntry;
 using tervane_testkit::file_contents;
+using testing::ZipEntry;
 using Files = std::map<std::string, std::string>;
 
 // Every regular file below `folder` with its content; empty folders do not show.
@@ -72,8 +73,9 @@ class Snapshots : public ::testing::Test {
   fs::path folder_ = root_ / "profiles" / "pack" / "snapshots";
 
   const Files before_ = {
-      {"saves/A/level.dat", "A level"}, {"saves/A/region/r.0.0.mca", "A region"}, {"saves/B/level.dat", "B level"},
-      {"config/mod.toml", "x = 1"},     {"options.txt", "fov:70"},
+      {"saves/A/level.dat", "A level"}, {"saves/A/region/r.0.0.mca", "A region"},
+      {"saves/B/level.dat", "B level"}, {"config/mod.toml", "x = 1"},
+      {"options.txt", "fov:70"},
   };
 
   void SetUp() override { lay_out(game_, before_); }
@@ -181,15 +183,18 @@ TEST_F(Snapshots, RestoreGivesBackTheOldState) {
   const std::string id = snapshot();
   // Play on: A is lost, B changes, C is new, options change, a server list appears.
   fs::remove_all(game_ / "saves" / "A");
-  lay_out(game_, {{"saves/B/level.dat", "B changed"}, {"saves/C/level.dat", "C"}, {"options.txt", "fov:90"},
-                  {"servers.dat", "servers"}, {"config/new.toml", "new"}});
+  lay_out(game_, {{"saves/B/level.dat", "B changed"},
+                  {"saves/C/level.dat", "C"},
+                  {"options.txt", "fov:90"},
+                  {"servers.dat", "servers"},
+                  {"config/new.toml", "new"}});
 
   auto units = restore(root_, "pack", id, game_);
   ASSERT_TRUE(units) << units.error().message();
   EXPECT_EQ(*units, (std::vector<std::string>{"saves/A", "saves/B", "config", "options.txt"}));
   Files expected = before_;
-  expected["saves/C/level.dat"] = "C";     // not in the snapshot: left alone
-  expected["servers.dat"] = "servers";     // likewise
+  expected["saves/C/level.dat"] = "C";  // not in the snapshot: left alone
+  expected["servers.dat"] = "servers";  // likewise
   EXPECT_EQ(tree(game_), expected);
   EXPECT_FALSE(present(restore_dir(root_, "pack", id)));
 }
@@ -224,14 +229,15 @@ TEST_F(Snapshots, LyingAndLockedArchivesAreRefusedBeforeWriting) {
   std::vector<ZipEntry> huge{{"snapshot.json", manifest}};
   for (int i = 0; i < 17; ++i) huge.push_back({"saves/W/f" + std::to_string(i), std::string(10, 'x')});
   ASSERT_TRUE(testing::write_zip(folder_ / "snapshot-1.zip", huge));
-  for (int i = 0; i < 17; ++i) testing::declare_size(folder_ / "snapshot-1.zip", "saves/W/f" + std::to_string(i), 0xFFFF'FFFEu);
+  for (int i = 0; i < 17; ++i)
+    testing::declare_size(folder_ / "snapshot-1.zip", "saves/W/f" + std::to_string(i), 0xFFFF'FFFEu);
   auto large = restore(root_, "pack", "snapshot-1", game_);
   ASSERT_FALSE(large);
   EXPECT_EQ(large.error().message(), "snapshot is larger than the restore limit");
 
   // Declared smaller than the data: refused while staging, nothing reaches the game.
-  ASSERT_TRUE(testing::write_zip(folder_ / "snapshot-2.zip", {{"snapshot.json", manifest},
-                                                              {"options.txt", std::string(5000, 'z')}}));
+  ASSERT_TRUE(testing::write_zip(folder_ / "snapshot-2.zip",
+                                 {{"snapshot.json", manifest}, {"options.txt", std::string(5000, 'z')}}));
   testing::declare_size(folder_ / "snapshot-2.zip", "options.txt", 10);
   auto lying = restore(root_, "pack", "snapshot-2", game_);
   ASSERT_FALSE(lying);
@@ -280,8 +286,8 @@ TEST_F(Snapshots, AUnitRecreatedDuringTheSwapKeepsTheWorkFolder) {
                         }});
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind(), SnapshotError::Kind::RestoreFailed);
-  EXPECT_NE(failed.error().message().find("; rollback: saves/A was recreated during the restore); recovery data is kept at " +
-                                          work.string()),
+  EXPECT_NE(failed.error().message().find(
+                "; rollback: saves/A was recreated during the restore); recovery data is kept at " + work.string()),
             std::string::npos)
       << failed.error().message();
   EXPECT_TRUE(fs::exists(work / "restore.json"));
@@ -320,13 +326,15 @@ TEST_F(Snapshots, TheJournalIsWholeBeforeTheFirstMove) {
   const std::string id = snapshot();
   const fs::path work = restore_dir(root_, "pack", id);
   bool checked = false;
-  ASSERT_TRUE(restore(root_, "pack", id, game_, {[&](std::string_view point) {
-    if (point != "journal written") return;
-    checked = true;
-    EXPECT_FALSE(fs::exists(work / "restore.json.tmp"));
-    EXPECT_EQ(file_contents(work / "restore.json"),
-              R"({"schema":1,"instance_id":"pack","snapshot":"snapshot-1000","units":["saves/A","saves/B","config","options.txt"]})");
-  }}));
+  ASSERT_TRUE(restore(
+      root_, "pack", id, game_, {[&](std::string_view point) {
+        if (point != "journal written") return;
+        checked = true;
+        EXPECT_FALSE(fs::exists(work / "restore.json.tmp"));
+        EXPECT_EQ(
+            file_contents(work / "restore.json"),
+            R"({"schema":1,"instance_id":"pack","snapshot":"snapshot-1000","units":["saves/A","saves/B","config","options.txt"]})");
+      }}));
   EXPECT_TRUE(checked);
 }
 
@@ -338,10 +346,10 @@ TEST_F(Snapshots, RecoveryUndoesEveryInterruptedStep) {
   const Files later = tree(game_);
   std::vector<fs::path> copies;
   ASSERT_TRUE(restore(root_, "pack", id, game_, {[&](std::string_view) {
-    const fs::path copy = dir_.path() / ("copy-" + std::to_string(copies.size()));
-    fs::copy(root_, copy, fs::copy_options::recursive);
-    copies.push_back(copy);
-  }}));
+                        const fs::path copy = dir_.path() / ("copy-" + std::to_string(copies.size()));
+                        fs::copy(root_, copy, fs::copy_options::recursive);
+                        copies.push_back(copy);
+                      }}));
   ASSERT_EQ(copies.size(), 1u + 4u * 2u + 1u);
   for (const auto& copy : copies) {
     const auto records = recover_interrupted(storage::Layout(copy));
@@ -385,7 +393,8 @@ TEST_F(Snapshots, RecoveryLeavesWhatItCannotActOn) {
       {R"({"schema":1,"instance_id":"pack","snap)", "restore journal could not be read"},
   };
   std::vector<fs::path> folders;
-  for (std::size_t i = 0; i < std::size(cases); ++i) folders.push_back(journal("restore-" + std::to_string(i), cases[i].text));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    folders.push_back(journal("restore-" + std::to_string(i), cases[i].text));
   // A world name with a colon is an ordinary unit.
   lay_out(layout.operations() / "restore-ok",
           {{"restore.json", R"({"schema":1,"instance_id":"pack","snapshot":"s","units":["saves/W:1"]})"},
@@ -413,10 +422,10 @@ TEST_F(Snapshots, ARollbackRunTwiceKeepsTheOriginals) {
   const Files later = tree(game_);
   fs::path copy;
   ASSERT_TRUE(restore(root_, "pack", id, game_, {[&](std::string_view point) {
-    if (point != "swap done") return;
-    copy = dir_.path() / "copy";
-    fs::copy(root_, copy, fs::copy_options::recursive);
-  }}));
+                        if (point != "swap done") return;
+                        copy = dir_.path() / "copy";
+                        fs::copy(root_, copy, fs::copy_options::recursive);
+                      }}));
   const fs::path copied_work = restore_dir(copy, "pack", id);
   const fs::path copied_game = copy / "profiles" / "pack" / "game";
   const std::vector<std::string> units{"saves/A", "saves/B", "config", "options.txt"};
@@ -432,9 +441,9 @@ TEST_F(Snapshots, ARollbackRunTwiceKeepsTheOriginals) {
 
 TEST(SnapshotNames, RestoreUnits) {
   const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {"options.txt", "options.txt"},  {"servers.dat", "servers.dat"}, {"config/a/b.toml", "config"},
-      {"saves/W/level.dat", "saves/W"}, {"saves/W", "saves/W"},        {"saves", std::nullopt},
-      {"snapshot.json", std::nullopt}, {"mods/a.jar", std::nullopt},
+      {"options.txt", "options.txt"},   {"servers.dat", "servers.dat"}, {"config/a/b.toml", "config"},
+      {"saves/W/level.dat", "saves/W"}, {"saves/W", "saves/W"},         {"saves", std::nullopt},
+      {"snapshot.json", std::nullopt},  {"mods/a.jar", std::nullopt},
   };
   for (const auto& [path, unit] : cases) EXPECT_EQ(restore_unit(path), unit) << path;
 }
@@ -490,7 +499,8 @@ TEST_F(Snapshots, ARestoreKilledAtRandomIsSettledByRecovery) {
       ::execve(program.c_str(), argv, envp.data());
       ::_exit(127);
     }
-    for (int wait = 0; wait < 2000 && !fs::exists(started); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int wait = 0; wait < 2000 && !fs::exists(started); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15'000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -505,8 +515,7 @@ TEST_F(Snapshots, ARestoreKilledAtRandomIsSettledByRecovery) {
     }
     const Files now = tree(game_);
     ASSERT_TRUE(now == first || now == second) << "run " << run << " left a mixed game folder";
-    ASSERT_FALSE(fs::exists(storage::Layout(root_).operations()) &&
-                 !fs::is_empty(storage::Layout(root_).operations()));
+    ASSERT_FALSE(fs::exists(storage::Layout(root_).operations()) && !fs::is_empty(storage::Layout(root_).operations()));
   }
   RecordProperty("rolled_back", interrupted);
 }

@@ -49,8 +49,7 @@ struct Leftover {
 
 }  // namespace
 
-StoreResult<Staged> Staged::claim(const InstanceStore& store, std::string_view kind,
-                                  std::string_view name) {
+StoreResult<Staged> Staged::claim(const InstanceStore& store, std::string_view kind, std::string_view name) {
   auto id = store.suggest_id(name);
   if (!id) return std::unexpected(id.error());
   if (!known_kind(kind) || !is_plain_id(*id)) {
@@ -95,8 +94,7 @@ fs::path folder(const InstanceStore& store, std::string_view kind, std::string_v
 }
 
 bool holds(const storage::Layout& layout, std::string_view id) {
-  return exists_following_links(layout.staging("import", id)) ||
-         exists_following_links(layout.staging("copy", id));
+  return exists_following_links(layout.staging("import", id)) || exists_following_links(layout.staging("copy", id));
 }
 
 std::vector<RecoveryNote> recover(const InstanceStore& store) {
@@ -118,9 +116,8 @@ std::vector<RecoveryNote> recover(const InstanceStore& store) {
       }
     }
   }
-  std::sort(leftovers.begin(), leftovers.end(), [](const Leftover& a, const Leftover& b) {
-    return a.path != b.path ? a.path < b.path : a.id < b.id;
-  });
+  std::sort(leftovers.begin(), leftovers.end(),
+            [](const Leftover& a, const Leftover& b) { return a.path != b.path ? a.path < b.path : a.id < b.id; });
 
   std::vector<RecoveryNote> notes;
   for (const Leftover& leftover : leftovers) {
@@ -140,8 +137,7 @@ std::vector<RecoveryNote> recover(const InstanceStore& store) {
       continue;
     }
     if (auto published = publish_folder(leftover.path, layout, leftover.id); !published) {
-      notes.push_back({RecoveryNote::Kind::PublishStuck, leftover.id, leftover.path,
-                       published.error().message()});
+      notes.push_back({RecoveryNote::Kind::PublishStuck, leftover.id, leftover.path, published.error().message()});
     } else {
       notes.push_back({RecoveryNote::Kind::PublishCompleted, leftover.id, {}, {}});
     }

@@ -34,7 +34,7 @@ class Staged {
   // Picks a free id for `name` and creates the staging folder exclusively. `kind` is "copy"
   // or "import". Call it while holding the store lock.
   [[nodiscard]] static StoreResult<Staged> claim(const InstanceStore& store, std::string_view kind,
-                                   std::string_view name);
+                                                 std::string_view name);
 
   Staged(Staged&&) noexcept = default;
   Staged& operator=(Staged&&) noexcept = default;

@@ -27,8 +27,7 @@ class StagedTest : public ::testing::Test {
 TEST_F(StagedTest, ClaimRefusesUnknownKindsAndCreatesNothing) {
   auto claimed = Staged::claim(store_, "export", "Pack");
   ASSERT_FALSE(claimed);
-  EXPECT_EQ(claimed.error().message(),
-            "library storage failed: staging needs a known kind and a plain instance id");
+  EXPECT_EQ(claimed.error().message(), "library storage failed: staging needs a known kind and a plain instance id");
   EXPECT_FALSE(fs::exists(ops()));
 }
 
@@ -77,18 +76,18 @@ TEST_F(StagedTest, RecoverySettlesEachStateOnDisk) {
   folder("import-abc", true);     // ready, never recorded: discarded
   folder("import-rec", true);     // recorded, not yet published: published
   make_record("rec");
-  folder("import-done", true);    // published, leftover marker: removed
+  folder("import-done", true);  // published, leftover marker: removed
   fs::remove_all(ops() / "import-done/game");
   make_record("done");
   dir_.write("data/profiles/done/game/file", "published");
-  folder("import-taken", true);   // a game folder in place that this one did not publish: stays
+  folder("import-taken", true);  // a game folder in place that this one did not publish: stays
   make_record("taken");
   dir_.write("data/profiles/taken/game/other", "not ours");
-  folder("copy-a_b", true);       // not a plain id: removed whatever it holds
+  folder("copy-a_b", true);  // not a plain id: removed whatever it holds
   make_record("stuck");
-  folder("import-stuck", true);   // cannot be published: stays
+  folder("import-stuck", true);  // cannot be published: stays
   dir_.write("data/profiles/stuck", "a file where the folder should be");
-  folder("import-\xff", true);    // not UTF-8: left alone
+  folder("import-\xff", true);  // not UTF-8: left alone
   dir_.write("data/state/operations/import-x", "a plain file");
   folder("delete-rec-5", false);  // another kind of work
 
@@ -129,8 +128,7 @@ TEST_F(StagedTest, MarkReadyReportsTheFileSystemsOwnError) {
 // files are published, not thrown away.
 TEST(StagedRecovery, KeepsTheFilesOfAHeldBackRecord) {
   tervane_testkit::TempDir dir;
-  dir.write("data/library.json",
-            R"({"instances": [{"id": "held", "name": "Held", "game_version": "../x"}]})");
+  dir.write("data/library.json", R"({"instances": [{"id": "held", "name": "Held", "game_version": "../x"}]})");
   dir.write("data/state/operations/import-held/game/file", "mine");
   dir.write("data/state/operations/import-held/staged.ok", "");
   auto store = InstanceStore::open(dir.path() / "data");

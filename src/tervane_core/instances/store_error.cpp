@@ -38,8 +38,7 @@ StoreError StoreError::invalid_launch(std::string text) {
 }
 
 StoreError StoreError::collection_exists(std::string name) {
-  return {Kind::CollectionExists, fmt::format("collection {} already exists", quoted(name)),
-          std::move(name)};
+  return {Kind::CollectionExists, fmt::format("collection {} already exists", quoted(name)), std::move(name)};
 }
 
 StoreError StoreError::id_in_use(std::string id) {
@@ -47,20 +46,18 @@ StoreError StoreError::id_in_use(std::string id) {
 }
 
 StoreError StoreError::newer_schema(std::uint32_t schema) {
-  StoreError e(Kind::NewerSchema,
-               fmt::format("library was written by a newer launcher (schema {})", schema));
+  StoreError e(Kind::NewerSchema, fmt::format("library was written by a newer launcher (schema {})", schema));
   e.schema_ = schema;
   return e;
 }
 
 StoreError StoreError::not_plain_name(std::string_view what, std::string text) {
-  return {Kind::NotPlainName,
-          fmt::format("{} {} cannot be used as a folder name", what, quoted(text)), std::move(text)};
+  return {Kind::NotPlainName, fmt::format("{} {} cannot be used as a folder name", what, quoted(text)),
+          std::move(text)};
 }
 
 StoreError StoreError::id_too_long(std::string id, std::size_t limit) {
-  return {Kind::IdTooLong, fmt::format("instance id {} is longer than {} bytes", quoted(id), limit),
-          std::move(id)};
+  return {Kind::IdTooLong, fmt::format("instance id {} is longer than {} bytes", quoted(id), limit), std::move(id)};
 }
 
 }  // namespace tervane_core::instances

@@ -2,7 +2,8 @@
 //
 // It converts into `ServiceError` (kind `Store`) with the same text:
 //
-//   Result<void> rename(...) { if (auto done = store.rename(id, name); !done) return std::unexpected(ServiceError(done.error())); }
+//   Result<void> rename(...) { if (auto done = store.rename(id, name); !done) return
+//   std::unexpected(ServiceError(done.error())); }
 #pragma once
 
 #include <cstdint>

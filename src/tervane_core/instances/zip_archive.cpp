@@ -1,7 +1,6 @@
 #include "tervane_core/instances/zip_archive.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "tervane_core/display.hpp"
 #include "tervane_io/descriptor.hpp"
@@ -103,7 +103,8 @@ Reader::~Reader() = default;
 std::expected<Reader, ZipError> Reader::open(const fs::path& path) {
   // Told apart from a damaged archive: the file itself could not be opened.
   auto probe = tervane_io::Descriptor::open(path, O_RDONLY);
-  if (!probe) return std::unexpected(ZipError{fmt::format("{}: {}", display(path), probe.error().message()), probe.error()});
+  if (!probe)
+    return std::unexpected(ZipError{fmt::format("{}: {}", display(path), probe.error().message()), probe.error()});
   (void)probe->close();
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
@@ -195,7 +196,9 @@ std::expected<std::uint64_t, ExtractError> Reader::extract(std::uint64_t index, 
   auto file = open_entry(archive_->zip, index, *info);
   if (!file) return std::unexpected(ExtractError{true, file.error().text, {}});
   auto out = tervane_io::OutputFile::open(target, true);
-  if (!out) return std::unexpected(ExtractError{false, fmt::format("{}: {}", display(target), out.error().message()), out.error()});
+  if (!out)
+    return std::unexpected(
+        ExtractError{false, fmt::format("{}: {}", display(target), out.error().message()), out.error()});
   std::array<std::uint8_t, kStep> buffer{};
   std::uint64_t written = 0;
   for (;;) {
@@ -221,10 +224,10 @@ namespace {
 
 // One queued entry's data, read by libzip while the archive is finished.
 struct Source {
-  std::string bytes;          // the data of an in-memory entry
-  fs::path path;              // or the file to read
+  std::string bytes;  // the data of an in-memory entry
+  fs::path path;      // or the file to read
   bool from_file = false;
-  bool report_size = true;    // false: the size is left unknown, which makes libzip use ZIP64
+  bool report_size = true;  // false: the size is left unknown, which makes libzip use ZIP64
   const std::function<std::optional<ZipError>()>* before = nullptr;
   std::optional<ZipError>* first_failure = nullptr;
 
@@ -255,8 +258,8 @@ struct Source {
     if (!from_file) return 0;
     auto opened = tervane_io::Descriptor::open(path, O_RDONLY);
     if (!opened) {
-      return fail(ZipError{fmt::format("{}: {}", display(path), opened.error().message()), opened.error()},
-                  ZIP_ER_OPEN, opened.error().value());
+      return fail(ZipError{fmt::format("{}: {}", display(path), opened.error().message()), opened.error()}, ZIP_ER_OPEN,
+                  opened.error().value());
     }
     fd = std::move(*opened);
     return 0;
@@ -314,17 +317,11 @@ struct Source {
 zip_int64_t source_callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
   auto* source = static_cast<Source*>(state);
   switch (command) {
-    case ZIP_SOURCE_OPEN:
-      return source->open();
-    case ZIP_SOURCE_READ:
-      return source->read(data, length);
-    case ZIP_SOURCE_CLOSE:
-      (void)source->fd.close();
-      return 0;
-    case ZIP_SOURCE_STAT:
-      return source->stat(data, length);
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_OPEN: return source->open();
+    case ZIP_SOURCE_READ: return source->read(data, length);
+    case ZIP_SOURCE_CLOSE: (void)source->fd.close(); return 0;
+    case ZIP_SOURCE_STAT: return source->stat(data, length);
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
       zip_error_fini(&source->error);
       delete source;
@@ -332,9 +329,7 @@ zip_int64_t source_callback(void* state, void* data, zip_uint64_t length, zip_so
     case ZIP_SOURCE_SUPPORTS:
       return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                             ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-      zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
+    default: zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
   }
 }
 
@@ -400,7 +395,8 @@ Writer::~Writer() = default;
 std::expected<Writer, ZipError> Writer::create(const fs::path& path, WriterOptions options) {
   {
     auto made = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (!made) return std::unexpected(ZipError{fmt::format("{}: {}", display(path), made.error().message()), made.error()});
+    if (!made)
+      return std::unexpected(ZipError{fmt::format("{}: {}", display(path), made.error().message()), made.error()});
   }
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);

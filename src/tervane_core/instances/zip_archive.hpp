@@ -83,8 +83,7 @@ class Reader {
   // At most `cap` bytes of the entry.
   std::expected<std::string, ZipError> read_prefix(std::uint64_t index, std::size_t cap) const;
   // Streams the entry into `target` (created or truncated; its parent must exist).
-  std::expected<std::uint64_t, ExtractError> extract(std::uint64_t index,
-                                                     const std::filesystem::path& target) const;
+  std::expected<std::uint64_t, ExtractError> extract(std::uint64_t index, const std::filesystem::path& target) const;
 
  private:
   struct Archive;

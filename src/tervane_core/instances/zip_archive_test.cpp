@@ -1,8 +1,8 @@
 #include "tervane_core/instances/zip_archive.hpp"
 
-#include <gtest/gtest.h>
-
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"

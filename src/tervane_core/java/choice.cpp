@@ -79,8 +79,7 @@ JavaNeeds JavaNeeds::of_release(const instances::InstanceRecord& record,
   for (const auto& library : release.libraries) names.push_back(library.name.to_string());
   std::optional<std::uint32_t> required;
   if (release.java_version) required = release.java_version->major_version;
-  auto needs = create(record.game_version, record.loader, required)
-                   .with_start(release.main_class.value_or(""), names);
+  auto needs = create(record.game_version, record.loader, required).with_start(release.main_class.value_or(""), names);
   for (const auto& library : release.libraries)
     for (const auto& [key, value] : library.natives) add_native(value, needs.natives);
   return needs;
@@ -163,8 +162,7 @@ bool intel_natives_only(std::span<const std::string> natives, const PlatformFami
     return false;
   bool kept = false;
   for (std::string_view native : natives) {
-    if (std::none_of(keys.begin(), keys.end(), [&](std::string_view key) { return native.starts_with(key); }))
-      continue;
+    if (std::none_of(keys.begin(), keys.end(), [&](std::string_view key) { return native.starts_with(key); })) continue;
     kept = true;
     if (native.find("arm64") != std::string_view::npos || native.find("aarch64") != std::string_view::npos)
       return false;
@@ -224,8 +222,7 @@ std::optional<JavaChoice> choose(std::span<const JavaRuntime> runtimes, const Ja
   auto rank = [&](const JavaRuntime& runtime) {
     const auto broken = broken_rules(all, runtime).size();
     const bool foreign = !runtime.is_native(host);
-    const std::uint32_t distance =
-        runtime.major >= target ? runtime.major - target : 1000 + (target - runtime.major);
+    const std::uint32_t distance = runtime.major >= target ? runtime.major - target : 1000 + (target - runtime.major);
     return std::make_tuple(broken, foreign, distance);
   };
   const JavaRuntime* best = nullptr;

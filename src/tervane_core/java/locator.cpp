@@ -30,8 +30,8 @@ constexpr char path_separator = ':';
 
 // The vendor folders that Windows installers of Java use.
 constexpr std::string_view windows_vendor_folders[] = {
-    "Java",      "Eclipse Adoptium", "Eclipse Foundation", "AdoptOpenJDK",    "BellSoft", "Microsoft",
-    "Zulu",      "Semeru",           "Amazon Corretto",    "GraalVM",         "Programs",
+    "Java", "Eclipse Adoptium", "Eclipse Foundation", "AdoptOpenJDK", "BellSoft", "Microsoft",
+    "Zulu", "Semeru",           "Amazon Corretto",    "GraalVM",      "Programs",
 };
 
 class Discovery {

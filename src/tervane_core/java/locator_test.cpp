@@ -45,9 +45,9 @@ TEST(JavaLocator, StandardPlacesOnLinux) {
 TEST(JavaLocator, StandardPlacesOnMacOs) {
   auto locator = JavaLocator::standard(mac_host, fs::path("/Users/u"), "/data", {{"JAVA_HOME", ""}});
   // A variable that is set counts even when empty.
-  EXPECT_EQ(locator.roots, paths({"/data/runtimes", "", "/Library/Java/JavaVirtualMachines", "/opt/homebrew/opt",
-                                  "/usr/local/opt", "/Users/u/Library/Java/JavaVirtualMachines",
-                                  "/Users/u/.sdkman/candidates/java"}));
+  EXPECT_EQ(locator.roots,
+            paths({"/data/runtimes", "", "/Library/Java/JavaVirtualMachines", "/opt/homebrew/opt", "/usr/local/opt",
+                   "/Users/u/Library/Java/JavaVirtualMachines", "/Users/u/.sdkman/candidates/java"}));
   EXPECT_EQ(locator.runtime_roots, paths({"/Users/u/Library/Application Support/minecraft/runtime"}));
 
   auto homeless = JavaLocator::standard(mac_host, std::nullopt, "/data", {});

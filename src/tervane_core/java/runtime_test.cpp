@@ -118,7 +118,10 @@ TEST(JavaRuntime, TakesTheArchitectureFromTheExecutableHeaderWhenTheReleaseNames
       {"mach-o x86_64", bytes({0xCF, 0xFA, 0xED, 0xFE, 0x07, 0, 0, 1}, 8), "x86_64"},
       {"universal mach-o", bytes({0xCA, 0xFE, 0xBA, 0xBE, 0, 0, 0, 2}, 64), {}},
       {"script", "#!/bin/sh\nexec java\n", {}},
-      {"three bytes", "\x7F" "EL", {}},
+      {"three bytes",
+       "\x7F"
+       "EL",
+       {}},
   };
   for (const auto& c : cases) {
     tervane_testkit::TempDir dir;
@@ -138,9 +141,20 @@ TEST(JavaRuntime, TakesTheArchitectureFromTheExecutableHeaderWhenTheReleaseNames
 
 TEST(JavaRuntime, ParseMajorReadsOldAndNewNumbering) {
   const std::vector<std::pair<std::string, std::optional<std::uint32_t>>> cases = {
-      {"1.8.0_392", 8}, {"1.8", 8},    {"17.0.9", 17}, {"21", 21},          {"11.0.2+9", 11},
-      {"10", 10},       {"1", 1},      {"1.0", 0},     {"  25-ea \n", 25}, {"", std::nullopt},
-      {"ea", std::nullopt}, {"1.", std::nullopt}, {"4294967295", 4294967295u}, {"4294967296", std::nullopt},
+      {"1.8.0_392", 8},
+      {"1.8", 8},
+      {"17.0.9", 17},
+      {"21", 21},
+      {"11.0.2+9", 11},
+      {"10", 10},
+      {"1", 1},
+      {"1.0", 0},
+      {"  25-ea \n", 25},
+      {"", std::nullopt},
+      {"ea", std::nullopt},
+      {"1.", std::nullopt},
+      {"4294967295", 4294967295u},
+      {"4294967296", std::nullopt},
   };
   for (const auto& [text, major] : cases) EXPECT_EQ(parse_major(text), major) << text;
 }

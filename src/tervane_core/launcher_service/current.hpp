@@ -27,7 +27,8 @@ using settings::SharedSettings;
 const instances::InstanceRecord* best_current(std::span<const instances::InstanceRecord> records);
 
 // Repairs the stored current game against `records`; saves only when it changes.
-[[nodiscard]] SettingsResult<> settle_current_in(std::span<const instances::InstanceRecord> records, SettingsStore& store);
+[[nodiscard]] SettingsResult<> settle_current_in(std::span<const instances::InstanceRecord> records,
+                                                 SettingsStore& store);
 
 // Copies the records under the store lock, releases it, and only then takes the settings lock
 // when the context's current game is missing or stale. A failed save is dropped: the next

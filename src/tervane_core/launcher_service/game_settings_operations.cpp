@@ -24,7 +24,9 @@ Result<T> lift(GameSettingsResult<T> result) {
   }
 }
 
-std::unexpected<ServiceError> refuse(GameSettingsError error) { return std::unexpected(ServiceError(std::move(error))); }
+std::unexpected<ServiceError> refuse(GameSettingsError error) {
+  return std::unexpected(ServiceError(std::move(error)));
+}
 
 // Takes the game's lease, then the store's lock, records what the game changed in its file
 // since the last apply (a session awaiting confirmation refuses), and only then runs `then`,
@@ -51,7 +53,8 @@ KeySet keys_of(const ValuesMap& values) {
 KeySet unshared_keys(const ValuesMap& values, const std::vector<catalog::GameSettingGroup>& shared_groups) {
   KeySet keys;
   for (const auto& [key, value] : values) {
-    if (std::find(shared_groups.begin(), shared_groups.end(), catalog::game_setting_group(key)) == shared_groups.end()) {
+    if (std::find(shared_groups.begin(), shared_groups.end(), catalog::game_setting_group(key)) ==
+        shared_groups.end()) {
       keys.insert(key);
     }
   }
@@ -175,7 +178,8 @@ Result<std::int64_t> GameSettings::create_settings_preset(std::string_view id, s
     return refuse(GameSettingsError::invalid("no supported preferences in the selected groups"));
   }
   return lift(game_settings::storage::save_preset(
-      *database_, SettingsPreset{.name = std::string(name), .values = std::move(*values), .excluded = std::move(excluded)}));
+      *database_,
+      SettingsPreset{.name = std::string(name), .values = std::move(*values), .excluded = std::move(excluded)}));
 }
 
 Result<std::int64_t> GameSettings::copy_settings_preset(std::int64_t preset, std::string_view name) {
@@ -226,9 +230,11 @@ Result<void> GameSettings::edit_settings_preset(const SettingsPreset& update) {
 
   auto transaction = database_->begin();
   if (!transaction) return refuse(GameSettingsError::database(transaction.error().message()));
-  if (auto saved = game_settings::storage::save_preset(*database_, update); !saved) return refuse(std::move(saved.error()));
+  if (auto saved = game_settings::storage::save_preset(*database_, update); !saved)
+    return refuse(std::move(saved.error()));
   for (const auto& [id, binding] : bindings) {
-    if (auto kept = game_settings::storage::save_binding(*database_, id, binding); !kept) return refuse(std::move(kept.error()));
+    if (auto kept = game_settings::storage::save_binding(*database_, id, binding); !kept)
+      return refuse(std::move(kept.error()));
   }
   if (auto committed = transaction->commit(); !committed) {
     return refuse(GameSettingsError::database(committed.error().message()));

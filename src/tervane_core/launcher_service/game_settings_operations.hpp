@@ -56,7 +56,8 @@ class GameSettings {
   // under the instance store's lock.
   GameSettings(instances::Instances& instances, std::unique_ptr<tervane_core::storage::Database> database);
   // Opens its own connection to `database_file`, which the instance store has already set up.
-  [[nodiscard]] static Result<GameSettings> open(instances::Instances& instances, const std::filesystem::path& database_file);
+  [[nodiscard]] static Result<GameSettings> open(instances::Instances& instances,
+                                                 const std::filesystem::path& database_file);
   [[nodiscard]] static Result<GameSettings> open(instances::Instances& instances, const storage::Layout& layout) {
     return open(instances, layout.database());
   }
@@ -80,13 +81,14 @@ class GameSettings {
   // --- One game's options ---
 
   // Takes the game's lease, records the game's changes, then edits the option (edit.hpp).
-  [[nodiscard]] Result<void> edit_game_option(std::string_view id, std::string_view key, const std::optional<GameSettingValue>& value,
-                                const GameSettingsView& shown);
+  [[nodiscard]] Result<void> edit_game_option(std::string_view id, std::string_view key,
+                                              const std::optional<GameSettingValue>& value,
+                                              const GameSettingsView& shown);
   // Binds the game to a preset, or with none makes it independently managed again.
   [[nodiscard]] Result<void> bind_settings_preset(std::string_view id, std::optional<std::int64_t> preset);
   // Records the game's changes and carries out the user's decision on the selected keys.
   [[nodiscard]] Result<void> resolve_game_settings(std::string_view id, const std::vector<std::string>& keys,
-                                     SettingResolution resolution, const GameSettingsView& shown);
+                                                   SettingResolution resolution, const GameSettingsView& shown);
   // Records the changes of a session whose end the user confirmed.
   [[nodiscard]] Result<void> recover_game_settings(std::string_view id);
 
@@ -102,8 +104,8 @@ class GameSettings {
 
   // A new preset of the game's current options, sharing the options of `shared_groups`;
   // gives its id. The game is not bound to it.
-  [[nodiscard]] Result<std::int64_t> create_settings_preset(std::string_view id, std::string_view name,
-                                              const std::vector<catalog::GameSettingGroup>& shared_groups);
+  [[nodiscard]] Result<std::int64_t> create_settings_preset(
+      std::string_view id, std::string_view name, const std::vector<catalog::GameSettingGroup>& shared_groups);
   // A copy of the preset under a new name; gives the new id.
   [[nodiscard]] Result<std::int64_t> copy_settings_preset(std::int64_t preset, std::string_view name);
   [[nodiscard]] Result<void> delete_settings_preset(std::int64_t preset);
@@ -112,7 +114,7 @@ class GameSettings {
   [[nodiscard]] Result<void> edit_settings_preset(const SettingsPreset& update);
   // Sets one value of a preset, provided it still holds the value the user last saw.
   [[nodiscard]] Result<void> set_preset_value(std::int64_t preset, std::string_view key, const GameSettingValue& seen,
-                                const GameSettingValue& value);
+                                              const GameSettingValue& value);
 
  private:
   instances::Instances* instances_;

@@ -1,12 +1,11 @@
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <future>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_core/game_settings/engine.hpp"
 #include "tervane_core/game_settings/storage.hpp"
@@ -41,14 +40,14 @@ class GameSettingsTest : public ::testing::Test {
     auto store = instances_.lock();
     return store->create({.name = name, .game_version = version}, 1000).value().id;
   }
-  std::filesystem::path options_file(const std::string& id) const { return root() / "profiles" / id / "game" / "options.txt"; }
+  std::filesystem::path options_file(const std::string& id) const {
+    return root() / "profiles" / id / "game" / "options.txt";
+  }
   void write_options(const std::string& id, const std::string& text) {
     std::filesystem::create_directories(options_file(id).parent_path());
     std::ofstream(options_file(id), std::ios::binary) << text;
   }
-  std::string options_text(const std::string& id) const {
-    return tervane_testkit::file_contents(options_file(id));
-  }
+  std::string options_text(const std::string& id) const { return tervane_testkit::file_contents(options_file(id)); }
   ino_t inode(const std::string& id) const {
     struct stat info {};
     ::stat(options_file(id).c_str(), &info);
@@ -105,12 +104,14 @@ class GameSettingsTest : public ::testing::Test {
 };
 
 TEST_F(GameSettingsTest, apply_rewrites_only_shared_values_keeping_crlf_mark_and_unknown_lines_byte_for_byte) {
-  const auto game = bound_game(kMark + "fov:0.0\r\nunknownThing:xyz\r\n\r\ngamma:0.5\r\nrenderDistance:12\r\n"
+  const auto game = bound_game(kMark +
+                               "fov:0.0\r\nunknownThing:xyz\r\n\r\ngamma:0.5\r\nrenderDistance:12\r\n"
                                "key_key.jump:key.keyboard.j\r\nlang:en_us");
   ASSERT_TRUE(settings_.apply_game_settings(game));
 
-  EXPECT_EQ(options_text(game), kMark + "fov:0.5\r\nunknownThing:xyz\r\n\r\ngamma:1\r\nrenderDistance:16\r\n"
-                                        "key_key.jump:key.keyboard.j\r\nlang:en_us");
+  EXPECT_EQ(options_text(game), kMark +
+                                    "fov:0.5\r\nunknownThing:xyz\r\n\r\ngamma:1\r\nrenderDistance:16\r\n"
+                                    "key_key.jump:key.keyboard.j\r\nlang:en_us");
   auto binding = binding_of(game).value();
   // The game's file has no simulation distance line, and the launcher never adds one.
   EXPECT_EQ(binding.skipped, std::vector<std::string>{"simulationDistance"});
@@ -151,8 +152,9 @@ TEST_F(GameSettingsTest, a_shared_change_the_game_made_is_captured_then_shared_r
   // The survival game takes the shared value at its next launch.
   ASSERT_TRUE(settings_.bind_settings_preset(survival_, preset_));
   ASSERT_TRUE(settings_.apply_game_settings(survival_));
-  EXPECT_EQ(options_text(survival_), "fov:1\ngamma:1\nrenderDistance:16\nsimulationDistance:10\n"
-                                     "key_key.jump:key.keyboard.space\n");
+  EXPECT_EQ(options_text(survival_),
+            "fov:1\ngamma:1\nrenderDistance:16\nsimulationDistance:10\n"
+            "key_key.jump:key.keyboard.space\n");
 }
 
 TEST_F(GameSettingsTest, the_next_apply_keeps_a_pending_value_and_a_game_going_back_drops_it) {
@@ -358,8 +360,9 @@ TEST_F(GameSettingsTest, local_keeps_the_value_for_the_game_and_restore_goes_bac
 
   EXPECT_EQ(settings_.resolve_game_settings(game, {}, SettingResolution::Restore, view_of(game)).error().message(),
             "no settings selected");
-  EXPECT_EQ(settings_.resolve_game_settings(game, {"gamma"}, SettingResolution::Restore, view_of(game)).error().message(),
-            "selected setting is no longer pending or overridden");
+  EXPECT_EQ(
+      settings_.resolve_game_settings(game, {"gamma"}, SettingResolution::Restore, view_of(game)).error().message(),
+      "selected setting is no longer pending or overridden");
   ASSERT_TRUE(settings_.resolve_game_settings(game, {"fov"}, SettingResolution::Restore, view_of(game)));
   ASSERT_TRUE(settings_.apply_game_settings(game));
   EXPECT_EQ(options_text(game), "fov:0.5\n");
@@ -392,12 +395,15 @@ TEST_F(GameSettingsTest, a_change_of_sharing_scope_waits_for_affected_pending_ch
   auto stale = preset_of(preset_);
   stale.revision = 1;
   stale.name = "Renamed";
-  EXPECT_EQ(settings_.edit_settings_preset(stale).error().message(), "settings changed elsewhere; reload before editing");
+  EXPECT_EQ(settings_.edit_settings_preset(stale).error().message(),
+            "settings changed elsewhere; reload before editing");
 }
 
 TEST_F(GameSettingsTest, of_two_concurrent_preset_edits_from_one_view_only_one_is_stored) {
   video_preset();
-  auto edit = [&](std::int64_t fov) { return settings_.set_preset_value(preset_, "fov", V::integer(90), V::integer(fov)); };
+  auto edit = [&](std::int64_t fov) {
+    return settings_.set_preset_value(preset_, "fov", V::integer(90), V::integer(fov));
+  };
   auto first = std::async(std::launch::async, edit, 80);
   auto second = std::async(std::launch::async, edit, 100);
   const auto a = first.get();
@@ -456,7 +462,8 @@ TEST_F(GameSettingsTest, a_busy_game_is_shown_busy_and_refuses_edits) {
   const auto& view = views[0].instance == game ? views[0] : views[1];
   EXPECT_TRUE(view.busy);
   EXPECT_FALSE(view.recovery);
-  EXPECT_TRUE(settings_.edit_game_option(game, "fov", V::integer(80), shown).error().is(ServiceError::Kind::InstanceBusy));
+  EXPECT_TRUE(
+      settings_.edit_game_option(game, "fov", V::integer(80), shown).error().is(ServiceError::Kind::InstanceBusy));
   EXPECT_TRUE(settings_.bind_settings_preset(game, std::nullopt).error().is(ServiceError::Kind::InstanceBusy));
 }
 
@@ -477,18 +484,18 @@ TEST_F(GameSettingsTest, an_apply_that_never_reached_the_disk_is_dropped_by_the_
   EXPECT_TRUE(view_of(game).pending.empty());
 
   write_options(game, "fov:0.25\n");
-  store_binding(game, Binding{.preset = preset_,
-                              .snapshot = Snapshot{.game_version = "1.20.4",
-                                                   .original = "fov:0.0\n",
-                                                   .applied = "fov:0.5\n",
-                                                   .active = true}});
+  store_binding(
+      game, Binding{.preset = preset_,
+                    .snapshot = Snapshot{
+                        .game_version = "1.20.4", .original = "fov:0.0\n", .applied = "fov:0.5\n", .active = true}});
   EXPECT_EQ(settings_.recover_game_settings(game).error().message(),
             "interrupted publication needs review; original and current options differ");
   EXPECT_EQ(view_of(game).issue, "interrupted publication needs review; original and current options differ");
 }
 
 TEST(UnsharedKeys, are_the_keys_outside_the_shared_groups) {
-  ValuesMap values{{"fov", V::integer(70)}, {"key_key.jump", V::text("key.keyboard.space")},
+  ValuesMap values{{"fov", V::integer(70)},
+                   {"key_key.jump", V::text("key.keyboard.space")},
                    {"soundCategory_music", V::decimal("0")}};
   EXPECT_EQ(unshared_keys(values, {GameSettingGroup::Video, GameSettingGroup::Sound}), KeySet{"key_key.jump"});
   EXPECT_EQ(unshared_keys(values, {}).size(), 3u);

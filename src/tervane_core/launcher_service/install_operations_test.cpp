@@ -1,10 +1,10 @@
 // Game installs through the launcher service and their retry actions run again, against the
 // game mirror on loopback.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"

@@ -110,10 +110,11 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->instances_ = std::make_unique<instances::Instances>(std::move(store));
   service->tasks_ = std::make_unique<activity::Tasks>(std::move(log), *service->clock_);
   service->java_ = std::make_shared<java::installations::Java>(java::installations::Java::Handles{
-      *service->network_, layout, service->settings_, *service->tasks_, *service->context_,
-      service->instances_.get(), service->settings_->lock()->endpoints()});
+      *service->network_, layout, service->settings_, *service->tasks_, *service->context_, service->instances_.get(),
+      service->settings_->lock()->endpoints()});
 
-  service->settings_operations_ = std::make_unique<Settings>(service->settings_, *service->instances_, *service->network_);
+  service->settings_operations_ =
+      std::make_unique<Settings>(service->settings_, *service->instances_, *service->network_);
   TERVANE_TRY(auto game_settings, GameSettings::open(*service->instances_, layout));
   service->game_settings_ = std::make_unique<GameSettings>(std::move(game_settings));
   service->accounts_ = std::make_unique<accounts::Accounts>(
@@ -130,9 +131,8 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .settle = [parts = service.get()] { settle_current(*parts->instances_, *parts->settings_, *parts->context_); },
       .clock = service->clock_,
       // The pool is made below and outlives the library.
-      .blocking = [parts = service.get()](const std::function<void()>& job) {
-        return run_blocking(*parts->workers_, job);
-      }});
+      .blocking =
+          [parts = service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); }});
   auto launch_database = tervane_core::storage::Database::open(layout.database());
   if (!launch_database) return std::unexpected(ServiceError::io(launch_database.error().message()));
   service->launch_database_ = std::make_unique<tervane_core::storage::Database>(std::move(*launch_database));
@@ -144,9 +144,8 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .java = service->java_.get(),
       .endpoints = service->settings_->lock()->endpoints(),
       .context = &*service->context_,
-      .session_for = [accounts = service->accounts_.get()](const settings::AccountEntry& entry) {
-        return accounts->session_for(entry);
-      },
+      .session_for = [accounts = service->accounts_.get()](
+                         const settings::AccountEntry& entry) { return accounts->session_for(entry); },
       .launching = &service->launching_});
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
   service->plugins_ = plugins::plugin_host::PluginHost::make_core(
@@ -154,8 +153,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       std::shared_ptr<tervane_runtime::WorkerPool>(std::shared_ptr<void>(), service->workers_.get()));
   // Mirror settings that yield no chain leave plug-in requests without sources until they change.
   auto chain = service->network_->chain();
-  service->plugins_->with_network_config(service->transport_,
-                                         chain ? std::optional(std::move(*chain)) : std::nullopt);
+  service->plugins_->with_network_config(service->transport_, chain ? std::optional(std::move(*chain)) : std::nullopt);
   return service;
 }
 
@@ -168,8 +166,7 @@ Result<accounts::yggdrasil::AuthServer> LauncherService::locate_auth_server(std:
 }
 
 Result<std::pair<std::string, std::string>> LauncherService::microsoft_sign_in(
-    const tervane_transfer::CancellationToken& cancel,
-    const std::function<void(std::string, std::string)>& show_code) {
+    const tervane_transfer::CancellationToken& cancel, const std::function<void(std::string, std::string)>& show_code) {
   return accounts_->microsoft_sign_in(cancel, show_code);
 }
 
@@ -234,8 +231,8 @@ Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
       return repair_instance(repair->instance, token, updates);
     }
     const auto& change = std::get<RetryAction::ChangeRuntime>(action.value);
-    auto changed = change_runtime(change.instance, change.game_version, change.loader, change.loader_version, token,
-                                  updates);
+    auto changed =
+        change_runtime(change.instance, change.game_version, change.loader, change.loader_version, token, updates);
     if (!changed) return std::unexpected(std::move(changed.error()));
     return {};
   }

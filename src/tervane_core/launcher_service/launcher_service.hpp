@@ -36,12 +36,12 @@
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/java/installations/java.hpp"
-#include "tervane_core/launching/coordinator.hpp"
-#include "tervane_core/launching/install.hpp"
-#include "tervane_core/launching/parts.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
+#include "tervane_core/launching/coordinator.hpp"
+#include "tervane_core/launching/install.hpp"
+#include "tervane_core/launching/parts.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
@@ -150,11 +150,10 @@ class LauncherService {
                                tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates);
   // Installs the new game version and loader, then stores them, as a "change_version" task; the
   // record is unchanged when the installation fails. Gives the record as stored afterwards.
-  Result<instances::InstanceRecord> change_runtime(std::string_view id, std::string_view game_version,
-                                                   instances::Loader loader,
-                                                   const std::optional<std::string>& loader_version,
-                                                   const tervane_transfer::CancellationToken& token,
-                                                   tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates);
+  Result<instances::InstanceRecord> change_runtime(
+      std::string_view id, std::string_view game_version, instances::Loader loader,
+      const std::optional<std::string>& loader_version, const tervane_transfer::CancellationToken& token,
+      tervane_runtime::Channel<launching::launcher::LaunchUpdate>& updates);
 
   // Runs the operation a finished task's retry action names again, with its stored inputs and
   // a new cancellation token, as a new task of its own; gives that operation's error unchanged.

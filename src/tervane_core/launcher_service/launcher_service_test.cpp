@@ -1,9 +1,6 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include "tervane_core/instances/deletion.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/staged.hpp"
@@ -21,8 +21,8 @@
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
-#include "tervane_transfer/http_transport.hpp"
 #include "tervane_transfer/file_transport.hpp"
+#include "tervane_transfer/http_transport.hpp"
 #include "tervane_transfer/resume_note.hpp"
 
 namespace tervane_core::launcher_service {
@@ -140,10 +140,10 @@ TEST_F(LauncherServiceTest, sweeps_stale_partial_downloads_and_keeps_recent_ones
     dir_.write(fs::relative(part, dir_.path()), "x");
     fs::last_write_time(part, fs::file_time_type::clock::now() - age);
     partials.write(destination, {.part = part,
-                                  .source = "http://127.0.0.1/a",
-                                  .validator = "\"v\"",
-                                  .digest = std::nullopt,
-                                  .written = std::nullopt});
+                                 .source = "http://127.0.0.1/a",
+                                 .validator = "\"v\"",
+                                 .digest = std::nullopt,
+                                 .written = std::nullopt});
     return part;
   };
   const auto old_part = leave_part("old.jar", std::chrono::hours(24 * 8));
@@ -203,9 +203,9 @@ void prepare_interrupted_folder(const fs::path& root) {
   {
     // A record no folder can be named after, and a version-5 database with a preset that is not JSON.
     auto db = storage::Database::open(layout.database());
-    ASSERT_TRUE(db->run(
-        "INSERT INTO instances (position, id, name, game_version, loader, favorite, created_at, play_seconds, "
-        "installed, jvm_arguments) VALUES (9, '../bad', 'Bad', '1.21', 'vanilla', 0, 1, 0, 0, '[]')"));
+    ASSERT_TRUE(
+        db->run("INSERT INTO instances (position, id, name, game_version, loader, favorite, created_at, play_seconds, "
+                "installed, jvm_arguments) VALUES (9, '../bad', 'Bad', '1.21', 'vanilla', 0, 1, 0, 0, '[]')"));
     ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('Good', '{}')"));
     ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES ('Torn', '{\"fov\": ')"));
     ASSERT_TRUE(db->set_user_version(5));
@@ -228,15 +228,16 @@ TEST_F(LauncherServiceTest, settles_an_interrupted_folder_with_notes_in_pass_ord
   auto service = LauncherService::open(options(root));
   ASSERT_TRUE(service) << service.error().message();
   const auto& notes = (*service)->recovery_notes();
-  EXPECT_EQ(kinds_of(notes), (std::vector<Kind>{Kind::DeleteCompleted, Kind::DeleteRolledBack, Kind::RestoreRolledBack,
-                                                Kind::PublishCompleted, Kind::PresetSetAside, Kind::RecordHeldBack,
-                                                Kind::SettingsRecovered, Kind::ActivityLogSkipped,
-                                                Kind::SessionInterrupted}));
+  EXPECT_EQ(kinds_of(notes),
+            (std::vector<Kind>{Kind::DeleteCompleted, Kind::DeleteRolledBack, Kind::RestoreRolledBack,
+                               Kind::PublishCompleted, Kind::PresetSetAside, Kind::RecordHeldBack,
+                               Kind::SettingsRecovered, Kind::ActivityLogSkipped, Kind::SessionInterrupted}));
   ASSERT_EQ(notes.size(), 9u);
   EXPECT_EQ(notes[8].debug(), R"(SessionInterrupted { instance_id: "kept", started: 42 })");
   EXPECT_FALSE(fs::exists(layout.sessions() / "kept.json"));
   EXPECT_EQ(notes[0].debug(), R"(DeleteCompleted { instance_id: "gone" })");
-  EXPECT_EQ(notes[2].debug(), R"(RestoreRolledBack { instance_id: "kept", snapshot: "snapshot-1", units: ["options.txt"] })");
+  EXPECT_EQ(notes[2].debug(),
+            R"(RestoreRolledBack { instance_id: "kept", snapshot: "snapshot-1", units: ["options.txt"] })");
   EXPECT_EQ(notes[4].preset, "Torn");
   EXPECT_EQ(notes[5].instance_id, "../bad");
   EXPECT_EQ(notes[6].debug(), "SettingsRecovered { preserved: \"" + (root / "settings.json.broken").string() + "\" }");
@@ -296,9 +297,9 @@ TEST_F(LauncherServiceTest, a_damaged_database_is_kept_aside_and_the_unknown_gam
   auto service = LauncherService::open(options(root));
   ASSERT_TRUE(service) << service.error().message();
   ASSERT_EQ((*service)->recovery_notes().size(), 1u);
-  EXPECT_EQ((*service)->recovery_notes()[0].debug(),
-            "LibraryRecovered { preserved: \"" + (root / "launcher.db.broken").string() +
-                "\", candidates: [\"alpha\", \"zeta\"] }");
+  EXPECT_EQ((*service)->recovery_notes()[0].debug(), "LibraryRecovered { preserved: \"" +
+                                                         (root / "launcher.db.broken").string() +
+                                                         "\", candidates: [\"alpha\", \"zeta\"] }");
 }
 
 TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loopback_mirror) {

@@ -1,7 +1,5 @@
 // Copies, backups and snapshots through the launcher service: the file work on its blocking
 // pool, the tasks on its board, and their retry actions run again.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -9,6 +7,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/activity/activity_log.hpp"
 #include "tervane_core/instances/backup.hpp"
@@ -42,8 +42,7 @@ class LibraryOperationsTest : public testing::Test {
 
   // A game with files in and beside its worlds; no catalogue is asked, the version is given.
   instances::InstanceRecord game(const std::string& name) {
-    auto created =
-        service_->instance_library().create_instance(name, "1.21.4", instances::Loader::Fabric, "0.16.9");
+    auto created = service_->instance_library().create_instance(name, "1.21.4", instances::Loader::Fabric, "0.16.9");
     EXPECT_TRUE(created) << created.error().message();
     const auto folder = fs::relative(service_->layout().game(created->id), dir_.path());
     for (const char* file : {"options.txt", "config/a.toml", "saves/World/level.dat", "saves/Other/level.dat",

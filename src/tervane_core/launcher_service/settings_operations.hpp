@@ -38,8 +38,8 @@ namespace tervane_core::launcher_service {
 
 using settings::AfterLaunch;
 using settings::DownloadSourcePreference;
-using settings::LaunchTuning;
 using settings::LauncherSettings;
+using settings::LaunchTuning;
 using settings::MirrorPreset;
 using settings::MirrorRule;
 using settings::Preferences;
@@ -65,7 +65,8 @@ class Settings {
   // Drops the translations when the translation switch changed.
   [[nodiscard]] Result<void> set_preferences(Preferences preferences);
   [[nodiscard]] Result<void> set_launch_defaults(const LaunchTuning& tuning);
-  [[nodiscard]] Result<void> set_default_memory(std::optional<std::uint32_t> minimum_mb, std::optional<std::uint32_t> maximum_mb);
+  [[nodiscard]] Result<void> set_default_memory(std::optional<std::uint32_t> minimum_mb,
+                                                std::optional<std::uint32_t> maximum_mb);
   // After a successful save the shared connection budget takes the new size at once.
   [[nodiscard]] Result<void> set_download_concurrency(std::optional<std::uint32_t> count);
   [[nodiscard]] Result<void> set_auto_update(bool on);

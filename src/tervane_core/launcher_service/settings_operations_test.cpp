@@ -119,7 +119,8 @@ TEST_F(SettingsOperations, game_settings_are_checked_against_java_and_the_memory
   ASSERT_FALSE(missing_java);
   EXPECT_TRUE(missing_java.error().is(ServiceError::Kind::NoJava));
 
-  ASSERT_TRUE(settings_.update_instance_settings(game, {.java_path = dir_.path(), .max_memory_mb = 8192, .min_memory_mb = 8192}));
+  ASSERT_TRUE(settings_.update_instance_settings(
+      game, {.java_path = dir_.path(), .max_memory_mb = 8192, .min_memory_mb = 8192}));
   auto store = instances_.lock();
   EXPECT_EQ(store->get(game)->settings.max_memory_mb, 8192u);
 }

@@ -63,7 +63,8 @@ std::vector<RecoveryNote> startup_notes(const storage::Layout& layout, const ins
   create_missing_game_folders(layout, store);
 
   if (const auto& preserved = store.preserved()) {
-    notes.push_back({.kind = Kind::LibraryRecovered, .path = *preserved, .candidates = profile_candidates(layout, store)});
+    notes.push_back(
+        {.kind = Kind::LibraryRecovered, .path = *preserved, .candidates = profile_candidates(layout, store)});
   }
   for (const std::string& name : store.presets_set_aside()) {
     notes.push_back({.kind = Kind::PresetSetAside,

@@ -1,8 +1,8 @@
 #include "tervane_core/launching/command_line.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 namespace tervane_core::launching {
 namespace {
@@ -68,7 +68,9 @@ TEST(CommandLine, OrderAndTheFlagsTheLauncherAdds) {
        join({{"/j/java"}, hardening, tail})},
       {"a window size beside a plan's own --width", GameOptions("/j/java").with_tuning(window),
        plan({"--width", "100"}),
-       join({{"/j/java"}, hardening, {"-cp", "game.jar", "net.minecraft.client.main.Main", "--width", "100"},
+       join({{"/j/java"},
+             hardening,
+             {"-cp", "game.jar", "net.minecraft.client.main.Main", "--width", "100"},
              {"--height", "480"}})},
       {"fullscreen already asked for by the user", GameOptions("/j/java").with_tuning(fullscreen), plan(),
        join({{"/j/java"}, hardening, tail, {"--fullscreen"}})},
@@ -78,7 +80,10 @@ TEST(CommandLine, OrderAndTheFlagsTheLauncherAdds) {
            .with_tuning(fullscreen)
            .with_legacy_server("play.example.org", std::nullopt),
        plan(),
-       join({{"/j/java"}, hardening, {"-javaagent:agent.jar=http://127.0.0.1:1"}, tail,
+       join({{"/j/java"},
+             hardening,
+             {"-javaagent:agent.jar=http://127.0.0.1:1"},
+             tail,
              {"--server", "play.example.org", "--fullscreen"}})},
       {"a server with a port", GameOptions("/j/java").with_legacy_server("h", 25570), plan(),
        join({{"/j/java"}, hardening, tail, {"--server", "h", "--port", "25570"}})},
@@ -97,8 +102,10 @@ TEST(CommandLine, TuningBringsTheEnvironmentInOrder) {
 }
 
 TEST(ShownCommandLine, NeverHoldsTheAccessToken) {
-  const Words command = {"/j/java", "-cp", "a b.jar", "Main", "--accessToken", "eyJ.secret.token",
-                         "--session", "token:eyJ.secret.token:uuid"};
+  const Words command = {"/j/java",       "-cp",
+                         "a b.jar",       "Main",
+                         "--accessToken", "eyJ.secret.token",
+                         "--session",     "token:eyJ.secret.token:uuid"};
   const std::string secrets[] = {"eyJ.secret.token"};
   auto shown = shown_command_line(command, secrets);
   EXPECT_EQ(shown.find("secret"), std::string::npos) << shown;

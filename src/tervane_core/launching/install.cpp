@@ -35,10 +35,11 @@ Result<void> reinstall(const LaunchParts& parts, activity::Tasks& tasks, std::st
   if (!prepared) return std::unexpected(std::move(prepared.error()));
 
   const std::string game(id);
-  auto task = tasks.begin(repair ? TaskCategory::Repair : TaskCategory::Install,
-                          TaskLabel::typed(repair ? TaskAction::RepairGame : TaskAction::InstallGame,
-                                           prepared->request.record.name),
-                          game, token)
+  auto task = tasks
+                  .begin(repair ? TaskCategory::Repair : TaskCategory::Install,
+                         TaskLabel::typed(repair ? TaskAction::RepairGame : TaskAction::InstallGame,
+                                          prepared->request.record.name),
+                         game, token)
                   .retrying(repair ? RetryAction{RetryAction::RepairInstance{game}}
                                    : RetryAction{RetryAction::InstallInstance{game}});
   Result<void> result = parts.install_serving_java(std::move(prepared->request), std::move(prepared->chain), updates,
@@ -75,9 +76,8 @@ Result<void> repair_instance(const LaunchParts& parts, activity::Tasks& tasks, s
   return reinstall(parts, tasks, id, token, updates, true);
 }
 
-Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activity::Tasks& tasks,
-                                                 std::string_view id, std::string_view game_version,
-                                                 instances::Loader loader,
+Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activity::Tasks& tasks, std::string_view id,
+                                                 std::string_view game_version, instances::Loader loader,
                                                  const std::optional<std::string>& loader_version,
                                                  const tervane_transfer::CancellationToken& token,
                                                  tervane_runtime::Channel<launcher::LaunchUpdate>& updates) {
@@ -109,8 +109,9 @@ Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activ
   auto prepared = parts.request_for(std::move(changed), folders, std::nullopt, token);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
 
-  auto task = tasks.begin(TaskCategory::Update, TaskLabel::typed(TaskAction::ChangeVersion, stored->name),
-                          std::string(id), token)
+  auto task = tasks
+                  .begin(TaskCategory::Update, TaskLabel::typed(TaskAction::ChangeVersion, stored->name),
+                         std::string(id), token)
                   .retrying(RetryAction{RetryAction::ChangeRuntime{std::string(id), version, loader, loader_at}});
   Result<void> result = parts.install_serving_java(std::move(prepared->request), std::move(prepared->chain), updates,
                                                    token, tasks, task.id());

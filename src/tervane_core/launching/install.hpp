@@ -42,9 +42,8 @@ Result<void> repair_instance(const LaunchParts& parts, activity::Tasks& tasks, s
 
 // Installs the new setup first, then stores it (as a "change_version" task) and notes the change
 // in the game's history; gives the stored record. The loader version is ignored for vanilla.
-Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activity::Tasks& tasks,
-                                                 std::string_view id, std::string_view game_version,
-                                                 instances::Loader loader,
+Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activity::Tasks& tasks, std::string_view id,
+                                                 std::string_view game_version, instances::Loader loader,
                                                  const std::optional<std::string>& loader_version,
                                                  const tervane_transfer::CancellationToken& token,
                                                  tervane_runtime::Channel<launcher::LaunchUpdate>& updates);

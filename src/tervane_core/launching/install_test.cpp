@@ -1,8 +1,8 @@
 #include "tervane_core/launching/install.hpp"
 
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/launching/launch_test_support.hpp"
@@ -133,7 +133,8 @@ TEST(RuntimeChange, RefusesBadOrUnchangedSetupsBeforeAnyTask) {
   const std::vector<Case> cases = {
       {"plain", " ", Loader::Fabric, "   ", "the instance has no loader version"},
       {"plain", release, Loader::Quilt, std::nullopt, "the instance has no loader version"},
-      {"plain", "\t", Loader::Vanilla, std::nullopt, "instance launch settings are not valid: the game version is empty"},
+      {"plain", "\t", Loader::Vanilla, std::nullopt,
+       "instance launch settings are not valid: the game version is empty"},
       {"plain", " " + release + " ", Loader::Vanilla, "0.16.9", already},  // vanilla drops the loader version
       {"fabric", " " + release + " ", Loader::Fabric, " " + fabric + " ", already},
       {"gone", release, Loader::Vanilla, std::nullopt, "instance gone does not exist"},
@@ -169,7 +170,8 @@ TEST(RuntimeChange, InstallsFirstThenStoresAndNotesTheChange) {
   ASSERT_EQ(view.finished.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<TaskOutcome::Failed>(view.finished[0].outcome.value));
 
-  auto changed = change_runtime(*f.parts, f.tasks, "game", content.old_release, Loader::Vanilla, "ignored", {}, updates);
+  auto changed =
+      change_runtime(*f.parts, f.tasks, "game", content.old_release, Loader::Vanilla, "ignored", {}, updates);
   ASSERT_TRUE(changed.has_value()) << changed.error().message();
   EXPECT_EQ(changed->game_version, content.old_release);
   EXPECT_EQ(changed->loader, Loader::Vanilla);

@@ -52,8 +52,7 @@ inline std::optional<fs::path> system_java() {
 struct LaunchFixture {
   LaunchFixture() : mirror(authority) {
     mirror.point(endpoints);
-    dir.write("settings.json",
-              R"({"schema": 1, "accounts": [{"name": "Steve"}], "selected_account": "Steve"})");
+    dir.write("settings.json", R"({"schema": 1, "accounts": [{"name": "Steve"}], "selected_account": "Steve"})");
     auto store = settings::SettingsStore::open(dir.path(), endpoints);
     if (!store) throw std::runtime_error("settings: " + store.error().message());
     shared = std::make_shared<settings::SharedSettings>(std::move(*store));
@@ -78,7 +77,8 @@ struct LaunchFixture {
     settings.java_path = system_java();
     settings.max_memory_mb = 256;
     auto store = registry->lock();
-    auto made = store->create_as(id, {id, version.value_or(mirror.content().modern_release), loader_version, loader}, settings, false, 1);
+    auto made = store->create_as(id, {id, version.value_or(mirror.content().modern_release), loader_version, loader},
+                                 settings, false, 1);
     if (!made) throw std::runtime_error("instance: " + made.error().message());
     fs::create_directories(storage::Layout(dir.path()).game(id));
   }

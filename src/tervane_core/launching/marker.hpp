@@ -44,8 +44,8 @@ class SessionMarker {
  public:
   // Refuses an id that is not a plain name before touching the disk ("instance id is not a
   // plain name"). Written to "<id>.json.tmp" and renamed, so a reader never sees half a marker.
-  static std::expected<SessionMarker, instances::IoError> place(const storage::Layout& layout,
-                                                                std::string_view id, std::uint64_t started);
+  static std::expected<SessionMarker, instances::IoError> place(const storage::Layout& layout, std::string_view id,
+                                                                std::uint64_t started);
 
   SessionMarker(SessionMarker&& other) noexcept;
   SessionMarker& operator=(SessionMarker&& other) noexcept;
@@ -66,6 +66,6 @@ class SessionMarker {
 // the append failed), or `SessionMarkerUnusable` for a marker that cannot be read or comes from
 // a newer launcher, which stays in place. A missing folder gives no notes.
 std::vector<storage::RecoveryNote> settle_sessions(const storage::Layout& layout,
-                                                     const instances::InstanceStore& store);
+                                                   const instances::InstanceStore& store);
 
 }  // namespace tervane_core::launching

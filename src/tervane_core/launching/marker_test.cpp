@@ -1,8 +1,8 @@
 #include "tervane_core/launching/marker.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
@@ -14,9 +14,9 @@ namespace tervane_core::launching {
 namespace {
 
 namespace fs = std::filesystem;
-using storage::RecoveryNote;
 using instances::SessionEvent;
 using instances::SessionOutcome;
+using storage::RecoveryNote;
 
 class MarkerTest : public ::testing::Test {
  protected:

@@ -55,15 +55,15 @@ bool is_cancellation(const ServiceError& error) {
 }
 
 // A launch that never reached the game leaves an attempt in the history (best effort).
-void note_attempt(const storage::Layout& layout, std::string_view id, std::uint64_t started, const ServiceError& error) {
-  const auto outcome = is_cancellation(error) ? instances::SessionOutcome::Cancelled
-                                              : instances::SessionOutcome::FailedToPrepare;
+void note_attempt(const storage::Layout& layout, std::string_view id, std::uint64_t started,
+                  const ServiceError& error) {
+  const auto outcome =
+      is_cancellation(error) ? instances::SessionOutcome::Cancelled : instances::SessionOutcome::FailedToPrepare;
   (void)instances::HistoryLog::for_instance(layout.root(), id)
       .append(instances::SessionEvent{started, 0, std::nullopt, outcome});
 }
 
-Result<accounts::AuthSession> account_session(const settings::LauncherSettings& settings,
-                                              const LaunchParts& parts) {
+Result<accounts::AuthSession> account_session(const settings::LauncherSettings& settings, const LaunchParts& parts) {
   const settings::AccountEntry* entry = settings.selected();
   if (entry == nullptr) return std::unexpected(ServiceError::no_account());
   if (parts.session_for) return parts.session_for(*entry);
@@ -89,7 +89,8 @@ Result<PreparedRequest> LaunchParts::request(std::string_view id, std::optional<
   return request_for(std::move(record), folders, std::move(target), token);
 }
 
-Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord record, const storage::LaunchFolders& folders,
+Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord record,
+                                                 const storage::LaunchFolders& folders,
                                                  std::optional<settings::QuickPlay> target,
                                                  const tt::CancellationToken& token) const {
   auto chain = network.chain();
@@ -99,7 +100,8 @@ Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord recor
 
   const auto min_mb = record.settings.min_memory_mb ? record.settings.min_memory_mb : settings.default_min_memory_mb;
   const auto max_mb = record.settings.max_memory_mb ? record.settings.max_memory_mb : settings.default_max_memory_mb;
-  if (auto valid = settings::validate_memory(min_mb, max_mb); !valid) return std::unexpected(ServiceError(valid.error()));
+  if (auto valid = settings::validate_memory(min_mb, max_mb); !valid)
+    return std::unexpected(ServiceError(valid.error()));
 
   // Versions and release ids come from imported packs: refused before any path is made.
   auto release_id = launcher::checked_release_id(record);
@@ -123,10 +125,11 @@ Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord recor
 
   std::optional<std::string> loader_url;
   if (record.loader_version) {
-    loader_url = record.loader == instances::Loader::Forge || record.loader == instances::Loader::NeoForge
-                     ? minecraft::forge_install::installer_url(record.loader, record.game_version,
-                                                               *record.loader_version, endpoints)
-                     : minecraft::loader::profile_url(record.loader, record.game_version, *record.loader_version, endpoints);
+    loader_url =
+        record.loader == instances::Loader::Forge || record.loader == instances::Loader::NeoForge
+            ? minecraft::forge_install::installer_url(record.loader, record.game_version, *record.loader_version,
+                                                      endpoints)
+            : minecraft::loader::profile_url(record.loader, record.game_version, *record.loader_version, endpoints);
   }
 
   auto session = account_session(settings, *this);
@@ -150,9 +153,12 @@ Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord recor
 
 void LaunchParts::serve_java(launcher::JavaRequests& requests, const tt::CancellationToken& token) const {
   while (auto request = requests.recv()) {
-    auto installed = java->install_java(request->major, request->intel ? java::JavaBuild::Intel : java::JavaBuild::Any, token);
-    if (installed) request->reply.send(std::move(*installed));
-    else request->reply.send(std::unexpected(installed.error().message()));
+    auto installed =
+        java->install_java(request->major, request->intel ? java::JavaBuild::Intel : java::JavaBuild::Any, token);
+    if (installed)
+      request->reply.send(std::move(*installed));
+    else
+      request->reply.send(std::unexpected(installed.error().message()));
   }
 }
 
@@ -216,7 +222,8 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
   if (applied) {
     auto store = instances->lock();
     if (auto captured = game_settings::engine::capture({*store, *database}, id, true); !captured) {
-      updates.send(LaunchUpdate::line(LogStream::Stderr, fmt::format("game settings review: {}", captured.error().message())));
+      updates.send(
+          LaunchUpdate::line(LogStream::Stderr, fmt::format("game settings review: {}", captured.error().message())));
     }
   }
   if (!result) return fail(ServiceError(std::move(result.error())));
@@ -244,8 +251,8 @@ Result<void> LaunchParts::install_serving_java(launcher::LaunchRequest request, 
   const bool auto_install = java->environment().settings.auto_install_java;
   const launcher::Launcher launcher(network, std::move(chain), endpoints.asset_objects,
                                     auto_install ? java_requests : nullptr);
-  auto done = serving_java(
-      [&] { return launcher::install_tracked(launcher, request, updates, token, tasks, task); }, *java_requests, token);
+  auto done = serving_java([&] { return launcher::install_tracked(launcher, request, updates, token, tasks, task); },
+                           *java_requests, token);
   if (!done) return std::unexpected(ServiceError(std::move(done.error())));
   return {};
 }

@@ -35,7 +35,7 @@ namespace tervane_core::instances {
 class Instances;
 class InstanceStore;
 struct SessionEnd;
-}
+}  // namespace tervane_core::instances
 namespace tervane_core::java::installations {
 class Java;
 }
@@ -97,8 +97,8 @@ struct LaunchParts {
 
   // Serves the Java installs a run asks for on `requests` while `run` runs; returns its result.
   template <class Run>
-  auto serving_java(Run&& run, launcher::JavaRequests& requests,
-                    const tervane_transfer::CancellationToken& token) const -> decltype(run());
+  auto serving_java(Run&& run, launcher::JavaRequests& requests, const tervane_transfer::CancellationToken& token) const
+      -> decltype(run());
 
  private:
   void serve_java(launcher::JavaRequests& requests, const tervane_transfer::CancellationToken& token) const;

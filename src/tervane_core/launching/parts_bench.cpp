@@ -2,11 +2,11 @@
 // installed game to its "Setting user:" line, against the bare `java` command line the launcher
 // built, run the same way in the same iteration. The `ratio` counter is launch over bare java;
 // the target is at most 1.1.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+#include <benchmark/benchmark.h>
 
 #include "tervane_core/launching/command_line.hpp"
 #include "tervane_core/launching/launch_test_support.hpp"
@@ -53,8 +53,9 @@ void launch_to_start_line(benchmark::State& state) {
     return;
   }
   const auto& record = prepared->request.record;
-  const auto command = command_line(*plan, GameOptions(*record.settings.java_path)
-                                                .with_memory(record.settings.min_memory_mb, record.settings.max_memory_mb));
+  const auto command =
+      command_line(*plan, GameOptions(*record.settings.java_path)
+                              .with_memory(record.settings.min_memory_mb, record.settings.max_memory_mb));
   const auto folder = prepared->request.directories.game;
 
   double launch_total = 0;
@@ -93,8 +94,8 @@ void launch_to_start_line(benchmark::State& state) {
   state.counters["bare_java_s"] = bare_total / static_cast<double>(state.iterations());
   state.counters["ratio"] = bare_total > 0 ? launch_total / bare_total : 0;
   std::printf("launch to \"Setting user:\" %.3f s, bare java %.3f s, ratio %.2f\n",
-              launch_total / static_cast<double>(state.iterations()), bare_total / static_cast<double>(state.iterations()),
-              bare_total > 0 ? launch_total / bare_total : 0.0);
+              launch_total / static_cast<double>(state.iterations()),
+              bare_total / static_cast<double>(state.iterations()), bare_total > 0 ? launch_total / bare_total : 0.0);
 }
 BENCHMARK(launch_to_start_line)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

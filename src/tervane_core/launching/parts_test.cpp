@@ -1,8 +1,8 @@
 #include "tervane_core/launching/parts.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/game_settings/storage.hpp"
 #include "tervane_core/instances/access.hpp"
@@ -18,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace tk = tervane_testkit;
+using launcher::LaunchUpdate;
 using testing::LaunchFixture;
 using testing::system_java;
-using launcher::LaunchUpdate;
 
 TEST(LaunchEndToEnd, VanillaAndFabricStartFromAnEmptyFolderThenOffline) {
   ASSERT_TRUE(system_java()) << "no java on the PATH";
@@ -124,8 +124,8 @@ TEST(LaunchEndToEnd, ATrackedInstallPreparesWithoutStartingAndReportsProgress) {
   ASSERT_TRUE(prepared.has_value()) << prepared.error().message();
   auto lease = f.tasks.begin(activity::TaskCategory::Install, activity::TaskLabel::text("Vanilla"), "vanilla");
   tervane_runtime::Channel<LaunchUpdate> updates;
-  auto done = f.parts->install_serving_java(std::move(prepared->request), prepared->chain, updates, {}, f.tasks,
-                                            lease.id());
+  auto done =
+      f.parts->install_serving_java(std::move(prepared->request), prepared->chain, updates, {}, f.tasks, lease.id());
   ASSERT_TRUE(done.has_value()) << done.error().message();
   const auto active = f.tasks.view(10, {}).active;
   ASSERT_EQ(active.size(), 1u);

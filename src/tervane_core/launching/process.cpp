@@ -60,8 +60,7 @@ std::optional<std::int32_t> exit_code(const process::ExitStatus& status) {
 // once and the group is killed. `on_deadline` is told when the deadline passed.
 template <class OnDeadline>
 process::Finished wait_until_ended(process::Child& child, const tervane_transfer::CancellationToken& token,
-                                   std::optional<Clock::time_point> deadline, OnDeadline on_deadline,
-                                   bool& stopped) {
+                                   std::optional<Clock::time_point> deadline, OnDeadline on_deadline, bool& stopped) {
   while (true) {
     process::WaitOptions options;
     if (!stopped) options.token = &token;
@@ -83,8 +82,8 @@ process::Finished wait_until_ended(process::Child& child, const tervane_transfer
 }  // namespace
 
 std::expected<GameExit, ProcessError> run_with_environment(std::chrono::nanoseconds grace,
-                                                           std::span<const std::string> command,
-                                                           const fs::path& folder, const EnvironmentPairs& environment,
+                                                           std::span<const std::string> command, const fs::path& folder,
+                                                           const EnvironmentPairs& environment,
                                                            tervane_runtime::Channel<GameEvent>& events,
                                                            const tervane_transfer::CancellationToken& token) {
   if (command.empty()) return std::unexpected(ProcessError::empty_command_line());
@@ -103,8 +102,7 @@ std::expected<GameExit, ProcessError> run_with_environment(std::chrono::nanoseco
   auto reader = [&](LogStream stream) {
     return [&, stream](std::string_view line) {
       spawned_sent.wait(false);
-      if (!started.load(std::memory_order_relaxed) && line.find(start_marker) != std::string_view::npos)
-        mark_started();
+      if (!started.load(std::memory_order_relaxed) && line.find(start_marker) != std::string_view::npos) mark_started();
       events.send(GameEvent::Output{stream, std::string(line)});
     };
   };

@@ -4,11 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tervane_core/launching/command_line.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -70,9 +70,9 @@ std::vector<std::string> tiny_game_command(std::vector<std::string> game_argumen
 TEST(GameProcess, RunsTheTinyGameUnderTheJvm) {
   tervane_testkit::TempDir dir;
   auto game = dir.path() / "profiles" / "a" / "game";  // made by the run
-  auto run = run_game(tiny_game_command({"--username", "Steve", "--accessToken", "t0k", "--tiny-exit-code", "3",
-                                         "--tiny-print-cwd"}),
-                      game, {{"INST_ID", "a"}, {"INST_NAME", "My \"game\"; $(x)"}, {"INST_ID", "b"}});
+  auto run = run_game(
+      tiny_game_command({"--username", "Steve", "--accessToken", "t0k", "--tiny-exit-code", "3", "--tiny-print-cwd"}),
+      game, {{"INST_ID", "a"}, {"INST_NAME", "My \"game\"; $(x)"}, {"INST_ID", "b"}});
   ASSERT_TRUE(run.result) << run.result.error().message();
   EXPECT_EQ(run.result->code, 3);
   EXPECT_TRUE(run.result->started);
@@ -103,8 +103,7 @@ TEST(GameProcess, InvalidUtf8DoesNotEndTheCapture) {
   EXPECT_THAT(jvm.lines(LogStream::Stderr), Contains("after"));
 
   auto same_stream = run_game({"sh", "-c", R"(printf 'a\n\303(\377\nb\n')"}, dir.path());
-  EXPECT_EQ(same_stream.lines(LogStream::Stdout),
-            (std::vector<std::string>{"a", "\xEF\xBF\xBD(\xEF\xBF\xBD", "b"}));
+  EXPECT_EQ(same_stream.lines(LogStream::Stdout), (std::vector<std::string>{"a", "\xEF\xBF\xBD(\xEF\xBF\xBD", "b"}));
 }
 
 TEST(GameProcess, StartMarkerOnStandardError) {
@@ -178,8 +177,9 @@ TEST(GameProcess, InheritsNoLauncherDescriptor) {
   tervane_testkit::TempDir dir;
   int fd = ::open(dir.path().c_str(), O_RDONLY);  // deliberately without close-on-exec
   ASSERT_GE(fd, 0);
-  auto run = run_game({"sh", "-c", "if [ -e /proc/self/fd/" + std::to_string(fd) + " ]; then echo leaked; else echo clean; fi"},
-                      dir.path());
+  auto run = run_game(
+      {"sh", "-c", "if [ -e /proc/self/fd/" + std::to_string(fd) + " ]; then echo leaked; else echo clean; fi"},
+      dir.path());
   ::close(fd);
   ASSERT_TRUE(run.result);
   EXPECT_EQ(run.lines(LogStream::Stdout), std::vector<std::string>{"clean"});

@@ -33,13 +33,13 @@ PhaseShare share(LaunchPhase phase) noexcept;
 // kind are set; the others stay empty, so comparing two problems compares kind and payload.
 struct LaunchProblem {
   enum class Kind : std::uint8_t {
-    SignInRequired,     // name: the account's name
-    SignIn,             // name: the sign-in error's kind; text: its text, when the kind has one
-    NoJava,             // java_major: the needed major, when known
+    SignInRequired,  // name: the account's name
+    SignIn,          // name: the sign-in error's kind; text: its text, when the kind has one
+    NoJava,          // java_major: the needed major, when known
     JavaDownload,
     RosettaMissing,
-    BeforeLaunch,       // exit_code: the before-launch command's, when there is one
-    WorldMissing,       // name: the world's name
+    BeforeLaunch,  // exit_code: the before-launch command's, when there is one
+    WorldMissing,  // name: the world's name
     GameFolderMissing,
   };
 
@@ -81,7 +81,7 @@ struct LaunchFailure {
 
   std::variant<Reported, ExitedEarly> value;
 
-  LaunchFailure(Reported reported) : value(std::move(reported)) {}           // NOLINT: a failure is one of these
+  LaunchFailure(Reported reported) : value(std::move(reported)) {}             // NOLINT: a failure is one of these
   LaunchFailure(ExitedEarly exited_early) : value(std::move(exited_early)) {}  // NOLINT
 
   // The text shown under the failure's sentence: the detail of a reported failure, the lines

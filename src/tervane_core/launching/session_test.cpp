@@ -1,9 +1,9 @@
 #include "tervane_core/launching/session.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tervane_core::launching {
 namespace {
@@ -33,23 +33,43 @@ TEST(LaunchSession, FoldsSignals) {
   const Signal assets = Signal::Phase{LaunchPhase::Assets};
   const Case cases[] = {
       {"item inside a phase", {libraries}, Signal::Item{5, 10}, true, {State::Phase{LaunchPhase::Libraries}}, 2750},
-      {"a smaller item keeps the progress", {libraries, Signal::Item{5, 10}}, Signal::Item{3, 10}, true,
-       {State::Phase{LaunchPhase::Libraries}}, 2750},
-      {"the same item twice", {libraries, Signal::Item{5, 10}}, Signal::Item{5, 10}, false,
-       {State::Phase{LaunchPhase::Libraries}}, 2750},
-      {"done above total counts as total", {libraries}, Signal::Item{12, 10}, true,
-       {State::Phase{LaunchPhase::Libraries}}, 4500},
+      {"a smaller item keeps the progress",
+       {libraries, Signal::Item{5, 10}},
+       Signal::Item{3, 10},
+       true,
+       {State::Phase{LaunchPhase::Libraries}},
+       2750},
+      {"the same item twice",
+       {libraries, Signal::Item{5, 10}},
+       Signal::Item{5, 10},
+       false,
+       {State::Phase{LaunchPhase::Libraries}},
+       2750},
+      {"done above total counts as total",
+       {libraries},
+       Signal::Item{12, 10},
+       true,
+       {State::Phase{LaunchPhase::Libraries}},
+       4500},
       {"an item of no total", {libraries}, Signal::Item{0, 0}, false, {State::Phase{LaunchPhase::Libraries}}, 1000},
       {"phases never go back", {assets}, libraries, false, {State::Phase{LaunchPhase::Assets}}, 4500},
       {"started", {assets}, Signal::Started{}, true, {State::Running{}}, 10000},
-      {"exit before the start", {assets}, Signal::Exited{1}, true,
-       {State::Failed{LaunchFailure::ExitedEarly{{}, 1}}}, 4500},
+      {"exit before the start",
+       {assets},
+       Signal::Exited{1},
+       true,
+       {State::Failed{LaunchFailure::ExitedEarly{{}, 1}}},
+       4500},
       {"stop after the start is ignored", {Signal::Started{}}, Signal::Stopped{}, false, {State::Running{}}, 10000},
       {"exit after the start", {Signal::Started{}}, Signal::Exited{}, true, {State::Exited{}}, 10000},
       {"stopped", {libraries}, Signal::Stopped{}, true, {State::Stopped{}}, 1000},
       {"nothing after a stop", {Signal::Stopped{}}, Signal::Started{}, false, {State::Stopped{}}, 0},
-      {"nothing after a failure", {Signal::Failed{LaunchFailure::Reported{{}, "x"}}}, Signal::Started{}, false,
-       {State::Failed{LaunchFailure::Reported{{}, "x"}}}, 0},
+      {"nothing after a failure",
+       {Signal::Failed{LaunchFailure::Reported{{}, "x"}}},
+       Signal::Started{},
+       false,
+       {State::Failed{LaunchFailure::Reported{{}, "x"}}},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -99,8 +99,7 @@ class InstanceLibrary {
   Result<std::vector<SnapshotInfo>> snapshots(std::string_view id);
   // `world`: one world under "saves", which may be snapshotted beside the running game unless
   // that game has it open; none: the whole game state, refused while the game runs.
-  Result<std::string> create_snapshot(std::string_view id, std::string_view label,
-                                      std::optional<std::string> world);
+  Result<std::string> create_snapshot(std::string_view id, std::string_view label, std::optional<std::string> world);
   Result<std::vector<std::string>> restore_snapshot(std::string_view id, std::string_view snapshot);
   Result<void> delete_snapshot(std::string_view id, std::string_view snapshot);
 

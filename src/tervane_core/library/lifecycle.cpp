@@ -85,9 +85,10 @@ Result<InstanceRecord> InstanceLibrary::create_instance(std::string name, std::o
     loader_version = std::move(*picked);
   }
 
-  const instances::NewInstance request{
-      .name = std::move(name), .game_version = std::move(*game_version), .loader_version = std::move(loader_version),
-      .loader = loader};
+  const instances::NewInstance request{.name = std::move(name),
+                                       .game_version = std::move(*game_version),
+                                       .loader_version = std::move(loader_version),
+                                       .loader = loader};
   auto created = [&] {
     auto store = parts_.instances.lock();
     return store->create(request, parts_.clock->now());
@@ -103,8 +104,7 @@ Result<InstanceRecord> InstanceLibrary::create_instance(std::string name, std::o
   return created;
 }
 
-Result<InstanceRecord> InstanceLibrary::copy_instance(std::string_view source_id, std::string name,
-                                                      bool include_worlds,
+Result<InstanceRecord> InstanceLibrary::copy_instance(std::string_view source_id, std::string name, bool include_worlds,
                                                       const tervane_transfer::CancellationToken& token) {
   auto lease = parts_.instances.reserve(source_id);
   if (!lease) return std::unexpected(lease.error());
@@ -117,18 +117,18 @@ Result<InstanceRecord> InstanceLibrary::copy_instance(std::string_view source_id
   }();
   if (!staged) return std::unexpected(ServiceError(staged.error()));
 
-  auto task = parts_.tasks
-                  .begin(TaskCategory::Install, TaskLabel::typed(TaskAction::CopyGame, source->name), source->id,
-                         token)
-                  .retrying(RetryAction{RetryAction::CopyInstance{source->id, name, include_worlds}});
+  auto task =
+      parts_.tasks.begin(TaskCategory::Install, TaskLabel::typed(TaskAction::CopyGame, source->name), source->id, token)
+          .retrying(RetryAction{RetryAction::CopyInstance{source->id, name, include_worlds}});
 
   auto run = [&]() -> Result<InstanceRecord> {
     const instances::CancelCheck cancelled = [&] {
       if (parts_.probe.at) parts_.probe.at("copy entry");
       return token.is_cancelled();
     };
-    auto copied = on_blocking_pool(
-        [&] { return instances::copy_game(parts_.layout.game(source->id), staged->game_dir(), include_worlds, cancelled); });
+    auto copied = on_blocking_pool([&] {
+      return instances::copy_game(parts_.layout.game(source->id), staged->game_dir(), include_worlds, cancelled);
+    });
     if (!copied || !*copied) {
       std::move(*staged).discard();
       if (!copied) return std::unexpected(std::move(copied.error()));
@@ -204,18 +204,18 @@ Result<void> InstanceLibrary::backup_instance(std::string_view id, const std::fi
   auto record = parts_.instances.record(id);
   if (!record) return std::unexpected(record.error());
 
-  auto task = parts_.tasks
-                  .begin(TaskCategory::Install, TaskLabel::typed(TaskAction::BackupGame, record->name), record->id,
-                         token)
-                  .retrying(RetryAction{RetryAction::BackupInstance{record->id, destination.string()}});
+  auto task =
+      parts_.tasks
+          .begin(TaskCategory::Install, TaskLabel::typed(TaskAction::BackupGame, record->name), record->id, token)
+          .retrying(RetryAction{RetryAction::BackupInstance{record->id, destination.string()}});
   const instances::backup::BackupMeta meta{.name = record->name,
                                            .game_version = record->game_version,
                                            .loader = record->loader,
                                            .loader_version = record->loader_version,
                                            .created = parts_.clock->now(),
                                            .settings = record->settings};
-  auto written =
-      on_blocking_pool([&] { return instances::backup::write(parts_.layout.game(record->id), meta, destination, token); });
+  auto written = on_blocking_pool(
+      [&] { return instances::backup::write(parts_.layout.game(record->id), meta, destination, token); });
   Result<void> result;
   if (!written) {
     result = std::unexpected(std::move(written.error()));

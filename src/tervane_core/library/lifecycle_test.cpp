@@ -164,8 +164,9 @@ TEST_F(LibraryTest, DeleteWhoseStoreWriteFailsPutsTheFilesBack) {
   {
     auto db = storage::Database::open(layout.database());
     ASSERT_TRUE(db.has_value());
-    ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE DELETE ON instances WHEN OLD.id = 'doomed' "
-                               "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"));
+    ASSERT_TRUE(
+        db->execute("CREATE TRIGGER refuse BEFORE DELETE ON instances WHEN OLD.id = 'doomed' "
+                    "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"));
   }
   auto deleted = library->delete_instance(doomed.id);
   ASSERT_FALSE(deleted);

@@ -21,9 +21,9 @@ Result<void> refuse_if_open(const std::filesystem::path& game, std::string_view 
   std::error_code code;
   const auto written = std::filesystem::last_write_time(game / "saves" / world / "session.lock", code);
   if (code) return {};
-  const auto written_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::file_clock::to_sys(written).time_since_epoch())
-                              .count();
+  const auto written_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
+          .count();
   for (const std::int64_t start : started) {
     if (written_ms >= start) return std::unexpected(ServiceError::world_open(std::string(world)));
   }
@@ -55,7 +55,8 @@ Result<std::string> InstanceLibrary::create_snapshot(std::string_view id, std::s
   });
   if (!created) return std::unexpected(std::move(created.error()));
   if (!*created) return std::unexpected(ServiceError(created->error()));
-  instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotCreated, **created);
+  instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotCreated,
+                                    **created);
   return std::move(**created);
 }
 
@@ -67,7 +68,7 @@ Result<std::vector<std::string>> InstanceLibrary::restore_snapshot(std::string_v
   auto restored = files::restore(parts_.layout.root(), record->id, snapshot, parts_.layout.game(record->id));
   if (!restored) return std::unexpected(ServiceError(restored.error()));
   instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotRestored,
-                           std::string(snapshot));
+                                    std::string(snapshot));
   return std::move(*restored);
 }
 
@@ -80,7 +81,7 @@ Result<void> InstanceLibrary::delete_snapshot(std::string_view id, std::string_v
     return std::unexpected(ServiceError(deleted.error()));
   }
   instances::history::record_change(parts_.layout.root(), record->id, instances::ChangeKind::SnapshotDeleted,
-                           std::string(snapshot));
+                                    std::string(snapshot));
   return {};
 }
 

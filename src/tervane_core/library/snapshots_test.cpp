@@ -50,8 +50,8 @@ TEST(RefuseIfOpen, ComparesTheLockWithEachRunningSession) {
 
 TEST_F(LibraryTest, SnapshotsBesideARunningGame) {
   auto record = game("Pack");
-  const auto lock = data.write(fs::relative(layout.game(record.id) / "saves" / "World" / "session.lock", data.path()),
-                               "x");
+  const auto lock =
+      data.write(fs::relative(layout.game(record.id) / "saves" / "World" / "session.lock", data.path()), "x");
   auto hold = [&](std::int64_t started) {
     auto lease = instances->reserve(record.id);
     EXPECT_TRUE(lease.has_value());

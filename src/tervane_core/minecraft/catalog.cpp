@@ -26,10 +26,9 @@ std::expected<std::string_view, std::string> utf8_text(const tt::Bytes& bytes) {
   return text;
 }
 
-std::expected<tervane_minecraft::VersionCatalog, network::FetchError> fetch_catalog(const tt::TransferEngine& engine,
-                                                                                   const tt::SourceChain& chain,
-                                                                                   const Endpoints& endpoints,
-                                                                                   const tt::CancellationToken& token) {
+std::expected<tervane_minecraft::VersionCatalog, network::FetchError> fetch_catalog(
+    const tt::TransferEngine& engine, const tt::SourceChain& chain, const Endpoints& endpoints,
+    const tt::CancellationToken& token) {
   const std::string url = catalog_url(endpoints);
   return network::fetch_decoded(
       engine, chain.candidates(url),
@@ -53,7 +52,8 @@ std::expected<ReleaseDocument, network::FetchError> fetch_release(const tt::Tran
       [&expected](const tt::Bytes& bytes) -> std::expected<ReleaseDocument, std::string> {
         if (expected) {
           const std::string actual = tervane_io::digest_hex(tervane_io::DigestKind::Sha1, bytes);
-          if (actual != *expected) return std::unexpected(fmt::format("SHA-1 mismatch: expected {}, got {}", *expected, actual));
+          if (actual != *expected)
+            return std::unexpected(fmt::format("SHA-1 mismatch: expected {}, got {}", *expected, actual));
         }
         auto text = utf8_text(bytes);
         if (!text) return std::unexpected(std::move(text.error()));

@@ -24,7 +24,8 @@ TEST(CatalogFetch, reads_the_catalogue_and_a_release_checked_against_its_sha1) {
   // The mirror's releases plan for this host: the modern one puts its natives on the class path,
   // the old one unpacks its natives jar.
   const tervane_minecraft::LaunchDirectories folders{"/l", "/v", "/a", "/n", "/g"};
-  const std::pair<std::string, std::pair<std::size_t, std::size_t>> releases[] = {{"1.21.4", {5, 0}}, {"1.12.2", {3, 1}}};
+  const std::pair<std::string, std::pair<std::size_t, std::size_t>> releases[] = {{"1.21.4", {5, 0}},
+                                                                                  {"1.12.2", {3, 1}}};
   for (const auto& [id, counts] : releases) {
     auto release = fetch_release(net.network->fetcher(), *chain, *catalog->get(id));
     ASSERT_TRUE(release.has_value()) << release.error().message();
@@ -69,9 +70,10 @@ TEST(CatalogFetch, a_release_copy_with_another_sha1_is_passed_over) {
   auto chain = net.network->chain();
   ASSERT_TRUE(chain.has_value());
 
-  tervane_minecraft::CatalogEntry entry{"1.21.4", "", net.front.base_url() + "/version-meta" +
-                                                          published.url.substr(net.mirror.content().origins.version_meta.size()),
-                                        published.sha1, tervane_minecraft::CatalogEntry::Kind::Release};
+  tervane_minecraft::CatalogEntry entry{
+      "1.21.4", "",
+      net.front.base_url() + "/version-meta" + published.url.substr(net.mirror.content().origins.version_meta.size()),
+      published.sha1, tervane_minecraft::CatalogEntry::Kind::Release};
   auto release = fetch_release(net.network->fetcher(), *chain, entry);
   ASSERT_TRUE(release.has_value()) << release.error().message();
   EXPECT_EQ(release->manifest.main_class, "TinyGame");

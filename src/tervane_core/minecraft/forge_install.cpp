@@ -16,9 +16,9 @@
 #include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_minecraft/launch.hpp"
-#include "tervane_transfer/batch.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
+#include "tervane_transfer/batch.hpp"
 
 namespace tervane_core::minecraft::forge_install {
 
@@ -192,26 +192,29 @@ std::expected<void, ForgeError> verify_installer(const tervane_transfer::Transfe
     const std::string url = std::string(official_url) + std::string(file.extension);
     auto published = network::fetch_document(engine, {url}, token);
     if (!published) {
-      if (published.error().kind() == network::FetchError::Kind::Cancelled) return std::unexpected(ForgeError::cancelled());
+      if (published.error().kind() == network::FetchError::Kind::Cancelled)
+        return std::unexpected(ForgeError::cancelled());
       const auto& failures = published.error().failures();
       // A repository that does not offer this kind answers 404; anything else is a failure to check.
-      const bool not_offered = !failures.empty() && (failures.back().message.find("HTTP status 404") != std::string::npos ||
-                                                     failures.back().message.find("HTTP 404") != std::string::npos);
+      const bool not_offered =
+          !failures.empty() && (failures.back().message.find("HTTP status 404") != std::string::npos ||
+                                failures.back().message.find("HTTP 404") != std::string::npos);
       if (not_offered) continue;
       return std::unexpected(
           ForgeError::unverified(fmt::format("could not fetch its published digest: {}", published.error().message())));
     }
     const std::string_view text(reinterpret_cast<const char*>(published->data()), published->size());
     auto expected = read_digest_text(text, file);
-    if (!expected) return std::unexpected(ForgeError::unverified(fmt::format("{} is not a {} digest", url, file.label)));
+    if (!expected)
+      return std::unexpected(ForgeError::unverified(fmt::format("{} is not a {} digest", url, file.label)));
     auto found = file_digest(installer, file.kind);
     if (!found) return std::unexpected(found.error());
     if (*found != *expected) {
       // A jar that does not match is never run; removing it makes the next launch fetch it again.
       std::error_code ignored;
       fs::remove(installer, ignored);
-      return std::unexpected(ForgeError::unverified(
-          fmt::format("{} has {} {}, the repository publishes {}", path_text(installer), file.label, *found, *expected)));
+      return std::unexpected(ForgeError::unverified(fmt::format("{} has {} {}, the repository publishes {}",
+                                                                path_text(installer), file.label, *found, *expected)));
     }
     // One kept digest per jar: drop weaker or stale ones from an earlier check.
     for (const DigestFile& other : digest_files) {
@@ -220,7 +223,8 @@ std::expected<void, ForgeError> verify_installer(const tervane_transfer::Transfe
     }
     return publish_bytes(kept_digest_path(installer, file), *expected + "\n");
   }
-  return std::unexpected(ForgeError::unverified(fmt::format("the repository publishes no digest for {}", official_url)));
+  return std::unexpected(
+      ForgeError::unverified(fmt::format("the repository publishes no digest for {}", official_url)));
 }
 
 std::expected<void, ForgeError> check_installer(const fs::path& installer) {
@@ -236,8 +240,8 @@ std::expected<void, ForgeError> check_installer(const fs::path& installer) {
     auto found = file_digest(installer, file.kind);
     if (!found) return std::unexpected(found.error());
     if (!tervane_text::equals_ignoring_ascii_case(*found, *expected))
-      return std::unexpected(ForgeError::unverified(fmt::format("{} has {} {}, it was verified as {}",
-                                                                path_text(installer), file.label, *found, *expected)));
+      return std::unexpected(ForgeError::unverified(
+          fmt::format("{} has {} {}, it was verified as {}", path_text(installer), file.label, *found, *expected)));
     return {};
   }
   return std::unexpected(
@@ -265,7 +269,8 @@ std::expected<Archive, ForgeError> open(const fs::path& path) {
 std::expected<std::string, ForgeError> read_entry(const Archive& archive, std::string_view name) {
   const zip_archive::Reader& reader = archive.state_->reader;
   const auto index = reader.find(without_leading_slashes(name));
-  if (!index) return std::unexpected(ForgeError::unreadable(fmt::format("{}: specified file not found in archive", name)));
+  if (!index)
+    return std::unexpected(ForgeError::unreadable(fmt::format("{}: specified file not found in archive", name)));
   if (auto checked = reader.check(*index); !checked)
     return std::unexpected(ForgeError::unreadable(fmt::format("{}: {}", name, checked.error().text)));
   auto entry = reader.entry(*index);
@@ -273,7 +278,8 @@ std::expected<std::string, ForgeError> read_entry(const Archive& archive, std::s
   // Entries are read whole; a declared size no installer needs is a damaged or hostile archive.
   constexpr std::uint64_t entry_limit = std::uint64_t{1} << 30;
   if (entry->size > entry_limit)
-    return std::unexpected(ForgeError::unreadable(fmt::format("{}: entry of {} bytes is too large", name, entry->size)));
+    return std::unexpected(
+        ForgeError::unreadable(fmt::format("{}: entry of {} bytes is too large", name, entry->size)));
   auto bytes = reader.read_prefix(*index, static_cast<std::size_t>(entry->size));
   if (!bytes) {
     if (bytes.error().code) return std::unexpected(ForgeError::io(bytes.error().code));
@@ -302,12 +308,12 @@ std::expected<fs::path, ForgeError> artifact_path(const fs::path& libraries, std
   auto parsed = PackageCoordinate::from_str(coordinate);
   if (!parsed) return std::unexpected(ForgeError::profile(fmt::format("not an artifact: {}", coordinate)));
   auto joined = tervane_minecraft::join_relative(libraries, parsed->repository_path());
-  if (!joined)
-    return std::unexpected(ForgeError::profile(fmt::format("{} leaves the library folder", coordinate)));
+  if (!joined) return std::unexpected(ForgeError::profile(fmt::format("{} leaves the library folder", coordinate)));
   return std::move(*joined);
 }
 
-std::expected<void, ForgeError> extract(const fs::path& installer, std::string_view entry, const fs::path& destination) {
+std::expected<void, ForgeError> extract(const fs::path& installer, std::string_view entry,
+                                        const fs::path& destination) {
   auto archive = open(installer);
   if (!archive) return std::unexpected(archive.error());
   auto bytes = read_entry(*archive, entry);
@@ -440,7 +446,9 @@ bool patched(const InstallProfile& profile, const fs::path& libraries) {
   return found && tervane_text::equals_ignoring_ascii_case(inner(sha->second.client), *found);
 }
 
-std::expected<std::string, ForgeError> sha1_of(const fs::path& path) { return file_digest(path, tervane_io::DigestKind::Sha1); }
+std::expected<std::string, ForgeError> sha1_of(const fs::path& path) {
+  return file_digest(path, tervane_io::DigestKind::Sha1);
+}
 
 std::expected<std::vector<std::string>, ForgeError> command(const Processor& processor, const Variables& variables,
                                                             const fs::path& libraries, const fs::path& java,
@@ -564,7 +572,8 @@ std::expected<void, ForgeError> run_processors(const InstallProfile& profile, co
     if (!outputs) return std::unexpected(outputs.error());
     for (const ExpectedOutput& output : *outputs) {
       auto found = sha1_of(output.path);
-      if (!found) return std::unexpected(ForgeError::output(fmt::format("{} was not produced", path_text(output.path))));
+      if (!found)
+        return std::unexpected(ForgeError::output(fmt::format("{} was not produced", path_text(output.path))));
       if (*found != output.sha1)
         return std::unexpected(ForgeError::output(
             fmt::format("{} has SHA-1 {}, expected {}", path_text(output.path), *found, output.sha1)));
@@ -574,7 +583,8 @@ std::expected<void, ForgeError> run_processors(const InstallProfile& profile, co
 }
 
 std::expected<void, ForgeError> place_libraries(const InstallProfile& profile, const fs::path& installer,
-                                                const fs::path& libraries, const tervane_transfer::TransferEngine& engine,
+                                                const fs::path& libraries,
+                                                const tervane_transfer::TransferEngine& engine,
                                                 const tervane_transfer::SourceChain& chain,
                                                 const tervane_transfer::CancellationToken& token) {
   const auto host = tervane_minecraft::HostProfile::current();
@@ -597,7 +607,8 @@ std::expected<void, ForgeError> place_libraries(const InstallProfile& profile, c
     if (!url) return std::unexpected(ForgeError::profile(fmt::format("{} has no address", relative)));
     auto request = tervane_transfer::TransferRequest::create(relative, chain.candidates(*url), *target);
     if (request && sha1) request = std::move(*request).expect_sha1(*sha1);
-    if (!request) return std::unexpected(ForgeError::profile(fmt::format("{}: {}", relative, request.error().message())));
+    if (!request)
+      return std::unexpected(ForgeError::profile(fmt::format("{}: {}", relative, request.error().message())));
     requests.push_back(std::move(*request));
   }
   if (requests.empty()) return {};

@@ -46,7 +46,16 @@ using instances::Loader;
 
 class ForgeError {
  public:
-  enum class Kind : std::uint8_t { LegacyFormat, Unreadable, Profile, ProcessorFailed, Output, Unverified, Io, Cancelled };
+  enum class Kind : std::uint8_t {
+    LegacyFormat,
+    Unreadable,
+    Profile,
+    ProcessorFailed,
+    Output,
+    Unverified,
+    Io,
+    Cancelled
+  };
 
   static ForgeError legacy_format() { return ForgeError(Kind::LegacyFormat, {}); }
   static ForgeError unreadable(std::string detail) { return ForgeError(Kind::Unreadable, std::move(detail)); }
@@ -61,7 +70,9 @@ class ForgeError {
   static ForgeError unverified(std::string detail) { return ForgeError(Kind::Unverified, std::move(detail)); }
   static ForgeError io(std::error_code code) { return ForgeError(Kind::Io, code.message(), code); }
   // An input/output failure whose text is not an error code's (a program that could not start).
-  static ForgeError io(std::string text, std::error_code code = {}) { return ForgeError(Kind::Io, std::move(text), code); }
+  static ForgeError io(std::string text, std::error_code code = {}) {
+    return ForgeError(Kind::Io, std::move(text), code);
+  }
   static ForgeError cancelled() { return ForgeError(Kind::Cancelled, {}); }
 
   Kind kind() const noexcept { return kind_; }

@@ -1,11 +1,12 @@
 #include "tervane_core/minecraft/forge_install.hpp"
 
-#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_core/minecraft/mirror_network_test_support.hpp"
@@ -45,8 +46,9 @@ std::string mirror_path(const tervane_testkit::GameMirrorServer& mirror, std::st
 
 TEST(ForgeInstall, InstallerAddressesAndPlaces) {
   Endpoints endpoints;
-  EXPECT_EQ(installer_url(Loader::NeoForge, "1.20.1", "47.1.106", endpoints),
-            endpoints.neoforge_maven + "/releases/net/neoforged/forge/1.20.1-47.1.106/forge-1.20.1-47.1.106-installer.jar");
+  EXPECT_EQ(
+      installer_url(Loader::NeoForge, "1.20.1", "47.1.106", endpoints),
+      endpoints.neoforge_maven + "/releases/net/neoforged/forge/1.20.1-47.1.106/forge-1.20.1-47.1.106-installer.jar");
   EXPECT_EQ(installer_url(Loader::NeoForge, "1.21.1", "21.1.65", endpoints),
             endpoints.neoforge_maven + "/releases/net/neoforged/neoforge/21.1.65/neoforge-21.1.65-installer.jar");
   EXPECT_EQ(installer_url(Loader::NeoForge, "1.20.10", "1", endpoints),
@@ -78,11 +80,14 @@ TEST(ForgeInstall, ReadsProfilesAndRefusesOldOnes) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {"legacy", {{"install_profile.json", R"({"versionInfo": {}, "processors": []})"}},
+      {"legacy",
+       {{"install_profile.json", R"({"versionInfo": {}, "processors": []})"}},
        "this installer uses the pre-1.13 format"},
-      {"no_profile", {{"version.json", "{}"}},
+      {"no_profile",
+       {{"version.json", "{}"}},
        "installer unreadable: install_profile.json: specified file not found in archive"},
-      {"no_json", {{"install_profile.json", R"({"json": "//version.json"})"}},
+      {"no_json",
+       {{"install_profile.json", R"({"json": "//version.json"})"}},
        "installer unreadable: //version.json: specified file not found in archive"},
       {"no_client", {{"install_profile.json", R"({"data": {"A": {"server": "x"}}})"}, {"version.json", "{}"}}, ""},
       {"no_jar", {{"install_profile.json", R"({"processors": [{"args": []}]})"}, {"version.json", "{}"}}, ""},
@@ -91,8 +96,10 @@ TEST(ForgeInstall, ReadsProfilesAndRefusesOldOnes) {
     write_zip(dir.path() / (c.name + ".jar"), c.entries);
     auto read = read_installer(dir.path() / (c.name + ".jar"));
     ASSERT_FALSE(read.has_value()) << c.name;
-    if (!c.message.empty()) EXPECT_EQ(read.error().message(), c.message) << c.name;
-    else EXPECT_EQ(read.error().kind(), ForgeError::Kind::Unreadable) << c.name;
+    if (!c.message.empty())
+      EXPECT_EQ(read.error().message(), c.message) << c.name;
+    else
+      EXPECT_EQ(read.error().kind(), ForgeError::Kind::Unreadable) << c.name;
   }
   dir.write("not-zip.jar", "plain text");
   EXPECT_EQ(read_installer(dir.path() / "not-zip.jar").error().kind(), ForgeError::Kind::Unreadable);
@@ -222,7 +229,8 @@ TEST(ForgeInstall, PatchedClientAndMainClass) {
       continue;
     }
     ASSERT_TRUE(line.has_value()) << line.error().message();
-    EXPECT_EQ(*line, (std::vector<std::string>{"/j/java", "-cp", jar.string() + ":" + (libraries / "p/dep/1/dep-1.jar").string(),
+    EXPECT_EQ(*line, (std::vector<std::string>{"/j/java", "-cp",
+                                               jar.string() + ":" + (libraries / "p/dep/1/dep-1.jar").string(),
                                                "a.Main", "--in", "1"}));
   }
   tervane_minecraft::HostProfile windows;
@@ -306,11 +314,11 @@ class Processors : public ::testing::Test {
                                   .err = process::Output::tail(8192)});
     ASSERT_TRUE(compiled.has_value());
     ASSERT_TRUE(compiled->status.success()) << compiled->err_tail;
-    auto packed = process::run({.program = tervane_testkit::kJar,
-                                .arguments = {"cfe", (classes_->path() / "processor.jar").string(), "TinyProcessor",
-                                              "-C", out.string(), "."},
-                                .environment = platform::current_environment(),
-                                .err = process::Output::tail(8192)});
+    auto packed = process::run(
+        {.program = tervane_testkit::kJar,
+         .arguments = {"cfe", (classes_->path() / "processor.jar").string(), "TinyProcessor", "-C", out.string(), "."},
+         .environment = platform::current_environment(),
+         .err = process::Output::tail(8192)});
     ASSERT_TRUE(packed.has_value());
     ASSERT_TRUE(packed->status.success()) << packed->err_tail;
   }
@@ -322,8 +330,8 @@ class Processors : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(classes_, nullptr);
     const fs::path meta = dir_.path() / "meta";
-    paths_ = {installer_path(meta / "versions", id_), meta / "libraries", meta / "versions" / id_ / (id_ + ".jar"), meta,
-              meta / "versions" / id_ / "installer-work"};
+    paths_ = {installer_path(meta / "versions", id_), meta / "libraries", meta / "versions" / id_ / (id_ + ".jar"),
+              meta, meta / "versions" / id_ / "installer-work"};
     fs::create_directories(paths_.minecraft_jar.parent_path());
     std::ofstream(paths_.minecraft_jar) << "client bytes";
     const fs::path processor = paths_.libraries / "net/example/tiny-processor/1.0/tiny-processor-1.0.jar";
@@ -337,16 +345,21 @@ class Processors : public ::testing::Test {
                          std::vector<std::pair<std::string, std::string>> extra = {}) {
     const std::string patched_sha = upper(sha1_hex("client bytespatched"));
     const std::string profile = R"({"data": {"PATCHED": {"client": "[net.example:client:1.0:patched]"},
-                                              "PATCHED_SHA": {"client": "')" + patched_sha + R"('"},
-                                              "LOG": {"client": "')" + log().string() + R"('"},
+                                              "PATCHED_SHA": {"client": "')" +
+                                patched_sha + R"('"},
+                                              "LOG": {"client": "')" +
+                                log().string() + R"('"},
                                               "BINPATCH": {"client": "/data/client.lzma"}},
-                                     "libraries": )" + libraries + R"(,
-                                     "processors": )" + processors + "}";
+                                     "libraries": )" +
+                                libraries + R"(,
+                                     "processors": )" +
+                                processors + "}";
     const auto url = installer_url(Loader::Forge, "1.21.4", "99.0.0", net_.endpoints);
     const std::string served = mirror_path(net_.mirror, *url);
     fs::create_directories(fs::path(served).parent_path());
     fs::remove(served);
-    extra.insert(extra.end(), {{"install_profile.json", profile}, {"version.json", "{}"}, {"data/client.lzma", "binpatch"}});
+    extra.insert(extra.end(),
+                 {{"install_profile.json", profile}, {"version.json", "{}"}, {"data/client.lzma", "binpatch"}});
     write_zip(served, extra);
     std::ofstream(served + ".sha1", std::ios::trunc) << sha1_hex(file_contents(served)) << "\n";
     fs::remove(paths_.installer);
@@ -359,9 +372,11 @@ class Processors : public ::testing::Test {
     return read ? read->profile : InstallProfile{};
   }
 
-  std::expected<void, ForgeError> run(const InstallProfile& profile, const tervane_transfer::CancellationToken& token = {}) {
-    return run_processors(profile, paths_, "1.21.4", tervane_testkit::kJava,
-                          [this](std::string_view note) { notes_.emplace_back(note); }, token);
+  std::expected<void, ForgeError> run(const InstallProfile& profile,
+                                      const tervane_transfer::CancellationToken& token = {}) {
+    return run_processors(
+        profile, paths_, "1.21.4", tervane_testkit::kJava, [this](std::string_view note) { notes_.emplace_back(note); },
+        token);
   }
 
   fs::path log() const { return dir_.path() / "runs.log"; }
@@ -442,15 +457,16 @@ TEST_F(Processors, LibrariesAreKeptExtractedOrDownloaded) {
   const std::string missing = origin + "/g/missing/1/missing-1.jar";
   dir_.write("meta/libraries/g/kept/1/kept-1.jar", "kept");
   dir_.write("meta/libraries/g/any/1/any-1.jar", "any");
-  const std::string libraries =
-      "[" + library("g:emb:1", "g/emb/1/emb-1.jar", sha1_hex("embedded"), "") + "," +
-      library("g:kept:1", "g/kept/1/kept-1.jar", upper(sha1_hex("kept")), missing) + "," +
-      library("g:any:1", "g/any/1/any-1.jar", std::nullopt, missing) + "," +
-      library("g:dl:1", "g/dl/1/dl-1.jar", sha1_hex(served), origin + "/g/dl/1/dl-1.jar") + "]";
+  const std::string libraries = "[" + library("g:emb:1", "g/emb/1/emb-1.jar", sha1_hex("embedded"), "") + "," +
+                                library("g:kept:1", "g/kept/1/kept-1.jar", upper(sha1_hex("kept")), missing) + "," +
+                                library("g:any:1", "g/any/1/any-1.jar", std::nullopt, missing) + "," +
+                                library("g:dl:1", "g/dl/1/dl-1.jar", sha1_hex(served), origin + "/g/dl/1/dl-1.jar") +
+                                "]";
   const InstallProfile profile = install("[]", libraries, {{"maven/g/emb/1/emb-1.jar", "embedded"}});
   const auto chain = net_.network->chain();
   ASSERT_TRUE(chain.has_value());
-  auto placed = place_libraries(profile, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  auto placed =
+      place_libraries(profile, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
   ASSERT_TRUE(placed.has_value()) << placed.error().message();
   EXPECT_EQ(file_contents(paths_.libraries / "g/emb/1/emb-1.jar"), "embedded");
   EXPECT_EQ(file_contents(paths_.libraries / "g/kept/1/kept-1.jar"), "kept");
@@ -460,18 +476,22 @@ TEST_F(Processors, LibrariesAreKeptExtractedOrDownloaded) {
   // Every download is attempted; the failure reported is the first by path.
   const InstallProfile failing = install("[]", "[" + library("g:b:1", "g/b/1/b-1.jar", sha1_hex("b"), missing) + "," +
                                                    library("g:a:1", "g/a/1/a-1.jar", sha1_hex("a"), missing) + "]");
-  auto failed = place_libraries(failing, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  auto failed =
+      place_libraries(failing, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
   ASSERT_FALSE(failed.has_value());
   EXPECT_TRUE(failed.error().message().starts_with("install profile: g/a/1/a-1.jar: ")) << failed.error().message();
 
-  const InstallProfile unaddressed = install("[]", "[" + library("g:none:1", "g/none/1/none-1.jar", std::nullopt, "") + "]");
-  auto refused = place_libraries(unaddressed, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  const InstallProfile unaddressed =
+      install("[]", "[" + library("g:none:1", "g/none/1/none-1.jar", std::nullopt, "") + "]");
+  auto refused =
+      place_libraries(unaddressed, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "install profile: g/none/1/none-1.jar has no address");
 
   const InstallProfile climbing =
       install("[]", "[" + library("g:up:1", "../../up.jar", std::nullopt, "") + "]", {{"maven/../../up.jar", "x"}});
-  auto outside = place_libraries(climbing, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  auto outside =
+      place_libraries(climbing, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
   ASSERT_FALSE(outside.has_value());
   EXPECT_EQ(outside.error().message(), "install profile: ../../up.jar leaves the library folder");
   EXPECT_FALSE(fs::exists(dir_.path() / "up.jar"));

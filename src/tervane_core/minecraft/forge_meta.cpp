@@ -48,7 +48,8 @@ std::expected<std::vector<LoaderVersion>, LoaderError> forge_versions(std::strin
   if (promotions) {
     auto promoted = decode<Promotions>(*promotions);
     if (!promoted) return std::unexpected(std::move(promoted.error()));
-    if (auto found = promoted->promos.find(fmt::format("{}-recommended", game_version)); found != promoted->promos.end()) {
+    if (auto found = promoted->promos.find(fmt::format("{}-recommended", game_version));
+        found != promoted->promos.end()) {
       recommended = found->second;
     }
   }
@@ -117,8 +118,8 @@ std::optional<std::string> neoforge_game_version(std::string_view version) {
   if (pieces.size() < 4) return std::nullopt;
   const auto patch = read_u32(pieces[2]);
   if (!patch) return std::nullopt;
-  std::string base = *patch == 0 ? fmt::format("{}.{}", *major, pieces[1])
-                                 : fmt::format("{}.{}.{}", *major, pieces[1], *patch);
+  std::string base =
+      *patch == 0 ? fmt::format("{}.{}", *major, pieces[1]) : fmt::format("{}.{}.{}", *major, pieces[1], *patch);
   if (const auto plus = version.find('+'); plus != std::string_view::npos) {
     return fmt::format("{}-{}", base, version.substr(plus + 1));
   }

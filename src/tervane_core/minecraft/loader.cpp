@@ -6,7 +6,8 @@
 namespace tervane_core::minecraft {
 
 std::string LoaderError::message() const {
-  if (const auto* detail = std::get_if<std::string>(&cause_)) return fmt::format("unexpected loader answer: {}", *detail);
+  if (const auto* detail = std::get_if<std::string>(&cause_))
+    return fmt::format("unexpected loader answer: {}", *detail);
   return fmt::format("loader metadata unavailable: {}", std::get<network::FetchError>(cause_).message());
 }
 
@@ -17,11 +18,18 @@ namespace {
 bool must_encode(unsigned char c) {
   if (c <= 0x20 || c >= 0x7F) return true;
   switch (c) {
-    case '"': case '#': case '<': case '>': case '?': case '`': case '{': case '}':
-    case '/': case '%': case '\\':
-      return true;
-    default:
-      return false;
+    case '"':
+    case '#':
+    case '<':
+    case '>':
+    case '?':
+    case '`':
+    case '{':
+    case '}':
+    case '/':
+    case '%':
+    case '\\': return true;
+    default: return false;
   }
 }
 
@@ -44,7 +52,9 @@ std::optional<std::string> metadata_origin(Loader loader, const Endpoints& endpo
 
 tervane_json::Record<RawLoader> json_record(tervane_json::Tag<RawLoader>) {
   using namespace tervane_json;
-  return Record<RawLoader>("struct RawLoader").field("version", &RawLoader::version).field("stable", &RawLoader::stable);
+  return Record<RawLoader>("struct RawLoader")
+      .field("version", &RawLoader::version)
+      .field("stable", &RawLoader::stable);
 }
 
 tervane_json::Record<RawEntry> json_record(tervane_json::Tag<RawEntry>) {
@@ -60,8 +70,10 @@ std::string join(std::string_view base, const std::vector<std::string_view>& seg
     out.push_back('/');
     for (char c : segment) {
       const auto byte = static_cast<unsigned char>(c);
-      if (must_encode(byte)) out += fmt::format("%{:02X}", byte);
-      else out.push_back(c);
+      if (must_encode(byte))
+        out += fmt::format("%{:02X}", byte);
+      else
+        out.push_back(c);
     }
   }
   return out;

@@ -49,7 +49,9 @@ class LoaderError {
   static LoaderError unexpected(std::string detail) { return LoaderError(std::move(detail)); }
   static LoaderError unavailable(network::FetchError failure) { return LoaderError(std::move(failure)); }
 
-  Kind kind() const noexcept { return std::holds_alternative<std::string>(cause_) ? Kind::Unexpected : Kind::Unavailable; }
+  Kind kind() const noexcept {
+    return std::holds_alternative<std::string>(cause_) ? Kind::Unexpected : Kind::Unavailable;
+  }
   // The fetch failure of `Unavailable`.
   const network::FetchError* fetch_error() const noexcept { return std::get_if<network::FetchError>(&cause_); }
 

@@ -40,7 +40,8 @@ TEST(LoaderAddresses, a_text_is_always_exactly_one_segment) {
       {"é", "https://m/x/%C3%A9"},
   };
   for (const Case& c : cases) EXPECT_EQ(join("https://m/x", {c.segment}), c.expected) << c.segment;
-  EXPECT_EQ(profile_url(Loader::Fabric, "..", "0.1", endpoints()), "https://fabric.test/v2/versions/loader/0.1/profile/json");
+  EXPECT_EQ(profile_url(Loader::Fabric, "..", "0.1", endpoints()),
+            "https://fabric.test/v2/versions/loader/0.1/profile/json");
 }
 
 TEST(LoaderVersions, keep_entries_with_a_version_in_document_order) {
@@ -63,11 +64,11 @@ TEST(LoaderVersions, without_stable_the_version_text_decides) {
   ])");
   ASSERT_TRUE(versions.has_value());
   EXPECT_EQ(*versions, (std::vector<LoaderVersion>{{"0.26.4", true},
-                                                  {"0.27.0-beta.1", false},
-                                                  {"0.17.7+build.1", true},
-                                                  {"1.0-rc+build.2", true},
-                                                  {"0.20.0+rc", false},
-                                                  {"0.9.0-beta", true}}));
+                                                   {"0.27.0-beta.1", false},
+                                                   {"0.17.7+build.1", true},
+                                                   {"1.0-rc+build.2", true},
+                                                   {"0.20.0+rc", false},
+                                                   {"0.9.0-beta", true}}));
 }
 
 TEST(LoaderVersions, a_wrong_shape_fails_the_whole_document) {
@@ -90,7 +91,8 @@ TEST(LoaderVersions, recommended_is_the_first_stable_else_the_first) {
 TEST(LoaderProfile, sets_id_in_place_and_appends_inherits_from) {
   auto profile = normalize_profile(R"({"id": "x", "mainClass": "m"})", "fabric-loader-0.16.9-1.21.4", "1.21.4");
   EXPECT_EQ(profile, R"({"id":"fabric-loader-0.16.9-1.21.4","mainClass":"m","inheritsFrom":"1.21.4"})");
-  EXPECT_EQ(normalize_profile(R"({"inheritsFrom": "old", "a": 1})", "i", "g"), R"({"inheritsFrom":"g","a":1,"id":"i"})");
+  EXPECT_EQ(normalize_profile(R"({"inheritsFrom": "old", "a": 1})", "i", "g"),
+            R"({"inheritsFrom":"g","a":1,"id":"i"})");
 
   auto array = normalize_profile("[]", "i", "g");
   ASSERT_FALSE(array.has_value());

@@ -1,7 +1,6 @@
 #include "tervane_core/minecraft/repair.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <iterator>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <tbb/parallel_for.h>
 
 #include "tervane_core/display.hpp"
@@ -61,9 +61,11 @@ using Inspection = std::expected<std::optional<IntegrityIssue>, RepairError>;
 // Inspects every artifact on all cores; results keep the artifacts' order.
 std::vector<Inspection> inspect_all(const std::vector<PlannedArtifact>& artifacts) {
   std::vector<Inspection> results(artifacts.size(), Inspection(std::nullopt));
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, artifacts.size()), [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t i = range.begin(); i != range.end(); ++i) results[i] = inspect_artifact(artifacts[i]);
-  });
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, artifacts.size()),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t i = range.begin(); i != range.end(); ++i)
+                        results[i] = inspect_artifact(artifacts[i]);
+                    });
   return results;
 }
 
@@ -85,7 +87,9 @@ bool holds(const RepairPlan& repair, const std::string& id) {
 
 std::string RepairError::message() const {
   struct Visitor {
-    std::string operator()(const Io& io) const { return fmt::format("cannot inspect {}: {}", display(io.path), io.message); }
+    std::string operator()(const Io& io) const {
+      return fmt::format("cannot inspect {}: {}", display(io.path), io.message);
+    }
     std::string operator()(const Install& e) const { return e.error.message(); }
     std::string operator()(const Native& e) const { return e.error.message(); }
     std::string operator()(const Transfers& e) const {

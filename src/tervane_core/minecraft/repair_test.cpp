@@ -1,8 +1,8 @@
 #include "tervane_core/minecraft/repair.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_io/digest.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -37,7 +37,8 @@ TEST(Inspection, checks_presence_kind_size_then_digest) {
     PlannedArtifact planned;
     std::optional<IntegrityIssue> issue;
   };
-  auto sha256 = *tervane_transfer::TransferRequest::create("s", {"https://h/x"}, file)->expect_sha256(std::string(64, '0'));
+  auto sha256 =
+      *tervane_transfer::TransferRequest::create("s", {"https://h/x"}, file)->expect_sha256(std::string(64, '0'));
   const Case cases[] = {
       {artifact("a", file, content.size(), upper), std::nullopt},
       {artifact("b", file, std::nullopt, std::nullopt), std::nullopt},
@@ -64,21 +65,20 @@ TEST(Inspection, scan_records_one_finding_per_file_and_republishes_natives_when_
   std::ofstream(dirs.libraries / "lib.jar") << content;
   std::ofstream(dirs.libraries / "native.jar") << "damaged";
   std::ofstream(dirs.assets / "indexes" / "1.json") << "{broken";
-  install::InstallationPlan plan{.release_id = "1",
-                                 .manifest_json = "{}",
-                                 .manifest_path = dirs.versions / "1" / "1.json",
-                                 .directories = dirs,
-                                 .artifacts = {artifact("library:0", dirs.libraries / "lib.jar", content.size(), sha),
-                                               artifact("native:1", dirs.libraries / "native.jar", content.size(), sha,
-                                                        ArtifactKind::Native),
-                                               artifact("native:1", dirs.libraries / "native.jar", std::nullopt, sha,
-                                                        ArtifactKind::Native),
-                                               artifact("catalog:1", dirs.assets / "indexes" / "1.json", std::nullopt,
-                                                        std::nullopt, ArtifactKind::AssetCatalog)},
-                                 .native_bundles = {{dirs.libraries / "native.jar", {"META-INF/"}}},
-                                 .sources = *chain,
-                                 .asset_index_id = "1",
-                                 .cache_root = std::nullopt};
+  install::InstallationPlan plan{
+      .release_id = "1",
+      .manifest_json = "{}",
+      .manifest_path = dirs.versions / "1" / "1.json",
+      .directories = dirs,
+      .artifacts = {artifact("library:0", dirs.libraries / "lib.jar", content.size(), sha),
+                    artifact("native:1", dirs.libraries / "native.jar", content.size(), sha, ArtifactKind::Native),
+                    artifact("native:1", dirs.libraries / "native.jar", std::nullopt, sha, ArtifactKind::Native),
+                    artifact("catalog:1", dirs.assets / "indexes" / "1.json", std::nullopt, std::nullopt,
+                             ArtifactKind::AssetCatalog)},
+      .native_bundles = {{dirs.libraries / "native.jar", {"META-INF/"}}},
+      .sources = *chain,
+      .asset_index_id = "1",
+      .cache_root = std::nullopt};
   auto repair = InstallationVerifier::scan(plan);
   ASSERT_TRUE(repair.has_value()) << repair.error().message();
   ASSERT_EQ(repair->findings.size(), 2u);

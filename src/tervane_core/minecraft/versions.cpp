@@ -11,9 +11,7 @@ namespace tt = tervane_transfer;
 
 namespace {
 
-std::string_view text_of(const tt::Bytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+std::string_view text_of(const tt::Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 ServiceError failure(const network::FetchError& error) {
   if (error.kind() == network::FetchError::Kind::Cancelled) return ServiceError::cancelled();
@@ -113,7 +111,8 @@ Result<std::vector<LoaderVersion>> loader_versions(std::string_view game_version
     case Loader::Quilt: {
       // Both are in the table, so there is always an address.
       const std::string url = *loader::versions_url(loader, game_version, endpoints);
-      auto versions = loader::fetch_versions(network.fetcher(), chain->candidates(url), token, chain->local_candidates(url));
+      auto versions =
+          loader::fetch_versions(network.fetcher(), chain->candidates(url), token, chain->local_candidates(url));
       if (!versions) return std::unexpected(failure(versions.error()));
       return std::move(*versions);
     }

@@ -64,8 +64,8 @@ TEST(LoaderVersionLists, when_every_source_fails_the_text_lists_each_in_order) {
   ASSERT_FALSE(fabric.has_value());
   EXPECT_EQ(fabric.error().kind(), ServiceError::Kind::Unreachable);
   const std::string text = fabric.error().message();
-  EXPECT_TRUE(text.starts_with("could not reach the service: loader metadata unavailable: every source failed; " + first +
-                               ": unexpected loader answer: "))
+  EXPECT_TRUE(text.starts_with("could not reach the service: loader metadata unavailable: every source failed; " +
+                               first + ": unexpected loader answer: "))
       << text;
   EXPECT_TRUE(text.ends_with("; " + second + ": HTTP 404")) << text;
 
@@ -73,7 +73,8 @@ TEST(LoaderVersionLists, when_every_source_fails_the_text_lists_each_in_order) {
   auto forge = loader_versions("1.21.4", *net.network, Loader::Forge, net.endpoints);
   ASSERT_FALSE(forge.has_value());
   EXPECT_TRUE(forge.error().message().starts_with("could not reach the service: every source failed; " +
-                                                  net.front.base_url() + "/forge-files/net/minecraftforge/forge/"
+                                                  net.front.base_url() +
+                                                  "/forge-files/net/minecraftforge/forge/"
                                                   "maven-metadata.json: unexpected loader answer: "))
       << forge.error().message();
 }
@@ -88,7 +89,8 @@ TEST(LoaderVersionLists, the_users_own_file_mirror_answers_after_a_broken_first_
 
   // A `file` address that no local mirror gave is refused.
   auto unvouched = loader::fetch_versions(
-      net.network->fetcher(), {"file://" + net.mirror.root().string() + "/forge-files/net/minecraftforge/forge/maven-metadata.json"});
+      net.network->fetcher(),
+      {"file://" + net.mirror.root().string() + "/forge-files/net/minecraftforge/forge/maven-metadata.json"});
   ASSERT_FALSE(unvouched.has_value());
   EXPECT_EQ(unvouched.error().fetch_error()->kind(), network::FetchError::Kind::AllFailed);
 }
@@ -116,8 +118,9 @@ TEST(LoaderVersionLists, neoforge_for_1_20_1_needs_the_older_list) {
   std::filesystem::remove(net.mirror.root() / "neoforge-maven/api/maven/versions/releases/net/neoforged/forge");
   auto versions = loader_versions("1.20.1", *net.network, Loader::NeoForge, net.endpoints);
   ASSERT_FALSE(versions.has_value());
-  EXPECT_EQ(versions.error().message(), "could not reach the service: every source failed; " + net.mirror.base_url() +
-                                            "/neoforge-maven/api/maven/versions/releases/net/neoforged/forge: HTTP 404");
+  EXPECT_EQ(versions.error().message(),
+            "could not reach the service: every source failed; " + net.mirror.base_url() +
+                "/neoforge-maven/api/maven/versions/releases/net/neoforged/forge: HTTP 404");
 }
 
 TEST(LoaderVersionLists, a_source_chain_failure_fails_even_vanilla) {

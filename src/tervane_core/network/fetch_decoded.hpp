@@ -32,8 +32,10 @@ namespace tervane_core::network {
 namespace detail {
 template <class E>
 std::string decode_failure_text(const E& error) {
-  if constexpr (std::convertible_to<const E&, std::string>) return std::string(error);
-  else return error.message();
+  if constexpr (std::convertible_to<const E&, std::string>)
+    return std::string(error);
+  else
+    return error.message();
 }
 }  // namespace detail
 

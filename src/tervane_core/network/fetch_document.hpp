@@ -29,9 +29,8 @@ const tervane_transfer::RetryPolicy& document_retry();
 
 // A `file` candidate is read only when it is one of `local_candidates` (those the chain's local
 // mirrors yield); a cancelled token ends the fetch at once as "operation was cancelled".
-[[nodiscard]] std::expected<tervane_transfer::Bytes, FetchError> fetch_document(const tervane_transfer::TransferEngine& engine,
-                                                                  const std::vector<std::string>& candidates,
-                                                                  const tervane_transfer::CancellationToken& token = {},
-                                                                  const std::vector<std::string>& local_candidates = {});
+[[nodiscard]] std::expected<tervane_transfer::Bytes, FetchError> fetch_document(
+    const tervane_transfer::TransferEngine& engine, const std::vector<std::string>& candidates,
+    const tervane_transfer::CancellationToken& token = {}, const std::vector<std::string>& local_candidates = {});
 
 }  // namespace tervane_core::network

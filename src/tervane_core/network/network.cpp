@@ -44,8 +44,6 @@ Result<tt::SourceChain> Network::chain() const {
   return std::move(*chain);
 }
 
-Traffic Network::traffic() const {
-  return Traffic{budget_.open(), budget_.size(), budget_.received()};
-}
+Traffic Network::traffic() const { return Traffic{budget_.open(), budget_.size(), budget_.received()}; }
 
 }  // namespace tervane_core::network

@@ -21,8 +21,8 @@
 #include <memory>
 #include <optional>
 
-#include "tervane_core/network/traffic.hpp"
 #include "tervane_core/error.hpp"
+#include "tervane_core/network/traffic.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_transfer/budget.hpp"
 #include "tervane_transfer/engine.hpp"

@@ -70,9 +70,9 @@ TEST(Network, chain_gives_the_settings_chain_or_their_error) {
   EXPECT_EQ(chain->candidates("https://example.invalid/a.jar").front(), "https://example.invalid/a.jar");
 
   tervane_testkit::TempDir broken_dir;
-  Network broken(transport(),
-                 settings_in(broken_dir, R"({"schema": 1, "mirrors": [{"official_prefix": "", "mirror_prefix": "x"}]})"),
-                 "/p");
+  Network broken(
+      transport(),
+      settings_in(broken_dir, R"({"schema": 1, "mirrors": [{"official_prefix": "", "mirror_prefix": "x"}]})"), "/p");
   auto failed = broken.chain();
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().kind(), ServiceError::Kind::Settings);
@@ -86,7 +86,8 @@ TEST(ReadUnlessCancelled, gives_the_reads_result_unchanged_and_ignores_pausing) 
   ASSERT_TRUE(value.has_value());
   EXPECT_EQ(*value, 42);
 
-  auto failed = read_unless_cancelled(token, executor, [] { return Result<int>(std::unexpected(ServiceError::no_account())); });
+  auto failed =
+      read_unless_cancelled(token, executor, [] { return Result<int>(std::unexpected(ServiceError::no_account())); });
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().kind(), ServiceError::Kind::NoAccount);
 }

@@ -2,13 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "tervane_core/plugins/write.hpp"
 #include "tervane_text/utf8.hpp"
@@ -103,7 +104,8 @@ PluginResult<std::optional<tervane_io::Descriptor>> walk_folders(const fs::path&
     if (step.error == ENOENT) return std::optional<tervane_io::Descriptor>();
     if (step.error == ELOOP) return std::unexpected(PluginError::permission_denied());
     if (step.error == ENOTDIR) return std::unexpected(file_in_the_way(so_far));
-    if (step.error != 0) return std::unexpected(write::io_error("inspect", so_far, {step.error, std::generic_category()}));
+    if (step.error != 0)
+      return std::unexpected(write::io_error("inspect", so_far, {step.error, std::generic_category()}));
     *current = std::move(step.fd);
   }
   return std::optional<tervane_io::Descriptor>(std::move(*current));
@@ -186,8 +188,8 @@ void walk(int folder, const std::string& prefix, int depth, std::vector<std::str
   for (const auto& entry : *entries) {
     if (out.size() >= list_limit) return;
     if (!entry.known || entry.is_link) continue;
-    const auto text = prefix.empty() ? tervane_text::lossy_utf8(entry.name)
-                                     : prefix + "/" + tervane_text::lossy_utf8(entry.name);
+    const auto text =
+        prefix.empty() ? tervane_text::lossy_utf8(entry.name) : prefix + "/" + tervane_text::lossy_utf8(entry.name);
     if (entry.is_dir) {
       if (depth >= list_depth) continue;
       auto step = open_at(folder, entry.name, O_RDONLY | O_DIRECTORY);
@@ -375,7 +377,8 @@ PluginResult<DirPage> list_dir(const fs::path& root, const Manifest& manifest, s
   DirPage page;
   const auto available = static_cast<std::size_t>(kept.end() - start);
   const auto take = std::min(size, available);
-  page.entries.assign(std::make_move_iterator(start), std::make_move_iterator(start + static_cast<std::ptrdiff_t>(take)));
+  page.entries.assign(std::make_move_iterator(start),
+                      std::make_move_iterator(start + static_cast<std::ptrdiff_t>(take)));
   if (available > take && !page.entries.empty()) page.next = page.entries.back().name;
   return page;
 }

@@ -1,10 +1,10 @@
 #include "tervane_core/plugins/access.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <fstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -54,7 +54,8 @@ TEST_F(Confined, ReadGrantsCompareWholeComponents) {
 TEST_F(Confined, OnlyPlainRelativePathsAreRead) {
   const auto all = reading({""});
   EXPECT_EQ(text(*read(root, all, "a/./b")), "ab");
-  for (const char* refused : {"a/../a/b", "/a/b", "../secret/key"}) EXPECT_TRUE(denied(read(root, all, refused))) << refused;
+  for (const char* refused : {"a/../a/b", "/a/b", "../secret/key"})
+    EXPECT_TRUE(denied(read(root, all, refused))) << refused;
 }
 
 TEST_F(Confined, LinksAreRefusedAnywhereOnThePath) {

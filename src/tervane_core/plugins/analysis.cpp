@@ -25,9 +25,8 @@ std::vector<analysis::PluginFinding> PluginHost::analyze(AnalysisInput input) co
   }
   // A plug-in switched off or stopped while the analysis ran contributes nothing.
   const auto enabled = enabled_ids();
-  std::erase_if(found, [&](const analysis::PluginFinding& item) {
-    return !std::ranges::binary_search(enabled, item.plugin_id);
-  });
+  std::erase_if(
+      found, [&](const analysis::PluginFinding& item) { return !std::ranges::binary_search(enabled, item.plugin_id); });
   return found;
 }
 

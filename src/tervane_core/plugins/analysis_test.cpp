@@ -1,10 +1,10 @@
 #include "tervane_core/plugins/analysis.hpp"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <future>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/plugins/plugin_host.hpp"
 

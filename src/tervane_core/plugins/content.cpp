@@ -17,9 +17,8 @@ std::vector<PluginContentSource> PluginHost::content_sources() const {
   std::vector<std::pair<std::size_t, PluginContentSource>> listing;
   for (const auto& info : list()) {
     const auto& id = info.manifest.id;
-    auto capabilities = call_content(id, [](const ContentSource& source, Context&) -> PluginResult<Capabilities> {
-      return source.capabilities();
-    });
+    auto capabilities = call_content(
+        id, [](const ContentSource& source, Context&) -> PluginResult<Capabilities> { return source.capabilities(); });
     if (!capabilities) continue;
     {
       std::lock_guard lock(content_seen_lock_);

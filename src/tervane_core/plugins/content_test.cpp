@@ -1,8 +1,8 @@
 #include "tervane_core/plugins/content.hpp"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/plugins/plugin_host.hpp"
 
@@ -58,10 +58,11 @@ class Content : public ::testing::Test {
 
 TEST_F(Content, SourcesComeInRegistrationOrderWithNamesInTheHostsLanguage) {
   // As the built-in list: a plug-in without the role, then Modrinth, then CurseForge.
-  auto host = PluginHost::make({std::make_shared<Source>("tervane.crash", Words{"崩溃", "Crash"}, std::nullopt),
-                                std::make_shared<Source>("tervane.modrinth", Words{"魔", "Modrinth"}, Catalog::Modrinth),
-                                std::make_shared<Source>("tervane.curseforge", Words{"诅", ""}, Catalog::CurseForge)},
-                               {}, pool);
+  auto host =
+      PluginHost::make({std::make_shared<Source>("tervane.crash", Words{"崩溃", "Crash"}, std::nullopt),
+                        std::make_shared<Source>("tervane.modrinth", Words{"魔", "Modrinth"}, Catalog::Modrinth),
+                        std::make_shared<Source>("tervane.curseforge", Words{"诅", ""}, Catalog::CurseForge)},
+                       {}, pool);
   host->set_locale("en");
   EXPECT_EQ(ids(host->content_sources()),
             (std::vector<std::string>{"tervane.modrinth=Modrinth", "tervane.curseforge=诅"}));

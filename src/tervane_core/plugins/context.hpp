@@ -73,7 +73,8 @@ class Context final : public HostContext {
   PluginResult<DirPage> list_dir(std::string_view folder, std::optional<std::string> cursor,
                                  std::uint32_t page_size) override;
   PluginResult<FileRead> read_file_info(std::string_view path) override;
-  PluginResult<> write_file(std::string_view path, const Bytes& bytes, const std::optional<FileInfo>& expected) override;
+  PluginResult<> write_file(std::string_view path, const Bytes& bytes,
+                            const std::optional<FileInfo>& expected) override;
   PluginResult<FetchResponse> fetch(std::string_view url) override;
   PluginResult<FetchResponse> request(const FetchRequest& request) override;
 

@@ -58,8 +58,10 @@ launch::LaunchEventSender PluginHost::launch_events() const {
       for (const auto& queue : queues) queue->send(event);
     };
     while (auto event = stream->recv()) {
-      if (std::holds_alternative<LaunchEvent::End>(event->value)) started.reset();
-      else started = host->launch_clock_();
+      if (std::holds_alternative<LaunchEvent::End>(event->value))
+        started.reset();
+      else
+        started = host->launch_clock_();
       give(*event);
     }
     // The launch went away while its game ran: every observer still learns that it ended.

@@ -1,9 +1,9 @@
 #include "tervane_core/plugins/launch.hpp"
 
-#include <gtest/gtest.h>
-
 #include <condition_variable>
 #include <future>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/plugins/plugin_host.hpp"
 

@@ -8,8 +8,8 @@
 namespace tervane_core::plugins {
 
 bool map::counts(std::string_view message) {
-  constexpr std::array<std::string_view, 5> world_problems{"map-save-", "map-version-", "map-xaero-",
-                                                           "map-litematica-", "map-edit-"};
+  constexpr std::array<std::string_view, 5> world_problems{"map-save-", "map-version-", "map-xaero-", "map-litematica-",
+                                                           "map-edit-"};
   return std::ranges::none_of(world_problems, [&](std::string_view prefix) { return message.starts_with(prefix); });
 }
 
@@ -69,7 +69,8 @@ std::expected<T, MapFailure> PluginHost::map_call_with(std::string_view id, cons
   const std::pair<std::string, std::string> pair{found->manifest.id, key};
   {
     std::lock_guard lock(map_lock_);
-    if (auto count = map_provider_state_.find(pair); count != map_provider_state_.end() && count->second >= map::stop_after)
+    if (auto count = map_provider_state_.find(pair);
+        count != map_provider_state_.end() && count->second >= map::stop_after)
       return std::unexpected(MapFailure{MapFailure::Kind::Stopped, {}});
   }
 
@@ -154,7 +155,8 @@ map::MapProviders PluginHost::map_providers() const {
     auto lists = map_call_with<Lists>(info.manifest.id, "catalog", map::map_timeout, CancellationToken(), std::nullopt,
                                       [](const Plugin& plugin, Context&) -> PluginResult<Lists> {
                                         Lists lists;
-                                        if (const auto* base = plugin.base_map_provider()) lists.first = base->base_maps();
+                                        if (const auto* base = plugin.base_map_provider())
+                                          lists.first = base->base_maps();
                                         if (const auto* overlay = plugin.overlay_provider())
                                           lists.second = overlay->overlays();
                                         return lists;
@@ -172,11 +174,12 @@ std::vector<std::pair<std::string, map::OverlayInfo>> PluginHost::map_overlays(
   std::vector<std::pair<std::string, map::OverlayInfo>> out;
   for (const auto& info : list()) {
     if (info.status.kind != PluginStatus::Kind::Enabled) continue;
-    auto overlays = map_call_with<Overlays>(info.manifest.id, "catalog", map::map_timeout, CancellationToken(),
-                                            std::nullopt, [world](const Plugin& plugin, Context&) -> PluginResult<Overlays> {
-                                              const auto* overlay = plugin.overlay_provider();
-                                              return overlay ? overlay->overlays_for(world) : Overlays{};
-                                            });
+    auto overlays =
+        map_call_with<Overlays>(info.manifest.id, "catalog", map::map_timeout, CancellationToken(), std::nullopt,
+                                [world](const Plugin& plugin, Context&) -> PluginResult<Overlays> {
+                                  const auto* overlay = plugin.overlay_provider();
+                                  return overlay ? overlay->overlays_for(world) : Overlays{};
+                                });
     if (!overlays) continue;
     for (auto& overlay : *overlays) out.emplace_back(info.manifest.id, std::move(overlay));
   }
@@ -190,7 +193,8 @@ std::expected<TileReply, MapFailure> PluginHost::map_tile(std::string_view plugi
                                   std::move(root),
                                   [request](const Plugin& plugin, Context& context) -> PluginResult<TileReply> {
                                     const auto* base = plugin.base_map_provider();
-                                    if (base == nullptr) return std::unexpected(PluginError::unavailable("no base provider"));
+                                    if (base == nullptr)
+                                      return std::unexpected(PluginError::unavailable("no base provider"));
                                     auto reply = base->tile(context, request);
                                     if (reply && !reply->is_valid())
                                       return std::unexpected(PluginError::invalid("invalid tile reply"));
@@ -202,27 +206,29 @@ std::expected<std::optional<std::vector<map::MapSource>>, MapFailure> PluginHost
     std::string_view plugin_id, std::string_view base_map, const TileRequest& request, CancellationToken token,
     std::optional<std::filesystem::path> root) const {
   using Sources = std::optional<std::vector<map::MapSource>>;
-  return map_call_with<Sources>(
-      plugin_id, "base:" + std::string(base_map), map::map_timeout, std::move(token), std::move(root),
-      [request](const Plugin& plugin, Context& context) -> PluginResult<Sources> {
-        const auto* base = plugin.base_map_provider();
-        if (base == nullptr) return std::unexpected(PluginError::unavailable("no base provider"));
-        auto paths = base->sources(context, request);
-        if (!paths) return std::unexpected(paths.error());
-        if (!*paths) return Sources();
-        // Checked before any file is looked at.
-        if ((*paths)->size() > map::source_limit) return std::unexpected(PluginError::invalid("too many tile sources"));
-        std::vector<map::MapSource> out;
-        for (auto& path : **paths) {
-          auto stat = context.file_stat(path);
-          if (!stat) return std::unexpected(stat.error());
-          out.emplace_back(std::move(path), *stat);
-        }
-        std::ranges::stable_sort(out, {}, &map::MapSource::first);
-        auto repeats = std::ranges::unique(out, {}, &map::MapSource::first);
-        out.erase(repeats.begin(), repeats.end());
-        return Sources(std::move(out));
-      });
+  return map_call_with<Sources>(plugin_id, "base:" + std::string(base_map), map::map_timeout, std::move(token),
+                                std::move(root),
+                                [request](const Plugin& plugin, Context& context) -> PluginResult<Sources> {
+                                  const auto* base = plugin.base_map_provider();
+                                  if (base == nullptr)
+                                    return std::unexpected(PluginError::unavailable("no base provider"));
+                                  auto paths = base->sources(context, request);
+                                  if (!paths) return std::unexpected(paths.error());
+                                  if (!*paths) return Sources();
+                                  // Checked before any file is looked at.
+                                  if ((*paths)->size() > map::source_limit)
+                                    return std::unexpected(PluginError::invalid("too many tile sources"));
+                                  std::vector<map::MapSource> out;
+                                  for (auto& path : **paths) {
+                                    auto stat = context.file_stat(path);
+                                    if (!stat) return std::unexpected(stat.error());
+                                    out.emplace_back(std::move(path), *stat);
+                                  }
+                                  std::ranges::stable_sort(out, {}, &map::MapSource::first);
+                                  auto repeats = std::ranges::unique(out, {}, &map::MapSource::first);
+                                  out.erase(repeats.begin(), repeats.end());
+                                  return Sources(std::move(out));
+                                });
 }
 
 }  // namespace plugin_host

@@ -1,10 +1,6 @@
 #include "tervane_core/plugins/native.hpp"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +9,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 #include "tervane_json/json.hpp"
 
@@ -154,7 +155,8 @@ Step wait_for(Worker& worker, std::uint64_t seen, int fd, short events, std::opt
   }
 }
 
-Step write_all(Worker& worker, std::uint64_t seen, int fd, std::string_view bytes, std::optional<Clock::time_point> deadline) {
+Step write_all(Worker& worker, std::uint64_t seen, int fd, std::string_view bytes,
+               std::optional<Clock::time_point> deadline) {
   while (!bytes.empty()) {
     const auto written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (written > 0) {
@@ -261,7 +263,8 @@ Step publish(Worker& worker, std::uint64_t seen, int fd, const DiscordActivity& 
   tervane_json::Value hello = tervane_json::Value::object();
   hello.set("v", 1);
   hello.set("client_id", activity.application_id);
-  if (auto step = send_frame(worker, seen, fd, discord::Handshake, hello.dump(), deadline); step != Step::Ok) return step;
+  if (auto step = send_frame(worker, seen, fd, discord::Handshake, hello.dump(), deadline); step != Step::Ok)
+    return step;
   tervane_json::Value reply;
   if (auto step = receive(worker, seen, fd, deadline, reply); step != Step::Ok) return step;
   if (member(reply, "evt") != tervane_json::Value("READY")) return Step::Failed;  // "Discord handshake refused"

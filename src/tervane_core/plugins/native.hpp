@@ -65,7 +65,7 @@ class Native {
 
   // Validates and hands the activity (none: clear) to the plug-in's worker.
   tervane_plugin_api::plugin::PluginResult<> update(std::string_view plugin,
-                                                     const tervane_plugin_api::launch::DiscordActivity* activity);
+                                                    const tervane_plugin_api::launch::DiscordActivity* activity);
   // Clears; the outcome is ignored.
   void clear(std::string_view plugin);
 

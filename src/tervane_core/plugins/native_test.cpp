@@ -1,13 +1,13 @@
 #include "tervane_core/plugins/native.hpp"
 
-#include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
@@ -69,11 +69,20 @@ TEST(DiscordPresence, CommandsAndSearchOrder) {
   EXPECT_EQ(cleared.dump(), R"({"cmd":"SET_ACTIVITY","args":{"pid":)" + pid + R"(,"activity":null},"nonce":")" +
                                 std::to_string(nonce + 1) + "\"}");
 
-  const auto folders = discord::socket_folders(only({{"TMPDIR", "/t"}, {"XDG_RUNTIME_DIR", "/run/user/1"}, {"TEMP", ""}}));
-  const std::vector<fs::path> expected{"/run/user/1", "/run/user/1/app/com.discordapp.Discord", "/run/user/1/snap.discord",
-                                       "/t",          "/t/app/com.discordapp.Discord",          "/t/snap.discord",
-                                       "",            "app/com.discordapp.Discord",             "snap.discord",
-                                       "/tmp",        "/tmp/app/com.discordapp.Discord",        "/tmp/snap.discord"};
+  const auto folders =
+      discord::socket_folders(only({{"TMPDIR", "/t"}, {"XDG_RUNTIME_DIR", "/run/user/1"}, {"TEMP", ""}}));
+  const std::vector<fs::path> expected{"/run/user/1",
+                                       "/run/user/1/app/com.discordapp.Discord",
+                                       "/run/user/1/snap.discord",
+                                       "/t",
+                                       "/t/app/com.discordapp.Discord",
+                                       "/t/snap.discord",
+                                       "",
+                                       "app/com.discordapp.Discord",
+                                       "snap.discord",
+                                       "/tmp",
+                                       "/tmp/app/com.discordapp.Discord",
+                                       "/tmp/snap.discord"};
   EXPECT_EQ(folders, expected);
 }
 
@@ -81,7 +90,8 @@ TEST(DiscordPresence, PublishesOnAFreshConnectionAndClearsBeforeClosing) {
   tervane_testkit::TempDir runtime, temp;
   // TMPDIR comes after the runtime folder, but the runtime folder has no client.
   FakeDiscord later(temp.path() / "discord-ipc-0");
-  FakeDiscord client(runtime.path() / "discord-ipc-3", FakeDiscord::Options{.ping_before_ready = R"({"p":1})", .refuse_activity = false});
+  FakeDiscord client(runtime.path() / "discord-ipc-3",
+                     FakeDiscord::Options{.ping_before_ready = R"({"p":1})", .refuse_activity = false});
   auto native = std::make_unique<Native>(only({{"XDG_RUNTIME_DIR", runtime.path()}, {"TMPDIR", temp.path()}}));
 
   const DiscordActivity first{"123", "Pack · Minecraft 1.20.1 · Fabric", "Server: example.org"};
@@ -191,7 +201,8 @@ TEST(DiscordPresence, RefusesAPeerOfAnotherUser) {
 
 TEST(DiscordPresence, ARefusedActivityLeavesThePresenceUnsetUntilTheNextChange) {
   tervane_testkit::TempDir temp;
-  FakeDiscord client(temp.path() / "discord-ipc-0", FakeDiscord::Options{.ping_before_ready = {}, .refuse_activity = true});
+  FakeDiscord client(temp.path() / "discord-ipc-0",
+                     FakeDiscord::Options{.ping_before_ready = {}, .refuse_activity = true});
   Native native(only({{"TMP", temp.path()}}));
   const DiscordActivity activity{"7", "x", std::nullopt};
   ASSERT_TRUE(native.update("p", &activity));

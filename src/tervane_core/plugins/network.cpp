@@ -1,12 +1,12 @@
 #include "tervane_core/plugins/network.hpp"
 
-#include <arpa/inet.h>
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
 
 namespace tervane_core::plugins::network {
 
@@ -30,7 +30,9 @@ class CurlUrl {
   CurlUrl(const CurlUrl&) = delete;
   CurlUrl& operator=(const CurlUrl&) = delete;
 
-  bool set(std::string_view url) { return curl_url_set(handle_, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK; }
+  bool set(std::string_view url) {
+    return curl_url_set(handle_, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK;
+  }
   std::optional<std::string> get(CURLUPart part, unsigned flags = 0) const {
     char* text = nullptr;
     if (curl_url_get(handle_, part, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
@@ -118,10 +120,8 @@ std::expected<PluginResult<Bytes>, Expired> read_body(tervane_transfer::Transpor
   for (;;) {
     auto item = response.body.poll();
     switch (item.state) {
-      case State::End:
-        return PluginResult<Bytes>(std::move(bytes));
-      case State::Failed:
-        return PluginResult<Bytes>(std::unexpected(PluginError::network_failure(item.error.message)));
+      case State::End: return PluginResult<Bytes>(std::move(bytes));
+      case State::Failed: return PluginResult<Bytes>(std::unexpected(PluginError::network_failure(item.error.message)));
       case State::Chunk:
         if (bytes.size() + item.chunk.size() > response_limit) {
           return PluginResult<Bytes>(std::unexpected(PluginError::unavailable("response is larger than the limit")));
@@ -175,7 +175,8 @@ PluginResult<FetchResponse> NetworkContext::request(const Manifest& manifest, co
   }
   std::size_t header_bytes = 0;
   for (const auto& [name, value] : request.headers) header_bytes += name.size() + value.size();
-  if (header_bytes > header_limit) return std::unexpected(PluginError::invalid("request headers are larger than the limit"));
+  if (header_bytes > header_limit)
+    return std::unexpected(PluginError::invalid("request headers are larger than the limit"));
   for (const auto& [name, value] : request.headers) {
     if (refused_header(name) || !tervane_transfer::valid_header(name, "") || !valid_value(value)) {
       return std::unexpected(PluginError::invalid("invalid request header"));
@@ -190,8 +191,9 @@ PluginResult<FetchResponse> NetworkContext::request(const Manifest& manifest, co
 
 PluginResult<FetchResponse> NetworkContext::fetch(const Manifest& manifest, const FetchRequest& request) const {
   if (!sources_) return std::unexpected(PluginError::unavailable("invalid mirror configuration"));
-  const bool mirrored = request.method == tervane_plugin_api::network::FetchMethod::Get &&
-                        std::ranges::all_of(request.headers, [](const auto& header) { return safe_header(header.first); });
+  const bool mirrored =
+      request.method == tervane_plugin_api::network::FetchMethod::Get &&
+      std::ranges::all_of(request.headers, [](const auto& header) { return safe_header(header.first); });
   std::vector<std::string> candidates = mirrored ? sources_->candidates(request.url) : std::vector{request.url};
 
   PluginError last = PluginError::unavailable("no source to fetch from");
@@ -208,7 +210,7 @@ PluginResult<FetchResponse> NetworkContext::fetch(const Manifest& manifest, cons
     const bool last_candidate = index + 1 == candidates.size();
 
     auto method = request.method == tervane_plugin_api::network::FetchMethod::Get ? tervane_transfer::HttpMethod::Get
-                                                                                 : tervane_transfer::HttpMethod::Post;
+                                                                                  : tervane_transfer::HttpMethod::Post;
     HeaderList headers(request.headers.begin(), request.headers.end());
     std::optional<Bytes> body = request.body;
     HttpUrl current = *start;
@@ -247,12 +249,14 @@ PluginResult<FetchResponse> NetworkContext::fetch(const Manifest& manifest, cons
       CurlUrl resolver;
       std::optional<std::string> resolved;
       if (resolver.set(current.text) && resolver.set(*location)) resolved = resolver.get(CURLUPART_URL);
-      auto next = resolved ? http_url(*resolved) : PluginResult<HttpUrl>(std::unexpected(PluginError::permission_denied()));
+      auto next =
+          resolved ? http_url(*resolved) : PluginResult<HttpUrl>(std::unexpected(PluginError::permission_denied()));
       if (!next) return std::unexpected(next.error());
       if (!next->same_origin(*start) && !allowed_host(manifest, next->host)) {
         return std::unexpected(PluginError::permission_denied());
       }
-      if (current.scheme == "https" && next->scheme != "https") return std::unexpected(PluginError::permission_denied());
+      if (current.scheme == "https" && next->scheme != "https")
+        return std::unexpected(PluginError::permission_denied());
       if (attempt == redirect_limit) {
         outcome = std::unexpected(PluginError::unavailable("too many redirects"));
         break;

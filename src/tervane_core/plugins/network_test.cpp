@@ -22,7 +22,8 @@ Manifest allowing(std::vector<std::string> hosts) {
 }
 
 std::shared_ptr<const tervane_transfer::Transport> transport() {
-  static auto shared = std::make_shared<const tervane_transfer::DefaultTransport>(*tervane_transfer::DefaultTransport::create());
+  static auto shared =
+      std::make_shared<const tervane_transfer::DefaultTransport>(*tervane_transfer::DefaultTransport::create());
   return shared;
 }
 
@@ -71,10 +72,11 @@ TEST(Request, RefusesHostsNotListedAndMalformedRequests) {
     std::pair<std::string, std::string> header;
     const char* error;
   };
-  for (const auto& [header, error] : std::vector<Case>{{{"Content-Length", "3"}, "invalid request header"},
-                                                        {{"x-a", "line\nbreak"}, "invalid request header"},
-                                                        {{"bad name", "v"}, "invalid request header"},
-                                                        {{"x-big", std::string(16'385, 'a')}, "request headers are larger than the limit"}}) {
+  for (const auto& [header, error] :
+       std::vector<Case>{{{"Content-Length", "3"}, "invalid request header"},
+                         {{"x-a", "line\nbreak"}, "invalid request header"},
+                         {{"bad name", "v"}, "invalid request header"},
+                         {{"x-big", std::string(16'385, 'a')}, "request headers are larger than the limit"}}) {
     auto answer = context.request(manifest, get(server.url("/x"), {header}));
     ASSERT_FALSE(answer) << header.first;
     EXPECT_EQ(answer.error().to_string(), error);

@@ -15,7 +15,8 @@ bool valid_id(std::string_view id) {
     if (end == std::string_view::npos) end = id.size();
     const auto part = id.substr(start, end - start);
     if (part.empty()) return false;
-    if (!std::ranges::all_of(part, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; })) {
+    if (!std::ranges::all_of(part,
+                             [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; })) {
       return false;
     }
     start = end + 1;
@@ -144,7 +145,8 @@ std::vector<PluginInfo> PluginHost::list() const {
     if (auto failure = entry->failure()) {
       info.status = {PluginStatus::Kind::Failed, std::move(*failure)};
     } else {
-      info.status.kind = preferences.enabled(entry->manifest) ? PluginStatus::Kind::Enabled : PluginStatus::Kind::Disabled;
+      info.status.kind =
+          preferences.enabled(entry->manifest) ? PluginStatus::Kind::Enabled : PluginStatus::Kind::Disabled;
     }
     out.push_back(std::move(info));
   }
@@ -244,7 +246,8 @@ std::optional<PluginHost::Prepared> PluginHost::prepare(std::string_view id, std
     if (network_) network = network_->context(prepared.deadline);
   }
   if (network) prepared.expired = network->expired();
-  prepared.context = std::make_shared<Context>(found->manifest, values, std::move(root), std::move(network), locale_tag());
+  prepared.context =
+      std::make_shared<Context>(found->manifest, values, std::move(root), std::move(network), locale_tag());
   prepared.context->launch_id_value = launch_id;
   prepared.context->revision = revision;
   prepared.context->access.emplace(revision, native_, preferences_, found, prepared.deadline);

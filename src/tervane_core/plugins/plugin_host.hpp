@@ -40,15 +40,15 @@
 #include "tervane_core/plugins/context.hpp"
 #include "tervane_core/plugins/launch.hpp"
 #include "tervane_core/plugins/map.hpp"
-#include "tervane_core/plugins/tabs.hpp"
 #include "tervane_core/plugins/native.hpp"
 #include "tervane_core/plugins/network.hpp"
+#include "tervane_core/plugins/tabs.hpp"
 #include "tervane_plugin_api/analysis.hpp"
 #include "tervane_plugin_api/content.hpp"
 #include "tervane_plugin_api/plugin.hpp"
 #include "tervane_runtime/semaphore.hpp"
-#include "tervane_transfer/cancel.hpp"
 #include "tervane_runtime/worker_pool.hpp"
+#include "tervane_transfer/cancel.hpp"
 
 namespace tervane_core::plugins::plugin_host {
 
@@ -249,14 +249,15 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   auto call_content(std::string_view id, F f) const {
     using R = std::invoke_result_t<F&, const tervane_plugin_api::content::ContentSource&, Context&>;
     using T = typename R::value_type;
-    auto answer = call_in_with_timeout(id, std::nullopt, content_timeout,
-                                       [f = std::move(f)](const Plugin& plugin, Context& context) -> PluginResult<std::optional<T>> {
-                                         const auto* role = plugin.content_source();
-                                         if (role == nullptr) return std::optional<T>();
-                                         auto value = f(*role, context);
-                                         if (!value) return std::unexpected(value.error());
-                                         return std::optional<T>(std::move(*value));
-                                       });
+    auto answer = call_in_with_timeout(
+        id, std::nullopt, content_timeout,
+        [f = std::move(f)](const Plugin& plugin, Context& context) -> PluginResult<std::optional<T>> {
+          const auto* role = plugin.content_source();
+          if (role == nullptr) return std::optional<T>();
+          auto value = f(*role, context);
+          if (!value) return std::unexpected(value.error());
+          return std::optional<T>(std::move(*value));
+        });
     return answer ? std::move(*answer) : std::optional<T>();
   }
 
@@ -323,9 +324,8 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
     auto plugin = prepared->entry->plugin;
     auto context = std::move(prepared->context);
     auto outcome = isolated_reading<T>(
-        *pool_,
-        [plugin, context, f = std::move(f)]() mutable { return f(*plugin, *context); },
-        prepared->deadline, std::move(prepared->expired));
+        *pool_, [plugin, context, f = std::move(f)]() mutable { return f(*plugin, *context); }, prepared->deadline,
+        std::move(prepared->expired));
     context.reset();
     if (outcome) {
       if (!still_current(*prepared->entry, prepared->revision)) return std::nullopt;

@@ -1,12 +1,12 @@
 #include "tervane_core/plugins/plugin_host.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <fstream>
 #include <future>
 #include <stdexcept>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_plugin_api/analysis.hpp"
 #include "tervane_plugin_api/launch.hpp"
@@ -78,8 +78,8 @@ struct Gate {
 class Host : public ::testing::Test {
  protected:
   Gate gate;
-  std::shared_ptr<tervane_runtime::WorkerPool> pool =
-      std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 16});
+  std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
+      tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 16});
 
   void TearDown() override { gate.open(); }
 
@@ -142,7 +142,8 @@ TEST_F(Host, RegistryRefusesBadManifestsAndKeepsTheFirstOfAnId) {
 }
 
 TEST(ValidateManifest, Ids) {
-  for (const char* good : {"a.b", "tervane.world-explorer", "x.1.y"}) EXPECT_FALSE(validate_manifest(manifest(good))) << good;
+  for (const char* good : {"a.b", "tervane.world-explorer", "x.1.y"})
+    EXPECT_FALSE(validate_manifest(manifest(good))) << good;
   for (const char* bad : {"", "nodot", ".a", "a.", "a..b", "a_b.c", "a b.c", "A.b"}) {
     EXPECT_EQ(validate_manifest(manifest(bad)), "invalid plugin id") << bad;
   }
@@ -151,7 +152,8 @@ TEST(ValidateManifest, Ids) {
 TEST_F(Host, ListsDefaultsAndValidatesStates) {
   auto declared = manifest("test.on");
   declared.settings.push_back(SettingField{"mode", {}, {}, SettingKind{SettingKind::Choice{{"a", "b"}, "a"}}});
-  auto host = host_of({std::make_shared<TestPlugin>(declared), std::make_shared<TestPlugin>(manifest("test.off", false))});
+  auto host =
+      host_of({std::make_shared<TestPlugin>(declared), std::make_shared<TestPlugin>(manifest("test.off", false))});
   auto listed = host->list();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].manifest.id, "test.off");
@@ -184,9 +186,8 @@ TEST_F(Host, AStuckCallTimesOutAndStopsThePlugin) {
 }
 
 TEST_F(Host, AThrowingCallIsReportedAsAPanicAndCounted) {
-  auto host = host_of({std::make_shared<TestPlugin>(manifest("test.throw"), [](HostContext&) -> PluginResult<Findings> {
-    throw std::logic_error("plug-in bug");
-  })});
+  auto host = host_of({std::make_shared<TestPlugin>(
+      manifest("test.throw"), [](HostContext&) -> PluginResult<Findings> { throw std::logic_error("plug-in bug"); })});
   EXPECT_FALSE(analyze(*host, "test.throw"));
   EXPECT_EQ(status(*host, "test.throw"), (PluginStatus{PluginStatus::Kind::Failed, "plugin panicked"}));
   EXPECT_FALSE(host->granted("test.throw"));
@@ -203,9 +204,8 @@ TEST_F(Host, OnlyNetworkErrorsLeaveThePluginRunning) {
                                      auto read = host.read_file("x");  // no root: refused
                                      return std::unexpected(read.error());
                                    }),
-      std::make_shared<TestPlugin>(manifest("test.ok"), [](HostContext&) -> PluginResult<Findings> {
-        return Findings{finding("f")};
-      }),
+      std::make_shared<TestPlugin>(manifest("test.ok"),
+                                   [](HostContext&) -> PluginResult<Findings> { return Findings{finding("f")}; }),
   });
   EXPECT_FALSE(analyze(*host, "test.net"));
   EXPECT_EQ(status(*host, "test.net").kind, PluginStatus::Kind::Enabled);
@@ -216,9 +216,10 @@ TEST_F(Host, OnlyNetworkErrorsLeaveThePluginRunning) {
 
 TEST_F(Host, AContentCallToAPluginWithoutTheRoleGivesNothingAndNoFault) {
   auto host = host_of({std::make_shared<TestPlugin>(manifest("test.plain"))});
-  auto answer = host->call_content("test.plain", [](const tervane_plugin_api::content::ContentSource& source, Context&) {
-    return PluginResult<std::size_t>(source.capabilities().kinds.size());
-  });
+  auto answer =
+      host->call_content("test.plain", [](const tervane_plugin_api::content::ContentSource& source, Context&) {
+        return PluginResult<std::size_t>(source.capabilities().kinds.size());
+      });
   EXPECT_FALSE(answer);
   EXPECT_EQ(status(*host, "test.plain").kind, PluginStatus::Kind::Enabled);
 }

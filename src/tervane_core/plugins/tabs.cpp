@@ -61,7 +61,8 @@ std::optional<View> PluginHost::tab_view(std::string_view plugin_id, std::string
   return call_in_with_timeout(plugin_id, game_folder, call_timeout_,
                               [state](const Plugin& plugin, Context& context) -> PluginResult<View> {
                                 const auto* tab = plugin.instance_tab();
-                                if (tab == nullptr) return std::unexpected(PluginError::unavailable("plugin has no instance tab"));
+                                if (tab == nullptr)
+                                  return std::unexpected(PluginError::unavailable("plugin has no instance tab"));
                                 return tab->view(context, *state);
                               });
 }
@@ -92,7 +93,8 @@ std::optional<std::vector<PluginEffect>> PluginHost::tab_action(std::string_view
       if (!resolved || !std::filesystem::exists(*resolved, error) || error) continue;
       effects.push_back({PluginEffect::Reveal{std::move(*resolved)}});
     } else if (auto* save = std::get_if<Effect::SaveFile>(&effect.value)) {
-      if (auto name = tabs::save_name(save->name)) effects.push_back({PluginEffect::Save{std::move(*name), std::move(save->bytes)}});
+      if (auto name = tabs::save_name(save->name))
+        effects.push_back({PluginEffect::Save{std::move(*name), std::move(save->bytes)}});
     } else {
       effects.push_back({PluginEffect::Notice{std::move(std::get<Effect::Notice>(effect.value).text)}});
     }

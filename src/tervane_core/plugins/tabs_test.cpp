@@ -1,8 +1,8 @@
 #include "tervane_core/plugins/tabs.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_testkit/temp_dir.hpp"

@@ -1,7 +1,6 @@
 #include "tervane_core/plugins/write.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "tervane_io/digest.hpp"
 #include "tervane_text/utf8.hpp"
@@ -184,8 +185,8 @@ PluginResult<FileRead> describe(const fs::path& path) {
 
 PluginResult<std::optional<fs::path>> write_checked_in(const tervane_io::Descriptor& folder, const fs::path& target,
                                                        std::string_view name, const Bytes& bytes,
-                                                       const std::optional<FileInfo>& expected,
-                                                       const fs::path& backups, std::optional<std::size_t> keep) {
+                                                       const std::optional<FileInfo>& expected, const fs::path& backups,
+                                                       std::optional<std::size_t> keep) {
   const auto file_name = target.filename().string();
   const auto turn = target_mutex(target);
   std::lock_guard lock(*turn);
@@ -240,8 +241,7 @@ PluginResult<std::optional<fs::path>> write_checked_in(const tervane_io::Descrip
 
 PluginResult<std::optional<fs::path>> write_checked_keeping(const fs::path& target, std::string_view name,
                                                             const Bytes& bytes, const std::optional<FileInfo>& expected,
-                                                            const fs::path& backups,
-                                                            std::optional<std::size_t> keep) {
+                                                            const fs::path& backups, std::optional<std::size_t> keep) {
   const auto parent = target.parent_path();
   if (parent.empty() || !target.has_filename()) return std::unexpected(PluginError::invalid("no parent directory"));
   auto folder = tervane_io::Descriptor::open(parent, O_RDONLY | O_DIRECTORY);
@@ -266,7 +266,8 @@ PluginResult<fs::path> remove_checked_keeping(const fs::path& target, std::strin
   if (!kept) return kept;
   std::error_code error;
   if (!fs::remove(target, error) || error) {
-    return std::unexpected(io_error("remove file", target, error ? error : std::make_error_code(std::errc::no_such_file_or_directory)));
+    return std::unexpected(
+        io_error("remove file", target, error ? error : std::make_error_code(std::errc::no_such_file_or_directory)));
   }
   return kept;
 }

@@ -44,15 +44,20 @@ PluginResult<FileRead> describe_open(int descriptor, const std::filesystem::path
 
 // Writes `bytes` over `target` when it is still `expected` (none: it must not exist; its
 // missing folders are then made). Gives the backup made of the replaced version, if any.
-PluginResult<std::optional<std::filesystem::path>> write_checked_keeping(
-    const std::filesystem::path& target, std::string_view name, const Bytes& bytes,
-    const std::optional<FileInfo>& expected, const std::filesystem::path& backups, std::optional<std::size_t> keep);
+PluginResult<std::optional<std::filesystem::path>> write_checked_keeping(const std::filesystem::path& target,
+                                                                         std::string_view name, const Bytes& bytes,
+                                                                         const std::optional<FileInfo>& expected,
+                                                                         const std::filesystem::path& backups,
+                                                                         std::optional<std::size_t> keep);
 
 // The same inside a folder already open (a confined write keeps to the folder it checked);
 // `target` is that folder's path joined with the file name, used for the mutex and in errors.
-PluginResult<std::optional<std::filesystem::path>> write_checked_in(
-    const tervane_io::Descriptor& folder, const std::filesystem::path& target, std::string_view name, const Bytes& bytes,
-    const std::optional<FileInfo>& expected, const std::filesystem::path& backups, std::optional<std::size_t> keep);
+PluginResult<std::optional<std::filesystem::path>> write_checked_in(const tervane_io::Descriptor& folder,
+                                                                    const std::filesystem::path& target,
+                                                                    std::string_view name, const Bytes& bytes,
+                                                                    const std::optional<FileInfo>& expected,
+                                                                    const std::filesystem::path& backups,
+                                                                    std::optional<std::size_t> keep);
 
 // Removes `target` when it is still `expected`, keeping a backup (old backups are all kept).
 PluginResult<std::filesystem::path> remove_checked_keeping(const std::filesystem::path& target, std::string_view name,

@@ -1,15 +1,15 @@
 #include "tervane_core/plugins/write.hpp"
 
-#include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -133,9 +133,12 @@ TEST_F(CheckedWrite, ConcurrentWritersOfOneVersionLeaveOneWinner) {
   std::vector<std::thread> writers;
   for (int i = 0; i < 8; ++i) {
     writers.emplace_back([&, i] {
-      auto result = write_checked_keeping(target, "a", bytes("writer " + std::to_string(i)), seen, backups, std::nullopt);
-      if (result) ++won;
-      else EXPECT_EQ(result.error().to_string(), "map-edit-conflict");
+      auto result =
+          write_checked_keeping(target, "a", bytes("writer " + std::to_string(i)), seen, backups, std::nullopt);
+      if (result)
+        ++won;
+      else
+        EXPECT_EQ(result.error().to_string(), "map-edit-conflict");
     });
   }
   for (auto& writer : writers) writer.join();

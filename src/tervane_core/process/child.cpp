@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <sys/wait.h>
 
 #include "tervane_core/display.hpp"
 #include "tervane_text/utf8.hpp"
@@ -202,9 +202,7 @@ struct Child::State {
     while (out_read.open() || err_read.open() || in_write.open()) {
       std::array<pollfd, 4> fds{};
       nfds_t count = 0;
-      auto add = [&](const Fd& fd, short events) {
-        fds[count++] = pollfd{fd.open() ? fd.get() : -1, events, 0};
-      };
+      auto add = [&](const Fd& fd, short events) { fds[count++] = pollfd{fd.open() ? fd.get() : -1, events, 0}; };
       add(stop_read, POLLIN);
       add(out_read, POLLIN);
       add(err_read, POLLIN);

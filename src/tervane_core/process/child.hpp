@@ -26,13 +26,13 @@
 // A `Child` may be used from one thread at a time; `kill` may be called from any thread.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <expected>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 #include "tervane_core/process/command.hpp"
 #include "tervane_core/process/process_error.hpp"

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <optional>
-#include <thread>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 
 Command shell(std::string script) {
-  return Command{.program = "/bin/sh", .arguments = {"-c", std::move(script)}, .environment = {{"PATH", "/usr/bin:/bin"}}};
+  return Command{
+      .program = "/bin/sh", .arguments = {"-c", std::move(script)}, .environment = {{"PATH", "/usr/bin:/bin"}}};
 }
 
 // Collects lines from the drain thread.

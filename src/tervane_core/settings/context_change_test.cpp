@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/context/context_hub.hpp"
 #include "tervane_core/settings/settings_store.hpp"
@@ -45,9 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"memory_only", [](LauncherSettings& s) { s.default_max_memory_mb = 4096; }, false, 0, 0, 0},
         SaveCase{"current_game", [](LauncherSettings& s) { s.current_instance = "pack"; }, true, 0, 0, 0},
         SaveCase{"selected_account", [](LauncherSettings& s) { s.selected_account = "Steve"; }, true, 1, 0, 0},
-        SaveCase{"auth_server_added", [](LauncherSettings& s) { s.auth_servers.emplace_back().url = "https://a/"; }, true, 1, 0, 0},
-        SaveCase{"java_roots_reordered", [](LauncherSettings& s) { s.extra_java_roots = {"/c/d", "/a"}; }, true, 0, 1, 0},
-        SaveCase{"java_roots_same_folders", [](LauncherSettings& s) { s.extra_java_roots = {"/a", "/c//d"}; }, false, 0, 0, 0},
+        SaveCase{"auth_server_added", [](LauncherSettings& s) { s.auth_servers.emplace_back().url = "https://a/"; },
+                 true, 1, 0, 0},
+        SaveCase{"java_roots_reordered",
+                 [](LauncherSettings& s) {
+                   s.extra_java_roots = {"/c/d", "/a"};
+                 },
+                 true, 0, 1, 0},
+        SaveCase{"java_roots_same_folders",
+                 [](LauncherSettings& s) {
+                   s.extra_java_roots = {"/a", "/c//d"};
+                 },
+                 false, 0, 0, 0},
         SaveCase{"auto_install_java", [](LauncherSettings& s) { s.auto_install_java = false; }, true, 0, 1, 0},
         SaveCase{"plugin_state", [](LauncherSettings& s) { s.plugins["modrinth"].enabled = true; }, true, 0, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -31,8 +31,7 @@ std::expected<accounts::OfflineProfile, accounts::ProfileError> AccountEntry::pr
 
 DownloadSourcePreference LauncherSettings::effective_download_source() const noexcept {
   if (download_source) return *download_source;
-  return prefer_mirrors ? DownloadSourcePreference::MirrorFirst
-                        : DownloadSourcePreference::OfficialFirst;
+  return prefer_mirrors ? DownloadSourcePreference::MirrorFirst : DownloadSourcePreference::OfficialFirst;
 }
 
 const AccountEntry* LauncherSettings::account(std::string_view key) const noexcept {
@@ -61,8 +60,7 @@ Enumeration<DownloadSourcePreference> json_enum(Tag<DownloadSourcePreference>) {
 }
 
 Enumeration<JavaSource> json_enum(Tag<JavaSource>) {
-  return {"enum JavaSource",
-          {{JavaSource::Mojang, "mojang"}, {JavaSource::OracleGraalVm, "oracle_graal_vm"}}};
+  return {"enum JavaSource", {{JavaSource::Mojang, "mojang"}, {JavaSource::OracleGraalVm, "oracle_graal_vm"}}};
 }
 
 Record<AccountEntry> json_record(Tag<AccountEntry>) {

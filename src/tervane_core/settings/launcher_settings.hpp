@@ -113,8 +113,7 @@ struct LauncherSettings {
 };
 
 tervane_json::Enumeration<AccountKind> json_enum(tervane_json::Tag<AccountKind>);
-tervane_json::Enumeration<DownloadSourcePreference> json_enum(
-    tervane_json::Tag<DownloadSourcePreference>);
+tervane_json::Enumeration<DownloadSourcePreference> json_enum(tervane_json::Tag<DownloadSourcePreference>);
 tervane_json::Enumeration<JavaSource> json_enum(tervane_json::Tag<JavaSource>);
 tervane_json::Record<AccountEntry> json_record(tervane_json::Tag<AccountEntry>);
 tervane_json::Record<AuthServerEntry> json_record(tervane_json::Tag<AuthServerEntry>);

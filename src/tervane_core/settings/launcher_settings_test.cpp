@@ -1,8 +1,8 @@
 #include "tervane_core/settings/launcher_settings.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_json/json.hpp"
@@ -18,8 +18,7 @@ using tervane_testkit::file_contents;
 
 std::filesystem::path testdata(std::string_view name) {
   const char* root = std::getenv("TERVANE_TESTDATA");
-  return std::filesystem::path(root != nullptr ? root : TERVANE_CORE_TESTDATA) / "settings" /
-         "testdata" / name;
+  return std::filesystem::path(root != nullptr ? root : TERVANE_CORE_TESTDATA) / "settings" / "testdata" / name;
 }
 
 std::expected<LauncherSettings, tervane_json::JsonError> read(std::string_view text) {

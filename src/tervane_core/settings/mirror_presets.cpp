@@ -66,8 +66,7 @@ std::vector<MirrorRule> rules(MirrorPreset preset, const Endpoints& e) {
   return {};
 }
 
-std::vector<MirrorRule> merge(MirrorPreset preset, std::vector<MirrorRule> current,
-                              const Endpoints& endpoints) {
+std::vector<MirrorRule> merge(MirrorPreset preset, std::vector<MirrorRule> current, const Endpoints& endpoints) {
   for (auto& added : rules(preset, endpoints)) {
     if (std::find(current.begin(), current.end(), added) == current.end()) {
       current.push_back(std::move(added));

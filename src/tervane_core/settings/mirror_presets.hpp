@@ -24,8 +24,7 @@ std::vector<MirrorRule> rules(MirrorPreset preset, const Endpoints& endpoints);
 
 // `current` with every preset rule appended that it does not already hold (both prefixes
 // compared exactly).
-std::vector<MirrorRule> merge(MirrorPreset preset, std::vector<MirrorRule> current,
-                              const Endpoints& endpoints);
+std::vector<MirrorRule> merge(MirrorPreset preset, std::vector<MirrorRule> current, const Endpoints& endpoints);
 
 // Whether `rule` is one of the `Content` rules, trailing "/" on either prefix ignored.
 bool is_fallback_rule(const MirrorRule& rule, const Endpoints& endpoints);

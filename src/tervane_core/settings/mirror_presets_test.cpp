@@ -52,8 +52,7 @@ TEST_F(SourceChainTest, orders_a_library_address_by_the_download_source_preferen
     bool prefer_mirrors;
     Urls expected;
   };
-  for (const auto& c : {Case{std::nullopt, false, {library, mirrored}},
-                        Case{std::nullopt, true, {mirrored, library}},
+  for (const auto& c : {Case{std::nullopt, false, {library, mirrored}}, Case{std::nullopt, true, {mirrored, library}},
                         Case{DownloadSourcePreference::OfficialFirst, true, {library, mirrored}},
                         Case{DownloadSourcePreference::MirrorFirst, false, {mirrored, library}},
                         Case{DownloadSourcePreference::OfficialOnly, true, {library}}}) {
@@ -96,8 +95,9 @@ TEST(MirrorPresets, default_presets_use_the_official_hosts) {
   EXPECT_EQ(game[6], (MirrorRule{"https://libraries.minecraft.net/", "https://bmclapi2.bangbang93.com/libraries/"}));
   EXPECT_EQ(game[5].official_prefix, "http://resources.download.minecraft.net/");
   EXPECT_EQ(rules(MirrorPreset::Content, official).size(), 4u);
-  EXPECT_EQ(rules(MirrorPreset::Maven, official)[1],
-            (MirrorRule{"https://repo.maven.apache.org/maven2/", "https://maven.aliyun.com/nexus/repository/maven-public/"}));
+  EXPECT_EQ(
+      rules(MirrorPreset::Maven, official)[1],
+      (MirrorRule{"https://repo.maven.apache.org/maven2/", "https://maven.aliyun.com/nexus/repository/maven-public/"}));
   for (auto preset : {MirrorPreset::Game, MirrorPreset::Content, MirrorPreset::Maven}) {
     for (const auto& r : rules(preset, official)) {
       EXPECT_TRUE(r.official_prefix.ends_with("/") && r.mirror_prefix.ends_with("/")) << r.official_prefix;
@@ -113,7 +113,8 @@ TEST(MirrorPresets, merging_appends_only_missing_rules) {
   EXPECT_EQ(merge(MirrorPreset::Maven, once, e), once);  // shows as added
 
   // Exact comparison: a rule lacking only the trailing slashes does not stop the preset's.
-  std::vector<MirrorRule> bare{{"https://repo1.maven.org/maven2", "https://maven.aliyun.com/nexus/repository/maven-public"}};
+  std::vector<MirrorRule> bare{
+      {"https://repo1.maven.org/maven2", "https://maven.aliyun.com/nexus/repository/maven-public"}};
   EXPECT_EQ(merge(MirrorPreset::Maven, bare, e).size(), 3u);
 }
 

@@ -34,10 +34,9 @@ Enumeration<Language> json_enum(Tag<Language>) {
 }
 
 Enumeration<MotionPreference> json_enum(Tag<MotionPreference>) {
-  return {"enum MotionPreference",
-          {{MotionPreference::System, "system"},
-           {MotionPreference::Reduce, "reduce"},
-           {MotionPreference::Full, "full"}}};
+  return {
+      "enum MotionPreference",
+      {{MotionPreference::System, "system"}, {MotionPreference::Reduce, "reduce"}, {MotionPreference::Full, "full"}}};
 }
 
 Enumeration<AfterLaunch> json_enum(Tag<AfterLaunch>) {
@@ -82,8 +81,7 @@ Record<DiscoverPreferences> json_record(Tag<DiscoverPreferences>) {
   return Record<DiscoverPreferences>("struct DiscoverPreferences", DefaultFields)
       .field("advanced_exclusions", &DiscoverPreferences::advanced_exclusions, KeepEmpty)
       .field("advanced_open", &DiscoverPreferences::advanced_open)
-      .field("photosensitivity_warning_dismissed",
-             &DiscoverPreferences::photosensitivity_warning_dismissed)
+      .field("photosensitivity_warning_dismissed", &DiscoverPreferences::photosensitivity_warning_dismissed)
       .field("hide_installed_modpacks", &DiscoverPreferences::hide_installed_modpacks)
       .field("source", &DiscoverPreferences::source, WriteNull);
 }

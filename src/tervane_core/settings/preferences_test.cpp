@@ -9,8 +9,7 @@ namespace {
 
 TEST(Preferences, EmptyObjectsReadAsDefaults) {
   EXPECT_EQ(tervane_json::read<Preferences>("{}"), Preferences{});
-  EXPECT_EQ(tervane_json::read<Preferences>(R"({"look": {}, "discover": {}, "translation": {}})"),
-            Preferences{});
+  EXPECT_EQ(tervane_json::read<Preferences>(R"({"look": {}, "discover": {}, "translation": {}})"), Preferences{});
   const Preferences defaults;
   EXPECT_EQ(defaults.appearance, Appearance::System);
   EXPECT_EQ(defaults.after_launch, AfterLaunch::Keep);
@@ -22,14 +21,13 @@ TEST(Preferences, EmptyObjectsReadAsDefaults) {
 TEST(Preferences, DefaultsAreWrittenWithEveryKey) {
   const auto text = tervane_json::write_compact(Preferences{});
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text,
-            R"({"translation":{"enabled":false,"provider":"microsoft_edge"},"appearance":"system",)"
-            R"("after_launch":"keep","foreground_on_exit":null,"motion":"system","language":"system",)"
-            R"("look":{"light_theme":null,"dark_theme":null,"sans_font":null,"mono_font":null,)"
-            R"("cjk_font":null,"font_scale":null,"wallpaper":null},"library_sort":0,)"
-            R"("library_loader":0,"discover":{"advanced_exclusions":[],"advanced_open":false,)"
-            R"("photosensitivity_warning_dismissed":false,"hide_installed_modpacks":false,)"
-            R"("source":null}})");
+  EXPECT_EQ(*text, R"({"translation":{"enabled":false,"provider":"microsoft_edge"},"appearance":"system",)"
+                   R"("after_launch":"keep","foreground_on_exit":null,"motion":"system","language":"system",)"
+                   R"("look":{"light_theme":null,"dark_theme":null,"sans_font":null,"mono_font":null,)"
+                   R"("cjk_font":null,"font_scale":null,"wallpaper":null},"library_sort":0,)"
+                   R"("library_loader":0,"discover":{"advanced_exclusions":[],"advanced_open":false,)"
+                   R"("photosensitivity_warning_dismissed":false,"hide_installed_modpacks":false,)"
+                   R"("source":null}})");
 }
 
 TEST(Preferences, WallpaperForms) {
@@ -79,8 +77,8 @@ TEST(Preferences, UnreadableValues) {
        }) {
     EXPECT_FALSE(tervane_json::read<Preferences>(bad)) << bad;
   }
-  const auto unknown = tervane_json::read<Preferences>(
-      R"({"look": {"accent": "red", "font_scale": 85}, "future": [1]})");
+  const auto unknown =
+      tervane_json::read<Preferences>(R"({"look": {"accent": "red", "font_scale": 85}, "future": [1]})");
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->look.font_scale, 85);
   EXPECT_EQ(tervane_json::write_compact(*unknown)->find("accent"), std::string::npos);

@@ -47,8 +47,7 @@ class SettingsError {
   std::string message() const;
 
  private:
-  explicit SettingsError(Kind kind, std::string subject = {})
-      : kind_(kind), subject_(std::move(subject)) {}
+  explicit SettingsError(Kind kind, std::string subject = {}) : kind_(kind), subject_(std::move(subject)) {}
 
   Kind kind_;
   std::string subject_;
@@ -61,7 +60,7 @@ class SettingsError {
 // unset values pass.
 inline constexpr std::uint32_t memory_limit_mb = 1048576;
 [[nodiscard]] std::expected<void, SettingsError> validate_memory(std::optional<std::uint32_t> minimum_mb,
-                                                   std::optional<std::uint32_t> maximum_mb);
+                                                                 std::optional<std::uint32_t> maximum_mb);
 
 }  // namespace tervane_core::settings
 

@@ -24,8 +24,7 @@ std::optional<ProfileId> profile_id_of(const AccountEntry& account) {
 }
 
 bool profile_id_used(const std::vector<AccountEntry>& accounts, const ProfileId& id) {
-  return std::any_of(accounts.begin(), accounts.end(),
-                     [&](const AccountEntry& a) { return profile_id_of(a) == id; });
+  return std::any_of(accounts.begin(), accounts.end(), [&](const AccountEntry& a) { return profile_id_of(a) == id; });
 }
 
 std::optional<std::string> first_key(const std::vector<AccountEntry>& accounts) {
@@ -57,15 +56,15 @@ SettingsResult<SettingsStore> SettingsStore::open(const storage::Layout& layout,
   auto path = layout.settings();
   auto loaded = storage::persist::load<LauncherSettings>(path, settings_schema);
   if (!loaded) return std::unexpected(SettingsError::storage(std::move(loaded.error())));
-  return SettingsStore(std::move(path), std::move(loaded->document), std::move(loaded->recovery),
-                       std::move(endpoints));
+  return SettingsStore(std::move(path), std::move(loaded->document), std::move(loaded->recovery), std::move(endpoints));
 }
 
 namespace {
 
 // Paths compare component by component, so "a/b" and "a//b" are the same folder.
 bool same_paths(const std::vector<std::filesystem::path>& a, const std::vector<std::filesystem::path>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return x.compare(y) == 0; });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const auto& x, const auto& y) { return x.compare(y) == 0; });
 }
 
 }  // namespace
@@ -263,8 +262,7 @@ SettingsResult<std::vector<std::string>> SettingsStore::remove_auth_server(std::
   return keys;
 }
 
-SettingsResult<> SettingsStore::add_offline_account(std::string_view name,
-                                                    std::optional<std::string_view> profile_id) {
+SettingsResult<> SettingsStore::add_offline_account(std::string_view name, std::optional<std::string_view> profile_id) {
   std::optional<ProfileId> given;
   if (profile_id && !blank(*profile_id)) {
     auto parsed = ProfileId::parse(*profile_id);
@@ -282,8 +280,8 @@ SettingsResult<> SettingsStore::add_offline_account(std::string_view name,
     return std::unexpected(SettingsError::profile_id_in_use(profile->id.compact()));
   }
   return change([&](LauncherSettings& s) {
-    auto entry = new_account(profile->name, given ? std::optional(given->compact()) : std::nullopt,
-                             AccountKind::Offline);
+    auto entry =
+        new_account(profile->name, given ? std::optional(given->compact()) : std::nullopt, AccountKind::Offline);
     if (!s.selected_account) s.selected_account = entry.key();
     s.accounts.push_back(std::move(entry));
   });

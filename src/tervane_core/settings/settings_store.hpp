@@ -71,7 +71,8 @@ class SettingsStore {
   [[nodiscard]] SettingsResult<tervane_transfer::SourceChain> source_chain() const;
 
   // --- Changes; each saves unless its check fails or its no-op rule holds ---
-  [[nodiscard]] SettingsResult<> set_memory(std::optional<std::uint32_t> minimum_mb, std::optional<std::uint32_t> maximum_mb);
+  [[nodiscard]] SettingsResult<> set_memory(std::optional<std::uint32_t> minimum_mb,
+                                            std::optional<std::uint32_t> maximum_mb);
   [[nodiscard]] SettingsResult<> set_plugin(std::string_view id, PluginState state);
   [[nodiscard]] SettingsResult<> accept_terms();
   [[nodiscard]] SettingsResult<> remove_account(std::string_view key);
@@ -94,8 +95,9 @@ class SettingsStore {
   [[nodiscard]] SettingsResult<> set_download_source(DownloadSourcePreference source);
   [[nodiscard]] SettingsResult<> set_launch_defaults(const LaunchTuning& tuning);
   // After a sign-in at an authentication server; gives the account key.
-  [[nodiscard]] SettingsResult<std::string> sign_in_third_party(std::string_view server_url, const accounts::ProfileId& id,
-                                                  std::string_view name, std::string_view login);
+  [[nodiscard]] SettingsResult<std::string> sign_in_third_party(std::string_view server_url,
+                                                                const accounts::ProfileId& id, std::string_view name,
+                                                                std::string_view login);
   [[nodiscard]] SettingsResult<> set_current_instance(std::optional<std::string> id);
   [[nodiscard]] SettingsResult<> set_auto_install_java(bool on);
   [[nodiscard]] SettingsResult<> set_release_notes_seen(std::string_view version);

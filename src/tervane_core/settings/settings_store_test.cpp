@@ -1,10 +1,10 @@
 #include "tervane_core/settings/settings_store.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -108,51 +108,97 @@ INSTANTIATE_TEST_SUITE_P(
     SettingsStore, EverySetter,
     testing::Values(
         SetterCase{"set_memory", [](SettingsStore& s) { return s.set_memory(512, 1048576); },
-                   [](LauncherSettings& d) { d.default_min_memory_mb = 512; d.default_max_memory_mb = 1048576; }, false},
+                   [](LauncherSettings& d) {
+                     d.default_min_memory_mb = 512;
+                     d.default_max_memory_mb = 1048576;
+                   },
+                   false},
         SetterCase{"set_plugin", [](SettingsStore& s) { return s.set_plugin("modrinth", enabled_plugin); },
                    [](LauncherSettings& d) { d.plugins["modrinth"] = enabled_plugin; }, true},
         SetterCase{"accept_terms", [](SettingsStore& s) { return s.accept_terms(); },
                    [](LauncherSettings& d) { d.terms_accepted = 1; }, false},
         SetterCase{"remove_account", [](SettingsStore& s) { return s.remove_account("Steve"); },
-                   [](LauncherSettings& d) { d.accounts.clear(); d.selected_account.reset(); }, true},
+                   [](LauncherSettings& d) {
+                     d.accounts.clear();
+                     d.selected_account.reset();
+                   },
+                   true},
         SetterCase{"select_account", [](SettingsStore& s) { return s.select_account("Steve"); },
                    [](LauncherSettings&) {}, false},
         SetterCase{"set_java_roots", [](SettingsStore& s) { return s.set_java_roots({"/opt/java"}); },
                    [](LauncherSettings& d) { d.extra_java_roots = {"/opt/java"}; }, true},
-        SetterCase{"add_auth_server", [](SettingsStore& s) { return s.add_auth_server({"https://auth.test/", "Test", false}); },
-                   [](LauncherSettings& d) { d.auth_servers = {{"https://auth.test/", "Test", false}}; }, true},
+        SetterCase{"add_auth_server",
+                   [](SettingsStore& s) {
+                     return s.add_auth_server({"https://auth.test/", "Test", false});
+                   },
+                   [](LauncherSettings& d) {
+                     d.auth_servers = {{"https://auth.test/", "Test", false}};
+                   },
+                   true},
         SetterCase{"set_auto_update", [](SettingsStore& s) { return s.set_auto_update(false); },
                    [](LauncherSettings& d) { d.auto_update = false; }, false},
         SetterCase{"set_java_source", [](SettingsStore& s) { return s.set_java_source(JavaSource::OracleGraalVm); },
                    [](LauncherSettings& d) { d.java_source = JavaSource::OracleGraalVm; }, true},
-        SetterCase{"set_preferences", [](SettingsStore& s) { Preferences p; p.look.font_scale = 110; return s.set_preferences(p); },
+        SetterCase{"set_preferences",
+                   [](SettingsStore& s) {
+                     Preferences p;
+                     p.look.font_scale = 110;
+                     return s.set_preferences(p);
+                   },
                    [](LauncherSettings& d) { d.preferences.look.font_scale = 110; }, false},
         SetterCase{"set_account_skin", [](SettingsStore& s) { return s.set_account_skin("Steve", LittleSkin{}); },
                    [](LauncherSettings& d) { d.accounts[0].skin = LittleSkin{}; }, true},
-        SetterCase{"set_mirror_rules", [](SettingsStore& s) { return s.set_mirror_rules({{" https://a/ ", "https://m/"}}); },
-                   [](LauncherSettings& d) { d.mirrors = {{" https://a/ ", "https://m/"}}; }, false},
+        SetterCase{"set_mirror_rules",
+                   [](SettingsStore& s) {
+                     return s.set_mirror_rules({{" https://a/ ", "https://m/"}});
+                   },
+                   [](LauncherSettings& d) {
+                     d.mirrors = {{" https://a/ ", "https://m/"}};
+                   },
+                   false},
         SetterCase{"set_disabled_java", [](SettingsStore& s) { return s.set_disabled_java({"/usr/lib/jvm/x"}); },
                    [](LauncherSettings& d) { d.disabled_java = {"/usr/lib/jvm/x"}; }, true},
         SetterCase{"set_needs_sign_in", [](SettingsStore& s) { return s.set_needs_sign_in("Steve", true); },
                    [](LauncherSettings& d) { d.accounts[0].needs_sign_in = true; }, true},
-        SetterCase{"sign_in_microsoft", [](SettingsStore& s) { return drop_value(s.sign_in_microsoft(id_of('a'), "Alex")); },
-                   [](LauncherSettings& d) { d.accounts.push_back(account("Alex", std::string(32, 'a'), AccountKind::Microsoft)); }, true},
-        SetterCase{"remove_auth_server", [](SettingsStore& s) {
+        SetterCase{"sign_in_microsoft",
+                   [](SettingsStore& s) { return drop_value(s.sign_in_microsoft(id_of('a'), "Alex")); },
+                   [](LauncherSettings& d) {
+                     d.accounts.push_back(account("Alex", std::string(32, 'a'), AccountKind::Microsoft));
+                   },
+                   true},
+        SetterCase{"remove_auth_server",
+                   [](SettingsStore& s) {
                      (void)s.add_auth_server({"https://auth.test/", std::nullopt, false});
                      (void)s.sign_in_third_party("https://auth.test/", id_of('b'), "Bee", "bee@test");
-                     return drop_value(s.remove_auth_server("https://auth.test/")); },
+                     return drop_value(s.remove_auth_server("https://auth.test/"));
+                   },
                    [](LauncherSettings&) {}, true},
         SetterCase{"add_offline_account", [](SettingsStore& s) { return s.add_offline_account("Alex", std::nullopt); },
                    [](LauncherSettings& d) { d.accounts.push_back(account("Alex")); }, true},
-        SetterCase{"set_download_source", [](SettingsStore& s) { return s.set_download_source(DownloadSourcePreference::MirrorFirst); },
-                   [](LauncherSettings& d) { d.download_source = DownloadSourcePreference::MirrorFirst; d.prefer_mirrors = true; }, false},
-        SetterCase{"set_launch_defaults", [](SettingsStore& s) { LaunchTuning t; t.wrapper = "  gamemoderun "; return s.set_launch_defaults(t); },
+        SetterCase{"set_download_source",
+                   [](SettingsStore& s) { return s.set_download_source(DownloadSourcePreference::MirrorFirst); },
+                   [](LauncherSettings& d) {
+                     d.download_source = DownloadSourcePreference::MirrorFirst;
+                     d.prefer_mirrors = true;
+                   },
+                   false},
+        SetterCase{"set_launch_defaults",
+                   [](SettingsStore& s) {
+                     LaunchTuning t;
+                     t.wrapper = "  gamemoderun ";
+                     return s.set_launch_defaults(t);
+                   },
                    [](LauncherSettings& d) { d.launch.wrapper = "gamemoderun"; }, false},
-        SetterCase{"sign_in_third_party", [](SettingsStore& s) { return drop_value(s.sign_in_third_party("https://auth.test/", id_of('c'), "Cee", "c@test")); },
+        SetterCase{"sign_in_third_party",
+                   [](SettingsStore& s) {
+                     return drop_value(s.sign_in_third_party("https://auth.test/", id_of('c'), "Cee", "c@test"));
+                   },
                    [](LauncherSettings& d) {
                      auto entry = account("Cee", std::string(32, 'c'), AccountKind::ThirdParty, "https://auth.test/");
                      entry.login = "c@test";
-                     d.accounts.push_back(entry); }, true},
+                     d.accounts.push_back(entry);
+                   },
+                   true},
         SetterCase{"set_current_instance", [](SettingsStore& s) { return s.set_current_instance("pack"); },
                    [](LauncherSettings& d) { d.current_instance = "pack"; }, true},
         SetterCase{"set_auto_install_java", [](SettingsStore& s) { return s.set_auto_install_java(false); },
@@ -161,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](LauncherSettings& d) { d.release_notes_seen = "9.9.9"; }, false},
         SetterCase{"set_download_concurrency", [](SettingsStore& s) { return s.set_download_concurrency(32); },
                    [](LauncherSettings& d) { d.download_concurrency = 32; }, false},
-        SetterCase{"set_auto_download_block_assets", [](SettingsStore& s) { return s.set_auto_download_block_assets(false); },
+        SetterCase{"set_auto_download_block_assets",
+                   [](SettingsStore& s) { return s.set_auto_download_block_assets(false); },
                    [](LauncherSettings& d) { d.auto_download_block_assets = false; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -216,13 +263,21 @@ TEST_F(SettingsStoreTest, refuses_bad_values_before_writing) {
       {[](SettingsStore& s) { return s.set_memory(std::nullopt, 1048577); }, "memory values are out of range"},
       {[](SettingsStore& s) { return s.set_download_concurrency(0); }, "downloads at once must be 1 to 32"},
       {[](SettingsStore& s) { return s.set_download_concurrency(33); }, "downloads at once must be 1 to 32"},
-      {[](SettingsStore& s) { return s.set_mirror_rules({{"https://a/", "   "}}); }, "mirror prefixes must not be empty"},
-      {[](SettingsStore& s) { LaunchTuning t; t.window_width = 800; return s.set_launch_defaults(t); },
+      {[](SettingsStore& s) {
+         return s.set_mirror_rules({{"https://a/", "   "}});
+       },
+       "mirror prefixes must not be empty"},
+      {[](SettingsStore& s) {
+         LaunchTuning t;
+         t.window_width = 800;
+         return s.set_launch_defaults(t);
+       },
        "window size needs both width and height, each 1 to 16384"},
       {[](SettingsStore& s) { return s.select_account("nobody \"x\""); }, "no account \"nobody \\\"x\\\"\""},
       {[](SettingsStore& s) { return drop_value(s.remove_auth_server("https://none/")); },
        "no authentication server \"https://none/\""},
-      {[](SettingsStore& s) { return s.add_offline_account("abcdefghijklmnopq", std::nullopt); }, "profile name is longer than 16"},
+      {[](SettingsStore& s) { return s.add_offline_account("abcdefghijklmnopq", std::nullopt); },
+       "profile name is longer than 16"},
       {[](SettingsStore& s) { return s.add_offline_account("a-b", std::nullopt); }, "profile name contains '-'"},
       {[](SettingsStore& s) { return s.add_offline_account("Alex", "xyz"); }, "profile id must be 32 hex digits"},
   };

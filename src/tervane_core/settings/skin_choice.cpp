@@ -18,9 +18,7 @@ Record<LocalSkin> json_record(Tag<LocalSkin>) {
       .field("cape", &LocalSkin::cape);
 }
 
-Record<LittleSkin> json_record(Tag<LittleSkin>) {
-  return Record<LittleSkin>("struct LittleSkin", ObjectOnly);
-}
+Record<LittleSkin> json_record(Tag<LittleSkin>) { return Record<LittleSkin>("struct LittleSkin", ObjectOnly); }
 
 Record<CslSkin> json_record(Tag<CslSkin>) {
   return Record<CslSkin>("struct CslSkin", ObjectOnly).field("api", &CslSkin::api);

@@ -104,10 +104,8 @@ std::optional<QuickPlayProblem> server_problem(std::string_view address) {
 
 std::string TuningError::message() const {
   switch (kind_) {
-    case Kind::WindowSize:
-      return fmt::format("window size needs both width and height, each 1 to {}", max_window_size);
-    case Kind::EnvironmentName:
-      return fmt::format("environment variable name {} is not valid", quoted(name_));
+    case Kind::WindowSize: return fmt::format("window size needs both width and height, each 1 to {}", max_window_size);
+    case Kind::EnvironmentName: return fmt::format("environment variable name {} is not valid", quoted(name_));
     case Kind::ControlCharacters: return "arguments and commands cannot contain control characters";
     case Kind::WrapperCommand: return "the wrapper command is not a valid command line";
     case Kind::QuickPlayTarget: return "the quick-play target is not usable";
@@ -250,8 +248,7 @@ bool quick_play_world_unsupported(std::string_view game_version) noexcept {
   std::size_t digits = 0;
   while (digits < second.size() && second[digits] >= '0' && second[digits] <= '9') ++digits;
   if (digits == 0) return false;
-  const auto minor = parse_plain_unsigned(second.substr(0, digits),
-                                          std::numeric_limits<std::uint32_t>::max());
+  const auto minor = parse_plain_unsigned(second.substr(0, digits), std::numeric_limits<std::uint32_t>::max());
   return minor && *minor < 20;
 }
 

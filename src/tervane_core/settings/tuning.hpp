@@ -48,13 +48,7 @@ using QuickPlay = std::variant<QuickPlayWorld, QuickPlayServer>;
 
 class TuningError {
  public:
-  enum class Kind : std::uint8_t {
-    WindowSize,
-    EnvironmentName,
-    ControlCharacters,
-    WrapperCommand,
-    QuickPlayTarget
-  };
+  enum class Kind : std::uint8_t { WindowSize, EnvironmentName, ControlCharacters, WrapperCommand, QuickPlayTarget };
 
   explicit TuningError(Kind kind, std::string name = {}) : kind_(kind), name_(std::move(name)) {}
 
@@ -89,8 +83,7 @@ struct LaunchTuning {
   std::optional<TuningError> validate() const;
   // The settings of one game's launch: the defaults with the game's overrides laid over them,
   // and the game's own JVM arguments in place of the defaults' when it has any.
-  static LaunchTuning for_instance(const LaunchTuning& defaults,
-                                   const std::vector<std::string>& game_jvm_arguments,
+  static LaunchTuning for_instance(const LaunchTuning& defaults, const std::vector<std::string>& game_jvm_arguments,
                                    const InstanceLaunch& overrides);
 
   bool operator==(const LaunchTuning&) const = default;

@@ -42,7 +42,10 @@ TEST(LaunchTuning, ValidateReportsTheFirstFailingCheck) {
 }
 
 TEST(LaunchTuning, EnvironmentNamesAndValues) {
-  for (std::string bad : {"", "A=B", "A B", "A\tB", "A\xC2\xA0" "B", "A\x01"}) {
+  for (std::string bad : {"", "A=B", "A B", "A\tB",
+                          "A\xC2\xA0"
+                          "B",
+                          "A\x01"}) {
     LaunchTuning tuning;
     tuning.environment = {{bad, "v"}};
     const auto error = tuning.validate();
@@ -62,12 +65,9 @@ TEST(LaunchTuning, EnvironmentNamesAndValues) {
 }
 
 TEST(LaunchTuning, Sentences) {
-  EXPECT_EQ(TuningError(Kind::WindowSize).message(),
-            "window size needs both width and height, each 1 to 16384");
-  EXPECT_EQ(TuningError(Kind::ControlCharacters).message(),
-            "arguments and commands cannot contain control characters");
-  EXPECT_EQ(TuningError(Kind::WrapperCommand).message(),
-            "the wrapper command is not a valid command line");
+  EXPECT_EQ(TuningError(Kind::WindowSize).message(), "window size needs both width and height, each 1 to 16384");
+  EXPECT_EQ(TuningError(Kind::ControlCharacters).message(), "arguments and commands cannot contain control characters");
+  EXPECT_EQ(TuningError(Kind::WrapperCommand).message(), "the wrapper command is not a valid command line");
   EXPECT_EQ(TuningError(Kind::QuickPlayTarget).message(), "the quick-play target is not usable");
 }
 
@@ -208,10 +208,9 @@ TEST(QuickPlay, Problems) {
 
 TEST(QuickPlay, WorldUnsupportedBeforeOneTwenty) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"1.19.4", true},  {"1.8.9", true},      {"1.0", true},       {"1.19-pre1", true},
-      {"1.2.5", true},   {"1.20", false},      {"1.20.1", false},   {"1.21", false},
-      {"1.RV-Pre1", false}, {"1.99999999999", false}, {"24w14a", false}, {"1", false},
-      {"2.0", false},
+      {"1.19.4", true},  {"1.8.9", true},   {"1.0", true},   {"1.19-pre1", true},  {"1.2.5", true},
+      {"1.20", false},   {"1.20.1", false}, {"1.21", false}, {"1.RV-Pre1", false}, {"1.99999999999", false},
+      {"24w14a", false}, {"1", false},      {"2.0", false},
   };
   for (const auto& [version, unsupported] : cases) {
     EXPECT_EQ(quick_play_world_unsupported(version), unsupported) << version;
@@ -221,10 +220,9 @@ TEST(QuickPlay, WorldUnsupportedBeforeOneTwenty) {
 TEST(TuningJson, InstanceLaunchWritesEveryKeyOnOneLine) {
   const auto empty = tervane_json::write_compact(InstanceLaunch{});
   ASSERT_TRUE(empty);
-  EXPECT_EQ(*empty,
-            R"({"window_width":null,"window_height":null,"fullscreen":null,"game_arguments":null,)"
-            R"("environment":null,"pre_launch":null,"wrapper":null,"post_exit":null,)"
-            R"("after_launch":null,"quick_play":null})");
+  EXPECT_EQ(*empty, R"({"window_width":null,"window_height":null,"fullscreen":null,"game_arguments":null,)"
+                    R"("environment":null,"pre_launch":null,"wrapper":null,"post_exit":null,)"
+                    R"("after_launch":null,"quick_play":null})");
   for (std::string_view text : {std::string_view(*empty), std::string_view("{}")}) {
     EXPECT_EQ(tervane_json::read<InstanceLaunch>(text), InstanceLaunch{});
   }
@@ -260,8 +258,8 @@ TEST(TuningJson, UnreadableTexts) {
 }
 
 TEST(TuningJson, PositionalFormIsReadButNeverWritten) {
-  const auto tuning = tervane_json::read<LaunchTuning>(
-      R"([800, 600, true, ["-Xmx2G"], [], [["A", "1"]], null, "gamemoderun"])");
+  const auto tuning =
+      tervane_json::read<LaunchTuning>(R"([800, 600, true, ["-Xmx2G"], [], [["A", "1"]], null, "gamemoderun"])");
   ASSERT_TRUE(tuning) << tuning.error().message();
   EXPECT_EQ(tuning->window_width, 800u);
   EXPECT_EQ(tuning->environment, (std::vector<EnvVar>{{"A", "1"}}));

@@ -1,8 +1,8 @@
 #include "tervane_core/storage/database.hpp"
 
 #include "tervane_core/storage/persist.hpp"
-#include "tervane_text/format.hpp"
 #include "tervane_io/publish.hpp"
+#include "tervane_text/format.hpp"
 
 namespace tervane_core::storage::database {
 namespace {
@@ -86,8 +86,8 @@ constexpr std::string_view kUnreadablePreset = "(typeof(settings) <> 'text' OR N
 // the caller's transaction; gives their names and ids.
 std::expected<std::vector<SetAsidePreset>, SqliteError> set_aside_presets(Database& db) {
   std::vector<SetAsidePreset> found;
-  auto rows = db.prepare(fmt::format("SELECT id, name FROM game_settings_presets WHERE {} ORDER BY id",
-                                     kUnreadablePreset));
+  auto rows =
+      db.prepare(fmt::format("SELECT id, name FROM game_settings_presets WHERE {} ORDER BY id", kUnreadablePreset));
   if (!rows) return std::unexpected(rows.error());
   while (true) {
     auto step = rows->step();
@@ -120,9 +120,7 @@ void back_up_once(const std::filesystem::path& file, std::string_view suffix) {
   if (ec || !tervane_io::publish(partial, backup, tervane_io::durable)) std::filesystem::remove(partial, ec);
 }
 
-std::unexpected<DatabaseError> fail(const SqliteError& error) {
-  return std::unexpected(DatabaseError::sqlite(error));
-}
+std::unexpected<DatabaseError> fail(const SqliteError& error) { return std::unexpected(DatabaseError::sqlite(error)); }
 
 // Moves the rollback journal or write-ahead log beside a damaged file along with it, so the
 // new database never replays pages of the old one.
@@ -140,9 +138,7 @@ void move_sidecars(const std::filesystem::path& file, const std::filesystem::pat
 
 }  // namespace
 
-DatabaseError DatabaseError::set_aside(std::error_code error) {
-  return DatabaseError(SetAsideFailure{error});
-}
+DatabaseError DatabaseError::set_aside(std::error_code error) { return DatabaseError(SetAsideFailure{error}); }
 
 std::uint32_t DatabaseError::newer_version() const noexcept {
   const auto* version = std::get_if<std::uint32_t>(&payload_);
@@ -152,9 +148,7 @@ std::uint32_t DatabaseError::newer_version() const noexcept {
 std::string DatabaseError::message() const {
   switch (kind()) {
     case Kind::Sqlite: return std::get<SqliteError>(payload_).message();
-    case Kind::Newer:
-      return fmt::format("the database was written by a newer launcher (schema {})",
-                         newer_version());
+    case Kind::Newer: return fmt::format("the database was written by a newer launcher (schema {})", newer_version());
     case Kind::SetAside:
       return fmt::format("the damaged database could not be moved aside: {}",
                          std::get<SetAsideFailure>(payload_).error.message());
@@ -162,8 +156,7 @@ std::string DatabaseError::message() const {
   return {};
 }
 
-std::expected<Database, DatabaseError> open(const std::filesystem::path& file,
-                                            std::chrono::milliseconds busy_timeout) {
+std::expected<Database, DatabaseError> open(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout) {
   auto opened = open_migrated(file, busy_timeout);
   if (!opened) return std::unexpected(std::move(opened.error()));
   return std::move(opened->database);

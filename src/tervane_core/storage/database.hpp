@@ -69,8 +69,7 @@ struct SetAsidePreset {
 // closes the connection; steps already done stay done and the next open resumes the rest.
 // `busy_timeout` is how long the open waits for another connection's lock.
 [[nodiscard]] std::expected<Database, DatabaseError> open(
-    const std::filesystem::path& file,
-    std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
+    const std::filesystem::path& file, std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
 
 struct Opened {
   Database database;
@@ -82,14 +81,12 @@ struct Opened {
 
 // `open`, also telling which preset rows the migration set aside.
 std::expected<Opened, DatabaseError> open_migrated(
-    const std::filesystem::path& file,
-    std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
+    const std::filesystem::path& file, std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
 
 // `open`, and when SQLite says the existing file is not a database or is corrupt (and only
 // then), moves it to the first free ".broken" name and opens a new, empty database in its
 // place. Every other failure is returned with the file left where it is.
 [[nodiscard]] std::expected<Opened, DatabaseError> open_or_replace(
-    const std::filesystem::path& file,
-    std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
+    const std::filesystem::path& file, std::chrono::milliseconds busy_timeout = Database::Options{}.busy_timeout);
 
 }  // namespace tervane_core::storage::database

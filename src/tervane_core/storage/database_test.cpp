@@ -51,8 +51,9 @@ TEST(Database, NewFileGetsEveryTableAndStaysAtVersionZero) {
   const auto file = dir.path() / "launcher.db";
   auto db = database::open(file);
   ASSERT_TRUE(db) << db.error().message();
-  EXPECT_EQ(query_text(*db, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
-                            "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid)"),
+  EXPECT_EQ(query_text(*db,
+                       "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                       "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid)"),
             "instances,game_settings_presets,game_settings_bindings,collections,"
             "collection_members,world_map_seeds,world_map_links,world_map_annotations");
   EXPECT_EQ(db->user_version(), 0u);
@@ -66,8 +67,9 @@ TEST(Database, VersionOneMigratesWithItsDataIntact) {
   auto db = database::open(file);
   ASSERT_TRUE(db) << db.error().message();
   EXPECT_EQ(db->user_version(), 6u);
-  EXPECT_EQ(query_text(*db, "SELECT id || '|' || name || '|' || loader_version || '|' || "
-                            "play_seconds || '|' || max_memory_mb FROM instances"),
+  EXPECT_EQ(query_text(*db,
+                       "SELECT id || '|' || name || '|' || loader_version || '|' || "
+                       "play_seconds || '|' || max_memory_mb FROM instances"),
             "survival|Survival|0.15.0|3600|4096");
   EXPECT_EQ(query_text(*db, "SELECT tuning FROM instances"), "<null>");
   EXPECT_EQ(query_text(*db, "SELECT source_project FROM instances"), "<null>");
@@ -93,7 +95,8 @@ TEST(Database, MigrationBackupIsPublishedWholeByARename) {
   tervane_io::FlushLog log;
   ASSERT_TRUE(database::open(file));
   ASSERT_GE(log.steps().size(), 2u);
-  EXPECT_EQ(log.steps()[0], (tervane_io::FlushStep{tervane_io::FlushStep::Data, dir.path() / "launcher.db.v1.partial"}));
+  EXPECT_EQ(log.steps()[0],
+            (tervane_io::FlushStep{tervane_io::FlushStep::Data, dir.path() / "launcher.db.v1.partial"}));
   EXPECT_EQ(log.steps()[1], (tervane_io::FlushStep{tervane_io::FlushStep::Rename, dir.path() / "launcher.db.v1"}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "launcher.db.v1.partial"));
   auto backup = Database::open(dir.path() / "launcher.db.v1");
@@ -150,8 +153,8 @@ TEST(Database, VersionFivePresetsAreRewrappedOnce) {
   ASSERT_TRUE(database::open(file));
   {
     auto db = Database::open(file);
-    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES (?1, ?2)",
-                        "PvP", R"({"fov":"90","gamma":0.5})"));
+    ASSERT_TRUE(db->run("INSERT INTO game_settings_presets (name, settings) VALUES (?1, ?2)", "PvP",
+                        R"({"fov":"90","gamma":0.5})"));
     ASSERT_TRUE(db->set_user_version(5));
   }
   const std::string wrapped = R"({"values":{"fov":"90","gamma":0.5},"excluded":[]})";
@@ -185,8 +188,9 @@ TEST(Database, MalformedPresetIsSetAsideAndTheMigrationFinishes) {
   auto& db = opened->database;
   EXPECT_EQ(query_text(db, "SELECT settings FROM game_settings_presets"), R"({"values":{},"excluded":[]})");
   EXPECT_EQ(query_text(db, "SELECT count(*) FROM game_settings_presets"), "1");
-  EXPECT_EQ(query_text(db, "SELECT name || ':' || revision || ':' || settings FROM game_settings_presets_broken "
-                           "WHERE id = 2"),
+  EXPECT_EQ(query_text(db,
+                       "SELECT name || ':' || revision || ':' || settings FROM game_settings_presets_broken "
+                       "WHERE id = 2"),
             "b:3:oops");
   EXPECT_EQ(query_text(db, "SELECT count(*) FROM game_settings_presets_broken"), "2");
 

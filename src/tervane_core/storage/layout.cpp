@@ -1,9 +1,9 @@
 #include "tervane_core/storage/layout.hpp"
 
-#include <fmt/format.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
 
@@ -14,9 +14,7 @@ namespace {
 // (`meta/natives/../../x`). Reaching this is a missing check at the caller.
 std::string_view component(std::string_view text, const char* what) {
   if (!is_plain_component(text)) {
-    std::fputs(fmt::format("layout: {} {} is not a plain path component\n", what, quoted(text))
-                   .c_str(),
-               stderr);
+    std::fputs(fmt::format("layout: {} {} is not a plain path component\n", what, quoted(text)).c_str(), stderr);
     std::abort();
   }
   return text;
@@ -99,24 +97,14 @@ std::filesystem::path Layout::profile(std::string_view id) const {
   return profiles() / fitted(component(id, "game id"), kNameLimit);
 }
 std::filesystem::path Layout::game(std::string_view id) const { return profile(id) / "game"; }
-std::filesystem::path Layout::history(std::string_view id) const {
-  return profile(id) / "history.jsonl";
-}
+std::filesystem::path Layout::history(std::string_view id) const { return profile(id) / "history.jsonl"; }
 std::filesystem::path Layout::pending_downloads(std::string_view id) const {
   return profile(id) / "pending-downloads.json";
 }
-std::filesystem::path Layout::snapshots(std::string_view id) const {
-  return profile(id) / "snapshots";
-}
-std::filesystem::path Layout::thumbnails(std::string_view id) const {
-  return profile(id) / "thumbnails";
-}
-std::filesystem::path Layout::map_tiles(std::string_view id) const {
-  return profile(id) / "map-cache";
-}
-std::filesystem::path Layout::schematic_ops(std::string_view id) const {
-  return profile(id) / "schematic-ops";
-}
+std::filesystem::path Layout::snapshots(std::string_view id) const { return profile(id) / "snapshots"; }
+std::filesystem::path Layout::thumbnails(std::string_view id) const { return profile(id) / "thumbnails"; }
+std::filesystem::path Layout::map_tiles(std::string_view id) const { return profile(id) / "map-cache"; }
+std::filesystem::path Layout::schematic_ops(std::string_view id) const { return profile(id) / "schematic-ops"; }
 std::filesystem::path Layout::schematic_order(std::string_view id) const {
   return profile(id) / "schematic-order.json";
 }
@@ -132,8 +120,7 @@ std::filesystem::path Layout::operations() const { return state() / "operations"
 std::filesystem::path Layout::sessions() const { return state() / "sessions"; }
 std::filesystem::path Layout::staging(std::string_view kind, std::string_view id) const {
   const std::string_view prefix = component(kind, "staging kind");
-  return operations() /
-         fmt::format("{}-{}", prefix, fitted(component(id, "game id"), kNameLimit - prefix.size() - 1));
+  return operations() / fmt::format("{}-{}", prefix, fitted(component(id, "game id"), kNameLimit - prefix.size() - 1));
 }
 std::filesystem::path Layout::deletion(std::string_view id, std::uint64_t created) const {
   // Room for "delete-", '-' and the largest time.
@@ -149,8 +136,7 @@ std::string Layout::natives_name(std::string_view game_version, std::string_view
   return fmt::format("{}-loader-{}-{}", loader_word, *loader_version, game_version);
 }
 
-LaunchFolders Layout::launch_folders(std::string_view id, std::string_view game_version,
-                                     std::string_view loader_word,
+LaunchFolders Layout::launch_folders(std::string_view id, std::string_view game_version, std::string_view loader_word,
                                      std::optional<std::string_view> loader_version) const {
   return LaunchFolders{
       .libraries = libraries(),

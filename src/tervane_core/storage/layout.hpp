@@ -43,12 +43,12 @@ class Layout {
   const std::filesystem::path& root() const noexcept { return root_; }
 
   // Top-level files.
-  std::filesystem::path database() const;           // launcher.db
-  std::filesystem::path settings() const;           // settings.json
-  std::filesystem::path activity_log() const;       // activity.jsonl
-  std::filesystem::path library_index() const;      // library.json (older index, imported once)
-  std::filesystem::path replace_schemes() const;    // schematic-replace.json
-  std::filesystem::path skin_server_key() const;    // skin-server.pem
+  std::filesystem::path database() const;         // launcher.db
+  std::filesystem::path settings() const;         // settings.json
+  std::filesystem::path activity_log() const;     // activity.jsonl
+  std::filesystem::path library_index() const;    // library.json (older index, imported once)
+  std::filesystem::path replace_schemes() const;  // schematic-replace.json
+  std::filesystem::path skin_server_key() const;  // skin-server.pem
 
   // Logs and locks.
   std::filesystem::path logs() const;                  // logs
@@ -58,39 +58,39 @@ class Layout {
   std::filesystem::path writer_lock() const;           // locks/writer.lock
 
   // Shared downloads and installed files.
-  std::filesystem::path partial_downloads() const;  // partial-downloads
-  std::filesystem::path updates() const;            // updates
-  std::filesystem::path runtimes() const;           // runtimes
-  std::filesystem::path injector() const;           // injector
-  std::filesystem::path themes() const;             // themes
-  std::filesystem::path meta() const;               // meta
-  std::filesystem::path versions() const;           // meta/versions
-  std::filesystem::path libraries() const;          // meta/libraries
-  std::filesystem::path assets() const;             // meta/assets
+  std::filesystem::path partial_downloads() const;                     // partial-downloads
+  std::filesystem::path updates() const;                               // updates
+  std::filesystem::path runtimes() const;                              // runtimes
+  std::filesystem::path injector() const;                              // injector
+  std::filesystem::path themes() const;                                // themes
+  std::filesystem::path meta() const;                                  // meta
+  std::filesystem::path versions() const;                              // meta/versions
+  std::filesystem::path libraries() const;                             // meta/libraries
+  std::filesystem::path assets() const;                                // meta/assets
   std::filesystem::path natives(std::string_view version_name) const;  // meta/natives/<name>
 
   // Caches.
-  std::filesystem::path cache() const;                 // cache
-  std::filesystem::path content_cache() const;         // cache/content.sqlite
-  std::filesystem::path translation_cache() const;     // cache/translations.sqlite
-  std::filesystem::path skin_textures() const;         // cache/skin-textures
-  std::filesystem::path model_cache() const;           // cache/block-assets
-  std::filesystem::path map_cache() const;             // cache/world-map/seed
+  std::filesystem::path cache() const;              // cache
+  std::filesystem::path content_cache() const;      // cache/content.sqlite
+  std::filesystem::path translation_cache() const;  // cache/translations.sqlite
+  std::filesystem::path skin_textures() const;      // cache/skin-textures
+  std::filesystem::path model_cache() const;        // cache/block-assets
+  std::filesystem::path map_cache() const;          // cache/world-map/seed
 
   // Skins.
-  std::filesystem::path skins() const;              // skins
+  std::filesystem::path skins() const;               // skins
   std::filesystem::path skin_library_index() const;  // skins/library.json
 
   // Games.
-  std::filesystem::path profiles() const;                           // profiles
-  std::filesystem::path profile(std::string_view id) const;         // profiles/<id>
-  std::filesystem::path game(std::string_view id) const;            // profiles/<id>/game
-  std::filesystem::path history(std::string_view id) const;         // .../history.jsonl
+  std::filesystem::path profiles() const;                              // profiles
+  std::filesystem::path profile(std::string_view id) const;            // profiles/<id>
+  std::filesystem::path game(std::string_view id) const;               // profiles/<id>/game
+  std::filesystem::path history(std::string_view id) const;            // .../history.jsonl
   std::filesystem::path pending_downloads(std::string_view id) const;  // .../pending-downloads.json
-  std::filesystem::path snapshots(std::string_view id) const;       // .../snapshots
-  std::filesystem::path thumbnails(std::string_view id) const;      // .../thumbnails
-  std::filesystem::path map_tiles(std::string_view id) const;       // .../map-cache
-  std::filesystem::path schematic_ops(std::string_view id) const;   // .../schematic-ops
+  std::filesystem::path snapshots(std::string_view id) const;          // .../snapshots
+  std::filesystem::path thumbnails(std::string_view id) const;         // .../thumbnails
+  std::filesystem::path map_tiles(std::string_view id) const;          // .../map-cache
+  std::filesystem::path schematic_ops(std::string_view id) const;      // .../schematic-ops
   std::filesystem::path schematic_order(std::string_view id) const;    // .../schematic-order.json
   std::filesystem::path schematic_packs(std::string_view id) const;    // .../schematic-packs.json
   std::filesystem::path schematic_sources(std::string_view id) const;  // .../schematic-sources.json
@@ -115,8 +115,7 @@ class Layout {
                                   std::optional<std::string_view> loader_version);
 
   // The five folders of a game's launch.
-  LaunchFolders launch_folders(std::string_view id, std::string_view game_version,
-                               std::string_view loader_word,
+  LaunchFolders launch_folders(std::string_view id, std::string_view game_version, std::string_view loader_word,
                                std::optional<std::string_view> loader_version) const;
 
  private:

@@ -52,8 +52,8 @@ TEST(Layout, PlainComponents) {
   for (std::string_view good : {"pack", "My Pack 2", "1.20.1", "...", "ünïcode", "a.b-c_d"}) {
     EXPECT_TRUE(is_plain_component(good)) << good;
   }
-  const std::string_view bads[] = {"", ".", "..", "a/b", "a\\b", std::string_view("a\0b", 3),
-                                  "line\nbreak", "del\x7F", "c1\xC2\x85"};
+  const std::string_view bads[] = {
+      "", ".", "..", "a/b", "a\\b", std::string_view("a\0b", 3), "line\nbreak", "del\x7F", "c1\xC2\x85"};
   for (std::string_view bad : bads) {
     EXPECT_FALSE(is_plain_component(bad)) << bad;
   }
@@ -62,8 +62,7 @@ TEST(Layout, PlainComponents) {
 TEST(LayoutDeathTest, RefusesAnIdThatLeavesItsFolder) {
   const Layout layout("/data");
   EXPECT_DEATH((void)layout.game("../../etc"), "not a plain path component");
-  EXPECT_DEATH((void)layout.natives(Layout::natives_name("1.20", "fabric", "../x")),
-               "not a plain path component");
+  EXPECT_DEATH((void)layout.natives(Layout::natives_name("1.20", "fabric", "../x")), "not a plain path component");
 }
 
 }  // namespace

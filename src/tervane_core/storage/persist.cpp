@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "tervane_io/descriptor.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
-#include "tervane_io/descriptor.hpp"
-#include "tervane_io/publish.hpp"
 
 namespace tervane_core::storage::persist {
 namespace {
@@ -75,8 +75,7 @@ std::expected<std::filesystem::path, std::error_code> set_aside(const std::files
   return candidate;
 }
 
-std::expected<std::optional<std::string>, PersistError> read_text(
-    const std::filesystem::path& file) {
+std::expected<std::optional<std::string>, PersistError> read_text(const std::filesystem::path& file) {
   auto text = tervane_io::read_whole_file(file);
   if (!text) return std::unexpected(storage_error(text.error()));
   if (*text && !tervane_text::is_valid_utf8(**text)) {
@@ -86,8 +85,7 @@ std::expected<std::optional<std::string>, PersistError> read_text(
   return std::move(*text);
 }
 
-std::expected<void, PersistError> write_text(const std::filesystem::path& file,
-                                             std::string_view text) {
+std::expected<void, PersistError> write_text(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::path temporary = file;
   temporary += ".tmp";
   // Without the data flush the rename can reach the disk before the data, and a power loss

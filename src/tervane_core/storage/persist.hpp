@@ -77,8 +77,7 @@ struct Loaded {
 
 // Writes `text` to "<file>.tmp" (creating the parent folders), flushes it, renames it over
 // `file` and flushes the folder.
-[[nodiscard]] std::expected<void, PersistError> write_text(const std::filesystem::path& file,
-                                             std::string_view text);
+[[nodiscard]] std::expected<void, PersistError> write_text(const std::filesystem::path& file, std::string_view text);
 
 namespace detail {
 // The `schema` number of a JSON object whose other members may be anything, or none.
@@ -95,7 +94,7 @@ concept Document = std::default_initializable<D> && requires(D d) {
 // file set aside when it does not parse, `Newer` when its schema is above `highest_schema`.
 template <Document D>
 [[nodiscard]] std::expected<Loaded<D>, PersistError> load(const std::filesystem::path& file,
-                                            std::uint32_t highest_schema) {
+                                                          std::uint32_t highest_schema) {
   auto text = read_text(file);
   if (!text) return std::unexpected(text.error());
   if (!*text) return Loaded<D>{D{}, {}};
@@ -119,7 +118,7 @@ template <Document D>
 // Stamps `schema` into the document and writes it whole, pretty-printed.
 template <Document D>
 [[nodiscard]] std::expected<void, PersistError> save(const std::filesystem::path& file, D& document,
-                                       std::uint32_t schema) {
+                                                     std::uint32_t schema) {
   document.schema = schema;
   auto text = tervane_json::write_pretty(document);
   if (!text) return std::unexpected(PersistError::encode(text.error().message()));

@@ -1,8 +1,8 @@
 #include "tervane_core/storage/recovery_note.hpp"
 
-#include <fmt/format.h>
-
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
 
@@ -47,19 +47,14 @@ std::string RecoveryNote::message() const {
   const std::string id = quoted(instance_id);
   const std::string where = display(path);
   switch (kind) {
-    case Kind::DeleteRolledBack:
-      return fmt::format("the interrupted deletion of instance {} was undone", id);
-    case Kind::DeleteCompleted:
-      return fmt::format("the interrupted deletion of instance {} was finished", id);
-    case Kind::ProfileMissing:
-      return fmt::format("the folder of instance {} is missing", id);
+    case Kind::DeleteRolledBack: return fmt::format("the interrupted deletion of instance {} was undone", id);
+    case Kind::DeleteCompleted: return fmt::format("the interrupted deletion of instance {} was finished", id);
+    case Kind::ProfileMissing: return fmt::format("the folder of instance {} is missing", id);
     case Kind::DeleteConflict:
-      return fmt::format("instance {} has both its folder and a held copy at {}; nothing was changed", id,
-                         where);
+      return fmt::format("instance {} has both its folder and a held copy at {}; nothing was changed", id, where);
     case Kind::DeleteStuck:
       return fmt::format("the deletion of instance {} at {} could not be settled: {}", id, where, reason);
-    case Kind::JournalUnusable:
-      return fmt::format("the deletion journal at {} cannot be used: {}", where, reason);
+    case Kind::JournalUnusable: return fmt::format("the deletion journal at {} cannot be used: {}", where, reason);
     case Kind::LibraryRecovered:
       if (candidates.empty()) {
         return fmt::format("the launcher database could not be opened and was kept at {}; a new one was started",
@@ -74,27 +69,22 @@ std::string RecoveryNote::message() const {
                          quoted(preset), reason, where);
     case Kind::DuplicateRecord:
       return fmt::format("instance {} is listed more than once in {}; only the first was imported", id, where);
-    case Kind::RecordHeldBack:
-      return fmt::format("instance {} is kept out of the library: {}", id, reason);
+    case Kind::RecordHeldBack: return fmt::format("instance {} is kept out of the library: {}", id, reason);
     case Kind::SettingsRecovered:
       return fmt::format("settings.json could not be read and was kept at {}; default settings are in use", where);
     case Kind::ActivityLogSkipped:
       return count == 1 ? std::string("1 line of the activity log could not be read and was skipped")
                         : fmt::format("{} lines of the activity log could not be read and were skipped", count);
-    case Kind::PublishCompleted:
-      return fmt::format("the new instance {} was put in place", id);
-    case Kind::PublishDiscarded:
-      return fmt::format("the unfinished new instance {} was discarded", id);
+    case Kind::PublishCompleted: return fmt::format("the new instance {} was put in place", id);
+    case Kind::PublishDiscarded: return fmt::format("the unfinished new instance {} was discarded", id);
     case Kind::PublishStuck:
       return fmt::format("the new instance {} at {} could not be put in place: {}", id, where, reason);
     case Kind::RestoreRolledBack:
       return fmt::format("the interrupted restore of snapshot {} into instance {} was undone", quoted(snapshot), id);
     case Kind::RestoreStuck:
       return fmt::format("the interrupted snapshot restore at {} could not be settled: {}", where, reason);
-    case Kind::SessionInterrupted:
-      return fmt::format("instance {} was running when the launcher stopped", id);
-    case Kind::SessionMarkerUnusable:
-      return fmt::format("the session marker at {} cannot be used: {}", where, reason);
+    case Kind::SessionInterrupted: return fmt::format("instance {} was running when the launcher stopped", id);
+    case Kind::SessionMarkerUnusable: return fmt::format("the session marker at {} cannot be used: {}", where, reason);
   }
   return {};
 }

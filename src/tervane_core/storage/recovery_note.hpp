@@ -17,24 +17,24 @@ namespace tervane_core::storage {
 
 struct RecoveryNote {
   enum class Kind : std::uint8_t {
-    DeleteRolledBack,    // instance_id
-    DeleteCompleted,     // instance_id
-    ProfileMissing,      // instance_id
-    DeleteConflict,      // instance_id, path (the held copy of the game folder)
-    DeleteStuck,         // instance_id, path (the deletion folder), reason
-    JournalUnusable,     // path (the deletion folder), reason
-    LibraryRecovered,    // path (where the database was preserved), candidates
-    PresetSetAside,      // preset (its name), path (the database), reason (where its text is kept)
-    DuplicateRecord,     // instance_id, path (the imported index, kept)
-    RecordHeldBack,      // instance_id, reason
-    SettingsRecovered,   // path (where settings.json was preserved)
-    ActivityLogSkipped,  // count
-    PublishCompleted,    // instance_id
-    PublishDiscarded,    // instance_id
-    PublishStuck,        // instance_id, path (the staging folder), reason
-    RestoreRolledBack,   // instance_id, snapshot, units
-    RestoreStuck,        // path (the restore work folder), reason
-    SessionInterrupted,  // instance_id, started
+    DeleteRolledBack,       // instance_id
+    DeleteCompleted,        // instance_id
+    ProfileMissing,         // instance_id
+    DeleteConflict,         // instance_id, path (the held copy of the game folder)
+    DeleteStuck,            // instance_id, path (the deletion folder), reason
+    JournalUnusable,        // path (the deletion folder), reason
+    LibraryRecovered,       // path (where the database was preserved), candidates
+    PresetSetAside,         // preset (its name), path (the database), reason (where its text is kept)
+    DuplicateRecord,        // instance_id, path (the imported index, kept)
+    RecordHeldBack,         // instance_id, reason
+    SettingsRecovered,      // path (where settings.json was preserved)
+    ActivityLogSkipped,     // count
+    PublishCompleted,       // instance_id
+    PublishDiscarded,       // instance_id
+    PublishStuck,           // instance_id, path (the staging folder), reason
+    RestoreRolledBack,      // instance_id, snapshot, units
+    RestoreStuck,           // path (the restore work folder), reason
+    SessionInterrupted,     // instance_id, started
     SessionMarkerUnusable,  // path (the marker file), reason
   };
 

@@ -1,11 +1,12 @@
 #include "tervane_core/storage/root_lock.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include <sys/file.h>
 
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_io/descriptor.hpp"

@@ -1,8 +1,9 @@
 #include "tervane_core/storage/root_lock.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -64,8 +65,7 @@ TEST(RootLock, SecondWriterIsRefusedUntilTheHolderExits) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), ServiceError::Kind::DataInUse);
   EXPECT_EQ(refused.error().message(),
-            "launcher data at " + root.string() +
-                " is already in use; close the other launcher and retry");
+            "launcher data at " + root.string() + " is already in use; close the other launcher and retry");
 
   holder.exit();
   EXPECT_TRUE(RootLock::acquire(root));

@@ -1,23 +1,19 @@
 #include "tervane_core/storage/sqlite.hpp"
 
-#include <sqlite3.h>
-
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 namespace tervane_core::storage {
 
 bool SqliteError::is_damaged() const noexcept {
   return primary_code() == SQLITE_NOTADB || primary_code() == SQLITE_CORRUPT;
 }
-bool SqliteError::is_busy() const noexcept {
-  return primary_code() == SQLITE_BUSY || primary_code() == SQLITE_LOCKED;
-}
+bool SqliteError::is_busy() const noexcept { return primary_code() == SQLITE_BUSY || primary_code() == SQLITE_LOCKED; }
 bool SqliteError::is_constraint() const noexcept { return primary_code() == SQLITE_CONSTRAINT; }
 
 // ---- Statement ------------------------------------------------------------------------------
 
-Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), statement_(other.statement_) {
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), statement_(other.statement_) {
   other.statement_ = nullptr;
 }
 
@@ -53,8 +49,7 @@ SqlResult<void> Statement::bind(int index, double value) {
 }
 
 SqlResult<void> Statement::bind(int index, std::string_view text) {
-  const int rc = sqlite3_bind_text64(statement_, index, text.data(), text.size(),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+  const int rc = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   if (rc != SQLITE_OK) return std::unexpected(error(rc));
   return {};
 }
@@ -97,13 +92,9 @@ bool Statement::column_is_null(int column) const noexcept {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-std::int64_t Statement::column_int64(int column) const noexcept {
-  return sqlite3_column_int64(statement_, column);
-}
+std::int64_t Statement::column_int64(int column) const noexcept { return sqlite3_column_int64(statement_, column); }
 
-double Statement::column_double(int column) const noexcept {
-  return sqlite3_column_double(statement_, column);
-}
+double Statement::column_double(int column) const noexcept { return sqlite3_column_double(statement_, column); }
 
 std::string Statement::column_text(int column) const {
   const auto* text = sqlite3_column_text(statement_, column);
@@ -154,9 +145,7 @@ SqlResult<Database> Database::open(const std::filesystem::path& file, Options op
   return Database(db, std::move(absolute));
 }
 
-Database::Database(Database&& other) noexcept : db_(other.db_), file_(std::move(other.file_)) {
-  other.db_ = nullptr;
-}
+Database::Database(Database&& other) noexcept : db_(other.db_), file_(std::move(other.file_)) { other.db_ = nullptr; }
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
@@ -180,8 +169,7 @@ SqlResult<void> Database::execute(std::string_view script) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
-    SqliteError failure(sqlite3_extended_errcode(db_),
-                        message != nullptr ? message : sqlite3_errstr(rc));
+    SqliteError failure(sqlite3_extended_errcode(db_), message != nullptr ? message : sqlite3_errstr(rc));
     sqlite3_free(message);
     return std::unexpected(std::move(failure));
   }
@@ -190,8 +178,7 @@ SqlResult<void> Database::execute(std::string_view script) {
 
 SqlResult<Statement> Database::prepare(std::string_view sql) {
   sqlite3_stmt* statement = nullptr;
-  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement,
-                                    nullptr);
+  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(statement);
     return std::unexpected(last_error(rc));
@@ -229,9 +216,7 @@ SqlResult<bool> Database::has_column(std::string_view table, std::string_view co
   return statement->step();
 }
 
-std::int64_t Database::last_insert_rowid() const noexcept {
-  return sqlite3_last_insert_rowid(db_);
-}
+std::int64_t Database::last_insert_rowid() const noexcept { return sqlite3_last_insert_rowid(db_); }
 
 std::int64_t Database::changes() const noexcept { return sqlite3_changes64(db_); }
 

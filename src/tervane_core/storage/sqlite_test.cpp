@@ -15,8 +15,7 @@ TEST(Sqlite, BoundValuesRoundTripAndStayData) {
 
   // A hostile text is stored as it is, never read as SQL.
   const std::string hostile = "x'); DROP TABLE t; --";
-  ASSERT_TRUE(db->run("INSERT INTO t VALUES (?1, ?2, ?3)", hostile, std::int64_t{-7},
-                      std::optional<std::string>{}));
+  ASSERT_TRUE(db->run("INSERT INTO t VALUES (?1, ?2, ?3)", hostile, std::int64_t{-7}, std::optional<std::string>{}));
   EXPECT_EQ(db->changes(), 1);
   EXPECT_EQ(db->last_insert_rowid(), 1);
 

@@ -1,5 +1,9 @@
 #include "tervane_core/wallpaper/codecs.hpp"
 
+#include <gif_lib.h>
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
@@ -9,9 +13,6 @@
 #include <memory>
 
 #include <fmt/format.h>
-#include <gif_lib.h>
-#include <jpeglib.h>
-#include <jerror.h>
 #include <webp/decode.h>
 
 #include "tervane_core/wallpaper/detail/png_reader.hpp"
@@ -125,7 +126,9 @@ void choose_scale(jpeg_decompress_struct& info, std::uint32_t box_width, std::ui
   const std::uint32_t height = info.image_height;
   if (box_width == 0 || box_height == 0 || (width <= box_width && height <= box_height)) return;
   const double scale = std::min(static_cast<double>(box_width) / width, static_cast<double>(box_height) / height);
-  auto side = [&](std::uint32_t v) { return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::round(v * scale))); };
+  auto side = [&](std::uint32_t v) {
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::round(v * scale)));
+  };
   const std::uint32_t target_width = side(width);
   const std::uint32_t target_height = side(height);
   info.scale_denom = 8;
@@ -248,7 +251,9 @@ std::expected<RgbPicture, std::string> decode_webp(std::span<const std::uint8_t>
     return std::unexpected(std::string("the WebP data is damaged"));
   }
   if (features.has_animation) return std::unexpected(std::string("animated WebP pictures are not supported"));
-  if (auto fits = within_budget(static_cast<std::uint64_t>(features.width), static_cast<std::uint64_t>(features.height), budget); !fits) {
+  if (auto fits = within_budget(static_cast<std::uint64_t>(features.width), static_cast<std::uint64_t>(features.height),
+                                budget);
+      !fits) {
     return std::unexpected(fits.error());
   }
   auto picture = blank(static_cast<std::uint32_t>(features.width), static_cast<std::uint32_t>(features.height));

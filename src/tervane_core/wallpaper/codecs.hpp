@@ -4,8 +4,8 @@
 // The decoder reads the picture's size first and refuses one whose pixels exceed the budget
 // before decoding anything, so a small hostile file cannot claim gigabytes of memory.
 //
-//   auto picture = decode_rgb(bytes, {.fit_width = 2560, .fit_height = 1600});  // std::expected<RgbPicture, std::string>
-//   auto jpeg = encode_jpeg(*picture, 92);
+//   auto picture = decode_rgb(bytes, {.fit_width = 2560, .fit_height = 1600});  // std::expected<RgbPicture,
+//   std::string> auto jpeg = encode_jpeg(*picture, 92);
 #pragma once
 
 #include <cstdint>
@@ -47,7 +47,7 @@ struct DecodeOptions {
 // The first picture (first frame of an animation) of `bytes`; the error is the decoder's text.
 // Damaged or truncated data is refused, never filled in.
 [[nodiscard]] std::expected<RgbPicture, std::string> decode_rgb(std::span<const std::uint8_t> bytes,
-                                                  const DecodeOptions& options = {});
+                                                                const DecodeOptions& options = {});
 
 // A baseline (sequential) JFIF JPEG of `picture` at `quality` (1 to 100).
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbPicture& picture, int quality);

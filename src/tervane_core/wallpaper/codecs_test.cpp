@@ -1,11 +1,12 @@
 #include "tervane_core/wallpaper/codecs.hpp"
 
-#include <gtest/gtest.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
-#include <webp/encode.h>
 
 #include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <webp/encode.h>
 
 #include "tervane_core/wallpaper/test_pictures.hpp"
 
@@ -90,7 +91,8 @@ TEST(Codecs, decodes_png_forms_to_rgb) {
   auto grey = decode_rgb(encode_png(2, 1, {10, 0, 200, 255}, {.colour_type = PNG_COLOR_TYPE_GRAY_ALPHA}));
   ASSERT_TRUE(grey) << grey.error();
   EXPECT_EQ(grey->pixels, (Bytes{10, 10, 10, 200, 200, 200}));
-  auto interlaced = decode_rgb(encode_png(3, 9, Bytes(3 * 9 * 3, 77), {.colour_type = PNG_COLOR_TYPE_RGB, .interlaced = true}));
+  auto interlaced =
+      decode_rgb(encode_png(3, 9, Bytes(3 * 9 * 3, 77), {.colour_type = PNG_COLOR_TYPE_RGB, .interlaced = true}));
   ASSERT_TRUE(interlaced) << interlaced.error();
   EXPECT_EQ(interlaced->pixels, Bytes(3 * 9 * 3, 77));
 }
@@ -135,8 +137,8 @@ TEST(Codecs, draws_the_first_gif_frame_on_its_screen) {
 // The pixel buffer exists when the decoder jumps back from the damaged data; under the
 // sanitizer build a leak of it fails the run.
 TEST(Codecs, damaged_png_pixels_fail_and_leave_nothing_behind) {
-  const Bytes damaged = testing_pictures::scramble_pixels(
-      encode_png(4, 3, Bytes(4 * 3 * 3, 90), {.colour_type = PNG_COLOR_TYPE_RGB}));
+  const Bytes damaged =
+      testing_pictures::scramble_pixels(encode_png(4, 3, Bytes(4 * 3 * 3, 90), {.colour_type = PNG_COLOR_TYPE_RGB}));
   auto decoded = decode_rgb(damaged);
   ASSERT_FALSE(decoded);
   EXPECT_FALSE(decoded.error().empty());
@@ -159,8 +161,8 @@ TEST(Codecs, decodes_a_jpeg_at_the_smallest_scale_that_covers_the_fitted_size) {
                         Case{1000, 500, 300, 300, 375, 188},   // 3/8 is the first to cover 300 x 150
                         Case{800, 600, 2560, 1600, 800, 600},  // already within: full size
                         Case{64, 64, 1, 1, 8, 8}}) {           // never below 1/8
-    auto decoded = decode_rgb(encode_test_jpeg(c.width, c.height, false),
-                              {.fit_width = c.box_width, .fit_height = c.box_height});
+    auto decoded =
+        decode_rgb(encode_test_jpeg(c.width, c.height, false), {.fit_width = c.box_width, .fit_height = c.box_height});
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(decoded->width, c.decoded_width) << c.width << " x " << c.height;
     EXPECT_EQ(decoded->height, c.decoded_height) << c.width << " x " << c.height;

@@ -1,8 +1,8 @@
 #include "tervane_core/wallpaper/picture.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -50,10 +50,26 @@ void Shrink::row(std::span<const std::uint8_t> pixels, unsigned channels) {
     const auto* p = pixels.data() + x * channels;
     std::uint64_t r, g, b, a;
     switch (channels) {
-      case 1: r = g = b = p[0]; a = 255; break;
-      case 2: r = g = b = p[0]; a = p[1]; break;
-      case 3: r = p[0]; g = p[1]; b = p[2]; a = 255; break;
-      default: r = p[0]; g = p[1]; b = p[2]; a = p[3]; break;
+      case 1:
+        r = g = b = p[0];
+        a = 255;
+        break;
+      case 2:
+        r = g = b = p[0];
+        a = p[1];
+        break;
+      case 3:
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        a = 255;
+        break;
+      default:
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        a = p[3];
+        break;
     }
     const Sums weighted{a * r, a * g, a * b, a};
     const auto& column = columns_[x];
@@ -86,7 +102,8 @@ void Shrink::emit() {
     for (std::uint64_t i = 0; i < tw_; ++i) {
       const auto& s = current_[i];
       for (int c = 0; c < 3; ++c) {
-        out[i * 4 + c] = s[3] != 0 ? static_cast<std::uint8_t>(std::min<std::uint64_t>(255, (s[3] / 2 + s[c]) / s[3])) : 0;
+        out[i * 4 + c] =
+            s[3] != 0 ? static_cast<std::uint8_t>(std::min<std::uint64_t>(255, (s[3] / 2 + s[c]) / s[3])) : 0;
       }
       out[i * 4 + 3] = static_cast<std::uint8_t>(std::min<std::uint64_t>(255, (g / 2 + s[3]) / g));
     }
@@ -155,13 +172,13 @@ std::expected<std::optional<RgbaPicture>, PictureError> shrink_png(detail::PngRe
 }  // namespace
 
 std::expected<std::optional<RgbaPicture>, PictureError> png_within(std::span<const std::uint8_t> bytes,
-                                                                    std::uint32_t limit) {
+                                                                   std::uint32_t limit) {
   detail::PngReader reader(bytes);
   return shrink_png(reader, limit);
 }
 
 std::expected<std::optional<RgbaPicture>, PictureError> png_within(const std::filesystem::path& file,
-                                                                    std::uint32_t limit) {
+                                                                   std::uint32_t limit) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> handle(std::fopen(file.c_str(), "rb"), std::fclose);
   if (!handle) return std::unexpected(PictureError(std::strerror(errno)));
   detail::PngReader reader(handle.get());

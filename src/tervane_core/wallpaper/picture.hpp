@@ -79,8 +79,8 @@ class Shrink {
 // The PNG reduced so its longer side is at most `limit`; none when the caller must decode it
 // another way.
 [[nodiscard]] std::expected<std::optional<RgbaPicture>, PictureError> png_within(std::span<const std::uint8_t> bytes,
-                                                                    std::uint32_t limit);
+                                                                                 std::uint32_t limit);
 [[nodiscard]] std::expected<std::optional<RgbaPicture>, PictureError> png_within(const std::filesystem::path& file,
-                                                                    std::uint32_t limit);
+                                                                                 std::uint32_t limit);
 
 }  // namespace tervane_core::wallpaper

@@ -1,8 +1,8 @@
 // Reducing a large RGBA row stream must stay linear in the source pixels and use a few rows of
 // memory; compare the per-pixel time across sizes.
-#include <benchmark/benchmark.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "tervane_core/wallpaper/picture.hpp"
 #include "tervane_core/wallpaper/resample.hpp"

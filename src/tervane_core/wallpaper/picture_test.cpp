@@ -1,8 +1,8 @@
 #include "tervane_core/wallpaper/picture.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/wallpaper/test_pictures.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -36,9 +36,8 @@ TEST(Shrink, averages_exactly) {
              30, 41, 102, 103,  //
              0,  0,  255, 255,  //
              0,  1,  255, 254};
-  EXPECT_EQ(shrink(4, 4, 2, 2, grey, 1).pixels,
-            (Bytes{25, 25, 25, 255, 102, 102, 102, 255,  //
-                   0, 0, 0, 255, 255, 255, 255, 255}));
+  EXPECT_EQ(shrink(4, 4, 2, 2, grey, 1).pixels, (Bytes{25, 25, 25, 255, 102, 102, 102, 255,  //
+                                                       0, 0, 0, 255, 255, 255, 255, 255}));
 
   // 3 x 1 to 2 x 1: the middle pixel gives half to each side.
   Bytes rgb{0, 0, 0, 90, 90, 90, 255, 255, 255};
@@ -71,7 +70,8 @@ TEST(PngWithin, shrinks_while_decoding) {
   // The same picture read from a file.
   tervane_testkit::TempDir dir;
   const auto file = dir.path() / "shot.png";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   auto from_file = png_within(file, 2);
   ASSERT_TRUE(from_file) << from_file.error().message();
   ASSERT_TRUE(from_file->has_value());
@@ -92,8 +92,8 @@ TEST(PngWithin, leaves_what_it_does_not_handle_to_the_caller) {
 }
 
 TEST(PngWithin, damaged_pixels_fail_and_leave_nothing_behind) {
-  const Bytes damaged = testing_pictures::scramble_pixels(
-      encode_png(8, 6, Bytes(8 * 6 * 4, 200), {.colour_type = PNG_COLOR_TYPE_RGBA}));
+  const Bytes damaged =
+      testing_pictures::scramble_pixels(encode_png(8, 6, Bytes(8 * 6 * 4, 200), {.colour_type = PNG_COLOR_TYPE_RGBA}));
   auto shrunk = png_within(damaged, 4);
   ASSERT_FALSE(shrunk);
 }

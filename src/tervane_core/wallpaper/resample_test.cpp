@@ -36,7 +36,8 @@ TEST(Lanczos3, a_tall_source_gives_the_same_result_row_by_row) {
   // Every output row must see exactly the source rows of its window.
   auto picture = gradient(3, 400);
   auto reduced = resize_lanczos3(picture, 3, 4);
-  auto column = resize_lanczos3(RgbPicture{1, 400, [&] {
+  auto column = resize_lanczos3(RgbPicture{1, 400,
+                                           [&] {
                                              std::vector<std::uint8_t> px;
                                              for (std::uint32_t y = 0; y < 400; ++y) {
                                                const auto* p = picture.pixels.data() + y * 9 + 3;

@@ -49,8 +49,8 @@ inline std::vector<std::uint8_t> encode_png(std::uint32_t width, std::uint32_t h
 // so that the header reads well and decoding fails in the middle of the pixels.
 inline std::vector<std::uint8_t> scramble_pixels(std::vector<std::uint8_t> png) {
   for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
-                               (std::size_t{png[at + 2]} << 8) | png[at + 3];
+    const std::size_t length =
+        (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) | (std::size_t{png[at + 2]} << 8) | png[at + 3];
     if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0) {
       std::reverse(png.begin() + static_cast<std::ptrdiff_t>(at + 8),
                    png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));

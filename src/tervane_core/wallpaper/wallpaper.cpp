@@ -6,15 +6,15 @@
 #include <fstream>
 #include <vector>
 
-#include "tervane_text/characters.hpp"
-#include "tervane_text/format.hpp"
-#include "tervane_text/utf8.hpp"
 #include "tervane_core/wallpaper/codecs.hpp"
 #include "tervane_core/wallpaper/picture.hpp"
 #include "tervane_core/wallpaper/resample.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"
 #include "tervane_io/publish.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/format.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::wallpaper {
 namespace {
@@ -63,8 +63,8 @@ std::expected<std::string, WallpaperError> import_wallpaper(const fs::path& sour
   bytes->shrink_to_fit();
 
   if (picture->width > max_width || picture->height > max_height) {
-    double scale = std::min(static_cast<double>(max_width) / picture->width,
-                            static_cast<double>(max_height) / picture->height);
+    double scale =
+        std::min(static_cast<double>(max_width) / picture->width, static_cast<double>(max_height) / picture->height);
     auto side = [&](std::uint32_t v) {
       return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::round(v * scale)));
     };

@@ -49,7 +49,7 @@ class WallpaperError {
 // Stores the picture at `source` in `folder` and gives the stored file name; earlier
 // wallpapers are removed only once the new one is in place.
 [[nodiscard]] std::expected<std::string, WallpaperError> import_wallpaper(const std::filesystem::path& source,
-                                                            const std::filesystem::path& folder);
+                                                                          const std::filesystem::path& folder);
 
 // Removes every "wallpaper-" file in `folder` but `keep`; failures are ignored.
 void remove_wallpapers(const std::filesystem::path& folder, const std::optional<std::string>& keep);

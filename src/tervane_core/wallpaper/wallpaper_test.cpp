@@ -1,12 +1,12 @@
 #include "tervane_core/wallpaper/wallpaper.hpp"
 
-#include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/wallpaper/codecs.hpp"
 #include "tervane_core/wallpaper/test_pictures.hpp"
@@ -43,9 +43,9 @@ Bytes halves(std::uint32_t width, std::uint32_t height) {
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       bool left = x < width / 2;
-      pixels.insert(pixels.end(), {static_cast<std::uint8_t>(left ? 255 : 0), 0,
-                                   static_cast<std::uint8_t>(left ? 0 : 255),
-                                   static_cast<std::uint8_t>(y < height / 2 ? 255 : 0)});
+      pixels.insert(pixels.end(),
+                    {static_cast<std::uint8_t>(left ? 255 : 0), 0, static_cast<std::uint8_t>(left ? 0 : 255),
+                     static_cast<std::uint8_t>(y < height / 2 ? 255 : 0)});
     }
   }
   return pixels;
@@ -164,14 +164,16 @@ TEST_F(WallpaperTest, reports_unreadable_pictures_and_keeps_earlier_wallpapers) 
   auto blocked = import_wallpaper(source, themes);
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error().kind(), WallpaperError::Kind::Storage);
-  EXPECT_EQ(blocked.error().message(), "wallpaper storage failed: " + std::make_error_code(std::errc::is_a_directory).message());
+  EXPECT_EQ(blocked.error().message(),
+            "wallpaper storage failed: " + std::make_error_code(std::errc::is_a_directory).message());
   fs::remove(themes / (*name + ".partial"));
   EXPECT_EQ(wallpapers(themes), std::vector<std::string>{"wallpaper-kept.jpg"});
 }
 
 TEST_F(WallpaperTest, removes_every_wallpaper_but_the_kept_one) {
   fs::create_directories(themes);
-  for (const char* name : {"wallpaper-a.jpg", "wallpaper-b.jpg", "wallpaper", "theme.json"}) write(themes / name, Bytes{1});
+  for (const char* name : {"wallpaper-a.jpg", "wallpaper-b.jpg", "wallpaper", "theme.json"})
+    write(themes / name, Bytes{1});
   remove_wallpapers(themes, std::string("wallpaper-b.jpg"));
   EXPECT_EQ(wallpapers(themes), (std::vector<std::string>{"theme.json", "wallpaper", "wallpaper-b.jpg"}));
   remove_wallpapers(themes, std::nullopt);

@@ -9,8 +9,8 @@
 
 #include "tervane_json/detail/failure.hpp"
 #include "tervane_json/detail/tree.hpp"
-#include "tervane_text/utf8.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_json::detail {
 
@@ -21,8 +21,7 @@ bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-TextReader::TextReader(std::string_view text)
-    : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
+TextReader::TextReader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
   first_.reserve(16);
 }
 
@@ -244,10 +243,14 @@ unsigned TextReader::parse_hex4() {
     if (p_ == end_) fail_peek("EOF while parsing a string");
     char c = *p_++;
     value <<= 4;
-    if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
-    else fail("invalid escape");
+    if (c >= '0' && c <= '9')
+      value |= static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      value |= static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      value |= static_cast<unsigned>(c - 'A' + 10);
+    else
+      fail("invalid escape");
   }
   return value;
 }
@@ -308,8 +311,7 @@ void TextReader::parse_string_slow(std::string& out) {
         tervane_text::append_utf8(out, cp);
         break;
       }
-      default:
-        fail("invalid escape");
+      default: fail("invalid escape");
     }
   }
 }
@@ -330,8 +332,10 @@ Number TextReader::parse_number() {
   } else if (is_digit(*p_)) {
     while (p_ < end_ && is_digit(*p_)) {
       auto digit = static_cast<std::uint64_t>(*p_ - '0');
-      if (mantissa > (UINT64_MAX - digit) / 10) overflow = true;
-      else mantissa = mantissa * 10 + digit;
+      if (mantissa > (UINT64_MAX - digit) / 10)
+        overflow = true;
+      else
+        mantissa = mantissa * 10 + digit;
       ++p_;
     }
   } else {
@@ -459,11 +463,15 @@ Value TextReader::parse_value() {
             for (std::size_t i = 0; i < list.size(); ++i) index.emplace(list[i].first, i);
           }
           auto it = index.find(key);
-          if (it != index.end()) found = it->second;
-          else index.emplace(key, list.size());
+          if (it != index.end())
+            found = it->second;
+          else
+            index.emplace(key, list.size());
         }
-        if (found < list.size()) list[found].second = std::move(member.tree());
-        else list.emplace_back(key, std::move(member.tree()));
+        if (found < list.size())
+          list[found].second = std::move(member.tree());
+        else
+          list.emplace_back(key, std::move(member.tree()));
       }
       return value;
     }

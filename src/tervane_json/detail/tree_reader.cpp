@@ -68,8 +68,7 @@ Number TreeReader::read_number(std::string_view expected) {
       n.form = Number::Form::Float;
       n.f = next_->get<double>();
       return n;
-    default:
-      fail_invalid_type(expected);
+    default: fail_invalid_type(expected);
   }
 }
 

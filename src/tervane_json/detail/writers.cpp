@@ -15,7 +15,8 @@ namespace {
 using Tree = nlohmann::ordered_json;
 
 void check_text(Writer& writer, std::string_view text) {
-  if (!tervane_text::is_valid_utf8(text)) writer.fail(fmt::format("text is not valid UTF-8: {}", describe_string(text)));
+  if (!tervane_text::is_valid_utf8(text))
+    writer.fail(fmt::format("text is not valid UTF-8: {}", describe_string(text)));
 }
 
 // Walks a tree through a writer, so that values nested in records are laid out like the rest.
@@ -23,9 +24,7 @@ void write_tree(Writer& out, const Tree& node) {
   switch (node.type()) {
     case Tree::value_t::null:
     case Tree::value_t::discarded:
-    case Tree::value_t::binary:
-      out.null();
-      return;
+    case Tree::value_t::binary: out.null(); return;
     case Tree::value_t::boolean: out.boolean(node.get<bool>()); return;
     case Tree::value_t::number_unsigned: out.unsigned_integer(node.get<std::uint64_t>()); return;
     case Tree::value_t::number_integer: out.signed_integer(node.get<std::int64_t>()); return;
@@ -87,8 +86,10 @@ void TextWriter::signed_integer(std::int64_t n) {
 void TextWriter::floating(double n) {
   before_value();
   // Same text as the value trees give (100.0, 1e+20); JSON has no NaN or infinity.
-  if (!std::isfinite(n)) out_ += "null";
-  else out_ += Tree(n).dump();
+  if (!std::isfinite(n))
+    out_ += "null";
+  else
+    out_ += Tree(n).dump();
 }
 
 void TextWriter::quoted(std::string_view text) {
@@ -111,8 +112,10 @@ void TextWriter::quoted(std::string_view text) {
     }
     out_.append(text.substr(run, i - run));
     run = i + 1;
-    if (escape) out_ += escape;
-    else fmt::format_to(std::back_inserter(out_), "\\u{:04x}", c);
+    if (escape)
+      out_ += escape;
+    else
+      fmt::format_to(std::back_inserter(out_), "\\u{:04x}", c);
   }
   out_.append(text.substr(run));
   out_.push_back('"');

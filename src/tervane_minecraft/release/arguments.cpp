@@ -1,13 +1,12 @@
 #include "tervane_minecraft/release/arguments.hpp"
 
-#include "tervane_json/json.hpp"
-
 #include <fmt/format.h>
+
+#include "tervane_json/json.hpp"
 
 namespace tervane_minecraft::release {
 
-std::vector<std::string> ArgumentTemplate::render(const HostProfile& host,
-                                                  const Variables& variables) const {
+std::vector<std::string> ArgumentTemplate::render(const HostProfile& host, const Variables& variables) const {
   if (const auto* text = std::get_if<std::string>(&form)) {
     return {expand_variables(*text, variables)};
   }

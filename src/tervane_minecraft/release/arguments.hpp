@@ -7,10 +7,6 @@
 // A placeholder without a value stays in the text; the launch rendering refuses it later.
 #pragma once
 
-#include "tervane_minecraft/environment.hpp"
-
-#include "tervane_json/record.hpp"
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,6 +14,9 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "tervane_json/record.hpp"
+#include "tervane_minecraft/environment.hpp"
 
 namespace tervane_minecraft::release {
 

@@ -1,8 +1,8 @@
 #include "tervane_minecraft/release/arguments.hpp"
 
-#include "tervane_json/json.hpp"
-
 #include <gtest/gtest.h>
+
+#include "tervane_json/json.hpp"
 
 namespace tervane_minecraft::release {
 namespace {
@@ -16,10 +16,11 @@ TEST(ExpandVariables, replaces_known_placeholders_only) {
     const char* expanded;
   };
   const Case cases[] = {
-      {"${a}${b}", "12"},         {"$${a}", "$1"},          {"${a}}", "1}"},
-      {"x${a", "x${a"},           {"${unset}", "${unset}"}, {"${loop}", "${a}"},
-      {"${}", "${}"},             {"no placeholders", "no placeholders"},
-      {"${${a}}", "${${a}}"},     {"--dir=${a}/${b}", "--dir=1/2"},
+      {"${a}${b}", "12"},       {"$${a}", "$1"},
+      {"${a}}", "1}"},          {"x${a", "x${a"},
+      {"${unset}", "${unset}"}, {"${loop}", "${a}"},
+      {"${}", "${}"},           {"no placeholders", "no placeholders"},
+      {"${${a}}", "${${a}}"},   {"--dir=${a}/${b}", "--dir=1/2"},
   };
   for (const Case& c : cases) EXPECT_EQ(expand_variables(c.text, vars), c.expanded) << c.text;
 }

@@ -1,9 +1,9 @@
 #include "tervane_minecraft/release/descriptors.hpp"
 
+#include <algorithm>
+
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
-
-#include <algorithm>
 
 namespace tervane_minecraft::release {
 namespace {
@@ -28,8 +28,7 @@ std::optional<std::string_view> DownloadDescriptor::expected_sha1() const {
   return std::string_view(*sha1);
 }
 
-DownloadDescriptor DownloadDescriptor::with_fallbacks(std::string fallback_path,
-                                                      std::string fallback_url) const {
+DownloadDescriptor DownloadDescriptor::with_fallbacks(std::string fallback_path, std::string fallback_url) const {
   DownloadDescriptor result;
   result.url = (url && !url->empty()) ? *url : std::move(fallback_url);
   result.sha1 = sha1;

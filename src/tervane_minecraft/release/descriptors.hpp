@@ -6,13 +6,13 @@
 // from the raw fields, so that empty addresses and the "invalid" placeholder count as none.
 #pragma once
 
-#include "tervane_json/record.hpp"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tervane_json/record.hpp"
 
 namespace tervane_minecraft::release {
 

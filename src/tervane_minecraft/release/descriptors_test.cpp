@@ -1,8 +1,8 @@
 #include "tervane_minecraft/release/descriptors.hpp"
 
-#include "tervane_json/json.hpp"
-
 #include <gtest/gtest.h>
+
+#include "tervane_json/json.hpp"
 
 namespace tervane_minecraft::release {
 namespace {
@@ -70,11 +70,16 @@ TEST(EmbeddedRecordsJson, read_and_write_back) {
   for (const Case& c : cases) {
     const std::string kind = c.kind;
     std::string written;
-    if (kind == "descriptor") written = roundtrip<DownloadDescriptor>(c.input);
-    else if (kind == "asset") written = roundtrip<AssetCatalog>(c.input);
-    else if (kind == "java") written = roundtrip<JavaRequirement>(c.input);
-    else if (kind == "logging") written = roundtrip<LoggingConfiguration>(c.input);
-    else written = roundtrip<ExtractionPolicy>(c.input);
+    if (kind == "descriptor")
+      written = roundtrip<DownloadDescriptor>(c.input);
+    else if (kind == "asset")
+      written = roundtrip<AssetCatalog>(c.input);
+    else if (kind == "java")
+      written = roundtrip<JavaRequirement>(c.input);
+    else if (kind == "logging")
+      written = roundtrip<LoggingConfiguration>(c.input);
+    else
+      written = roundtrip<ExtractionPolicy>(c.input);
     EXPECT_EQ(written, c.written) << c.input;
   }
 }
@@ -85,7 +90,8 @@ TEST(EmbeddedRecordsJson, refusals_name_the_key_or_the_record) {
             "missing field `majorVersion` at line 1 column 18");
   EXPECT_TRUE(message(tervane_json::read<JavaRequirement>(R"({"component": "x", "majorVersion": -1})"))
                   .starts_with("invalid value"));
-  EXPECT_TRUE(message(tervane_json::read<JavaRequirement>(R"("17")")).starts_with("invalid type: string \"17\", expected struct JavaRequirement"));
+  EXPECT_TRUE(message(tervane_json::read<JavaRequirement>(R"("17")"))
+                  .starts_with("invalid type: string \"17\", expected struct JavaRequirement"));
   EXPECT_TRUE(message(tervane_json::read<AssetCatalog>(R"({"id": "5"})")).starts_with("missing field `url`"));
   EXPECT_TRUE(message(tervane_json::read<AssetCatalog>(R"(["5"])"))
                   .starts_with("invalid length 1, expected struct AssetCatalog with 5 elements"));

@@ -1,7 +1,7 @@
 // ReleaseManifest::inherit_from: merging a child release over its resolved parent.
-#include "tervane_minecraft/release/release_manifest.hpp"
-
 #include <algorithm>
+
+#include "tervane_minecraft/release/release_manifest.hpp"
 
 namespace tervane_minecraft::release {
 namespace {

@@ -1,8 +1,8 @@
 #include "tervane_minecraft/release/library.hpp"
 
-#include <fmt/format.h>
-
 #include <array>
+
+#include <fmt/format.h>
 
 namespace tervane_minecraft::release {
 namespace {
@@ -18,11 +18,11 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 std::vector<std::string> candidate_keys(const HostProfile& host) {
   const std::string os(host.family.natives_key());
   const std::string width = std::to_string(host.architecture.width());
-  const std::array<std::string, 3> suffixes{"", "-" + std::string(host.architecture.canonical_name()),
-                                            "-" + width};
+  const std::array<std::string, 3> suffixes{"", "-" + std::string(host.architecture.canonical_name()), "-" + width};
   std::vector<std::string> keys;
   for (const std::string& suffix : suffixes) {
-    for (std::string_view prefix : {"", "native-", "natives-"}) keys.push_back(fmt::format("{}{}{}", prefix, os, suffix));
+    for (std::string_view prefix : {"", "native-", "natives-"})
+      keys.push_back(fmt::format("{}{}{}", prefix, os, suffix));
   }
   return keys;
 }
@@ -81,12 +81,12 @@ ResolvedLibraryFile LibraryDependency::resolve_file(const HostProfile& host, std
   }
 
   const PackageCoordinate coordinate = classifier ? name.with_variant(classifier) : name;
-  const std::string path = (record && record->path && !record->path->empty()) ? *record->path
-                                                                              : coordinate.repository_path();
+  const std::string path =
+      (record && record->path && !record->path->empty()) ? *record->path : coordinate.repository_path();
 
   const std::string_view base = (url && !url->empty()) ? std::string_view(*url) : repository_base;
-  const std::string fallback_url = base.ends_with('/') ? fmt::format("{}{}", base, path)
-                                                       : fmt::format("{}/{}", base, path);
+  const std::string fallback_url =
+      base.ends_with('/') ? fmt::format("{}{}", base, path) : fmt::format("{}/{}", base, path);
 
   DownloadDescriptor download;
   if (record) {

@@ -7,18 +7,18 @@
 // repository base; native libraries name one classifier file per platform.
 #pragma once
 
-#include "tervane_minecraft/artifact.hpp"
-#include "tervane_minecraft/environment.hpp"
-#include "tervane_minecraft/release/descriptors.hpp"
-#include "tervane_json/record.hpp"
-#include "tervane_json/value.hpp"
-
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tervane_json/record.hpp"
+#include "tervane_json/value.hpp"
+#include "tervane_minecraft/artifact.hpp"
+#include "tervane_minecraft/environment.hpp"
+#include "tervane_minecraft/release/descriptors.hpp"
 
 namespace tervane_minecraft::release {
 

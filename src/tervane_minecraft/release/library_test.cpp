@@ -1,8 +1,8 @@
 #include "tervane_minecraft/release/library.hpp"
 
-#include "tervane_json/json.hpp"
-
 #include <gtest/gtest.h>
+
+#include "tervane_json/json.hpp"
 
 namespace tervane_minecraft::release {
 namespace {
@@ -53,7 +53,8 @@ TEST(ResolveFile, picks_the_native_classifier_of_each_host) {
        true},
       {host(PlatformFamily::windows(), MachineArchitecture::other("mips")),
        "org/lwjgl/lwjgl/lwjgl-platform/2.9.4/lwjgl-platform-2.9.4-natives-windows-0.jar",
-       "https://libraries.example/org/lwjgl/lwjgl/lwjgl-platform/2.9.4/lwjgl-platform-2.9.4-natives-windows-0.jar", true},
+       "https://libraries.example/org/lwjgl/lwjgl/lwjgl-platform/2.9.4/lwjgl-platform-2.9.4-natives-windows-0.jar",
+       true},
       {host(PlatformFamily::other("haiku"), MachineArchitecture::x86_64()), "main.jar", "https://l/main.jar", false},
   };
   for (const Case& c : cases) {
@@ -112,8 +113,9 @@ TEST(ResolveFile, plain_entries_fall_back_to_the_repository_and_checksums) {
     EXPECT_EQ(file.skip_download, c.skip) << c.json;
     EXPECT_FALSE(file.native);
   }
-  const auto pathed = library(R"({"name": "g:a:1", "downloads": {"artifact": {"path": "x/y.jar", "url": "https://u"}}})")
-                          .resolve_file(linux, kRepo);
+  const auto pathed =
+      library(R"({"name": "g:a:1", "downloads": {"artifact": {"path": "x/y.jar", "url": "https://u"}}})")
+          .resolve_file(linux, kRepo);
   EXPECT_EQ(pathed.path, "x/y.jar");
   EXPECT_EQ(pathed.download.path, "x/y.jar");
 }

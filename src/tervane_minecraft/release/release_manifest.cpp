@@ -1,9 +1,9 @@
 #include "tervane_minecraft/release/release_manifest.hpp"
 
+#include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
-#include "tervane_json/json.hpp"
 
 namespace tervane_minecraft::release {
 

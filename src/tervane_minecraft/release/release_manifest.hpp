@@ -8,21 +8,21 @@
 // write; inside the embedded records unknown keys are dropped.
 #pragma once
 
-#include "tervane_minecraft/launch.hpp"
-#include "tervane_minecraft/launch_plan.hpp"
-#include "tervane_minecraft/release/arguments.hpp"
-#include "tervane_minecraft/release/descriptors.hpp"
-#include "tervane_minecraft/release/library.hpp"
-#include "tervane_json/error.hpp"
-#include "tervane_json/record.hpp"
-#include "tervane_json/value.hpp"
-
 #include <cstdint>
 #include <expected>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tervane_json/error.hpp"
+#include "tervane_json/record.hpp"
+#include "tervane_json/value.hpp"
+#include "tervane_minecraft/launch.hpp"
+#include "tervane_minecraft/launch_plan.hpp"
+#include "tervane_minecraft/release/arguments.hpp"
+#include "tervane_minecraft/release/descriptors.hpp"
+#include "tervane_minecraft/release/library.hpp"
 
 namespace tervane_minecraft::release {
 
@@ -33,9 +33,7 @@ class ReleaseError {
   static ReleaseError json(tervane_json::JsonError error);
   static ReleaseError missing_id() { return ReleaseError(Kind::MissingId, {}); }
   static ReleaseError not_found(std::string id) { return ReleaseError(Kind::NotFound, std::move(id)); }
-  static ReleaseError inheritance_cycle(std::string id) {
-    return ReleaseError(Kind::InheritanceCycle, std::move(id));
-  }
+  static ReleaseError inheritance_cycle(std::string id) { return ReleaseError(Kind::InheritanceCycle, std::move(id)); }
 
   Kind kind() const { return kind_; }
   // The JSON reader's message, or the release id.
@@ -55,20 +53,20 @@ struct ReleaseManifest {
   std::string id;
   std::optional<std::string> minecraft_arguments;  // "minecraftArguments"
   std::optional<ArgumentGroups> arguments;
-  std::optional<std::string> main_class;  // "mainClass"
+  std::optional<std::string> main_class;     // "mainClass"
   std::optional<std::string> inherits_from;  // "inheritsFrom"
   std::optional<std::string> jar;
   std::optional<AssetCatalog> asset_index;  // "assetIndex"
   std::optional<std::string> assets;
   std::optional<std::uint32_t> compliance_level;  // "complianceLevel"
-  std::optional<JavaRequirement> java_version;  // "javaVersion"
+  std::optional<JavaRequirement> java_version;    // "javaVersion"
   std::vector<LibraryDependency> libraries;
   std::vector<CompatibilityRule> compatibility_rules;  // "compatibilityRules"
   std::optional<std::map<std::string, DownloadDescriptor>> downloads;
   std::optional<std::map<std::string, LoggingConfiguration>> logging;
   std::optional<std::string> type;
   std::optional<std::string> time;
-  std::optional<std::string> release_time;  // "releaseTime"
+  std::optional<std::string> release_time;                // "releaseTime"
   std::optional<std::uint32_t> minimum_launcher_version;  // "minimumLauncherVersion"
   std::optional<bool> root;
   std::optional<bool> hidden;

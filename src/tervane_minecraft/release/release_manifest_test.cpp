@@ -1,8 +1,8 @@
 #include "tervane_minecraft/release/release_manifest.hpp"
 
-#include "tervane_text/format.hpp"
-
 #include <gtest/gtest.h>
+
+#include "tervane_text/format.hpp"
 
 namespace tervane_minecraft::release {
 namespace {
@@ -36,10 +36,12 @@ TEST(ReleaseManifest, reading_refuses_with_the_document_messages) {
       {"\xEF\xBB\xBF{\"id\": \"a\"}", "release JSON error: "},
       {R"([{"id": "a"}])", "release JSON error: invalid type: sequence, expected struct ReleaseWire"},
       {R"({"id": "a", "assetIndex": {"id": "5"}})", "release JSON error: missing field `url`"},
-      {R"({"id": "a", "javaVersion": "17"})", "release JSON error: invalid type: string \"17\", expected struct JavaRequirement"},
+      {R"({"id": "a", "javaVersion": "17"})",
+       "release JSON error: invalid type: string \"17\", expected struct JavaRequirement"},
       {R"({"id": "a", "libraries": [{"name": "g:a:1", "rules": [], "rules": []}]})",
        "release JSON error: duplicate field `rules`"},
-      {R"({"id": "a", "arguments": {"game": [42]}})", "release JSON error: argument must be a string or object, got 42"},
+      {R"({"id": "a", "arguments": {"game": [42]}})",
+       "release JSON error: argument must be a string or object, got 42"},
       {R"({"mainClass": 5})", "release JSON error: invalid type: integer `5`"},
       {nested(128), "release JSON error: recursion limit exceeded"},
   };

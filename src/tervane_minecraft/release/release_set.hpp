@@ -7,8 +7,6 @@
 //   auto merged = set.resolve(fabric_profile_id);   // NotFound or InheritanceCycle on failure
 #pragma once
 
-#include "tervane_minecraft/release/release_manifest.hpp"
-
 #include <expected>
 #include <map>
 #include <optional>
@@ -16,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tervane_minecraft/release/release_manifest.hpp"
 
 namespace tervane_minecraft::release {
 

@@ -40,7 +40,8 @@ TEST(ReleaseSet, resolves_a_chain_child_first_for_libraries_parent_first_for_the
   ReleaseManifest parent = release("loader", "vanilla");
   parent.libraries = {lib("g:p:1")};
   parent.compatibility_rules = {rule_for("linux")};
-  parent.arguments = ArgumentGroups{std::vector{ArgumentTemplate::plain("--p")}, std::vector{ArgumentTemplate::plain("-P")}};
+  parent.arguments =
+      ArgumentGroups{std::vector{ArgumentTemplate::plain("--p")}, std::vector{ArgumentTemplate::plain("-P")}};
   parent.minimum_launcher_version = 18;
   parent.downloads = std::map<std::string, DownloadDescriptor>{};
   parent.extra.emplace("shared", tervane_json::Value("loader"));
@@ -67,7 +68,7 @@ TEST(ReleaseSet, resolves_a_chain_child_first_for_libraries_parent_first_for_the
   EXPECT_EQ(merged->arguments->game, (std::vector{ArgumentTemplate::plain("--v"), ArgumentTemplate::plain("--p")}));
   EXPECT_EQ(merged->arguments->jvm, std::vector{ArgumentTemplate::plain("-P")});
   EXPECT_EQ(merged->minimum_launcher_version, 21u);
-  EXPECT_EQ(merged->main_class, "");  // present but empty wins; the launch plan refuses it
+  EXPECT_EQ(merged->main_class, "");                             // present but empty wins; the launch plan refuses it
   EXPECT_TRUE(merged->downloads && merged->downloads->empty());  // the loader's map wins whole
   EXPECT_EQ(merged->extra.at("shared"), tervane_json::Value("loader"));
   EXPECT_EQ(merged->extra.at("only_parent"), tervane_json::Value(1));

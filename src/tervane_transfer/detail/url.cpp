@@ -1,8 +1,8 @@
 #include "tervane_transfer/detail/url.hpp"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include <curl/curl.h>
 
 namespace tervane_transfer::detail {
 namespace {
@@ -25,7 +25,8 @@ std::expected<ParsedUrl, std::string> parse_url(std::string_view text) {
   std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
   if (!url) return std::unexpected("out of memory");
   const std::string owned(text);
-  if (const auto code = curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_NON_SUPPORT_SCHEME); code != CURLUE_OK) {
+  if (const auto code = curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_NON_SUPPORT_SCHEME);
+      code != CURLUE_OK) {
     return std::unexpected(curl_url_strerror(code));
   }
   ParsedUrl parsed;

@@ -10,8 +10,6 @@
 //     auto size = attempt(request());
 //   }
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -19,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"

@@ -19,9 +19,30 @@ namespace tervane_ui::assets {
 
 // General-purpose icons.
 enum class UiIcon : std::uint8_t {
-  Star, StarFilled, ChevronLeft, Search, Play, Download, RefreshCw, Info, Plus, X, Heart, Clock,
-  ChevronRight, ExternalLink, Ellipsis, ChevronsUpDown, ChevronDown, Trash2, Copy, Ban, Lock, ChevronUp,
-  Maximize, Languages,
+  Star,
+  StarFilled,
+  ChevronLeft,
+  Search,
+  Play,
+  Download,
+  RefreshCw,
+  Info,
+  Plus,
+  X,
+  Heart,
+  Clock,
+  ChevronRight,
+  ExternalLink,
+  Ellipsis,
+  ChevronsUpDown,
+  ChevronDown,
+  Trash2,
+  Copy,
+  Ban,
+  Lock,
+  ChevronUp,
+  Maximize,
+  Languages,
 };
 
 // The icons of the main window's places, in the order of the main routes.

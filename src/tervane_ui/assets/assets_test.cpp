@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/assets/fonts.hpp"
@@ -63,7 +64,8 @@ TEST_F(Offscreen, EveryIconRendersAndTakesTheColourItIsDrawnWith) {
     painter.end();
     bool red = false;
     for (int y = 0; y < image.height() && !red; ++y) {
-      for (int x = 0; x < image.width() && !red; ++x) red = qRed(image.pixel(x, y)) > 128 && qAlpha(image.pixel(x, y)) > 128;
+      for (int x = 0; x < image.width() && !red; ++x)
+        red = qRed(image.pixel(x, y)) > 128 && qAlpha(image.pixel(x, y)) > 128;
     }
     EXPECT_TRUE(red) << p;
   }
@@ -76,8 +78,8 @@ TEST_F(Offscreen, EveryFaceLoadsUnderItsFamily) {
     QByteArray data(reinterpret_cast<const char*>(face.bytes.data()), static_cast<qsizetype>(face.bytes.size()));
     int id = QFontDatabase::addApplicationFontFromData(data);
     ASSERT_GE(id, 0) << face.family << " " << face.style;
-    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QString::fromUtf8(face.family.data(),
-                                                                                      face.family.size())))
+    EXPECT_TRUE(
+        QFontDatabase::applicationFontFamilies(id).contains(QString::fromUtf8(face.family.data(), face.family.size())))
         << face.family << ": " << QFontDatabase::applicationFontFamilies(id).join(", ").toStdString();
   }
   EXPECT_FALSE(register_faces({}) == std::nullopt);

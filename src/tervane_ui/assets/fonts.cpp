@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 

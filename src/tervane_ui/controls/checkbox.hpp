@@ -2,7 +2,8 @@
 // checked. The caller owns the checked state: the handler receives the click and the caller
 // applies the new value.
 //
-//   box->apply(CheckboxSpec("keep-worlds").label(text("common-auto")).checked(keep).on_click([&] { keep = !keep; ... }));
+//   box->apply(CheckboxSpec("keep-worlds").label(text("common-auto")).checked(keep).on_click([&] { keep = !keep; ...
+//   }));
 //
 // Tab reaches it and Enter or Space clicks it unless disabled; a disabled box is drawn at half
 // opacity and ignores everything.
@@ -24,10 +25,22 @@ struct CheckboxSpec {
   bool is_disabled = false;
 
   explicit CheckboxSpec(std::string id_ = {}) : id(std::move(id_)) {}
-  CheckboxSpec&& checked(bool v) && { is_checked = v; return std::move(*this); }
-  CheckboxSpec&& disabled(bool v) && { is_disabled = v; return std::move(*this); }
-  CheckboxSpec&& label(std::string_view v) && { label_text = std::string(v); return std::move(*this); }
-  CheckboxSpec&& on_click(std::function<void()> fn) && { click = std::move(fn); return std::move(*this); }
+  CheckboxSpec&& checked(bool v) && {
+    is_checked = v;
+    return std::move(*this);
+  }
+  CheckboxSpec&& disabled(bool v) && {
+    is_disabled = v;
+    return std::move(*this);
+  }
+  CheckboxSpec&& label(std::string_view v) && {
+    label_text = std::string(v);
+    return std::move(*this);
+  }
+  CheckboxSpec&& on_click(std::function<void()> fn) && {
+    click = std::move(fn);
+    return std::move(*this);
+  }
 };
 
 class Checkbox : public Control {

@@ -1,5 +1,6 @@
 #include <QHBoxLayout>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/assets/fonts.hpp"
@@ -120,7 +121,8 @@ TEST(Fader, CapPositionsWidthsAndLabel) {
 TEST(Segments, LatchesTheChosenKeyAndReportsEveryIndex) {
   Row row;
   std::vector<std::size_t> picked;
-  auto* segments = row.add(new Segments(SegmentsSpec{"view", {"A", "Grid", "List"}, 1, [&](std::size_t i) { picked.push_back(i); }}));
+  auto* segments = row.add(
+      new Segments(SegmentsSpec{"view", {"A", "Grid", "List"}, 1, [&](std::size_t i) { picked.push_back(i); }}));
   row.show();
   ASSERT_EQ(segments->count(), 3u);
   EXPECT_TRUE(segments->key(1)->drawn_down());
@@ -152,7 +154,8 @@ TEST(Segments, LatchesTheChosenKeyAndReportsEveryIndex) {
 TEST(PortTabs, FillsTheChosenTabAndWrapsOnRequest) {
   Row row;
   std::vector<std::size_t> picked;
-  SegmentsSpec spec{"tabs", {"Overview", "Content", "Worlds", "Servers"}, 0, [&](std::size_t i) { picked.push_back(i); }};
+  SegmentsSpec spec{
+      "tabs", {"Overview", "Content", "Worlds", "Servers"}, 0, [&](std::size_t i) { picked.push_back(i); }};
   auto* tabs = row.add(new PortTabs(spec));
   row.show();
   Body body = Body::of(Tone::Light);

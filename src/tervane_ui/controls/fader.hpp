@@ -26,8 +26,14 @@ struct FaderSpec {
   FaderSpec() = default;
   FaderSpec(std::string id_, bool on_, std::string_view label_, std::function<void()> handler_)
       : handler(std::move(handler_)), label(label_), id(std::move(id_)), on(on_) {}
-  FaderSpec&& show_label() && { label_shown = true; return std::move(*this); }
-  FaderSpec&& disabled(bool v) && { is_disabled = v; return std::move(*this); }
+  FaderSpec&& show_label() && {
+    label_shown = true;
+    return std::move(*this);
+  }
+  FaderSpec&& disabled(bool v) && {
+    is_disabled = v;
+    return std::move(*this);
+  }
 };
 
 class Fader : public Control {

@@ -8,8 +8,7 @@ namespace tervane_ui::controls {
 
 void focusable(QWidget& control, bool tab_stop, FocusOnPress on_press) {
   bool press = on_press == FocusOnPress::Yes;
-  Qt::FocusPolicy policy = tab_stop ? (press ? Qt::StrongFocus : Qt::TabFocus)
-                                    : (press ? Qt::ClickFocus : Qt::NoFocus);
+  Qt::FocusPolicy policy = tab_stop ? (press ? Qt::StrongFocus : Qt::TabFocus) : (press ? Qt::ClickFocus : Qt::NoFocus);
   control.setFocusPolicy(policy);
 }
 
@@ -26,8 +25,8 @@ void Control::click() {
 
 void Control::focusInEvent(QFocusEvent* event) {
   Qt::FocusReason reason = event->reason();
-  focus_visible_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                   reason == Qt::ShortcutFocusReason;
+  focus_visible_ =
+      reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
   update();
   QWidget::focusInEvent(event);
 }

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+
 #include <fmt/format.h>
 
 #include "tervane_ui/controls/lights.hpp"
@@ -97,9 +98,7 @@ QSize PortTab::sizeHint() const {
   return QSize(static_cast<int>(std::ceil(width)), tab_height).grownBy(margins);
 }
 
-QSize PortTab::minimumSizeHint() const {
-  return QSize(static_cast<int>(2 * tab_padding), tab_height).grownBy(margins);
-}
+QSize PortTab::minimumSizeHint() const { return QSize(static_cast<int>(2 * tab_padding), tab_height).grownBy(margins); }
 
 void PortTab::activate() {
   if (on_click_) {

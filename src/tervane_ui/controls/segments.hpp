@@ -3,7 +3,8 @@
 // tabs set edge to edge like the ports of a patch bay; the chosen one is filled with the accent.
 // Both report the clicked index (also of the chosen one); the caller applies the new choice.
 //
-//   view->apply(SegmentsSpec{"view", {text("common-show-more"), text("common-show-less")}, chosen, [&](std::size_t i) { ... }});
+//   view->apply(SegmentsSpec{"view", {text("common-show-more"), text("common-show-less")}, chosen, [&](std::size_t i) {
+//   ... }});
 //
 // Every key and tab is its own Tab stop ("id-i" as object name); Enter or Space chooses it.
 #pragma once

@@ -27,10 +27,10 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
-#include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
+#include "tervane_ui/toast/outcome.hpp"
 
 namespace {
 
@@ -82,8 +82,10 @@ QWidget* keys_section() {
   layout->setVerticalSpacing(6);
   const char* states[] = {"idle", "hover", "pressed", "selected", "focus", "disabled", "busy", "icon"};
   for (int c = 0; c < 8; ++c) layout->addWidget(heading(states[c]), 0, c + 1);
-  const std::pair<KeyFace, const char*> faces[] = {{KeyFace::White, "White"}, {KeyFace::Black, "Black"},
-                                                   {KeyFace::Orange, "Orange"}, {KeyFace::Bare, "Bare"},
+  const std::pair<KeyFace, const char*> faces[] = {{KeyFace::White, "White"},
+                                                   {KeyFace::Black, "Black"},
+                                                   {KeyFace::Orange, "Orange"},
+                                                   {KeyFace::Bare, "Bare"},
                                                    {KeyFace::Danger, "Danger"}};
   int r = 1;
   for (auto [face, name] : faces) {
@@ -104,15 +106,16 @@ QWidget* keys_section() {
   v->setContentsMargins(0, 0, 0, 0);
   v->addWidget(grid);
   v->addWidget(heading("Sizes: Regular, Large, Small, Mini; icon-only; tooltip key"));
-  v->addWidget(row({new KeyButton(KeySpec("r").label("Regular")), new KeyButton(KeySpec("l").label("Large").size(KeySize::Large)),
-                    new KeyButton(KeySpec("s").label("Small").size(KeySize::Small)),
-                    new KeyButton(KeySpec("m").label("Mini").size(KeySize::Mini)),
-                    new KeyButton(KeySpec("i").icon(assets::UiIcon::Plus)),
-                    new KeyButton(KeySpec("i2").icon(assets::UiIcon::Ellipsis).kind(KeyFace::Bare).size(KeySize::Small)),
-                    new KeyButton(KeySpec("i3").icon(assets::UiIcon::Play).kind(KeyFace::Orange).size(KeySize::Large)),
-                    new KeyButton(KeySpec("i4").icon(assets::UiIcon::Trash2).busy(true)),
-                    new KeyButton(kit::action("a", "Refresh", assets::UiIcon::RefreshCw, false, {})),
-                    new KeyButton(kit::ghost("g", "Edit", {}))}));
+  v->addWidget(row(
+      {new KeyButton(KeySpec("r").label("Regular")), new KeyButton(KeySpec("l").label("Large").size(KeySize::Large)),
+       new KeyButton(KeySpec("s").label("Small").size(KeySize::Small)),
+       new KeyButton(KeySpec("m").label("Mini").size(KeySize::Mini)),
+       new KeyButton(KeySpec("i").icon(assets::UiIcon::Plus)),
+       new KeyButton(KeySpec("i2").icon(assets::UiIcon::Ellipsis).kind(KeyFace::Bare).size(KeySize::Small)),
+       new KeyButton(KeySpec("i3").icon(assets::UiIcon::Play).kind(KeyFace::Orange).size(KeySize::Large)),
+       new KeyButton(KeySpec("i4").icon(assets::UiIcon::Trash2).busy(true)),
+       new KeyButton(kit::action("a", "Refresh", assets::UiIcon::RefreshCw, false, {})),
+       new KeyButton(kit::ghost("g", "Edit", {}))}));
   return column;
 }
 
@@ -130,10 +133,11 @@ QWidget* choices_section() {
                     new controls::Checkbox(CheckboxSpec("c5").label("Disabled").checked(true).disabled(true)),
                     new controls::Checkbox(CheckboxSpec("c6").checked(true))}));
   v->addWidget(heading("Faders: off, on, labelled, focus, disabled"));
-  v->addWidget(row({new controls::Fader(FaderSpec("f1", false, "Sync", {})), new controls::Fader(FaderSpec("f2", true, "Sync", {})),
-                    new controls::Fader(FaderSpec("f3", true, "Auto update", {}).show_label()),
-                    preview(new controls::Fader(FaderSpec("f4", false, "Focused", {}).show_label()), {.focus_visible = true}),
-                    new controls::Fader(FaderSpec("f5", true, "Disabled", {}).show_label().disabled(true))}));
+  v->addWidget(row(
+      {new controls::Fader(FaderSpec("f1", false, "Sync", {})), new controls::Fader(FaderSpec("f2", true, "Sync", {})),
+       new controls::Fader(FaderSpec("f3", true, "Auto update", {}).show_label()),
+       preview(new controls::Fader(FaderSpec("f4", false, "Focused", {}).show_label()), {.focus_visible = true}),
+       new controls::Fader(FaderSpec("f5", true, "Disabled", {}).show_label().disabled(true))}));
   auto* off = new controls::Lamp;
   auto* on = new controls::Lamp;
   on->set_on(true);
@@ -144,11 +148,13 @@ QWidget* choices_section() {
   auto* radio_off = new controls::RadioMark;
   auto* radio_on = new controls::RadioMark;
   radio_on->set_on(true);
-  auto* lamp_key = new controls::LedOver(new controls::Lamp, new KeyButton(KeySpec("lk").label("Source").size(KeySize::Small)));
+  auto* lamp_key =
+      new controls::LedOver(new controls::Lamp, new KeyButton(KeySpec("lk").label("Source").size(KeySize::Small)));
   v->addWidget(heading("Lights: off, on, tone ok, tone danger; radio off, on; lamp over a key"));
   v->addWidget(row({off, on, ok, danger, radio_off, radio_on, lamp_key}));
   v->addWidget(heading("Segments (second chosen); port tabs (first chosen, third hovered, last focused)"));
-  auto* tabs = new controls::PortTabs(controls::SegmentsSpec{"t", {"Overview", "Content", "Worlds", "Logs"}, 0, {}, true});
+  auto* tabs =
+      new controls::PortTabs(controls::SegmentsSpec{"t", {"Overview", "Content", "Worlds", "Logs"}, 0, {}, true});
   tabs->tab(2)->set_preview({.hovered = true});
   tabs->tab(3)->set_preview({.focus_visible = true});
   v->addWidget(row({new controls::Segments(controls::SegmentsSpec{"s", {"All", "Mods", "Packs"}, 1, {}}), tabs}, 32));
@@ -175,7 +181,8 @@ QWidget* kit_section() {
   lv->addWidget(new kit::LedOption("o2", "Resource packs", false, {}));
   lv->addWidget(new kit::FilterRow("x1", "MIT", kit::FilterMark::Off, true, {}, {}));
   lv->addWidget(new kit::FilterRow("x2", "Apache-2.0", kit::FilterMark::Included, true, {}, {}));
-  lv->addWidget(new kit::FilterRow("x3", "All rights reserved, a name far too long for its row", kit::FilterMark::Excluded, true, {}, {}));
+  lv->addWidget(new kit::FilterRow("x3", "All rights reserved, a name far too long for its row",
+                                   kit::FilterMark::Excluded, true, {}, {}));
   auto* select = new QComboBox;
   select->addItems({"Newest", "Downloads", "Relevance"});
   v->addWidget(heading("Option rows: on, off; filter rows: off, included, excluded; labelled select"));
@@ -192,8 +199,9 @@ QWidget* meters_section() {
   auto* display = new kit::TransferDisplay("transfer", transfer);
   display->setMinimumWidth(620);
   v->addWidget(display);
-  v->addWidget(row({new kit::RecordDisplay("record", {{"Play time", 128, 4, "h"}, {"Worlds", 7, 3, {}}, {"Servers", 1234, 3, {}}}),
-                    new kit::TransferDisplay("idle", {std::nullopt, {}, "Speed", "Tasks", 0, 0})}));
+  v->addWidget(row(
+      {new kit::RecordDisplay("record", {{"Play time", 128, 4, "h"}, {"Worlds", 7, 3, {}}, {"Servers", 1234, 3, {}}}),
+       new kit::TransferDisplay("idle", {std::nullopt, {}, "Speed", "Tasks", 0, 0})}));
   auto* half = new kit::RowMeter("m1", 12, false);
   half->set_fraction(0.5f);
   auto* muted = new kit::RowMeter("m2", 40, true);
@@ -229,9 +237,10 @@ QWidget* toasts_section() {
   auto* host = new QWidget;
   host->setFixedSize(760, 300);
   new kit::OverlayRoot(host);
-  toast::technical_dialog("could not reach the service: timed out after 30 s\n"
-                          "while fetching https://api.modrinth.com/v2/project/sodium/version",
-                          host);
+  toast::technical_dialog(
+      "could not reach the service: timed out after 30 s\n"
+      "while fetching https://api.modrinth.com/v2/project/sodium/version",
+      host);
   v->addWidget(host);
   return column;
 }

@@ -72,8 +72,10 @@ class Parser {
           skip_blank_line_or_fail();
         } else if (c == '#') {
           std::string_view line = rest_of_line();
-          if (line.starts_with("## ")) sections.emplace_back(line.substr(3));
-          else if (line == "##") sections.emplace_back();
+          if (line.starts_with("## "))
+            sections.emplace_back(line.substr(3));
+          else if (line == "##")
+            sections.emplace_back();
         } else if (c == '-') {
           ++pos_;
           entry();  // a term: read and dropped
@@ -91,7 +93,8 @@ class Parser {
 
  private:
   [[noreturn]] void fail(std::string_view what) const {
-    std::size_t line = 1 + static_cast<std::size_t>(std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+    std::size_t line =
+        1 + static_cast<std::size_t>(std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
     throw fmt::format("line {}: {}", line, what);
   }
 
@@ -309,7 +312,10 @@ class Parser {
           char32_t code = 0;
           for (std::size_t i = 0; i < digits; ++i) {
             char h = s_[pos_++];
-            int v = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+            int v = (h >= '0' && h <= '9')   ? h - '0'
+                    : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                    : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                             : -1;
             if (v < 0) fail("bad unicode escape");
             code = code * 16 + static_cast<char32_t>(v);
           }
@@ -456,9 +462,12 @@ struct Resource::Impl {
       std::visit(
           [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::string>) out.text += value;
-            else if constexpr (std::is_same_v<T, std::int64_t>) out.text += std::to_string(value);
-            else out.text += number_text(value);
+            if constexpr (std::is_same_v<T, std::string>)
+              out.text += value;
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+              out.text += std::to_string(value);
+            else
+              out.text += number_text(value);
           },
           it->second);
     }
@@ -477,9 +486,12 @@ struct Resource::Impl {
         out.errors.push_back(fmt::format("Unknown variable: ${}", v->name));
         return *fallback;
       }
-      if (const auto* i = std::get_if<std::int64_t>(&it->second)) number = static_cast<double>(*i);
-      else if (const auto* d = std::get_if<double>(&it->second)) number = *d;
-      else text = std::get<std::string>(it->second);
+      if (const auto* i = std::get_if<std::int64_t>(&it->second))
+        number = static_cast<double>(*i);
+      else if (const auto* d = std::get_if<double>(&it->second))
+        number = *d;
+      else
+        text = std::get<std::string>(it->second);
     } else if (const auto* n = std::get_if<NumberLiteral>(&select.selector)) {
       number = n->value;
     } else {

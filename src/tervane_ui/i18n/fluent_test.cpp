@@ -33,7 +33,8 @@ with-attribute = Value
     .title = Ignored
 )");
   EXPECT_EQ(r.sections(), (std::vector<std::string>{"Common", "Second section"}));
-  EXPECT_EQ(r.ids(), (std::vector<std::string>{"common-none", "common-clause-separator", "quoted", "padded", "with-attribute"}));
+  EXPECT_EQ(r.ids(),
+            (std::vector<std::string>{"common-none", "common-clause-separator", "quoted", "padded", "with-attribute"}));
   EXPECT_EQ(format(r, "common-none"), "None");
   EXPECT_EQ(format(r, "common-clause-separator"), "; ");
   EXPECT_EQ(format(r, "quoted"), "Say {hi} \\ \u00e9\"");
@@ -44,9 +45,10 @@ with-attribute = Value
 }
 
 TEST(Fluent, JoinsMultilinePatternsWithoutTheirCommonIndent) {
-  Resource r = parse("inline = First line\n    second line\n      indented more\n\n    after a blank\n"
-                     "block =\n    Only block\n    text\n"
-                     "next = x\n");
+  Resource r = parse(
+      "inline = First line\n    second line\n      indented more\n\n    after a blank\n"
+      "block =\n    Only block\n    text\n"
+      "next = x\n");
   EXPECT_EQ(format(r, "inline"), "First line\nsecond line\n  indented more\n\nafter a blank");
   EXPECT_EQ(format(r, "block"), "Only block\ntext");
   EXPECT_EQ(format(r, "next"), "x");
@@ -83,7 +85,8 @@ TEST(Fluent, ChineseHasOnlyTheOtherCategory) {
     [0] 没有文件
     [one] 一个文件
    *[other] { $count } 个文件
-})", "zh-CN");
+})",
+                     "zh-CN");
   EXPECT_EQ(format(r, "files", {{"count", std::int64_t{0}}}), "没有文件");
   EXPECT_EQ(format(r, "files", {{"count", std::int64_t{1}}}), "1 个文件");
   EXPECT_EQ(format(r, "files", {{"count", std::int64_t{21}}}), "21 个文件");

@@ -1,5 +1,8 @@
 #include "tervane_ui/i18n/texts.hpp"
 
+#include <QApplication>
+#include <QLocale>
+#include <QWidget>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +12,6 @@
 #include <shared_mutex>
 #include <unordered_map>
 
-#include <QApplication>
-#include <QLocale>
-#include <QWidget>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
@@ -125,7 +125,8 @@ struct ListEq {
 
 struct ListCache {
   std::shared_mutex lock;
-  std::unordered_map<ListKey, std::unique_ptr<const std::vector<std::string_view>>, ListHash, ListEq> lists;  // guarded by lock
+  std::unordered_map<ListKey, std::unique_ptr<const std::vector<std::string_view>>, ListHash, ListEq>
+      lists;  // guarded by lock
 };
 
 ListCache& list_cache() {

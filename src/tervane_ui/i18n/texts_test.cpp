@@ -27,25 +27,22 @@ TEST(LocaleOf, FollowsTheChoiceOrTheSystemsLanguages) {
     Locale want;
   };
   const Case cases[] = {
-      {Language::System, {"fr-FR", "en-GB"}, Locale::En},
-      {Language::System, {"zh-Hant-TW", "en-US"}, Locale::ZhCn},
-      {Language::System, {"de-DE"}, Locale::ZhCn},
-      {Language::System, {}, Locale::ZhCn},
-      {Language::System, {"EN_us", "zh-CN"}, Locale::En},
-      {Language::System, {"eng", "en"}, Locale::En},
-      {Language::English, {"zh-CN"}, Locale::En},
-      {Language::SimplifiedChinese, {"en-US"}, Locale::ZhCn},
+      {Language::System, {"fr-FR", "en-GB"}, Locale::En}, {Language::System, {"zh-Hant-TW", "en-US"}, Locale::ZhCn},
+      {Language::System, {"de-DE"}, Locale::ZhCn},        {Language::System, {}, Locale::ZhCn},
+      {Language::System, {"EN_us", "zh-CN"}, Locale::En}, {Language::System, {"eng", "en"}, Locale::En},
+      {Language::English, {"zh-CN"}, Locale::En},         {Language::SimplifiedChinese, {"en-US"}, Locale::ZhCn},
   };
-  for (const Case& c : cases) EXPECT_EQ(locale_of(c.choice, c.preferred), c.want) << ::testing::PrintToString(c.preferred);
+  for (const Case& c : cases)
+    EXPECT_EQ(locale_of(c.choice, c.preferred), c.want) << ::testing::PrintToString(c.preferred);
 }
 
 TEST(Catalogs, ServesTheTwoEmbeddedFiles) {
   EXPECT_EQ(Catalogs::paths(), (std::vector<std::string_view>{"en/tervane-ui.ftl", "zh-CN/tervane-ui.ftl"}));
   EXPECT_EQ(Catalogs::load("zh-CN\\tervane-ui.ftl"), Catalogs::load("zh-CN/tervane-ui.ftl"));
   EXPECT_FALSE(Catalogs::load("fr/tervane-ui.ftl").has_value());
-  EXPECT_TRUE(Catalogs::load("en/tervane-ui.ftl")->starts_with(
-      "## English: the launcher's own words. Every id in the Simplified Chinese\n"
-      "## catalog has an entry here, with the same arguments.\n"));
+  EXPECT_TRUE(Catalogs::load("en/tervane-ui.ftl")
+                  ->starts_with("## English: the launcher's own words. Every id in the Simplified Chinese\n"
+                                "## catalog has an entry here, with the same arguments.\n"));
 }
 
 TEST(Catalogs, HoldTheSameIdsWithTheSameVariables) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+
 #include <fmt/format.h>
 
 #include "tervane_ui/kit/style.hpp"
@@ -40,9 +41,18 @@ FaceColors face(KeyFace kind, bool disabled, const Body& body) {
   Color fill = body.danger;
   Color text = body.on_orange;
   switch (kind) {
-    case KeyFace::White: fill = body.key_white; text = body.on_white; break;
-    case KeyFace::Black: fill = body.key_black; text = body.on_black; break;
-    case KeyFace::Orange: fill = body.orange; text = body.on_orange; break;
+    case KeyFace::White:
+      fill = body.key_white;
+      text = body.on_white;
+      break;
+    case KeyFace::Black:
+      fill = body.key_black;
+      text = body.on_black;
+      break;
+    case KeyFace::Orange:
+      fill = body.orange;
+      text = body.on_orange;
+      break;
     default: break;
   }
   return {fill, text, theme::tokens::step(fill), true};

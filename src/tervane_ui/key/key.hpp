@@ -74,19 +74,58 @@ struct KeySpec {
   explicit KeySpec(std::string id_ = {}) : id(std::move(id_)) {}
   KeySpec(std::string_view name, std::size_t index);
 
-  KeySpec&& label(std::string_view text) && { label_text = std::string(text); return std::move(*this); }
-  KeySpec&& tooltip(std::string_view text) && { tooltip_text = std::string(text); return std::move(*this); }
-  KeySpec&& icon(assets::UiIcon value) && { icon_name = value; return std::move(*this); }
-  KeySpec&& icon_color(Color value) && { icon_colour = value; return std::move(*this); }
-  KeySpec&& disabled(bool value) && { is_disabled = value; return std::move(*this); }
-  KeySpec&& busy(bool value) && { is_busy = value; return std::move(*this); }
-  KeySpec&& selected(bool value) && { is_selected = value; return std::move(*this); }
-  KeySpec&& strong(bool value) && { is_strong = value; return std::move(*this); }
-  KeySpec&& flush(bool value) && { is_flush = value; return std::move(*this); }
-  KeySpec&& min_width(float px) && { least_width = px; return std::move(*this); }
-  KeySpec&& size(KeySize value) && { key_size = value; return std::move(*this); }
-  KeySpec&& kind(KeyFace value) && { face_kind = value; return std::move(*this); }
-  KeySpec&& on_click(std::function<void()> fn) && { click = std::move(fn); return std::move(*this); }
+  KeySpec&& label(std::string_view text) && {
+    label_text = std::string(text);
+    return std::move(*this);
+  }
+  KeySpec&& tooltip(std::string_view text) && {
+    tooltip_text = std::string(text);
+    return std::move(*this);
+  }
+  KeySpec&& icon(assets::UiIcon value) && {
+    icon_name = value;
+    return std::move(*this);
+  }
+  KeySpec&& icon_color(Color value) && {
+    icon_colour = value;
+    return std::move(*this);
+  }
+  KeySpec&& disabled(bool value) && {
+    is_disabled = value;
+    return std::move(*this);
+  }
+  KeySpec&& busy(bool value) && {
+    is_busy = value;
+    return std::move(*this);
+  }
+  KeySpec&& selected(bool value) && {
+    is_selected = value;
+    return std::move(*this);
+  }
+  KeySpec&& strong(bool value) && {
+    is_strong = value;
+    return std::move(*this);
+  }
+  KeySpec&& flush(bool value) && {
+    is_flush = value;
+    return std::move(*this);
+  }
+  KeySpec&& min_width(float px) && {
+    least_width = px;
+    return std::move(*this);
+  }
+  KeySpec&& size(KeySize value) && {
+    key_size = value;
+    return std::move(*this);
+  }
+  KeySpec&& kind(KeyFace value) && {
+    face_kind = value;
+    return std::move(*this);
+  }
+  KeySpec&& on_click(std::function<void()> fn) && {
+    click = std::move(fn);
+    return std::move(*this);
+  }
   KeySpec&& dropdown_menu_with_anchor(Qt::Corner anchor, std::function<void(QMenu&)> builder) && {
     menu_anchor = anchor;
     menu = std::move(builder);

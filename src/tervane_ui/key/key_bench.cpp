@@ -1,6 +1,7 @@
 // What one key costs to paint: shadows, the face, icon and label, as on every repaint of a row.
 #include <QImage>
 #include <QPainter>
+
 #include <benchmark/benchmark.h>
 
 #include "tervane_ui/assets/fonts.hpp"
@@ -14,7 +15,8 @@ using namespace tervane_ui;
 void KeyPaint(benchmark::State& state) {
   testing::test_app();
   assets::register_fonts();
-  key::KeyButton key(key::KeySpec("install").label("Install").icon(assets::UiIcon::Download).kind(key::KeyFace::Orange));
+  key::KeyButton key(
+      key::KeySpec("install").label("Install").icon(assets::UiIcon::Download).kind(key::KeyFace::Orange));
   key.resize(key.sizeHint());
   QImage target(key.size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {

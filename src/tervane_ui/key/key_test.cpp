@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/assets/fonts.hpp"
@@ -135,8 +136,8 @@ TEST(KeyButton, SelectedRaisedKeysStayDownAndLaterValuesWin) {
 TEST(KeyButton, AMenuTriggerIsDrawnSelectedWhileOpen) {
   testing::test_app();
   Window w;
-  w.key->apply(KeySpec("more").label("More").dropdown_menu_with_anchor(
-      Qt::BottomLeftCorner, [](QMenu& menu) { menu.addAction("Rename"); }));
+  w.key->apply(KeySpec("more").label("More").dropdown_menu_with_anchor(Qt::BottomLeftCorner,
+                                                                       [](QMenu& menu) { menu.addAction("Rename"); }));
   EXPECT_FALSE(w.key->drawn_down());
   w.key->click();
   EXPECT_TRUE(w.key->menu_open());

@@ -68,7 +68,11 @@ key::KeySpec action(std::string id, std::string_view label, std::optional<assets
 }
 
 key::KeySpec ghost(std::string id, std::string_view label, std::function<void()> on_click) {
-  return key::KeySpec(std::move(id)).label(label).kind(key::KeyFace::Bare).size(key::KeySize::Small).on_click(std::move(on_click));
+  return key::KeySpec(std::move(id))
+      .label(label)
+      .kind(key::KeyFace::Bare)
+      .size(key::KeySize::Small)
+      .on_click(std::move(on_click));
 }
 
 TagColors tag_colors(TagKind kind, const Body& b) {
@@ -266,7 +270,8 @@ void FilterRow::paintEvent(QPaintEvent*) {
   qreal mid = (height() - 1) / 2.0;
   qreal x = controls::glow_margin;
   if (mark_ == FilterMark::Excluded) {
-    p.drawPixmap(QPointF(x - 4, mid - 7), icon(assets::path(assets::UiIcon::Ban), qcolor(b.danger_text), {14, 14}, devicePixelRatioF()));
+    p.drawPixmap(QPointF(x - 4, mid - 7),
+                 icon(assets::path(assets::UiIcon::Ban), qcolor(b.danger_text), {14, 14}, devicePixelRatioF()));
     x += 10;
   } else {
     controls::paint_led(p, QRectF(x, mid - 3, 6, 6), mark_ == FilterMark::Included, b);
@@ -275,7 +280,8 @@ void FilterRow::paintEvent(QPaintEvent*) {
   x += row_gap;
   qreal right = exclude_ ? width() - exclude_->width() - row_gap : width();
   Color color = mark_ == FilterMark::Off ? b.muted : mark_ == FilterMark::Included ? b.ink : b.danger_text;
-  paint_name(p, QRectF(x, 0, std::max<qreal>(0, right - x), height() - 1), name_, color, mark_ == FilterMark::Off ? 400 : 600);
+  paint_name(p, QRectF(x, 0, std::max<qreal>(0, right - x), height() - 1), name_, color,
+             mark_ == FilterMark::Off ? 400 : 600);
 }
 
 void FilterRow::mouseReleaseEvent(QMouseEvent* event) {

@@ -4,9 +4,9 @@
 // choice is on, and its name) and `FilterRow` (a filter value that can be included or
 // excluded, with its exclude key at the right).
 //
-//   toolbar->addWidget(new key::KeyButton(action("refresh", text("common-retry"), UiIcon::RefreshCw, false, [&] { ... })));
-//   row->addWidget(new Tag("1.21.4", TagKind::Plain));
-//   list->addWidget(new FilterRow("license-0", "MIT", FilterMark::Excluded, true, toggle, exclude));
+//   toolbar->addWidget(new key::KeyButton(action("refresh", text("common-retry"), UiIcon::RefreshCw, false, [&] { ...
+//   }))); row->addWidget(new Tag("1.21.4", TagKind::Plain)); list->addWidget(new FilterRow("license-0", "MIT",
+//   FilterMark::Excluded, true, toggle, exclude));
 #pragma once
 
 #include <QImage>

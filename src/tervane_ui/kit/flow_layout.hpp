@@ -14,9 +14,15 @@ class FlowLayout : public QLayout {
 
   void set_gaps(int column_gap, int row_gap);
   // Items of a row line up at the bottom instead of the top.
-  void set_align_bottom(bool bottom) { align_bottom_ = bottom; invalidate(); }
+  void set_align_bottom(bool bottom) {
+    align_bottom_ = bottom;
+    invalidate();
+  }
   // The last item sits at the end of its row, as after a growing spacer.
-  void set_last_to_end(bool last_to_end) { last_to_end_ = last_to_end; invalidate(); }
+  void set_last_to_end(bool last_to_end) {
+    last_to_end_ = last_to_end;
+    invalidate();
+  }
 
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(items_.size()); }

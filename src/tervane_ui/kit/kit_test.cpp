@@ -1,5 +1,6 @@
 #include <QMenu>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/assets/fonts.hpp"
@@ -63,8 +64,9 @@ TEST(KitRows, FilterRowClicksRunOneHandlerEach) {
   int toggles = 0;
   int excludes = 0;
   QWidget top;
-  auto* row = new FilterRow("license-0", "A very long licence name that does not fit", FilterMark::Included, true,
-                            [&] { ++toggles; }, [&] { ++excludes; }, &top);
+  auto* row = new FilterRow(
+      "license-0", "A very long licence name that does not fit", FilterMark::Included, true, [&] { ++toggles; },
+      [&] { ++excludes; }, &top);
   row->resize(200, 32);
   top.show();
   (void)QTest::qWaitForWindowExposed(&top);
@@ -82,11 +84,13 @@ TEST(KitRows, FilterRowClicksRunOneHandlerEach) {
   Body b = Body::of(Tone::Light);
   EXPECT_EQ(FilterRow::exclude_color(FilterMark::Excluded, b), b.danger_text);
   EXPECT_FLOAT_EQ(FilterRow::exclude_color(FilterMark::Off, b).a, b.muted.a * 0.55f);
-  FilterRow offered_not("x", "MIT", FilterMark::Off, false, [] {}, [] {});
+  FilterRow offered_not(
+      "x", "MIT", FilterMark::Off, false, [] {}, [] {});
   EXPECT_EQ(offered_not.exclude_key(), nullptr);
 
   int picks = 0;
-  LedOption option("side-0", "Mods", true, [&] { ++picks; }, &top);
+  LedOption option(
+      "side-0", "Mods", true, [&] { ++picks; }, &top);
   QTest::mouseClick(&option, Qt::LeftButton, {}, QPoint(3, 10));
   EXPECT_EQ(picks, 1);
 }
@@ -116,7 +120,9 @@ TEST(KitText, ObfuscatedLettersKeepSpacesButCountThem) {
   EXPECT_EQ(motd::obfuscated("ab"), "Jf");
   EXPECT_EQ(motd::obfuscated(" a"), " e");
   EXPECT_EQ(motd::obfuscated("ab"), motd::obfuscated("ab"));
-  EXPECT_EQ(motd::obfuscated("\xE2\x80\x83x"), "\xE2\x80\x83" + std::string(1, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(31 + 'x') % 62]));
+  EXPECT_EQ(motd::obfuscated("\xE2\x80\x83x"),
+            "\xE2\x80\x83" +
+                std::string(1, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(31 + 'x') % 62]));
   EXPECT_EQ(motd::obfuscated("日本").size(), 2u);
 }
 

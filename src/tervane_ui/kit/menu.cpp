@@ -28,9 +28,8 @@ void fill_menu(QMenu& menu, const std::vector<MenuEntry>& entries) {
 }
 
 key::KeySpec with_menu(key::KeySpec key, std::vector<MenuEntry> entries, Qt::Corner anchor) {
-  return std::move(key).dropdown_menu_with_anchor(anchor, [entries = std::move(entries)](QMenu& menu) {
-    fill_menu(menu, entries);
-  });
+  return std::move(key).dropdown_menu_with_anchor(
+      anchor, [entries = std::move(entries)](QMenu& menu) { fill_menu(menu, entries); });
 }
 
 }  // namespace tervane_ui::kit

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
+
 #include <fmt/format.h>
 
 #include "tervane_ui/kit/flow_layout.hpp"
@@ -19,7 +20,8 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 QLabel* caption(std::string_view text, QFont font) {
   auto* label = new QLabel(qs(text));
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent").arg(qcolor(body().display_label).name(QColor::HexArgb)));
+  label->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent").arg(qcolor(body().display_label).name(QColor::HexArgb)));
   return label;
 }
 
@@ -180,8 +182,8 @@ TransferDisplay::TransferDisplay(std::string_view id, TransferDisplaySpec t, QWi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
     for (const Reading& r : t.readings) {
-      row->addWidget(column(caption(r.label, ui_font(rem(0.6875f))),
-                            new SegmentDigits(reading_digits(r.value, r.cells), 22)));
+      row->addWidget(
+          column(caption(r.label, ui_font(rem(0.6875f))), new SegmentDigits(reading_digits(r.value, r.cells), 22)));
     }
     flow->addWidget(readings);
     flow->set_last_to_end(true);
@@ -196,9 +198,9 @@ RecordDisplay::RecordDisplay(std::string_view id, const std::vector<Reading>& re
   row->setContentsMargins(14, 12, 14, 12);
   row->setSpacing(20);
   for (const Reading& r : readings) {
-    row->addWidget(column(caption(r.label, ui_font(rem(0.6875f))),
-                          digits_with_unit(reading_digits(r.value, r.cells), r.unit)),
-                   0, Qt::AlignBottom);
+    row->addWidget(
+        column(caption(r.label, ui_font(rem(0.6875f))), digits_with_unit(reading_digits(r.value, r.cells), r.unit)), 0,
+        Qt::AlignBottom);
   }
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

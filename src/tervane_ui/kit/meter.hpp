@@ -7,14 +7,13 @@
 //   auto* meter = new RowMeter("file-3", 12, false);  meter->set_fraction(0.5f);
 #pragma once
 
+#include <QWidget>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <QWidget>
 
 #include "tervane_ui/theme/spec.hpp"
 
@@ -24,7 +23,7 @@ namespace tervane_ui::kit {
 struct Reading {
   std::string label;
   std::uint64_t value = 0;
-  std::uint64_t cells = 0;  // a formatting width, at most 65,535
+  std::uint64_t cells = 0;               // a formatting width, at most 65,535
   std::optional<std::string_view> unit;  // only `RecordDisplay` shows it
 };
 

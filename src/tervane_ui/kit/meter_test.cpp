@@ -2,8 +2,9 @@
 
 #include <QLayout>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/test_app.hpp"

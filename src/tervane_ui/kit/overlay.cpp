@@ -30,9 +30,11 @@ Notification::Notification(toast::Toast toast, QWidget* parent) : QWidget(parent
   using key::KeySpec;
   if (toast_.link_action) {
     std::string address = toast_.link_action->address;
-    action_ = new key::KeyButton(KeySpec("toast-link").label(toast_.link_action->label).size(KeySize::Small)
-                                     .on_click([address] { QDesktopServices::openUrl(QUrl(qs(address))); }),
-                                 this);
+    action_ = new key::KeyButton(
+        KeySpec("toast-link").label(toast_.link_action->label).size(KeySize::Small).on_click([address] {
+          QDesktopServices::openUrl(QUrl(qs(address)));
+        }),
+        this);
   } else if (toast_.technical_details) {
     std::string details = *toast_.technical_details;
     action_ = new key::KeyButton(KeySpec("toast-technical")
@@ -41,7 +43,10 @@ Notification::Notification(toast::Toast toast, QWidget* parent) : QWidget(parent
                                      .on_click([this, details] { toast::technical_dialog(details, window()); }),
                                  this);
   }
-  close_ = new key::KeyButton(KeySpec("toast-close").icon(assets::UiIcon::X).kind(KeyFace::Bare).size(KeySize::Mini)
+  close_ = new key::KeyButton(KeySpec("toast-close")
+                                  .icon(assets::UiIcon::X)
+                                  .kind(KeyFace::Bare)
+                                  .size(KeySize::Mini)
                                   .tooltip(i18n::text("common-close")),
                               this);
   close_->apply(KeySpec(close_->spec()).on_click([this] {

@@ -40,9 +40,7 @@ float rem(float value) {
 
 QColor qcolor(Color color) { return theme::to_qcolor(color); }
 
-QColor qcolor(Color color, float alpha_factor) {
-  return theme::to_qcolor(color.with_alpha(color.a * alpha_factor));
-}
+QColor qcolor(Color color, float alpha_factor) { return theme::to_qcolor(color.with_alpha(color.a * alpha_factor)); }
 
 QFont ui_font(float pixel_size, int weight) {
   QFont font(family_or(context().component.font_family, "Space Grotesk"));
@@ -156,9 +154,22 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
   QPointF fraction = box.topLeft() - origin;
   qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
 
-  QString key = QStringLiteral("%1x%2+%3+%4r%5d%6").arg(box.width()).arg(box.height()).arg(fraction.x()).arg(fraction.y()).arg(radius).arg(dpr);
+  QString key = QStringLiteral("%1x%2+%3+%4r%5d%6")
+                    .arg(box.width())
+                    .arg(box.height())
+                    .arg(fraction.x())
+                    .arg(fraction.y())
+                    .arg(radius)
+                    .arg(dpr);
   for (const Shadow& s : shadows) {
-    key += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7").arg(qcolor(s.color).name(QColor::HexArgb)).arg(s.x).arg(s.y).arg(s.blur).arg(s.spread).arg(s.inset).arg(s.color.a);
+    key += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7")
+               .arg(qcolor(s.color).name(QColor::HexArgb))
+               .arg(s.x)
+               .arg(s.y)
+               .arg(s.blur)
+               .arg(s.spread)
+               .arg(s.inset)
+               .arg(s.color.a);
   }
   static QHash<QString, QPixmap> cache;
   auto found = cache.find(key);
@@ -177,8 +188,6 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
   painter.drawPixmap(origin - QPointF(extent, extent), *found);
 }
 
-Shadow focus_ring(const Body& body) {
-  return {body.orange.with_alpha(body.orange.a * 0.7f), 0, 0, 0, 2, false};
-}
+Shadow focus_ring(const Body& body) { return {body.orange.with_alpha(body.orange.a * 0.7f), 0, 0, 0, 2, false}; }
 
 }  // namespace tervane_ui::kit

@@ -52,7 +52,8 @@ QSize Placeholder::sizeHint() const {
   Fonts f;
   float gap = kit::rem(0.75f);
   QFontMetricsF name(f.name), title(f.title), help(f.help);
-  qreal width = std::max({28.0, name.horizontalAdvance(t.name), title.horizontalAdvance(t.title), help.horizontalAdvance(t.help)});
+  qreal width = std::max(
+      {28.0, name.horizontalAdvance(t.name), title.horizontalAdvance(t.title), help.horizontalAdvance(t.help)});
   qreal height = 28 + name.height() + title.height() + help.height() + 3 * gap;
   return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }

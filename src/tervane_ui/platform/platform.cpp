@@ -39,8 +39,8 @@ Tone DesktopSettings::appearance() const {
 bool DesktopSettings::reduced_motion() const {
   // GNOME and the desktops that follow its interface settings; anything else animates.
   QProcess gsettings;
-  gsettings.start(QStringLiteral("gsettings"),
-                  {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
+  gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                                                QStringLiteral("enable-animations")});
   if (!gsettings.waitForFinished(500) || gsettings.exitCode() != 0) return false;
   return gsettings.readAllStandardOutput().trimmed() == "false";
 }
@@ -70,7 +70,8 @@ Glue::Glue(theme::look::Context& context, const SystemSettings* system)
 }
 
 void Glue::default_sync() {
-  context_.component.mode = mode_for(appearance_, system_) == Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
+  context_.component.mode =
+      mode_for(appearance_, system_) == Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
   theme::tokens::tune(context_);
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) theme::apply(context_.component, *app);
   redraw_all();
@@ -118,7 +119,8 @@ void copy_image(std::span<const std::byte> bytes) {
 }
 
 void QtFilePanels::open(const OpenOptions& options, std::function<void(std::vector<std::filesystem::path>)> done) {
-  auto* dialog = new QFileDialog(QApplication::activeWindow(), QString::fromStdString(options.prompt), qpath(options.start));
+  auto* dialog =
+      new QFileDialog(QApplication::activeWindow(), QString::fromStdString(options.prompt), qpath(options.start));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(options.folders ? QFileDialog::Directory
                                       : (options.several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
@@ -152,7 +154,8 @@ FilePanels& panels() {
   return qt;
 }
 
-void pick_path(FilePanels& panels, const OpenOptions& options, std::function<void(std::optional<std::filesystem::path>)> done) {
+void pick_path(FilePanels& panels, const OpenOptions& options,
+               std::function<void(std::optional<std::filesystem::path>)> done) {
   panels.open(options, [done = std::move(done)](std::vector<std::filesystem::path> chosen) {
     if (chosen.empty()) {
       done(std::nullopt);

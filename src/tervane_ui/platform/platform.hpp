@@ -115,7 +115,8 @@ class QtFilePanels final : public FilePanels {
 FilePanels& panels();
 
 // The first chosen path, or nothing.
-void pick_path(FilePanels& panels, const OpenOptions& options, std::function<void(std::optional<std::filesystem::path>)> done);
+void pick_path(FilePanels& panels, const OpenOptions& options,
+               std::function<void(std::optional<std::filesystem::path>)> done);
 void pick_save_path(FilePanels& panels, const std::filesystem::path& folder, const std::string& name,
                     std::function<void(std::optional<std::filesystem::path>)> done);
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/test_app.hpp"
@@ -22,7 +23,8 @@ struct FakePanels : FilePanels {
   std::vector<std::filesystem::path> chosen;
   std::optional<std::filesystem::path> saved;
   void open(const OpenOptions&, std::function<void(std::vector<std::filesystem::path>)> done) override { done(chosen); }
-  void save(const std::filesystem::path&, const std::string&, std::function<void(std::optional<std::filesystem::path>)> done) override {
+  void save(const std::filesystem::path&, const std::string&,
+            std::function<void(std::optional<std::filesystem::path>)> done) override {
     done(saved);
   }
 };

@@ -59,7 +59,11 @@ struct JobTask : std::enable_shared_from_this<JobTask<Owner, R>> {
 
   JobTask(Task<R> t, Owner* o, std::function<void(Owner&)> b, std::optional<toast::Toast> s,
           std::function<void(Owner&, R)> d, Worker w)
-      : task(std::move(t)), owner(o), busy(std::move(b)), start(std::move(s)), done(std::move(d)),
+      : task(std::move(t)),
+        owner(o),
+        busy(std::move(b)),
+        start(std::move(s)),
+        done(std::move(d)),
         worker(std::move(w)) {}
 
   void first_turn() {
@@ -105,8 +109,8 @@ void job(const Worker& worker, Owner* owner, std::type_identity_t<std::function<
   using R = std::invoke_result_t<Work&>;
   if (!worker.pool) return;
   auto task = worker.spawn(std::move(work));
-  auto state = std::make_shared<detail::JobTask<Owner, R>>(std::move(task), owner, std::move(busy),
-                                                           std::move(start), std::move(done), worker);
+  auto state = std::make_shared<detail::JobTask<Owner, R>>(std::move(task), owner, std::move(busy), std::move(start),
+                                                           std::move(done), worker);
   post_to_ui([state] { state->first_turn(); });
 }
 

@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <future>
-#include <gtest/gtest.h>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/runtime/answer.hpp"
@@ -48,15 +49,16 @@ class JobTest : public ::testing::Test {
   }
 
   // Every job queued before it has ended once this returns (one worker, first in first out).
-  void drain() { worker.pool->spawn([] {}).wait(); }
+  void drain() {
+    worker.pool->spawn([] {}).wait();
+  }
 
   void start(Owner* owner, bool with_busy, std::function<Result<std::string>()> work,
              std::optional<toast::Toast> start_toast = std::nullopt) {
     std::function<void(Owner&)> busy;
     if (with_busy) busy = [](Owner& o) { o.log.push_back("busy"); };
-    job(worker, owner, busy, std::move(start_toast), std::move(work), [](Owner& o, Result<std::string> r) {
-      o.log.push_back("done:" + (r ? *r : r.error().message()));
-    });
+    job(worker, owner, busy, std::move(start_toast), std::move(work),
+        [](Owner& o, Result<std::string> r) { o.log.push_back("done:" + (r ? *r : r.error().message())); });
   }
 
   std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
@@ -76,8 +78,12 @@ TEST_F(JobTest, WithoutNoticesTheHandlerRunsOnceWhenTheWorkEnds) {
 TEST_F(JobTest, WithoutAWorkerNothingHappens) {
   Owner owner;
   bool ran = false;
-  job(Worker{}, &owner, [](Owner& o) { o.log.push_back("busy"); }, toast::Toast::info("started"),
-      [&ran] { ran = true; return Result<std::string>("x"); },
+  job(
+      Worker{}, &owner, [](Owner& o) { o.log.push_back("busy"); }, toast::Toast::info("started"),
+      [&ran] {
+        ran = true;
+        return Result<std::string>("x");
+      },
       [](Owner& o, Result<std::string>) { o.log.push_back("done"); });
   pump();
   EXPECT_FALSE(ran);
@@ -96,8 +102,13 @@ TEST_F(JobTest, BusyNoticeEvery600msThenHandlerThenOneMore) {
     Owner owner;
     std::promise<void> release;
     auto gate = release.get_future().share();
-    start(&owner, true, [gate] { gate.wait(); return Result<std::string>("ok"); },
-          toast::Toast::info("started"));
+    start(
+        &owner, true,
+        [gate] {
+          gate.wait();
+          return Result<std::string>("ok");
+        },
+        toast::Toast::info("started"));
     pump();
     ASSERT_EQ(toast::posted().toasts().size(), 1u);  // the start toast comes first
     for (int i = 0; i < c.waits_before_end; ++i) timers->advance(600ms);
@@ -166,7 +177,10 @@ TEST_F(JobTest, JobsOfOneOwnerApplyInTheOrderTheirWorkEnds) {
   Owner owner;
   std::promise<void> first_gate;
   auto first = first_gate.get_future().share();
-  start(&owner, false, [first] { first.wait(); return Result<std::string>("first"); });
+  start(&owner, false, [first] {
+    first.wait();
+    return Result<std::string>("first");
+  });
   start(&owner, false, [] { return Result<std::string>("second"); });
   ASSERT_TRUE(pump_until([&] { return owner.log.size() == 1; }));
   first_gate.set_value();
@@ -178,8 +192,8 @@ TEST_F(JobTest, AnswerYieldsValuesAndReportsOnlyPanics) {
   std::vector<std::optional<Result<int>>> got;
   auto collect = [&](std::optional<Result<int>> v) { got.push_back(std::move(v)); };
 
-  answer<Result<int>>(worker.spawn([] { return Result<int>(std::unexpected(ServiceError::no_account())); }),
-                      nullptr, collect);
+  answer<Result<int>>(worker.spawn([] { return Result<int>(std::unexpected(ServiceError::no_account())); }), nullptr,
+                      collect);
   ASSERT_TRUE(pump_until([&] { return got.size() == 1; }));
   ASSERT_TRUE(got[0].has_value());
   EXPECT_FALSE(got[0]->has_value());  // the core's error is a value like any other
@@ -211,8 +225,11 @@ TEST_F(JobTest, AnswerDropsTheValueOfAGoneReceiver) {
   bool applied = false;
   std::promise<void> gate_promise;
   auto gate = gate_promise.get_future().share();
-  answer<int>(worker.spawn([gate] { gate.wait(); return 7; }), receiver,
-              [&](std::optional<int>) { applied = true; });
+  answer<int>(worker.spawn([gate] {
+    gate.wait();
+    return 7;
+  }),
+              receiver, [&](std::optional<int>) { applied = true; });
   delete receiver;
   gate_promise.set_value();
   drain();

@@ -44,8 +44,8 @@ using TaskOutcome = std::expected<T, JoinError>;
 
 // The value type of a task running `F`: its result, or std::monostate for work without one.
 template <class F>
-using TaskValue = std::conditional_t<std::is_void_v<std::invoke_result_t<F&>>, std::monostate,
-                                     std::invoke_result_t<F&>>;
+using TaskValue =
+    std::conditional_t<std::is_void_v<std::invoke_result_t<F&>>, std::monostate, std::invoke_result_t<F&>>;
 
 template <class T>
 class Task {
@@ -80,8 +80,8 @@ class Task {
  private:
   struct State {
     mutable std::mutex lock;
-    std::optional<TaskOutcome<T>> outcome;  // guarded by lock
-    bool taken = false;                     // guarded by lock
+    std::optional<TaskOutcome<T>> outcome;       // guarded by lock
+    bool taken = false;                          // guarded by lock
     std::vector<std::function<void()>> waiters;  // guarded by lock
 
     void finish(TaskOutcome<T> value) {

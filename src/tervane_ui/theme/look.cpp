@@ -139,8 +139,10 @@ std::pair<std::vector<Entry>, std::vector<Rejected>> scan_dir(const std::filesys
       continue;
     }
     for (auto& theme : *themes) {
-      if (auto* reason = std::get_if<std::string>(&theme)) rejected.push_back({path, std::move(*reason)});
-      else entries.push_back({std::move(std::get<ThemeSpec>(theme)), path});
+      if (auto* reason = std::get_if<std::string>(&theme))
+        rejected.push_back({path, std::move(*reason)});
+      else
+        entries.push_back({std::move(std::get<ThemeSpec>(theme)), path});
     }
   }
   return {std::move(entries), std::move(rejected)};
@@ -150,7 +152,8 @@ Look Look::resolve(const Context& context, Tone tone) {
   tervane_core::settings::LookPreferences choice = context.choice.value_or(tervane_core::settings::LookPreferences{});
   const std::optional<std::string>& name = tone == Tone::Dark ? choice.dark_theme : choice.light_theme;
   Look look;
-  look.resolved = context.catalog ? context.catalog->resolve(name, tone) : Catalog::with_local({}, {}).resolve(name, tone);
+  look.resolved =
+      context.catalog ? context.catalog->resolve(name, tone) : Catalog::with_local({}, {}).resolve(name, tone);
 
   std::optional<std::string> sans = choice.sans_font ? choice.sans_font : look.resolved.sans;
   std::optional<std::string> mono = choice.mono_font ? choice.mono_font : look.resolved.mono;

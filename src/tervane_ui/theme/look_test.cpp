@@ -21,7 +21,8 @@ ThemeSpec theme(std::string name, Tone tone, std::optional<float> radius = std::
 TEST(Builtin, ListsTheCodeBuiltAndEmbeddedThemesInOrder) {
   Catalog catalog = Catalog::with_local({}, {});
   EXPECT_EQ(catalog.of_tone(Tone::Light), (Names{"Aluminium", "Glass", "Birch", "Catppuccin Latte", "Rosé Pine Dawn"}));
-  EXPECT_EQ(catalog.of_tone(Tone::Dark), (Names{"Night", "Tinted Glass", "Deepslate", "Catppuccin Mocha", "Rosé Pine"}));
+  EXPECT_EQ(catalog.of_tone(Tone::Dark),
+            (Names{"Night", "Tinted Glass", "Deepslate", "Catppuccin Mocha", "Rosé Pine"}));
   for (const Entry& entry : catalog.entries) {
     EXPECT_FALSE(entry.file.has_value());
     Resolved resolved(entry.spec);
@@ -54,8 +55,7 @@ TEST(Catalog, UserThemesNeverReplaceBuiltInOnes) {
   ThemeSpec dusk = theme("Dusk", Tone::Dark);
   ThemeSpec dusk_again = theme("Dusk", Tone::Dark, 1.0f);
   Catalog catalog = Catalog::with_local(
-      {{dark_night, "a.json"}, {light_night, "a.json"}, {dusk, "b.json"}, {dusk_again, "c.json"}},
-      {{"d.json", "why"}});
+      {{dark_night, "a.json"}, {light_night, "a.json"}, {dusk, "b.json"}, {dusk_again, "c.json"}}, {{"d.json", "why"}});
   EXPECT_EQ(catalog.entries.size(), builtin().size() + 2);
   EXPECT_EQ(catalog.resolve("Night", Tone::Dark).radius, 4);
   EXPECT_EQ(catalog.entries[builtin().size()].spec, light_night);

@@ -7,12 +7,11 @@
 //   context.installed_families = installed_families;
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <string>
+#include <vector>
 
 #include "tervane_ui/theme/tokens.hpp"
 

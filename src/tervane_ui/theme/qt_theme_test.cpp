@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/assets/fonts.hpp"

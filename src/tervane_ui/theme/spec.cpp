@@ -49,8 +49,8 @@ Body built_in(Tone tone) {
   Body body;
   for (std::size_t i = 0; i < palette_size; ++i) {
     std::uint32_t v = values[i];
-    body.at(i) = Color::rgb(static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-                            static_cast<std::uint8_t>(v));
+    body.at(i) =
+        Color::rgb(static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v));
   }
   body.tone = tone;
   return body;
@@ -141,7 +141,7 @@ std::optional<Color>& Palette::at(std::size_t index) {
 }
 
 const std::optional<Color>& Palette::at(std::size_t index) const {
-  static constexpr std::optional<Color> Palette::* members[] = {
+  static constexpr std::optional<Color> Palette::*members[] = {
 #define TERVANE_PALETTE_MEMBER(key) &Palette::key,
       TERVANE_PALETTE_KEYS(TERVANE_PALETTE_MEMBER)
 #undef TERVANE_PALETTE_MEMBER
@@ -165,8 +165,10 @@ std::vector<std::string_view> Palette::solidify() {
 Palette::Filled Palette::fill(const Body& base) const {
   Filled filled{base, {}};
   for (std::size_t i = 0; i < palette_size; ++i) {
-    if (const auto& color = at(i)) filled.body.at(i) = *color;
-    else filled.missing.push_back(palette_keys[i]);
+    if (const auto& color = at(i))
+      filled.body.at(i) = *color;
+    else
+      filled.missing.push_back(palette_keys[i]);
   }
   return filled;
 }
@@ -174,7 +176,7 @@ Palette::Filled Palette::fill(const Body& base) const {
 Color& Body::at(std::size_t index) { return const_cast<Color&>(std::as_const(*this).at(index)); }
 
 const Color& Body::at(std::size_t index) const {
-  static constexpr Color Body::* members[] = {
+  static constexpr Color Body::*members[] = {
 #define TERVANE_PALETTE_MEMBER(key) &Body::key,
       TERVANE_PALETTE_KEYS(TERVANE_PALETTE_MEMBER)
 #undef TERVANE_PALETTE_MEMBER

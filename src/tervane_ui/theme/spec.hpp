@@ -32,10 +32,11 @@ namespace tervane_ui::theme::spec {
 
 // The palette keys in their fixed order (fill, solidify, their lists, the array form of a
 // palette in theme files).
-#define TERVANE_PALETTE_KEYS(X)                                                                  \
-  X(page) X(panel) X(hairline) X(ink) X(muted) X(key_white) X(key_black) X(key_grey) X(on_white) \
-  X(on_black) X(orange) X(orange_text) X(on_orange) X(danger) X(danger_text) X(led_off) X(ok)    \
-  X(display) X(display_ink) X(display_dim) X(display_label)
+#define TERVANE_PALETTE_KEYS(X)                                                                                      \
+  X(page)                                                                                                            \
+  X(panel) X(hairline) X(ink) X(muted) X(key_white) X(key_black) X(key_grey) X(on_white) X(on_black) X(orange)       \
+      X(orange_text) X(on_orange) X(danger) X(danger_text) X(led_off) X(ok) X(display) X(display_ink) X(display_dim) \
+          X(display_label)
 
 inline constexpr std::size_t palette_size = 21;
 extern const std::array<std::string_view, palette_size> palette_keys;

@@ -75,14 +75,14 @@ Body built_in_from_hex(Tone tone, std::initializer_list<const char*> hex) {
 }
 
 TEST(BuiltInPalettes, HoldTheTableValues) {
-  Body light = built_in_from_hex(
-      Tone::Light, {"#e4e4e1", "#eeeeeb", "#bcbcb7", "#121212", "#666662", "#f9f9f7", "#1d1d1d", "#d3d3cf", "#121212",
-                    "#f2f2ef", "#f0520f", "#b53c08", "#ffffff", "#c8261b", "#b42318", "#a3a39e", "#2f9a3c", "#141414",
-                    "#ff6a2a", "#3d2619", "#948479"});
-  Body dark = built_in_from_hex(
-      Tone::Dark, {"#111111", "#1b1b1b", "#353533", "#ecebe7", "#8c8b86", "#313130", "#2a2a2a", "#262626", "#ecebe7",
-                   "#ecebe7", "#ff5a1a", "#ff5a1a", "#ffffff", "#c8261b", "#ff5a4f", "#3a3a38", "#5fd068", "#070707",
-                   "#ff6a2a", "#3a2418", "#948479"});
+  Body light =
+      built_in_from_hex(Tone::Light, {"#e4e4e1", "#eeeeeb", "#bcbcb7", "#121212", "#666662", "#f9f9f7", "#1d1d1d",
+                                      "#d3d3cf", "#121212", "#f2f2ef", "#f0520f", "#b53c08", "#ffffff", "#c8261b",
+                                      "#b42318", "#a3a39e", "#2f9a3c", "#141414", "#ff6a2a", "#3d2619", "#948479"});
+  Body dark =
+      built_in_from_hex(Tone::Dark, {"#111111", "#1b1b1b", "#353533", "#ecebe7", "#8c8b86", "#313130", "#2a2a2a",
+                                     "#262626", "#ecebe7", "#ecebe7", "#ff5a1a", "#ff5a1a", "#ffffff", "#c8261b",
+                                     "#ff5a4f", "#3a3a38", "#5fd068", "#070707", "#ff6a2a", "#3a2418", "#948479"});
   EXPECT_EQ(Body::of(Tone::Light), light);
   EXPECT_EQ(Body::of(Tone::Dark), dark);
   EXPECT_EQ(palette_keys.front(), "page");
@@ -136,9 +136,8 @@ TEST(Resolved, FillsSolidifiesAndBoundsTheTheme) {
     std::optional<float> radius, radius_lg;
     float want, want_lg;
   };
-  for (const Case& c : {Case{100.0f, 0.0f, 16, 0}, Case{-3.0f, std::nullopt, 0, 6},
-                        Case{std::nullopt, 20.0f, 4, 16}, Case{std::numeric_limits<float>::infinity(),
-                                                               std::numeric_limits<float>::quiet_NaN(), 4, 6}}) {
+  for (const Case& c : {Case{100.0f, 0.0f, 16, 0}, Case{-3.0f, std::nullopt, 0, 6}, Case{std::nullopt, 20.0f, 4, 16},
+                        Case{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 4, 6}}) {
     ThemeSpec theme = theme_of("R", Tone::Light);
     theme.radius = c.radius;
     theme.radius_lg = c.radius_lg;
@@ -183,7 +182,8 @@ TEST(ParseFile, ReadsEmptyAndArrayFormFiles) {
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->empty());
 
-  auto arrays = parse_file(R"([[["Dusk", "dark"], ["Dawn", {"light": null}, null, [null, "#010203"], 8, null, ["A"]]]])");
+  auto arrays =
+      parse_file(R"([[["Dusk", "dark"], ["Dawn", {"light": null}, null, [null, "#010203"], 8, null, ["A"]]]])");
   ASSERT_TRUE(arrays.has_value());
   ASSERT_EQ(arrays->size(), 2u);
   const auto& dusk = std::get<ThemeSpec>((*arrays)[0]);
@@ -230,8 +230,7 @@ TEST(ParseFile, RefusesSingleThemesWithLabelAndMessage) {
        "Dusk: unknown variant `glass`, expected one of `opaque`, `transparent`, `blurred`"},
       {R"({"name": "Dusk", "appearance": "dark", "colors": {"page": "#12345"}})",
        "Dusk: `#12345` is not a colour (#rrggbb or #rrggbbaa)"},
-      {R"({"name": "Dusk", "appearance": "dark", "radius": "8"})",
-       "Dusk: invalid type: string \"8\", expected f32"},
+      {R"({"name": "Dusk", "appearance": "dark", "radius": "8"})", "Dusk: invalid type: string \"8\", expected f32"},
       {R"({"name": "Dusk", "appearance": "dark", "colors": null})",
        "Dusk: invalid type: null, expected struct Palette"},
       {R"({"name": "Dusk", "appearance": "dark", "fonts": null})", "Dusk: invalid type: null, expected struct Fonts"},

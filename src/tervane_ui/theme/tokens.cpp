@@ -52,8 +52,10 @@ Color legible(Color color, Color background, float minimum) {
   float far = target;
   for (int i = 0; i < 16; ++i) {
     float mid = (near + far) / 2;
-    if (contrast(color.with_lightness(mid), background) < minimum) near = mid;
-    else far = mid;
+    if (contrast(color.with_lightness(mid), background) < minimum)
+      near = mid;
+    else
+      far = mid;
   }
   return color.with_lightness(far);
 }

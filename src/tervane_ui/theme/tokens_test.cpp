@@ -133,7 +133,8 @@ TEST(Tune, ScalesFontsAndFollowsTheMode) {
     std::optional<std::uint16_t> stored;
     float base, mono;
   };
-  for (Case c : {Case{std::nullopt, 16, 13}, Case{200, 20.8f, 16.9f}, Case{85, 13.6f, 11.05f}, Case{10, 13.6f, 11.05f}}) {
+  for (Case c :
+       {Case{std::nullopt, 16, 13}, Case{200, 20.8f, 16.9f}, Case{85, 13.6f, 11.05f}, Case{10, 13.6f, 11.05f}}) {
     Context context = tuned_dark(c.stored);
     EXPECT_FLOAT_EQ(context.component.font_size, c.base);
     EXPECT_FLOAT_EQ(context.component.mono_font_size, c.mono);

@@ -76,7 +76,8 @@ void technical_dialog(std::string detail, QWidget* window) {
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   text->setWordWrap(true);
-  text->setStyleSheet(QStringLiteral("color: %1; background: transparent").arg(kit::qcolor(b.muted).name(QColor::HexArgb)));
+  text->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent").arg(kit::qcolor(b.muted).name(QColor::HexArgb)));
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("technical-scroll"));
   scroll->setWidget(text);
@@ -94,13 +95,15 @@ void technical_dialog(std::string detail, QWidget* window) {
   footer->addStretch(1);
   using key::KeyFace;
   using key::KeySpec;
-  auto* copy = new key::KeyButton(KeySpec("technical-copy").label(i18n::text("common-copy")).kind(KeyFace::White)
-                                      .on_click([detail] { copy_text(detail); }));
+  auto* copy = new key::KeyButton(
+      KeySpec("technical-copy").label(i18n::text("common-copy")).kind(KeyFace::White).on_click([detail] {
+        copy_text(detail);
+      }));
   QPointer<kit::OverlayRoot> weak(root);
-  auto* close = new key::KeyButton(KeySpec("technical-close").label(i18n::text("common-close")).kind(KeyFace::Orange)
-                                       .on_click([weak] {
-                                         if (weak) weak->close_dialog();
-                                       }));
+  auto* close = new key::KeyButton(
+      KeySpec("technical-close").label(i18n::text("common-close")).kind(KeyFace::Orange).on_click([weak] {
+        if (weak) weak->close_dialog();
+      }));
   footer->addWidget(copy);
   footer->addWidget(close);
   column->addLayout(footer);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+
 #include <spdlog/spdlog.h>
 
 #include "tervane_ui/kit/overlay.hpp"

@@ -5,10 +5,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <sstream>
+
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
-#include <sstream>
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -83,7 +84,8 @@ TEST(Toast, BuildersSetKindStickinessAndKeepTheLastValue) {
   EXPECT_TRUE(error.is_sticky);
   EXPECT_FALSE(Toast::success("s").is_sticky);
   EXPECT_TRUE(Toast::info("i").sticky().is_sticky);
-  Toast twice = Toast::info("m").link("a", "https://a.example").link("b", "https://b.example").technical("1").technical("2");
+  Toast twice =
+      Toast::info("m").link("a", "https://a.example").link("b", "https://b.example").technical("1").technical("2");
   EXPECT_EQ(twice.link_action, (ToastLink{"b", "https://b.example"}));
   EXPECT_EQ(twice.technical_details, "2");
 }
@@ -200,11 +202,14 @@ TEST(Toast, TheOverlayLetsThePointerThroughWhereItShowsNothing) {
 }
 
 TEST(Outcome, ValuesSucceedAndErrorsCarryTheCoreSentence) {
-  Toast done = outcome(Result<std::string>("Mods"), [](const std::string& v) { return "saved " + v; }, "failed");
+  Toast done = outcome(
+      Result<std::string>("Mods"), [](const std::string& v) { return "saved " + v; }, "failed");
   EXPECT_EQ(done, Toast::success("saved Mods"));
-  Toast none = outcome(Result<void>(), [] { return std::string("updated"); }, "failed");
+  Toast none = outcome(
+      Result<void>(), [] { return std::string("updated"); }, "failed");
   EXPECT_EQ(none.message, "updated");
-  Toast failed = outcome(Result<int>(std::unexpected(ServiceError::cancelled())), [](int) { return ""; }, "could not");
+  Toast failed = outcome(
+      Result<int>(std::unexpected(ServiceError::cancelled())), [](int) { return ""; }, "could not");
   EXPECT_EQ(failed, Toast::error("could not").technical("operation was cancelled"));
 }
 

@@ -22,14 +22,27 @@ TEST(LegacyBlocks, EmbeddedTableNamesTheOldIds) {
     std::uint32_t block, data;
     std::string_view name;
   };
-  for (const Row& row : std::initializer_list<Row>{
-           {0, 9, "minecraft:air"}, {1, 0, "minecraft:stone"}, {1, 1, "minecraft:granite"}, {1, 7, "minecraft:stone"},
-           {1, 15, "minecraft:stone"}, {2, 5, "minecraft:grass_block"}, {8, 0, "minecraft:water"},
-           {9, 0, "minecraft:water"}, {17, 0, "minecraft:oak_log"}, {17, 1, "minecraft:spruce_log"},
-           {18, 12, "minecraft:oak_leaves"}, {31, 0, "minecraft:dead_bush"}, {31, 1, "minecraft:grass"},
-           {35, 0, "minecraft:white_wool"}, {35, 14, "minecraft:red_wool"}, {43, 0, "minecraft:smooth_stone_slab"},
-           {44, 0, "minecraft:smooth_stone_slab"}, {253, 3, "minecraft:air"}, {254, 0, "minecraft:air"},
-           {255, 2, "minecraft:structure_block"}, {256, 0, "minecraft:air"}}) {
+  for (const Row& row : std::initializer_list<Row>{{0, 9, "minecraft:air"},
+                                                   {1, 0, "minecraft:stone"},
+                                                   {1, 1, "minecraft:granite"},
+                                                   {1, 7, "minecraft:stone"},
+                                                   {1, 15, "minecraft:stone"},
+                                                   {2, 5, "minecraft:grass_block"},
+                                                   {8, 0, "minecraft:water"},
+                                                   {9, 0, "minecraft:water"},
+                                                   {17, 0, "minecraft:oak_log"},
+                                                   {17, 1, "minecraft:spruce_log"},
+                                                   {18, 12, "minecraft:oak_leaves"},
+                                                   {31, 0, "minecraft:dead_bush"},
+                                                   {31, 1, "minecraft:grass"},
+                                                   {35, 0, "minecraft:white_wool"},
+                                                   {35, 14, "minecraft:red_wool"},
+                                                   {43, 0, "minecraft:smooth_stone_slab"},
+                                                   {44, 0, "minecraft:smooth_stone_slab"},
+                                                   {253, 3, "minecraft:air"},
+                                                   {254, 0, "minecraft:air"},
+                                                   {255, 2, "minecraft:structure_block"},
+                                                   {256, 0, "minecraft:air"}}) {
     EXPECT_EQ(name_of(row.block, row.data), row.name) << row.block << ":" << row.data;
   }
   EXPECT_EQ(std::count(table.ids.begin(), table.ids.end(), legacy::kNoName), 32);

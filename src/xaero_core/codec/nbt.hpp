@@ -31,7 +31,8 @@ struct Record {
 [[nodiscard]] std::expected<void, SkimFailure> skim_payload(Rd& rd, std::uint8_t type, unsigned depth);
 // Moves past a compound's entries and its end tag; with `capture`, returns the first string
 // entry named "Name".
-[[nodiscard]] std::expected<std::optional<std::string>, SkimFailure> skim_compound(Rd& rd, bool capture, unsigned depth);
+[[nodiscard]] std::expected<std::optional<std::string>, SkimFailure> skim_compound(Rd& rd, bool capture,
+                                                                                   unsigned depth);
 [[nodiscard]] std::expected<Record, SkimFailure> read_named_nbt(Rd& rd);
 // A block-state record; from major version 8 on, the keys "id" and "properties" are rewritten to
 // "Name" and "Properties" so every record reads the same way.

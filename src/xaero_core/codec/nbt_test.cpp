@@ -1,9 +1,9 @@
 #include "xaero_core/codec/nbt.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace xaero_core::codec::nbt {
 namespace {
@@ -44,8 +44,8 @@ std::optional<Record> read(const Bytes& bytes, std::uint16_t major = 7) {
 
 TEST(Skim, RecordsAreCopiedWithTheirFirstName) {
   Bytes record = compound_record({entry(8, "Name", name("minecraft:stone")), entry(8, "Name", name("minecraft:dirt")),
-                            entry(9, "list", {0x00, 0xFF, 0xFF, 0xFF, 0xFF}),
-                            entry(12, "longs", {0x00, 0x00, 0x00, 0x01, 1, 2, 3, 4, 5, 6, 7, 8})});
+                                  entry(9, "list", {0x00, 0xFF, 0xFF, 0xFF, 0xFF}),
+                                  entry(12, "longs", {0x00, 0x00, 0x00, 0x01, 1, 2, 3, 4, 5, 6, 7, 8})});
   Bytes with_tail = record;
   with_tail.push_back(0x42);
   Rd rd(with_tail);

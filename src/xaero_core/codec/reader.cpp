@@ -99,7 +99,8 @@ std::optional<std::uint32_t> read_biome(Rd& rd, std::uint32_t p, const Version& 
   if (!length) return std::nullopt;
   auto bytes = rd.take(*length);
   if (!bytes) return std::nullopt;
-  return ctx.palettes.push_biome(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), tervane_text::decode_modified_utf8(*bytes));
+  return ctx.palettes.push_biome(std::vector<std::uint8_t>(bytes->begin(), bytes->end()),
+                                 tervane_text::decode_modified_utf8(*bytes));
 }
 
 }  // namespace
@@ -253,17 +254,26 @@ std::expected<DecodedRegion, CodecError> decode_region(std::span<const std::uint
       }
       if (version.minor >= 4) {
         auto b = rd.u8();
-        if (!b) { stopped = true; break; }
+        if (!b) {
+          stopped = true;
+          break;
+        }
         tile.tile_byte = *b;
       }
       if (version.minor >= 6) {
         auto start = rd.i32();
-        if (!start) { stopped = true; break; }
+        if (!start) {
+          stopped = true;
+          break;
+        }
         tile.layer_start = *start;
       }
       if (version.minor >= 7) {
         auto depth = rd.u8();
-        if (!depth) { stopped = true; break; }
+        if (!depth) {
+          stopped = true;
+          break;
+        }
         tile.layer_depth = *depth;
       }
       chunk.tiles[t] = std::move(tile);

@@ -1,8 +1,8 @@
 #include "xaero_core/codec/reader.hpp"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "xaero_core/codec/legacy.hpp"
 
@@ -13,15 +13,31 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Writer {
   Bytes out;
-  Writer& u8(std::uint32_t v) { out.push_back(static_cast<std::uint8_t>(v)); return *this; }
+  Writer& u8(std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
   Writer& u16(std::uint32_t v) { return u8(v >> 8).u8(v); }
   Writer& i32(std::uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
-  Writer& raw(const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); return *this; }
-  Writer& text(std::string_view s) { u16(static_cast<std::uint32_t>(s.size())); out.insert(out.end(), s.begin(), s.end()); return *this; }
+  Writer& raw(const Bytes& b) {
+    out.insert(out.end(), b.begin(), b.end());
+    return *this;
+  }
+  Writer& text(std::string_view s) {
+    u16(static_cast<std::uint32_t>(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+    return *this;
+  }
   Writer& header(std::uint16_t major, std::uint16_t minor) { return u8(255).u16(major).u16(minor); }
-  Writer& absent_tiles(int n) { for (int i = 0; i < n; ++i) i32(0xFFFFFFFF); return *this; }
+  Writer& absent_tiles(int n) {
+    for (int i = 0; i < n; ++i) i32(0xFFFFFFFF);
+    return *this;
+  }
   // One tile of 256 pixels, each written by `pixel` (which writes the parameter word too).
-  Writer& tile(const std::function<void(Writer&, int)>& pixel) { for (int i = 0; i < 256; ++i) pixel(*this, i); return *this; }
+  Writer& tile(const std::function<void(Writer&, int)>& pixel) {
+    for (int i = 0; i < 256; ++i) pixel(*this, i);
+    return *this;
+  }
 };
 
 CodecError error_of(const Bytes& data) {
@@ -80,7 +96,10 @@ TEST(DecodeRegion, LaterDuplicateChunkWins) {
   for (int copy = 0; copy < 2000; ++copy) {
     w.u8(0x12).tile([](Writer& p, int) { p.i32(0); }).absent_tiles(15);
   }
-  w.u8(0x12).absent_tiles(3).tile([](Writer& p, int i) { p.i32(i == 0 ? 1u : 0u); if (i == 0) p.i32(0); });
+  w.u8(0x12).absent_tiles(3).tile([](Writer& p, int i) {
+    p.i32(i == 0 ? 1u : 0u);
+    if (i == 0) p.i32(0);
+  });
   w.absent_tiles(12);
   auto decoded = decode_region(w.out);
   ASSERT_TRUE(decoded.has_value());
@@ -110,9 +129,15 @@ TEST(DecodeRegion, PalettesHoldAtMostOneEntryPerRegionPixel) {
     std::function<std::size_t(const model::Palettes&)> entries;
   };
   const std::vector<Case> cases = {
-      {"states: one-byte records", 1, 1u | (1u << 21), {0x00},
+      {"states: one-byte records",
+       1,
+       1u | (1u << 21),
+       {0x00},
        [](const model::Palettes& p) { return p.state_tags.size(); }},
-      {"biomes: empty names", 4, (1u << 20) | (1u << 22), {0x00, 0x00},
+      {"biomes: empty names",
+       4,
+       (1u << 20) | (1u << 22),
+       {0x00, 0x00},
        [](const model::Palettes& p) { return p.biome_keys.size(); }},
   };
   for (const auto& c : cases) {
@@ -141,9 +166,7 @@ TEST(DecodeRegion, HeaderlessDataUsesOldIdsAndColourTypes) {
   // Bit 0: old block id follows; colour type 1 in bits 2-3: a biome byte follows; height 64.
   const std::uint32_t params = 1u | (1u << 2) | (64u << 12);
   Writer w;
-  w.u8(0x00).tile([&](Writer& p, int i) {
-    p.i32(params).i32(i % 2 == 0 ? 8 : 9).u8(4);
-  }).absent_tiles(15);
+  w.u8(0x00).tile([&](Writer& p, int i) { p.i32(params).i32(i % 2 == 0 ? 8 : 9).u8(4); }).absent_tiles(15);
   auto decoded = decode_region(w.out);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_FALSE(decoded->truncated);

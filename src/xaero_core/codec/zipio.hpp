@@ -12,6 +12,7 @@
 
 namespace xaero_core::codec {
 
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, CodecError> read_region_container(std::span<const std::uint8_t> file);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, CodecError> read_region_container(
+    std::span<const std::uint8_t> file);
 
 }  // namespace xaero_core::codec

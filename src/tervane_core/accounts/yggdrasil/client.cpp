@@ -124,7 +124,8 @@ std::expected<Session, YggdrasilError> session_from(std::string_view body, std::
     session.available_profiles.push_back(std::move(*character));
   }
   if (wire->user) {
-    for (auto& property : wire->user->properties) session.user_properties.insert_or_assign(property.name, property.value);
+    for (auto& property : wire->user->properties)
+      session.user_properties.insert_or_assign(property.name, property.value);
   }
   return session;
 }
@@ -134,8 +135,8 @@ YggdrasilClient::YggdrasilClient(const tervane_transfer::Transport& transport, s
   if (api_root_.empty() || api_root_.back() != '/') api_root_ += '/';
 }
 
-std::expected<std::string, YggdrasilError> YggdrasilClient::post(std::string_view path, std::string body,
-                                                                 const tervane_transfer::CancellationToken* cancel) const {
+std::expected<std::string, YggdrasilError> YggdrasilClient::post(
+    std::string_view path, std::string body, const tervane_transfer::CancellationToken* cancel) const {
   tervane_transfer::HttpRequest request;
   request.method = tervane_transfer::HttpMethod::Post;
   request.url = api_root_ + std::string(path);
@@ -146,8 +147,8 @@ std::expected<std::string, YggdrasilError> YggdrasilClient::post(std::string_vie
     switch (answer.error().kind) {
       case SendError::Kind::TooLarge: return std::unexpected(YggdrasilError::odd_answer("the answer is too large"));
       case SendError::Kind::RedirectedAway:
-        return std::unexpected(
-            YggdrasilError::unreachable(fmt::format("the server sent a sign-in request on to {}", answer.error().text)));
+        return std::unexpected(YggdrasilError::unreachable(
+            fmt::format("the server sent a sign-in request on to {}", answer.error().text)));
       case SendError::Kind::Unreachable:
       case SendError::Kind::Cancelled: return std::unexpected(YggdrasilError::unreachable(answer.error().text));
     }
@@ -157,8 +158,9 @@ std::expected<std::string, YggdrasilError> YggdrasilClient::post(std::string_vie
 
 std::expected<Session, YggdrasilError> YggdrasilClient::authenticate(std::string_view login, std::string_view password,
                                                                      std::string_view client_token) const {
-  auto body = fmt::format(R"({{"agent":{{"name":"Minecraft","version":1}},"username":{},"password":{},"clientToken":{},"requestUser":true}})",
-                          json_text(login), json_text(password), json_text(client_token));
+  auto body = fmt::format(
+      R"({{"agent":{{"name":"Minecraft","version":1}},"username":{},"password":{},"clientToken":{},"requestUser":true}})",
+      json_text(login), json_text(password), json_text(client_token));
   auto answer = post("authserver/authenticate", std::move(body));
   if (!answer) return std::unexpected(answer.error());
   auto session = session_from(*answer, client_token);
@@ -198,13 +200,13 @@ std::expected<bool, YggdrasilError> YggdrasilClient::validate(std::string_view a
   return std::unexpected(std::move(*refused));
 }
 
-std::expected<void, YggdrasilError> YggdrasilClient::invalidate(std::string_view access_token,
-                                                                std::string_view client_token,
-                                                                const tervane_transfer::CancellationToken* cancel) const {
-  auto answer = post("authserver/invalidate",
-                     fmt::format(R"({{"accessToken":{},"clientToken":{}}})", json_text(access_token),
-                                 json_text(client_token)),
-                     cancel);
+std::expected<void, YggdrasilError> YggdrasilClient::invalidate(
+    std::string_view access_token, std::string_view client_token,
+    const tervane_transfer::CancellationToken* cancel) const {
+  auto answer =
+      post("authserver/invalidate",
+           fmt::format(R"({{"accessToken":{},"clientToken":{}}})", json_text(access_token), json_text(client_token)),
+           cancel);
   if (!answer) return std::unexpected(answer.error());
   if (auto refused = refusal(*answer)) return std::unexpected(std::move(*refused));
   return {};

@@ -22,7 +22,8 @@ class Yggdrasil : public ::testing::Test {
                       .password = "pa\"ss w\xc3\xb6rd",
                       .characters = {{alex_id, "Alex"}},
                       .properties = {{"textures", "abc"}, {"language", "en"}}});
-    fake.add_account({.login = "twins@example.org", .password = "pw", .characters = {{alex_id, "Alex"}, {sam_id, "Sam"}}});
+    fake.add_account(
+        {.login = "twins@example.org", .password = "pw", .characters = {{alex_id, "Alex"}, {sam_id, "Sam"}}});
   }
 
   // Answers every request of `path` with `body`, whatever the route would say.
@@ -88,7 +89,8 @@ TEST_F(Yggdrasil, refresh_binds_a_character_and_validate_invalidate_follow_the_t
 }
 
 TEST_F(Yggdrasil, refresh_refuses_an_answer_that_binds_another_character) {
-  auto other = std::string(R"({"accessToken":"t","clientToken":"c","selectedProfile":{"id":")") + alex_id + R"(","name":"x"}})";
+  auto other =
+      std::string(R"({"accessToken":"t","clientToken":"c","selectedProfile":{"id":")") + alex_id + R"(","name":"x"}})";
   script("authserver/refresh", 200, other);
   auto refused = client.refresh("t0", "c", Profile{"Sam", *ProfileId::parse(sam_id)});
   ASSERT_FALSE(refused);
@@ -98,22 +100,33 @@ TEST_F(Yggdrasil, refresh_refuses_an_answer_that_binds_another_character) {
 }
 
 TEST(YggdrasilAnswers, session_answers_table) {
-  struct Case { const char* name; std::string body; std::string error; };
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string error;
+  };
   const std::string id = alex_id;
   const Case cases[] = {
       {"empty object", "{}", "the authentication server answered oddly: the client token changed"},
-      {"changed client", R"({"accessToken":"a","clientToken":"other"})", "the authentication server answered oddly: the client token changed"},
-      {"empty access", R"({"accessToken":"","clientToken":"c"})", "the authentication server answered oddly: no access token"},
-      {"null access", R"({"accessToken":null,"clientToken":"c"})", "the authentication server answered oddly: no access token"},
+      {"changed client", R"({"accessToken":"a","clientToken":"other"})",
+       "the authentication server answered oddly: the client token changed"},
+      {"empty access", R"({"accessToken":"","clientToken":"c"})",
+       "the authentication server answered oddly: no access token"},
+      {"null access", R"({"accessToken":null,"clientToken":"c"})",
+       "the authentication server answered oddly: no access token"},
       {"blank", " \n", "the authentication server answered oddly:  \n"},
-      {"bad character", R"({"accessToken":"a","clientToken":"c","availableProfiles":[{"id":")" + id + R"("},{"id":"zz"}]})",
+      {"bad character",
+       R"({"accessToken":"a","clientToken":"c","availableProfiles":[{"id":")" + id + R"("},{"id":"zz"}]})",
        "the authentication server answered oddly: a character id is not valid"},
-      {"refusal", R"({"error":"ForbiddenOperationException","errorMessage":"Invalid token."})", "ForbiddenOperationException: Invalid token."},
+      {"refusal", R"({"error":"ForbiddenOperationException","errorMessage":"Invalid token."})",
+       "ForbiddenOperationException: Invalid token."},
       {"blank message", R"({"error":"Oops","errorMessage":"  "})", "Oops"},
-      {"number token", R"({"accessToken":5,"clientToken":"c"})", "the authentication server answered oddly: {\"accessToken\":5,\"clientToken\":\"***\"}"},
+      {"number token", R"({"accessToken":5,"clientToken":"c"})",
+       "the authentication server answered oddly: {\"accessToken\":5,\"clientToken\":\"***\"}"},
       {"duplicate", R"({"accessToken":"secret-1","accessToken":"secret-2","clientToken":"c"})",
        R"(the authentication server answered oddly: {"accessToken":"***","accessToken":"***","clientToken":"***"})"},
-      {"html", "<html>" + std::string(400, 'x'), "the authentication server answered oddly: <html>" + std::string(294, 'x')},
+      {"html", "<html>" + std::string(400, 'x'),
+       "the authentication server answered oddly: <html>" + std::string(294, 'x')},
       {"invalid utf-8", "\xff", "the authentication server answered oddly: \xef\xbf\xbd"},
   };
   for (const auto& c : cases) {
@@ -123,7 +136,8 @@ TEST(YggdrasilAnswers, session_answers_table) {
   }
 
   auto ok = session_from(R"({"accessToken":"a","clientToken":"c","x":1,"x":2,"selectedProfile":null,)"
-                         R"("availableProfiles":[{"id":")" + id + R"("}],"user":{"properties":[{"name":"p","value":"1"},{"name":"p","value":"2"}]}})",
+                         R"("availableProfiles":[{"id":")" +
+                             id + R"("}],"user":{"properties":[{"name":"p","value":"1"},{"name":"p","value":"2"}]}})",
                          "c");
   ASSERT_TRUE(ok) << ok.error().message();
   EXPECT_EQ(ok->available_profiles.at(0).name, "");
@@ -177,7 +191,8 @@ TEST_F(Yggdrasil, unreachable_server) {
   gone.stop();
   auto failed = YggdrasilClient(transport, root).validate("t", "c");
   ASSERT_FALSE(failed);
-  EXPECT_TRUE(failed.error().message().starts_with("could not reach the authentication server: ")) << failed.error().message();
+  EXPECT_TRUE(failed.error().message().starts_with("could not reach the authentication server: "))
+      << failed.error().message();
 }
 
 }  // namespace

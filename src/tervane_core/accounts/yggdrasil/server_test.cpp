@@ -14,19 +14,25 @@ namespace tk = tervane_testkit;
 namespace tt = tervane_transfer;
 
 TEST(AuthServerAddress, normalizes_what_a_user_types) {
-  struct Case { const char* typed; const char* normalized; };
-  for (auto [typed, normalized] : {Case{"  skins.example.org ", "https://skins.example.org/"},
-                                   Case{"HTTPS://Skins.Example.ORG:443/api/yggdrasil", "https://skins.example.org/api/yggdrasil"},
-                                   Case{"http://127.0.0.1:8080/a/../api/", "http://127.0.0.1:8080/api/"},
-                                   Case{"http://skins.example.org:80", "http://skins.example.org/"}}) {
+  struct Case {
+    const char* typed;
+    const char* normalized;
+  };
+  for (auto [typed, normalized] :
+       {Case{"  skins.example.org ", "https://skins.example.org/"},
+        Case{"HTTPS://Skins.Example.ORG:443/api/yggdrasil", "https://skins.example.org/api/yggdrasil"},
+        Case{"http://127.0.0.1:8080/a/../api/", "http://127.0.0.1:8080/api/"},
+        Case{"http://skins.example.org:80", "http://skins.example.org/"}}) {
     auto address = normalize_address(typed);
     ASSERT_TRUE(address) << typed << ": " << address.error().message();
     EXPECT_EQ(*address, normalized) << typed;
   }
-  for (const char* typed : {"", "ftp://skins.example.org/", " file:///etc/passwd", "skins.example.org/?next=http://x y"}) {
+  for (const char* typed :
+       {"", "ftp://skins.example.org/", " file:///etc/passwd", "skins.example.org/?next=http://x y"}) {
     auto refused = normalize_address(typed);
     ASSERT_FALSE(refused) << typed;
-    EXPECT_EQ(refused.error().message(), std::string("the authentication server answered oddly: not an address: ") + typed);
+    EXPECT_EQ(refused.error().message(),
+              std::string("the authentication server answered oddly: not an address: ") + typed);
   }
 }
 
@@ -73,7 +79,8 @@ TEST_F(Locate, follows_the_api_location_header_once) {
   EXPECT_EQ(server.requests("/api/yggdrasil/"), 1u);
 
   // The API root names itself (with or without its slash): no second read.
-  server.inject("/api/yggdrasil/", tk::When::always(), tk::Fault::add_header("x-authlib-injector-api-location", "/api/yggdrasil"));
+  server.inject("/api/yggdrasil/", tk::When::always(),
+                tk::Fault::add_header("x-authlib-injector-api-location", "/api/yggdrasil"));
   ASSERT_TRUE(locate_server(transport, fake.api_root()));
   EXPECT_EQ(server.requests("/api/yggdrasil/"), 2u);
 }
@@ -104,11 +111,13 @@ TEST(LocateTls, an_https_server_may_not_point_to_plain_http) {
 
   auto refused = locate_server(transport, secure.base_url());
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "the authentication server answered oddly: the API location leaves https for plain http");
+  EXPECT_EQ(refused.error().message(),
+            "the authentication server answered oddly: the API location leaves https for plain http");
   EXPECT_EQ(plain.requests("/api/yggdrasil/"), 0u);
 
   // Moving the other way, from http to https, is fine.
-  plain.route("GET", "/up", tk::HttpResponse::ok("{}").with_header("x-authlib-injector-api-location", secure.url("/meta/")));
+  plain.route("GET", "/up",
+              tk::HttpResponse::ok("{}").with_header("x-authlib-injector-api-location", secure.url("/meta/")));
   secure.route("GET", "/meta/", tk::HttpResponse::ok(R"({"meta":{"serverName":"Secure"}})"));
   auto moved = locate_server(transport, plain.url("/up"));
   ASSERT_TRUE(moved) << moved.error().message();

@@ -1,12 +1,11 @@
 #include "tervane_core/instances/modpack/pack_index.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
 
+#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
@@ -132,7 +131,8 @@ bool is_safe_relative(std::string_view path) noexcept {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = path.find('/', start);
-    const std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view part =
+        path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (end == std::string_view::npos) return true;
     start = end + 1;
@@ -155,9 +155,10 @@ std::expected<PackIndex, ModpackError> parse_index(std::string_view text) {
 
   PackIndex index;
   index.minecraft = minecraft->second;
-  const std::pair<const char*, Loader> loaders[] = {
-      {"fabric-loader", Loader::Fabric}, {"forge", Loader::Forge}, {"neoforge", Loader::NeoForge},
-      {"quilt-loader", Loader::Quilt}};
+  const std::pair<const char*, Loader> loaders[] = {{"fabric-loader", Loader::Fabric},
+                                                    {"forge", Loader::Forge},
+                                                    {"neoforge", Loader::NeoForge},
+                                                    {"quilt-loader", Loader::Quilt}};
   bool found = false;
   for (const auto& [key, loader] : loaders) {
     const auto it = raw->dependencies.find(key);
@@ -214,10 +215,9 @@ bool is_trusted_source(std::string_view url) {
   return host && std::find(std::begin(hosts), std::end(hosts), *host) != std::end(hosts);
 }
 
-std::expected<std::vector<tervane_transfer::TransferRequest>, ModpackError> plan(const PackIndex& index,
-                                                                                 const fs::path& game,
-                                                                                 const tervane_transfer::SourceChain& chain,
-                                                                                 const TrustRule& trusted) {
+std::expected<std::vector<tervane_transfer::TransferRequest>, ModpackError> plan(
+    const PackIndex& index, const fs::path& game, const tervane_transfer::SourceChain& chain,
+    const TrustRule& trusted) {
   std::vector<tervane_transfer::TransferRequest> requests;
   for (const auto& file : index.files) {
     if (file.client == ClientSupport::Unsupported) continue;
@@ -262,7 +262,8 @@ std::expected<PackIndex, ModpackError> read_index(const fs::path& archive) {
   const auto entry = zip->find("modrinth.index.json");
   if (!entry || !zip->check(*entry)) return std::unexpected(ModpackError::invalid("no modrinth.index.json"));
   auto text = zip->read_prefix(*entry, index_limit);
-  if (!text || !tervane_text::is_valid_utf8(*text)) return std::unexpected(ModpackError::invalid("index is unreadable"));
+  if (!text || !tervane_text::is_valid_utf8(*text))
+    return std::unexpected(ModpackError::invalid("index is unreadable"));
   return parse_index(*text);
 }
 
@@ -292,7 +293,9 @@ std::expected<std::uint64_t, ModpackError> extract_folders(const fs::path& archi
       const fs::path target = game / fs::path(rest);
       std::error_code ec;
       fs::create_directories(target.parent_path(), ec);
-      if (ec) return std::unexpected(ModpackError::io(fmt::format("{}: {}", display(target.parent_path()), ec.message()), ec));
+      if (ec)
+        return std::unexpected(
+            ModpackError::io(fmt::format("{}: {}", display(target.parent_path()), ec.message()), ec));
       if (auto copied = zip->extract(i, target); !copied) {
         if (copied.error().archive) return std::unexpected(ModpackError::archive(copied.error().text));
         return std::unexpected(ModpackError::io(copied.error().text, copied.error().code));

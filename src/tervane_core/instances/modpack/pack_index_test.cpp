@@ -11,8 +11,8 @@ namespace tervane_core::instances::modpack {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ZipEntry;
 using tervane_testkit::file_contents;
+using testing::ZipEntry;
 
 std::string index_with(std::string_view dependencies, std::string_view files, std::string_view name = R"("Pack")") {
   return fmt::format(R"({{"formatVersion":1,"game":"minecraft","name":{},"dependencies":{},"files":[{}]}})", name,
@@ -34,7 +34,8 @@ TEST(PackIndex, ReadsALoaderAndItsFiles) {
   EXPECT_EQ(index->loader, Loader::Fabric);
   EXPECT_EQ(index->loader_version, "0.15.0");
   ASSERT_EQ(index->files.size(), 3u);
-  EXPECT_EQ(index->files[0], (PackFile{"mods/a.jar", {"https://cdn.modrinth.com/a"}, "abc", 12, ClientSupport::Required}));
+  EXPECT_EQ(index->files[0],
+            (PackFile{"mods/a.jar", {"https://cdn.modrinth.com/a"}, "abc", 12, ClientSupport::Required}));
   EXPECT_EQ(index->files[1].client, ClientSupport::Unsupported);
   EXPECT_EQ(index->files[2].client, ClientSupport::Optional);
   EXPECT_EQ(index->folders, (std::vector<std::string>{"overrides/", "client-overrides/"}));
@@ -49,7 +50,8 @@ TEST(PackIndex, Refusals) {
   const std::pair<std::string, std::string> cases[] = {
       {R"({"formatVersion":2,"game":"minecraft","name":"P","dependencies":{"minecraft":"1"}})",
        "invalid modpack: unsupported format version"},
-      {R"({"game":"minecraft","name":"P","dependencies":{"minecraft":"1"}})", "invalid modpack: unsupported format version"},
+      {R"({"game":"minecraft","name":"P","dependencies":{"minecraft":"1"}})",
+       "invalid modpack: unsupported format version"},
       {R"({"formatVersion":1,"game":"Minecraft","name":"P","dependencies":{"minecraft":"1"}})",
        "invalid modpack: not a Minecraft pack"},
       {R"({"formatVersion":1,"game":"minecraft","name":"P"})", "invalid modpack: no minecraft version"},
@@ -70,8 +72,8 @@ TEST(PackIndex, Refusals) {
     EXPECT_EQ(index.error().message(), message) << text;
   }
   for (const std::string& text : {"\xEF\xBB\xBF" + index_with(kVanilla, ""), index_with(kVanilla, "") + " x",
-                                 std::string(R"({"formatVersion":"1"})"), std::string(R"({"formatVersion":1.0})"),
-                                 std::string(R"({"name":"a","name":"b"})")}) {
+                                  std::string(R"({"formatVersion":"1"})"), std::string(R"({"formatVersion":1.0})"),
+                                  std::string(R"({"name":"a","name":"b"})")}) {
     // Each is the JSON reader's refusal, before any check of the values.
     auto index = parse_index(text);
     ASSERT_FALSE(index);
@@ -122,8 +124,9 @@ TEST(PackIndex, PlansTheDownloadsOfTheClient) {
   ASSERT_EQ(requests->size(), 1u);
   const auto& request = requests->front();
   EXPECT_EQ(request.id, "pack:mods/a.jar");
-  EXPECT_EQ(request.sources, (std::vector<std::string>{"https://cdn.modrinth.com/a", "https://mirror.test/cdn.modrinth.com/a",
-                                                       "https://github.com/a", "https://mirror.test/github.com/a"}));
+  EXPECT_EQ(request.sources,
+            (std::vector<std::string>{"https://cdn.modrinth.com/a", "https://mirror.test/cdn.modrinth.com/a",
+                                      "https://github.com/a", "https://mirror.test/github.com/a"}));
   EXPECT_EQ(request.destination, fs::path("/games/p/mods/a.jar"));
   EXPECT_EQ(request.expected_size, 7u);
   ASSERT_TRUE(request.expected_digest);

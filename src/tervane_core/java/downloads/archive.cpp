@@ -3,7 +3,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/java/downloads/distribution.hpp"

@@ -2,7 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -95,11 +95,14 @@ TEST(JavaArchive, InnerPathsDropTheTopFolder) {
 
 TEST(JavaArchive, UnpacksATarWithoutItsTopFolder) {
   tervane_testkit::TempDir dir_;
-  auto tgz = write_tgz(dir_.path() / "jdk.tar.gz",
-                       {dir("jdk-21/"), file("jdk-21/release", "JAVA_VERSION=\"21\"\n"),
-                        dir("./jdk-21/bin"), file("./jdk-21/bin/java", "ELF", 0755), file("NOTICE", "top level"),
-                        symlink("jdk-21/lib/java", "../bin/java"), hardlink("jdk-21/bin/java-copy", "jdk-21/bin/java"),
-                        {"jdk-21/fifo", AE_IFIFO}});
+  auto tgz = write_tgz(dir_.path() / "jdk.tar.gz", {dir("jdk-21/"),
+                                                    file("jdk-21/release", "JAVA_VERSION=\"21\"\n"),
+                                                    dir("./jdk-21/bin"),
+                                                    file("./jdk-21/bin/java", "ELF", 0755),
+                                                    file("NOTICE", "top level"),
+                                                    symlink("jdk-21/lib/java", "../bin/java"),
+                                                    hardlink("jdk-21/bin/java-copy", "jdk-21/bin/java"),
+                                                    {"jdk-21/fifo", AE_IFIFO}});
   auto staging = dir_.path() / "staging";
   auto done = unpack(tgz, false, staging);
   ASSERT_TRUE(done) << done.error().message();
@@ -129,11 +132,13 @@ TEST(JavaArchive, RefusesHostileTarsAndWritesNothingOutside) {
       {"link without target", {symlink("jdk/lib/x", "")}, "refused a link without a target in the Java archive"},
       // Each link stays inside by its text; together they lead to the staging folder's parent.
       {"link chain", {symlink("jdk/a/up", ".."), symlink("jdk/out", "a/up/.."), file("jdk/out/evil", "x")}, ""},
-      {"link chain alone", {symlink("jdk/a/up", ".."), symlink("jdk/out", "a/up/..")},
+      {"link chain alone",
+       {symlink("jdk/a/up", ".."), symlink("jdk/out", "a/up/..")},
        "refused a/up/.. in the Java archive"},
       {"write through a link it made", {dir("jdk/bin"), symlink("jdk/lib", "bin"), file("jdk/lib/evil", "x")}, ""},
       {"hard link to nothing yet", {hardlink("jdk/copy", "jdk/later"), file("jdk/later", "x")}, ""},
-      {"hard link out of the tree", {hardlink("jdk/copy", "jdk/../../etc/passwd")},
+      {"hard link out of the tree",
+       {hardlink("jdk/copy", "jdk/../../etc/passwd")},
        "refused jdk/../../etc/passwd in the Java archive"},
   };
   for (const auto& c : cases) {

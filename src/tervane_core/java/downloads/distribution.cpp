@@ -1,20 +1,19 @@
 #include "tervane_core/java/downloads/distribution.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 
+#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/java/downloads/graalvm.hpp"
 #include "tervane_core/java/runtime.hpp"
+#include "tervane_io/digest.hpp"
+#include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
-#include "tervane_json/json.hpp"
-#include "tervane_io/digest.hpp"
 
 namespace tervane_core::java {
 
@@ -160,7 +159,7 @@ JavaSource source_for(JavaSource preferred, const HostProfile& host, std::option
   auto offers = graalvm::offered_majors(host);
   if (major) {
     return std::find(offers.begin(), offers.end(), *major) != offers.end() ? JavaSource::OracleGraalVm
-                                                                          : JavaSource::Mojang;
+                                                                           : JavaSource::Mojang;
   }
   return offers.empty() ? JavaSource::Mojang : JavaSource::OracleGraalVm;
 }
@@ -234,8 +233,7 @@ std::expected<std::vector<std::pair<std::string, Entry>>, JavaRuntimeError> pars
       if (!trusted(raw->url)) return std::unexpected(JavaRuntimeError::refused(raw->url));
       entries.emplace_back(path, Entry{Entry::File{*raw, file.executable}});
     } else if (file.type == "link") {
-      if (!file.target)
-        return std::unexpected(JavaRuntimeError::unusable_list(fmt::format("{} has no target", path)));
+      if (!file.target) return std::unexpected(JavaRuntimeError::unusable_list(fmt::format("{} has no target", path)));
       if (!link_stays_inside(path, *file.target)) return std::unexpected(JavaRuntimeError::refused(*file.target));
       entries.emplace_back(path, Entry{Entry::Link{*file.target}});
     } else {

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/network/fetch_document.hpp"
+#include "tervane_io/digest.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_transfer/default_transport.hpp"
-#include "tervane_io/digest.hpp"
 
 namespace tervane_core::java {
 namespace {
@@ -32,17 +32,15 @@ std::string entry(std::string_view version, std::string_view manifest = "m") {
 }
 
 // mac-os-arm64 offers 17 and 21; mac-os offers 8, 16, 17, 21 and 25 plus components never chosen.
-const std::string list = std::string("{") +
-    R"("mac-os-arm64": {"java-runtime-gamma": )" + entry("17.0.8", "g") + R"(, "java-runtime-delta": )" +
-    entry("21.0.3", "d") + "}," +
-    R"("mac-os": {"jre-legacy": )" + entry("8u51") + R"(, "java-runtime-alpha": )" + entry("16.0.1") +
-    R"(, "java-runtime-gamma": )" + entry("17.0.9", "g9") + R"(, "java-runtime-gamma-b": )" +
-    entry("17.0.10", "g10") + R"(, "java-runtime-delta": )" + entry("21.0.3", "d") +
+const std::string list =
+    std::string("{") + R"("mac-os-arm64": {"java-runtime-gamma": )" + entry("17.0.8", "g") +
+    R"(, "java-runtime-delta": )" + entry("21.0.3", "d") + "}," + R"("mac-os": {"jre-legacy": )" + entry("8u51") +
+    R"(, "java-runtime-alpha": )" + entry("16.0.1") + R"(, "java-runtime-gamma": )" + entry("17.0.9", "g9") +
+    R"(, "java-runtime-gamma-b": )" + entry("17.0.10", "g10") + R"(, "java-runtime-delta": )" + entry("21.0.3", "d") +
     R"(, "java-runtime-epsilon": )" + entry("25.0.1", "e") + R"(, "java-runtime-snapshot": )" + entry("30") +
-    R"(, "java-runtime-empty": [], "minecraft-java-exe": )" + entry("22") +
-    R"(, "java-runtime-letter": )" + entry("ea-2") + "}," +
-    R"("linux": {"java-runtime-alpha": )" + entry("16.0.1") + R"(, "jre-legacy": )" + entry("1.8.0_51") + "}," +
-    R"("windows-arm64": {"java-runtime-snapshot-x": )" + entry("21") + "}" + "}";
+    R"(, "java-runtime-empty": [], "minecraft-java-exe": )" + entry("22") + R"(, "java-runtime-letter": )" +
+    entry("ea-2") + "}," + R"("linux": {"java-runtime-alpha": )" + entry("16.0.1") + R"(, "jre-legacy": )" +
+    entry("1.8.0_51") + "}," + R"("windows-arm64": {"java-runtime-snapshot-x": )" + entry("21") + "}" + "}";
 
 TEST(RuntimeList, PlatformKeysAndFolders) {
   EXPECT_EQ(platform_keys(mac_arm), (std::vector<std::string>{"mac-os-arm64", "mac-os"}));
@@ -125,7 +123,8 @@ const std::string raw_file =
 
 TEST(RuntimeManifest, ReadsEntriesInPathOrder) {
   auto entries = parse_manifest(R"({"files": {
-      "jre.bundle/Contents/Home/bin/java": )" + raw_file + R"(,
+      "jre.bundle/Contents/Home/bin/java": )" +
+                                    raw_file + R"(,
       "jre.bundle/Contents/Home/bin": {"type": "directory"},
       "jre.bundle/Contents/Home/lib/libjli.dylib": {"type": "link", "target": "../../MacOS/libjli.dylib"},
       "jre.bundle/Contents/Home/bin": {"type": "directory", "executable": false},
@@ -158,9 +157,12 @@ TEST(RuntimeManifest, RefusesTheWholeManifestForOneBadEntry) {
       {manifest_with("bin/../../x", dir), "refused \"bin/../../x\" in the Java runtime list"},
       {manifest_with("bin/", dir), "refused \"bin/\" in the Java runtime list"},
       {manifest_with("bin\\u0007", dir), "refused \"bin\\u{7}\" in the Java runtime list"},
-      {manifest_with("bin/java", R"({"type": "file", "downloads": {"raw": {"url": "http://piston-data.mojang.com/j", "sha1": "a"}}})"),
+      {manifest_with(
+           "bin/java",
+           R"({"type": "file", "downloads": {"raw": {"url": "http://piston-data.mojang.com/j", "sha1": "a"}}})"),
        "refused \"http://piston-data.mojang.com/j\" in the Java runtime list"},
-      {manifest_with("bin/java", R"({"type": "file", "downloads": {"raw": {"url": "https://example.com/j", "sha1": "a"}}})"),
+      {manifest_with("bin/java",
+                     R"({"type": "file", "downloads": {"raw": {"url": "https://example.com/j", "sha1": "a"}}})"),
        "refused \"https://example.com/j\" in the Java runtime list"},
       {manifest_with("bin/java", R"({"type": "file", "downloads": {"lzma": {"url": "https://x", "sha1": "a"}}})"),
        "unusable Java runtime list: bin/java has no raw file"},
@@ -236,12 +238,12 @@ TEST(RuntimeManifest, IsCheckedAgainstTheListBeforeItIsRead) {
   // The list, the manifest and the file all come from a loopback peer that stands in for the
   // game maker's hosts.
   tervane_testkit::HttpServer server;
-  const std::string manifest = manifest_with(
-      "bin/java", R"({"type": "file", "downloads": {"raw": {"url": ")" + server.url("/objects/java") +
-                      R"(", "sha1": "abc", "size": 5}}})");
-  const std::string tampered = manifest_with(
-      "bin/java", R"({"type": "file", "downloads": {"raw": {"url": ")" + server.url("/evil123/java") +
-                      R"(", "sha1": "abd", "size": 5}}})");
+  const std::string manifest =
+      manifest_with("bin/java", R"({"type": "file", "downloads": {"raw": {"url": ")" + server.url("/objects/java") +
+                                    R"(", "sha1": "abc", "size": 5}}})");
+  const std::string tampered =
+      manifest_with("bin/java", R"({"type": "file", "downloads": {"raw": {"url": ")" + server.url("/evil123/java") +
+                                    R"(", "sha1": "abd", "size": 5}}})");
   const std::string runtime_list = R"({"linux": {"java-runtime-delta": [{"manifest": {"url": ")" +
                                    server.url("/manifest.json") + R"(", "sha1": ")" + sha1_of(manifest) +
                                    R"(", "size": )" + std::to_string(manifest.size()) +

@@ -82,8 +82,8 @@ std::expected<std::string, JavaRuntimeError> parse_checksum(std::string_view tex
   if (word.size() == 64 && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isxdigit(c); })) {
     return tervane_text::ascii_lower(word);
   }
-  return std::unexpected(JavaRuntimeError::unusable_list(
-      fmt::format("not a SHA-256 checksum: {}", quoted(first_characters(text, 80)))));
+  return std::unexpected(
+      JavaRuntimeError::unusable_list(fmt::format("not a SHA-256 checksum: {}", quoted(first_characters(text, 80)))));
 }
 
 bool is_trusted_source(std::string_view url) {

@@ -116,12 +116,12 @@ Result<JavaRuntime> Java::install_java(std::optional<std::uint32_t> major, JavaB
 
 Result<JavaRuntime> Java::install_java_from(JavaSource source, std::optional<std::uint32_t> major, JavaBuild build,
                                             tt::CancellationToken token) const {
-  auto lease = h_.tasks
-                   .begin(activity::TaskCategory::Install,
-                          activity::TaskLabel::typed(activity::TaskAction::InstallJava,
-                                                     install_subject(source, major, build)),
-                          std::nullopt, token)
-                   .retrying(activity::RetryAction{activity::RetryAction::InstallJava{major, source, build}});
+  auto lease =
+      h_.tasks
+          .begin(activity::TaskCategory::Install,
+                 activity::TaskLabel::typed(activity::TaskAction::InstallJava, install_subject(source, major, build)),
+                 std::nullopt, token)
+          .retrying(activity::RetryAction{activity::RetryAction::InstallJava{major, source, build}});
   const auto task = lease.id();
   Result<JavaRuntime> result = [&]() -> Result<JavaRuntime> {
     try {
@@ -154,9 +154,8 @@ Result<JavaRuntime> Java::install_java_inner(std::optional<std::uint32_t> major,
   if (!chain) return std::unexpected(std::move(chain.error()));
 
   const bool intel = build == JavaBuild::Intel;
-  auto choice = read_document(h_.network, *chain, runtime_list_url(), token, [&](std::string_view text) {
-    return choose_for_host(text, host, major, intel);
-  });
+  auto choice = read_document(h_.network, *chain, runtime_list_url(), token,
+                              [&](std::string_view text) { return choose_for_host(text, host, major, intel); });
   if (!choice) return std::unexpected(std::move(choice.error()));
 
   const std::string name = choice->folder(host);
@@ -169,9 +168,8 @@ Result<JavaRuntime> Java::install_java_inner(std::optional<std::uint32_t> major,
   if (!guard) return std::unexpected(std::move(guard.error()));
   if (auto present = runtime_in(folder)) return std::move(*present);
 
-  auto entries = read_document(h_.network, *chain, choice->manifest.url, token, [&](std::string_view text) {
-    return read_manifest(text, choice->manifest, trusted);
-  });
+  auto entries = read_document(h_.network, *chain, choice->manifest.url, token,
+                               [&](std::string_view text) { return read_manifest(text, choice->manifest, trusted); });
   if (!entries) return std::unexpected(std::move(entries.error()));
 
   const fs::path staging = runtimes / fmt::format(".{}.installing", name);
@@ -205,8 +203,8 @@ Result<JavaRuntime> Java::install_java_inner(std::optional<std::uint32_t> major,
 
   auto engine = h_.network.transfer_engine();
   auto events = engine.subscribe();
-  auto report = h_.tasks.metered(task, std::move(events),
-                                 [&] { return tt::transfer_batch(engine, std::move(requests), token); });
+  auto report =
+      h_.tasks.metered(task, std::move(events), [&] { return tt::transfer_batch(engine, std::move(requests), token); });
   if (const auto failed = report.failed(); failed > 0) {
     remove_quietly(staging);
     if (token.is_cancelled()) return std::unexpected(ServiceError::cancelled());

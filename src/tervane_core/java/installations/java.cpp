@@ -60,7 +60,8 @@ std::string install_subject(JavaSource source, std::optional<std::uint32_t> majo
 std::vector<JavaRuntime> Java::discover_java(const std::vector<fs::path>& extra_roots) const {
   try {
     auto environment = platform::current_environment();
-    auto locator = JavaLocator::standard(HostProfile::current(), home_folder(environment), h_.layout.root(), environment);
+    auto locator =
+        JavaLocator::standard(HostProfile::current(), home_folder(environment), h_.layout.root(), environment);
     locator.roots.insert(locator.roots.end(), extra_roots.begin(), extra_roots.end());
     return locator.discover();
   } catch (...) {

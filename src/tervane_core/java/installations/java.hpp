@@ -24,6 +24,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/context/context_hub.hpp"
 #include "tervane_core/endpoints.hpp"

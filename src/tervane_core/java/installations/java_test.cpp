@@ -48,8 +48,8 @@ struct Fixture {
     auto library = instances::InstanceStore::open(storage::Layout(dir.path()));
     EXPECT_TRUE(library.has_value());
     registry = std::make_unique<instances::Instances>(std::move(*library));
-    java = std::make_unique<Java>(Java::Handles{net, storage::Layout(dir.path()), shared, tasks, hub, registry.get(),
-                                                endpoints});
+    java = std::make_unique<Java>(
+        Java::Handles{net, storage::Layout(dir.path()), shared, tasks, hub, registry.get(), endpoints});
   }
 
   fs::path runtimes() const { return dir.path() / "runtimes"; }
@@ -85,8 +85,8 @@ int run_version(const fs::path& java) {
 std::uint64_t manifest_requests(Fixture& f) {
   std::uint64_t count = 0;
   for (auto& entry : fs::directory_iterator(f.mirror.root() / "launcher-meta" / "v1" / "packages")) {
-    count += f.mirror.server().requests("/launcher-meta/v1/packages/" + entry.path().filename().string() +
-                                        "/manifest.json");
+    count +=
+        f.mirror.server().requests("/launcher-meta/v1/packages/" + entry.path().filename().string() + "/manifest.json");
   }
   return count;
 }
@@ -189,7 +189,8 @@ TEST(JavaInstall, FailedFilesAreCountedAndTheStagingFolderGoes) {
   EXPECT_EQ(runtime.error().message(), "install failed: 3 Java files could not be fetched");
   EXPECT_EQ(f.names(), std::vector<std::string>{"java-runtime-gamma"});
   EXPECT_TRUE(fs::exists(f.runtimes() / "java-runtime-gamma" / "old"));
-  EXPECT_EQ(f.finished().at(0).outcome, activity::TaskOutcome::failed("install failed: 3 Java files could not be fetched"));
+  EXPECT_EQ(f.finished().at(0).outcome,
+            activity::TaskOutcome::failed("install failed: 3 Java files could not be fetched"));
 }
 
 TEST(JavaInstall, ReplacesABrokenInstallOnlyOnceTheNewOneIsComplete) {
@@ -208,13 +209,13 @@ TEST(JavaInstall, SubjectsNameTheRequest) {
     JavaBuild build;
     std::string subject;
   };
-  for (const Case& c : {Case{JavaSource::OracleGraalVm, 21, JavaBuild::Any, "21 \u00b7 Oracle GraalVM"},
-                        Case{JavaSource::OracleGraalVm, std::nullopt, JavaBuild::Any, "Oracle GraalVM"},
-                        Case{JavaSource::Mojang, 17, JavaBuild::Any, "17"},
-                        Case{JavaSource::Mojang, std::nullopt, JavaBuild::Any, ""},
-                        Case{JavaSource::Mojang, 17, JavaBuild::Intel, "17 \u00b7 Intel"},
-                        Case{JavaSource::Mojang, std::nullopt, JavaBuild::Intel, "Intel"},
-                        Case{JavaSource::OracleGraalVm, std::nullopt, JavaBuild::Intel, "Oracle GraalVM \u00b7 Intel"}}) {
+  for (const Case& c :
+       {Case{JavaSource::OracleGraalVm, 21, JavaBuild::Any, "21 \u00b7 Oracle GraalVM"},
+        Case{JavaSource::OracleGraalVm, std::nullopt, JavaBuild::Any, "Oracle GraalVM"},
+        Case{JavaSource::Mojang, 17, JavaBuild::Any, "17"}, Case{JavaSource::Mojang, std::nullopt, JavaBuild::Any, ""},
+        Case{JavaSource::Mojang, 17, JavaBuild::Intel, "17 \u00b7 Intel"},
+        Case{JavaSource::Mojang, std::nullopt, JavaBuild::Intel, "Intel"},
+        Case{JavaSource::OracleGraalVm, std::nullopt, JavaBuild::Intel, "Oracle GraalVM \u00b7 Intel"}}) {
     EXPECT_EQ(install_subject(c.source, c.major, c.build), c.subject);
   }
 }

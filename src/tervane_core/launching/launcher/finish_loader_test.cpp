@@ -1,10 +1,9 @@
-#include "tervane_core/launching/launcher/runner.hpp"
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_core/launching/launcher/runner.hpp"
 #include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_core/minecraft/mirror_network_test_support.hpp"
 #include "tervane_core/network/network.hpp"
@@ -39,11 +38,11 @@ class FinishLoader : public ::testing::Test {
                                   .err = process::Output::tail(8192)});
     ASSERT_TRUE(compiled.has_value());
     ASSERT_TRUE(compiled->status.success()) << compiled->err_tail;
-    auto packed = process::run({.program = tervane_testkit::kJar,
-                                .arguments = {"cfe", (classes_->path() / "processor.jar").string(), "TinyProcessor",
-                                              "-C", out.string(), "."},
-                                .environment = platform::current_environment(),
-                                .err = process::Output::tail(8192)});
+    auto packed = process::run(
+        {.program = tervane_testkit::kJar,
+         .arguments = {"cfe", (classes_->path() / "processor.jar").string(), "TinyProcessor", "-C", out.string(), "."},
+         .environment = platform::current_environment(),
+         .err = process::Output::tail(8192)});
     ASSERT_TRUE(packed.has_value());
     ASSERT_TRUE(packed->status.success()) << packed->err_tail;
   }
@@ -65,7 +64,8 @@ class FinishLoader : public ::testing::Test {
     auto java = java::JavaRuntime::at(fs::canonical(tervane_testkit::kJava));
     ASSERT_TRUE(java.has_value());
     request_.runtimes = {*java};
-    request_.directories = {meta / "libraries", meta / "versions", meta / "assets", meta / "natives", dir_.path() / "game"};
+    request_.directories = {meta / "libraries", meta / "versions", meta / "assets", meta / "natives",
+                            dir_.path() / "game"};
     request_.endpoints = net_.endpoints;
     request_.loader_url = forge::installer_url(forge::Loader::Forge, "1.21.4", "99.0.0", net_.endpoints);
     id_ = *request_.record.release_id();
@@ -77,13 +77,19 @@ class FinishLoader : public ::testing::Test {
   void serve(const std::string& processors) {
     const std::string processor_path = "net/example/tiny-processor/1.0/tiny-processor-1.0.jar";
     const std::string library = R"({"name": "net.example:tiny-processor:1.0",
-        "downloads": {"artifact": {"path": ")" + processor_path + R"(", "url": ""}}})";
+        "downloads": {"artifact": {"path": ")" +
+                                processor_path + R"(", "url": ""}}})";
     const std::string profile = R"({"data": {"PATCHED": {"client": "[net.example:client:1.0:patched]"},
-                                              "PATCHED_SHA": {"client": "')" + sha1_hex("client bytespatched") + R"('"},
-                                              "LOG": {"client": "')" + log().string() + R"('"}},
-                                     "libraries": [)" + library + R"(],
-                                     "processors": )" + processors + "}";
-    const std::string served = (net_.mirror.root() / request_.loader_url->substr(net_.mirror.base_url().size() + 1)).string();
+                                              "PATCHED_SHA": {"client": "')" +
+                                sha1_hex("client bytespatched") + R"('"},
+                                              "LOG": {"client": "')" +
+                                log().string() + R"('"}},
+                                     "libraries": [)" +
+                                library + R"(],
+                                     "processors": )" +
+                                processors + "}";
+    const std::string served =
+        (net_.mirror.root() / request_.loader_url->substr(net_.mirror.base_url().size() + 1)).string();
     fs::create_directories(fs::path(served).parent_path());
     fs::remove(served);
     {
@@ -91,7 +97,8 @@ class FinishLoader : public ::testing::Test {
       ASSERT_TRUE(writer.has_value());
       ASSERT_TRUE(writer->add_bytes("install_profile.json", profile).has_value());
       ASSERT_TRUE(writer->add_bytes("version.json", "{}").has_value());
-      ASSERT_TRUE(writer->add_bytes("maven/" + processor_path, file_contents(classes_->path() / "processor.jar")).has_value());
+      ASSERT_TRUE(
+          writer->add_bytes("maven/" + processor_path, file_contents(classes_->path() / "processor.jar")).has_value());
       ASSERT_TRUE(writer->finish().has_value());
     }
     std::ofstream(served + ".sha1", std::ios::trunc) << sha1_hex(file_contents(served)) << "\n";
@@ -127,7 +134,7 @@ TEST_F(FinishLoader, PlacesTheEmbeddedLibraryRunsTheProcessorOnceAndCleansUp) {
   auto done = finish(lines);
   ASSERT_TRUE(done.has_value()) << done.error().message();
   EXPECT_EQ(lines, (std::vector<std::string>{"preparing the loader from its installer",
-                                              "running net.example:tiny-processor:1.0"}));
+                                             "running net.example:tiny-processor:1.0"}));
   EXPECT_EQ(file_contents(request_.directories.libraries / "net/example/client/1.0/client-1.0-patched.jar"),
             "client bytespatched");
   EXPECT_FALSE(fs::exists(work()));
@@ -151,7 +158,8 @@ TEST_F(FinishLoader, AFailingProcessorFailsTheLaunchAndLeavesNoWorkFolder) {
   EXPECT_FALSE(fs::exists(work()));
 
   // Processors that succeed without producing the patched client.
-  serve(R"([{"jar": "net.example:tiny-processor:1.0", "args": ["patch", "{LOG}", "{MINECRAFT_JAR}", "{ROOT}/elsewhere.jar"]}])");
+  serve(
+      R"([{"jar": "net.example:tiny-processor:1.0", "args": ["patch", "{LOG}", "{MINECRAFT_JAR}", "{ROOT}/elsewhere.jar"]}])");
   auto missing = finish(lines);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().message(), "processor output: the patched client is missing after the processors ran");

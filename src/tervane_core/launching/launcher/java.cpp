@@ -33,7 +33,8 @@ std::optional<java::JavaChoice> LaunchJava::pick(const java::JavaNeeds& needs,
 }
 
 std::expected<java::JavaChoice, LaunchServiceError> LaunchJava::checked(java::JavaChoice choice) const {
-  if (rosetta_missing_ && !choice.runtime.is_native(host_)) return std::unexpected(LaunchServiceError::rosetta_missing());
+  if (rosetta_missing_ && !choice.runtime.is_native(host_))
+    return std::unexpected(LaunchServiceError::rosetta_missing());
   return choice;
 }
 
@@ -49,9 +50,9 @@ std::expected<java::JavaChoice, LaunchServiceError> LaunchJava::java_for(
   if (intel && rosetta_missing_) return std::unexpected(LaunchServiceError::rosetta_missing());
   if (!installer_) return std::unexpected(LaunchServiceError::no_java(major));
 
-  updates.send(LaunchUpdate::line(LogStream::Stdout,
-                                  major ? fmt::format("no installed Java fits; downloading Java {}", *major)
-                                        : std::string("no Java is installed; downloading one")));
+  updates.send(
+      LaunchUpdate::line(LogStream::Stdout, major ? fmt::format("no installed Java fits; downloading Java {}", *major)
+                                                  : std::string("no Java is installed; downloading one")));
   auto [reply, answer] = tervane_runtime::oneshot<std::expected<java::JavaRuntime, std::string>>();
   if (!installer_->send(JavaRequest{major, intel, std::move(reply)})) {
     return std::unexpected(LaunchServiceError::no_java(major));

@@ -1,8 +1,8 @@
 #include "tervane_core/launching/launcher/java.hpp"
 
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace tervane_core::launching::launcher {
 namespace {

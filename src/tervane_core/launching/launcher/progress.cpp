@@ -65,8 +65,7 @@ bool GameForwarder::handle(GameEvent& event, tervane_runtime::Channel<LaunchUpda
   } else {
     std::vector<std::string> lines(std::make_move_iterator(recent_.begin()), std::make_move_iterator(recent_.end()));
     recent_.clear();
-    updates.send(LaunchUpdate::signal(
-        LaunchSignal::Failed{LaunchFailure::ExitedEarly{std::move(lines), exited.code}}));
+    updates.send(LaunchUpdate::signal(LaunchSignal::Failed{LaunchFailure::ExitedEarly{std::move(lines), exited.code}}));
   }
   return true;
 }

@@ -2,9 +2,9 @@
 // file and onto the launch screen's channel has to stay well ahead of the game. Compare
 // `tiny_game_forwarded` with `tiny_game_unread` (the same JVM run, its output thrown away) for
 // the launcher's share, and read `forward_lines` for the forwarder's own rate.
-#include <benchmark/benchmark.h>
-
 #include <thread>
+
+#include <benchmark/benchmark.h>
 
 #include "tervane_core/launching/command_line.hpp"
 #include "tervane_core/launching/launcher/progress.hpp"

@@ -1,12 +1,12 @@
 #include "tervane_core/launching/launcher/progress.hpp"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <regex>
 #include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tervane_core/launching/command_line.hpp"
 #include "tervane_testkit/file_contents.hpp"
@@ -93,10 +93,12 @@ TEST(OutputHeading, LocalTimeWithItsOffset) {
     const char* zone;
     std::string_view stamp;
   };
-  for (auto [zone, stamp] : {Case{"XYZ-8", "2025-03-01 18:04:05 +08:00"}, Case{"XYZ+3:30", "2025-03-01 06:34:05 -03:30"},
-                             Case{"UTC0", "2025-03-01 10:04:05 +00:00"}}) {
+  for (auto [zone, stamp] :
+       {Case{"XYZ-8", "2025-03-01 18:04:05 +08:00"}, Case{"XYZ+3:30", "2025-03-01 06:34:05 -03:30"},
+        Case{"UTC0", "2025-03-01 10:04:05 +00:00"}}) {
     ZoneForTest zone_for_test(zone);
-    EXPECT_THAT(heading(record, java, moment)[0], ::testing::EndsWith(std::string("output from ") + std::string(stamp)));
+    EXPECT_THAT(heading(record, java, moment)[0],
+                ::testing::EndsWith(std::string("output from ") + std::string(stamp)));
   }
 }
 
@@ -124,9 +126,8 @@ TEST(GameForwarder, CapsTheFileButNotTheScreen) {
   for (auto line : {"0123456789", "abcde", "more", "x"}) forwarder.forward(out(line), updates);
   forwarder.forward(GameEvent::Exited{0, 1500ms, false}, updates);
   // 4 + 11 = 15; "abcde" would make 21.
-  EXPECT_THAT(file_lines(dir.path()),
-              ElementsAre("# h", "0123456789", std::string("# ") + std::string(cap_note),
-                          "# The game ended with exit code 0 after 1.5 s."));
+  EXPECT_THAT(file_lines(dir.path()), ElementsAre("# h", "0123456789", std::string("# ") + std::string(cap_note),
+                                                  "# The game ended with exit code 0 after 1.5 s."));
   std::vector<std::string> shown;
   for (const auto& update : drain(updates))
     if (auto* line = std::get_if<LaunchUpdate::Line>(&update.value)) shown.push_back(line->text);
@@ -158,7 +159,9 @@ TEST(GameForwarder, EndNotesAndEndSignals) {
   };
   const Case cases[] = {
       {true, {0, 12340ms, false}, "# The game ended with exit code 0 after 12.3 s.", LaunchSignal::Exited{0}},
-      {true, {std::nullopt, 2s, false}, "# The game ended without an exit code after 2.0 s.",
+      {true,
+       {std::nullopt, 2s, false},
+       "# The game ended without an exit code after 2.0 s.",
        LaunchSignal::Exited{std::nullopt}},
       {true, {std::nullopt, 3s, true}, "# The launcher stopped the game after 3.0 s.", LaunchSignal::Stopped{}},
       {false, {std::nullopt, 3s, true}, "# The launcher stopped the game after 3.0 s.", LaunchSignal::Stopped{}},
@@ -187,8 +190,8 @@ TEST(GameForwarder, RecordsTheTinyGameRunEndToEnd) {
   tervane_minecraft::LaunchPlan plan;
   plan.jvm_arguments = {"-cp", tervane_testkit::kTinyGameJar};
   plan.main_class = "TinyGame";
-  plan.game_arguments = {"--username", "Steve", "--accessToken", "secret-token-1234", "--tiny-lines", "2000",
-                         "--tiny-stderr", "bye"};
+  plan.game_arguments = {"--username",   "Steve", "--accessToken", "secret-token-1234",
+                         "--tiny-lines", "2000",  "--tiny-stderr", "bye"};
   auto command = command_line(plan, GameOptions("java"));
 
   auto file = OutputFile::create(game, {"heading"});
@@ -212,8 +215,7 @@ TEST(GameForwarder, RecordsTheTinyGameRunEndToEnd) {
   auto sent = drain(updates);
   EXPECT_THAT(signals(sent), ElementsAre(LaunchSignal::Started{}, LaunchSignal::Exited{0}));
   EXPECT_EQ(std::get<LaunchUpdate::Line>(sent[1].value).text, "Setting user: Steve");
-  EXPECT_EQ(std::get<LaunchUpdate::Line>(sent[sent.size() - 2].value),
-            (LaunchUpdate::Line{LogStream::Stderr, "bye"}));
+  EXPECT_EQ(std::get<LaunchUpdate::Line>(sent[sent.size() - 2].value), (LaunchUpdate::Line{LogStream::Stderr, "bye"}));
   auto lines = file_lines(game);
   EXPECT_EQ(lines.front(), "# heading");
   EXPECT_EQ(lines[1], "Setting user: Steve");

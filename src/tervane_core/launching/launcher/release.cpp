@@ -76,9 +76,11 @@ LaunchServiceError forge_failure(const minecraft::forge_install::ForgeError& err
 
 }  // namespace
 
-std::expected<fs::path, LaunchServiceError> ensure_installer(const tt::TransferEngine& engine, const tt::SourceChain& chain,
+std::expected<fs::path, LaunchServiceError> ensure_installer(const tt::TransferEngine& engine,
+                                                             const tt::SourceChain& chain,
                                                              const instances::InstanceRecord& record,
-                                                             const ReleaseSources& sources, const tt::CancellationToken& token) {
+                                                             const ReleaseSources& sources,
+                                                             const tt::CancellationToken& token) {
   namespace forge = minecraft::forge_install;
   auto id = checked_release_id(record);
   if (!id) return std::unexpected(id.error());
@@ -95,7 +97,8 @@ std::expected<fs::path, LaunchServiceError> ensure_installer(const tt::TransferE
           fmt::format("{} is not installed and no loader address is known", *id)));
     }
     if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
-    auto request = tt::TransferRequest::create(fs::path(jar).filename().string(), chain.candidates(*sources.loader_url), jar);
+    auto request =
+        tt::TransferRequest::create(fs::path(jar).filename().string(), chain.candidates(*sources.loader_url), jar);
     if (!request) return std::unexpected(LaunchServiceError::install(request.error()));
     auto fetched = engine.transfer(std::move(*request), token);
     if (!fetched) {
@@ -128,11 +131,9 @@ bool release_present(const fs::path& versions, const instances::InstanceRecord& 
   return fs::is_regular_file(release_document_path(versions, *id), ec);
 }
 
-std::expected<std::string, LaunchServiceError> read_or_fetch(const tt::TransferEngine& fetcher,
-                                                             const tt::SourceChain& chain, const fs::path& path,
-                                                             std::string_view name,
-                                                             const std::optional<tervane_minecraft::CatalogEntry>& entry,
-                                                             const tt::CancellationToken& token) {
+std::expected<std::string, LaunchServiceError> read_or_fetch(
+    const tt::TransferEngine& fetcher, const tt::SourceChain& chain, const fs::path& path, std::string_view name,
+    const std::optional<tervane_minecraft::CatalogEntry>& entry, const tt::CancellationToken& token) {
   if (auto text = read_text(path)) return std::move(*text);
   if (!entry) {
     return std::unexpected(LaunchServiceError::release_unavailable(
@@ -161,8 +162,8 @@ std::expected<ReleaseManifest, LaunchServiceError> load_release(const tt::Transf
   }
 
   const std::string& game = record.game_version;
-  auto base_text = read_or_fetch(fetcher, chain, release_document_path(sources.versions, game), game,
-                                 sources.release, token);
+  auto base_text =
+      read_or_fetch(fetcher, chain, release_document_path(sources.versions, game), game, sources.release, token);
   if (!base_text) return std::unexpected(base_text.error());
   auto base = ReleaseManifest::decode_json(*base_text);
   if (!base) return std::unexpected(LaunchServiceError::release(base.error()));

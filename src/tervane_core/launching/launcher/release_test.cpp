@@ -1,8 +1,8 @@
 #include "tervane_core/launching/launcher/release.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/minecraft/catalog.hpp"
 #include "tervane_core/minecraft/forge_install.hpp"
@@ -42,7 +42,9 @@ class ReleaseLoading : public ::testing::Test {
     EXPECT_TRUE(catalog.has_value());
     return *catalog->get(game());
   }
-  std::size_t document_requests() { return net.mirror.server().requests("/" + net.mirror.content().modern_document.path); }
+  std::size_t document_requests() {
+    return net.mirror.server().requests("/" + net.mirror.content().modern_document.path);
+  }
   auto load(const InstanceRecord& r, const ReleaseSources& sources) {
     return load_release(net.network->fetcher(), *chain, r, sources);
   }
@@ -169,7 +171,8 @@ TEST_F(FrontedReleaseLoading, ACopyWithoutTheCataloguesSha1IsPassedOver) {
   const auto& published = net.mirror.content().modern_document;
   std::string altered = tk::file_contents(net.mirror.root() / published.path);
   altered.replace(altered.find("TinyGame"), 8, "Tampered");
-  const std::string document_path = "/version-meta" + published.url.substr(net.mirror.content().origins.version_meta.size());
+  const std::string document_path =
+      "/version-meta" + published.url.substr(net.mirror.content().origins.version_meta.size());
   net.front.route("GET", document_path, tk::HttpResponse::ok(altered));
   tervane_minecraft::CatalogEntry e = entry();
   auto release = load(record(), {versions(), e});

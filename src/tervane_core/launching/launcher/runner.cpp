@@ -123,7 +123,8 @@ bool needs_install(const install::InstallationPlan& plan) {
 
 std::expected<void, LaunchServiceError> run_installer(const install::Installer& installer,
                                                       const install::InstallationPlan& plan,
-                                                      Channel<LaunchUpdate>& updates, const tt::CancellationToken& token) {
+                                                      Channel<LaunchUpdate>& updates,
+                                                      const tt::CancellationToken& token) {
   auto stages = installer.subscribe();
   auto transfers = installer.engine().subscribe();
   StageProgress progress(plan, updates);
@@ -135,7 +136,8 @@ std::expected<void, LaunchServiceError> run_installer(const install::Installer& 
       any = true;
     }
     for (auto event = transfers.try_recv(); !event.empty() && !event.closed(); event = transfers.try_recv()) {
-      if (event && std::holds_alternative<tt::TransferEvent::Finished>(event.value().value)) progress.completed_transfer();
+      if (event && std::holds_alternative<tt::TransferEvent::Finished>(event.value().value))
+        progress.completed_transfer();
       any = true;
     }
     if (!any) run.wait_for(std::chrono::milliseconds(20));
@@ -145,7 +147,8 @@ std::expected<void, LaunchServiceError> run_installer(const install::Installer& 
   }
   auto report = run.get();
   if (report) return {};
-  if (report.error().kind() == install::InstallError::Kind::Cancelled) return std::unexpected(LaunchServiceError::cancelled());
+  if (report.error().kind() == install::InstallError::Kind::Cancelled)
+    return std::unexpected(LaunchServiceError::cancelled());
   return std::unexpected(LaunchServiceError::install(report.error()));
 }
 
@@ -161,8 +164,10 @@ std::optional<LegacyServer> legacy_server(std::string_view address) {
   std::uint32_t value = 0;
   bool number = !port.empty() && port.size() <= 5;
   for (char c : port) {
-    if (c < '0' || c > '9') number = false;
-    else value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (c < '0' || c > '9')
+      number = false;
+    else
+      value = value * 10 + static_cast<std::uint32_t>(c - '0');
   }
   if (number && value <= 65535) server.port = static_cast<std::uint16_t>(value);
   return server;
@@ -172,7 +177,10 @@ std::optional<LegacyServer> legacy_server(std::string_view address) {
 
 Launcher::Launcher(const network::Network& network, tt::SourceChain chain, std::string asset_base,
                    std::shared_ptr<JavaRequests> java_installer)
-    : network_(&network), chain_(std::move(chain)), asset_base_(std::move(asset_base)), java_(std::move(java_installer)) {}
+    : network_(&network),
+      chain_(std::move(chain)),
+      asset_base_(std::move(asset_base)),
+      java_(std::move(java_installer)) {}
 
 Launcher& Launcher::on_spawned(std::function<void()> notify) {
   spawned_ = std::move(notify);
@@ -192,8 +200,9 @@ std::expected<tervane_minecraft::LaunchPlan, LaunchServiceError> Launcher::prepa
   const auto max_mb = settings.max_memory_mb ? settings.max_memory_mb : request.default_max_memory_mb;
   if (!settings::validate_memory(min_mb, max_mb)) return std::unexpected(LaunchServiceError::memory_out_of_range());
 
-  auto release = load_release(network_->fetcher(), chain_, request.record,
-                              {request.directories.versions, request.release, request.loader_url, request.endpoints}, token);
+  auto release =
+      load_release(network_->fetcher(), chain_, request.record,
+                   {request.directories.versions, request.release, request.loader_url, request.endpoints}, token);
   if (!release) return std::unexpected(release.error());
   if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
 
@@ -223,11 +232,13 @@ std::expected<tervane_minecraft::LaunchPlan, LaunchServiceError> Launcher::prepa
 
   auto plan = release->build_launch_plan(context);
   if (!plan) return std::unexpected(LaunchServiceError::launch(plan.error()));
-  if (world != nullptr && std::ranges::find(plan->game_arguments, "--quickPlaySingleplayer") == plan->game_arguments.end()) {
+  if (world != nullptr &&
+      std::ranges::find(plan->game_arguments, "--quickPlaySingleplayer") == plan->game_arguments.end()) {
     return std::unexpected(LaunchServiceError::quick_play_unsupported("singleplayer"));
   }
 
-  auto installation = install::InstallationPlan::build(*release, *plan, request.directories, chain_, std::nullopt, asset_base_);
+  auto installation =
+      install::InstallationPlan::build(*release, *plan, request.directories, chain_, std::nullopt, asset_base_);
   if (!installation) return std::unexpected(LaunchServiceError::install(installation.error()));
   if (needs_install(*installation)) {
     const install::Installer installer(network_->transfer_engine());
@@ -243,7 +254,8 @@ std::expected<tervane_minecraft::LaunchPlan, LaunchServiceError> Launcher::prepa
   }
   if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
   if (request.record.loader == instances::Loader::Forge || request.record.loader == instances::Loader::NeoForge) {
-    if (auto finished = finish_loader(request, *plan, updates, token); !finished) return std::unexpected(finished.error());
+    if (auto finished = finish_loader(request, *plan, updates, token); !finished)
+      return std::unexpected(finished.error());
   }
   return std::move(*plan);
 }
@@ -269,9 +281,12 @@ std::expected<void, LaunchServiceError> Launcher::finish_loader(const LaunchRequ
   const fs::path& libraries = request.directories.libraries;
   if (forge::patched(profile, libraries)) return {};
 
-  const auto note = [&](std::string_view text) { updates.send(LaunchUpdate::line(LogStream::Stdout, std::string(text))); };
+  const auto note = [&](std::string_view text) {
+    updates.send(LaunchUpdate::line(LogStream::Stdout, std::string(text)));
+  };
   note("preparing the loader from its installer");
-  if (auto placed = forge::place_libraries(profile, *jar, libraries, network_->transfer_engine(), chain_, token); !placed) {
+  if (auto placed = forge::place_libraries(profile, *jar, libraries, network_->transfer_engine(), chain_, token);
+      !placed) {
     return std::unexpected(failure(placed.error()));
   }
   if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
@@ -281,7 +296,8 @@ std::expected<void, LaunchServiceError> Launcher::finish_loader(const LaunchRequ
   if (!choice) return std::unexpected(choice.error());
 
   const fs::path& versions = request.directories.versions;
-  const fs::path root = versions.has_parent_path() && versions.parent_path() != versions ? versions.parent_path() : versions;
+  const fs::path root =
+      versions.has_parent_path() && versions.parent_path() != versions ? versions.parent_path() : versions;
   const forge::ProcessorPaths paths{
       .installer = *jar,
       .libraries = libraries,
@@ -319,16 +335,16 @@ std::expected<GameExit, LaunchServiceError> Launcher::launch_inner(const LaunchR
   if (!choice) return std::unexpected(choice.error());
   const java::JavaRuntime& runtime = choice->runtime;
 
-  const settings::LaunchTuning tuning =
-      settings::LaunchTuning::for_instance(request.launch_defaults, record.settings.jvm_arguments, record.settings.launch);
+  const settings::LaunchTuning tuning = settings::LaunchTuning::for_instance(
+      request.launch_defaults, record.settings.jvm_arguments, record.settings.launch);
   const EnvironmentPairs variables{
       {"INST_ID", record.id},
       {"INST_NAME", record.name},
       {"INST_DIR", path_text(request.directories.game)},
       {"INST_JAVA", path_text(runtime.java)},
       {"INST_MC_VERSION", record.game_version},
-      {"INST_LOADER", std::string(record.loader == instances::Loader::Vanilla ? "vanilla"
-                                                                               : instances::release_word(record.loader))},
+      {"INST_LOADER",
+       std::string(record.loader == instances::Loader::Vanilla ? "vanilla" : instances::release_word(record.loader))},
   };
   const auto min_mb = record.settings.min_memory_mb ? record.settings.min_memory_mb : request.default_min_memory_mb;
   const auto max_mb = record.settings.max_memory_mb ? record.settings.max_memory_mb : request.default_max_memory_mb;

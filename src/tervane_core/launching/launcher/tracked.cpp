@@ -12,7 +12,8 @@ std::expected<void, LaunchServiceError> install_tracked(const Launcher& launcher
   std::jthread forwarder([&] {
     while (auto update = inner.recv()) {
       if (const auto* signal = std::get_if<LaunchSignal>(&update->value)) {
-        if (const auto* item = std::get_if<LaunchSignal::Item>(&signal->value)) tasks.progress(task, item->done, item->total);
+        if (const auto* item = std::get_if<LaunchSignal::Item>(&signal->value))
+          tasks.progress(task, item->done, item->total);
       }
       updates.send(std::move(*update));
     }

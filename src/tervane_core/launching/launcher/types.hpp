@@ -67,13 +67,21 @@ class LaunchServiceError {
   // The release document's, launch plan's, installer's and loader installer's errors: their
   // own sentence, the error kept for callers that look at it.
   template <class E>
-  static LaunchServiceError release(E error) { return wrapping(Kind::Release, std::move(error)); }
+  static LaunchServiceError release(E error) {
+    return wrapping(Kind::Release, std::move(error));
+  }
   template <class E>
-  static LaunchServiceError launch(E error) { return wrapping(Kind::Launch, std::move(error)); }
+  static LaunchServiceError launch(E error) {
+    return wrapping(Kind::Launch, std::move(error));
+  }
   template <class E>
-  static LaunchServiceError install(E error) { return wrapping(Kind::Install, std::move(error)); }
+  static LaunchServiceError install(E error) {
+    return wrapping(Kind::Install, std::move(error));
+  }
   template <class E>
-  static LaunchServiceError forge(E error) { return wrapping(Kind::Forge, std::move(error)); }
+  static LaunchServiceError forge(E error) {
+    return wrapping(Kind::Forge, std::move(error));
+  }
   static LaunchServiceError no_java(std::optional<std::uint32_t> major);
   static LaunchServiceError java_download(std::string detail) { return {Kind::JavaDownload, std::move(detail)}; }
   static LaunchServiceError rosetta_missing() { return {Kind::RosettaMissing}; }

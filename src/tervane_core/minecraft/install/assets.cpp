@@ -40,9 +40,7 @@ bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 
 }  // namespace
 
-std::filesystem::path AssetObject::relative_path() const {
-  return std::filesystem::path(hash.substr(0, 2)) / hash;
-}
+std::filesystem::path AssetObject::relative_path() const { return std::filesystem::path(hash.substr(0, 2)) / hash; }
 
 std::expected<AssetIndex, AssetIndexError> AssetIndex::decode_json(std::string_view text) {
   auto wire = tervane_json::read<AssetIndexWire>(text);

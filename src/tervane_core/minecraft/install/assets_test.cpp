@@ -37,18 +37,22 @@ TEST(AssetIndex, decodes_names_lowercases_hashes_and_keeps_one_object_per_hash) 
 
 TEST(AssetIndex, refuses_what_cannot_be_used) {
   const std::pair<std::string, std::string> cases[] = {
-      {catalog(object("../x", h1, "1")), "unsafe asset path \"../x\": path must contain only normal relative components"},
+      {catalog(object("../x", h1, "1")),
+       "unsafe asset path \"../x\": path must contain only normal relative components"},
       {catalog(object("/x", h1, "1")), "unsafe asset path \"/x\": path must contain only normal relative components"},
-      {catalog(object("x", std::string(39, 'a'), "1")), "invalid asset hash \"" + std::string(39, 'a') + "\" for \"x\""},
-      {catalog(object("x", std::string(41, 'a'), "1")), "invalid asset hash \"" + std::string(41, 'a') + "\" for \"x\""},
+      {catalog(object("x", std::string(39, 'a'), "1")),
+       "invalid asset hash \"" + std::string(39, 'a') + "\" for \"x\""},
+      {catalog(object("x", std::string(41, 'a'), "1")),
+       "invalid asset hash \"" + std::string(41, 'a') + "\" for \"x\""},
       {catalog(object("x", std::string(39, 'a') + "g", "1")),
        "invalid asset hash \"" + std::string(39, 'a') + "g\" for \"x\""},
       {catalog(object("a", h1, "10") + "," + object("b", h1, "11")),
        "asset " + h1 + " has conflicting sizes 10 and 11"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(AssetIndex::decode_json(text).error().message(), message);
-  for (const std::string& text : {catalog(object("x", h1, "-1")), catalog(object("x", h1, "1.5")),
-                                  catalog(R"("x": {"hash": ")" + h1 + "\"}"), std::string(R"({"virtual": true, "virtual": false})")}) {
+  for (const std::string& text :
+       {catalog(object("x", h1, "-1")), catalog(object("x", h1, "1.5")), catalog(R"("x": {"hash": ")" + h1 + "\"}"),
+        std::string(R"({"virtual": true, "virtual": false})")}) {
     auto failed = AssetIndex::decode_json(text);
     ASSERT_FALSE(failed.has_value()) << text;
     EXPECT_EQ(failed.error().kind, AssetIndexError::Kind::InvalidJson);

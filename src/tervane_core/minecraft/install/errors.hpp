@@ -77,22 +77,31 @@ struct NativeError {
 
 class InstallError {
  public:
-  enum class Kind : std::uint8_t { InvalidPlan, Transfer, TransfersFailed, AssetCatalog, Native, Cancelled, Filesystem };
+  enum class Kind : std::uint8_t {
+    InvalidPlan,
+    Transfer,
+    TransfersFailed,
+    AssetCatalog,
+    Native,
+    Cancelled,
+    Filesystem
+  };
 
   static InstallError invalid_plan(std::string message);
   static InstallError transfer(tervane_transfer::TransferError error);
-  static InstallError transfers_failed(InstallStage stage, std::map<std::string, tervane_transfer::TransferError> failures);
+  static InstallError transfers_failed(InstallStage stage,
+                                       std::map<std::string, tervane_transfer::TransferError> failures);
   static InstallError asset_catalog(AssetIndexError error);
   static InstallError native(NativeError error);
   static InstallError cancelled();
   static InstallError filesystem(std::string operation, std::filesystem::path path, std::string message);
 
   Kind kind() const { return kind_; }
-  InstallStage stage() const { return stage_; }                       // TransfersFailed
+  InstallStage stage() const { return stage_; }  // TransfersFailed
   const std::map<std::string, tervane_transfer::TransferError>& failures() const { return failures_; }
-  const std::string& operation() const { return operation_; }         // Filesystem
-  const std::filesystem::path& path() const { return path_; }         // Filesystem
-  const std::string& detail() const { return detail_; }               // InvalidPlan, Filesystem
+  const std::string& operation() const { return operation_; }  // Filesystem
+  const std::filesystem::path& path() const { return path_; }  // Filesystem
+  const std::string& detail() const { return detail_; }        // InvalidPlan, Filesystem
   const std::string& message() const { return text_; }
 
   friend bool operator==(const InstallError&, const InstallError&) = default;

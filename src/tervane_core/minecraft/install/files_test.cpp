@@ -1,8 +1,8 @@
 #include "tervane_core/minecraft/install/files.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -92,8 +92,9 @@ TEST(InstallErrors, texts_of_the_failures) {
   EXPECT_EQ(error.message(),
             "5 transfers failed during AssetTransfers\nasset:0: transfer was cancelled\nasset:1: transfer was "
             "cancelled\nasset:2: transfer was cancelled");
-  EXPECT_EQ(install_fs_error("copy asset view", "/x", std::make_error_code(std::errc::no_such_file_or_directory)).message(),
-            "failed to copy asset view /x: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
+  EXPECT_EQ(
+      install_fs_error("copy asset view", "/x", std::make_error_code(std::errc::no_such_file_or_directory)).message(),
+      "failed to copy asset view /x: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
   tervane_transfer::CancellationToken token;
   token.pause();
   EXPECT_TRUE(ensure_not_cancelled(token).has_value());

@@ -41,7 +41,8 @@ struct MirrorInstall {
     auto launch = release.build_launch_plan(context);
     EXPECT_TRUE(launch.has_value());
     launch_plan = *launch;
-    auto built = InstallationPlan::build(release, launch_plan, folders, *chain, std::nullopt, net.endpoints.asset_objects);
+    auto built =
+        InstallationPlan::build(release, launch_plan, folders, *chain, std::nullopt, net.endpoints.asset_objects);
     EXPECT_TRUE(built.has_value()) << built.error().message();
     if (built) plan.emplace(std::move(*built));
   }

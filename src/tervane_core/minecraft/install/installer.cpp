@@ -47,7 +47,8 @@ InstallError Installer::record_failure(InstallStage stage, InstallError error) c
   return error;
 }
 
-std::expected<void, InstallError> Installer::require_batch(InstallStage stage, const TransferBatchReport& report) const {
+std::expected<void, InstallError> Installer::require_batch(InstallStage stage,
+                                                           const TransferBatchReport& report) const {
   std::map<std::string, TransferError> failures;
   bool cancelled = false;
   for (const auto& [id, result] : report.results) {
@@ -106,9 +107,9 @@ std::expected<InstallReport, InstallError> Installer::execute(const Installation
   if (const PlannedArtifact* artifact = plan.asset_catalog_artifact()) {
     auto text = read_text(artifact->request.destination);
     if (!text)
-      return std::unexpected(record_failure(
-          InstallStage::AssetCatalogDecode,
-          install_fs_error("read asset catalog", artifact->request.destination, text.error())));
+      return std::unexpected(
+          record_failure(InstallStage::AssetCatalogDecode,
+                         install_fs_error("read asset catalog", artifact->request.destination, text.error())));
     auto decoded = AssetIndex::decode_json(*text);
     if (!decoded)
       return std::unexpected(
@@ -140,8 +141,7 @@ std::expected<InstallReport, InstallError> Installer::execute(const Installation
   if (!plan.native_bundles.empty()) {
     auto published = natives_.publish(plan.native_bundles, plan.directories.natives, cancel);
     if (!published)
-      return std::unexpected(
-          record_failure(InstallStage::NativePublication, InstallError::native(published.error())));
+      return std::unexpected(record_failure(InstallStage::NativePublication, InstallError::native(published.error())));
     report.native_files = published->files;
   }
   send({InstallEvent::StageCompleted{InstallStage::NativePublication, report.native_files}});

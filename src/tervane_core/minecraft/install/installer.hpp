@@ -83,8 +83,8 @@ class Installer {
   const tervane_transfer::TransferEngine& engine() const { return engine_; }
 
  private:
-  std::expected<std::uint64_t, InstallError> publish_asset_views(const InstallationPlan& plan, const AssetIndex* catalog,
-                                                                 const tervane_transfer::CancellationToken& cancel) const;
+  std::expected<std::uint64_t, InstallError> publish_asset_views(
+      const InstallationPlan& plan, const AssetIndex* catalog, const tervane_transfer::CancellationToken& cancel) const;
   void send(InstallEvent event) const { events_->send(std::move(event)); }
 
   tervane_transfer::TransferEngine engine_;

@@ -1,10 +1,10 @@
 #include "tervane_core/minecraft/install/installer.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <fstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/minecraft/install/install_test_support.hpp"
 #include "tervane_core/minecraft/repair.hpp"
@@ -105,10 +105,10 @@ TEST(Installer, damaged_and_missing_files_are_found_and_repaired) {
   Installer installer(setup.net.network->transfer_engine());
   ASSERT_TRUE(installer.execute(plan, {}).has_value());
 
-  const PlannedArtifact& library = *std::ranges::find_if(
-      plan.artifacts, [](const PlannedArtifact& a) { return a.kind == ArtifactKind::Library; });
-  const PlannedArtifact& client = *std::ranges::find_if(
-      plan.artifacts, [](const PlannedArtifact& a) { return a.kind == ArtifactKind::Client; });
+  const PlannedArtifact& library =
+      *std::ranges::find_if(plan.artifacts, [](const PlannedArtifact& a) { return a.kind == ArtifactKind::Library; });
+  const PlannedArtifact& client =
+      *std::ranges::find_if(plan.artifacts, [](const PlannedArtifact& a) { return a.kind == ArtifactKind::Client; });
   // Same length, other bytes; a shortened client; a lost asset object.
   std::string bytes = tervane_testkit::file_contents(library.request.destination);
   bytes[bytes.size() / 2] ^= 0x55;
@@ -167,10 +167,12 @@ TEST(Installer, a_run_cancelled_half_way_leaves_no_partial_file_at_a_final_path)
   EXPECT_EQ(report.error().kind(), InstallError::Kind::Cancelled);
   auto seen = drain(events);
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), (InstallEvent{InstallEvent::StageFailed{"installation was cancelled", InstallStage::AssetTransfers}}));
+  EXPECT_EQ(seen.back(),
+            (InstallEvent{InstallEvent::StageFailed{"installation was cancelled", InstallStage::AssetTransfers}}));
 
   // Whatever lies at a final path is whole.
-  auto index = AssetIndex::decode_json(tervane_testkit::file_contents(plan.asset_catalog_artifact()->request.destination));
+  auto index =
+      AssetIndex::decode_json(tervane_testkit::file_contents(plan.asset_catalog_artifact()->request.destination));
   ASSERT_TRUE(index.has_value());
   auto objects = plan.asset_artifacts(*index);
   ASSERT_TRUE(objects.has_value());
@@ -222,7 +224,8 @@ TEST(Installer, failed_downloads_and_a_held_lock_are_reported) {
       << failed.error().message();
   auto seen = drain(events);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1], (InstallEvent{InstallEvent::StageFailed{failed.error().message(), InstallStage::InitialTransfers}}));
+  EXPECT_EQ(seen[1],
+            (InstallEvent{InstallEvent::StageFailed{failed.error().message(), InstallStage::InitialTransfers}}));
   EXPECT_FALSE(fs::exists(plan.manifest_path));
 }
 

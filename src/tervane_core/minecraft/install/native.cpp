@@ -161,10 +161,9 @@ NativeError native_fs_error(const fs::path& path, std::error_code error) {
   return NativeError::filesystem(path, error.message());
 }
 
-std::expected<NativePublication, NativeError> publish_native_blocking(const std::vector<NativeBundle>& bundles,
-                                                                      const fs::path& natives,
-                                                                      const ArchiveLimits& limits,
-                                                                      const tervane_transfer::CancellationToken& token) {
+std::expected<NativePublication, NativeError> publish_native_blocking(
+    const std::vector<NativeBundle>& bundles, const fs::path& natives, const ArchiveLimits& limits,
+    const tervane_transfer::CancellationToken& token) {
   if (limits.max_entries == 0 || limits.max_entry_bytes == 0 || limits.max_expanded_bytes == 0)
     return std::unexpected(NativeError::limits_not_positive());
   if (token.is_cancelled()) return std::unexpected(NativeError::cancelled());
@@ -214,9 +213,9 @@ std::expected<NativePublication, NativeError> publish_native_blocking(const std:
   return NativePublication{extraction->files()};
 }
 
-std::expected<NativePublication, NativeError> NativePublisher::publish(const std::vector<NativeBundle>& bundles,
-                                                                       const fs::path& natives,
-                                                                       const tervane_transfer::CancellationToken& token) const {
+std::expected<NativePublication, NativeError> NativePublisher::publish(
+    const std::vector<NativeBundle>& bundles, const fs::path& natives,
+    const tervane_transfer::CancellationToken& token) const {
   if (bundles.empty()) return NativePublication{};
   try {
     return publish_native_blocking(bundles, natives, limits_, token);

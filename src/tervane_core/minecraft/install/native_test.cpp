@@ -1,10 +1,10 @@
 #include "tervane_core/minecraft/install/native.hpp"
 
-#include <gtest/gtest.h>
-
 #include <zip.h>
 
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
@@ -14,9 +14,9 @@ namespace tervane_core::minecraft::install {
 namespace {
 
 namespace fs = std::filesystem;
-using instances::testing::ZipEntry;
 using instances::testing::declare_size;
 using instances::testing::write_zip;
+using instances::testing::ZipEntry;
 
 struct Natives {
   tervane_testkit::TempDir dir;
@@ -121,7 +121,8 @@ TEST(NativePublication, limits_and_cancellation) {
   auto big = n.publish({{a, {}}}, {.max_entry_bytes = 0});
   EXPECT_EQ(big.error().kind, NativeError::Kind::LimitsNotPositive);
   auto expanded = n.publish({{a, {}}, {b, {}}}, {.max_expanded_bytes = 4});
-  EXPECT_EQ(expanded.error().message(), "archive limit exceeded in " + b.string() + ": expanded content exceeds 4 bytes");
+  EXPECT_EQ(expanded.error().message(),
+            "archive limit exceeded in " + b.string() + ": expanded content exceeds 4 bytes");
   EXPECT_FALSE(fs::exists(n.natives));
 
   tervane_transfer::CancellationToken token;

@@ -51,8 +51,8 @@ bool starts_with_components(const fs::path& path, const fs::path& root) {
 std::expected<void, InstallError> check_inside(const std::string& id, const fs::path& root, const fs::path& path) {
   auto relative = relative_inside(root, path);
   if (!relative)
-    return std::unexpected(InstallError::invalid_plan(
-        fmt::format("download {} lies outside {}: {}", id, display(root), display(path))));
+    return std::unexpected(
+        InstallError::invalid_plan(fmt::format("download {} lies outside {}: {}", id, display(root), display(path))));
   if (auto safe = validate_protocol_path(relative->generic_string()); !safe)
     return std::unexpected(InstallError::invalid_plan(
         fmt::format("unsafe path {} of download {}: {}", quoted(relative->generic_string()), id, safe.error())));
@@ -91,7 +91,8 @@ std::expected<TransferRequest, InstallError> request_from_descriptor(std::string
                                                                      std::optional<fs::path> cache_candidate) {
   auto url = download.download_url();
   if (!url)
-    return std::unexpected(InstallError::invalid_plan(fmt::format("download {} has no usable source URL", transfer_id)));
+    return std::unexpected(
+        InstallError::invalid_plan(fmt::format("download {} has no usable source URL", transfer_id)));
   auto sha1 = download.expected_sha1();
   auto address = usable_address(*url, sha1);
   if (!address)
@@ -152,17 +153,17 @@ std::expected<InstallationPlan, InstallError> InstallationPlan::build(
   auto append = [&](ArtifactKind kind, std::string id, const DownloadDescriptor& download,
                     fs::path destination) -> std::expected<void, InstallError> {
     auto candidate = cache_candidate_for(plan.cache_root, kind, destination, dirs.libraries, download);
-    auto request = request_from_descriptor(std::move(id), download, std::move(destination), plan.sources,
-                                           std::move(candidate));
+    auto request =
+        request_from_descriptor(std::move(id), download, std::move(destination), plan.sources, std::move(candidate));
     if (!request) return std::unexpected(request.error());
     plan.artifacts.push_back({std::move(*request), kind});
     return {};
   };
 
   for (const auto& required : launch.required_downloads) {
-    ArtifactKind kind = native_paths.contains(required.path)                     ? ArtifactKind::Native
+    ArtifactKind kind = native_paths.contains(required.path)                   ? ArtifactKind::Native
                         : starts_with_components(required.path, dirs.versions) ? ArtifactKind::Client
-                                                                                 : ArtifactKind::Library;
+                                                                               : ArtifactKind::Library;
     std::string id = fmt::format("{}:{}", kind_prefix(kind), plan.artifacts.size());
     const fs::path& root = kind == ArtifactKind::Client ? dirs.versions : dirs.libraries;
     if (auto inside = check_inside(id, root, required.path); !inside) return std::unexpected(inside.error());
@@ -200,8 +201,8 @@ std::expected<InstallationPlan, InstallError> InstallationPlan::build(
             fmt::format("download {} has an address that is neither https nor checked http: {}", id, address)));
       address = std::move(*usable);
     }
-    auto request = TransferRequest::create(id, plan.sources.candidates(address),
-                                           dirs.assets / "indexes" / (catalog.id + ".json"));
+    auto request =
+        TransferRequest::create(id, plan.sources.candidates(address), dirs.assets / "indexes" / (catalog.id + ".json"));
     if (!request) return std::unexpected(InstallError::transfer(request.error()));
     request->reuse_existing = false;
     if (checked) {

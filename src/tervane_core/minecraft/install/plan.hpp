@@ -71,10 +71,12 @@ struct InstallationPlan {
   std::string asset_base{default_asset_base};  // ends with a slash
 
   // `asset_base` is the asset object service's address (a missing final slash is added).
-  static std::expected<InstallationPlan, InstallError> build(
-      const tervane_minecraft::release::ReleaseManifest& release, const tervane_minecraft::LaunchPlan& launch,
-      tervane_minecraft::LaunchDirectories directories, tervane_transfer::SourceChain sources,
-      std::optional<std::filesystem::path> cache_root, std::string_view asset_base = default_asset_base);
+  static std::expected<InstallationPlan, InstallError> build(const tervane_minecraft::release::ReleaseManifest& release,
+                                                             const tervane_minecraft::LaunchPlan& launch,
+                                                             tervane_minecraft::LaunchDirectories directories,
+                                                             tervane_transfer::SourceChain sources,
+                                                             std::optional<std::filesystem::path> cache_root,
+                                                             std::string_view asset_base = default_asset_base);
 
   const PlannedArtifact* asset_catalog_artifact() const;
   // One download per distinct object of the catalogue.
@@ -89,10 +91,9 @@ std::expected<tervane_transfer::TransferRequest, InstallError> request_from_desc
     std::filesystem::path destination, const tervane_transfer::SourceChain& sources,
     std::optional<std::filesystem::path> cache_candidate);
 
-std::optional<std::filesystem::path> cache_candidate_for(const std::optional<std::filesystem::path>& cache_root,
-                                                         ArtifactKind kind, const std::filesystem::path& destination,
-                                                         const std::filesystem::path& libraries,
-                                                         const tervane_minecraft::release::DownloadDescriptor& download);
+std::optional<std::filesystem::path> cache_candidate_for(
+    const std::optional<std::filesystem::path>& cache_root, ArtifactKind kind, const std::filesystem::path& destination,
+    const std::filesystem::path& libraries, const tervane_minecraft::release::DownloadDescriptor& download);
 
 // `path` relative to `root` when it lies inside it, component by component.
 std::optional<std::filesystem::path> relative_inside(const std::filesystem::path& root,

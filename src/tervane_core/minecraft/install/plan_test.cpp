@@ -1,8 +1,8 @@
 #include "tervane_core/minecraft/install/plan.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -71,13 +71,15 @@ TEST(InstallationPlan, orders_kinds_ids_and_checks_as_the_release_gives_them) {
   EXPECT_EQ(plan->asset_index_id, "17");
 
   auto index = AssetIndex::decode_json(R"({"objects": {"a": {"hash": ")" + sha_c + R"(", "size": 0},
-                                           "b": {"hash": ")" + sha_c + R"(", "size": 0}}})");
+                                           "b": {"hash": ")" +
+                                       sha_c + R"(", "size": 0}}})");
   auto objects = plan->asset_artifacts(*index);
   ASSERT_EQ(objects->size(), 1u);
   EXPECT_EQ((*objects)[0].request.id, "asset:" + sha_c);
   EXPECT_EQ((*objects)[0].request.sources, std::vector<std::string>{"https://assets.test/cc/" + sha_c});
   EXPECT_EQ((*objects)[0].request.expected_size, 0u);
-  EXPECT_EQ((*objects)[0].request.cache_candidates, std::vector<fs::path>{fs::path("/cache/assets/objects/cc") / sha_c});
+  EXPECT_EQ((*objects)[0].request.cache_candidates,
+            std::vector<fs::path>{fs::path("/cache/assets/objects/cc") / sha_c});
 }
 
 TEST(InstallationPlan, a_plain_http_address_without_checksum_is_asked_for_over_https) {
