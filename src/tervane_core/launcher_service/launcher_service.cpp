@@ -158,6 +158,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   // Mirror settings that yield no chain leave plug-in requests without sources until they change.
   auto chain = service->network_->chain();
   service->plugins_->with_network_config(service->transport_, chain ? std::optional(std::move(*chain)) : std::nullopt);
+  service->launch_parts_->plugins = service->plugins_.get();
   return service;
 }
 

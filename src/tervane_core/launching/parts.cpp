@@ -16,6 +16,8 @@
 #include "tervane_core/minecraft/catalog.hpp"
 #include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_core/minecraft/loader.hpp"
+#include "tervane_core/plugins/launch.hpp"
+#include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/settings/settings_error.hpp"
 
 namespace tervane_core::launching {
@@ -71,6 +73,41 @@ Result<accounts::AuthSession> account_session(const settings::LauncherSettings& 
   auto profile = entry->profile();
   if (!profile) return std::unexpected(ServiceError::no_account());
   return profile->session();
+}
+
+namespace launch_events = tervane_plugin_api::launch;
+
+const char* loader_name(instances::Loader loader) {
+  switch (loader) {
+    case instances::Loader::Vanilla: return "Vanilla";
+    case instances::Loader::Fabric: return "Fabric";
+    case instances::Loader::Forge: return "Forge";
+    case instances::Loader::NeoForge: return "NeoForge";
+    case instances::Loader::Quilt: return "Quilt";
+  }
+  return "Vanilla";
+}
+
+launch_events::LaunchEvent start_event(const launcher::LaunchRequest& request) {
+  std::optional<launch_events::LaunchTarget> target;
+  if (request.target) {
+    if (const auto* world = std::get_if<settings::QuickPlayWorld>(&*request.target)) {
+      target = launch_events::LaunchTarget{launch_events::LaunchTarget::World{world->name}};
+    } else {
+      target = launch_events::LaunchTarget{
+          launch_events::LaunchTarget::Server{std::get<settings::QuickPlayServer>(*request.target).address}};
+    }
+  }
+  return {launch_events::LaunchEvent::Start{request.record.name, request.record.game_version,
+                                            loader_name(request.record.loader), std::move(target)}};
+}
+
+// Numbered as the history's session outcomes: clean, crashed, failed to start, stopped.
+launch_events::LaunchOutcome outcome_of(const GameExit& exit) {
+  if (exit.stopped) return 3;
+  if (!exit.started) return 2;
+  if (exit.code != 0) return 1;
+  return 0;
 }
 
 }  // namespace
@@ -191,6 +228,12 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
   if (!prepared) return fail(std::move(prepared.error()));
   if (automatic) prepared->request.record.settings.java_path.reset();
 
+  const auto start = start_event(prepared->request);
+  // Dropped before the marker, on every path: the stream's end closes the plug-ins' view of it.
+  std::optional<plugins::launch::LaunchEventSender> events;
+  if (plugins != nullptr) events.emplace(plugins->launch_events());
+  bool spawned = false;
+
   auto java_requests = std::make_shared<launcher::JavaRequests>();
   const bool auto_install = java->environment().settings.auto_install_java;
   launcher::Launcher launcher(network, prepared->chain, endpoints.asset_objects,
@@ -199,6 +242,8 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
   std::optional<instances::GameHold> hold;
   bool applied = false;
   launcher.on_spawned([&] {
+    if (!spawned && events) events->send(start);
+    spawned = true;
     if (!hold) {
       // Refused only for a poisoned lease table; the game runs on without its hold.
       auto held = std::move(*lease).playing(static_cast<std::int64_t>(clock::now()) * 1000);
@@ -226,9 +271,17 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
           LaunchUpdate::line(LogStream::Stderr, fmt::format("game settings review: {}", captured.error().message())));
     }
   }
-  if (!result) return fail(ServiceError(std::move(result.error())));
+  if (!result) {
+    if (spawned && events) events->send({launch_events::LaunchEvent::End{0, 1}});
+    return fail(ServiceError(std::move(result.error())));
+  }
 
   const GameExit& exit = *result;
+  if (events) {
+    events->send({launch_events::LaunchEvent::End{
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(exit.running).count()),
+        outcome_of(exit)}});
+  }
   published.clean(exit.stopped || (exit.started && exit.code == 0));
   const instances::SessionEnd end{
       .exit_code = exit.code,

@@ -45,6 +45,9 @@ class ContextHub;
 namespace tervane_core::storage {
 class Database;
 }
+namespace tervane_core::plugins::plugin_host {
+class PluginHost;
+}
 namespace tervane_core::activity {
 class Tasks;
 }
@@ -76,6 +79,8 @@ struct LaunchParts {
   std::function<Result<accounts::AuthSession>(const settings::AccountEntry&)> session_for{};
   // The automatic-Java marks; none: every launch uses the game's own Java setting.
   Launching* launching = nullptr;
+  // Where the launch's start and end events go; none: the plug-ins hear of no launch.
+  plugins::plugin_host::PluginHost* plugins = nullptr;
 
   Result<PreparedRequest> request(std::string_view id, std::optional<settings::QuickPlay> target,
                                   const tervane_transfer::CancellationToken& token = {}) const;

@@ -1,6 +1,8 @@
 #include "tervane_core/launching/parts.hpp"
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/launching/launch_test_support.hpp"
+#include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/storage/database.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
@@ -205,6 +208,63 @@ TEST(LaunchEnd, TheSessionIsRecordedEvenWhenMarkingInstalledFails) {
   auto sessions = instances::HistoryLog::for_instance(dir.path(), "gone").sessions();
   ASSERT_TRUE(sessions.has_value());
   EXPECT_EQ(*sessions, (std::vector<instances::SessionEvent>{{100, 5, 0, instances::SessionOutcome::Clean}}));
+}
+
+// Told of each launch: the game's start when its process is spawned, then the end with its
+// outcome, in order.
+class LaunchWatcher final : public tervane_plugin_api::plugin::Plugin,
+                            public tervane_plugin_api::launch::LaunchObserver {
+ public:
+  tervane_plugin_api::plugin::Manifest manifest() const override {
+    tervane_plugin_api::plugin::Manifest out;
+    out.id = "test.watcher";
+    out.enabled_by_default = true;
+    out.permissions.push_back(
+        tervane_plugin_api::plugin::Permission{tervane_plugin_api::plugin::Permission::LaunchEvents{}});
+    return out;
+  }
+  const LaunchObserver* launch_observer() const override { return this; }
+  tervane_plugin_api::plugin::PluginResult<> observe(
+      tervane_plugin_api::plugin::HostContext&, const tervane_plugin_api::launch::LaunchEvent& event) const override {
+    std::lock_guard lock(mutex_);
+    seen_.push_back(event);
+    changed_.notify_all();
+    return {};
+  }
+  std::vector<tervane_plugin_api::launch::LaunchEvent> wait_for(std::size_t count) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return seen_.size() >= count; });
+    return seen_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  mutable std::vector<tervane_plugin_api::launch::LaunchEvent> seen_;
+};
+
+TEST(LaunchEndToEnd, PlugInsHearOfTheStartAndTheCleanEnd) {
+  ASSERT_TRUE(system_java()) << "no java on the PATH";
+  LaunchFixture f;
+  f.add("vanilla");
+  auto watcher = std::make_shared<LaunchWatcher>();
+  auto pool = std::make_shared<tervane_runtime::WorkerPool>(
+      tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
+  auto host = plugins::plugin_host::PluginHost::make({watcher}, {}, pool);
+  f.parts->plugins = host.get();
+
+  auto run = f.launch("vanilla");
+  ASSERT_TRUE(run.exit.has_value()) << run.exit.error().message();
+  const auto record = f.registry->record("vanilla");
+  ASSERT_TRUE(record);
+  using tervane_plugin_api::launch::LaunchEvent;
+  const auto seen = watcher->wait_for(2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (LaunchEvent{LaunchEvent::Start{record->name, record->game_version, "Vanilla", std::nullopt}}));
+  const auto* end = std::get_if<LaunchEvent::End>(&seen[1].value);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->outcome, 0);
+  f.parts->plugins = nullptr;
 }
 
 }  // namespace
