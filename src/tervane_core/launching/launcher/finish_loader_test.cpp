@@ -6,6 +6,7 @@
 #include "tervane_core/launching/launcher/runner.hpp"
 #include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_core/minecraft/mirror_network_test_support.hpp"
+#include "tervane_core/minecraft/tiny_processor_test_support.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_core/process/child.hpp"
@@ -30,21 +31,7 @@ class FinishLoader : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     classes_ = new TempDir("tervane-processor");
-    const fs::path out = classes_->path() / "classes";
-    fs::create_directories(out);
-    auto compiled = process::run({.program = tervane_testkit::kJavac,
-                                  .arguments = {"-d", out.string(), tervane_testkit::kTinyProcessorSource},
-                                  .environment = platform::current_environment(),
-                                  .err = process::Output::tail(8192)});
-    ASSERT_TRUE(compiled.has_value());
-    ASSERT_TRUE(compiled->status.success()) << compiled->err_tail;
-    auto packed = process::run(
-        {.program = tervane_testkit::kJar,
-         .arguments = {"cfe", (classes_->path() / "processor.jar").string(), "TinyProcessor", "-C", out.string(), "."},
-         .environment = platform::current_environment(),
-         .err = process::Output::tail(8192)});
-    ASSERT_TRUE(packed.has_value());
-    ASSERT_TRUE(packed->status.success()) << packed->err_tail;
+    minecraft::testing::build_tiny_processor_jar(classes_->path());
   }
   static void TearDownTestSuite() {
     delete classes_;
