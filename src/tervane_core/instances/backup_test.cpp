@@ -19,27 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using tervane_testkit::file_contents;
 using testing::ZipEntry;
-using Files = std::map<std::string, std::string>;
-
-Files tree(const fs::path& folder) {
-  Files files;
-  std::error_code ec;
-  if (!fs::exists(folder, ec)) return files;
-  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string relative = fs::relative(it->path(), folder).generic_string();
-    if (it->is_symlink()) continue;
-    if (it->is_directory()) files[relative + "/"] = "";
-    if (it->is_regular_file()) files[relative] = file_contents(it->path());
-  }
-  return files;
-}
-
-void lay_out(const fs::path& folder, const Files& files) {
-  for (const auto& [relative, content] : files) {
-    fs::create_directories((folder / relative).parent_path());
-    std::ofstream(folder / relative, std::ios::binary) << content;
-  }
-}
+using Files = tervane_testkit::FileTree;
+using tervane_testkit::lay_out;
+Files tree(const fs::path& folder) { return tervane_testkit::file_tree(folder, true); }
 
 std::vector<std::string> entry_names(const fs::path& file) {
   std::vector<std::string> names;
