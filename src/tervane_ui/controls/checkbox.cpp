@@ -53,19 +53,14 @@ void Checkbox::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   if (spec_.is_disabled) p.setOpacity(0.5);
   QRectF outer = box();
-  if (focus_visible()) {
-    kit::Shadow ring = kit::focus_ring(b);
-    kit::paint_shadows(p, outer, 4, std::span<const kit::Shadow>(&ring, 1));
-  }
+  if (focus_visible()) kit::paint_focus_ring(p, outer, 4, b);
   QRectF square(outer.left(), outer.center().y() - side / 2, side, side);
-  auto shadows = theme::tokens::key_shadow(b);
-  std::vector<kit::Shadow> out, in;
-  for (auto& s : shadows) (s.inset ? in : out).push_back(s);
-  kit::paint_shadows(p, square, 3, out);
+  const auto shadows = kit::split_shadows(theme::tokens::key_shadow(b));
+  kit::paint_shadows(p, square, 3, shadows.outer);
   p.setPen(Qt::NoPen);
   p.setBrush(kit::qcolor(spec_.is_checked ? b.orange : b.key_white));
   p.drawPath(kit::rounded(square, 3));
-  kit::paint_shadows(p, square, 3, in);
+  kit::paint_shadows(p, square, 3, shadows.inner);
   if (spec_.is_checked) {
     // A check mark drawn in a 13 px square at the box's centre.
     QRectF mark(square.center() - QPointF(6.5, 6.5), QSizeF(13, 13));

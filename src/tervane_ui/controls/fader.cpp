@@ -54,10 +54,7 @@ void Fader::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   if (spec_.is_disabled) p.setOpacity(0.5);
   QRectF outer = box();
-  if (focus_visible()) {
-    kit::Shadow ring = kit::focus_ring(b);
-    kit::paint_shadows(p, outer, 4, std::span<const kit::Shadow>(&ring, 1));
-  }
+  if (focus_visible()) kit::paint_focus_ring(p, outer, 4, b);
   QPointF origin(outer.left(), outer.center().y() - body_height / 2);
 
   QRectF slot = slot_rect().translated(origin);
@@ -67,14 +64,12 @@ void Fader::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(dark ? slot.adjusted(0.5, 0.5, -0.5, -0.5) : slot, 2, 2);
 
   QRectF cap = cap_rect().translated(origin);
-  auto shadows = theme::tokens::key_shadow(b);
-  std::vector<kit::Shadow> out, in;
-  for (auto& s : shadows) (s.inset ? in : out).push_back(s);
-  kit::paint_shadows(p, cap, 8, out);
+  const auto shadows = kit::split_shadows(theme::tokens::key_shadow(b));
+  kit::paint_shadows(p, cap, 8, shadows.outer);
   p.setPen(Qt::NoPen);
   p.setBrush(kit::qcolor(b.key_white));
   p.drawEllipse(cap);
-  kit::paint_shadows(p, cap, 8, in);
+  kit::paint_shadows(p, cap, 8, shadows.inner);
 
   paint_led(p, QRectF(origin.x() + body_width + gap, outer.center().y() - 3, 6, 6), spec_.on, b);
 

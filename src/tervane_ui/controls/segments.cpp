@@ -113,8 +113,7 @@ void PortTab::paintEvent(QPaintEvent*) {
   QRectF cell = box();
   if (focus_visible()) {
     p.setRenderHint(QPainter::Antialiasing);
-    kit::Shadow ring = kit::focus_ring(b);
-    kit::paint_shadows(p, cell, 0, std::span<const kit::Shadow>(&ring, 1));
+    kit::paint_focus_ring(p, cell, 0, b);
   }
   p.fillRect(cell, kit::qcolor(fill()));
   p.setPen(kit::qcolor(chosen_ ? b.on_orange : b.ink));

@@ -163,8 +163,7 @@ void KeyButton::paintEvent(QPaintEvent*) {
     shadows = theme::tokens::key_shadow(body);
   }
   if (focus_visible()) shadows.push_back(kit::focus_ring(body));
-  std::vector<kit::Shadow> outer, inner;
-  for (const auto& s : shadows) (s.inset ? inner : outer).push_back(s);
+  const auto [outer, inner] = kit::split_shadows(shadows);
 
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

@@ -190,4 +190,15 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
 
 Shadow focus_ring(const Body& body) { return {body.orange.with_alpha(body.orange.a * 0.7f), 0, 0, 0, 2, false}; }
 
+void paint_focus_ring(QPainter& painter, const QRectF& box, qreal radius, const Body& body) {
+  const Shadow ring = focus_ring(body);
+  paint_shadows(painter, box, radius, std::span<const Shadow>(&ring, 1));
+}
+
+ShadowLayers split_shadows(std::span<const Shadow> shadows) {
+  ShadowLayers layers;
+  for (const auto& s : shadows) (s.inset ? layers.inner : layers.outer).push_back(s);
+  return layers;
+}
+
 }  // namespace tervane_ui::kit

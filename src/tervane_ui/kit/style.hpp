@@ -18,6 +18,7 @@
 #include <QRectF>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/spec.hpp"
@@ -61,5 +62,15 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
 
 // The focus ring: `orange` at 70 % of its alpha, 2 px spread, no blur, outside the box.
 Shadow focus_ring(const Body& body);
+
+// Paints the focus ring around a box of that radius.
+void paint_focus_ring(QPainter& painter, const QRectF& box, qreal radius, const Body& body);
+
+// A box's shadows in paint order: the outer ones go under its fill, the inset ones over it.
+struct ShadowLayers {
+  std::vector<Shadow> outer;
+  std::vector<Shadow> inner;
+};
+ShadowLayers split_shadows(std::span<const Shadow> shadows);
 
 }  // namespace tervane_ui::kit
