@@ -338,8 +338,16 @@ TEST_F(Host, WritesNeverLeaveTheRootThroughASwappedLink) {
   stop = true;
   racer.join();
   ASSERT_TRUE(written);
-  EXPECT_GT(*written, 0);
   EXPECT_TRUE(fs::is_empty(outside));
+  // How many writes met the real folder during the race depends on timing; once the racer has
+  // put everything back, a write goes through.
+  auto after = host->call_in("test.writer", root, [&](const Plugin&, Context& context) {
+    context.backups = dir.path() / "backups";
+    return PluginResult<bool>(context.write_file("cfg/sub/after.json", Bytes{'x'}, std::nullopt).has_value());
+  });
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(*after);
+  EXPECT_TRUE(fs::exists(root / "cfg/sub/after.json"));
 }
 
 TEST_F(Host, NetworkCallsReachOnlyTheListedLoopbackPeer) {
