@@ -47,6 +47,9 @@ struct EngineOptions {
   std::uint64_t parallel_threshold = 8 * 1024 * 1024;
   std::uint64_t piece_size = 1024 * 1024;
   std::uint64_t max_connections_per_file = 8;
+  // A download checked against a digest is handed out front first in pieces of this size, so
+  // its hash follows the bytes as they arrive; 0 hands out whole ranges and splits them.
+  std::uint64_t ordered_piece_size = 4 * 1024 * 1024;
   // How often a download looks for a free connection to add; zero looks at every chunk.
   std::chrono::milliseconds connection_period{250};
   // Runs extra connections and batch workers. Without one the engine makes its own, shared by

@@ -641,9 +641,10 @@ TEST_F(Resume, failures_nothing_can_resume_leave_neither_part_nor_note) {
 TEST_F(Resume, a_file_that_changes_during_a_ranged_download_is_fetched_again_whole) {
   // The first answer is the old file; from the second request on the server holds a new one,
   // so the range requests that carry the old validator get the whole new file.
-  HttpServer server;
+  // Declared before the server, whose threads may still run the route while it stops.
   const auto old_body = pattern(384 * kib);
   const auto new_body = std::string(384 * kib, 'n');
+  HttpServer server;
   server.route("GET", "/f", [&](const HttpRequest& request) {
     const bool fresh = request.number == 1;
     HttpResponse answer = HttpResponse::ok(fresh ? old_body : new_body);

@@ -50,8 +50,13 @@ const Pieces::Share* Pieces::find(std::size_t id) const {
 std::optional<ByteRange> Pieces::claim(std::size_t id, std::uint64_t offset) {
   auto it = std::find_if(free_.begin(), free_.end(), [&](const ByteRange& r) { return r.start == offset; });
   if (it == free_.end()) return std::nullopt;
-  const ByteRange range = *it;
-  free_.erase(it);
+  ByteRange range = *it;
+  if (step_ > 0 && range.length() > step_) {
+    range.end = range.start + step_;
+    it->start = range.end;
+  } else {
+    free_.erase(it);
+  }
   shares_.push_back({id, range.start, range.end});
   return range;
 }
@@ -87,8 +92,13 @@ bool Pieces::extend(std::size_t id) {
   if (!share) return false;
   auto it = std::find_if(free_.begin(), free_.end(), [&](const ByteRange& r) { return r.start == share->end; });
   if (it == free_.end()) return false;
-  share->end = it->end;
-  free_.erase(it);
+  if (step_ > 0 && it->length() > step_) {
+    share->end += step_;
+    it->start = share->end;
+  } else {
+    share->end = it->end;
+    free_.erase(it);
+  }
   return true;
 }
 

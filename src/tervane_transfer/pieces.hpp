@@ -45,14 +45,18 @@ class Pieces {
   // `done` must be sorted and separated; a minimum of 0 counts as 1.
   Pieces(std::uint64_t length, std::vector<ByteRange> done, std::uint64_t minimum);
 
-  // Takes the free range that starts exactly at `offset`, whole.
+  // From now on hands free ranges out front first, at most `step` bytes at a time (0: whole),
+  // so the file fills from its start and its written prefix keeps up with the connections.
+  void fill_in_order(std::uint64_t step) { step_ = step; }
+
+  // Takes the free range that starts exactly at `offset`: whole, or its first step in order.
   std::optional<ByteRange> claim(std::size_t id, std::uint64_t offset);
   // The lowest free range whole, else the second half of the largest share that is at least
   // twice the minimum (the latest handed out among equals).
   std::optional<ByteRange> take(std::size_t id);
   // Up to `wanted` bytes from the front of the share: (offset, granted). (0, 0) without a share.
   std::pair<std::uint64_t, std::uint64_t> reserve(std::size_t id, std::uint64_t wanted);
-  // Absorbs the free range that begins exactly at the share's end.
+  // Absorbs the free range that begins exactly at the share's end (at most a step in order).
   bool extend(std::size_t id);
   std::uint64_t left(std::size_t id) const;
   // Records written bytes; gives the total now written.
@@ -75,6 +79,7 @@ class Pieces {
   std::vector<ByteRange> free_;
   std::uint64_t length_;
   std::uint64_t minimum_;
+  std::uint64_t step_ = 0;
 };
 
 }  // namespace tervane_transfer

@@ -56,6 +56,29 @@ TEST(Pieces, split_halves_are_at_least_the_minimum) {
   EXPECT_FALSE(small.take(1));
 }
 
+TEST(Pieces, in_order_hands_out_a_step_at_a_time_from_the_front) {
+  Pieces pieces(10 * MiB, {}, MiB);
+  pieces.fill_in_order(4 * MiB);
+  EXPECT_EQ(pieces.claim(0, 0), (ByteRange{0, 4 * MiB}));
+  EXPECT_EQ(pieces.take(1), (ByteRange{4 * MiB, 8 * MiB}));
+  EXPECT_EQ(pieces.free(), (Ranges{{8 * MiB, 10 * MiB}}));
+  EXPECT_EQ(pieces.take(2), (ByteRange{8 * MiB, 10 * MiB}));
+  // Nothing free: the largest share is split as always, the later one among equals.
+  EXPECT_EQ(pieces.take(3), (ByteRange{6 * MiB, 8 * MiB}));
+
+  Pieces grown(10 * MiB, {}, MiB);
+  grown.fill_in_order(4 * MiB);
+  grown.claim(0, 0);
+  grown.reserve(0, 4 * MiB);
+  EXPECT_TRUE(grown.extend(0));
+  EXPECT_EQ(grown.left(0), 4 * MiB);
+  EXPECT_EQ(grown.free(), (Ranges{{8 * MiB, 10 * MiB}}));
+  grown.reserve(0, 4 * MiB);
+  EXPECT_TRUE(grown.extend(0));
+  EXPECT_EQ(grown.left(0), 2 * MiB);
+  EXPECT_TRUE(grown.free().empty());
+}
+
 TEST(Pieces, reserve_commit_extend_and_release) {
   Pieces pieces(60, {}, 1);
   pieces.claim(0, 0);

@@ -127,6 +127,9 @@ struct Shared {
   bool follow = false;
   // Written bytes are pushed towards the disk as they come only for a file flushed at its end.
   bool write_back = true;
+  // The ledger hands pieces out front first, so the hash can follow the written prefix; the
+  // primary then asks for its pieces alone, like the others, unless the source ignores ranges.
+  bool in_order = false;
   // Set when an If-Range request was answered with the whole file: the source's file changed.
   std::atomic<bool> changed{false};
 
@@ -195,6 +198,8 @@ class ConnectionTask {
       Body body;
       std::uint64_t start = 0;
       std::uint64_t skip = 0;
+      // Whether the answer runs to the end of the file, so the share may grow into what follows.
+      bool runs_on = true;
       if (first_) {
         body = std::move(first_->body);
         start = first_->offset;
@@ -204,7 +209,8 @@ class ConnectionTask {
         if (!piece) return {};
         start = piece->start;
         std::optional<std::uint64_t> end;
-        if (!primary()) end = piece->end;
+        if (!primary() || (shared_->in_order && !shared_->ranges_ignored)) end = piece->end;
+        runs_on = !end;
         auto pending = shared_->transport->get_range(shared_->source, start, end, shared_->validator);
         auto answer = detail::await_answer(pending, *signal_, [&] { return stopped(); });
         if (!answer) return {};
@@ -227,6 +233,7 @@ class ConnectionTask {
           shared_->ranges_ignored = true;
           if (!primary()) return {};
           skip = start;
+          runs_on = true;
         } else if (status == 206) {
           const auto range = content_range(response);
           if (!range || range->start != start || (range->total && *range->total != shared_->length)) {
@@ -237,7 +244,7 @@ class ConnectionTask {
         }
         body = std::move(response).into_body();
       }
-      auto streamed = stream_share(body, start, skip);
+      auto streamed = stream_share(body, start, skip, runs_on);
       body = Body();
       if (!streamed) return streamed;
       shared_->ledger([&](Pieces& pieces) { pieces.release(number_); });
@@ -245,9 +252,10 @@ class ConnectionTask {
     }
   }
 
-  // Writes the body of one piece, starting at `start`, after dropping `skip` bytes. Success
+  // Writes the body of one piece, starting at `start`, after dropping `skip` bytes; a body that
+  // `runs_on` to the end of the file may grow the share into the free range after it. Success
   // when the share is used up or the task is told to stop or yield.
-  TaskResult stream_share(Body& body, std::uint64_t start, std::uint64_t skip) {
+  TaskResult stream_share(Body& body, std::uint64_t start, std::uint64_t skip, bool runs_on) {
     body.set_waker(signal_->waker());
     // Bytes written but not yet entered as done: entered together with the next reservation, so
     // the ledger's lock is taken once per chunk, and on every way out.
@@ -294,10 +302,10 @@ class ConnectionTask {
             Grant g;
             g.written = book(pieces);
             std::tie(g.offset, g.granted) = pieces.reserve(number_, bytes.size());
-            if (g.granted == 0 && primary() && pieces.extend(number_)) {
+            if (g.granted == 0 && runs_on && pieces.extend(number_)) {
               std::tie(g.offset, g.granted) = pieces.reserve(number_, bytes.size());
             }
-            g.last = g.granted == bytes.size() && pieces.left(number_) == 0 && !(primary() && pieces.extend(number_));
+            g.last = g.granted == bytes.size() && pieces.left(number_) == 0 && !(runs_on && pieces.extend(number_));
             return g;
           });
           report(grant.written);
@@ -353,8 +361,13 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   if (context.engine.partials()) context.engine.partials()->write(request.destination, note);
   context.note = note;
 
-  auto shared =
-      std::make_shared<Shared>(Pieces(total, handover.plan.written, engine.options().piece_size), engine.budget);
+  Pieces ledger(total, handover.plan.written, engine.options().piece_size);
+  // A digest is hashed as the written prefix grows. Handed out in halves, the prefix would grow
+  // only with the first connection's share, leaving most of the file to hash at the end.
+  const bool in_order = request.expected_digest && engine.options().ordered_piece_size > 0;
+  if (in_order) ledger.fill_in_order(engine.options().ordered_piece_size);
+  auto shared = std::make_shared<Shared>(std::move(ledger), engine.budget);
+  shared->in_order = in_order;
   if (!shared->pieces.claim(0, handover.offset)) {
     context.note.reset();
     return std::unexpected(AttemptFailure::failed(fmt::format("nothing is missing at byte {}", handover.offset), true));

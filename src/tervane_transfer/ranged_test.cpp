@@ -1,5 +1,6 @@
 #include "tervane_transfer/ranged.hpp"
 
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -90,6 +91,33 @@ TEST_F(Ranged, fills_a_large_file_over_several_connections) {
   EXPECT_FALSE(received[0].header("range"));
   for (std::size_t i = 1; i < received.size(); ++i) EXPECT_EQ(received[i].header("if-range"), "\"v1\"");
   EXPECT_EQ(engine_->budget.open(), 0u);
+}
+
+// A checked download is hashed as its written prefix grows: every connection asks for one
+// bounded piece after another from the front, never for half of what is left.
+TEST_F(Ranged, a_checked_download_fills_the_file_front_first_in_bounded_pieces) {
+  const std::string body = pattern(512 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  Gate gate;
+  server_.inject("/file.bin", plain_get(), Fault::hold_after(32 * kib, gate));
+
+  const auto req = request(body);
+  auto running = std::async(std::launch::async, [&] { return attempt(req); });
+  const bool joined = server_.wait_for_requests("/file.bin", 3);
+  gate.open();
+  ASSERT_TRUE(joined);
+  const auto size = running.get();
+  ASSERT_TRUE(size) << size.error().message;
+  EXPECT_EQ(file_contents(destination_), body);
+
+  const auto asked = ranges_asked();
+  ASSERT_GE(asked.size(), 3u);
+  for (std::size_t i = 1; i < asked.size(); ++i) {
+    SCOPED_TRACE(asked[i]);
+    std::uint64_t first = 0, last = 0;
+    ASSERT_EQ(std::sscanf(asked[i].c_str(), "bytes=%lu-%lu", &first, &last), 2);
+    EXPECT_LE(last - first + 1, 64 * kib);
+  }
 }
 
 TEST_F(Ranged, small_files_and_full_budgets_stay_on_one_connection) {

@@ -35,11 +35,13 @@ class EngineTest : public ::testing::Test {
  protected:
   EngineTest() { remake(options()); }
 
-  // The fixture's options: its note store, pieces of 16 KiB, a second connection from 64 KiB.
+  // The fixture's options: its note store, pieces of 16 KiB (64 KiB front first when checked
+  // against a digest), a second connection from 64 KiB.
   EngineOptions options() const {
     EngineOptions made;
     made.partials = partials_;
     made.piece_size = 16 * kib;
+    made.ordered_piece_size = 64 * kib;
     made.parallel_threshold = 64 * kib;
     return made;
   }
