@@ -23,6 +23,8 @@ set(TERVANE_CORE_FOLDERS
   minecraft
   library
   launching
+  content
+  content/translation
   launcher_service)
 
 set(TERVANE_CORE_LAYER_.)
@@ -46,5 +48,9 @@ set(TERVANE_CORE_LAYER_minecraft . platform process instances network)
 set(TERVANE_CORE_LAYER_library . context settings storage instances network activity minecraft)
 set(TERVANE_CORE_LAYER_launching . platform process storage accounts context settings instances java network plugins
     game_settings activity java/installations minecraft)
+# The discovery model and the content client: catalogue records, version fitting, install
+# requests and the plug-in host's content sources.
+set(TERVANE_CORE_LAYER_content . instances plugins)
+set(TERVANE_CORE_LAYER_content/translation . storage settings content)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

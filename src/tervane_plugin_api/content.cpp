@@ -69,6 +69,40 @@ PluginResult<> SearchQuery::validate(const Capabilities& capabilities) const {
   return {};
 }
 
+namespace {
+plugin::PluginError not_offered(std::string_view operation) {
+  return plugin::PluginError::unavailable("content source does not offer " + std::string(operation));
+}
+}  // namespace
+
+PluginResult<Project> ContentSource::project(HostContext&, const std::string&) const {
+  return std::unexpected(not_offered("projects"));
+}
+PluginResult<std::vector<Version>> ContentSource::versions(HostContext&, const std::string&, bool) const {
+  return std::unexpected(not_offered("versions"));
+}
+PluginResult<FilterChoices> ContentSource::filter_choices(HostContext&) const {
+  return std::unexpected(not_offered("filters"));
+}
+PluginResult<VersionsByKey> ContentSource::identify(HostContext&, const std::vector<FileIdentity>&) const {
+  return std::unexpected(not_offered("identification"));
+}
+PluginResult<VersionsByKey> ContentSource::latest_for(HostContext&, const std::vector<FileIdentity>&,
+                                                      const std::string&, const std::optional<std::string>&) const {
+  return std::unexpected(not_offered("updates"));
+}
+PluginResult<std::vector<ProjectSummary>> ContentSource::project_summaries(HostContext&,
+                                                                           const std::vector<std::string>&) const {
+  return std::unexpected(not_offered("project summaries"));
+}
+PluginResult<std::string> ContentSource::changelog(HostContext&, const std::string&, const std::string&) const {
+  return std::unexpected(not_offered("changelogs"));
+}
+PluginResult<std::vector<ResolvedFile>> ContentSource::resolve_files(HostContext&,
+                                                                     const std::vector<VersionRef>&) const {
+  return std::unexpected(not_offered("file resolution"));
+}
+
 tervane_json::Enumeration<ProjectKind> json_enum(tervane_json::Tag<ProjectKind>) {
   return {"enum ProjectKind",
           {{ProjectKind::Modpack, "modpack"},

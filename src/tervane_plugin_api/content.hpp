@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ struct KindSupport {
 struct Capabilities {
   std::vector<KindSupport> kinds;
   std::vector<FingerprintKind> fingerprints;
-  std::uint8_t flavour = 0;  // 0 Modrinth, 1 CurseForge
+  // The markup of descriptions and changelogs: 0 Markdown (Modrinth), 1 HTML (CurseForge).
+  std::uint8_t flavour = 0;
   std::optional<Catalog> catalog;
   bool operator==(const Capabilities&) const = default;
 };
@@ -104,13 +106,173 @@ struct SearchPage {
   bool operator==(const SearchPage&) const = default;
 };
 
-// The role. The project, version, identification and summary operations join it with the
-// catalogue plug-ins that answer them.
+enum class ReleaseChannel : std::uint8_t { Alpha, Beta, Release };
+enum class DependencyKind : std::uint8_t { Required, Optional, Embedded, Incompatible, Other };
+
+struct VersionFile {
+  std::string url;
+  std::string filename;
+  bool primary = false;
+  std::uint64_t size = 0;  // 0: unknown
+  std::optional<std::string> sha1;
+  std::optional<std::string> download_page;
+  bool operator==(const VersionFile&) const = default;
+};
+
+struct Dependency {
+  std::optional<std::string> project_id;
+  std::optional<std::string> version_id;
+  DependencyKind kind = DependencyKind::Required;
+  bool operator==(const Dependency&) const = default;
+};
+
+// One version of a project; its changelog is written in the source's `flavour`.
+struct Version {
+  std::string id;
+  std::string project_id;
+  std::string name;
+  std::string number;
+  ReleaseChannel channel = ReleaseChannel::Release;
+  std::vector<std::string> game_versions;
+  std::vector<std::string> loaders;
+  std::string published;  // RFC 3339
+  std::vector<VersionFile> files;
+  std::vector<Dependency> dependencies;
+  std::uint64_t downloads = 0;
+  std::string changelog;
+  bool operator==(const Version&) const = default;
+};
+
+struct ProjectSummary {
+  std::string id;
+  std::string slug;
+  std::string title;
+  std::optional<ProjectKind> kind;
+  std::optional<std::string> icon_url;
+  std::optional<std::string> author;
+  std::string page_url;
+  bool operator==(const ProjectSummary&) const = default;
+};
+
+struct GalleryImage {
+  std::string url;
+  std::string title;
+  std::string description;
+  bool featured = false;
+  bool operator==(const GalleryImage&) const = default;
+};
+
+struct ProjectLink {
+  std::string label;  // "source", "issues", "wiki", "discord", ...
+  std::string url;
+  bool operator==(const ProjectLink&) const = default;
+};
+
+// A project's full description; `body` is written in the source's `flavour`.
+struct Project {
+  std::string id;
+  std::string slug;
+  std::string title;
+  std::string summary;
+  std::string body;
+  std::string author;
+  std::string icon_url;
+  std::string page_url;
+  std::uint64_t downloads = 0;
+  std::uint64_t followers = 0;
+  std::vector<std::string> categories;
+  std::vector<ProjectLink> links;
+  std::vector<GalleryImage> gallery;
+  ProjectKind kind = ProjectKind::Mod;
+  bool operator==(const Project&) const = default;
+};
+
+// The download file a version reference of a modpack stands for.
+struct ResolvedFile {
+  std::string project_id;
+  std::string version_id;
+  std::string filename;
+  std::string url;  // empty when the file is only offered on the source's web site
+  std::uint64_t size = 0;
+  std::optional<std::string> sha1;
+  std::optional<std::string> download_page;
+  bool operator==(const ResolvedFile&) const = default;
+};
+
+struct CategoryTag {
+  std::string id;
+  std::string name;
+  std::string header;
+  ProjectKind kind = ProjectKind::Mod;
+  bool operator==(const CategoryTag&) const = default;
+};
+
+struct GameVersionTag {
+  std::string version;
+  std::string date;
+  bool release = false;
+  bool snapshot = false;
+  bool operator==(const GameVersionTag&) const = default;
+};
+
+struct LoaderTag {
+  std::string name;
+  std::vector<ProjectKind> kinds;
+  std::vector<std::string> other_kinds;  // project types the contract does not know ("plugin")
+  bool operator==(const LoaderTag&) const = default;
+};
+
+struct FilterChoices {
+  std::vector<CategoryTag> categories;
+  std::vector<GameVersionTag> game_versions;
+  std::vector<LoaderTag> loaders;
+  bool operator==(const FilterChoices&) const = default;
+};
+
+struct FileHash {
+  FingerprintKind kind = FingerprintKind::Sha1;
+  std::string sha1;           // Sha1
+  std::uint32_t murmur2 = 0;  // Murmur2
+  bool operator==(const FileHash&) const = default;
+};
+
+// An installed file to identify; answers come back under `key` (the file's SHA-1 text).
+struct FileIdentity {
+  std::string key;
+  std::vector<FileHash> hashes;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct VersionRef {
+  std::string project_id;
+  std::string version_id;
+  bool operator==(const VersionRef&) const = default;
+};
+
+using VersionsByKey = std::map<std::string, Version>;
+
+// The role. A source that does not override an operation refuses it, which stops the plug-in:
+// the core only asks what a source's capabilities say it serves.
 class ContentSource {
  public:
   virtual ~ContentSource() = default;
   virtual Capabilities capabilities() const = 0;
   virtual PluginResult<SearchPage> search(HostContext& host, const SearchQuery& query) const = 0;
+  virtual PluginResult<Project> project(HostContext& host, const std::string& project_id) const;
+  virtual PluginResult<std::vector<Version>> versions(HostContext& host, const std::string& project_id,
+                                                      bool include_changelog) const;
+  virtual PluginResult<FilterChoices> filter_choices(HostContext& host) const;
+  virtual PluginResult<VersionsByKey> identify(HostContext& host, const std::vector<FileIdentity>& files) const;
+  // The newest version of each known file's project that fits the game.
+  virtual PluginResult<VersionsByKey> latest_for(HostContext& host, const std::vector<FileIdentity>& files,
+                                                 const std::string& game_version,
+                                                 const std::optional<std::string>& loader) const;
+  virtual PluginResult<std::vector<ProjectSummary>> project_summaries(
+      HostContext& host, const std::vector<std::string>& project_ids) const;
+  virtual PluginResult<std::string> changelog(HostContext& host, const std::string& project_id,
+                                              const std::string& version_id) const;
+  virtual PluginResult<std::vector<ResolvedFile>> resolve_files(HostContext& host,
+                                                                const std::vector<VersionRef>& refs) const;
 };
 
 tervane_json::Enumeration<ProjectKind> json_enum(tervane_json::Tag<ProjectKind>);

@@ -59,6 +59,16 @@ void Entry::fail(std::string text) {
   if (!failure_) failure_ = std::move(text);
 }
 
+std::optional<std::string> Entry::last_failure() const {
+  std::lock_guard lock(last_failure_mutex_);
+  return last_failure_;
+}
+
+void Entry::note_failure(std::string text) {
+  std::lock_guard lock(last_failure_mutex_);
+  last_failure_ = std::move(text);
+}
+
 std::optional<std::string> validate_manifest(const Manifest& manifest) {
   if (manifest.api_version != api_version) return "incompatible plugin API";
   if (!valid_id(manifest.id)) return "invalid plugin id";
@@ -260,7 +270,10 @@ bool PluginHost::still_current(const Entry& entry, std::uint64_t revision) const
 }
 
 void PluginHost::settle(Entry& entry, std::uint64_t revision, const Fault& fault) const {
-  if (fault.transient) return;
+  if (fault.transient) {
+    entry.note_failure(fault.message);
+    return;
+  }
   if (fault.from_plugin) {
     // A settings save during the call makes the host refuse what the plug-in asks under the old
     // settings; that refusal, passed back, is not the plug-in's fault.

@@ -84,10 +84,16 @@ struct Entry {
   std::optional<std::string> failure() const;
   // Records `text` unless a failure is already recorded.
   void fail(std::string text);
+  // The text of the latest failure that left the plug-in running (a network failure); a
+  // successful call leaves it.
+  std::optional<std::string> last_failure() const;
+  void note_failure(std::string text);
 
  private:
   mutable std::mutex failure_mutex_;
-  std::optional<std::string> failure_;
+  std::optional<std::string> failure_;  // guarded by failure_mutex_
+  mutable std::mutex last_failure_mutex_;
+  std::optional<std::string> last_failure_;  // guarded by last_failure_mutex_
 };
 
 struct Registry {
@@ -350,7 +356,7 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
                                   std::chrono::nanoseconds duration, std::optional<std::uint64_t> launch_id) const;
   // Not stopped meanwhile, and the settings are those the call started with.
   bool still_current(const Entry& entry, std::uint64_t revision) const;
-  // Records a hard fault and clears the presence; a transient one changes nothing.
+  // Records a hard fault and clears the presence; a transient one is only noted as the last failure.
   void settle(Entry& entry, std::uint64_t revision, const Fault& fault) const;
   Registry build_registry() const;
 
