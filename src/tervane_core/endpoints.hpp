@@ -63,6 +63,11 @@ struct Endpoints {
   std::string content_mirror = "https://mod.mcimirror.top";
   std::string maven_mirror = "https://maven.aliyun.com";
 
+  // Translation of catalogue texts: the Microsoft Edge browser translation endpoint, and the
+  // application's own site, which also serves translated project summaries.
+  std::string edge_translation = "https://edge.microsoft.com";
+  std::string tervane_site = "https://tervanex.org";
+
   // The API root of the built-in authentication server, which is always offered and never
   // stored with the user's servers.
   std::string little_skin_api_root() const { return little_skin + "/api/yggdrasil/"; }

@@ -113,12 +113,20 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       *service->network_, layout, service->settings_, *service->tasks_, *service->context_, service->instances_.get(),
       service->settings_->lock()->endpoints()});
 
+  service->translations_ = std::make_shared<content::translation::TranslationService>(
+      layout.root(),
+      content::translation::TranslationOptions{
+          .endpoints = content::translation::TranslationEndpoints::of(service->settings_->lock()->endpoints())},
+      *service->clock_);
   // The plug-in host is made below; the service outlives its settings operations.
   service->settings_operations_ = std::make_unique<Settings>(
       service->settings_, *service->instances_, *service->network_,
-      Settings::Reach{.sources_changed = [parts = service.get()](tervane_transfer::SourceChain chain) {
-        if (parts->plugins_) parts->plugins_->set_sources(std::move(chain));
-      }});
+      Settings::Reach{
+          .invalidate_translations = [translations = service->translations_] { translations->invalidate(); },
+          .sources_changed =
+              [parts = service.get()](tervane_transfer::SourceChain chain) {
+                if (parts->plugins_) parts->plugins_->set_sources(std::move(chain));
+              }});
   TERVANE_TRY(auto game_settings, GameSettings::open(*service->instances_, layout));
   service->game_settings_ = std::make_unique<GameSettings>(std::move(game_settings));
   service->accounts_ = std::make_unique<accounts::Accounts>(

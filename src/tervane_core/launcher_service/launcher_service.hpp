@@ -29,6 +29,7 @@
 #include "tervane_core/accounts_service/sign_in.hpp"
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/clock.hpp"
+#include "tervane_core/content/translation/translation_service.hpp"
 #include "tervane_core/context/context_hub.hpp"
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
@@ -87,6 +88,10 @@ class LauncherService {
   RandomSource& random() const noexcept { return *random_; }
   tervane_runtime::WorkerPool& workers() noexcept { return *workers_; }
   const std::shared_ptr<plugins::plugin_host::PluginHost>& plugins() const noexcept { return plugins_; }
+  // Project bodies and summaries in Chinese; switching translation off invalidates it.
+  const std::shared_ptr<content::translation::TranslationService>& translations() const noexcept {
+    return translations_;
+  }
 
   const std::shared_ptr<settings::SharedSettings>& settings() const noexcept { return settings_; }
   instances::Instances& instances() noexcept { return *instances_; }
@@ -178,6 +183,7 @@ class LauncherService {
   std::vector<RecoveryNote> recovery_notes_;
   std::optional<network::Network> network_;
   std::shared_ptr<java::installations::Java> java_;
+  std::shared_ptr<content::translation::TranslationService> translations_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<accounts::Accounts> accounts_;

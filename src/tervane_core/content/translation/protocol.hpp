@@ -24,6 +24,7 @@
 
 #include "tervane_core/content/model.hpp"
 #include "tervane_core/content/translation/translation_error.hpp"
+#include "tervane_core/endpoints.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/transport.hpp"
 
@@ -37,11 +38,15 @@ inline constexpr std::uint64_t max_answer_bytes = 4'194'304;
 inline constexpr int attempts = 3;
 inline constexpr std::chrono::seconds longest_retry_wait{30};
 
-// Where the exchanges go (https origins without a final slash).
-struct Endpoints {
-  std::string edge = "https://edge.microsoft.com";
-  std::string mirror = "https://mod.mcimirror.top";  // summary provider "mcim"
-  std::string site = "https://tervanex.org";         // summary provider "tervane"
+// Where the exchanges go (origins without a final slash).
+struct TranslationEndpoints {
+  std::string edge;
+  std::string mirror;  // summary provider "mcim"
+  std::string site;    // summary provider "tervane"
+
+  static TranslationEndpoints of(const Endpoints& endpoints) {
+    return {endpoints.edge_translation, endpoints.content_mirror, endpoints.tervane_site};
+  }
 };
 
 struct Exchange {
@@ -49,7 +54,7 @@ struct Exchange {
 
   const tervane_transfer::Transport& transport;
   tervane_transfer::CancellationToken token;
-  Endpoints endpoints;
+  TranslationEndpoints endpoints = TranslationEndpoints::of(Endpoints{});
   // For the answer's head from sending, and for its whole body from the head.
   std::chrono::nanoseconds deadline = std::chrono::seconds(20);
   // Waits before a retry; false when the token was cancelled meanwhile.

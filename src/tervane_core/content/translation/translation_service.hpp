@@ -57,7 +57,7 @@ std::string key(std::string_view source, std::string_view project, std::string_v
                 std::string_view text);
 
 struct TranslationOptions {
-  Endpoints endpoints;
+  TranslationEndpoints endpoints = TranslationEndpoints::of(Endpoints{});
   // Adjusts every exchange before use (tests shorten deadlines and waits).
   std::function<void(Exchange&)> adjust;
 };
