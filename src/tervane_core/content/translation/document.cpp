@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -155,7 +156,42 @@ std::unique_ptr<Node> convert(const GumboNode& from, std::size_t depth, bool& to
   return node;
 }
 
+// The HTML parser slows down with the square of the nesting depth: a hostile description of
+// nested tags would hold a worker for minutes. Elements whose end tag is implied or absent
+// (void elements, paragraphs, list items, table parts) are not counted.
+bool nested_too_deep(std::string_view html) {
+  static constexpr std::array<std::string_view, 38> flat = {
+      "area",     "base",    "basefont", "bgsound",  "br",    "col",    "embed", "frame", "hr",    "img",
+      "input",    "keygen",  "link",     "meta",     "param", "source", "track", "wbr",   "p",     "li",
+      "dt",       "dd",      "option",   "optgroup", "tr",    "td",     "th",    "tbody", "thead", "tfoot",
+      "colgroup", "caption", "rb",       "rt",       "rtc",   "rp",     "html",  "body"};
+  std::size_t depth = 0;
+  for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+    if (html.substr(at, 4) == "<!--") {
+      at = html.find("-->", at + 4);
+      if (at == std::string_view::npos) break;
+      continue;
+    }
+    const bool closing = at + 1 < html.size() && html[at + 1] == '/';
+    std::size_t name_end = at + (closing ? 2 : 1);
+    const std::size_t name_start = name_end;
+    while (name_end < html.size() && std::isalnum(static_cast<unsigned char>(html[name_end])) != 0) ++name_end;
+    if (name_end == name_start || std::isalpha(static_cast<unsigned char>(html[name_start])) == 0) continue;
+    const auto name = tervane_text::ascii_lower(html.substr(name_start, name_end - name_start));
+    if (std::ranges::find(flat, name) != flat.end()) continue;
+    if (closing) {
+      depth -= depth > 0 ? 1 : 0;
+      continue;
+    }
+    const auto close = html.find('>', name_end);
+    if (close != std::string_view::npos && html[close - 1] == '/') continue;
+    if (++depth > max_depth) return true;
+  }
+  return false;
+}
+
 std::expected<std::unique_ptr<Node>, TranslationError> parse_fragment(std::string_view html) {
+  if (nested_too_deep(html)) return std::unexpected(TranslationError::format());
   GumboOptions options = kGumboDefaultOptions;
   options.fragment_context = GUMBO_TAG_DIV;
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;

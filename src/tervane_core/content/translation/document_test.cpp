@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/content/translation/translation_service.hpp"
+
 namespace tervane_core::content::translation {
 namespace {
 
@@ -85,10 +87,18 @@ TEST(TranslationDocument, SummaryMustKeepItsMarkup) {
   EXPECT_TRUE(safe_summary("Two sentences. No markup.", "两句话。没有标记。"));
 }
 
-TEST(TranslationDocument, HostileNestingIsRefused) {
+TEST(TranslationDocument, HostileNestingIsRefusedBeforeParsing) {
+  // Two mebibytes of nested tags would keep the HTML parser busy for minutes.
   std::string deep;
-  for (int i = 0; i < 5000; ++i) deep += "<span>";
+  while (deep.size() < max_body_bytes) deep += "<span>";
   EXPECT_EQ(Document::parse(deep + "x", TextFormat::Html).error(), TranslationError::format());
+  std::string quotes(5000, '>');
+  EXPECT_EQ(Document::parse(quotes + " deep", TextFormat::Markdown).error(), TranslationError::format());
+
+  // Thousands of paragraphs and list items never closed are not nesting.
+  std::string flat;
+  for (int i = 0; i < 3000; ++i) flat += "<p>a<li>b<br><img src=x />";
+  EXPECT_EQ(Document::parse(flat, TextFormat::Html)->texts().size(), 6000u);
 }
 
 }  // namespace
