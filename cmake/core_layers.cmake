@@ -51,6 +51,6 @@ set(TERVANE_CORE_LAYER_launching . platform process storage accounts context set
 # The discovery model and the content client: catalogue records, version fitting, install
 # requests and the plug-in host's content sources.
 set(TERVANE_CORE_LAYER_content . instances plugins)
-set(TERVANE_CORE_LAYER_content/translation . storage settings content)
+set(TERVANE_CORE_LAYER_content/translation . storage plugins content)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tervane_core/content/client.hpp"
 #include "tervane_core/content/translation/document.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_text/characters.hpp"
@@ -244,6 +245,31 @@ std::map<std::string, std::string> TranslationService::summaries_inner(
     }
     pending = std::move(unresolved);
   }
+  return result;
+}
+
+std::expected<TranslatedDocument, TranslationError> translate_body(const TranslationService& service,
+                                                                   const std::function<bool()>& enabled,
+                                                                   const tervane_transfer::Transport& transport,
+                                                                   std::string_view source, std::string_view project,
+                                                                   std::string_view text, TextFormat format) {
+  if (!enabled()) return std::unexpected(TranslationError::disabled());
+  auto result = service.body(transport, source, project, text, format);
+  if (!enabled()) return std::unexpected(TranslationError::disabled());
+  return result;
+}
+
+std::map<std::string, std::string> translate_summaries(const TranslationService& service,
+                                                       const std::function<bool()>& enabled,
+                                                       const plugins::plugin_host::PluginHost& host,
+                                                       const tervane_transfer::Transport& transport,
+                                                       std::string_view source,
+                                                       const std::vector<std::pair<std::string, std::string>>& items) {
+  if (!enabled()) return {};
+  auto client = content_client(host, source);
+  if (!client) return {};
+  auto result = service.summaries(transport, source, client->catalog(), items);
+  if (!enabled()) return {};
   return result;
 }
 

@@ -38,6 +38,10 @@
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/transport.hpp"
 
+namespace tervane_core::plugins::plugin_host {
+class PluginHost;
+}
+
 namespace tervane_core::content::translation {
 
 inline constexpr std::size_t max_body_bytes = 2'097'152;
@@ -108,5 +112,23 @@ class TranslationService {
   mutable tervane_transfer::CancellationToken token_;  // guarded by token_lock_; replaced by invalidate
   mutable Gate gate_;
 };
+
+// The content service's two entry points, which apply the user's translation switch around a
+// job. `enabled` reads the saved switch now; it is read before the job and again after it, so
+// a job that finishes just as translation is switched off is dropped. Nothing touches the
+// cache or the network while translation is off.
+std::expected<TranslatedDocument, TranslationError> translate_body(const TranslationService& service,
+                                                                   const std::function<bool()>& enabled,
+                                                                   const tervane_transfer::Transport& transport,
+                                                                   std::string_view source, std::string_view project,
+                                                                   std::string_view text, TextFormat format);
+// The catalogue is the one whose ids the source `source` (a plug-in id) reads; a source the
+// host cannot reach gives an empty map, and so does any other failure.
+std::map<std::string, std::string> translate_summaries(const TranslationService& service,
+                                                       const std::function<bool()>& enabled,
+                                                       const plugins::plugin_host::PluginHost& host,
+                                                       const tervane_transfer::Transport& transport,
+                                                       std::string_view source,
+                                                       const std::vector<std::pair<std::string, std::string>>& items);
 
 }  // namespace tervane_core::content::translation

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -178,6 +179,30 @@ TEST_F(Translation, ASummaryForAnotherOriginalIsNotUsed) {
   EXPECT_EQ(translated, (std::map<std::string, std::string>{{"a", "摘要 a"}}));
   EXPECT_EQ(service.cache().get(key("src", "a", "summary", "mcim", "Summary of a"), clock.now()), std::nullopt);
   EXPECT_EQ(service.cache().get(key("src", "a", "summary", "tervane", "Summary of a"), clock.now()), "摘要 a");
+}
+
+TEST_F(Translation, NothingIsAskedOrStoredWhileTranslationIsOff) {
+  bool enabled = false;
+  auto on = [&] { return enabled; };
+  EXPECT_EQ(translate_body(service, on, transport, "src", "p", "<p>a</p>", TextFormat::Html).error(),
+            TranslationError::disabled());
+  auto host = plugins::plugin_host::PluginHost::make({}, {}, std::make_shared<tervane_runtime::WorkerPool>());
+  EXPECT_TRUE(translate_summaries(service, on, *host, transport, "src", {{"a", "b"}}).empty());
+  EXPECT_EQ(server.requests(edge_path), 0u);
+  EXPECT_FALSE(std::filesystem::exists(service.cache().path()));
+
+  // Switched off while the job ran: its result is dropped.
+  int reads = 0;
+  auto switched_off = [&] { return ++reads == 1; };
+  EXPECT_EQ(translate_body(service, switched_off, transport, "src", "p", "<p>a</p>", TextFormat::Html).error(),
+            TranslationError::disabled());
+  EXPECT_EQ(server.requests(edge_path), 1u);
+
+  enabled = true;
+  EXPECT_EQ(translate_body(service, on, transport, "src", "p", "<p>a</p>", TextFormat::Html)->html,
+            "<html><p>译a</p></html>");
+  // A source the host does not have: no catalogue to ask for.
+  EXPECT_TRUE(translate_summaries(service, on, *host, transport, "src", {{"a", "b"}}).empty());
 }
 
 }  // namespace
