@@ -1,5 +1,7 @@
 #include "tervane_block_assets/container.hpp"
 
+#include <zstd.h>
+
 #include <gtest/gtest.h>
 
 #include "tervane_block_assets/detail/zstd.hpp"
@@ -147,6 +149,9 @@ TEST(Bundles, DecompressionStopsPastTheCap) {
   EXPECT_EQ(detail::decompress_capped(compressed, 1000)->size(), 1000u);
   EXPECT_EQ(detail::decompress_capped(compressed, 999)->size(), 1000u);  // cap + 1: refused by the caller
   EXPECT_EQ(detail::decompress_capped(compressed, 10)->size(), 11u);
+  // An output that ends exactly on the decompressor's buffer size.
+  std::vector<std::uint8_t> whole_chunks(ZSTD_DStreamOutSize() * 2, 'y');
+  EXPECT_EQ(detail::decompress_capped(zstd(whole_chunks), whole_chunks.size())->size(), whole_chunks.size());
   auto two = compressed;
   two.insert(two.end(), compressed.begin(), compressed.end());
   EXPECT_EQ(detail::decompress_capped(two, 5000)->size(), 2000u);

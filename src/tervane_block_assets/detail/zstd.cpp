@@ -27,9 +27,12 @@ std::expected<std::vector<std::uint8_t>, ZstdFailure> decompress_capped(std::spa
       std::size_t before = out.size();
       out.resize(before + chunk);
       ZSTD_outBuffer target{out.data() + before, chunk, 0};
-      hint = ZSTD_decompressStream(stream.get(), &target, &in);
+      std::size_t consumed = in.pos;
+      std::size_t result = ZSTD_decompressStream(stream.get(), &target, &in);
       out.resize(before + target.pos);
-      if (ZSTD_isError(hint)) return std::unexpected(ZstdFailure{false, ZSTD_getErrorName(hint)});
+      if (ZSTD_isError(result)) return std::unexpected(ZstdFailure{false, ZSTD_getErrorName(result)});
+      // A call that only finds the frame already finished asks for the next frame's header.
+      if (target.pos > 0 || in.pos > consumed) hint = result;
       if (out.size() > cap) {
         out.resize(cap + 1);
         return out;
