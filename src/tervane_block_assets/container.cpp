@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "tervane_block_assets/detail/framed_file.hpp"
 #include "tervane_block_assets/detail/json_arrays.hpp"
 #include "tervane_block_assets/detail/zstd.hpp"
 #include "tervane_json/json.hpp"
@@ -49,15 +50,11 @@ tervane_json::Record<Index> json_record(tervane_json::Tag<Index>) {
 
 namespace {
 
-std::string_view as_text(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 std::expected<StoredPack, ContainerError> stored_pack(const Bundle& bundle, std::string_view name) {
   auto found = bundle.index().packs.find(std::string(name));
   if (found == bundle.index().packs.end()) return std::unexpected(ContainerError::missing_pack(std::string(name)));
   auto [offset, length] = found->second;
-  auto document = tervane_json::read<StoredPack>(as_text(bundle.data().subspan(offset, length)));
+  auto document = tervane_json::read<StoredPack>(detail::as_text(bundle.data().subspan(offset, length)));
   if (!document)
     return std::unexpected(ContainerError::damaged("pack " + std::string(name) + ": " + document.error().message()));
   return std::move(*document);
@@ -71,24 +68,17 @@ bool range_fits(const Range& range, std::size_t size) {
 }  // namespace
 
 std::expected<Bundle, ContainerError> Bundle::read(std::span<const std::uint8_t> compressed) {
-  auto bytes = detail::decompress_capped(compressed, max_bundle_bytes);
-  if (!bytes) {
-    if (bytes.error().create) return std::unexpected(ContainerError::io(bytes.error().message));
-    return std::unexpected(ContainerError::not_baked());
-  }
-  if (bytes->size() > max_bundle_bytes) return std::unexpected(ContainerError::damaged("larger than any bundle"));
+  auto bytes = detail::decompress_file(compressed, max_bundle_bytes, "larger than any bundle");
+  if (!bytes) return std::unexpected(bytes.error());
   return open_decompressed(std::move(*bytes));
 }
 
 std::expected<Bundle, ContainerError> Bundle::open_decompressed(std::vector<std::uint8_t> bytes) {
-  if (bytes.size() < header_size || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0)
-    return std::unexpected(ContainerError::not_baked());
-  std::uint32_t version = detail::read_u32_le(bytes.data() + 8);
-  if (version != format_version) return std::unexpected(ContainerError::unknown_format(version));
+  if (auto header = detail::check_header(bytes, magic, header_size); !header) return std::unexpected(header.error());
   std::uint64_t index_length = detail::read_u32_le(bytes.data() + 12);
   if (header_size + index_length > bytes.size())
     return std::unexpected(ContainerError::damaged("the index is cut short"));
-  auto index = tervane_json::read<Index>(as_text(std::span(bytes).subspan(header_size, index_length)));
+  auto index = tervane_json::read<Index>(detail::as_text(std::span(bytes).subspan(header_size, index_length)));
   if (!index) return std::unexpected(ContainerError::damaged("the index: " + index.error().message()));
   std::size_t data_size = bytes.size() - header_size - index_length;
   for (const auto* ranges : {&index->packs, &index->images}) {
@@ -177,13 +167,14 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
   if (!index_text) return std::unexpected(ContainerError::io(index_text.error().message()));
   if (index_text->size() > UINT32_MAX) return std::unexpected(ContainerError::io("the index is larger than 4 GiB"));
 
-  std::vector<std::uint8_t> bundle;
-  bundle.reserve(header_size + index_text->size() + data.size());
-  bundle.insert(bundle.end(), magic.begin(), magic.end());
-  detail::put_u32_le(bundle, format_version);
-  detail::put_u32_le(bundle, static_cast<std::uint32_t>(index_text->size()));
-  bundle.insert(bundle.end(), index_text->begin(), index_text->end());
-  bundle.insert(bundle.end(), data.begin(), data.end());
+  // Allocated once, at its exact size.
+  std::vector<std::uint8_t> bundle(header_size + index_text->size() + data.size());
+  std::vector<std::uint8_t> header(magic.begin(), magic.end());
+  detail::put_u32_le(header, format_version);
+  detail::put_u32_le(header, static_cast<std::uint32_t>(index_text->size()));
+  std::memcpy(bundle.data(), header.data(), header_size);
+  std::memcpy(bundle.data() + header_size, index_text->data(), index_text->size());
+  std::memcpy(bundle.data() + header_size + index_text->size(), data.data(), data.size());
   auto compressed = detail::compress(bundle, 19);
   if (!compressed) return std::unexpected(ContainerError::io(compressed.error()));
   return std::move(*compressed);

@@ -1,10 +1,8 @@
 #include "tervane_block_assets/names.hpp"
 
-#include <cstring>
-
 #include <fmt/format.h>
 
-#include "tervane_block_assets/detail/zstd.hpp"
+#include "tervane_block_assets/detail/framed_file.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 
@@ -23,28 +21,17 @@ tervane_json::Record<NamesDocument> json_record(tervane_json::Tag<NamesDocument>
       .field("languages", &NamesDocument::languages, tervane_json::KeepEmpty);
 }
 
-std::string_view text_of(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 }  // namespace
 
 std::expected<BlockNames, ContainerError> BlockNames::read(std::span<const std::uint8_t> bytes) {
-  auto content = detail::decompress_capped(bytes, max_names_bytes);
-  if (!content) {
-    if (content.error().create) return std::unexpected(ContainerError::io(content.error().message));
-    return std::unexpected(ContainerError::not_baked());
-  }
-  if (content->size() > max_names_bytes) return std::unexpected(ContainerError::damaged("larger than any name file"));
+  auto content = detail::decompress_file(bytes, max_names_bytes, "larger than any name file");
+  if (!content) return std::unexpected(content.error());
   return from_decompressed(*content);
 }
 
 std::expected<BlockNames, ContainerError> BlockNames::from_decompressed(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0)
-    return std::unexpected(ContainerError::not_baked());
-  std::uint32_t version = detail::read_u32_le(bytes.data() + 8);
-  if (version != 1) return std::unexpected(ContainerError::unknown_format(version));
-  auto document = tervane_json::read<NamesDocument>(text_of(bytes.subspan(12)));
+  if (auto header = detail::check_header(bytes, magic, 12); !header) return std::unexpected(header.error());
+  auto document = tervane_json::read<NamesDocument>(detail::as_text(bytes.subspan(12)));
   if (!document) return std::unexpected(ContainerError::damaged("names: " + document.error().message()));
   return BlockNames{std::move(document->languages)};
 }
@@ -99,7 +86,7 @@ bool is_name_key(std::string_view key) {
 
 std::expected<std::map<std::string, std::string>, ContainerError> names_in_lang_file(
     std::span<const std::uint8_t> bytes) {
-  auto document = tervane_json::read<std::map<std::string, tervane_json::Value>>(text_of(bytes));
+  auto document = tervane_json::read<std::map<std::string, tervane_json::Value>>(detail::as_text(bytes));
   if (!document) return std::unexpected(ContainerError::damaged("language file: " + document.error().message()));
   std::map<std::string, std::string> names;
   for (auto& [key, value] : *document) {

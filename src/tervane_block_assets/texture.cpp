@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tervane_block_assets/detail/json_arrays.hpp"
+#include "tervane_block_assets/detail/zstd.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"
 
@@ -22,10 +23,6 @@ double widen_shortest(float value) {
 namespace {
 
 constexpr std::array<std::string_view, 6> direction_names = {"down", "up", "north", "south", "west", "east"};
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
 
 // The UTF-8 decoder's complaint about a two-byte pair that is not text on its own, if any.
 std::optional<std::string> utf8_fault(std::string_view pair) {
@@ -66,16 +63,16 @@ std::expected<ContentHash, std::string> ContentHash::from_str(std::string_view t
 std::vector<std::uint8_t> Image::record() const {
   std::vector<std::uint8_t> out;
   out.reserve(8 + pixels.size());
-  put_u32(out, width);
-  put_u32(out, height);
+  detail::put_u32_le(out, width);
+  detail::put_u32_le(out, height);
   out.insert(out.end(), pixels.begin(), pixels.end());
   return out;
 }
 
 ContentHash Image::hash() const {
   std::vector<std::uint8_t> header;
-  put_u32(header, width);
-  put_u32(header, height);
+  detail::put_u32_le(header, width);
+  detail::put_u32_le(header, height);
   tervane_io::Hasher hasher(tervane_io::DigestKind::Sha256);
   hasher.update(header);
   hasher.update(pixels);

@@ -8,6 +8,7 @@
 #include "tervane_block_assets/bake/blockstate.hpp"
 #include "tervane_block_assets/bake/model.hpp"
 #include "tervane_block_assets/bake/texture_renames.hpp"
+#include "tervane_block_assets/detail/framed_file.hpp"
 #include "tervane_block_assets/detail/png.hpp"
 #include "tervane_json/json.hpp"
 
@@ -17,10 +18,6 @@ namespace {
 
 using source::AssetKind;
 using Bytes = std::vector<std::uint8_t>;
-
-std::string_view text_of(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 std::string_view after_colon(std::string_view name) {
   std::size_t colon = name.find(':');
@@ -62,7 +59,7 @@ struct Layers {
 };
 
 void read_version(Layers& layers, const Bytes& bytes) {
-  auto document = tervane_json::parse(text_of(bytes));
+  auto document = tervane_json::parse(detail::as_text(bytes));
   if (!document) return;
   // A data version beyond 32 bits is no version this game has had.
   if (auto world = document->find("world_version"); world && world->as_u64() && *world->as_u64() <= UINT32_MAX)
@@ -82,7 +79,7 @@ void layer_entries(Layers& layers, source::ReadSource& read, std::vector<std::st
       case AssetKind::Blockstate:
       case AssetKind::Model:
       case AssetKind::Painting: {
-        auto document = tervane_json::parse(text_of(entry.bytes));
+        auto document = tervane_json::parse(detail::as_text(entry.bytes));
         if (!document) {
           skipped.push_back(fmt::format("{}: {}", name, document.error().message()));
           break;
@@ -222,7 +219,7 @@ std::map<std::string, PaintingVariant> painting_variants(const std::map<std::str
 }
 
 std::optional<Animation> animation(std::span<const std::uint8_t> mcmeta) {
-  auto document = tervane_json::parse(text_of(mcmeta));
+  auto document = tervane_json::parse(detail::as_text(mcmeta));
   if (!document) return std::nullopt;
   auto value = document->find("animation");
   if (!value) return std::nullopt;

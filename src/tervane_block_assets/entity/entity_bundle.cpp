@@ -1,10 +1,9 @@
 #include "tervane_block_assets/entity/entity_bundle.hpp"
 
 #include <algorithm>
-#include <cstring>
 
+#include "tervane_block_assets/detail/framed_file.hpp"
 #include "tervane_block_assets/detail/json_arrays.hpp"
-#include "tervane_block_assets/detail/zstd.hpp"
 #include "tervane_json/json.hpp"
 
 namespace tervane_block_assets::entity {
@@ -67,25 +66,14 @@ bool EntityLook::is_living() const {
 }
 
 std::expected<EntityBundle, ContainerError> EntityBundle::read(std::span<const std::uint8_t> bytes) {
-  auto content = detail::decompress_capped(bytes, max_entity_file_bytes);
-  if (!content) {
-    if (content.error().create) return std::unexpected(ContainerError::io(content.error().message));
-    return std::unexpected(ContainerError::not_baked());
-  }
-  if (content->size() > max_entity_file_bytes)
-    return std::unexpected(ContainerError::damaged("larger than any entity file"));
+  auto content = detail::decompress_file(bytes, max_entity_file_bytes, "larger than any entity file");
+  if (!content) return std::unexpected(content.error());
   return from_decompressed(*content);
 }
 
 std::expected<EntityBundle, ContainerError> EntityBundle::from_decompressed(std::span<const std::uint8_t> bytes) {
-  constexpr std::string_view magic = "TERVENTS";
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0)
-    return std::unexpected(ContainerError::not_baked());
-  std::uint32_t version = detail::read_u32_le(bytes.data() + 8);
-  if (version != 1) return std::unexpected(ContainerError::unknown_format(version));
-  auto text = bytes.subspan(12);
-  auto bundle =
-      tervane_json::read<EntityBundle>(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  if (auto header = detail::check_header(bytes, "TERVENTS", 12); !header) return std::unexpected(header.error());
+  auto bundle = tervane_json::read<EntityBundle>(detail::as_text(bytes.subspan(12)));
   if (!bundle) return std::unexpected(ContainerError::damaged("entity geometry: " + bundle.error().message()));
   for (const auto& one : bundle->versions) {
     for (const auto& [name, position] : one.layers) {
