@@ -81,6 +81,15 @@ TEST(ArchiveSources, AssetFilesAreCappedAtSixteenMebibytes) {
   EXPECT_TRUE(read_archive(make_zip({{"assets/m/sounds/huge.ogg", largest + "a"}})));
 }
 
+TEST(ArchiveSources, CentralDirectoriesAreCappedAtTwoHundredThousandEntries) {
+  std::vector<testing::ZipEntry> entries;
+  for (std::uint64_t i = 0; i < max_archive_entries; ++i) entries.push_back({"f" + std::to_string(i), ""});
+  EXPECT_TRUE(read_archive(make_zip(entries)));
+  entries.push_back({"one_more", ""});
+  EXPECT_EQ(read_archive(make_zip(entries)).error().message(),
+            "not a readable resource archive: 200001 entries is more than any resource pack holds");
+}
+
 TEST(ArchiveSources, ArchiveFilesNameTheirPathInErrors) {
   tervane_testkit::TempDir dir;
   auto path = dir.write("pack.zip", "garbage");

@@ -182,8 +182,8 @@ std::expected<BakedModel, std::string> bake_model(const std::string& name, const
   std::optional<ValueRef> elements;
   for (auto document = chain.rbegin(); document != chain.rend(); ++document) {
     for (auto& [context, transform] : display_of(*document)) model.display.insert_or_assign(context, transform);
-    if (auto switch_ = document->find("ambientocclusion"); switch_ && switch_->as_bool())
-      occlusion = switch_->as_bool();
+    if (auto own_switch = document->find("ambientocclusion"); own_switch && own_switch->as_bool())
+      occlusion = own_switch->as_bool();
     if (auto own = document->find("textures"); own && own->is_object()) {
       for (std::size_t i = 0; i < own->size(); ++i) {
         if (auto text = texture_text(own->at(i)))
@@ -237,7 +237,7 @@ ParentModel template_of(ValueRef document, const TextureMapping& textures, std::
     std::string_view text = *parent->as_string();
     model.parent = text.starts_with("builtin/") ? std::string(text) : namespaced(text);
   }
-  if (auto switch_ = document.find("ambientocclusion")) model.ambientocclusion = switch_->as_bool();
+  if (auto own_switch = document.find("ambientocclusion")) model.ambientocclusion = own_switch->as_bool();
   model.display = display_of(document);
   return model;
 }

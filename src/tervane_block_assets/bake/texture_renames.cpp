@@ -90,7 +90,8 @@ const std::map<std::string, std::string>& renames() {
 std::string canonical_texture(std::string texture) {
   const auto& table = renames();
   auto found = table.find(texture);
-  return found == table.end() ? std::move(texture) : found->second;
+  if (found == table.end()) return texture;
+  return found->second;
 }
 
 }  // namespace tervane_block_assets::bake
