@@ -90,6 +90,17 @@ TEST(ArchiveSources, CentralDirectoriesAreCappedAtTwoHundredThousandEntries) {
             "not a readable resource archive: 200001 entries is more than any resource pack holds");
 }
 
+TEST(ArchiveSources, NamesAreTextOrCodePage437) {
+  auto utf8 = make_zip({{"assets/m/models/caf\xC3\xA9.json", "{}"}});
+  EXPECT_EQ(read_archive(utf8)->entries.at(0).path, "caf\xC3\xA9");
+  EXPECT_EQ(read_archive(make_zip({{"assets/m/models/caf\x82.json", "{}"}}))->entries.at(0).path, "caf\xC3\xA9");
+  // An entry marked as UTF-8 whose name is not: the whole archive is refused.
+  std::string bytes(utf8.begin(), utf8.end());
+  for (std::size_t at = bytes.find("caf\xC3\xA9"); at != std::string::npos; at = bytes.find("caf\xC3\xA9", at))
+    bytes[at + 4] = '(';
+  EXPECT_EQ(read_archive(testing::bytes_of(bytes)).error().kind, BakeError::Kind::Archive);
+}
+
 TEST(ArchiveSources, ArchiveFilesNameTheirPathInErrors) {
   tervane_testkit::TempDir dir;
   auto path = dir.write("pack.zip", "garbage");
