@@ -84,23 +84,24 @@ PluginResult<std::vector<Version>> ContentSource::versions(HostContext&, const s
 PluginResult<FilterChoices> ContentSource::filter_choices(HostContext&) const {
   return std::unexpected(not_offered("filters"));
 }
+// A source without these knows none of the files or projects asked about.
 PluginResult<VersionsByKey> ContentSource::identify(HostContext&, const std::vector<FileIdentity>&) const {
-  return std::unexpected(not_offered("identification"));
+  return VersionsByKey{};
 }
 PluginResult<VersionsByKey> ContentSource::latest_for(HostContext&, const std::vector<FileIdentity>&,
                                                       const std::string&, const std::optional<std::string>&) const {
-  return std::unexpected(not_offered("updates"));
+  return VersionsByKey{};
 }
 PluginResult<std::vector<ProjectSummary>> ContentSource::project_summaries(HostContext&,
                                                                            const std::vector<std::string>&) const {
-  return std::unexpected(not_offered("project summaries"));
+  return std::vector<ProjectSummary>{};
 }
 PluginResult<std::string> ContentSource::changelog(HostContext&, const std::string&, const std::string&) const {
   return std::unexpected(not_offered("changelogs"));
 }
 PluginResult<std::vector<ResolvedFile>> ContentSource::resolve_files(HostContext&,
                                                                      const std::vector<VersionRef>&) const {
-  return std::unexpected(not_offered("file resolution"));
+  return std::vector<ResolvedFile>{};
 }
 
 tervane_json::Enumeration<ProjectKind> json_enum(tervane_json::Tag<ProjectKind>) {

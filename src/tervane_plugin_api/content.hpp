@@ -251,8 +251,10 @@ struct VersionRef {
 
 using VersionsByKey = std::map<std::string, Version>;
 
-// The role. A source that does not override an operation refuses it, which stops the plug-in:
-// the core only asks what a source's capabilities say it serves.
+// The role. A source that does not override `project`, `versions`, `filter_choices` or
+// `changelog` refuses them, which stops the plug-in: the core asks these only of sources that
+// list projects. The identification, summary and file operations answer by default that the
+// source knows none of what was asked.
 class ContentSource {
  public:
   virtual ~ContentSource() = default;

@@ -208,6 +208,14 @@ TEST_F(Client, NetworkFailuresLeaveTheSourceRunningOtherErrorsStopIt) {
   EXPECT_EQ(content_client(*host, "test.catalogue").error().message(), "Catalogue stopped: bad request");
 }
 
+TEST_F(Client, OperationsASourceLacksAnswerEmptyOrStopIt) {
+  auto [catalogue, host] = make(modrinth_like());
+  auto client = *content_client(*host, "test.catalogue");
+  EXPECT_EQ(client.project_summaries({"a"}).value(), std::vector<ProjectSummary>{});
+  EXPECT_EQ(client.resolve_files({{"a", "b"}}).value(), std::vector<ResolvedFile>{});
+  EXPECT_EQ(client.project("a").error().message(), "Catalogue stopped: content source does not offer projects");
+}
+
 TEST_F(Client, ADisabledOrRolelessPluginGivesNoAnswer) {
   auto [catalogue, host] = make(modrinth_like());
   auto client = *content_client(*host, "test.catalogue");
