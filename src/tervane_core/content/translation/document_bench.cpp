@@ -1,0 +1,42 @@
+// How parsing a project body and cutting it into pieces grows with the body: descriptions of
+// mod packs run to hundreds of kilobytes of Markdown with tables, lists, links and raw HTML.
+#include <benchmark/benchmark.h>
+
+#include "tervane_core/content/translation/document.hpp"
+
+namespace tervane_core::content::translation {
+namespace {
+
+std::string body_of(std::int64_t sections) {
+  std::string body;
+  for (std::int64_t i = 0; i < sections; ++i) {
+    body += "## Feature " + std::to_string(i) + "\n\nA **fast** renderer with [a wiki](https://example.org/" +
+            std::to_string(i) +
+            ") and `code`.\n\n| Option | Default |\n|---|---|\n| speed | high |\n\n"
+            "- one\n- two\n\n<div align=\"center\"><img src=\"a.png\" alt=\"logo\"><p>Caption</p></div>\n\n";
+  }
+  return body;
+}
+
+void ParseAndListPieces(benchmark::State& state) {
+  const auto body = body_of(state.range(0));
+  for (auto _ : state) {
+    auto document = Document::parse(body, TextFormat::Markdown);
+    auto texts = document->texts();
+    benchmark::DoNotOptimize(batches(texts));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ParseAndListPieces)->RangeMultiplier(8)->Range(8, 4096)->Complexity();
+
+void SplitALongText(benchmark::State& state) {
+  std::string text;
+  while (text.size() < static_cast<std::size_t>(state.range(0))) text += "mixed 文字 and \xF0\x9F\x98\x80 ";
+  for (auto _ : state) benchmark::DoNotOptimize(split(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(SplitALongText)->Range(1 << 12, 1 << 21);
+
+}  // namespace
+}  // namespace tervane_core::content::translation
