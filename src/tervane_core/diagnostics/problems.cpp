@@ -1,16 +1,17 @@
 #include "tervane_core/diagnostics/problems.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <map>
+
+#include <sys/stat.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/java/choice.hpp"
@@ -25,7 +26,9 @@ namespace {
 
 IoError invalid(std::string text) { return IoError::invalid_input(std::move(text)); }
 IoError general(std::string text) { return IoError(std::make_error_code(std::errc::io_error), std::move(text)); }
-IoError system_error(const fs::path& path) { return IoError::at(path, std::error_code(errno, std::generic_category())); }
+IoError system_error(const fs::path& path) {
+  return IoError::at(path, std::error_code(errno, std::generic_category()));
+}
 
 // Full Unicode lower case (not case folding), with a quick path for ASCII.
 std::string unicode_lower(std::string_view text) {
@@ -110,7 +113,8 @@ IoResult<std::string> gunzip_up_to(int fd, const fs::path& path, std::uint64_t m
     if (status == Z_STREAM_END) {
       done = true;
     } else if (status != Z_OK && status != Z_BUF_ERROR) {
-      return std::unexpected(general(stream.msg != nullptr ? std::string("invalid gzip data: ") + stream.msg : "invalid gzip data"));
+      return std::unexpected(
+          general(stream.msg != nullptr ? std::string("invalid gzip data: ") + stream.msg : "invalid gzip data"));
     }
     const std::size_t produced = output.size() - stream.avail_out;
     out.append(reinterpret_cast<const char*>(output.data()),
@@ -326,8 +330,7 @@ std::vector<LogLine> filter_log(std::span<const LogLine> lines, std::optional<Lo
 
 std::span<const instances::Loader> supported_loaders() noexcept {
   using instances::Loader;
-  static constexpr std::array loaders{Loader::Vanilla, Loader::Fabric, Loader::Quilt, Loader::Forge,
-                                      Loader::NeoForge};
+  static constexpr std::array loaders{Loader::Vanilla, Loader::Fabric, Loader::Quilt, Loader::Forge, Loader::NeoForge};
   return loaders;
 }
 

@@ -22,7 +22,8 @@ using instances::Loader;
 using instances::SessionOutcome;
 
 void set_time(const fs::path& path, std::int64_t seconds) {
-  fs::last_write_time(path, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+  fs::last_write_time(path,
+                      fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
 }
 
 // A file of `size` zero bytes without writing them.
@@ -224,8 +225,8 @@ struct Diagnosis {
     facts.loaders = supported_loaders();
     facts.runtimes = runtimes;
     facts.mods = mods;
-    facts.host = tervane_minecraft::HostProfile{"", tervane_minecraft::PlatformFamily::osx(),
-                                                tervane_minecraft::MachineArchitecture::arm64(), {}};
+    facts.host = tervane_minecraft::HostProfile{
+        "", tervane_minecraft::PlatformFamily::osx(), tervane_minecraft::MachineArchitecture::arm64(), {}};
     return diagnose(facts);
   }
 };
