@@ -95,9 +95,11 @@ IoResult<std::string> gunzip_up_to(int fd, const fs::path& path, std::uint64_t m
   std::array<unsigned char, 32768> input{};
   std::array<unsigned char, 65536> output{};
   std::string out;
-  bool done = false;
-  while (!done && out.size() < maximum) {
-    if (stream.avail_in == 0) {
+  // More input is read only once inflate has room left in its output: a full output buffer may
+  // mean it still holds decoded bytes of the input it already has.
+  bool wants_input = true;
+  while (out.size() < maximum) {
+    if (stream.avail_in == 0 && wants_input) {
       const ssize_t got = ::read(fd, input.data(), input.size());
       if (got < 0) {
         if (errno == EINTR) continue;
@@ -110,15 +112,15 @@ IoResult<std::string> gunzip_up_to(int fd, const fs::path& path, std::uint64_t m
     stream.next_out = output.data();
     stream.avail_out = static_cast<uInt>(output.size());
     const int status = inflate(&stream, Z_NO_FLUSH);
-    if (status == Z_STREAM_END) {
-      done = true;
-    } else if (status != Z_OK && status != Z_BUF_ERROR) {
+    if (status != Z_OK && status != Z_BUF_ERROR && status != Z_STREAM_END) {
       return std::unexpected(
           general(stream.msg != nullptr ? std::string("invalid gzip data: ") + stream.msg : "invalid gzip data"));
     }
     const std::size_t produced = output.size() - stream.avail_out;
     out.append(reinterpret_cast<const char*>(output.data()),
                static_cast<std::size_t>(std::min<std::uint64_t>(produced, maximum - out.size())));
+    if (status == Z_STREAM_END) break;
+    wants_input = stream.avail_out != 0;
   }
   return out;
 }

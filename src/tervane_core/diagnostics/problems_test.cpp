@@ -124,6 +124,12 @@ TEST_F(GameFiles, GameLogsAreReadByKindAndName) {
   dir.write("game/logs/crash.zip", "x");
   dir.write("game/logs/bad.log", "caf\xff!");
   EXPECT_EQ(*read_game_log(game, "latest.log.gz"), "[main/INFO]: unpacked\n");
+  std::string repeated;
+  for (int i = 0; i < 100'000; ++i) repeated += "[main/INFO]: line " + std::to_string(i % 7) + "\n";
+  dir.write("game/logs/big.log.gz", gzip(repeated));
+  EXPECT_EQ(read_game_log(game, "big.log.gz").value_or(""), repeated);
+  dir.write("game/logs/cut.log.gz", gzip(repeated).substr(0, 200));
+  EXPECT_FALSE(read_game_log(game, "cut.log.gz"));
   EXPECT_EQ(read_game_log(game, "crash.zip").error().message(), "unsupported log format");
   EXPECT_EQ(read_game_log(game, " latest.log").error().message(), "unsafe file name");
   EXPECT_EQ(read_game_log(game, "../x.log").error().message(), "unsafe file name");
