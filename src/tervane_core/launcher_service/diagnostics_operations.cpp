@@ -39,6 +39,11 @@ Result<std::pair<std::string, std::vector<plugins::analysis::PluginFinding>>> La
   return diagnostics_->analyze_game_log(*record, settings_->snapshot(), environment.runtimes, text, crash);
 }
 
+Result<void> LauncherService::export_log(std::string_view id, const std::optional<std::string>& crash,
+                                         const std::filesystem::path& destination) {
+  return diagnostics_->export_log(id, crash, destination);
+}
+
 Result<void> LauncherService::export_game_log(std::string_view id, const reports::GameLogSource& source,
                                               const std::filesystem::path& destination,
                                               const std::optional<std::string>& live_text) {

@@ -53,6 +53,8 @@ TEST_F(DiagnosticsOperations, LogsProblemsAndExportsReachTheDiagnosticsService) 
   auto zip = instances::zip_archive::Reader::open(bundle);
   ASSERT_TRUE(zip);
   EXPECT_TRUE(zip->find("logs/" + id_ + "-latest.log"));
+  ASSERT_TRUE(service_->export_log(id_, std::nullopt, dir_.path() / "latest.txt"));
+  EXPECT_TRUE(fs::exists(dir_.path() / "latest.txt"));
   EXPECT_GT(*service_->instance_size(id_), 0u);
   EXPECT_TRUE(service_->reclaimable());
 }

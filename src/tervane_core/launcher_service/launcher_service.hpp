@@ -178,6 +178,9 @@ class LauncherService {
   Result<std::pair<std::string, std::vector<plugins::analysis::PluginFinding>>> analyze_game_log(std::string_view id,
                                                                                                  std::string_view text,
                                                                                                  bool crash);
+  // The end of the latest log, or the start of the named crash report, redacted.
+  Result<void> export_log(std::string_view id, const std::optional<std::string>& crash,
+                          const std::filesystem::path& destination);
   Result<void> export_game_log(std::string_view id, const diagnostics::reports::GameLogSource& source,
                                const std::filesystem::path& destination,
                                const std::optional<std::string>& live_text = std::nullopt);
