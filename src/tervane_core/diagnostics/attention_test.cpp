@@ -9,9 +9,9 @@ using problems::Problem;
 using problems::Severity;
 namespace kind = problems::kind;
 
-instances::InstanceRecord game(std::string id, std::optional<std::uint64_t> played) {
+instances::InstanceRecord game(const std::string& id, std::optional<std::uint64_t> played) {
   instances::InstanceRecord record;
-  record.id = std::move(id);
+  record.id = id;
   record.last_played = played;
   return record;
 }

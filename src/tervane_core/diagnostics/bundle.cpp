@@ -182,8 +182,8 @@ void Redactor::hide(std::string_view text, std::string_view placeholder) {
 
 void Redactor::hide_path(const fs::path& path, std::string_view placeholder) {
   const std::string text = tervane_text::lossy_utf8(path.native());
-  std::string slashes = text;
-  std::ranges::replace(slashes, '\\', '/');
+  std::string slashes;
+  for (char c : text) slashes += c == '\\' ? '/' : c;
   std::string escaped;
   for (char c : text) {
     if (c == '/') {

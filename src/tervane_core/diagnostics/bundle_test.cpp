@@ -15,17 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-settings::AccountEntry account(std::string name, std::optional<std::string> uuid = {},
+settings::AccountEntry account(const std::string& name, const std::optional<std::string>& uuid = {},
                                settings::AccountKind kind = settings::AccountKind::Offline) {
   settings::AccountEntry entry;
-  entry.name = std::move(name);
-  entry.uuid = std::move(uuid);
+  entry.name = name;
+  entry.uuid = uuid;
   entry.kind = kind;
   return entry;
 }
 
-EnvironmentLookup home_at(std::string home) {
-  return [home = std::move(home)](const char* name) -> std::optional<std::string> {
+EnvironmentLookup home_at(const std::string& home) {
+  return [home](const char* name) -> std::optional<std::string> {
     if (std::string_view(name) == "HOME") return home;
     return std::nullopt;
   };

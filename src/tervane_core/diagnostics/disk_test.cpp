@@ -33,7 +33,7 @@ TEST(Disk, PartsAreMeasuredWithoutFollowingLinks) {
 
 TEST(Disk, ClearingRemovesCacheAndNativesWhole) {
   tervane_testkit::TempDir dir;
-  const auto root = dir.path();
+  const auto& root = dir.path();
   EXPECT_EQ(clear_cache(root).value_or(99), 0u);
   dir.write("cache/a", std::string(5, 'x'));
   dir.write("meta/natives/x/b", std::string(6, 'x'));
@@ -47,7 +47,7 @@ TEST(Disk, ClearingRemovesCacheAndNativesWhole) {
 TEST(Disk, AFailedRemovalStopsBeforeTheNatives) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   tervane_testkit::TempDir dir;
-  const auto root = dir.path();
+  const auto& root = dir.path();
   dir.write("cache/inner/a", "x");
   dir.write("meta/natives/x/b", "y");
   fs::permissions(root / "cache/inner", fs::perms::owner_read | fs::perms::owner_exec);

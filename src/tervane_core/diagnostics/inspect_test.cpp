@@ -20,10 +20,11 @@ using problems::Problem;
 using problems::Severity;
 namespace kind = problems::kind;
 
-settings::AccountEntry account(std::string name, std::optional<std::string> uuid, settings::AccountKind kind) {
+settings::AccountEntry account(const std::string& name, const std::optional<std::string>& uuid,
+                               settings::AccountKind kind) {
   settings::AccountEntry entry;
-  entry.name = std::move(name);
-  entry.uuid = std::move(uuid);
+  entry.name = name;
+  entry.uuid = uuid;
   entry.kind = kind;
   return entry;
 }

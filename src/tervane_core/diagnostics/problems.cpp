@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-IoError invalid(std::string text) { return IoError::invalid_input(std::move(text)); }
-IoError general(std::string text) { return IoError(std::make_error_code(std::errc::io_error), std::move(text)); }
+IoError invalid(std::string_view text) { return IoError::invalid_input(std::string(text)); }
+IoError general(std::string_view text) { return IoError(std::make_error_code(std::errc::io_error), std::string(text)); }
 IoError system_error(const fs::path& path) {
   return IoError::at(path, std::error_code(errno, std::generic_category()));
 }

@@ -237,10 +237,9 @@ struct Diagnosis {
   }
 };
 
-ModEntry mod(std::string file, std::string id, std::string loader, bool enabled = true) {
-  const std::string name = file;
-  if (!enabled) file += ".disabled";
-  return {{file, name, 1, 0, enabled, false}, ModMetadata{std::move(id), std::nullopt, "1.0", std::move(loader)}};
+ModEntry mod(const std::string& name, const std::string& id, const std::string& loader, bool enabled = true) {
+  const std::string file = enabled ? name : name + ".disabled";
+  return {{file, name, 1, 0, enabled, false}, ModMetadata{id, std::nullopt, "1.0", loader}};
 }
 
 TEST(Diagnose, EverythingInOrderGivesNothing) { EXPECT_TRUE(Diagnosis{}.run().empty()); }

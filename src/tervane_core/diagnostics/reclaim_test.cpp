@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 using instances::InstanceRecord;
 using instances::Loader;
 
-InstanceRecord game(std::string version, Loader loader = Loader::Vanilla,
-                    std::optional<std::string> loader_version = {}) {
+InstanceRecord game(const std::string& version, Loader loader = Loader::Vanilla,
+                    const std::optional<std::string>& loader_version = {}) {
   InstanceRecord record;
   record.id = "g-" + version;
-  record.game_version = std::move(version);
+  record.game_version = version;
   record.loader = loader;
-  record.loader_version = std::move(loader_version);
+  record.loader_version = loader_version;
   return record;
 }
 

@@ -26,7 +26,7 @@ constexpr std::uint64_t log_analysis_limit = 65'536;
 // Single-file exports.
 constexpr std::uint64_t export_limit = 8'388'608;
 
-Problem from_finding(plugins::analysis::PluginFinding finding) {
+Problem from_finding(plugins::analysis::PluginFinding&& finding) {
   auto& f = finding.finding;
   std::optional<std::string> evidence;
   if (!f.evidence.empty()) evidence = std::move(f.evidence);
