@@ -92,14 +92,15 @@ class Service : public ::testing::Test {
     ASSERT_TRUE(instances::HistoryLog::for_instance(root, "pack")
                     .append(instances::SessionEvent{10, 5, 1, instances::SessionOutcome::Crashed}));
   }
-  std::vector<Problem> problems() {
+  std::vector<Problem> problems(std::optional<settings::LauncherSettings> settings = std::nullopt) {
     java::JavaRuntime java;
     java.version = "17.0.9";
     java.major = 17;
     java.home = "/jvm/17";
     java.java = "/jvm/17/bin/java";
     const std::vector runtimes{java};
-    return diagnostics->inspect_with_analysis(*registry->record("pack"), shared->snapshot(), runtimes, false);
+    return diagnostics->inspect_with_analysis(*registry->record("pack"), settings.value_or(shared->snapshot()),
+                                              runtimes, false);
   }
 
   tervane_testkit::TempDir dir;
@@ -149,15 +150,19 @@ TEST_F(Service, AnalyzersReadTheNewestCrashReportOnlyAfterAFailedSession) {
   EXPECT_TRUE(recorder->inputs.empty());
 
   crashed();
-  const auto list = problems();
+  auto without_account = shared->snapshot();
+  without_account.selected_account.reset();
+  const auto list = problems(without_account);
   ASSERT_EQ(recorder->inputs.size(), 1u);
   EXPECT_EQ(recorder->inputs[0].text.size(), 262'144u);
   EXPECT_EQ(recorder->inputs[0].source, AnalysisSource::CrashReport);
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_TRUE(list[0].is<problems::kind::Plugin>());
-  EXPECT_EQ(std::get<problems::kind::Plugin>(list[1].kind).rule_id, "mixin");
-  EXPECT_EQ(std::get<problems::kind::Plugin>(list[1].kind).evidence, std::nullopt);
-  EXPECT_TRUE(list[2].is<problems::kind::LastSession>());
+  // The findings follow the diagnosed problems of their severity, in the host's order.
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_TRUE(list[0].is<problems::kind::NoAccount>());
+  EXPECT_EQ(std::get<problems::kind::Plugin>(list[1].kind).rule_id, "oom");
+  EXPECT_EQ(std::get<problems::kind::Plugin>(list[2].kind).rule_id, "mixin");
+  EXPECT_EQ(std::get<problems::kind::Plugin>(list[2].kind).evidence, std::nullopt);
+  EXPECT_TRUE(list[3].is<problems::kind::LastSession>());
 }
 
 TEST_F(Service, WithoutCrashReportsTheLatestLogTailIsAnalysed) {
@@ -193,6 +198,20 @@ TEST_F(Service, ExportsAreRedactedAndWrittenWhole) {
   EXPECT_EQ(*problems::read_complete_file(destination.parent_path(), "", "latest.txt", false),
             "[t] [main/INFO]: Setting user: <player> in <game>\n");
   EXPECT_FALSE(fs::exists(dir.path() / "out" / "latest.txt.part"));
+
+  // Long logs are exported in part: the end of the latest log, the start of a crash report.
+  std::string lines;
+  while (lines.size() < 20u << 20) lines += "[t] [main/INFO]: line " + std::to_string(lines.size()) + "\n";
+  file("logs/latest.log", lines);
+  file("crash-reports/big.txt", lines);
+  ASSERT_TRUE(diagnostics->export_log("pack", std::nullopt, destination));
+  const auto tail = *problems::read_complete_file(destination.parent_path(), "", "latest.txt", false);
+  EXPECT_LE(tail.size(), 8u << 20);
+  EXPECT_TRUE(lines.ends_with(tail));
+  EXPECT_TRUE(tail.starts_with("[t]"));
+  ASSERT_TRUE(diagnostics->export_log("pack", "big.txt", destination));
+  EXPECT_EQ(*problems::read_complete_file(destination.parent_path(), "", "latest.txt", false),
+            lines.substr(0, 8u << 20));
 
   ASSERT_TRUE(diagnostics->export_game_log("pack", GameLogSource::live(), dir.path() / "out" / "live.log",
                                            "Notch joined from " + root.string()));
