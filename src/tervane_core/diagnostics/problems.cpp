@@ -30,17 +30,35 @@ IoError system_error(const fs::path& path) {
   return IoError::at(path, std::error_code(errno, std::generic_category()));
 }
 
+bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // Full Unicode lower case (not case folding), with a quick path for ASCII.
 std::string unicode_lower(std::string_view text) {
-  if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return tervane_text::ascii_lower(text);
-  }
+  if (is_ascii(text)) return tervane_text::ascii_lower(text);
   icu::UnicodeString unicode =
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
   unicode.toLower(icu::Locale::getRoot());
   std::string out;
   unicode.toUTF8String(out);
   return out;
+}
+
+// Whether the lower-cased `text` holds `wanted` (lower case already). The log viewer filters at
+// every key stroke, so an ASCII query is looked for in place, lowering only ASCII letters: every
+// other character lowers to something outside ASCII, except U+0130 and U+212A, whose lines go the
+// slow way through the full lowering.
+bool contains_lowered(std::string_view text, std::string_view wanted, bool wanted_ascii) {
+  if (wanted_ascii) {
+    if (std::ranges::search(text, wanted, {}, ascii_lower).begin() != text.end()) return true;
+    if (text.find("\xC4\xB0") == std::string_view::npos && text.find("\xE2\x84\xAA") == std::string_view::npos) {
+      return false;
+    }
+  }
+  return unicode_lower(text).find(wanted) != std::string::npos;
 }
 
 bool is_not_found(const IoError& error) { return error.code() == std::errc::no_such_file_or_directory; }
@@ -319,10 +337,11 @@ std::vector<LogLine> log_lines(std::string_view text) {
 std::vector<LogLine> filter_log(std::span<const LogLine> lines, std::optional<LogLevel> minimum,
                                 std::string_view query) {
   const std::string wanted = unicode_lower(tervane_text::trim(query));
+  const bool wanted_ascii = is_ascii(wanted);
   std::vector<LogLine> kept;
   for (const auto& line : lines) {
     if (minimum && line.level < *minimum) continue;
-    if (!wanted.empty() && unicode_lower(line.text).find(wanted) == std::string::npos) continue;
+    if (!wanted.empty() && !contains_lowered(line.text, wanted, wanted_ascii)) continue;
     kept.push_back(line);
   }
   return kept;

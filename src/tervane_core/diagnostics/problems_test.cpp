@@ -202,8 +202,21 @@ TEST(LogLevels, LinesTakeTheLevelAboveAndFilterByLevelAndText) {
   EXPECT_EQ(mixin[1].level, LogLevel::Error);
   EXPECT_EQ(filter_log(lines, LogLevel::Warn, "  ").size(), 3u);
   EXPECT_EQ(filter_log(lines, LogLevel::Error, "").size(), 1u);
-  const std::string accented = "[t] [main/INFO]: ÉCHEC du chargement\n";
-  EXPECT_EQ(filter_log(log_lines(accented), std::nullopt, "échec").size(), 1u);
+  const std::string other = "[t] [main/INFO]: ÉCHEC du chargement\n[t] [main/INFO]: 20 \u212A below\nİSTANBUL\n";
+  const auto other_lines = log_lines(other);
+  struct Case {
+    std::string query;
+    std::size_t found;
+  };
+  for (const auto& [query, found] : std::vector<Case>{{"échec", 1},
+                                                      {"CHARGEMENT", 1},
+                                                      {"20 k", 1},
+                                                      {"istanbul", 0},
+                                                      {"stanbul", 1},
+                                                      {"i\u0307stanbul", 1},
+                                                      {"ü", 0}}) {
+    EXPECT_EQ(filter_log(other_lines, std::nullopt, query).size(), found) << query;
+  }
 }
 
 // --- Diagnosis ---
