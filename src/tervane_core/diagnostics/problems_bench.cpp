@@ -24,20 +24,20 @@ std::string sample_log(std::size_t bytes) {
   return text;
 }
 
-void SplitIntoLevelledLines(benchmark::State& state) {
+void split_into_levelled_lines(benchmark::State& state) {
   const std::string text = sample_log(static_cast<std::size_t>(state.range(0)) << 20);
   for (auto _ : state) benchmark::DoNotOptimize(log_lines(text));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(SplitIntoLevelledLines)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(split_into_levelled_lines)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
-void FilterByLevelAndText(benchmark::State& state) {
+void filter_by_level_and_text(benchmark::State& state) {
   const std::string text = sample_log(static_cast<std::size_t>(state.range(0)) << 20);
   const auto lines = log_lines(text);
   for (auto _ : state) benchmark::DoNotOptimize(filter_log(lines, LogLevel::Warn, "  MIXIN "));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(FilterByLevelAndText)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(filter_by_level_and_text)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tervane_core::diagnostics::problems
