@@ -23,6 +23,7 @@ set(TERVANE_CORE_FOLDERS
   minecraft
   library
   launching
+  diagnostics
   content
   content/translation
   launcher_service)
@@ -48,6 +49,10 @@ set(TERVANE_CORE_LAYER_minecraft . platform process instances network)
 set(TERVANE_CORE_LAYER_library . context settings storage instances network activity minecraft)
 set(TERVANE_CORE_LAYER_launching . platform process storage accounts context settings instances java network plugins
     game_settings activity java/installations minecraft)
+# Logs, problems, exports and disk use of games; the Java list and the activity view only for the
+# support bundle.
+set(TERVANE_CORE_LAYER_diagnostics . platform storage accounts settings instances java plugins activity
+    java/installations minecraft)
 # The discovery model and the content client: catalogue records, version fitting, install
 # requests and the plug-in host's content sources.
 set(TERVANE_CORE_LAYER_content . instances plugins)
