@@ -89,14 +89,14 @@ struct SearchQuery {
 bool picks_supported(const std::vector<Pick>& picks, const std::optional<PickSupport>& support);
 
 struct SearchHit {
-  std::string id;
-  std::string title;
-  std::string summary;
-  std::string author;
-  std::string icon_url;
+  std::string id{};
+  std::string title{};
+  std::string summary{};
+  std::string author{};
+  std::string icon_url{};
   std::uint64_t downloads = 0;
   ProjectKind kind = ProjectKind::Mod;
-  std::vector<std::string> categories;
+  std::vector<std::string> categories{};
   bool operator==(const SearchHit&) const = default;
 };
 

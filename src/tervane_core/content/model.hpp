@@ -40,12 +40,12 @@ std::string_view catalog_name(Catalog catalog) noexcept;
 std::optional<std::string_view> content_folder(ProjectKind kind) noexcept;
 
 struct VersionFile {
-  std::string url;
-  std::string filename;
+  std::string url{};
+  std::string filename{};
   bool primary = false;
   std::uint64_t size = 0;  // 0: unknown, not empty
-  std::optional<std::string> sha1;
-  std::optional<std::string> download_page;
+  std::optional<std::string> sha1{};
+  std::optional<std::string> download_page{};
   bool operator==(const VersionFile&) const = default;
 };
 

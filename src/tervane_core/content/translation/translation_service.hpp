@@ -63,7 +63,7 @@ std::string key(std::string_view source, std::string_view project, std::string_v
 struct TranslationOptions {
   TranslationEndpoints endpoints = TranslationEndpoints::of(Endpoints{});
   // Adjusts every exchange before use (tests shorten deadlines and waits).
-  std::function<void(Exchange&)> adjust;
+  std::function<void(Exchange&)> adjust{};
 };
 
 class TranslationService {
