@@ -13,6 +13,7 @@ set(TERVANE_CORE_FOLDERS
   wallpaper
   settings
   instances
+  worlds
   java
   network
   accounts_service
@@ -34,6 +35,8 @@ set(TERVANE_CORE_LAYER_context .)
 set(TERVANE_CORE_LAYER_wallpaper . storage)
 set(TERVANE_CORE_LAYER_settings . accounts context platform storage)
 set(TERVANE_CORE_LAYER_instances . settings storage)
+# A game's worlds, servers and screenshots: files of the game folder, pictures, pings.
+set(TERVANE_CORE_LAYER_worlds . storage instances wallpaper)
 set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
 # The accounts service joins the sign-in clients to the settings, the keyring and downloads.
