@@ -46,7 +46,7 @@ set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_java/installations . platform storage context settings instances java network activity)
 set(TERVANE_CORE_LAYER_minecraft . platform process instances network)
-set(TERVANE_CORE_LAYER_library . context settings storage instances network activity minecraft)
+set(TERVANE_CORE_LAYER_library . context settings storage instances worlds network activity minecraft)
 set(TERVANE_CORE_LAYER_launching . platform process storage accounts context settings instances java network plugins
     game_settings activity java/installations minecraft)
 # The composition root reaches everything.
