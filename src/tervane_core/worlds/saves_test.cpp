@@ -1,7 +1,6 @@
 #include "tervane_core/worlds/saves.hpp"
 
 #include <chrono>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -274,13 +273,13 @@ TEST_F(SavesTest, exports_the_world_without_its_lock) {
 
 TEST_F(SavesTest, a_failed_export_leaves_the_destination_as_it_was) {
   world("W");
-  dir.write("game/saves/W/unreadable", "secret");
-  fs::permissions(game / "saves" / "W" / "unreadable", fs::perms::none);
+  // A folder in the way: the finished archive cannot be renamed onto it.
   const auto destination = dir.path() / "W.zip";
-  dir.write("W.zip", "older archive");
-  if (std::ifstream(game / "saves" / "W" / "unreadable").good()) GTEST_SKIP() << "running as a user who reads all";
-  EXPECT_FALSE(saves::export_zip(game, "W", destination).has_value());
-  EXPECT_EQ(instances::testing::read_bytes(destination), "older archive");
+  dir.write("W.zip/kept", "the player's file");
+  auto exported = saves::export_zip(game, "W", destination);
+  ASSERT_FALSE(exported.has_value());
+  EXPECT_EQ(exported.error().kind(), WorldError::Kind::Io);
+  EXPECT_EQ(instances::testing::read_bytes(destination / "kept"), "the player's file");
   EXPECT_FALSE(fs::exists(dir.path() / "W.zip.part"));
 }
 
