@@ -175,7 +175,7 @@ TEST_F(WorldsFacade, makes_at_most_two_thumbnails_at_a_time) {
     changed.wait(lock, [&] { return running == 2; });
   }
   // Both permits are taken and the third call waits for one of them.
-  EXPECT_EQ(screenshots::THUMBNAILS().try_acquire().error(), tervane_runtime::AcquireError::WouldBlock);
+  EXPECT_EQ(screenshots::THUMBNAILS.try_acquire().error(), tervane_runtime::AcquireError::WouldBlock);
   EXPECT_EQ(running, 2);
   {
     std::lock_guard lock(mutex);

@@ -102,7 +102,7 @@ std::optional<tervane_nbt::Tag> read_level(const fs::path& level) {
   return std::move(*tag);
 }
 
-WorldInfo read_world(const fs::path& folder, std::string name) {
+WorldInfo read_world(const fs::path& folder, const std::string& name) {
   WorldInfo info;
   info.folder = name;
   info.name = name;
@@ -281,7 +281,7 @@ std::expected<std::vector<WorldInfo>, WorldError> scan(const fs::path& game) {
     if (!fs::is_directory(status)) continue;
     std::error_code ignored;
     if (!fs::is_regular_file(it->path() / "level.dat", ignored)) continue;
-    worlds.push_back(read_world(it->path(), std::move(name)));
+    worlds.push_back(read_world(it->path(), name));
   }
   if (code) return std::unexpected(WorldError::io(code));
   std::vector<std::pair<std::string, std::size_t>> keys;

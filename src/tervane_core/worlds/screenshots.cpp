@@ -6,10 +6,7 @@ namespace tervane_core::worlds {
 
 namespace fs = std::filesystem;
 
-tervane_runtime::Semaphore& screenshots::THUMBNAILS() {
-  static tervane_runtime::Semaphore permits(2);
-  return permits;
-}
+tervane_runtime::Semaphore screenshots::THUMBNAILS(2);
 
 namespace {
 
@@ -49,7 +46,7 @@ Result<fs::path> Worlds::screenshot_thumbnail(std::string_view id, std::string_v
   if (!record) return std::unexpected(std::move(record.error()));
   const fs::path game = parts_.layout.game(record->id);
   const fs::path thumbnails = parts_.layout.thumbnails(record->id);
-  auto permit = screenshots::THUMBNAILS().acquire();
+  auto permit = screenshots::THUMBNAILS.acquire();
   if (!permit) return std::unexpected(ServiceError::io("the thumbnail queue is closed"));
   // The permit is held until the blocking work has ended.
   return flattened(on_blocking_pool([&] { return screenshot_files::thumbnail(game, thumbnails, name); }));

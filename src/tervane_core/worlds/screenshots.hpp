@@ -7,6 +7,6 @@
 namespace tervane_core::worlds::screenshots {
 
 // Two permits, shared by every `Worlds::screenshot_thumbnail` call.
-tervane_runtime::Semaphore& THUMBNAILS();
+extern tervane_runtime::Semaphore THUMBNAILS;
 
 }  // namespace tervane_core::worlds::screenshots

@@ -19,7 +19,7 @@ struct Row {
   std::string_view names;
 };
 
-constexpr Row rows[] = {
+constexpr Row table_rows[] = {
     {0, false, "13w41a 13w41b"},
     {1, false, "13w42a 13w42b"},
     {2, false, "13w43a"},
@@ -345,10 +345,18 @@ std::optional<ProtocolVersion> from_jar(std::string_view game_version, const std
 
 }  // namespace
 
-const std::unordered_map<std::string, ProtocolVersion>& OLD_PROTOCOL_VERSIONS() {
+const OldProtocolVersions OLD_PROTOCOL_VERSIONS;
+
+std::optional<ProtocolVersion> OldProtocolVersions::find(std::string_view game_version) const {
+  const auto& table = rows();
+  if (const auto it = table.find(std::string(game_version)); it != table.end()) return it->second;
+  return std::nullopt;
+}
+
+const std::unordered_map<std::string, ProtocolVersion>& OldProtocolVersions::rows() const {
   static const auto table = [] {
     std::unordered_map<std::string, ProtocolVersion> out;
-    for (const auto& row : rows) {
+    for (const auto& row : table_rows) {
       std::size_t start = 0;
       while (start <= row.names.size()) {
         const auto end = row.names.find(' ', start);
@@ -364,8 +372,7 @@ const std::unordered_map<std::string, ProtocolVersion>& OLD_PROTOCOL_VERSIONS() 
 }
 
 std::optional<ProtocolVersion> protocol_version(std::string_view game_version, const std::filesystem::path& versions) {
-  const auto& table = OLD_PROTOCOL_VERSIONS();
-  if (const auto it = table.find(std::string(game_version)); it != table.end()) return it->second;
+  if (auto row = OLD_PROTOCOL_VERSIONS.find(game_version)) return row;
   return from_jar(game_version, versions);
 }
 

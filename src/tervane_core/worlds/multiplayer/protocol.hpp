@@ -22,8 +22,18 @@ struct ProtocolVersion {
   bool operator==(const ProtocolVersion&) const = default;
 };
 
-// Built once, on first use, then only read; names match exactly.
-const std::unordered_map<std::string, ProtocolVersion>& OLD_PROTOCOL_VERSIONS();
+// The built-in rows, built once on first use (from any thread), then only read.
+class OldProtocolVersions {
+ public:
+  // Exact, case-sensitive names.
+  std::optional<ProtocolVersion> find(std::string_view game_version) const;
+  std::size_t size() const { return rows().size(); }
+
+ private:
+  const std::unordered_map<std::string, ProtocolVersion>& rows() const;
+};
+
+extern const OldProtocolVersions OLD_PROTOCOL_VERSIONS;
 
 // The table's row, else the client jar's "protocolVersion" ("<versions>/<v>/<v>.jar"); none
 // when neither knows the version. Blocking: reads the jar.

@@ -21,7 +21,7 @@ class ProtocolTable : public ::testing::Test {
 };
 
 TEST_F(ProtocolTable, knows_the_old_versions) {
-  EXPECT_EQ(OLD_PROTOCOL_VERSIONS().size(), 446u);
+  EXPECT_EQ(OLD_PROTOCOL_VERSIONS.size(), 446u);
   struct Case {
     const char* version;
     std::uint32_t number;

@@ -67,8 +67,9 @@ class ServerListTest : public ::testing::Test {
            {"other", Tag("kept")}});
   }
 
-  static ServerEntry entry(std::string name, std::string ip, AcceptTextures accept = AcceptTextures::Unset) {
-    return {.name = std::move(name), .ip = std::move(ip), .icon = std::nullopt, .accept_textures = accept};
+  static ServerEntry entry(const std::string& name, const std::string& ip,
+                           AcceptTextures accept = AcceptTextures::Unset) {
+    return {.name = name, .ip = ip, .icon = std::nullopt, .accept_textures = accept};
   }
 
   std::vector<std::string> names() {
