@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -189,10 +190,15 @@ std::expected<fs::path, ScreenshotError> thumbnail(const fs::path& game, const f
     picture = detail::resize_triangle(*full, side(full->width), side(full->height));
   }
 
-  fs::create_directories(thumbnails, code);
-  if (code) return std::unexpected(ScreenshotError::io(code));
   auto png = detail::encode_png(*picture);
   if (!png) return std::unexpected(ScreenshotError::picture(png.error()));
+  // Two calls for one screenshot share the temporary's name: one writes and renames at a time,
+  // so a thumbnail is never renamed into place while another call still writes it.
+  static std::mutex publishing;
+  std::lock_guard lock(publishing);
+  if (fs::is_regular_file(fs::symlink_status(target, code))) return target;
+  fs::create_directories(thumbnails, code);
+  if (code) return std::unexpected(ScreenshotError::io(code));
   const fs::path temporary = thumbnails / (digest + ".png.tmp");
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,7 @@
 #include "tervane_core/worlds/screenshot_files.hpp"
 
 #include <chrono>
+#include <future>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -139,6 +140,21 @@ TEST_F(ScreenshotFiles, a_thumbnail_is_made_once_per_version_of_the_screenshot) 
   ASSERT_TRUE(second.has_value());
   EXPECT_NE(*second, *first);
   EXPECT_EQ(thumbnails().size(), 2u);
+}
+
+TEST_F(ScreenshotFiles, calls_at_once_for_one_screenshot_put_one_whole_thumbnail_in_place) {
+  shot("a.jpg", jpeg(960, 540));
+  std::vector<std::future<std::expected<fs::path, ScreenshotError>>> calls;
+  for (int i = 0; i < 6; ++i) {
+    calls.push_back(std::async(std::launch::async, [&] { return thumbnail(game, thumbs, "a.jpg"); }));
+  }
+  for (auto& call : calls) {
+    auto made = call.get();
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    const auto picture = decoded(*made);
+    EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(480u, 270u));
+  }
+  EXPECT_EQ(thumbnails().size(), 1u);
 }
 
 TEST_F(ScreenshotFiles, an_unreadable_picture_leaves_no_thumbnail) {
