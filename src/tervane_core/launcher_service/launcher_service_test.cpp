@@ -32,9 +32,9 @@ namespace fs = std::filesystem;
 
 class LauncherServiceTest : public testing::Test {
  protected:
-  LauncherServiceOptions options(fs::path root) {
+  LauncherServiceOptions options(const fs::path& root) {
     LauncherServiceOptions options;
-    options.root = std::move(root);
+    options.root = root;
     options.clock = &clock_;
     options.transport = std::make_shared<tervane_transfer::FileTransport>();
     options.workers = {.workers = 1, .max_blocking_threads = 2};
