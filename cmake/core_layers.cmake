@@ -13,6 +13,7 @@ set(TERVANE_CORE_FOLDERS
   wallpaper
   settings
   instances
+  worlds
   java
   network
   accounts_service
@@ -37,6 +38,8 @@ set(TERVANE_CORE_LAYER_context .)
 set(TERVANE_CORE_LAYER_wallpaper . storage)
 set(TERVANE_CORE_LAYER_settings . accounts context platform storage)
 set(TERVANE_CORE_LAYER_instances . settings storage)
+# A game's worlds, servers and screenshots: files of the game folder, pictures, pings.
+set(TERVANE_CORE_LAYER_worlds . storage instances wallpaper)
 set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
 # The accounts service joins the sign-in clients to the settings, the keyring and downloads.
@@ -46,7 +49,7 @@ set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_java/installations . platform storage context settings instances java network activity)
 set(TERVANE_CORE_LAYER_minecraft . platform process instances network)
-set(TERVANE_CORE_LAYER_library . context settings storage instances network activity minecraft)
+set(TERVANE_CORE_LAYER_library . context settings storage instances worlds network activity minecraft)
 set(TERVANE_CORE_LAYER_launching . platform process storage accounts context settings instances java network plugins
     game_settings activity java/installations minecraft)
 # Logs, problems, exports and disk use of games; the Java list and the activity view only for the

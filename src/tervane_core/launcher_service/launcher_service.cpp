@@ -145,6 +145,12 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       // The pool is made below and outlives the library.
       .blocking =
           [parts = service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); }});
+  service->worlds_ = std::make_unique<worlds::Worlds>(
+      worlds::WorldsParts{.layout = layout,
+                          .instances = *service->instances_,
+                          .blocking = [parts = service.get()](const std::function<void()>& job) {
+                            return run_blocking(*parts->workers_, job);
+                          }});
   auto launch_database = tervane_core::storage::Database::open(layout.database());
   if (!launch_database) return std::unexpected(ServiceError::io(launch_database.error().message()));
   service->launch_database_ = std::make_unique<tervane_core::storage::Database>(std::move(*launch_database));
@@ -277,6 +283,33 @@ Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
   // The services of the other actions are not part of this build; each one's retry arrives
   // with its operation.
   return std::unexpected(ServiceError::unexpected(fmt::format("retrying {} is not available yet", action.action())));
+}
+
+Result<std::vector<worlds::WorldInfo>> LauncherService::worlds(std::string_view id) { return worlds_->worlds(id); }
+
+Result<std::vector<worlds::ServerEntry>> LauncherService::servers(std::string_view id) { return worlds_->servers(id); }
+
+Result<worlds::ServerStatus> LauncherService::server_status(std::string_view id, std::string_view address) {
+  return worlds_->server_status(id, address);
+}
+
+Result<void> LauncherService::add_server(std::string_view id, const worlds::ServerEntry& entry) {
+  return worlds_->add_server(id, entry);
+}
+
+Result<void> LauncherService::update_server(std::string_view id, std::size_t position,
+                                            const worlds::ServerEntry& expected, const worlds::ServerEntry& entry) {
+  return worlds_->update_server(id, position, expected, entry);
+}
+
+Result<void> LauncherService::remove_server(std::string_view id, std::size_t position,
+                                            const worlds::ServerEntry& expected) {
+  return worlds_->remove_server(id, position, expected);
+}
+
+Result<void> LauncherService::move_server(std::string_view id, std::size_t position,
+                                          const worlds::ServerEntry& expected, std::size_t new_position) {
+  return worlds_->move_server(id, position, expected, new_position);
 }
 
 }  // namespace tervane_core::launcher_service

@@ -51,6 +51,7 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/root_lock.hpp"
+#include "tervane_core/worlds/operations.hpp"
 #include "tervane_runtime/channel.hpp"
 #include "tervane_runtime/worker_pool.hpp"
 #include "tervane_transfer/cancel.hpp"
@@ -112,6 +113,8 @@ class LauncherService {
       const std::function<void(std::string, std::string)>& show_code);
   // Creating, copying, deleting, backing up and snapshotting games; the library's reads.
   library::InstanceLibrary& instance_library() noexcept { return *library_; }
+  // A game's worlds, servers and screenshots (the page's world, server and screenshot tabs).
+  worlds::Worlds& world_operations() noexcept { return *worlds_; }
   const std::shared_ptr<java::installations::Java>& java() const noexcept { return java_; }
   // Launches, tracked installs and the automatic-Java marks.
   const launching::LaunchParts& launch_parts() const noexcept { return *launch_parts_; }
@@ -168,6 +171,18 @@ class LauncherService {
   // refused with `Unexpected`.
   Result<void> retry_task(const activity::RetryAction& action);
 
+  // --- a game's worlds and servers (the `Worlds` operations of the same names, unchanged) ---
+  Result<std::vector<worlds::WorldInfo>> worlds(std::string_view id);
+  Result<std::vector<worlds::ServerEntry>> servers(std::string_view id);
+  // Called once per server by the game page's server list and the home page's places.
+  Result<worlds::ServerStatus> server_status(std::string_view id, std::string_view address);
+  Result<void> add_server(std::string_view id, const worlds::ServerEntry& entry);
+  Result<void> update_server(std::string_view id, std::size_t position, const worlds::ServerEntry& expected,
+                             const worlds::ServerEntry& entry);
+  Result<void> remove_server(std::string_view id, std::size_t position, const worlds::ServerEntry& expected);
+  Result<void> move_server(std::string_view id, std::size_t position, const worlds::ServerEntry& expected,
+                           std::size_t new_position);
+
   // --- a game's logs, files and problems, redacted exports and disk use (the Diagnostics
   // service; the operations below run its operations and return their results unchanged) ---
   const diagnostics::reports::Diagnostics& diagnostics() const noexcept { return *diagnostics_; }
@@ -217,6 +232,7 @@ class LauncherService {
   std::unique_ptr<GameSettings> game_settings_;
   std::unique_ptr<accounts::Accounts> accounts_;
   std::unique_ptr<library::InstanceLibrary> library_;
+  std::unique_ptr<worlds::Worlds> worlds_;
   // The launch's own connection, for bound game options; used under the store lock.
   std::unique_ptr<tervane_core::storage::Database> launch_database_;
   launching::Launching launching_;

@@ -32,9 +32,9 @@ namespace fs = std::filesystem;
 
 class LauncherServiceTest : public testing::Test {
  protected:
-  LauncherServiceOptions options(fs::path root) {
+  LauncherServiceOptions options(const fs::path& root) {
     LauncherServiceOptions options;
-    options.root = std::move(root);
+    options.root = root;
     options.clock = &clock_;
     options.transport = std::make_shared<tervane_transfer::FileTransport>();
     options.workers = {.workers = 1, .max_blocking_threads = 2};
@@ -84,6 +84,21 @@ TEST_F(LauncherServiceTest, the_instance_library_settles_the_current_game) {
   EXPECT_EQ((*service)->context().get().current_instance, created->id);
   ASSERT_TRUE(library.delete_instance(created->id));
   EXPECT_EQ((*service)->context().get().current_instance, std::nullopt);
+}
+
+TEST_F(LauncherServiceTest, server_and_world_operations_reach_the_game_folder_on_the_blocking_pool) {
+  auto service = LauncherService::open(options(dir_.path() / "data"));
+  ASSERT_TRUE(service) << service.error().message();
+  auto created =
+      (*service)->instance_library().create_instance("Game", "1.21.4", instances::Loader::Vanilla, std::nullopt);
+  ASSERT_TRUE(created) << created.error().message();
+  const worlds::ServerEntry entry{.name = "Home", .ip = "home.example", .icon = std::nullopt};
+  ASSERT_TRUE((*service)->add_server(created->id, entry));
+  EXPECT_EQ((*service)->servers(created->id)->size(), 1u);
+  ASSERT_TRUE((*service)->move_server(created->id, 0, entry, 3));
+  ASSERT_TRUE((*service)->remove_server(created->id, 0, entry));
+  EXPECT_TRUE((*service)->worlds(created->id)->empty());
+  EXPECT_EQ((*service)->server_status(created->id, "[::1").error().message(), "the address is not valid");
 }
 
 TEST_F(LauncherServiceTest, context_listeners_run_after_the_store_and_settings_locks_are_released) {

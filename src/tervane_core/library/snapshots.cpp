@@ -6,6 +6,7 @@
 
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/library/library.hpp"
+#include "tervane_core/worlds/in_use.hpp"
 
 namespace tervane_core::library {
 
@@ -13,21 +14,8 @@ namespace files = instances::snapshot_files;
 
 Result<void> refuse_if_open(const std::filesystem::path& game, std::string_view world,
                             std::span<const std::int64_t> started) {
-  if (started.empty()) return {};
-  // Only a plain folder name under "saves" is looked at; the snapshot itself refuses the rest.
-  if (world.empty() || world == "." || world == ".." || world.find_first_of("/\\") != std::string_view::npos) {
-    return {};
-  }
-  std::error_code code;
-  const auto written = std::filesystem::last_write_time(game / "saves" / world / "session.lock", code);
-  if (code) return {};
-  const auto written_ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
-          .count();
-  for (const std::int64_t start : started) {
-    if (written_ms >= start) return std::unexpected(ServiceError::world_open(std::string(world)));
-  }
-  return {};
+  // One decision for every world operation beside a running game.
+  return worlds::in_use::refuse_if_open(game, world, started);
 }
 
 Result<std::vector<SnapshotInfo>> InstanceLibrary::snapshots(std::string_view id) {

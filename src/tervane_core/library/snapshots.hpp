@@ -20,9 +20,9 @@ struct tervane_core::WrappedErrorKind<tervane_core::instances::snapshot_files::S
 
 namespace tervane_core::library {
 
-// Refuses with "the running game has world {} open" when the world's "session.lock" was last
-// written at or after one of `started` (the running sessions' start times, Unix milliseconds).
-// A world without that file, or no running session, is accepted.
+// Refuses with "the running game has world {} open" when a running session (its start time in
+// `started`, Unix milliseconds) has the world open, as `worlds::in_use` decides it. A world
+// without a "session.lock", or no running session, is accepted.
 Result<void> refuse_if_open(const std::filesystem::path& game, std::string_view world,
                             std::span<const std::int64_t> started);
 

@@ -1,0 +1,287 @@
+#include "tervane_core/worlds/saves.hpp"
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_core/worlds/in_use.hpp"
+#include "tervane_nbt/writer.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::worlds {
+namespace {
+
+namespace fs = std::filesystem;
+using instances::testing::write_zip;
+using instances::testing::ZipEntry;
+using tervane_nbt::Tag;
+
+class SavesTest : public ::testing::Test {
+ protected:
+  fs::path world(const std::string& folder, Tag::Compound data = {}) {
+    const auto bytes = tervane_nbt::to_bytes(Tag(Tag::Compound{{"Data", Tag(std::move(data))}}));
+    dir.write(fs::path("game/saves") / folder / "level.dat", std::string(bytes.begin(), bytes.end()));
+    return game / "saves" / folder;
+  }
+
+  std::vector<std::string> folders() {
+    std::vector<std::string> out;
+    const auto listed = saves::scan(game);
+    for (const auto& info : *listed) out.push_back(info.folder);
+    return out;
+  }
+
+  tervane_testkit::TempDir dir;
+  fs::path game = dir.path() / "game";
+};
+
+TEST_F(SavesTest, a_game_without_saves_lists_nothing) {
+  auto listed = saves::scan(game);
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_TRUE(listed->empty());
+}
+
+TEST_F(SavesTest, reads_the_summary_of_level_dat) {
+  const auto folder = world("Survival", {{"LevelName", Tag(std::string(" My World "))},
+                                         {"LastPlayed", Tag(std::int64_t{1700000000000})},
+                                         {"Version", Tag(Tag::Compound{{"Name", Tag(std::string("1.21.4"))}})},
+                                         {"hardcore", Tag(std::int16_t{1})},
+                                         {"GameType", Tag(std::int32_t{1})},
+                                         {"allowCommands", Tag(std::int64_t{1})}});
+  dir.write("game/saves/Survival/icon.png", "png");
+  auto listed = saves::scan(game);
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->size(), 1u);
+  const auto& info = listed->front();
+  EXPECT_EQ(info.name, " My World ");
+  EXPECT_EQ(info.last_played, 1700000000000);
+  EXPECT_EQ(info.version, "1.21.4");
+  EXPECT_TRUE(info.hardcore);
+  EXPECT_EQ(info.game_type, 1);
+  EXPECT_TRUE(info.allow_commands);
+  EXPECT_EQ(info.icon, folder / "icon.png");
+  EXPECT_FALSE(info.unreadable);
+}
+
+TEST_F(SavesTest, odd_values_fall_back_to_defaults) {
+  struct Case {
+    Tag::Compound data;
+    bool hardcore;
+    std::optional<std::uint8_t> game_type;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {{{"hardcore", Tag(std::int8_t{1})}, {"GameType", Tag(std::int32_t{4})}}, true, std::nullopt, "w"},
+      {{{"hardcore", Tag(std::int32_t{2})}, {"GameType", Tag(std::int32_t{-1})}}, false, std::nullopt, "w"},
+      {{{"hardcore", Tag(1.0)}, {"GameType", Tag(std::int8_t{3})}, {"LevelName", Tag(std::string("   "))}},
+       false,
+       3,
+       "w"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(game);
+    world("w", c.data);
+    const auto info = saves::scan(game)->at(0);
+    EXPECT_EQ(info.hardcore, c.hardcore);
+    EXPECT_EQ(info.game_type, c.game_type);
+    EXPECT_EQ(info.name, c.name);
+  }
+}
+
+TEST_F(SavesTest, level_dat_is_read_up_to_eight_mebibytes) {
+  // An uncompressed document padded with a byte array to exactly the limit.
+  const auto document = [](std::size_t total) {
+    auto bytes = tervane_nbt::to_bytes(Tag(Tag::Compound{
+        {"Data", Tag(Tag::Compound{{"LevelName", Tag(std::string("Big"))}, {"pad", Tag(Tag::ByteArray{})}})}}));
+    Tag::ByteArray pad(total - bytes.size());
+    return tervane_nbt::to_bytes(Tag(Tag::Compound{
+        {"Data", Tag(Tag::Compound{{"LevelName", Tag(std::string("Big"))}, {"pad", Tag(std::move(pad))}})}}));
+  };
+  for (const auto& [size, unreadable] :
+       {std::pair{saves::level_dat_limit, false}, std::pair{saves::level_dat_limit + 1, true}}) {
+    const auto bytes = document(size);
+    ASSERT_EQ(bytes.size(), size);
+    dir.write("game/saves/w/level.dat", std::string(bytes.begin(), bytes.end()));
+    const auto info = saves::scan(game)->at(0);
+    EXPECT_EQ(info.unreadable, unreadable);
+    EXPECT_EQ(info.name, unreadable ? "w" : "Big");
+  }
+}
+
+TEST_F(SavesTest, lists_only_real_world_folders_in_order) {
+  world("A", {{"LastPlayed", Tag(std::int64_t{200})}});
+  world("b");
+  world("C", {{"LastPlayed", Tag(std::int64_t{100})}});
+  world("a");
+  world(".hidden", {{"LastPlayed", Tag(std::int64_t{300})}});
+  dir.write("game/saves/no-level/region/r.0.0.mca", "");
+  dir.write("game/saves/broken/level.dat", "not a tag document");
+  fs::create_directory_symlink(game / "saves" / "A", game / "saves" / "Link");
+  const auto listed = folders();
+  EXPECT_EQ(listed, (std::vector<std::string>{"A", "C", "a", "b", "broken"}));
+  EXPECT_TRUE(saves::scan(game)->back().unreadable);
+}
+
+TEST_F(SavesTest, names_are_checked_before_they_become_paths) {
+  world("W");
+  dir.write("game/saves/file", "");
+  fs::create_directory_symlink(game / "saves" / "W", game / "saves" / "L");
+  for (const char* bad : {"..", "a/b", "a\\b", " W", ""}) {
+    EXPECT_EQ(saves::world_dir(game, bad).error().kind(), WorldError::Kind::UnsafeName) << bad;
+  }
+  EXPECT_EQ(saves::world_dir(game, "file").error().message(), "no world \"file\"");
+  EXPECT_EQ(saves::world_dir(game, "L").error().kind(), WorldError::Kind::Linked);
+  EXPECT_EQ(saves::remove(game, "..").error().message(), "unsafe world name \"..\"");
+  EXPECT_TRUE(fs::exists(game / "saves" / "W"));
+}
+
+TEST_F(SavesTest, a_linked_saves_folder_is_refused_everywhere) {
+  tervane_testkit::TempDir elsewhere;
+  elsewhere.write("W/level.dat", "x");
+  fs::create_directories(game);
+  fs::create_directory_symlink(elsewhere.path(), game / "saves");
+  const std::string text = "\"saves\" is a link; it could lead outside the instance";
+  EXPECT_EQ(saves::scan(game).error().message(), text);
+  EXPECT_EQ(saves::remove(game, "W").error().message(), text);
+  EXPECT_EQ(saves::duplicate(game, "W", "X").error().message(), text);
+  EXPECT_EQ(saves::export_zip(game, "W", dir.path() / "w.zip").error().message(), text);
+  EXPECT_EQ(in_use::refuse_if_open(game, "W", std::vector<std::int64_t>{1}).error().message(), text);
+  EXPECT_TRUE(fs::exists(elsewhere.path() / "W" / "level.dat"));
+}
+
+TEST_F(SavesTest, delete_removes_the_world) {
+  world("W");
+  ASSERT_TRUE(saves::remove(game, "W").has_value());
+  EXPECT_FALSE(fs::exists(game / "saves" / "W"));
+}
+
+TEST_F(SavesTest, copies_under_a_free_name_without_links) {
+  const auto source = world("Survival");
+  dir.write("game/saves/Survival/region/r.0.0.mca", "region");
+  fs::create_symlink(dir.path() / "outside", source / "link");
+  world("Survival copy");
+  world("Survival copy 2");
+  const auto name = saves::copy_name(game, "Survival");
+  EXPECT_EQ(name, "Survival copy 3");
+  ASSERT_EQ(saves::duplicate(game, "Survival", name), name);
+  const auto copy = game / "saves" / name;
+  EXPECT_TRUE(fs::exists(copy / "level.dat"));
+  EXPECT_EQ(instances::testing::read_bytes(copy / "region" / "r.0.0.mca"), "region");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "link")));
+  EXPECT_FALSE(fs::exists(game / "saves" / ".Survival copy 3.copying"));
+}
+
+TEST_F(SavesTest, a_copy_never_replaces_what_exists) {
+  world("W");
+  dir.write("game/saves/taken", "a file");
+  EXPECT_EQ(saves::duplicate(game, "W", "taken").error().message(), "world \"taken\" already exists");
+  EXPECT_EQ(instances::testing::read_bytes(game / "saves" / "taken"), "a file");
+}
+
+TEST_F(SavesTest, sweep_removes_only_leftover_temporaries) {
+  world("W");
+  dir.write("game/saves/.W copy.copying/level.dat", "half");
+  dir.write("game/saves/.copying", "the shortest leftover name");
+  dir.write("game/saves/.hidden/level.dat", "kept");
+  dir.write("game/saves/x.copying/level.dat", "kept");
+  EXPECT_EQ(saves::sweep_temporary(game), 2u);
+  EXPECT_TRUE(fs::exists(game / "saves" / "x.copying"));
+  EXPECT_TRUE(fs::exists(game / "saves" / ".hidden"));
+  EXPECT_TRUE(fs::exists(game / "saves" / "W"));
+}
+
+TEST_F(SavesTest, imports_a_world_from_its_archive) {
+  const auto archive = dir.path() / " Castle .zip";
+  ASSERT_TRUE(write_zip(archive, {{"level.dat", "L"}, {"region/r.0.0.mca", "R"}, {"__MACOSX/._level.dat", "M"}}));
+  EXPECT_EQ(saves::import_zip(game, archive), "Castle");
+  EXPECT_EQ(saves::import_zip(game, archive), "Castle 2");
+  EXPECT_EQ(instances::testing::read_bytes(game / "saves" / "Castle 2" / "region" / "r.0.0.mca"), "R");
+  EXPECT_FALSE(fs::exists(game / "saves" / "Castle" / "__MACOSX"));
+}
+
+TEST_F(SavesTest, import_takes_the_shallowest_world_and_nothing_else) {
+  const auto archive = dir.path() / "pack.zip";
+  ASSERT_TRUE(write_zip(archive, {{"AB/level.dat", "ab"},
+                                  {"A/level.dat", "a"},
+                                  {"A/data/x.dat", "x"},
+                                  {"A/", ""},
+                                  {"other/file", "o"},
+                                  {"A/../AB/sneaky", "s"},
+                                  {"A\\win\\y.dat", "y"}}));
+  ASSERT_EQ(saves::import_zip(game, archive), "A");
+  EXPECT_EQ(instances::testing::read_bytes(game / "saves" / "A" / "level.dat"), "a");
+  EXPECT_TRUE(fs::exists(game / "saves" / "A" / "data" / "x.dat"));
+  EXPECT_TRUE(fs::exists(game / "saves" / "A" / "win" / "y.dat"));
+  EXPECT_FALSE(fs::exists(game / "saves" / "AB"));
+  EXPECT_FALSE(fs::exists(game / "saves" / "A" / "other"));
+}
+
+TEST_F(SavesTest, hostile_or_empty_archives_change_nothing) {
+  world("Keep");
+  struct Case {
+    std::vector<ZipEntry> entries;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{{"x/y/level.dat", "deep"}}, "the archive does not contain a world"},
+      {{{"__MACOSX/level.dat", "m"}}, "the archive does not contain a world"},
+      {{{"../level.dat", "out"}, {"/etc/level.dat", "abs"}}, "the archive does not contain a world"},
+      {{{".hidden/level.dat", "h"}}, "unsafe world name \".hidden\""},
+      {{{"W/level.dat", "s", true}}, "unusable world archive: Password required to decrypt file"},
+  };
+  for (const auto& c : cases) {
+    const auto archive = dir.path() / "bad.zip";
+    ASSERT_TRUE(write_zip(archive, c.entries));
+    EXPECT_EQ(saves::import_zip(game, archive).error().message(), c.text);
+    EXPECT_EQ(folders(), std::vector<std::string>{"Keep"});
+  }
+  dir.write("not.zip", "plain text");
+  EXPECT_EQ(saves::import_zip(game, dir.path() / "not.zip").error().kind(), WorldError::Kind::BadArchive);
+}
+
+TEST_F(SavesTest, import_refuses_archives_that_declare_too_much) {
+  const auto archive = dir.path() / "big.zip";
+  ASSERT_TRUE(
+      write_zip(archive, {{"W/level.dat", "l"}, {"W/a", "a"}, {"W/b", "b"}, {"W/c", "c"}, {"W/d", "d"}, {"W/e", "e"}}));
+  // Four entries declaring 4 GiB less 2 bytes, "level.dat" 1 and the last 8: 16 GiB and one byte.
+  for (const char* name : {"W/a", "W/b", "W/c", "W/d"}) instances::testing::declare_size(archive, name, 0xFFFFFFFE);
+  instances::testing::declare_size(archive, "W/e", 8);
+  EXPECT_EQ(saves::import_zip(game, archive).error().message(), "unusable world archive: it is too large");
+  EXPECT_FALSE(fs::exists(game / "saves" / "W"));
+  EXPECT_FALSE(fs::exists(game / "saves" / ".W.copying"));
+}
+
+TEST_F(SavesTest, exports_the_world_without_its_lock) {
+  world("W");
+  dir.write("game/saves/W/session.lock", "lock");
+  dir.write("game/saves/W/region/r.0.0.mca", "region");
+  fs::create_symlink(dir.path() / "outside", game / "saves" / "W" / "link");
+  const auto destination = dir.path() / "out" / "W.zip";
+  fs::create_directories(destination.parent_path());
+  auto size = saves::export_zip(game, "W", destination);
+  ASSERT_TRUE(size.has_value()) << size.error().message();
+  EXPECT_EQ(*size, fs::file_size(destination));
+  EXPECT_FALSE(fs::exists(dir.path() / "out" / "W.zip.part"));
+  auto archive = instances::zip_archive::Reader::open(destination);
+  ASSERT_TRUE(archive.has_value());
+  std::vector<std::string> names;
+  for (std::uint64_t i = 0; i < archive->count(); ++i) names.push_back(archive->entry(i)->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"W/", "W/level.dat", "W/region/", "W/region/r.0.0.mca"}));
+}
+
+TEST_F(SavesTest, a_failed_export_leaves_the_destination_as_it_was) {
+  world("W");
+  // A folder in the way: the finished archive cannot be renamed onto it.
+  const auto destination = dir.path() / "W.zip";
+  dir.write("W.zip/kept", "the player's file");
+  auto exported = saves::export_zip(game, "W", destination);
+  ASSERT_FALSE(exported.has_value());
+  EXPECT_EQ(exported.error().kind(), WorldError::Kind::Io);
+  EXPECT_EQ(instances::testing::read_bytes(destination / "kept"), "the player's file");
+  EXPECT_FALSE(fs::exists(dir.path() / "W.zip.part"));
+}
+
+}  // namespace
+}  // namespace tervane_core::worlds
