@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "kelvara/dataconverter/component_tables.hpp"
 #include "kelvara/dataconverter/components.hpp"
 #include "tervane_text/characters.hpp"
 
@@ -10,18 +11,9 @@ namespace kelvara::dataconverter::components {
 
 namespace {
 
-constexpr std::array<std::string_view, 34> kDecorationTypes = {
-    "player",        "frame",          "red_marker",        "blue_marker",       "target_x",
-    "target_point",  "player_off_map", "player_off_limits", "mansion",           "monument",
-    "banner_white",  "banner_orange",  "banner_magenta",    "banner_light_blue", "banner_yellow",
-    "banner_lime",   "banner_pink",    "banner_gray",       "banner_light_gray", "banner_cyan",
-    "banner_purple", "banner_blue",    "banner_brown",      "banner_green",      "banner_red",
-    "banner_black",  "red_x",          "village_desert",    "village_plains",    "village_savanna",
-    "village_snowy", "village_taiga",  "jungle_temple",     "swamp_hut"};
-
 std::string_view decoration_type(std::int32_t number) {
-  if (number < 0 || number >= static_cast<std::int32_t>(kDecorationTypes.size())) return "player";
-  return kDecorationTypes[static_cast<std::size_t>(number)];
+  if (number < 0 || number >= static_cast<std::int32_t>(tables::kDecorationTypes.size())) return "player";
+  return tables::kDecorationTypes[static_cast<std::size_t>(number)];
 }
 
 std::string_view explosion_shape(std::optional<std::int32_t> type) {

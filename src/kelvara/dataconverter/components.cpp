@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "kelvara/dataconverter/component_tables.hpp"
 #include "kelvara/dataconverter/helpers.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
@@ -14,6 +15,8 @@
 namespace kelvara::dataconverter::components {
 
 namespace {
+
+using tables::one_of;
 
 constexpr std::array<std::string_view, 47> kBooleanProperties = {"attached",
                                                                  "bottom",
@@ -70,20 +73,7 @@ constexpr std::array<std::string_view, 15> kContainers = {
     "minecraft:brewing_stand", "minecraft:campfire",      "minecraft:crafter",
     "minecraft:shulker_box",   "minecraft:ender_chest",   "minecraft:chiseled_bookshelf"};
 
-constexpr std::array<std::string_view, 16> kBannerColors = {
-    "white",      "orange", "magenta", "light_blue", "yellow", "lime",  "pink", "gray",
-    "light_gray", "cyan",   "purple",  "blue",       "brown",  "green", "red",  "black"};
-
-constexpr std::array<std::string_view, 6> kBuckets = {"minecraft:cod_bucket",        "minecraft:salmon_bucket",
-                                                      "minecraft:pufferfish_bucket", "minecraft:tropical_fish_bucket",
-                                                      "minecraft:axolotl_bucket",    "minecraft:tadpole_bucket"};
-
 constexpr std::int32_t kDefaultLeatherColor = 10511680;  // A06540
-
-template <std::size_t N>
-bool one_of(const std::array<std::string_view, N>& list, std::string_view value) {
-  return std::ranges::find(list, value) != list.end();
-}
 
 bool is_json(std::string_view text) { return tervane_json::parse(text).has_value(); }
 
@@ -171,7 +161,7 @@ void convert_block_entity_tag(TransientItemStack& item) {
       data->remove("Base");
       components.set_string(
           "minecraft:base_color",
-          std::string(color >= 0 && color < 16 ? kBannerColors[static_cast<std::size_t>(color)] : "white"));
+          std::string(color >= 0 && color < 16 ? tables::kBannerColors[static_cast<std::size_t>(color)] : "white"));
     }
   } else if (id == "minecraft:beehive") {
     move(*data, "bees", components, "minecraft:bees");
@@ -283,18 +273,15 @@ void convert_by_item(TransientItemStack& item) {
     move(tag, "instrument", components, "minecraft:instrument");
   } else if (id == "minecraft:filled_map") {
     convert_map(item);
-  } else if (one_of(kBuckets, id)) {
+  } else if (one_of(tables::kBuckets, id)) {
     NbtMap bucket;
-    for (std::string_view key : {"NoAI", "Silent", "NoGravity", "Glowing", "Invulnerable", "Health", "Age", "Variant",
-                                 "HuntingCooldown", "BucketVariantTag"})
-      move(tag, key, bucket, key);
+    for (std::string_view key : tables::kBucketKeys) move(tag, key, bucket, key);
     if (!bucket.empty()) components.set_map("minecraft:bucket_entity_data", std::move(bucket));
   } else if (id == "minecraft:debug_stick") {
     move(tag, "DebugProperty", components, "minecraft:debug_stick_state");
   } else if (id == "minecraft:player_head") {
     convert_skull(item);
-  } else if (id == "minecraft:potion" || id == "minecraft:splash_potion" || id == "minecraft:lingering_potion" ||
-             id == "minecraft:tipped_arrow") {
+  } else if (one_of(tables::kPotions, id)) {
     convert_potion(item);
   } else if (id == "minecraft:written_book") {
     convert_written_book(item);
