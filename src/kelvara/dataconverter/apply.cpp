@@ -57,15 +57,22 @@ void convert_block_state(BlockState& state, std::int32_t source, std::int32_t ta
   read_back_block_state(state, data);
 }
 
+// Converts `data` with its element's id under "id", the way the converters expect it; the
+// converted id comes back into `id` and leaves the data.
+void convert_with_id(const Registry& reg, const DataType& type, NbtMap& data, std::string& id, std::int32_t source,
+                     std::int32_t target, Direction direction) {
+  data.remove("id");
+  data.remove("Id");
+  data.set_string("id", id);
+  convert_compound(reg, type, data, source, target, direction);
+  if (auto converted = data.get_string("id")) id = std::string(*converted);
+  data.remove("id");
+}
+
 void convert_block_entity(BlockEntity& block_entity, std::int32_t source, std::int32_t target, const Registry& reg,
                           Direction direction) {
   NbtMap data = *block_entity.nbt;
-  data.remove("id");
-  data.remove("Id");
-  data.set_string("id", block_entity.id);
-  convert_compound(reg, reg.tile_entity, data, source, target, direction);
-  if (auto id = data.get_string("id")) block_entity.id = std::string(*id);
-  data.remove("id");
+  convert_with_id(reg, reg.tile_entity, data, block_entity.id, source, target, direction);
   // The old map may be shared with other copies of the region; it is replaced, never changed.
   block_entity.nbt = std::make_shared<const NbtMap>(std::move(data));
 }
@@ -73,13 +80,8 @@ void convert_block_entity(BlockEntity& block_entity, std::int32_t source, std::i
 void convert_entity(entity::Entity& entity, std::int32_t source, std::int32_t target, const Registry& reg,
                     Direction direction) {
   NbtMap data = entity_map_to_nbt(entity.nbt);
-  data.remove("id");
-  data.remove("Id");
-  data.remove("Pos");
-  data.set_string("id", entity.id);
-  convert_compound(reg, reg.entity, data, source, target, direction);
-  if (auto id = data.get_string("id")) entity.id = std::string(*id);
-  data.remove("id");
+  data.remove("Pos");  // the position lives in the entity itself
+  convert_with_id(reg, reg.entity, data, entity.id, source, target, direction);
   entity.nbt = nbt_map_to_entity(data);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// Tables shared by the item-stack upgrade and downgrade across data version 3818.
+// Tables and small helpers shared by the item-stack upgrade and downgrade across data version 3818.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "kelvara/nbt.hpp"
 
 namespace kelvara::dataconverter::components::tables {
 
@@ -46,5 +49,11 @@ constexpr int index_or_zero(const std::array<std::string_view, N>& list, std::st
   auto it = std::ranges::find(list, value);
   return it == list.end() ? 0 : static_cast<int>(it - list.begin());
 }
+
+// The data version of the item-stack change, which every component loss names.
+inline constexpr std::int32_t kComponentsVersion = 3818;
+
+// Present and numeric zero; an absent or non-numeric field is not false.
+inline bool is_false(const nbt::NbtMap& map, std::string_view key) { return map.get_bool(key) == false; }
 
 }  // namespace kelvara::dataconverter::components::tables

@@ -70,6 +70,8 @@ struct ReverseItemStack {
   // Removes `component` and answers it when it is a compound; another kind goes back into the
   // components (and so is reported as unconverted).
   std::optional<NbtMap> take_compound(std::string_view component);
+  // Removes `key` from the tag and answers it when it is a compound; another kind stays there.
+  std::optional<NbtMap> take_tag_compound(std::string_view key);
 };
 
 NbtMap unconvert_item(const NbtMap& stack);

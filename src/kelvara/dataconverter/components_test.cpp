@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "kelvara/utils/enhanced_nbt_parser.hpp"
+#include "kelvara/dataconverter/testing/snbt.hpp"
 
 namespace kelvara::dataconverter::components {
 namespace {
 
-// A compound from the game's text form, written without its outer braces.
-NbtMap snbt(std::string_view fields) {
-  auto parsed = utils::enhanced_nbt_parser::parse_generic_nbt(fields);
-  EXPECT_TRUE(parsed.has_value()) << fields << ": " << (parsed ? "" : parsed.error());
-  return parsed.value_or(NbtMap{});
-}
+using testing::snbt;
 
 NbtMap item(std::string_view id, std::string_view tag_fields) {
   NbtMap stack;

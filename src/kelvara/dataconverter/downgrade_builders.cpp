@@ -12,10 +12,8 @@ namespace kelvara::dataconverter::components {
 
 namespace {
 
-constexpr std::int32_t kComponentsVersion = 3818;
-
-bool is_false(const NbtMap& map, std::string_view key) { return map.get_bool(key) == false; }
-
+using tables::is_false;
+using tables::kComponentsVersion;
 void copy_if_present(const NbtMap& from, std::string_view key, NbtMap& to, std::string_view new_key) {
   if (const auto* value = from.get(key)) to.insert(std::string(new_key), *value);
 }
@@ -53,6 +51,14 @@ std::optional<NbtMap> ReverseItemStack::take_compound(std::string_view component
   if (!value) return std::nullopt;
   if (NbtMap* compound = value->as_map()) return std::move(*compound);
   components.insert(std::string(component), std::move(*value));
+  return std::nullopt;
+}
+
+std::optional<NbtMap> ReverseItemStack::take_tag_compound(std::string_view key) {
+  auto value = tag.remove(key);
+  if (!value) return std::nullopt;
+  if (NbtMap* compound = value->as_map()) return std::move(*compound);
+  tag.insert(std::string(key), std::move(*value));
   return std::nullopt;
 }
 
@@ -249,13 +255,7 @@ void unconvert_firework_explosion(NbtValue& explosion) {
 void unconvert_firework_star(ReverseItemStack& item) {
   auto component = item.components.remove("minecraft:firework_explosion");
   if (!component) return;
-  std::optional<NbtMap> existing;
-  if (auto old = item.tag.remove("Explosion")) {
-    if (NbtMap* compound = old->as_map())
-      existing = std::move(*compound);
-    else
-      item.tag.insert("Explosion", std::move(*old));
-  }
+  std::optional<NbtMap> existing = item.take_tag_compound("Explosion");
   if (NbtMap* explosion = component->as_map()) {
     unconvert_firework_explosion(*component);
     if (existing)
@@ -268,13 +268,7 @@ void unconvert_firework_star(ReverseItemStack& item) {
 void unconvert_firework_rocket(ReverseItemStack& item) {
   auto fireworks = item.take_compound("minecraft:fireworks");
   if (!fireworks) return;
-  NbtMap legacy;
-  if (auto old = item.tag.remove("Fireworks")) {
-    if (NbtMap* compound = old->as_map())
-      legacy = std::move(*compound);
-    else
-      item.tag.insert("Fireworks", std::move(*old));
-  }
+  NbtMap legacy = item.take_tag_compound("Fireworks").value_or(NbtMap{});
   if (auto flight = fireworks->get_i32("flight_duration")) legacy.set_i32("Flight", *flight);
   if (const auto* explosions = fireworks->get_list("explosions")) {
     NbtValue::List converted = *explosions;

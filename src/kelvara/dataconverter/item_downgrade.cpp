@@ -12,15 +12,13 @@ namespace kelvara::dataconverter::components {
 
 namespace {
 
+using tables::is_false;
+using tables::kComponentsVersion;
 using tables::one_of;
-
-constexpr std::int32_t kComponentsVersion = 3818;
 
 void lost(std::string message, bool approximated = false) {
   loss::report_loss(kComponentsVersion, loss::LossKind::ComponentDropped, approximated, std::move(message));
 }
-
-bool is_false(const NbtMap& map, std::string_view key) { return map.get_bool(key) == false; }
 
 // The component moved into `to` under `key`; absent components move nothing.
 void move_component(ReverseItemStack& item, std::string_view component, NbtMap& to, std::string_view key) {
@@ -94,13 +92,7 @@ void unconvert_block_entity(ReverseItemStack& item) {
 }
 
 void unconvert_display(ReverseItemStack& item) {
-  NbtMap display;
-  if (auto value = item.tag.remove("display")) {
-    if (NbtMap* compound = value->as_map())
-      display = std::move(*compound);
-    else
-      item.tag.insert("display", std::move(*value));
-  }
+  NbtMap display = item.take_tag_compound("display").value_or(NbtMap{});
   if (auto name = item.components.remove("minecraft:custom_name"))
     if (auto* text = name->get_if<std::string>()) display.set_string("Name", std::move(*text));
   if (auto lore = item.components.remove("minecraft:lore")) {

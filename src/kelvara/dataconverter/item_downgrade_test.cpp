@@ -3,16 +3,12 @@
 #include "kelvara/dataconverter/components.hpp"
 #include "kelvara/dataconverter/helpers.hpp"
 #include "kelvara/dataconverter/loss.hpp"
-#include "kelvara/utils/enhanced_nbt_parser.hpp"
+#include "kelvara/dataconverter/testing/snbt.hpp"
 
 namespace kelvara::dataconverter::components {
 namespace {
 
-NbtMap snbt(std::string_view fields) {
-  auto parsed = utils::enhanced_nbt_parser::parse_generic_nbt(fields);
-  EXPECT_TRUE(parsed.has_value()) << fields << ": " << (parsed ? "" : parsed.error());
-  return parsed.value_or(NbtMap{});
-}
+using testing::snbt;
 
 NbtMap stack(std::string_view id, std::string_view components) {
   NbtMap out;
