@@ -2,12 +2,26 @@
 
 #include <algorithm>
 
+#include "kelvara/dataconverter/helpers.hpp"
+
 namespace kelvara::dataconverter::registry {
 
 namespace {
 
 using types::encode;
 using types::kBreakStep;
+
+// From these versions on, identifiers of items, blocks and block entities carry a namespace; the
+// hooks of entities (705) and biomes (1125) come with those versions' own rows.
+void install_namespace_hooks(Registry& registry, std::int32_t version) {
+  if (version == 99) {
+    registry.item_stack.add_structure_hook(99, 0, types::Hook{helpers::enforce_namespaced_id_hook("id"), nullptr});
+    registry.block_name.add_structure_hook(99, 0, types::ValueHook{helpers::enforce_namespaced_value_hook(), nullptr});
+    registry.item_name.add_structure_hook(99, 0, types::ValueHook{helpers::enforce_namespaced_value_hook(), nullptr});
+  } else if (version == 704) {
+    registry.tile_entity.add_structure_hook(704, 0, types::Hook{helpers::enforce_namespaced_id_hook("id"), nullptr});
+  }
+}
 
 }  // namespace
 
@@ -51,6 +65,7 @@ Registry build(const VersionModules& modules) {
       encode(4290, 1),          encode(4671, kBreakStep),
   };
   for (const auto& [version, by_build] : build_versions()) {
+    install_namespace_hooks(registry, version);
     if (by_build) {
       register_by_build(registry, version, modules);
     } else if (version == 3938) {

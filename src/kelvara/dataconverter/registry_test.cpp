@@ -88,6 +88,10 @@ TEST(BuildRows, RenameEntitiesAndBiomesBothWays) {
   loss::run_reverse([&] { r.biome.convert(biome, end_point(2553), end_point(2552)); });
   EXPECT_EQ(*biome.get_if<std::string>(), "minecraft:mesa");
 
+  NbtMap chest = with_id("id", "chest");
+  up(r, r.tile_entity, chest, 703, 704);
+  EXPECT_EQ(chest.get_string("id"), "minecraft:chest");
+
   NbtValue sherd("minecraft:skull_pottery_shard");
   r.item_name.convert(sherd, end_point(3446), end_point(3447));
   EXPECT_EQ(*sherd.get_if<std::string>(), "minecraft:skull_pottery_sherd");
