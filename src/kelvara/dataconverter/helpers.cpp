@@ -38,6 +38,11 @@ RenameFn table_renamer(std::span<const RenamePair> table, bool forward) {
   return map_table_renamer(std::move(map));
 }
 
+RenameFn no_rename() {
+  static const RenameFn kNone = types::make_renamer([](std::string_view) -> std::optional<std::string> { return {}; });
+  return kNone;
+}
+
 ConverterFn field_rename_converter(std::string_view key, RenameFn rename) {
   return [key, rename = std::move(rename)](NbtMap& data, EncodedVersion, EncodedVersion) {
     auto name = data.get_string(key);
@@ -52,9 +57,7 @@ bool valid_namespace_byte(char c) {
 
 }  // namespace
 
-RenameSpec::RenameSpec(RenameFn forward)
-    : forward_(std::move(forward)),
-      reverse_(types::make_renamer([](std::string_view) -> std::optional<std::string> { return std::nullopt; })) {}
+RenameSpec::RenameSpec(RenameFn forward) : forward_(std::move(forward)), reverse_(no_rename()) {}
 
 RenameSpec::RenameSpec(const RenameSpec& other)
     : owned_(other.owned_),
@@ -62,8 +65,16 @@ RenameSpec::RenameSpec(const RenameSpec& other)
       forward_(other.forward_),
       reverse_(other.reverse_) {}
 
-RenameFn RenameSpec::forward() const { return forward_ ? forward_ : table_renamer(table_, true); }
-RenameFn RenameSpec::reverse() const { return forward_ ? reverse_ : table_renamer(table_, false); }
+// A function rule with a missing side renames nothing on that side.
+RenameFn RenameSpec::forward() const {
+  if (!forward_ && !reverse_) return table_renamer(table_, true);
+  return forward_ ? forward_ : no_rename();
+}
+
+RenameFn RenameSpec::reverse() const {
+  if (!forward_ && !reverse_) return table_renamer(table_, false);
+  return reverse_ ? reverse_ : no_rename();
+}
 
 void register_value_rename(MCValueType& type, std::int32_t version, std::int32_t step, RenameSpec rule) {
   const EncodedVersion at = types::encode(version, static_cast<std::uint32_t>(step));

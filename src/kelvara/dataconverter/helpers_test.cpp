@@ -31,6 +31,9 @@ TEST(RenameSpec, OneFunctionRenamesOnUpgradeOnly) {
   }));
   EXPECT_EQ(rename(rule.forward(), "TippedArrow"), "Arrow");
   EXPECT_EQ(rename(rule.reverse(), "Arrow"), std::nullopt);
+  RenameSpec reverse_only(nullptr, rule.forward());
+  EXPECT_EQ(rename(reverse_only.forward(), "TippedArrow"), std::nullopt);
+  EXPECT_EQ(rename(reverse_only.reverse(), "TippedArrow"), "Arrow");
 }
 
 TEST(Renames, RegisterTheirConvertersOnEveryTypeAtStepZero) {
