@@ -16,15 +16,15 @@ using nbt::NbtMap;
 using types::EncodedVersion;
 using universal_schematic::UniversalSchematic;
 
-entity::Entity entity_of(std::string id) {
+entity::Entity entity_of(const std::string& id) {
   entity::Entity e;
-  e.id = std::move(id);
+  e.id = id;
   e.position = {1.5, 64.0, -2.5};
   return e;
 }
 
-BlockEntity chest_at(bounding_box::IVec3 at, NbtMap data = {}) {
-  return BlockEntity("minecraft:chest", at, std::make_shared<const NbtMap>(std::move(data)));
+BlockEntity chest_at(bounding_box::IVec3 at, const NbtMap& data = {}) {
+  return BlockEntity("minecraft:chest", at, std::make_shared<const NbtMap>(data));
 }
 
 // A registry whose every element type reports one loss per element on the way down, and notes

@@ -18,9 +18,9 @@ NbtMap item(std::string_view id, std::string_view tag_fields) {
 }
 
 const NbtMap& components_of(const NbtMap& out) {
-  static const NbtMap kNone;
+  static const NbtMap none;
   const NbtMap* c = out.get_map("components");
-  return c ? *c : kNone;
+  return c ? *c : none;
 }
 
 TEST(ConvertItem, APlainStackKeepsItsOtherKeysAndGainsAnIntCount) {

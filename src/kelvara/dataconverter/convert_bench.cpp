@@ -31,7 +31,7 @@ UniversalSchematic populated(int elements) {
   return schematic;
 }
 
-void ConvertUpAndDown(benchmark::State& state) {
+void convert_up_and_down(benchmark::State& state) {
   const int elements = static_cast<int>(state.range(0));
   UniversalSchematic schematic = populated(elements);
   for (auto _ : state) {
@@ -40,9 +40,9 @@ void ConvertUpAndDown(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 2 * 3 * elements);
 }
-BENCHMARK(ConvertUpAndDown)->Arg(64)->Arg(1024);
+BENCHMARK(convert_up_and_down)->Arg(64)->Arg(1024);
 
-void ItemStackRoundTrip(benchmark::State& state) {
+void item_stack_round_trip(benchmark::State& state) {
   NbtMap stack;
   stack.set_string("id", "minecraft:diamond_sword");
   stack.set_generic("Count", std::int8_t{1});
@@ -58,6 +58,6 @@ void ItemStackRoundTrip(benchmark::State& state) {
         kelvara::dataconverter::components::unconvert_item(kelvara::dataconverter::components::convert_item(stack)));
   }
 }
-BENCHMARK(ItemStackRoundTrip);
+BENCHMARK(item_stack_round_trip);
 
 }  // namespace

@@ -19,8 +19,8 @@ void copy_if_present(const NbtMap& from, std::string_view key, NbtMap& to, std::
 }
 
 std::int32_t explosion_type(std::string_view shape) {
-  static constexpr std::array<std::string_view, 5> kShapes = {"small_ball", "large_ball", "star", "creeper", "burst"};
-  return tables::index_or_zero(kShapes, shape);
+  static constexpr std::array<std::string_view, 5> shapes = {"small_ball", "large_ball", "star", "creeper", "burst"};
+  return tables::index_or_zero(shapes, shape);
 }
 
 std::string predicate_text(const NbtMap& predicate) {

@@ -15,11 +15,11 @@ using types::encode;
 using types::end_point;
 using Trace = std::vector<std::string>;
 
-ConverterFn note(Trace& trace, std::string label) {
+ConverterFn note(Trace& trace, const std::string& label) {
   return [&trace, label](NbtMap&, EncodedVersion, EncodedVersion) { trace.push_back(label); };
 }
 
-Walker note_walker(Trace& trace, std::string label) {
+Walker note_walker(Trace& trace, const std::string& label) {
   return types::make_walker(
       [&trace, label](const Registry&, NbtMap&, EncodedVersion, EncodedVersion) { trace.push_back(label); });
 }
@@ -53,7 +53,7 @@ TEST(EncodedVersion, PacksVersionAboveStep) {
 TEST(DataType, ForwardRunsTheHalfOpenRangeAndReverseMirrorsIt) {
   Trace trace;
   DataType type("Test");
-  for (auto [version, label] : {std::pair{100, "at100"}, {200, "at200"}, {300, "at300"}, {400, "at400"}}) {
+  for (const auto& [version, label] : {std::pair{100, "at100"}, {200, "at200"}, {300, "at300"}, {400, "at400"}}) {
     type.converters.push_back({encode(version, 0), note(trace, std::string("f") + label)});
     type.reverse_converters.push_back({encode(version, 0), note(trace, std::string("r") + label)});
   }
@@ -157,7 +157,8 @@ TEST(DataType, IdFiltersCompareTheStringIdByteForByte) {
   type.finalize();
   NbtMap numeric;
   numeric.set_i32("id", 5);
-  for (NbtMap data : {with_id("minecraft:zombie"), numeric, NbtMap{}}) run(type, data, end_point(200), end_point(400));
+  for (const NbtMap& data : {with_id("minecraft:zombie"), numeric, NbtMap{}})
+    run(type, data, end_point(200), end_point(400));
   EXPECT_EQ(trace, (Trace{"structure", "structure", "structure"}));
   trace.clear();
   run(type, with_id("Zombie"), end_point(200), end_point(400));
@@ -181,7 +182,7 @@ TEST(DataType, CopyWalkersSharesOnlyTheFloorListAtThatVersion) {
 
 TEST(MCValueType, HooksCloseInRegistrationOrderAndReverseRunsNoHooks) {
   Trace trace;
-  auto value_note = [&trace](std::string label) -> types::ValueConverterFn {
+  auto value_note = [&trace](const std::string& label) -> types::ValueConverterFn {
     return [&trace, label](NbtValue&, EncodedVersion, EncodedVersion) { trace.push_back(label); };
   };
   MCValueType type("ItemName");

@@ -67,8 +67,8 @@ Tables build_tables() {
 }
 
 const Tables& tables() {
-  static const Tables TABLES = build_tables();
-  return TABLES;
+  static const Tables built = build_tables();
+  return built;
 }
 
 const FlatState* slot(std::int32_t id) {
@@ -164,10 +164,10 @@ const FlatState& best_pre(std::span<const FlatState> candidates, std::span<const
 }
 
 NbtMap get_nbt_for_id(std::int32_t packed_id) {
-  static const FlatState kAir{"minecraft:air", {}};
+  static const FlatState air{"minecraft:air", {}};
   const FlatState* state = slot(packed_id);
   if (!state) state = slot(0);
-  return (state ? *state : kAir).to_nbt();
+  return (state ? *state : air).to_nbt();
 }
 
 std::string get_name_for_id(std::int32_t packed_id) {
@@ -241,7 +241,7 @@ struct ItemTables {
 };
 
 const ItemTables& item_tables() {
-  static const ItemTables TABLES = [] {
+  static const ItemTables built = [] {
     ItemTables t{text_map<std::string_view>(), text_map<std::pair<std::string_view, std::int32_t>>(),
                  TextSet(0, nbt::SeededHash{nbt::fresh_seed()})};
     for (const auto& [key, flat] : item_flattening_pairs()) {
@@ -260,7 +260,7 @@ const ItemTables& item_tables() {
     }
     return t;
   }();
-  return TABLES;
+  return built;
 }
 
 template <class Rows>
@@ -291,55 +291,55 @@ std::optional<std::pair<std::string_view, std::int32_t>> unflatten_item(std::str
 }
 
 bool item_has_damage(std::string_view name) {
-  static const TextSet ITEMS_WITH_DAMAGE = [] {
+  static const TextSet with_damage = [] {
     TextSet set(0, nbt::SeededHash{nbt::fresh_seed()});
     for (std::string_view item : items_with_damage()) set.emplace(item);
     return set;
   }();
-  return ITEMS_WITH_DAMAGE.contains(name);
+  return with_damage.contains(name);
 }
 
 std::optional<std::string_view> get_name_from_id(std::int32_t id) {
-  static const auto ITEM_NAMES_BY_ID = by_number(item_ids());
-  return find_in(ITEM_NAMES_BY_ID, id);
+  static const auto names_by_id = by_number(item_ids());
+  return find_in(names_by_id, id);
 }
 
 std::optional<std::int32_t> id_from_item_name(std::string_view name) {
-  static const auto ID_BY_ITEM_NAME = [] {
+  static const auto ids_by_name = [] {
     auto map = text_map<std::int32_t>();
     for (const auto& [id, item] : item_ids()) map.emplace(std::string(item), id);
     return map;
   }();
-  return find_in(ID_BY_ITEM_NAME, name);
+  return find_in(ids_by_name, name);
 }
 
 std::optional<std::string_view> get_potion_name_from_id(std::int32_t damage) {
-  static const auto POTION_NAMES_BY_ID = by_number(potion_ids());
-  return find_in(POTION_NAMES_BY_ID, damage & 127);
+  static const auto potion_names = by_number(potion_ids());
+  return find_in(potion_names, damage & 127);
 }
 
 std::optional<std::string_view> get_spawn_name_from_id(std::int32_t damage) {
-  static const auto SPAWN_EGG_NAME_BY_ID = by_number(spawn_egg_ids());
-  return find_in(SPAWN_EGG_NAME_BY_ID, damage & 255);
+  static const auto spawn_names = by_number(spawn_egg_ids());
+  return find_in(spawn_names, damage & 255);
 }
 
 std::optional<std::string_view> entity_for_spawn_egg(std::string_view egg) {
-  static const auto ENTITY_BY_SPAWN_EGG = pair_map(spawn_egg_pairs(), true, true);
-  return find_in(ENTITY_BY_SPAWN_EGG, egg);
+  static const auto entities_by_egg = pair_map(spawn_egg_pairs(), true, true);
+  return find_in(entities_by_egg, egg);
 }
 
 std::string_view spawn_egg_for_entity(std::string_view entity) {
-  static const auto SPAWN_EGG = pair_map(spawn_egg_pairs(), false, false);
-  return find_in(SPAWN_EGG, entity).value_or("minecraft:pig_spawn_egg");
+  static const auto eggs_by_entity = pair_map(spawn_egg_pairs(), false, false);
+  return find_in(eggs_by_entity, entity).value_or("minecraft:pig_spawn_egg");
 }
 
 std::int32_t entity_block_id(std::string_view legacy_name) {
-  static const auto ENTITY_BLOCK_NAME_TO_ID = [] {
+  static const auto block_ids = [] {
     auto map = text_map<std::int32_t>();
     for (const auto& [name, id] : entity_block_ids()) map.insert_or_assign(std::string(name), id);
     return map;
   }();
-  return find_in(ENTITY_BLOCK_NAME_TO_ID, legacy_name).value_or(0);
+  return find_in(block_ids, legacy_name).value_or(0);
 }
 
 }  // namespace kelvara::dataconverter::flattening

@@ -15,12 +15,12 @@ constexpr std::uint16_t packed(std::uint16_t block, std::uint16_t data) {
 
 std::vector<FlatState> fire_states() {
   // Every combination of the five burning sides, age 0.
-  static constexpr std::array<std::string_view, 5> kSides = {"east", "north", "south", "up", "west"};
+  static constexpr std::array<std::string_view, 5> sides = {"east", "north", "south", "up", "west"};
   std::vector<FlatState> states;
   for (unsigned mask = 0; mask < 32; ++mask) {
     FlatState state{"minecraft:fire", {{"age", "0"}}};
-    for (unsigned side = 0; side < kSides.size(); ++side)
-      state.properties.emplace_back(kSides[side], (mask >> (4 - side)) & 1 ? "true" : "false");
+    for (unsigned side = 0; side < sides.size(); ++side)
+      state.properties.emplace_back(sides[side], (mask >> (4 - side)) & 1 ? "true" : "false");
     states.push_back(std::move(state));
   }
   return states;
@@ -84,8 +84,8 @@ constexpr auto kEntityBlockIds = std::to_array<std::pair<std::string_view, std::
 }  // namespace
 
 std::span<const BlockRow> block_rows() {
-  static const std::vector<BlockRow> kRows = make_block_rows();
-  return kRows;
+  static const std::vector<BlockRow> rows = make_block_rows();
+  return rows;
 }
 std::span<const std::pair<std::string_view, std::string_view>> item_flattening_pairs() { return kItemPairs; }
 std::span<const std::pair<std::int32_t, std::string_view>> item_ids() { return kItemIds; }

@@ -5,12 +5,12 @@
 namespace kelvara::dataconverter::flattening {
 namespace {
 
-NbtMap state(std::string name, std::vector<std::pair<std::string, std::string>> properties = {}) {
+NbtMap state(const std::string& name, const std::vector<std::pair<std::string, std::string>>& properties = {}) {
   NbtMap out;
-  out.set_string("Name", std::move(name));
+  out.set_string("Name", name);
   if (!properties.empty()) {
     NbtMap props;
-    for (auto& [k, v] : properties) props.set_string(k, std::move(v));
+    for (const auto& [k, v] : properties) props.set_string(k, v);
     out.set_map("Properties", std::move(props));
   }
   return out;

@@ -39,12 +39,12 @@ RenameFn table_renamer(std::span<const RenamePair> table, bool forward) {
 }
 
 RenameFn no_rename() {
-  static const RenameFn kNone = types::make_renamer([](std::string_view) -> std::optional<std::string> { return {}; });
-  return kNone;
+  static const RenameFn none = types::make_renamer([](std::string_view) -> std::optional<std::string> { return {}; });
+  return none;
 }
 
-ConverterFn field_rename_converter(std::string_view key, RenameFn rename) {
-  return [key, rename = std::move(rename)](NbtMap& data, EncodedVersion, EncodedVersion) {
+ConverterFn field_rename_converter(std::string_view key, const RenameFn& rename) {
+  return [key, rename](NbtMap& data, EncodedVersion, EncodedVersion) {
     auto name = data.get_string(key);
     if (!name) return;
     if (auto renamed = (*rename)(std::string(*name))) data.set_string(key, std::move(*renamed));
@@ -76,13 +76,13 @@ RenameFn RenameSpec::reverse() const {
   return reverse_ ? reverse_ : no_rename();
 }
 
-void register_value_rename(MCValueType& type, std::int32_t version, std::int32_t step, RenameSpec rule) {
+void register_value_rename(MCValueType& type, std::int32_t version, std::int32_t step, const RenameSpec& rule) {
   const EncodedVersion at = types::encode(version, static_cast<std::uint32_t>(step));
   type.converters.push_back({at, value_rename_converter(rule.forward())});
   type.reverse_converters.push_back({at, value_rename_converter(rule.reverse())});
 }
 
-void register_block_rename(Registry& registry, std::int32_t version, RenameSpec rule) {
+void register_block_rename(Registry& registry, std::int32_t version, const RenameSpec& rule) {
   const RenameFn forward = rule.forward();
   const RenameFn reverse = rule.reverse();
   register_value_rename(registry.block_name, version, 0, RenameSpec(forward, reverse));
@@ -93,30 +93,30 @@ void register_block_rename(Registry& registry, std::int32_t version, RenameSpec 
   registry.flat_block_state.reverse_converters.push_back({at, flat_state_rename_converter(reverse)});
 }
 
-void register_entity_rename(Registry& registry, std::int32_t version, RenameSpec rule) {
+void register_entity_rename(Registry& registry, std::int32_t version, const RenameSpec& rule) {
   const EncodedVersion at = types::encode(version, 0);
   registry.entity.converters.push_back({at, id_field_rename_converter(rule.forward())});
   registry.entity.reverse_converters.push_back({at, id_field_rename_converter(rule.reverse())});
-  register_value_rename(registry.entity_name, version, 0, std::move(rule));
+  register_value_rename(registry.entity_name, version, 0, rule);
 }
 
-void register_entity_rename(Registry& registry, std::int32_t version, RenameFn forward) {
-  register_entity_rename(registry, version, RenameSpec(std::move(forward)));
+void register_entity_rename(Registry& registry, std::int32_t version, const RenameFn& forward) {
+  register_entity_rename(registry, version, RenameSpec(forward));
 }
 
-ValueConverterFn value_rename_converter(RenameFn rename) {
-  return [rename = std::move(rename)](NbtValue& value, EncodedVersion, EncodedVersion) {
+ValueConverterFn value_rename_converter(const RenameFn& rename) {
+  return [rename](NbtValue& value, EncodedVersion, EncodedVersion) {
     auto* text = value.get_if<std::string>();
     if (!text) return;
     if (auto renamed = (*rename)(*text)) *text = std::move(*renamed);
   };
 }
 
-ConverterFn name_field_rename_converter(RenameFn rename) { return field_rename_converter("Name", std::move(rename)); }
-ConverterFn id_field_rename_converter(RenameFn rename) { return field_rename_converter("id", std::move(rename)); }
+ConverterFn name_field_rename_converter(const RenameFn& rename) { return field_rename_converter("Name", rename); }
+ConverterFn id_field_rename_converter(const RenameFn& rename) { return field_rename_converter("id", rename); }
 
-ValueConverterFn flat_state_rename_converter(RenameFn rename) {
-  return [rename = std::move(rename)](NbtValue& value, EncodedVersion, EncodedVersion) {
+ValueConverterFn flat_state_rename_converter(const RenameFn& rename) {
+  return [rename](NbtValue& value, EncodedVersion, EncodedVersion) {
     auto* text = value.get_if<std::string>();
     if (!text || text->empty()) return;
     // A bracket or brace at the very start does not end the name.

@@ -56,18 +56,18 @@ class RenameSpec {
   RenameFn reverse_;
 };
 
-void register_value_rename(MCValueType& type, std::int32_t version, std::int32_t step, RenameSpec rule);
+void register_value_rename(MCValueType& type, std::int32_t version, std::int32_t step, const RenameSpec& rule);
 // "BlockName", "BlockState" ("Name") and "FlatBlockState", forward and reverse, at (version, 0).
-void register_block_rename(Registry& registry, std::int32_t version, RenameSpec rule);
+void register_block_rename(Registry& registry, std::int32_t version, const RenameSpec& rule);
 // "Entity" ("id") and "EntityName", forward and reverse, at (version, 0).
-void register_entity_rename(Registry& registry, std::int32_t version, RenameSpec rule);
-void register_entity_rename(Registry& registry, std::int32_t version, RenameFn forward);
+void register_entity_rename(Registry& registry, std::int32_t version, const RenameSpec& rule);
+void register_entity_rename(Registry& registry, std::int32_t version, const RenameFn& forward);
 
-ValueConverterFn value_rename_converter(RenameFn rename);
-ConverterFn name_field_rename_converter(RenameFn rename);
-ConverterFn id_field_rename_converter(RenameFn rename);
+ValueConverterFn value_rename_converter(const RenameFn& rename);
+ConverterFn name_field_rename_converter(const RenameFn& rename);
+ConverterFn id_field_rename_converter(const RenameFn& rename);
 // "name[props]" or "name{data}": only the name before the first '[' or '{' is renamed.
-ValueConverterFn flat_state_rename_converter(RenameFn rename);
+ValueConverterFn flat_state_rename_converter(const RenameFn& rename);
 
 ConverterFn enforce_namespaced_id_hook(std::string_view key);
 ValueConverterFn enforce_namespaced_value_hook();

@@ -20,8 +20,12 @@ TEST(RenameSpec, TheFirstPairOfANameWinsInEachDirection) {
   RenameSpec duplicate_new({{"a", "c"}, {"b", "c"}});
   EXPECT_EQ(rename(duplicate_new.reverse(), "c"), "a");
   EXPECT_EQ(rename(duplicate_new.forward(), "z"), std::nullopt);
-  RenameSpec copy = duplicate_new;  // the copy keeps its own pairs
-  EXPECT_EQ(rename(copy.forward(), "b"), "c");
+  std::optional<RenameSpec> copy;
+  {
+    RenameSpec original({{"a", "c"}, {"b", "c"}});
+    copy.emplace(original);
+  }
+  EXPECT_EQ(rename(copy->forward(), "b"), "c");  // the copy keeps pairs of its own
 }
 
 TEST(RenameSpec, OneFunctionRenamesOnUpgradeOnly) {

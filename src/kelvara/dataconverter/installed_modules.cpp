@@ -6,8 +6,8 @@ namespace kelvara::dataconverter::registry {
 // operation under its data version, and the callbacks the build registers for the versions
 // without a module. None are carried yet, so the registry holds the build's own registrations.
 const VersionModules& installed_modules() {
-  static const VersionModules kModules;
-  return kModules;
+  static const VersionModules modules;
+  return modules;
 }
 
 }  // namespace kelvara::dataconverter::registry

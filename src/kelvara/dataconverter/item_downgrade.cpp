@@ -16,8 +16,8 @@ using tables::is_false;
 using tables::kComponentsVersion;
 using tables::one_of;
 
-void lost(std::string message, bool approximated = false) {
-  loss::report_loss(kComponentsVersion, loss::LossKind::ComponentDropped, approximated, std::move(message));
+void lost(std::string_view message, bool approximated = false) {
+  loss::report_loss(kComponentsVersion, loss::LossKind::ComponentDropped, approximated, message);
 }
 
 // The component moved into `to` under `key`; absent components move nothing.

@@ -20,11 +20,11 @@ std::string joined_path(const std::vector<std::string>& path) {
 }  // namespace
 
 std::string_view kind_text(LossKind kind) {
-  static constexpr std::array<std::string_view, 9> kTexts = {
+  static constexpr std::array<std::string_view, 9> texts = {
       "flattening_ambiguous", "flattening_unknown_block", "item_flattening_damage",
       "component_dropped",    "entity_merge_ambiguous",   "rename_ambiguous",
       "fingerprint_collapse", "unsupported_in_target",    "other"};
-  return kTexts[static_cast<std::size_t>(kind)];
+  return texts[static_cast<std::size_t>(kind)];
 }
 
 Ctx& ctx() { return CTX; }

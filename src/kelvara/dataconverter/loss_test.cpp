@@ -1,6 +1,7 @@
 #include "kelvara/dataconverter/loss.hpp"
 
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,25 @@ TEST(Loss, AnExceptionLeavesTheThreadIdleAndTheNextSessionStartsEmpty) {
   auto losses = run_reverse([] { report("fresh"); });
   ASSERT_EQ(losses.size(), 1u);
   EXPECT_EQ(losses[0].path, "");
+}
+
+TEST(Loss, EachThreadHasItsOwnSession) {
+  auto outer = run_reverse([] {
+    report("mine");
+    bool other_reverse = true;
+    std::vector<LossEntry> other_losses;
+    std::thread other([&] {
+      other_reverse = reverse_active();
+      report("dropped: no session on this thread");
+      other_losses = run_reverse([] { report("theirs"); });
+    });
+    other.join();
+    EXPECT_FALSE(other_reverse);
+    ASSERT_EQ(other_losses.size(), 1u);
+    EXPECT_EQ(other_losses[0].message, "theirs");
+  });
+  ASSERT_EQ(outer.size(), 1u);
+  EXPECT_EQ(outer[0].message, "mine");
 }
 
 TEST(Loss, KindsHaveTheirSnakeCaseText) {

@@ -27,7 +27,7 @@ void install_namespace_hooks(Registry& registry, std::int32_t version) {
 
 const std::vector<BuildVersion>& build_versions() {
   // A version listed with `true` is registered by the build itself; the others by their module.
-  static const std::vector<BuildVersion> kVersions = {
+  static const std::vector<BuildVersion> versions = {
       {99, false},   {100, false},  {101, true},   {102, false},  {105, true},   {106, false},  {107, false},
       {108, false},  {109, false},  {110, true},   {111, true},   {113, true},   {135, false},  {143, true},
       {147, true},   {165, true},   {502, true},   {700, true},   {701, true},   {702, false},  {703, false},
@@ -54,7 +54,7 @@ const std::vector<BuildVersion>& build_versions() {
       {4302, false}, {4303, false}, {4305, false}, {4306, false}, {4307, false}, {4314, false}, {4420, false},
       {4424, false}, {4439, false}, {4533, true},  {4535, true},  {4541, true},  {4649, false}, {4763, true},
   };
-  return kVersions;
+  return versions;
 }
 
 Registry build(const VersionModules& modules) {
@@ -92,8 +92,8 @@ Registry build(const VersionModules& modules) {
 
 const Registry& registry() {
   // A function-local static: built once, and every other thread waits for it.
-  static const Registry REGISTRY = build(installed_modules());
-  return REGISTRY;
+  static const Registry built = build(installed_modules());
+  return built;
 }
 
 void convert_reverse_under_session(const Registry& registry, const DataType& type, types::NbtMap& data,

@@ -250,8 +250,8 @@ class Rows {
     if (const auto* fn = find(modules_.reverse, type, name))
       type.reverse_converters.push_back({types::encode(version_, 0), engine::filter_by_key("Name", name, *fn)});
   }
-  void walker(DataType& type, std::string_view id, types::Walker walker) {
-    type.add_walker(version_, 0, id, std::move(walker));
+  void walker(DataType& type, std::string_view id, const types::Walker& walker) {
+    type.add_walker(version_, 0, id, walker);
   }
   // A walker of the version's own module.
   void own_walker(DataType& type, std::string_view id) {
@@ -261,14 +261,14 @@ class Rows {
     if (const auto* fn = find(modules_.walkers, type, ""))
       type.add_structure_walker(version_, step, types::make_walker(*fn));
   }
-  void block_rename(RenameSpec rule) { register_block_rename(r, version_, std::move(rule)); }
-  void entity_rename(RenameSpec rule) { register_entity_rename(r, version_, std::move(rule)); }
-  void item_rename(RenameSpec rule) { register_value_rename(r.item_name, version_, 0, std::move(rule)); }
-  void biome_rename(RenameSpec rule) { register_value_rename(r.biome, version_, 0, std::move(rule)); }
+  void block_rename(const RenameSpec& rule) { register_block_rename(r, version_, rule); }
+  void entity_rename(const RenameSpec& rule) { register_entity_rename(r, version_, rule); }
+  void item_rename(const RenameSpec& rule) { register_value_rename(r.item_name, version_, 0, rule); }
+  void biome_rename(const RenameSpec& rule) { register_value_rename(r.biome, version_, 0, rule); }
   // The same table renames both the block and its item.
-  void block_and_item_rename(RenameSpec rule) {
+  void block_and_item_rename(const RenameSpec& rule) {
     item_rename(rule);
-    block_rename(std::move(rule));
+    block_rename(rule);
   }
 
   Registry& r;

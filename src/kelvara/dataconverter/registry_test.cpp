@@ -19,9 +19,9 @@ using types::kBreakStep;
 using types::NbtMap;
 using types::NbtValue;
 
-NbtMap with_id(std::string key, std::string id) {
+NbtMap with_id(std::string_view key, const std::string& id) {
   NbtMap data;
-  data.set_string(key, std::move(id));
+  data.set_string(key, id);
   return data;
 }
 
