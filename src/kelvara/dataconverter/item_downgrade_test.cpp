@@ -213,3 +213,109 @@ TEST(ItemRoundTrip, AnUpgradedStackComesBackToItsLegacyKeys) {
 
 }  // namespace
 }  // namespace kelvara::dataconverter::components
+
+namespace kelvara::dataconverter::components {
+namespace {
+
+// Every key either direction reads, holding every kind of value, on every item with steps of its
+// own: nothing may fail or lose the stack's id.
+TEST(ItemConversion, AnyKindUnderAnyKeyIsHandled) {
+  const std::vector<NbtValue> values = {
+      NbtValue(std::int8_t{-1}),
+      NbtValue(1.5),
+      NbtValue("text"),
+      NbtValue(NbtValue::List{}),
+      NbtValue(NbtValue::List{NbtValue("a"), NbtValue(std::int32_t{2})}),
+      NbtValue(NbtMap{}),
+      NbtValue(testing::snbt(R"(id:"x",lvl:1,Slot:3b,item:{id:"y"},raw:1,shape:2,type:"frame",levels:{a:1})")),
+      NbtValue(NbtValue::List{NbtValue(testing::snbt(R"(id:"x",Slot:1b,slot:1,item:"z",name:"n")"))})};
+  const std::vector<std::string> items = {
+      "minecraft:stone",          "minecraft:bundle",         "minecraft:compass",        "minecraft:crossbow",
+      "minecraft:goat_horn",      "minecraft:filled_map",     "minecraft:cod_bucket",     "minecraft:debug_stick",
+      "minecraft:player_head",    "minecraft:potion",         "minecraft:written_book",   "minecraft:writable_book",
+      "minecraft:firework_star",  "minecraft:enchanted_book", "minecraft:knowledge_book", "minecraft:suspicious_stew",
+      "minecraft:firework_rocket"};
+  const std::vector<std::string> legacy_keys = {"Damage",
+                                                "RepairCost",
+                                                "CustomModelData",
+                                                "BlockStateTag",
+                                                "EntityTag",
+                                                "BlockEntityTag",
+                                                "HideFlags",
+                                                "Unbreakable",
+                                                "Enchantments",
+                                                "display",
+                                                "CanDestroy",
+                                                "CanPlaceOn",
+                                                "AttributeModifiers",
+                                                "Trim",
+                                                "Items",
+                                                "LodestonePos",
+                                                "LodestoneTracked",
+                                                "ChargedProjectiles",
+                                                "map",
+                                                "Decorations",
+                                                "SkullOwner",
+                                                "Potion",
+                                                "pages",
+                                                "filtered_pages",
+                                                "title",
+                                                "Explosion",
+                                                "StoredEnchantments",
+                                                "Fireworks",
+                                                "effects"};
+  const std::vector<std::string> component_keys = {"minecraft:damage",
+                                                   "minecraft:block_state",
+                                                   "minecraft:block_entity_data",
+                                                   "minecraft:container",
+                                                   "minecraft:container_loot",
+                                                   "minecraft:base_color",
+                                                   "minecraft:unbreakable",
+                                                   "minecraft:enchantments",
+                                                   "minecraft:custom_name",
+                                                   "minecraft:lore",
+                                                   "minecraft:item_name",
+                                                   "minecraft:dyed_color",
+                                                   "minecraft:can_break",
+                                                   "minecraft:attribute_modifiers",
+                                                   "minecraft:trim",
+                                                   "minecraft:lodestone_tracker",
+                                                   "minecraft:map_decorations",
+                                                   "minecraft:profile",
+                                                   "minecraft:written_book_content",
+                                                   "minecraft:writable_book_content",
+                                                   "minecraft:firework_explosion",
+                                                   "minecraft:fireworks",
+                                                   "minecraft:potion_contents",
+                                                   "minecraft:bucket_entity_data",
+                                                   "minecraft:stored_enchantments",
+                                                   "minecraft:custom_data"};
+  for (const std::string& id : items) {
+    for (const NbtValue& value : values) {
+      for (const std::string& key : legacy_keys) {
+        NbtMap stack = testing::snbt(R"(Count:1b)");
+        stack.set_string("id", id);
+        NbtMap tag;
+        tag.set_generic(key, value);
+        stack.set_map("tag", tag);
+        NbtMap upgraded = convert_item(stack);
+        ASSERT_EQ(upgraded.get_string("id"), id) << key;
+        auto [back, losses] = loss::run_reverse([&] { return unconvert_item(upgraded); });
+        ASSERT_EQ(back.get_string("id"), id) << key;
+      }
+      for (const std::string& key : component_keys) {
+        NbtMap components;
+        components.set_generic(key, value);
+        NbtMap stack;
+        stack.set_string("id", id);
+        stack.set_i32("count", 1);
+        stack.set_map("components", components);
+        auto [back, losses] = loss::run_reverse([&] { return unconvert_item(stack); });
+        ASSERT_EQ(back.get_string("id"), id) << key;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvara::dataconverter::components
