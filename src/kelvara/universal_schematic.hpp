@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "kelvara/dataconverter/loss.hpp"
 #include "kelvara/definition_region.hpp"
 #include "kelvara/metadata.hpp"
 #include "kelvara/nbt.hpp"
@@ -67,6 +68,11 @@ class UniversalSchematic {
   std::expected<ParsedBlock, std::string> parse_block_string_cached(std::string_view text);
   static std::expected<std::pair<BlockState, std::optional<nbt::NbtMap>>, std::string> parse_block_string(
       std::string_view text);
+
+  // Brings every region's palette, block entities and entities from the schematic's data version
+  // (else `mc_version`, else 4790) to `target` and records `target` as both; a downgrade answers
+  // what it could not carry back (dataconverter/apply.cpp).
+  std::vector<dataconverter::loss::LossEntry> convert_to_data_version(std::int32_t target);
 
   metadata::Metadata metadata;
   Region default_region;

@@ -1,0 +1,119 @@
+#include "kelvara/dataconverter/flattening.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kelvara::dataconverter::flattening {
+namespace {
+
+NbtMap state(const std::string& name, const std::vector<std::pair<std::string, std::string>>& properties = {}) {
+  NbtMap out;
+  out.set_string("Name", name);
+  if (!properties.empty()) {
+    NbtMap props;
+    for (const auto& [k, v] : properties) props.set_string(k, v);
+    out.set_map("Properties", std::move(props));
+  }
+  return out;
+}
+
+const std::vector<std::pair<std::string, std::string>> kAllSidesFalse = {
+    {"age", "0"}, {"east", "false"}, {"north", "false"}, {"south", "false"}, {"up", "false"}, {"west", "false"}};
+
+TEST(Flattening, NumericIdsGiveTheirStateTheFirstStateOfTheirBlockOrAir) {
+  EXPECT_EQ(get_nbt_for_id(1 * 16 + 1), state("minecraft:granite"));
+  EXPECT_EQ(get_nbt_for_id(2 * 16), state("minecraft:grass_block", {{"snowy", "false"}}));
+  EXPECT_EQ(get_nbt_for_id(1 * 16 + 15), state("minecraft:stone"));
+  for (std::int32_t id : {253 * 16, -1, 4096}) {
+    EXPECT_EQ(get_nbt_for_id(id), state("minecraft:air")) << id;
+    EXPECT_EQ(get_name_for_id(id), "minecraft:air") << id;
+  }
+  EXPECT_EQ(get_nbt_for_id(64 * 16 + 12).get_string("Name"), "minecraft:oak_door");
+}
+
+TEST(Flattening, LegacyStatesFlattenOnlyInTheirExactShape) {
+  EXPECT_EQ(flatten_nbt(state("minecraft:stone", {{"variant", "granite"}})), state("minecraft:granite"));
+  NbtMap extra_key = state("minecraft:stone", {{"variant", "granite"}});
+  extra_key.set_i32("Extra", 1);
+  EXPECT_EQ(flatten_nbt(extra_key), std::nullopt);
+  NbtMap numeric = state("minecraft:stone");
+  NbtMap props;
+  props.set_i32("variant", 1);
+  numeric.set_map("Properties", props);
+  EXPECT_EQ(flatten_nbt(numeric), std::nullopt);
+}
+
+TEST(Flattening, UnflatteningIsExactApproximateOrNothing) {
+  auto water = unflatten_nbt(state("minecraft:water", {{"level", "0"}}));
+  ASSERT_TRUE(water && std::holds_alternative<Exact>(*water));
+  EXPECT_EQ(std::get<Exact>(*water).state, state("minecraft:flowing_water", {{"level", "0"}}));
+
+  auto log = unflatten_nbt(state("minecraft:oak_log", {{"axis", "y"}, {"waterlogged", "false"}}));
+  ASSERT_TRUE(log && std::holds_alternative<Approximate>(*log));
+  EXPECT_EQ(std::get<Approximate>(*log).state, state("minecraft:log", {{"axis", "y"}, {"variant", "oak"}}));
+
+  EXPECT_EQ(unflatten_nbt(state("minecraft:grass_block", {{"snowy", "true"}})), std::nullopt);
+
+  auto fire = unflatten_nbt(state("minecraft:fire", kAllSidesFalse));
+  ASSERT_TRUE(fire && std::holds_alternative<Exact>(*fire));
+  EXPECT_EQ(std::get<Exact>(*fire).state, state("minecraft:fire", kAllSidesFalse));
+
+  const auto door =
+      state("minecraft:oak_door",
+            {{"facing", "east"}, {"half", "upper"}, {"hinge", "left"}, {"open", "true"}, {"powered", "false"}});
+  EXPECT_EQ(unflatten_nbt(door), std::nullopt);
+  EXPECT_EQ(flat_to_numeric(door), std::nullopt);
+  EXPECT_EQ(flat_to_numeric(state("minecraft:granite")), 17);
+}
+
+TEST(Flattening, BlockNamesMapBothWaysAndUnknownNamesStay) {
+  EXPECT_EQ(get_new_block_name("minecraft:grass"), "minecraft:grass_block");
+  EXPECT_EQ(get_new_block_name("minecraft:flowing_water"), "minecraft:water");
+  EXPECT_EQ(get_new_block_name("minecraft:not_a_block"), "minecraft:not_a_block");
+  EXPECT_EQ(get_old_block_name("minecraft:water"), "minecraft:flowing_water");
+  EXPECT_EQ(get_old_block_name("minecraft:oak_door"), "minecraft:oak_door");
+}
+
+TEST(Flattening, CanonicalKeysIgnorePropertyOrder) {
+  const std::vector<Property> ab = {{"a", "1"}, {"b", "2"}};
+  const std::vector<Property> ba = {{"b", "2"}, {"a", "1"}};
+  EXPECT_EQ(canon_key("x", ab), canon_key("x", ba));
+  EXPECT_EQ(canon_key("x", ab),
+            "x\x01"
+            "a\x02"
+            "1\x01"
+            "b\x02"
+            "2");
+  EXPECT_EQ(canon_key_from_map(state("x", {{"b", "2"}, {"a", "1"}})), canon_key("x", ab));
+}
+
+TEST(Flattening, BestPreScoresSharedPairsAndKeepsTheFirstAmongEquals) {
+  const std::vector<FlatState> candidates = {{"a", {}}, {"b", {{"k", "1"}}}, {"c", {{"k", "1"}}}};
+  EXPECT_EQ(best_pre(candidates, {}).name, "a");
+  const std::vector<Property> given = {{"k", "1"}};
+  EXPECT_EQ(best_pre(candidates, given).name, "b");
+  const std::vector<Property> other = {{"z", "9"}};
+  EXPECT_EQ(best_pre(candidates, other).name, "a");
+}
+
+TEST(Flattening, ItemsAndIds) {
+  EXPECT_EQ(flatten_item("minecraft:wool", 14), "minecraft:red_wool");
+  EXPECT_EQ(flatten_item("minecraft:wool", 99), "minecraft:white_wool");
+  EXPECT_EQ(flatten_item("minecraft:diamond_sword", 5), std::nullopt);
+  EXPECT_EQ(unflatten_item("minecraft:dead_bush"),
+            (std::pair<std::string_view, std::int32_t>("minecraft:deadbush", 0)));
+  EXPECT_EQ(unflatten_item("minecraft:granite"), (std::pair<std::string_view, std::int32_t>("minecraft:stone", 1)));
+  EXPECT_TRUE(item_has_damage("minecraft:shears"));
+  EXPECT_FALSE(item_has_damage("minecraft:stone"));
+  EXPECT_EQ(get_name_from_id(2267), "minecraft:record_wait");
+  EXPECT_EQ(id_from_item_name("minecraft:air"), 0);
+  EXPECT_EQ(get_potion_name_from_id(8193), "minecraft:regeneration");
+  EXPECT_EQ(get_spawn_name_from_id(256 + 2), "XPOrb");
+  EXPECT_EQ(entity_for_spawn_egg("minecraft:bat_spawn_egg"), "minecraft:bat");
+  EXPECT_EQ(spawn_egg_for_entity("minecraft:bat"), "minecraft:bat_spawn_egg");
+  EXPECT_EQ(spawn_egg_for_entity("minecraft:warden"), "minecraft:pig_spawn_egg");
+  EXPECT_EQ(entity_block_id("minecraft:structure_block"), 255);
+  EXPECT_EQ(entity_block_id("minecraft:unknown"), 0);
+}
+
+}  // namespace
+}  // namespace kelvara::dataconverter::flattening
