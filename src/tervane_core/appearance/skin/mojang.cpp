@@ -7,11 +7,11 @@
 #include <ctime>
 #include <memory>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "tervane_core/appearance/skin/cache.hpp"
 #include "tervane_core/appearance/skin/pixels.hpp"
+#include "tervane_core/appearance/skin/url_parts.hpp"
 #include "tervane_core/random.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/record.hpp"
@@ -118,46 +118,6 @@ std::optional<std::int64_t> rfc2822_seconds(std::string_view text) {
   parts.tm_min = minute;
   parts.tm_sec = second;
   return static_cast<std::int64_t>(timegm(&parts)) - offset;
-}
-
-struct UrlParts {
-  std::string scheme, host, path;
-  std::optional<std::string> port;
-  bool user = false, query = false, fragment = false;
-};
-
-std::expected<UrlParts, std::string> url_parts(std::string_view text) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-  if (!url) return std::unexpected(std::string("out of memory"));
-  const std::string owned(text);
-  if (const CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), 0); code != CURLUE_OK) {
-    return std::unexpected(std::string(curl_url_strerror(code)));
-  }
-  const auto part = [&](CURLUPart which) -> std::optional<std::string> {
-    char* value = nullptr;
-    if (curl_url_get(url.get(), which, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
-    std::string out(value);
-    curl_free(value);
-    return out;
-  };
-  UrlParts parts;
-  parts.scheme = part(CURLUPART_SCHEME).value_or("");
-  std::transform(parts.scheme.begin(), parts.scheme.end(), parts.scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  parts.host = part(CURLUPART_HOST).value_or("");
-  std::transform(parts.host.begin(), parts.host.end(), parts.host.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  parts.path = part(CURLUPART_PATH).value_or("/");
-  parts.port = part(CURLUPART_PORT);
-  // A default port written out counts as none.
-  if (parts.port &&
-      ((parts.scheme == "https" && *parts.port == "443") || (parts.scheme == "http" && *parts.port == "80"))) {
-    parts.port.reset();
-  }
-  parts.user = part(CURLUPART_USER).has_value() || part(CURLUPART_PASSWORD).has_value();
-  parts.query = part(CURLUPART_QUERY).has_value();
-  parts.fragment = part(CURLUPART_FRAGMENT).has_value();
-  return parts;
 }
 
 }  // namespace
