@@ -175,6 +175,10 @@ class Appearance final : public accounts::AppearanceLink, public std::enable_sha
   // account, a "local" skin choice for an offline one.
   [[nodiscard]] Result<void> wear_library_skin(accounts::Accounts& accounts, std::string_view key, std::string_view id);
 
+  // Whether the account's active skin shows the same pixels as the library skin.
+  [[nodiscard]] Result<bool> profile_wears_library_skin(accounts::Accounts& accounts, std::string_view key,
+                                                        std::string_view id);
+
   // --- The accounts service's link ---
   // The session of an offline account with a skin choice: its textures served by a local
   // texture server the session keeps alive. A skin that cannot be loaded becomes a note.

@@ -6,6 +6,9 @@
 
 #include "tervane_core/accounts_service/agent_test_support.hpp"
 #include "tervane_core/appearance/skin/test_pictures.hpp"
+#include "tervane_core/instances/access.hpp"
+#include "tervane_core/instances/instance_store.hpp"
+#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_testkit/fake_microsoft.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -308,6 +311,54 @@ TEST_F(AppearanceTest, library_skins_are_worn_by_offline_accounts_keeping_their_
   ASSERT_TRUE(look) << look.error().message();
   EXPECT_TRUE(look->skin);
   EXPECT_TRUE(look->cape);
+}
+
+TEST_F(AppearanceTest, accounts_without_a_skin_wear_the_default_of_the_game_played_last) {
+  instances::Instances games(std::move(*instances::InstanceStore::open(dir.path())));
+  const struct {
+    std::string id, version;
+    bool installed;
+    std::uint64_t played;
+    std::uint8_t shade;
+  } table[] = {{"old", "1.0", true, 100, 10}, {"new", "2.0", true, 200, 20}, {"gone", "3.0", false, 300, 30}};
+  for (const auto& game : table) {
+    auto store = games.lock();
+    ASSERT_TRUE(store->create_as(game.id, {game.id, game.version}, {}, game.installed, 1));
+    ASSERT_TRUE(store->record_session(game.id, game.played, 10));
+    const auto jar = dir.path() / "meta" / "versions" / game.version / (game.version + ".jar");
+    std::filesystem::create_directories(jar.parent_path());
+    auto out = *instances::zip_archive::Writer::create(jar, {});
+    const auto png = skin::testing::png(skin::testing::filled(64, 64, {game.shade, 0, 0, 255}));
+    ASSERT_TRUE(out.add_bytes("assets/minecraft/textures/entity/steve.png", std::string(png.begin(), png.end())));
+    ASSERT_TRUE(out.finish());
+  }
+  Endpoints services = endpoints;
+  services.minecraft_services = services_server.base_url();
+  services.textures = services_server.base_url();
+  auto looks = std::make_shared<Appearance>(AppearanceParts{.network = *network,
+                                                            .layout = storage::Layout(dir.path()),
+                                                            .settings = settings,
+                                                            .instances = &games,
+                                                            .endpoints = services});
+  ASSERT_TRUE(accounts->add_account("Offline_1", std::nullopt));
+  auto offline = looks->account_look(*accounts, "Offline_1");
+  ASSERT_TRUE(offline) << offline.error().message();
+  ASSERT_TRUE(offline->skin);
+  EXPECT_EQ(skin::testing::pixel(*offline->skin, 0, 0).r, 20);
+  EXPECT_EQ(offline->model, skin::SkinModel::Wide);
+
+  // A Microsoft profile with a cape but no skin: the default skin with the profile's cape.
+  const auto key = sign_in();
+  const auto cape = skin::testing::png(skin::testing::filled(64, 32, {0, 0, 90, 255}));
+  services_server.serve("/texture/cape", std::string(cape.begin(), cape.end()));
+  services_server.route("GET", "/minecraft/profile",
+                        HttpResponse::ok(profile_json(player_id, "[]",
+                                                      R"([{"id":"c","url":")" + services_server.url("/texture/cape") +
+                                                          R"(","state":"ACTIVE","alias":"Cape"}])")));
+  auto online = looks->account_look(*accounts, key);
+  ASSERT_TRUE(online) << online.error().message();
+  EXPECT_EQ(skin::testing::pixel(*online->skin, 0, 0).r, 20);
+  EXPECT_EQ(skin::testing::pixel(*online->cape, 0, 0).b, 90);
 }
 
 }  // namespace

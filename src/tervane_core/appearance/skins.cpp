@@ -336,4 +336,19 @@ Result<void> Appearance::wear_library_skin(accounts::Accounts& accounts, std::st
   return set_account_skin(key, settings::LocalSkin{picture->model, picture->path, cape});
 }
 
+Result<bool> Appearance::profile_wears_library_skin(accounts::Accounts& accounts, std::string_view key,
+                                                    std::string_view id) {
+  auto picture = library_skin(id);
+  if (!picture) return std::unexpected(picture.error());
+  auto profile = account_profile(accounts, key);
+  if (!profile) return std::unexpected(profile.error());
+  const skin::MojangSkin* worn = profile->active_skin();
+  if (worn == nullptr) return false;
+  auto online = client(true).skin_png(*worn);
+  if (!online) return std::unexpected(ServiceError(std::move(online.error())));
+  const auto ours = skin::skin_pixels(picture->png);
+  const auto theirs = skin::skin_pixels(*online);
+  return ours && theirs && *ours == *theirs;
+}
+
 }  // namespace tervane_core::appearance
