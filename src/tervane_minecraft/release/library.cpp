@@ -1,6 +1,8 @@
 #include "tervane_minecraft/release/library.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 #include <fmt/format.h>
 
@@ -25,6 +27,23 @@ std::vector<std::string> candidate_keys(const HostProfile& host) {
       keys.push_back(fmt::format("{}{}{}", prefix, os, suffix));
   }
   return keys;
+}
+
+// Loader metadata (Fabric, Quilt) lists a file's SHA-1 and size beside its name rather than
+// in a download record; taken only when well formed, so those files are checked as well.
+void take_listed_digest(const std::map<std::string, tervane_json::Value>& extra, DownloadDescriptor& download) {
+  const auto sha1 = extra.find("sha1");
+  if (sha1 == extra.end()) return;
+  const auto text = sha1->second.ref().as_string();
+  if (!text || text->size() != 40 ||
+      !std::all_of(text->begin(), text->end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+    return;
+  std::string lower(*text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  download.sha1 = std::move(lower);
+  if (const auto size = extra.find("size"); size != extra.end())
+    download.size = size->second.ref().as_u64().value_or(0);
 }
 
 }  // namespace
@@ -93,6 +112,8 @@ ResolvedLibraryFile LibraryDependency::resolve_file(const HostProfile& host, std
     download = *record;
   } else if (!checksums.empty()) {
     download.sha1 = checksums.front();
+  } else {
+    take_listed_digest(extra, download);
   }
 
   ResolvedLibraryFile result;

@@ -120,6 +120,33 @@ TEST(ResolveFile, plain_entries_fall_back_to_the_repository_and_checksums) {
   EXPECT_EQ(pathed.download.path, "x/y.jar");
 }
 
+// Loader metadata lists the digest and size beside the name: the file is checked by them, while
+// anything malformed there is ignored rather than trusted.
+TEST(ResolveFile, loader_entries_are_checked_by_the_digest_listed_beside_the_name) {
+  const std::string sha1 = "0123456789abcdef0123456789ABCDEF01234567";
+  struct Case {
+    std::string json;
+    std::optional<std::string> sha1;
+    std::uint64_t size;
+  };
+  const std::vector<Case> cases = {
+      {R"({"name": "g:a:1", "url": "https://maven.fabricmc.net/", "sha1": ")" + sha1 + R"(", "size": 4096})",
+       "0123456789abcdef0123456789abcdef01234567", 4096},
+      {R"({"name": "g:a:1", "sha1": ")" + sha1 + R"("})", "0123456789abcdef0123456789abcdef01234567", 0},
+      {R"({"name": "g:a:1", "sha1": "not a digest", "size": 4096})", std::nullopt, 0},
+      {R"({"name": "g:a:1", "sha1": 12, "size": 4096})", std::nullopt, 0},
+      // A checksum list or a download record still comes first.
+      {R"({"name": "g:a:1", "checksums": ["c1"], "sha1": ")" + sha1 + R"("})", "c1", 0},
+      {R"({"name": "g:a:1", "downloads": {"artifact": {"sha1": "s", "size": 2}}, "sha1": ")" + sha1 + R"("})", "s", 2},
+  };
+  const HostProfile linux = host(PlatformFamily::linux(), MachineArchitecture::x86_64());
+  for (const Case& c : cases) {
+    const ResolvedLibraryFile file = library(c.json).resolve_file(linux, kRepo);
+    EXPECT_EQ(file.download.sha1, c.sha1) << c.json;
+    EXPECT_EQ(file.download.size, c.size) << c.json;
+  }
+}
+
 TEST(LibraryDependencyJson, keeps_unknown_keys_and_writes_back_in_order) {
   const LibraryDependency minimal = library(R"({"name": "g:a:1"})");
   EXPECT_FALSE(minimal.url);

@@ -1,0 +1,194 @@
+#include "tervane_block_assets/container.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "tervane_block_assets/detail/framed_file.hpp"
+#include "tervane_block_assets/detail/json_arrays.hpp"
+#include "tervane_block_assets/detail/zstd.hpp"
+#include "tervane_json/json.hpp"
+
+namespace tervane_block_assets {
+
+namespace {
+
+constexpr std::string_view magic = "TERVBAKE";
+constexpr std::uint32_t format_version = 1;
+constexpr std::size_t header_size = 16;
+
+// The JSON document of one pack inside a bundle: the pack without its images.
+struct StoredPack {
+  PackMeta meta;
+  std::map<std::string, BakedBlockstate> blockstates;
+  std::map<std::string, BakedModel> models;
+  std::map<std::string, BakedTexture> textures;
+  std::map<std::string, Rgb> tint_samples;
+  std::map<std::string, ParentModel> parents;
+  std::map<std::string, PaintingVariant> paintings;
+};
+
+tervane_json::Record<StoredPack> json_record(tervane_json::Tag<StoredPack>) {
+  using namespace tervane_json;
+  return Record<StoredPack>("struct StoredPack")
+      .field("meta", &StoredPack::meta)
+      .field("blockstates", &StoredPack::blockstates, KeepEmpty)
+      .field("models", &StoredPack::models, KeepEmpty)
+      .field("textures", &StoredPack::textures, KeepEmpty)
+      .field("tint_samples", &StoredPack::tint_samples, Default)
+      .field("parents", &StoredPack::parents, Default)
+      .field("paintings", &StoredPack::paintings, Default);
+}
+
+}  // namespace
+
+tervane_json::Record<Index> json_record(tervane_json::Tag<Index>) {
+  using namespace tervane_json;
+  return Record<Index>("struct Index")
+      .field("packs", &Index::packs, KeepEmpty)
+      .field("images", &Index::images, KeepEmpty);
+}
+
+namespace {
+
+std::expected<StoredPack, ContainerError> stored_pack(const Bundle& bundle, std::string_view name) {
+  auto found = bundle.index().packs.find(std::string(name));
+  if (found == bundle.index().packs.end()) return std::unexpected(ContainerError::missing_pack(std::string(name)));
+  auto [offset, length] = found->second;
+  auto document = tervane_json::read<StoredPack>(detail::as_text(bundle.data().subspan(offset, length)));
+  if (!document)
+    return std::unexpected(ContainerError::damaged("pack " + std::string(name) + ": " + document.error().message()));
+  return std::move(*document);
+}
+
+bool range_fits(const Range& range, std::size_t size) {
+  auto [offset, length] = range;
+  return offset <= size && length <= size - offset;
+}
+
+}  // namespace
+
+std::expected<Bundle, ContainerError> Bundle::read(std::span<const std::uint8_t> compressed) {
+  auto bytes = detail::decompress_file(compressed, max_bundle_bytes, "larger than any bundle");
+  if (!bytes) return std::unexpected(bytes.error());
+  return open_decompressed(std::move(*bytes));
+}
+
+std::expected<Bundle, ContainerError> Bundle::open_decompressed(std::vector<std::uint8_t> bytes) {
+  if (auto header = detail::check_header(bytes, magic, header_size); !header) return std::unexpected(header.error());
+  std::uint64_t index_length = detail::read_u32_le(bytes.data() + 12);
+  if (header_size + index_length > bytes.size())
+    return std::unexpected(ContainerError::damaged("the index is cut short"));
+  auto index = tervane_json::read<Index>(detail::as_text(std::span(bytes).subspan(header_size, index_length)));
+  if (!index) return std::unexpected(ContainerError::damaged("the index: " + index.error().message()));
+  std::size_t data_size = bytes.size() - header_size - index_length;
+  for (const auto* ranges : {&index->packs, &index->images}) {
+    for (const auto& [name, range] : *ranges) {
+      if (!range_fits(range, data_size))
+        return std::unexpected(ContainerError::damaged("the index points past the data"));
+    }
+  }
+  Bundle bundle;
+  bundle.bytes_ = std::move(bytes);
+  bundle.data_start_ = header_size + index_length;
+  bundle.index_ = std::move(*index);
+  return bundle;
+}
+
+std::expected<BakedPack, ContainerError> Bundle::pack(std::string_view name) const {
+  auto document = stored_pack(*this, name);
+  if (!document) return std::unexpected(document.error());
+  std::map<ContentHash, Image> images;
+  for (const auto& [texture_name, texture] : document->textures) {
+    if (images.contains(texture.image)) continue;
+    std::string key = texture.image.to_string();
+    auto found = index_.images.find(key);
+    if (found == index_.images.end()) return std::unexpected(ContainerError::damaged("image " + key + " is missing"));
+    auto record = data().subspan(found->second[0], found->second[1]);
+    auto damaged = [&] { return std::unexpected(ContainerError::damaged("image " + key + " is damaged")); };
+    if (record.size() < 8) return damaged();
+    Image image;
+    image.width = detail::read_u32_le(record.data());
+    image.height = detail::read_u32_le(record.data() + 4);
+    // 32-bit width and height: the product times 4 fits in 64 bits without overflow.
+    std::uint64_t pixel_bytes = std::uint64_t{image.width} * image.height * 4;
+    if (record.size() - 8 != pixel_bytes) return damaged();
+    image.pixels.assign(record.begin() + 8, record.end());
+    if (image.hash() != texture.image) return damaged();
+    images.emplace(texture.image, std::move(image));
+  }
+  BakedPack pack;
+  pack.meta = std::move(document->meta);
+  pack.assets.blockstates = std::move(document->blockstates);
+  pack.assets.models = std::move(document->models);
+  pack.assets.textures = std::move(document->textures);
+  pack.assets.images = std::move(images);
+  pack.assets.tint_samples = std::move(document->tint_samples);
+  pack.assets.parents = std::move(document->parents);
+  pack.assets.paintings = std::move(document->paintings);
+  return pack;
+}
+
+std::expected<BlockCatalog, ContainerError> Bundle::catalog(std::string_view name) const {
+  auto document = stored_pack(*this, name);
+  if (!document) return std::unexpected(document.error());
+  return BlockCatalog::from_blockstates(document->blockstates);
+}
+
+std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
+    std::span<const std::pair<std::string, const BakedPack*>> packs) {
+  std::map<std::string, const BakedPack*> by_name;
+  for (const auto& [name, pack] : packs) by_name.emplace(name, pack);
+
+  std::string data;
+  Index index;
+  for (const auto& [name, pack] : by_name) {
+    StoredPack document{pack->meta,
+                        pack->assets.blockstates,
+                        pack->assets.models,
+                        pack->assets.textures,
+                        pack->assets.tint_samples,
+                        pack->assets.parents,
+                        pack->assets.paintings};
+    auto text = tervane_json::write_compact(document);
+    if (!text) return std::unexpected(ContainerError::io(text.error().message()));
+    index.packs[name] = {data.size(), text->size()};
+    data += *text;
+  }
+  std::map<ContentHash, const Image*> images;
+  for (const auto& [name, pack] : by_name) {
+    for (const auto& [hash, image] : pack->assets.images) images.emplace(hash, &image);
+  }
+  for (const auto& [hash, image] : images) {
+    auto record = image->record();
+    index.images[hash.to_string()] = {data.size(), record.size()};
+    data.append(reinterpret_cast<const char*>(record.data()), record.size());
+  }
+  auto index_text = tervane_json::write_compact(index);
+  if (!index_text) return std::unexpected(ContainerError::io(index_text.error().message()));
+  if (index_text->size() > UINT32_MAX) return std::unexpected(ContainerError::io("the index is larger than 4 GiB"));
+
+  // Allocated once, at its exact size.
+  std::vector<std::uint8_t> bundle(header_size + index_text->size() + data.size());
+  std::vector<std::uint8_t> header(magic.begin(), magic.end());
+  detail::put_u32_le(header, format_version);
+  detail::put_u32_le(header, static_cast<std::uint32_t>(index_text->size()));
+  std::memcpy(bundle.data(), header.data(), header_size);
+  std::memcpy(bundle.data() + header_size, index_text->data(), index_text->size());
+  std::memcpy(bundle.data() + header_size + index_text->size(), data.data(), data.size());
+  auto compressed = detail::compress(bundle, 19);
+  if (!compressed) return std::unexpected(ContainerError::io(compressed.error()));
+  return std::move(*compressed);
+}
+
+std::expected<std::vector<std::uint8_t>, ContainerError> BakedPack::to_bytes() const {
+  std::pair<std::string, const BakedPack*> only{"pack", this};
+  return write_bundle(std::span(&only, 1));
+}
+
+std::expected<BakedPack, ContainerError> BakedPack::from_bytes(std::span<const std::uint8_t> bytes) {
+  auto bundle = Bundle::read(bytes);
+  if (!bundle) return std::unexpected(bundle.error());
+  return bundle->pack("pack");
+}
+
+}  // namespace tervane_block_assets

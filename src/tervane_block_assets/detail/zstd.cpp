@@ -1,0 +1,65 @@
+#include "tervane_block_assets/detail/zstd.hpp"
+
+#include <zstd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tervane_block_assets::detail {
+
+std::expected<std::vector<std::uint8_t>, ZstdFailure> decompress_capped(std::span<const std::uint8_t> input,
+                                                                        std::size_t cap) {
+  std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream(ZSTD_createDStream(), &ZSTD_freeDStream);
+  if (!stream) return std::unexpected(ZstdFailure{true, "cannot create a zstd decompressor"});
+  std::size_t init = ZSTD_initDStream(stream.get());
+  if (ZSTD_isError(init)) return std::unexpected(ZstdFailure{true, ZSTD_getErrorName(init)});
+
+  std::vector<std::uint8_t> out;
+  if (input.empty()) return out;
+  const std::size_t chunk = ZSTD_DStreamOutSize();
+  const std::size_t feed = ZSTD_DStreamInSize();
+  std::size_t offset = 0;
+  std::size_t hint = 0;  // 0 once a frame is complete
+  while (offset < input.size()) {
+    ZSTD_inBuffer in{input.data() + offset, std::min(feed, input.size() - offset), 0};
+    bool full = false;
+    do {
+      std::size_t before = out.size();
+      out.resize(before + chunk);
+      ZSTD_outBuffer target{out.data() + before, chunk, 0};
+      std::size_t consumed = in.pos;
+      std::size_t result = ZSTD_decompressStream(stream.get(), &target, &in);
+      out.resize(before + target.pos);
+      if (ZSTD_isError(result)) return std::unexpected(ZstdFailure{false, ZSTD_getErrorName(result)});
+      // A call that only finds the frame already finished asks for the next frame's header.
+      if (target.pos > 0 || in.pos > consumed) hint = result;
+      if (out.size() > cap) {
+        out.resize(cap + 1);
+        return out;
+      }
+      full = target.pos == chunk;
+    } while (in.pos < in.size || full);
+    offset += in.pos;
+  }
+  if (hint != 0) return std::unexpected(ZstdFailure{false, "the stream ends inside a frame"});
+  return out;
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> compress(std::span<const std::uint8_t> input, int level) {
+  std::vector<std::uint8_t> out(ZSTD_compressBound(input.size()));
+  std::size_t size = ZSTD_compress(out.data(), out.size(), input.data(), input.size(), level);
+  if (ZSTD_isError(size)) return std::unexpected(std::string(ZSTD_getErrorName(size)));
+  out.resize(size);
+  return out;
+}
+
+std::uint32_t read_u32_le(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+void put_u32_le(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+}  // namespace tervane_block_assets::detail
