@@ -361,5 +361,59 @@ TEST_F(AppearanceTest, accounts_without_a_skin_wear_the_default_of_the_game_play
   EXPECT_EQ(skin::testing::pixel(*online->cape, 0, 0).b, 90);
 }
 
+std::string base64(std::string_view text) {
+  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, text.size() - i);
+    std::uint32_t chunk = 0;
+    for (std::size_t k = 0; k < 3; ++k) chunk = (chunk << 8) | (k < n ? static_cast<std::uint8_t>(text[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) out.push_back(k <= n ? alphabet[(chunk >> (18 - 6 * k)) & 63] : '=');
+  }
+  return out;
+}
+
+TEST_F(AppearanceTest, server_accounts_look_as_their_session_profile_says) {
+  const std::string sam = "fedcba9876543210fedcba9876543210";
+  const std::string server = services_server.url("/api//");
+  std::string key;
+  {
+    auto store = settings->lock();
+    ASSERT_TRUE(store->add_auth_server({server, std::nullopt, false}));
+    key = *store->sign_in_third_party(server, *accounts::ProfileId::parse(sam), "Sam", "sam@example.org");
+  }
+  const auto skin_png = skin::testing::png(skin::testing::filled(64, 64, {70, 0, 0, 255}));
+  const auto cape_png = skin::testing::png(skin::testing::filled(64, 32, {0, 0, 80, 255}));
+  services_server.serve("/tex/skin", std::string(skin_png.begin(), skin_png.end()));
+  services_server.serve("/tex/cape", std::string(cape_png.begin(), cape_png.end()));
+  const auto answer = [&](const std::string& id, const std::string& model) {
+    const std::string textures = R"({"textures":{"SKIN":{"url":")" + services_server.url("/tex/skin") +
+                                 R"(","metadata":{"model":")" + model + R"("}},"CAPE":{"url":")" +
+                                 services_server.url("/tex/cape") + R"("}}})";
+    services_server.route(
+        "GET", "/api/sessionserver/session/minecraft/profile/" + sam,
+        HttpResponse::ok(R"({"id":")" + id + R"(","name":"Sam","properties":[{"name":"textures","value":")" +
+                         base64(textures) + R"("}]})"));
+  };
+  answer(sam, "slim");
+  auto look = appearance->account_look(*accounts, key);
+  ASSERT_TRUE(look) << look.error().message();
+  EXPECT_EQ(look->model, skin::SkinModel::Slim);
+  EXPECT_EQ(skin::testing::pixel(*look->skin, 0, 0).r, 70);
+  EXPECT_EQ(skin::testing::pixel(*look->cape, 0, 0).b, 80);
+  answer(sam, "SLIM");
+  EXPECT_EQ(appearance->account_look(*accounts, key)->model, skin::SkinModel::Wide);
+  answer(player_id, "slim");
+  EXPECT_EQ(appearance->account_look(*accounts, key).error().message(),
+            "the skin site answered oddly: profile belongs to another account");
+  services_server.route("GET", "/api/sessionserver/session/minecraft/profile/" + sam, HttpResponse::text(404, ""));
+  auto plain = appearance->account_look(*accounts, key);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->skin);
+  // Server accounts wear no library skins.
+  EXPECT_EQ(appearance->wear_library_skin(*accounts, key, std::string(64, 'a')).error().message(),
+            "appearance changes require a Microsoft account");
+}
+
 }  // namespace
 }  // namespace tervane_core::appearance
