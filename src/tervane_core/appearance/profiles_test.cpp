@@ -415,5 +415,52 @@ TEST_F(AppearanceTest, server_accounts_look_as_their_session_profile_says) {
             "appearance changes require a Microsoft account");
 }
 
+TEST_F(AppearanceTest, uploads_and_model_changes_send_normalized_pictures) {
+  const auto key = sign_in();
+  const auto legacy = skin::testing::png(skin::testing::patterned(64, 32));
+  const auto file = dir.write("legacy.png", std::string(legacy.begin(), legacy.end()));
+  std::string uploaded;
+  services_server.route("POST", "/minecraft/profile/skins", [&](const tk::HttpRequest& request) {
+    uploaded = request.body;
+    return HttpResponse::ok("");
+  });
+  auto sent = appearance->upload_account_skin_file(*accounts, key, file, skin::SkinModel::Wide);
+  ASSERT_TRUE(sent) << sent.error().message();
+  EXPECT_TRUE(std::holds_alternative<skin::Accepted>(*sent));
+  EXPECT_NE(uploaded.find("classic"), std::string::npos);
+  const auto big = dir.write("big.png", std::string(skin::skin_file_limit + 1, 'x'));
+  EXPECT_EQ(appearance->upload_account_skin_file(*accounts, key, big, skin::SkinModel::Wide).error().message(),
+            "invalid skin picture: skin exceeds size limit");
+  EXPECT_EQ(services_server.requests("/minecraft/profile/skins"), 1u);
+
+  // The worn skin again with the other model.
+  const auto worn = skin::testing::png(skin::testing::filled(64, 64, {3, 3, 3, 255}));
+  services_server.serve("/texture/worn", std::string(worn.begin(), worn.end()));
+  services_server.route(
+      "GET", "/minecraft/profile",
+      HttpResponse::ok(profile_json(player_id, R"([{"id":"s","url":")" + services_server.url("/texture/worn") +
+                                                   R"(","state":"ACTIVE","variant":"CLASSIC"}])")));
+  EXPECT_EQ(appearance->change_account_skin_model(*accounts, key, skin::SkinModel::Wide).error().message(),
+            "the account has no Minecraft profile");
+  ASSERT_TRUE(appearance->change_account_skin_model(*accounts, key, skin::SkinModel::Slim));
+  EXPECT_NE(uploaded.find("slim"), std::string::npos);
+  EXPECT_EQ(services_server.requests("/minecraft/profile/skins"), 2u);
+}
+
+TEST_F(AppearanceTest, library_looks_leave_out_skins_whose_picture_is_gone) {
+  const auto a = skin::testing::png(skin::testing::filled(64, 64, {1, 0, 0, 255}));
+  const auto b = skin::testing::png(skin::testing::filled(64, 64, {2, 0, 0, 255}));
+  auto first = appearance->import_library_skin(dir.write("a.png", std::string(a.begin(), a.end())), std::nullopt);
+  auto second =
+      appearance->import_library_skin(dir.write("b.png", std::string(b.begin(), b.end())), skin::SkinModel::Slim);
+  ASSERT_TRUE(first && second);
+  std::filesystem::remove(appearance->library_skin(first->id)->path);
+  auto looks = appearance->library_looks();
+  ASSERT_TRUE(looks) << looks.error().message();
+  ASSERT_EQ(looks->size(), 1u);
+  EXPECT_EQ(looks->at(0).first, second->id);
+  EXPECT_EQ(looks->at(0).second.model, skin::SkinModel::Slim);
+}
+
 }  // namespace
 }  // namespace tervane_core::appearance
