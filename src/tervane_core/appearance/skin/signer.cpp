@@ -43,6 +43,10 @@ std::string openssl_failure(std::string_view what) {
   return std::string(what) + ": " + buffer;
 }
 
+// OpenSSL's default would ask the terminal for the passphrase of an encrypted key; ours never
+// is encrypted, so one that is counts as no key.
+int no_passphrase(char*, int, int, void*) { return 0; }
+
 ServiceError io_other(std::string_view what) {
   return ServiceError::io(openssl_failure(what), std::make_error_code(std::errc::io_error));
 }
@@ -109,7 +113,7 @@ Result<std::shared_ptr<const Signer>> Signer::from_private_pem(std::string_view 
   // Only the PKCS#8 form ("PRIVATE KEY") is the file's format.
   EVP_PKEY* pkey = nullptr;
   if (pem.find("-----BEGIN PRIVATE KEY-----") != std::string_view::npos) {
-    pkey = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    pkey = PEM_read_bio_PrivateKey(bio, nullptr, no_passphrase, nullptr);
   }
   BIO_free(bio);
   if (pkey == nullptr || EVP_PKEY_base_id(pkey) != EVP_PKEY_RSA) {

@@ -65,7 +65,12 @@ TEST(Signer, replaces_garbage_and_public_keys_without_error) {
   tervane_testkit::TempDir dir;
   const auto path = dir.path() / "skin-server.pem";
   auto original = *Signer::load_or_create(path, test_bits);
-  for (const std::string& stored : {std::string("not a key"), original->public_pem()}) {
+  // An encrypted key is never asked a passphrase for: it is replaced like garbage.
+  const std::string encrypted =
+      "-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIBvTBXBgkqhkiG9w0BBQ0wSjApBgkqhkiG9w0BBQwwHAQI\n-----END ENCRYPTED "
+      "PRIVATE KEY-----\n"
+      "-----BEGIN PRIVATE KEY-----\n-----END PRIVATE KEY-----\n";
+  for (const std::string& stored : {std::string("not a key"), original->public_pem(), encrypted}) {
     std::ofstream(path) << stored;
     auto replaced = Signer::load_or_create(path, test_bits);
     ASSERT_TRUE(replaced);
