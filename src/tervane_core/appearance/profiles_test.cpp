@@ -462,5 +462,39 @@ TEST_F(AppearanceTest, library_looks_leave_out_skins_whose_picture_is_gone) {
   EXPECT_EQ(looks->at(0).second.model, skin::SkinModel::Slim);
 }
 
+TEST_F(AppearanceTest, a_microsoft_account_wears_a_library_skin_with_its_paired_cape) {
+  const auto key = sign_in();
+  const auto picture = skin::testing::png(skin::testing::filled(64, 64, {4, 4, 4, 255}));
+  auto entry = appearance->import_library_skin(dir.write("w.png", std::string(picture.begin(), picture.end())),
+                                               skin::SkinModel::Slim);
+  ASSERT_TRUE(entry);
+  services_server.route(
+      "GET", "/minecraft/profile",
+      HttpResponse::ok(profile_json(player_id, "[]", R"([{"id":"cape-1","url":"u","state":"INACTIVE","alias":"A"}])")));
+  services_server.route("POST", "/minecraft/profile/skins", HttpResponse::ok(""));
+  services_server.route("*", "/minecraft/profile/capes/active", HttpResponse::ok(""));
+  ASSERT_TRUE(appearance->wear_library_skin(*accounts, key, entry->id));
+  EXPECT_EQ(services_server.requests("/minecraft/profile/capes/active"), 0u);
+  ASSERT_TRUE(appearance->set_library_skin_cape(entry->id, skin::PairedCape::cape("cape-1")));
+  ASSERT_TRUE(appearance->wear_library_skin(*accounts, key, entry->id));
+  ASSERT_TRUE(appearance->set_library_skin_cape(entry->id, skin::PairedCape::hidden()));
+  ASSERT_TRUE(appearance->wear_library_skin(*accounts, key, entry->id));
+  const auto capes = services_server.received("/minecraft/profile/capes/active");
+  ASSERT_EQ(capes.size(), 2u);
+  EXPECT_EQ(capes[0].method, "PUT");
+  EXPECT_EQ(capes[1].method, "DELETE");
+  const auto uploads = services_server.received("/minecraft/profile/skins");
+  ASSERT_EQ(uploads.size(), 3u);
+  EXPECT_NE(uploads[0].body.find("slim"), std::string::npos);
+  // The library pictures match what the account wears only when the pixels do.
+  services_server.serve("/texture/w", std::string(picture.begin(), picture.end()));
+  services_server.route(
+      "GET", "/minecraft/profile",
+      HttpResponse::ok(profile_json(player_id, R"([{"id":"s","url":")" + services_server.url("/texture/w") +
+                                                   R"(","state":"ACTIVE","variant":"SLIM"}])")));
+  clock += 61s;
+  EXPECT_EQ(appearance->profile_wears_library_skin(*accounts, key, entry->id), true);
+}
+
 }  // namespace
 }  // namespace tervane_core::appearance
