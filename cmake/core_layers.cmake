@@ -25,6 +25,7 @@ set(TERVANE_CORE_FOLDERS
   minecraft
   library
   launching
+  diagnostics
   launcher_service)
 
 set(TERVANE_CORE_LAYER_.)
@@ -52,5 +53,9 @@ set(TERVANE_CORE_LAYER_minecraft . platform process instances network)
 set(TERVANE_CORE_LAYER_library . context settings storage instances network activity minecraft)
 set(TERVANE_CORE_LAYER_launching . platform process storage accounts context settings instances java network plugins
     game_settings activity java/installations minecraft)
+# Logs, problems, exports and disk use of games; the Java list and the activity view only for the
+# support bundle.
+set(TERVANE_CORE_LAYER_diagnostics . platform storage accounts settings instances java plugins activity
+    java/installations minecraft)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

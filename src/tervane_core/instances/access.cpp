@@ -105,6 +105,9 @@ Result<InstanceLease> Instances::take(std::string_view id, bool refuse_running) 
   if (refuse_running && leases_.games.contains(id)) {
     return std::unexpected(ServiceError::instance_busy(std::string(id)));
   }
+  if (id != shared_files_lease && leases_.operations.contains(shared_files_lease)) {
+    return std::unexpected(ServiceError::instance_busy(std::string(shared_files_lease)));
+  }
   std::string leased(id);  // copied first, so that nothing can fail after the id is entered
   if (!guarded(leases_, [&] { return leases_.operations.emplace(id).second; })) {
     return std::unexpected(ServiceError::instance_busy(std::move(leased)));

@@ -37,6 +37,10 @@ namespace tervane_core::instances {
 class Instances;
 class GameHold;
 
+// The pseudo id the clean-up of shared game files leases. While it is held no other lease is
+// given, so no installation or launch can start while shared files are deleted.
+inline constexpr std::string_view shared_files_lease = "(shared files)";
+
 // The exclusive operation lease on one game id (move-only).
 class InstanceLease {
  public:

@@ -188,6 +188,17 @@ TEST_F(AccessTest, AnyBusyPrefersOperations) {
             "instance \"(shared files)\" has an operation in progress");
 }
 
+TEST_F(AccessTest, NothingIsLeasedWhileSharedFilesAreCleanedUp) {
+  auto shared = instances_.reserve(shared_files_lease);
+  ASSERT_TRUE(shared);
+  auto refused = instances_.reserve("a");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "instance \"(shared files)\" has an operation in progress");
+  EXPECT_FALSE(instances_.reserve_beside_games("a"));
+  { auto done = std::move(*shared); }
+  EXPECT_TRUE(instances_.reserve("a"));
+}
+
 TEST_F(AccessTest, RecordCopiesUnderTheLockAndReleasesIt) {
   EXPECT_EQ(instances_.record("x").error().message(), "no instance \"x\"");
   {

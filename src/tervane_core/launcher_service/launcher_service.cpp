@@ -166,6 +166,18 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   auto chain = service->network_->chain();
   service->plugins_->with_network_config(service->transport_, chain ? std::optional(std::move(*chain)) : std::nullopt);
   service->launch_parts_->plugins = service->plugins_.get();
+  service->diagnostics_ = std::make_unique<diagnostics::reports::Diagnostics>(diagnostics::reports::DiagnosticsParts{
+      .layout = layout,
+      .instances = service->instances_.get(),
+      .plugins = service->plugins_,
+      .settings = service->settings_,
+      .blocking = [parts =
+                       service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); },
+      // The installed-content scan is not part of this build yet: no mods are known to the checks.
+      .mods = {},
+      .java_installations = [java = service->java_] { return java->java_installations(); },
+      .finished_tasks = [parts = service.get()](std::size_t limit) { return parts->activity(limit).finished; },
+  });
   return service;
 }
 

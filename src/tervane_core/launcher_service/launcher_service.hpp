@@ -31,6 +31,7 @@
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/clock.hpp"
 #include "tervane_core/context/context_hub.hpp"
+#include "tervane_core/diagnostics/reports.hpp"
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
@@ -165,6 +166,34 @@ class LauncherService {
   // refused with `Unexpected`.
   Result<void> retry_task(const activity::RetryAction& action);
 
+  // --- a game's logs, files and problems, redacted exports and disk use (the Diagnostics
+  // service; the operations below run its operations and return their results unchanged) ---
+  const diagnostics::reports::Diagnostics& diagnostics() const noexcept { return *diagnostics_; }
+  Result<std::vector<diagnostics::problems::FileEntry>> list_files(std::string_view id, std::string_view relative);
+  Result<std::string> game_log(std::string_view id, const diagnostics::reports::GameLogSource& source);
+  // The whole crash report and the analyzers' findings on it (not redacted: it stays here).
+  Result<std::pair<std::string, std::vector<plugins::analysis::PluginFinding>>> crash_report(std::string_view id,
+                                                                                             std::string_view name);
+  // The game's problems with the full file check, and the analyzers' findings after a failed
+  // last session.
+  Result<std::vector<diagnostics::problems::Problem>> problems(std::string_view id);
+  // The redacted text and the redacted findings of the analyzers.
+  Result<std::pair<std::string, std::vector<plugins::analysis::PluginFinding>>> analyze_game_log(std::string_view id,
+                                                                                                 std::string_view text,
+                                                                                                 bool crash);
+  // The end of the latest log, or the start of the named crash report, redacted.
+  Result<void> export_log(std::string_view id, const std::optional<std::string>& crash,
+                          const std::filesystem::path& destination);
+  Result<void> export_game_log(std::string_view id, const diagnostics::reports::GameLogSource& source,
+                               const std::filesystem::path& destination,
+                               const std::optional<std::string>& live_text = std::nullopt);
+  Result<void> export_diagnostics(const std::filesystem::path& destination);
+  diagnostics::disk::StorageUsage storage_usage();
+  Result<std::uint64_t> clear_cache();
+  Result<std::uint64_t> instance_size(std::string_view id);
+  Result<diagnostics::reclaim::Reclaimable> reclaimable();
+  Result<std::uint64_t> reclaim();
+
  private:
   LauncherService(storage::Layout layout, storage::RootLock lock);
 
@@ -194,6 +223,8 @@ class LauncherService {
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
   // Its calls run on `workers_`, which it does not own.
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;
+  // Runs its file work on `workers_` and reaches `plugins_`, so it goes first.
+  std::unique_ptr<diagnostics::reports::Diagnostics> diagnostics_;
 };
 
 }  // namespace tervane_core::launcher_service

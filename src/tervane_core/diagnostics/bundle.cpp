@@ -1,0 +1,338 @@
+#include "tervane_core/diagnostics/bundle.hpp"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "tervane_core/display.hpp"
+#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_core/version.hpp"
+#include "tervane_io/output_file.hpp"
+#include "tervane_json/json.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
+
+namespace tervane_core::diagnostics::bundle {
+
+namespace fs = std::filesystem;
+using instances::IoError;
+
+namespace {
+
+bool token_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == '.' || c == '+' || c == '/' || c == '=';
+}
+
+std::size_t token_end(std::string_view text, std::size_t at) {
+  while (at < text.size() && token_char(text[at])) ++at;
+  return at;
+}
+
+constexpr std::string_view token_placeholder = "<token>";
+
+// Replaces the value that follows each `key` (after up to a few quote, colon, equals or blank
+// characters) when it looks like a credential.
+void mask_after(std::string& text, std::string_view key, std::size_t min_length) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    std::size_t value = at + key.size();
+    for (int skipped = 0; skipped < 4 && value < text.size() && std::string_view("\"': =\t").contains(text[value]);
+         ++skipped) {
+      ++value;
+    }
+    const std::size_t end = token_end(text, value);
+    if (end - value < min_length) continue;
+    text.replace(value, end - value, token_placeholder);
+  }
+}
+
+// JSON web tokens (sign-in and game access tokens): "eyJ" and three dot-separated parts.
+void mask_web_tokens(std::string& text) {
+  for (std::size_t at = text.find("eyJ"); at != std::string::npos; at = text.find("eyJ", at + 1)) {
+    if (at > 0 && token_char(text[at - 1]) && text[at - 1] != '.' && text[at - 1] != '=') continue;
+    std::size_t end = at;
+    int dots = 0;
+    while (end < text.size() && (token_char(text[end]))) {
+      if (text[end] == '.') ++dots;
+      ++end;
+    }
+    if (dots < 2 || end - at < 20) continue;
+    text.replace(at, end - at, token_placeholder);
+  }
+}
+
+// Access tokens never leave in the clear, whatever printed them: the launch command line, the
+// game's "Session ID is token:...:..." line, a sign-in answer.
+void mask_tokens(std::string& text) {
+  mask_web_tokens(text);
+  for (std::string_view key : {"--accessToken", "accessToken", "access_token", "refresh_token", "refreshToken",
+                               "clientToken", "Session ID is token:", "Bearer "}) {
+    mask_after(text, key, 8);
+  }
+}
+
+std::string some(const std::optional<std::uint32_t>& value) { return value ? fmt::format("Some({})", *value) : "None"; }
+std::string some(const std::optional<bool>& value) { return value ? fmt::format("Some({})", *value) : "None"; }
+std::string some(const std::optional<std::uint16_t>& value) { return value ? fmt::format("Some({})", *value) : "None"; }
+std::string some(const std::optional<std::string>& value) {
+  return value ? fmt::format("Some({})", quoted(*value)) : "None";
+}
+
+std::string_view name_of(settings::Appearance value) {
+  constexpr std::array<std::string_view, 3> names{"System", "Light", "Dark"};
+  return names.at(static_cast<std::size_t>(value));
+}
+std::string_view name_of(settings::AfterLaunch value) { return value == settings::AfterLaunch::Keep ? "Keep" : "Hide"; }
+std::string_view name_of(settings::MotionPreference value) {
+  constexpr std::array<std::string_view, 3> names{"System", "Reduce", "Full"};
+  return names.at(static_cast<std::size_t>(value));
+}
+std::string_view name_of(settings::Language value) {
+  constexpr std::array<std::string_view, 3> names{"System", "SimplifiedChinese", "English"};
+  return names.at(static_cast<std::size_t>(value));
+}
+std::string_view name_of(settings::DownloadSourcePreference value) {
+  constexpr std::array<std::string_view, 3> names{"OfficialOnly", "OfficialFirst", "MirrorFirst"};
+  return names.at(static_cast<std::size_t>(value));
+}
+std::string_view name_of(activity::TaskCategory value) {
+  constexpr std::array<std::string_view, 4> names{"Download", "Install", "Update", "Repair"};
+  return names.at(static_cast<std::size_t>(value));
+}
+
+std::string wallpaper_debug(const settings::WallpaperChoice& choice) {
+  switch (choice.kind) {
+    case settings::WallpaperChoice::Kind::World: return "World";
+    case settings::WallpaperChoice::Kind::Bare: return "Bare";
+    case settings::WallpaperChoice::Kind::Picture: return fmt::format("Picture({})", quoted(choice.picture));
+  }
+  return "World";
+}
+
+std::string list_debug(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + quoted(items[i]);
+  return out + "]";
+}
+
+std::string label_text(const activity::TaskLabel& label) {
+  if (const auto* text = std::get_if<std::string>(&label.value)) return *text;
+  const auto& typed = std::get<activity::TaskLabel::Typed>(label.value);
+  auto action = tervane_json::write_compact(typed.action);
+  std::string name = action ? std::string(tervane_text::trim(*action)) : std::string("task");
+  std::erase(name, '"');
+  return fmt::format("{}: {}", name, typed.subject);
+}
+
+std::string outcome_text(const activity::TaskOutcome& outcome) {
+  if (std::holds_alternative<activity::TaskOutcome::Succeeded>(outcome.value)) return "Succeeded";
+  if (std::holds_alternative<activity::TaskOutcome::Cancelled>(outcome.value)) return "Cancelled";
+  return fmt::format("Failed({})", quoted(std::get<activity::TaskOutcome::Failed>(outcome.value).message));
+}
+
+constexpr std::string_view build_system() {
+#if defined(__APPLE__)
+  return "macos";
+#elif defined(_WIN32)
+  return "windows";
+#else
+  return "linux";
+#endif
+}
+
+constexpr std::string_view build_architecture() {
+#if defined(__aarch64__)
+  return "aarch64";
+#elif defined(__x86_64__)
+  return "x86_64";
+#else
+  return "unknown";
+#endif
+}
+
+fs::path part_path(const fs::path& destination, std::string_view extension) {
+  fs::path temporary = destination;
+  temporary.replace_extension(std::string(extension));
+  return temporary;
+}
+
+void discard(const fs::path& temporary) {
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+}
+
+IoError zip_failure(const instances::zip_archive::ZipError& error) {
+  return IoError(error.code ? error.code : std::make_error_code(std::errc::io_error), error.text);
+}
+
+}  // namespace
+
+void Redactor::hide(std::string_view text, std::string_view placeholder) {
+  const std::string_view trimmed = tervane_text::trim(text);
+  if (tervane_text::code_points(trimmed).size() < 2) return;
+  if (std::ranges::any_of(pairs_, [&](const auto& pair) { return pair.first == trimmed; })) return;
+  pairs_.emplace_back(std::string(trimmed), std::string(placeholder));
+  std::ranges::stable_sort(pairs_, [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+void Redactor::hide_path(const fs::path& path, std::string_view placeholder) {
+  const std::string text = tervane_text::lossy_utf8(path.native());
+  std::string slashes;
+  for (char c : text) slashes += c == '\\' ? '/' : c;
+  std::string escaped;
+  for (char c : text) {
+    if (c == '/') {
+      escaped += "\\\\";
+    } else {
+      escaped += c;
+    }
+  }
+  hide(text, placeholder);
+  hide(slashes, placeholder);
+  hide(escaped, placeholder);
+}
+
+std::string Redactor::apply(std::string_view text) const {
+  std::string out(text);
+  for (const auto& [hidden, placeholder] : pairs_) {
+    std::string next;
+    std::size_t from = 0;
+    for (std::size_t at = out.find(hidden); at != std::string::npos; at = out.find(hidden, from)) {
+      next.append(out, from, at - from);
+      next += placeholder;
+      from = at + hidden.size();
+    }
+    next.append(out, from);
+    out = std::move(next);
+  }
+  mask_tokens(out);
+  return out;
+}
+
+std::optional<std::string> process_environment(const char* name) {
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read only
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+Redactor export_redactor(const settings::LauncherSettings& settings, const fs::path& root,
+                         const EnvironmentLookup& environment) {
+  Redactor redactor;
+  for (const auto& account : settings.accounts) {
+    redactor.hide(account.name, "<player>");
+    // A stored id that does not parse, or a name no offline player may have, gives no id.
+    if (auto profile = account.profile()) {
+      redactor.hide(profile->id.display(), "<uuid>");
+      redactor.hide(profile->id.compact(), "<uuid>");
+    }
+  }
+  redactor.hide_path(root, "<launcher>");
+  for (const char* name : {"HOME", "USERPROFILE"}) {
+    if (auto folder = environment(name)) redactor.hide_path(*folder, "~");
+  }
+  return redactor;
+}
+
+std::string debug_preferences(const settings::Preferences& p) {
+  const auto& look = p.look;
+  const auto& discover = p.discover;
+  return fmt::format(
+      "Preferences {{ translation: TranslationPreferences {{ enabled: {}, provider: MicrosoftEdge }}, appearance: {}, "
+      "after_launch: {}, foreground_on_exit: {}, motion: {}, language: {}, look: LookPreferences {{ light_theme: {}, "
+      "dark_theme: {}, sans_font: {}, mono_font: {}, cjk_font: {}, font_scale: {}, wallpaper: {} }}, library_sort: {}, "
+      "library_loader: {}, discover: DiscoverPreferences {{ advanced_exclusions: {}, advanced_open: {}, "
+      "photosensitivity_warning_dismissed: {}, hide_installed_modpacks: {}, source: {} }} }}",
+      p.translation.enabled, name_of(p.appearance), name_of(p.after_launch), some(p.foreground_on_exit),
+      name_of(p.motion), name_of(p.language), some(look.light_theme), some(look.dark_theme), some(look.sans_font),
+      some(look.mono_font), some(look.cjk_font), some(look.font_scale), wallpaper_debug(look.wallpaper), p.library_sort,
+      p.library_loader, list_debug(discover.advanced_exclusions), discover.advanced_open,
+      discover.photosensitivity_warning_dismissed, discover.hide_installed_modpacks, some(discover.source));
+}
+
+std::vector<BundleEntry> fact_entries(const BundleFacts& facts) {
+  const auto& s = facts.settings;
+  std::vector<BundleEntry> entries;
+  entries.push_back(
+      {"about.txt", fmt::format("{} {}\nsystem: {} {}\ninstances: {}\naccounts: {}\n", launcher_name, launcher_version,
+                                build_system(), build_architecture(), facts.records.size(), s.accounts.size())});
+  const auto& launch = s.launch;
+  entries.push_back(
+      {"settings.txt",
+       fmt::format("memory: min {} MB, max {} MB\npreferences: {}\ndownload concurrency: {}\n"
+                   "mirrors: {} (source preference: {})\n"
+                   "launch defaults: window {}x{}, fullscreen {}, {} JVM arguments, {} game arguments, {} environment "
+                   "variables, pre-launch {}, wrapper {}, post-exit {}\n",
+                   some(s.default_min_memory_mb), some(s.default_max_memory_mb), debug_preferences(s.preferences),
+                   some(s.download_concurrency), s.mirrors.size(), name_of(s.effective_download_source()),
+                   some(launch.window_width), some(launch.window_height), some(launch.fullscreen),
+                   launch.jvm_arguments.size(), launch.game_arguments.size(), launch.environment.size(),
+                   launch.pre_launch.has_value(), launch.wrapper.has_value(), launch.post_exit.has_value())});
+  std::string java;
+  for (const auto& row : facts.java) {
+    const auto& runtime = row.runtime;
+    java += fmt::format("Java {} {} {}{} — {}\n", runtime.version, runtime.implementor.value_or("unknown vendor"),
+                        runtime.architecture.value_or("unknown arch"), row.disabled ? " (turned off)" : "",
+                        display(runtime.home));
+  }
+  entries.push_back({"java.txt", std::move(java)});
+  std::string games;
+  for (const auto& record : facts.records) {
+    games += fmt::format("{} · {} · {} {} · installed: {} · played {} s\n", record.id, record.game_version,
+                         instances::display_name(record.loader), record.loader_version.value_or("-"), record.installed,
+                         record.play_seconds);
+  }
+  entries.push_back({"instances.txt", std::move(games)});
+  std::string tasks;
+  for (const auto& task : facts.finished) {
+    tasks += fmt::format("{} · {} · {}\n", label_text(task.label), name_of(task.category), outcome_text(task.outcome));
+  }
+  entries.push_back({"activity.txt", std::move(tasks)});
+  return entries;
+}
+
+std::expected<void, IoError> write_bundle(const fs::path& destination, std::span<const BundleEntry> entries) {
+  namespace zip = instances::zip_archive;
+  const fs::path temporary = part_path(destination, "zip.part");
+  auto fail = [&](IoError error) -> std::expected<void, IoError> {
+    discard(temporary);
+    return std::unexpected(std::move(error));
+  };
+  auto writer = zip::Writer::create(temporary, {.force_zip64 = false, .deflate_level = 6});
+  if (!writer) return fail(zip_failure(writer.error()));
+  for (const auto& entry : entries) {
+    if (auto added = writer->add_bytes(entry.name, entry.text); !added) return fail(zip_failure(added.error()));
+  }
+  if (auto finished = writer->finish(); !finished) return fail(zip_failure(finished.error()));
+  std::error_code ec;
+  fs::rename(temporary, destination, ec);
+  if (ec) return fail(IoError::at(destination, ec));
+  return {};
+}
+
+std::expected<void, IoError> write_text(const fs::path& destination, std::string_view text,
+                                        std::string_view part_extension) {
+  const fs::path temporary = part_path(destination, part_extension);
+  auto fail = [&](IoError error) -> std::expected<void, IoError> {
+    discard(temporary);
+    return std::unexpected(std::move(error));
+  };
+  {
+    // Opened here rather than through OutputFile::open, which would create a missing folder.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(IoError::at(temporary, std::error_code(errno, std::generic_category())));
+    tervane_io::OutputFile out(fd);
+    if (auto error = out.write_all(text)) return fail(IoError::at(temporary, error));
+    if (auto error = out.close()) return fail(IoError::at(temporary, error));
+  }
+  std::error_code ec;
+  fs::rename(temporary, destination, ec);
+  if (ec) return fail(IoError::at(destination, ec));
+  return {};
+}
+
+}  // namespace tervane_core::diagnostics::bundle

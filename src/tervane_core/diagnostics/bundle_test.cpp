@@ -1,0 +1,143 @@
+#include "tervane_core/diagnostics/bundle.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::diagnostics::bundle {
+namespace {
+
+namespace fs = std::filesystem;
+
+settings::AccountEntry account(const std::string& name, const std::optional<std::string>& uuid = {},
+                               settings::AccountKind kind = settings::AccountKind::Offline) {
+  settings::AccountEntry entry;
+  entry.name = name;
+  entry.uuid = uuid;
+  entry.kind = kind;
+  return entry;
+}
+
+EnvironmentLookup home_at(const std::string& home) {
+  return [home](const char* name) -> std::optional<std::string> {
+    if (std::string_view(name) == "HOME") return home;
+    return std::nullopt;
+  };
+}
+
+TEST(Redactor, HiddenTextsAreTrimmedUniqueAndLongestFirst) {
+  Redactor r;
+  r.hide(" S ", "<player>");
+  r.hide(" Al ", "<player>");
+  r.hide("Al", "<other>");
+  r.hide("Alexander", "<player>");
+  EXPECT_EQ(r.pairs(),
+            (std::vector<std::pair<std::string, std::string>>{{"Alexander", "<player>"}, {"Al", "<player>"}}));
+  EXPECT_EQ(r.apply("Alexander met Al and al"), "<player> met <player> and al");
+  // Placeholders are not protected: a shorter text inside one is replaced too.
+  r.hide("la", "<x>");
+  EXPECT_EQ(r.apply("player"), "p<x>yer");
+}
+
+TEST(Redactor, RealLogLinesLoseNamesIdsPathsAndTokens) {
+  settings::LauncherSettings settings;
+  settings.accounts = {account("Notch", "069a79f444e94726a5befca90e38aaf5", settings::AccountKind::Microsoft),
+                       account("Notch"), account("Broken", "not-an-id"), account("x")};
+  const auto redactor = export_redactor(settings, "/home/alex/.local/share/Tervanex", home_at("/home/alex"));
+  const std::string log =
+      "[12:00:01] [Render thread/INFO]: Setting user: Notch\n"
+      "[12:00:01] [Render thread/INFO]: (Session ID is token:eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.c2lnbmF0dXJl:"
+      "069a79f444e94726a5befca90e38aaf5)\n"
+      "[12:00:02] [main/INFO]: UUID of player Notch is 069a79f4-44e9-4726-a5be-fca90e38aaf5\n"
+      "[12:00:02] [main/INFO]: Loading /home/alex/.local/share/Tervanex/logs/latest.log\n"
+      "[12:00:03] [main/WARN]: Found /home/alex/Desktop/mods.zip and C:\\\\home\\\\alex\\\\x\n"
+      "java -Xmx2G net.minecraft.client.main.Main --username Notch --accessToken 0123456789abcdefXYZ --version 1.20.1\n"
+      "{\"accessToken\":\"secretsecretsecret\",\"user\":\"Broken\"}\n"
+      "UUID 069A79F444E94726A5BEFCA90E38AAF5 and x\n";
+  const std::string out = redactor.apply(log);
+  EXPECT_EQ(out,
+            "[12:00:01] [Render thread/INFO]: Setting user: <player>\n"
+            "[12:00:01] [Render thread/INFO]: (Session ID is token:<token>:<uuid>)\n"
+            "[12:00:02] [main/INFO]: UUID of player <player> is <uuid>\n"
+            "[12:00:02] [main/INFO]: Loading <launcher>/logs/latest.log\n"
+            "[12:00:03] [main/WARN]: Found ~/Desktop/mods.zip and C:~\\\\x\n"
+            "java -Xmx2G net.minecraft.client.main.Main --username <player> --accessToken <token> --version 1.20.1\n"
+            "{\"accessToken\":\"<token>\",\"user\":\"<player>\"}\n"
+            "UUID 069A79F444E94726A5BEFCA90E38AAF5 and x\n");
+  for (const std::string secret : {"Notch", "069a79f4", "eyJhbGci", "0123456789abcdef", "secretsecret", "/home/alex"}) {
+    EXPECT_EQ(out.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST(Redactor, EscapedPathsInJsonAreHidden) {
+  Redactor r;
+  r.hide_path("/data/root", "<launcher>");
+  EXPECT_EQ(r.apply(R"({"dir": "\\data\\root\\x"})"), R"({"dir": "<launcher>\\x"})");
+}
+
+TEST(Bundle, FactEntriesFollowTheirLineForms) {
+  BundleFacts facts;
+  facts.settings.accounts = {account("Steve")};
+  facts.settings.default_max_memory_mb = 4096;
+  facts.settings.launch.window_width = 854;
+  facts.settings.launch.jvm_arguments = {"-XX:+UseG1GC"};
+  facts.settings.launch.wrapper = "prime-run";
+  java::JavaRuntime runtime;
+  runtime.version = "17.0.9";
+  runtime.home = "/jvm/17";
+  facts.java = {{runtime, true}};
+  instances::InstanceRecord record;
+  record.id = "pack";
+  record.game_version = "1.20.1";
+  record.loader = instances::Loader::Fabric;
+  record.loader_version = "0.15.0";
+  record.play_seconds = 42;
+  facts.records = {record};
+  activity::FinishedTask task;
+  task.category = activity::TaskCategory::Install;
+  task.label = activity::TaskLabel::text("Install pack");
+  task.outcome = activity::TaskOutcome::failed("disk \"full\"");
+  facts.finished = {task};
+  const auto entries = fact_entries(facts);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_TRUE(entries[0].text.ends_with("instances: 1\naccounts: 1\n"));
+  EXPECT_TRUE(entries[1].text.starts_with("memory: min None MB, max Some(4096) MB\npreferences: Preferences { "));
+  EXPECT_NE(
+      entries[1].text.find("\nlaunch defaults: window Some(854)xNone, fullscreen None, 1 JVM arguments, 0 game "
+                           "arguments, 0 environment variables, pre-launch false, wrapper true, post-exit false\n"),
+      std::string::npos);
+  EXPECT_NE(entries[1].text.find("mirrors: 0 (source preference: OfficialFirst)"), std::string::npos);
+  EXPECT_EQ(entries[2].text, "Java 17.0.9 unknown vendor unknown arch (turned off) — /jvm/17\n");
+  EXPECT_EQ(entries[3].text, "pack · 1.20.1 · Fabric 0.15.0 · installed: false · played 42 s\n");
+  EXPECT_EQ(entries[4].text, "Install pack · Install · Failed(\"disk \\\"full\\\"\")\n");
+}
+
+TEST(Bundle, TheZipIsWrittenThroughItsPartFile) {
+  tervane_testkit::TempDir dir;
+  const auto destination = dir.path() / "report.zip";
+  const std::vector<BundleEntry> entries{{"about.txt", "Tervanex"}, {"logs/pack-latest.log", "line\n"}};
+  ASSERT_TRUE(write_bundle(destination, entries));
+  EXPECT_FALSE(fs::exists(dir.path() / "report.zip.part"));
+  auto reader = instances::zip_archive::Reader::open(destination);
+  ASSERT_TRUE(reader);
+  ASSERT_EQ(reader->count(), 2u);
+  EXPECT_EQ(*reader->read_prefix(*reader->find("logs/pack-latest.log"), 100), "line\n");
+
+  const auto nowhere = dir.path() / "missing" / "report.zip";
+  EXPECT_FALSE(write_bundle(nowhere, entries));
+  EXPECT_FALSE(write_text(dir.path() / "missing" / "a.txt", "x", "txt.part"));
+  EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+  ASSERT_TRUE(write_text(dir.path() / "latest.txt", "hello", "txt.part"));
+  EXPECT_FALSE(fs::exists(dir.path() / "latest.txt.part"));
+  std::ifstream in(dir.path() / "latest.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
+}
+
+}  // namespace
+}  // namespace tervane_core::diagnostics::bundle

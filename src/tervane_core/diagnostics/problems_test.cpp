@@ -1,0 +1,315 @@
+#include "tervane_core/diagnostics/problems.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane_core/java/choice.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::diagnostics::problems {
+namespace {
+
+namespace fs = std::filesystem;
+using instances::Loader;
+using instances::SessionOutcome;
+
+void set_time(const fs::path& path, std::int64_t seconds) {
+  fs::last_write_time(path,
+                      fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
+
+// A file of `size` zero bytes without writing them.
+void sparse(const fs::path& path, std::uint64_t size) {
+  fs::create_directories(path.parent_path());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+  ::close(fd);
+}
+
+std::string gzip(const std::string& text) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::vector<std::string> names(const auto& entries) {
+  std::vector<std::string> out;
+  for (const auto& entry : entries) out.push_back(entry.name);
+  return out;
+}
+
+class GameFiles : public ::testing::Test {
+ protected:
+  tervane_testkit::TempDir dir;
+  fs::path game = dir.path() / "game";
+};
+
+TEST_F(GameFiles, OlderLogsAreTheLogFilesNewestFirstWithoutLatest) {
+  dir.write("game/logs/latest.log", "now");
+  dir.write("game/logs/2024-01-01-1.log.gz", "x");
+  dir.write("game/logs/notes.md", "x");
+  dir.write("game/logs/debug.txt", "x");
+  dir.write("game/logs/b.log", "x");
+  dir.write("game/logs/a.log", "x");
+  fs::create_directories(game / "logs/old.log");
+  set_time(game / "logs/2024-01-01-1.log.gz", 100);
+  set_time(game / "logs/debug.txt", 300);
+  set_time(game / "logs/a.log", 200);
+  set_time(game / "logs/b.log", 200);
+  auto logs = list_game_logs(game);
+  ASSERT_TRUE(logs);
+  EXPECT_EQ(names(*logs), (std::vector<std::string>{"debug.txt", "a.log", "b.log", "2024-01-01-1.log.gz"}));
+  EXPECT_EQ((*logs)[0].size, 1u);
+  EXPECT_EQ((*logs)[0].modified, 300u);
+}
+
+TEST_F(GameFiles, CrashReportsOfEqualTimeComeLaterNameFirst) {
+  dir.write("game/crash-reports/crash-a.txt", "x");
+  dir.write("game/crash-reports/crash-b.txt", "x");
+  dir.write("game/crash-reports/crash-c.txt", "x");
+  dir.write("game/crash-reports/hs_err.log", "x");
+  set_time(game / "crash-reports/crash-a.txt", 500);
+  set_time(game / "crash-reports/crash-b.txt", 500);
+  set_time(game / "crash-reports/crash-c.txt", 10);
+  auto reports = list_crash_reports(game);
+  ASSERT_TRUE(reports);
+  EXPECT_EQ(names(*reports), (std::vector<std::string>{"crash-b.txt", "crash-a.txt", "crash-c.txt"}));
+}
+
+TEST_F(GameFiles, MissingFoldersListNothing) {
+  fs::create_directories(game);
+  EXPECT_TRUE(list_game_logs(game)->empty());
+  EXPECT_TRUE(list_crash_reports(game)->empty());
+  EXPECT_FALSE(*read_latest_log(game, 100));
+}
+
+TEST_F(GameFiles, ListDirRefusesUnsafePathsAndSortsFoldersFirst) {
+  dir.write("game/logs/b.txt", "x");
+  dir.write("game/logs/A.txt", "x");
+  fs::create_directories(game / "logs/zz");
+  fs::create_symlink("/etc", game / "logs/link");
+  for (const std::string bad : {"../x", "a:b", "a\\b", "logs/..", "."}) {
+    auto listed = list_dir(game, bad);
+    ASSERT_FALSE(listed) << bad;
+    EXPECT_EQ(listed.error().message(), "unsafe path") << bad;
+  }
+  auto listed = list_dir(game, "/logs//");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(names(*listed), (std::vector<std::string>{"zz", "A.txt", "b.txt", "link"}));
+  EXPECT_TRUE((*listed)[0].is_dir);
+  EXPECT_FALSE((*listed)[3].is_dir);
+  EXPECT_EQ((*listed)[3].size, 0u);
+  EXPECT_EQ(names(*list_dir(game, "")), (std::vector<std::string>{"logs"}));
+}
+
+TEST_F(GameFiles, GameLogsAreReadByKindAndName) {
+  dir.write("game/logs/latest.log.gz", gzip("[main/INFO]: unpacked\n"));
+  dir.write("game/logs/crash.zip", "x");
+  dir.write("game/logs/bad.log", "caf\xff!");
+  EXPECT_EQ(*read_game_log(game, "latest.log.gz"), "[main/INFO]: unpacked\n");
+  std::string repeated;
+  for (int i = 0; i < 100'000; ++i) repeated += "[main/INFO]: line " + std::to_string(i % 7) + "\n";
+  dir.write("game/logs/big.log.gz", gzip(repeated));
+  EXPECT_EQ(read_game_log(game, "big.log.gz").value_or(""), repeated);
+  dir.write("game/logs/cut.log.gz", gzip(repeated).substr(0, 200));
+  EXPECT_FALSE(read_game_log(game, "cut.log.gz"));
+  EXPECT_EQ(read_game_log(game, "crash.zip").error().message(), "unsupported log format");
+  EXPECT_EQ(read_game_log(game, " latest.log").error().message(), "unsafe file name");
+  EXPECT_EQ(read_game_log(game, "../x.log").error().message(), "unsafe file name");
+  EXPECT_EQ(read_game_log(game, "bad.log").value_or(""), "caf\xEF\xBF\xBD!");
+  fs::create_symlink("/etc/hostname", game / "logs/linked.log");
+  EXPECT_EQ(read_game_log(game, "linked.log").error().message(), "log symlinks are not supported");
+  EXPECT_EQ(read_game_log(game, "missing.log").error().code(), std::errc::no_such_file_or_directory);
+}
+
+TEST_F(GameFiles, WholeReadsStopAtSixtyFourMebibytes) {
+  sparse(game / "logs/exact.log", log_read_limit);
+  sparse(game / "logs/over.log", log_read_limit + 1);
+  dir.write("game/logs/over.log.gz", gzip(std::string(log_read_limit + 1, 'a')));
+  EXPECT_EQ(read_game_log(game, "exact.log")->size(), log_read_limit);
+  const std::string limit = "log exceeds the 64 MiB reading limit; open the original file";
+  EXPECT_EQ(read_game_log(game, "over.log").error().message(), limit);
+  EXPECT_EQ(read_game_log(game, "over.log.gz").error().message(), limit);
+}
+
+TEST_F(GameFiles, TheLatestLogTailStartsAtAWholeLine) {
+  std::string text;
+  for (int i = 0; text.size() < 100'000; ++i) text += "line " + std::to_string(i) + " of the log\n";
+  text.resize(100'000);
+  dir.write("game/logs/latest.log", text);
+  auto tail = read_latest_log(game, 65'536);
+  ASSERT_TRUE(tail && *tail);
+  const auto first_feed = text.find('\n', 100'000 - 65'536);
+  EXPECT_EQ(**tail, text.substr(first_feed + 1));
+  EXPECT_EQ(**read_latest_log(game, 100'000), text);
+}
+
+TEST_F(GameFiles, CrashReportHeadIsCut) {
+  dir.write("game/crash-reports/crash.txt", "0123456789");
+  EXPECT_EQ(*read_crash_report(game, "crash.txt", 4), "0123");
+  EXPECT_EQ(read_crash_report(game, "..", 4).error().message(), "unsafe file name");
+}
+
+TEST(LogLevels, TheFirstThreeBracketGroupsDecide) {
+  struct Case {
+    std::string line;
+    std::optional<LogLevel> level;
+  };
+  const std::vector<Case> cases = {
+      {"[12:00:01] [Render thread/WARN]: slow", LogLevel::Warn},
+      {"[12:00:01] [main/INFO] [mixin/]: applied", LogLevel::Info},
+      {"   [12:00:01] [Server/FATAL]: boom", LogLevel::Error},
+      {"[TRACE] detail", LogLevel::Debug},
+      {"[12:00:01] [main/info]: lower case", std::nullopt},
+      {"[a] [b] [c] [main/ERROR]: fourth group", std::nullopt},
+      {"[12:00:01] main/ERROR: no second bracket", std::nullopt},
+      {"[unclosed main/ERROR", std::nullopt},
+      {"\tat net.minecraft.Main.main(Main.java:1)", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(log_level(c.line), c.level) << c.line;
+}
+
+TEST(LogLevels, LinesTakeTheLevelAboveAndFilterByLevelAndText) {
+  const std::string text =
+      "starting\r\n[t] [main/WARN]: Mixin apply failed\n\tat x.y\n[t] [main/INFO]: ok\n[t] [main/ERROR]: MIXIN again\n";
+  const auto lines = log_lines(text);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], (LogLine{"starting", LogLevel::Info}));
+  EXPECT_EQ(lines[2], (LogLine{"\tat x.y", LogLevel::Warn}));
+  EXPECT_EQ(log_lines("a\r\nb\n").size(), 2u);
+  EXPECT_EQ(log_lines("a\r\nb\n")[0].text, "a");
+  EXPECT_TRUE(log_lines("").empty());
+
+  const auto mixin = filter_log(lines, std::nullopt, "  Mixin ");
+  ASSERT_EQ(mixin.size(), 2u);
+  EXPECT_EQ(mixin[1].level, LogLevel::Error);
+  EXPECT_EQ(filter_log(lines, LogLevel::Warn, "  ").size(), 3u);
+  EXPECT_EQ(filter_log(lines, LogLevel::Error, "").size(), 1u);
+  const std::string other = "[t] [main/INFO]: ÉCHEC du chargement\n[t] [main/INFO]: 20 \u212A below\nİSTANBUL\n";
+  const auto other_lines = log_lines(other);
+  struct Case {
+    std::string query;
+    std::size_t found;
+  };
+  for (const auto& [query, found] : std::vector<Case>{{"échec", 1},
+                                                      {"CHARGEMENT", 1},
+                                                      {"20 k", 1},
+                                                      {"istanbul", 0},
+                                                      {"stanbul", 1},
+                                                      {"i\u0307stanbul", 1},
+                                                      {"ü", 0}}) {
+    EXPECT_EQ(filter_log(other_lines, std::nullopt, query).size(), found) << query;
+  }
+}
+
+// --- Diagnosis ---
+
+java::JavaRuntime runtime(std::uint32_t major) {
+  java::JavaRuntime java;
+  java.version = std::to_string(major) + ".0.1";
+  java.major = major;
+  java.architecture = "x86_64";
+  java.home = "/jvm/" + java.version;
+  java.java = java.home / "bin/java";
+  return java;
+}
+
+struct Diagnosis {
+  instances::InstanceRecord record{.id = "pack", .game_version = "1.20.1", .installed = true};
+  java::JavaNeeds needs = java::JavaNeeds::create("1.20.1", Loader::Vanilla, 17);
+  std::vector<java::JavaRuntime> runtimes{runtime(17)};
+  std::vector<ModEntry> mods;
+  DiagnosisFacts facts;
+
+  std::vector<Problem> run() {
+    facts.record = &record;
+    facts.needs = &needs;
+    facts.loaders = supported_loaders();
+    facts.runtimes = runtimes;
+    facts.mods = mods;
+    facts.host = tervane_minecraft::HostProfile{
+        "", tervane_minecraft::PlatformFamily::osx(), tervane_minecraft::MachineArchitecture::arm64(), {}};
+    return diagnose(facts);
+  }
+};
+
+ModEntry mod(const std::string& name, const std::string& id, const std::string& loader, bool enabled = true) {
+  const std::string file = enabled ? name : name + ".disabled";
+  return {{file, name, 1, 0, enabled, false}, ModMetadata{id, std::nullopt, "1.0", loader}};
+}
+
+TEST(Diagnose, EverythingInOrderGivesNothing) { EXPECT_TRUE(Diagnosis{}.run().empty()); }
+
+TEST(Diagnose, ProblemsComeBySeverityInCheckOrder) {
+  Diagnosis d;
+  d.facts.folder_exists = false;
+  d.facts.account_usable = false;
+  d.facts.last_outcome = SessionOutcome::Crashed;
+  d.facts.damaged = 3;
+  d.record.installed = false;
+  d.facts.max_memory_mb = 1023;
+  EXPECT_EQ(d.run(), (std::vector<Problem>{{kind::GameFolderMissing{}, Severity::Error},
+                                           {kind::NoAccount{}, Severity::Error},
+                                           {kind::Damaged{3}, Severity::Warning},
+                                           {kind::LowMemory{1023}, Severity::Warning},
+                                           {kind::LastSession{SessionOutcome::Crashed}, Severity::Warning},
+                                           {kind::NotInstalled{}, Severity::Info}}));
+  d.facts.max_memory_mb = 1024;
+  d.facts.last_outcome = SessionOutcome::Stopped;
+  d.facts.damaged = 0;
+  EXPECT_EQ(d.run().size(), 3u);
+}
+
+TEST(Diagnose, MissingJavaIsDownloadedOrReported) {
+  Diagnosis d;
+  d.runtimes.clear();
+  EXPECT_EQ(d.run(), (std::vector<Problem>{{kind::JavaWillDownload{17}, Severity::Info}}));
+  d.facts.auto_install_java = false;
+  d.facts.account_usable = false;
+  EXPECT_EQ(d.run(), (std::vector<Problem>{{kind::NoAccount{}, Severity::Error}, {kind::NoJava{17}, Severity::Error}}));
+}
+
+TEST(Diagnose, TheGamesOwnOldJavaBreaksTheRequiredMajor) {
+  Diagnosis d;
+  d.needs = java::JavaNeeds::create("1.20.5", Loader::Vanilla, 21);
+  d.runtimes = {runtime(8), runtime(21)};
+  d.record.settings.java_path = d.runtimes[0].java;
+  EXPECT_EQ(d.run(), (std::vector<Problem>{{kind::JavaMismatch{8, 21}, Severity::Warning}}));
+}
+
+TEST(Diagnose, ModsForAnotherLoaderAndRepeatedIds) {
+  Diagnosis d;
+  d.record.loader = Loader::Forge;
+  d.record.loader_version = "47.2.0";
+  d.needs.forge_loader = true;
+  d.mods = {mod("a.jar", "alpha", "forge"), mod("b.jar", "alpha", "forge"), mod("c.jar", "alpha", "forge", false),
+            mod("neo.jar", "neo", "neoforge"), mod("off.jar", "off", "fabric", false)};
+  EXPECT_EQ(d.run(), (std::vector<Problem>{{kind::WrongLoader{{"neo.jar"}}, Severity::Warning},
+                                           {kind::DuplicateMods{{"alpha"}}, Severity::Warning}}));
+  d.mods[1] = mod("b.jar", "alpha", "forge", false);
+  d.mods[3] = mod("neo.jar", "neo", "forge");
+  EXPECT_TRUE(d.run().empty());
+  d.record.loader = Loader::Vanilla;
+  d.mods = {mod("f.jar", "f", "fabric")};
+  EXPECT_TRUE(d.run().empty());
+}
+
+}  // namespace
+}  // namespace tervane_core::diagnostics::problems
