@@ -17,6 +17,8 @@ set(TERVANE_CORE_FOLDERS
   java
   network
   accounts_service
+  appearance/skin
+  appearance
   plugins
   game_settings
   activity
@@ -44,6 +46,10 @@ set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
 # The accounts service joins the sign-in clients to the settings, the keyring and downloads.
 set(TERVANE_CORE_LAYER_accounts_service . accounts settings network storage)
+# Skin pictures, textures, the texture server and the skin library; the appearance service
+# above them answers the accounts service's appearance link.
+set(TERVANE_CORE_LAYER_appearance/skin . accounts settings storage network wallpaper instances)
+set(TERVANE_CORE_LAYER_appearance . accounts accounts_service settings storage network instances appearance/skin)
 set(TERVANE_CORE_LAYER_plugins . network settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)

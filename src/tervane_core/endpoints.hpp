@@ -31,6 +31,8 @@ struct Endpoints {
   std::string xbox_xsts = "https://xsts.auth.xboxlive.com";
   std::string minecraft_services = "https://api.minecraftservices.com";
   std::string session_server = "https://sessionserver.mojang.com";
+  // The one host skin and cape pictures of game profiles are accepted from.
+  std::string textures = "https://textures.minecraft.net";
 
   // Loaders.
   std::string forge_files = "https://files.minecraftforge.net";

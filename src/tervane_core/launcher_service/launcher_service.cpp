@@ -132,6 +132,13 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->accounts_ = std::make_unique<accounts::Accounts>(
       service->settings_, *service->network_, layout,
       accounts::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});
+  service->appearance_ = std::make_shared<appearance::Appearance>(appearance::AppearanceParts{
+      .network = *service->network_,
+      .layout = layout,
+      .settings = service->settings_,
+      .instances = service->instances_.get(),
+      .endpoints = service->settings_->lock()->endpoints()});
+  service->accounts_->set_appearance(service->appearance_);
   // The service owns the library, so the settlement may reach the service's parts.
   service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{
       .layout = layout,

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "tervane_core/accounts_service/sign_in.hpp"
+#include "tervane_core/appearance/profiles.hpp"
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/clock.hpp"
 #include "tervane_core/content/translation/translation_service.hpp"
@@ -104,6 +105,8 @@ class LauncherService {
   Settings& settings_operations() noexcept { return *settings_operations_; }
   GameSettings& game_settings() noexcept { return *game_settings_; }
   accounts::Accounts& accounts() noexcept { return *accounts_; }
+  // Skins, capes and the skin library; its operations take `accounts()` where a token is needed.
+  appearance::Appearance& appearance() noexcept { return *appearance_; }
 
   std::vector<accounts::yggdrasil::AuthServer> auth_servers();
   // The server found from an address as the user typed it.
@@ -233,6 +236,8 @@ class LauncherService {
   std::unique_ptr<accounts::Accounts> accounts_;
   std::unique_ptr<library::InstanceLibrary> library_;
   std::unique_ptr<worlds::Worlds> worlds_;
+  // Also held by the accounts service as its appearance link.
+  std::shared_ptr<appearance::Appearance> appearance_;
   // The launch's own connection, for bound game options; used under the store lock.
   std::unique_ptr<tervane_core::storage::Database> launch_database_;
   launching::Launching launching_;

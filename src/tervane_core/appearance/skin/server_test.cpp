@@ -1,0 +1,237 @@
+#include "tervane_core/appearance/skin/server.hpp"
+
+#include <unistd.h>
+
+#include <string>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::appearance::skin {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Answer {
+  std::string head;
+  std::string body;
+  // False when the server closed without answering.
+  bool answered = false;
+  int status() const { return answered ? std::stoi(head.substr(9, 3)) : 0; }
+  bool has(std::string_view line) const { return head.find(std::string(line) + "\r\n") != std::string::npos; }
+};
+
+int connect_to(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+Answer finish(int fd) {
+  std::string all;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    all.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  const auto end = all.find("\r\n\r\n");
+  if (end == std::string::npos) return {};
+  return {all.substr(0, end + 2), all.substr(end + 4), true};
+}
+
+Answer talk(std::uint16_t port, const std::string& request) {
+  const int fd = connect_to(port);
+  EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  return finish(fd);
+}
+
+Answer get(std::uint16_t port, const std::string& target) {
+  return talk(port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
+}
+
+Answer post(std::uint16_t port, const std::string& target, const std::string& body) {
+  return talk(port,
+              "POST " + target + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+std::string decode_base64(const std::string& text) {
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<std::uint32_t>(alphabet.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<char>((bits >> count) & 0xFF));
+    }
+  }
+  return out;
+}
+
+const accounts::ProfileId player_id = *accounts::ProfileId::parse("914e9094dd43376aa052b63bf94389aa");
+const std::string skin_hash(64, 'a');
+const std::string cape_hash(64, 'c');
+
+class LocalSkinServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static tervane_testkit::TempDir dir;
+    signer_ = *Signer::load_or_create(dir.path() / "skin-server.pem", 1024);
+  }
+
+  std::shared_ptr<LocalSkinServer> start(LoadedSkin loaded, ServerOptions options = {}) {
+    auto server = LocalSkinServer::start("Player_1", player_id, std::move(loaded), signer_, options);
+    EXPECT_TRUE(server);
+    return *server;
+  }
+
+  static LoadedSkin both(SkinModel model) { return {Texture{skin_hash, {1, 2, 3}}, Texture{cape_hash, {4, 5}}, model}; }
+
+  // The decoded "textures" property of a profile answer.
+  static Json textures_of(const Answer& answer) {
+    const Json profile = Json::parse(answer.body);
+    return Json::parse(decode_base64(profile["properties"][0]["value"]))["textures"];
+  }
+
+  static inline std::shared_ptr<const Signer> signer_;
+};
+
+TEST_F(LocalSkinServerTest, publishes_its_metadata_and_status) {
+  auto server = start(both(SkinModel::Wide));
+  EXPECT_EQ(server->api_root(), "http://localhost:" + std::to_string(server->port()));
+  const Answer root = get(server->port(), "/");
+  EXPECT_EQ(root.status(), 200);
+  EXPECT_TRUE(root.has("Content-Type: application/json; charset=utf-8"));
+  EXPECT_TRUE(root.has("Connection: close"));
+  EXPECT_EQ(root.body, Json({{"signaturePublickey", signer_->public_pem()},
+                             {"skinDomains", {"127.0.0.1", "localhost"}},
+                             {"meta",
+                              {{"serverName", "Tervanex"},
+                               {"implementationName", "Tervanex"},
+                               {"implementationVersion", "1.0"},
+                               {"feature.non_email_login", true}}}})
+                           .dump());
+  EXPECT_EQ(get(server->port(), "/status").body, R"({"user.count":1,"token.count":0,"pendingAuthentication.count":0})");
+  EXPECT_EQ(get(server->port(), "/status/").status(), 404);
+  EXPECT_EQ(talk(server->port(), "HEAD / HTTP/1.1\r\n\r\n").status(), 404);
+}
+
+TEST_F(LocalSkinServerTest, answers_for_its_one_player_only) {
+  auto server = start(both(SkinModel::Wide));
+  const auto port = server->port();
+  const struct {
+    std::string target;
+    int status;
+  } cases[] = {
+      {"/sessionserver/session/minecraft/hasJoined?username=Player_1&serverId=x", 200},
+      {"/sessionserver/session/minecraft/hasJoined?username=player_1", 204},
+      {"/sessionserver/session/minecraft/hasJoined?serverId=x", 400},
+      {"/sessionserver/session/minecraft/hasJoined?username=Other&username=Player_1", 200},
+      {"/sessionserver/session/minecraft/profile/914e9094dd43376aa052b63bf94389aa?unsigned=true", 200},
+      {"/sessionserver/session/minecraft/profile/914e9094-dd43-376a-a052-b63bf94389aa", 204},
+      {"/sessionserver/session/minecraft/profile/00000000000000000000000000000001", 204},
+  };
+  for (const auto& c : cases) EXPECT_EQ(get(port, c.target).status(), c.status) << c.target;
+
+  const Answer profile = get(port, "/sessionserver/session/minecraft/profile/914e9094dd43376aa052b63bf94389aa");
+  const Json document = Json::parse(profile.body);
+  EXPECT_EQ(document["id"], "914e9094dd43376aa052b63bf94389aa");
+  EXPECT_EQ(document["name"], "Player_1");
+  const Json& property = document["properties"][0];
+  EXPECT_EQ(property["name"], "textures");
+  const std::string value = property["value"];
+  const Json decoded = Json::parse(decode_base64(value));
+  EXPECT_EQ(decoded["profileId"], "914e9094dd43376aa052b63bf94389aa");
+  EXPECT_EQ(decoded["profileName"], "Player_1");
+  EXPECT_GT(decoded["timestamp"].get<std::int64_t>(), 1'600'000'000'000);
+  EXPECT_EQ(std::string(property["signature"]).size(), 172u);  // 1024-bit key
+}
+
+TEST_F(LocalSkinServerTest, textures_name_the_model_only_when_slim) {
+  auto wide = start(both(SkinModel::Wide));
+  const std::string base = "http://localhost:" + std::to_string(wide->port());
+  EXPECT_EQ(textures_of(get(wide->port(), "/sessionserver/session/minecraft/hasJoined?username=Player_1")),
+            Json({{"SKIN", {{"url", base + "/textures/" + skin_hash}}},
+                  {"CAPE", {{"url", base + "/textures/" + cape_hash}}}}));
+  auto slim = start(both(SkinModel::Slim));
+  EXPECT_EQ(textures_of(
+                get(slim->port(), "/sessionserver/session/minecraft/hasJoined?username=Player_1"))["SKIN"]["metadata"],
+            Json({{"model", "slim"}}));
+  auto cape_only = start({std::nullopt, Texture{cape_hash, {4}}, SkinModel::Slim});
+  const Json only = textures_of(get(cape_only->port(), "/sessionserver/session/minecraft/hasJoined?username=Player_1"));
+  EXPECT_EQ(only.size(), 1u);
+  EXPECT_TRUE(only.contains("CAPE"));
+}
+
+TEST_F(LocalSkinServerTest, serves_the_two_textures_with_cache_headers) {
+  auto server = start(both(SkinModel::Wide));
+  const Answer skin = get(server->port(), "/textures/" + skin_hash);
+  EXPECT_EQ(skin.status(), 200);
+  EXPECT_EQ(skin.body, std::string("\1\2\3"));
+  EXPECT_TRUE(skin.has("Content-Type: image/png"));
+  EXPECT_TRUE(skin.has("Etag: \"" + skin_hash + "\""));
+  EXPECT_TRUE(skin.has("Cache-Control: max-age=2592000, public"));
+  EXPECT_EQ(get(server->port(), "/textures/" + cape_hash).body, std::string("\4\5"));
+  EXPECT_EQ(get(server->port(), "/textures/" + std::string(64, 'b')).status(), 404);
+}
+
+TEST_F(LocalSkinServerTest, looks_up_profiles_by_name_and_joins_without_reading) {
+  auto server = start(both(SkinModel::Wide));
+  const auto port = server->port();
+  EXPECT_EQ(post(port, "/api/profiles/minecraft", R"(["Someone","Player_1"])").body,
+            R"([{"id":"914e9094dd43376aa052b63bf94389aa","name":"Player_1"}])");
+  EXPECT_EQ(post(port, "/api/profiles/minecraft", R"(["Someone"])").body, "[]");
+  EXPECT_EQ(post(port, "/api/profiles/minecraft", R"({"name":"Player_1"})").status(), 400);
+  EXPECT_EQ(post(port, "/api/profiles/minecraft", R"([1])").status(), 400);
+  EXPECT_EQ(post(port, "/sessionserver/session/minecraft/join", "{}").status(), 204);
+  // "content-length" in any letter case.
+  EXPECT_EQ(talk(port, "POST /api/profiles/minecraft HTTP/1.1\r\ncOnTeNt-LeNgTh: 12\r\n\r\n[\"Player_1\"]").status(),
+            200);
+}
+
+TEST_F(LocalSkinServerTest, refuses_oversized_heads_and_bodies) {
+  auto server = start(both(SkinModel::Wide));
+  EXPECT_EQ(talk(server->port(), "GET / HTTP/1.1\r\nX: " + std::string(20'000, 'x')).status(), 400);
+  EXPECT_EQ(talk(server->port(), "POST /api/profiles/minecraft HTTP/1.1\r\nContent-Length: 70000\r\n\r\n").status(),
+            400);
+}
+
+TEST_F(LocalSkinServerTest, drops_slow_clients_without_an_answer_at_the_time_limit) {
+  auto server = start(both(SkinModel::Wide), {.connection_limit = std::chrono::milliseconds(200)});
+  for (const std::string partial :
+       {"GET / HTT", "POST /api/profiles/minecraft HTTP/1.1\r\nContent-Length: 9\r\n\r\n[\""}) {
+    const int fd = connect_to(server->port());
+    ASSERT_GT(::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL), 0);
+    EXPECT_FALSE(finish(fd).answered);
+  }
+}
+
+TEST_F(LocalSkinServerTest, stops_accepting_when_the_handle_goes) {
+  auto server = start(both(SkinModel::Wide));
+  const auto port = server->port();
+  server.reset();
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace tervane_core::appearance::skin

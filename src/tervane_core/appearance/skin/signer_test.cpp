@@ -1,0 +1,93 @@
+#include "tervane_core/appearance/skin/signer.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <sys/stat.h>
+
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::appearance::skin {
+namespace {
+
+// Small keys keep the tests quick; the service uses 2048 bits.
+constexpr std::size_t test_bits = 1024;
+
+std::string read(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool verifies(const Signer& signer, std::string_view data, const std::string& signature_base64) {
+  BIO* bio = BIO_new_mem_buf(signer.public_pem().data(), static_cast<int>(signer.public_pem().size()));
+  EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  std::vector<unsigned char> signature(signature_base64.size());
+  int length = EVP_DecodeBlock(signature.data(), reinterpret_cast<const unsigned char*>(signature_base64.data()),
+                               static_cast<int>(signature_base64.size()));
+  // The decoder counts padding as zero bytes.
+  for (auto c = signature_base64.rbegin(); c != signature_base64.rend() && *c == '='; ++c) --length;
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  const bool ok = key != nullptr && EVP_DigestVerifyInit(context, nullptr, EVP_sha1(), nullptr, key) == 1 &&
+                  EVP_DigestVerify(context, signature.data(), static_cast<std::size_t>(length),
+                                   reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
+  EVP_MD_CTX_free(context);
+  EVP_PKEY_free(key);
+  return ok;
+}
+
+TEST(Signer, creates_an_owner_only_key_once_and_keeps_its_public_key) {
+  tervane_testkit::TempDir dir;
+  const auto path = dir.path() / "data" / "skin-server.pem";
+  auto first = Signer::load_or_create(path, test_bits);
+  ASSERT_TRUE(first) << first.error().message();
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(read(path).rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "skin-server.pem.part"));
+
+  auto second = Signer::load_or_create(path, test_bits);
+  ASSERT_TRUE(second);
+  EXPECT_EQ((*second)->public_pem(), (*first)->public_pem());
+  EXPECT_EQ((*first)->public_pem().rfind("-----BEGIN PUBLIC KEY-----\n", 0), 0u);
+  EXPECT_EQ((*first)->public_pem().find('\r'), std::string::npos);
+}
+
+TEST(Signer, replaces_garbage_and_public_keys_without_error) {
+  tervane_testkit::TempDir dir;
+  const auto path = dir.path() / "skin-server.pem";
+  auto original = *Signer::load_or_create(path, test_bits);
+  // An encrypted key is never asked a passphrase for: it is replaced like garbage.
+  const std::string encrypted =
+      "-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIBvTBXBgkqhkiG9w0BBQ0wSjApBgkqhkiG9w0BBQwwHAQI\n-----END ENCRYPTED "
+      "PRIVATE KEY-----\n"
+      "-----BEGIN PRIVATE KEY-----\n-----END PRIVATE KEY-----\n";
+  for (const std::string& stored : {std::string("not a key"), original->public_pem(), encrypted}) {
+    std::ofstream(path) << stored;
+    auto replaced = Signer::load_or_create(path, test_bits);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE((*replaced)->public_pem(), original->public_pem());
+    EXPECT_EQ(read(path).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+  }
+}
+
+TEST(Signer, signatures_are_padded_base64_that_the_public_key_verifies) {
+  tervane_testkit::TempDir dir;
+  auto signer = *Signer::load_or_create(dir.path() / "skin-server.pem", 2048);
+  const auto signature = *signer->sign("eyJ0aW1lc3RhbXAiOjF9");
+  EXPECT_EQ(signature.size(), 344u);
+  EXPECT_EQ(signature.substr(342), "==");
+  EXPECT_TRUE(verifies(*signer, "eyJ0aW1lc3RhbXAiOjF9", signature));
+  EXPECT_FALSE(verifies(*signer, "eyJ0aW1lc3RhbXAiOjJ9", signature));
+}
+
+}  // namespace
+}  // namespace tervane_core::appearance::skin

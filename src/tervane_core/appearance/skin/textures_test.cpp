@@ -1,0 +1,125 @@
+#include "tervane_core/appearance/skin/textures.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tervane_core/appearance/skin/session.hpp"
+#include "tervane_core/appearance/skin/test_pictures.hpp"
+#include "tervane_json/json.hpp"
+#include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_transfer/budget.hpp"
+#include "tervane_transfer/default_transport.hpp"
+
+namespace tervane_core::appearance::skin::textures {
+namespace {
+
+namespace tt = tervane_transfer;
+using tervane_testkit::HttpResponse;
+
+std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class SkinSiteTest : public ::testing::Test {
+ protected:
+  SkinSiteTest() {
+    server.serve("/csl/textures/skinhash", as_text(skin));
+    server.serve("/csl/textures/capehash", as_text(cape));
+  }
+
+  tervane_testkit::HttpServer server;
+  std::shared_ptr<tt::DefaultTransport> transport =
+      std::make_shared<tt::DefaultTransport>(*tt::DefaultTransport::create());
+  tt::TransferEngine engine = tt::TransferEngine::with_budget(transport, *tt::ConnectionBudget::create(4));
+  std::vector<std::uint8_t> skin = testing::png(testing::filled(64, 64, {1, 2, 3, 255}));
+  std::vector<std::uint8_t> cape = testing::png(testing::filled(64, 32, {4, 5, 6, 255}));
+};
+
+TEST_F(SkinSiteTest, a_profile_gives_the_slim_skin_first_and_its_cape) {
+  server.serve("/csl/Player_1.json",
+               R"({"username":"Player_1","skins":{"default":"other","slim":"skinhash"},"cape":"capehash"})");
+  auto loaded = load_csl(engine, server.url("/csl"), "Player_1");
+  ASSERT_TRUE(loaded) << loaded.error().message();
+  EXPECT_EQ(loaded->model, SkinModel::Slim);
+  EXPECT_EQ(loaded->skin->hash, from_picture(skin)->hash);
+  EXPECT_EQ(loaded->cape->hash, from_picture(cape)->hash);
+}
+
+TEST_F(SkinSiteTest, a_blank_username_means_no_textures_and_a_failed_cape_fails_the_load) {
+  server.serve("/csl/Blank.json", R"({"username":"  ","skin":"skinhash"})");
+  auto blank = load_csl(engine, server.url("/csl"), "Blank");
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(*blank, LoadedSkin{});
+  EXPECT_EQ(server.requests("/csl/textures/skinhash"), 0u);
+
+  server.serve("/csl/Caped.json", R"({"username":"Caped","textures":{"default":"skinhash","cape":"missing"}})");
+  auto caped = load_csl(engine, server.url("/csl"), "Caped");
+  ASSERT_FALSE(caped);
+  EXPECT_EQ(caped.error().kind(), SkinError::Kind::Unreachable);
+
+  server.serve("/csl/Odd.json", "not json");
+  EXPECT_EQ(load_csl(engine, server.url("/csl"), "Odd").error().message(),
+            "the skin site answered oddly: the profile is not JSON");
+  server.serve("/csl/Sneaky.json", R"({"username":"Sneaky","skin":"../../etc"})");
+  EXPECT_EQ(load_csl(engine, server.url("/csl"), "Sneaky").error().message(),
+            "the skin site answered oddly: a texture name is not valid");
+}
+
+TEST_F(SkinSiteTest, local_choices_read_their_files) {
+  tervane_testkit::TempDir dir;
+  const auto skin_file = dir.write("skin.png", as_text(skin));
+  settings::LocalSkin local{SkinModel::Slim, skin_file, std::nullopt};
+  auto loaded = load(engine, local, "Player_1");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->model, SkinModel::Slim);
+  EXPECT_TRUE(loaded->skin);
+  EXPECT_FALSE(loaded->cape);
+  const auto big = dir.write("big.png", std::string(picture_limit + 1, 'x'));
+  EXPECT_EQ(load(engine, settings::LocalSkin{SkinModel::Wide, big, std::nullopt}, "P").error().message(),
+            "not a usable skin picture: the file is too large");
+  EXPECT_EQ(check(settings::LocalSkin{SkinModel::Wide, std::nullopt, dir.path() / "none.png"}).error().kind(),
+            SkinError::Kind::Read);
+  EXPECT_TRUE(check(settings::LittleSkin{}));
+  EXPECT_FALSE(check(settings::CslSkin{"ftp://skins.example"}));
+}
+
+TEST(SkinSiteAddress, normalizes_typed_roots) {
+  EXPECT_EQ(*normalize_api("  Skins.Example.com/api/  "), "https://skins.example.com/api");
+  EXPECT_EQ(*normalize_api("http://skins.example:80//"), "http://skins.example");
+  EXPECT_EQ(normalize_api(" ftp://skins.example ").error(), SkinError::address(" ftp://skins.example "));
+  EXPECT_EQ(normalize_api("://").error().kind(), SkinError::Kind::Address);
+}
+
+TEST(SkinSiteNames, only_plain_names_are_fetched) {
+  EXPECT_TRUE(plain_hash(std::string(64, 'f')));
+  for (std::string_view bad : {"", "a/b", "a.png", "caf\xC3\xA9"}) EXPECT_FALSE(plain_hash(bad)) << bad;
+  const auto doc = *tervane_json::parse(R"({"a":" x ","b":"  ","c":3})");
+  EXPECT_EQ(text_of(doc.ref(), "a"), " x ");
+  EXPECT_FALSE(text_of(doc.ref(), "b"));
+  EXPECT_FALSE(text_of(doc.ref(), "c"));
+  EXPECT_FALSE(text_of(doc.ref(), "d"));
+}
+
+TEST(TextureHash, transparent_pixels_hash_by_size_alone) {
+  Pixels a = testing::filled(4, 2, {1, 2, 3, 0});
+  const Pixels b = testing::filled(4, 2, {9, 9, 9, 0});
+  EXPECT_EQ(texture_hash(a), texture_hash(b));
+  EXPECT_NE(texture_hash(a), texture_hash(testing::filled(2, 4)));
+  testing::paint(a, 1, 0, 2, 1, {1, 2, 3, 255});
+  EXPECT_NE(texture_hash(a), texture_hash(b));
+  EXPECT_EQ(texture_hash(a).size(), 64u);
+}
+
+TEST_F(SkinSiteTest, session_reads_are_capped_and_checked) {
+  server.route("GET", "/ten", HttpResponse::ok(std::string(10, 'x')));
+  server.route("GET", "/eleven", HttpResponse::ok(std::string(11, 'x')));
+  server.route("GET", "/broken", HttpResponse::text(500, "down"));
+  EXPECT_EQ(session::read(*transport, server.url("/ten"), 10)->size(), 10u);
+  EXPECT_EQ(session::read(*transport, server.url("/eleven"), 10).error(),
+            SkinError::answer("answer exceeds size limit"));
+  EXPECT_TRUE(session::read(*transport, server.url("/missing"), 10)->empty());
+  EXPECT_EQ(session::read(*transport, server.url("/broken"), 10).error(), SkinError::unreachable("HTTP 500"));
+  const std::string with_user = "http://me@127.0.0.1:" + std::to_string(server.port()) + "/ten";
+  EXPECT_EQ(session::read(*transport, with_user, 10).error(), SkinError::address(with_user));
+}
+
+}  // namespace
+}  // namespace tervane_core::appearance::skin::textures
