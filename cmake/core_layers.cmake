@@ -29,6 +29,7 @@ set(TERVANE_CORE_FOLDERS
   diagnostics
   content
   content/translation
+  content/installed
   launcher_service)
 
 set(TERVANE_CORE_LAYER_.)
@@ -66,5 +67,8 @@ set(TERVANE_CORE_LAYER_diagnostics . platform storage accounts settings instance
 # requests and the plug-in host's content sources.
 set(TERVANE_CORE_LAYER_content . instances plugins)
 set(TERVANE_CORE_LAYER_content/translation . storage plugins content)
+# A game's installed mods, resource packs and shader packs: files, metadata, recognition by hash.
+set(TERVANE_CORE_LAYER_content/installed . storage instances settings network activity plugins content
+    content/translation)
 # The composition root reaches everything.
 set(TERVANE_CORE_LAYER_launcher_service ${TERVANE_CORE_FOLDERS})

@@ -59,6 +59,7 @@ LauncherService::LauncherService(storage::Layout layout, storage::RootLock lock)
 LauncherService::~LauncherService() {
   // Queued jobs finish while every service they may use is still there.
   if (workers_) workers_->shutdown();
+  content_.reset();
   plugins_.reset();
   workers_.reset();
   // Then the download engine's own threads (extra connections, batch workers, abandoned reads),
@@ -132,12 +133,12 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->accounts_ = std::make_unique<accounts::Accounts>(
       service->settings_, *service->network_, layout,
       accounts::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});
-  service->appearance_ = std::make_shared<appearance::Appearance>(appearance::AppearanceParts{
-      .network = *service->network_,
-      .layout = layout,
-      .settings = service->settings_,
-      .instances = service->instances_.get(),
-      .endpoints = service->settings_->lock()->endpoints()});
+  service->appearance_ = std::make_shared<appearance::Appearance>(
+      appearance::AppearanceParts{.network = *service->network_,
+                                  .layout = layout,
+                                  .settings = service->settings_,
+                                  .instances = service->instances_.get(),
+                                  .endpoints = service->settings_->lock()->endpoints()});
   service->accounts_->set_appearance(service->appearance_);
   // The service owns the library, so the settlement may reach the service's parts.
   service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{
@@ -180,6 +181,15 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   auto chain = service->network_->chain();
   service->plugins_->with_network_config(service->transport_, chain ? std::optional(std::move(*chain)) : std::nullopt);
   service->launch_parts_->plugins = service->plugins_.get();
+  service->content_ = std::make_unique<content::installed::Content>(
+      content::installed::ContentParts{.plugins = service->plugins_,
+                                       .root = layout.root(),
+                                       .network = &*service->network_,
+                                       .tasks = service->tasks_.get(),
+                                       .instances = service->instances_.get(),
+                                       .settings = service->settings_,
+                                       .translations = service->translations_,
+                                       .clock = service->clock_});
   service->diagnostics_ = std::make_unique<diagnostics::reports::Diagnostics>(diagnostics::reports::DiagnosticsParts{
       .layout = layout,
       .instances = service->instances_.get(),
@@ -193,6 +203,16 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .finished_tasks = [parts = service.get()](std::size_t limit) { return parts->activity(limit).finished; },
   });
   return service;
+}
+
+Result<std::map<std::string, content::installed::InstalledProject>> LauncherService::installed_projects(
+    std::string_view id, std::string_view source, content::ProjectKind kind) {
+  return content_->installed_projects(id, source, kind);
+}
+
+std::map<std::string, std::string> LauncherService::translate_summaries(
+    std::string_view source, const std::vector<std::pair<std::string, std::string>>& items) {
+  return content_->translate_summaries(source, items);
 }
 
 std::vector<accounts::yggdrasil::AuthServer> LauncherService::auth_servers() { return accounts_->auth_servers(); }

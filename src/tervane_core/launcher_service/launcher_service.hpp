@@ -22,14 +22,18 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tervane_core/accounts_service/sign_in.hpp"
-#include "tervane_core/appearance/profiles.hpp"
 #include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/appearance/profiles.hpp"
 #include "tervane_core/clock.hpp"
+#include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/content/translation/translation_service.hpp"
 #include "tervane_core/context/context_hub.hpp"
 #include "tervane_core/diagnostics/reports.hpp"
@@ -95,6 +99,16 @@ class LauncherService {
   const std::shared_ptr<content::translation::TranslationService>& translations() const noexcept {
     return translations_;
   }
+
+  // A game's installed mods, resource packs and shader packs, and the content sources.
+  content::installed::Content& content() noexcept { return *content_; }
+  // The projects of `source` installed in the game, with their update marks.
+  Result<std::map<std::string, content::installed::InstalledProject>> installed_projects(std::string_view id,
+                                                                                         std::string_view source,
+                                                                                         content::ProjectKind kind);
+  // Fewer or no entries when translation is off or the exchanges fail; never an error.
+  std::map<std::string, std::string> translate_summaries(std::string_view source,
+                                                         const std::vector<std::pair<std::string, std::string>>& items);
 
   const std::shared_ptr<settings::SharedSettings>& settings() const noexcept { return settings_; }
   instances::Instances& instances() noexcept { return *instances_; }
@@ -245,6 +259,8 @@ class LauncherService {
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
   // Its calls run on `workers_`, which it does not own.
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;
+  // Reaches `plugins_`, the network, the task board and the instances.
+  std::unique_ptr<content::installed::Content> content_;
   // Runs its file work on `workers_` and reaches `plugins_`, so it goes first.
   std::unique_ptr<diagnostics::reports::Diagnostics> diagnostics_;
 };

@@ -1,0 +1,197 @@
+// Content: the core's installed-content service. It reaches the content sources through the
+// plug-in host, lists and recognises the mods, resource packs and shader packs of a game by
+// content hash (SHA-1, and the CurseForge fingerprint for sources that need it) with the
+// recognition cache, looks up newest fitting versions and project summaries, and applies the
+// user's translation switch to project texts.
+//
+//   Content content({.plugins = host, .root = data_root, .network = &network, .tasks = &tasks,
+//                    .instances = &instances, .settings = settings, .translations = translations});
+//   auto files = content.hashed_content("my-game", ProjectKind::mod);
+//   auto seen = content.recognize(pointers_to(*files), record, CachePolicy::Fresh);
+//
+// Every operation blocks; callers run it on a worker. Listing and recognising take no game
+// lease; the sources are asked one after another, each only about what the ones before it did
+// not know.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tervane_core/clock.hpp"
+#include "tervane_core/content/client.hpp"
+#include "tervane_core/content/installed/items.hpp"
+#include "tervane_core/content/installed/recognition_cache.hpp"
+#include "tervane_core/content/model.hpp"
+#include "tervane_core/content/translation/translation_service.hpp"
+#include "tervane_core/error.hpp"
+#include "tervane_core/instances/access.hpp"
+#include "tervane_core/instances/instance_record.hpp"
+#include "tervane_core/settings/preferences.hpp"
+
+namespace tervane_core::plugins::plugin_host {
+class PluginHost;
+}
+namespace tervane_core::settings {
+class SharedSettings;
+}
+namespace tervane_core::network {
+class Network;
+}
+namespace tervane_core::activity {
+class Tasks;
+}
+
+namespace tervane_core::content::installed {
+
+// One content source as the Discover page lists it.
+struct ContentSourceInfo {
+  std::string id{};
+  std::string name{};
+  std::optional<Catalog> catalog{};
+  bool operator==(const ContentSourceInfo&) const = default;
+};
+
+// How far one request trusts the recognition cache's stored answers.
+enum class CachePolicy : std::uint8_t {
+  CachedOnly,  // any stored answer, also expired; no source is asked
+  Fresh,       // unexpired answers; the rest is asked
+  Refresh,     // the source is asked about everything; stored answers serve only when it fails
+};
+
+struct HashedFile {
+  ContentItem item{};
+  std::filesystem::path path{};
+  std::optional<std::string> sha1{};  // none for a folder or an unreadable file
+};
+
+struct Recognized {
+  std::string source{};
+  std::string source_name{};
+  Version version{};
+  bool operator==(const Recognized&) const = default;
+};
+
+struct Recognition {
+  std::vector<std::string> failures{};
+  std::map<std::string, Recognized> recognized{};                             // by SHA-1
+  std::map<std::string, Version> newest{};                                    // by SHA-1
+  std::map<std::pair<std::string, std::string>, ProjectSummary> summaries{};  // by (source, project)
+};
+
+struct InstalledProject {
+  std::string file_name{};
+  std::string version_id{};
+  std::optional<std::string> update{};
+  bool operator==(const InstalledProject&) const = default;
+};
+
+using FilePair = std::pair<std::string, std::filesystem::path>;  // (SHA-1, path)
+
+namespace recognize {
+
+template <class T>
+struct Split {
+  std::vector<std::pair<std::size_t, T>> hits;
+  std::vector<std::size_t> misses;
+};
+
+// Which keys the cache answers under the policy, and which must be asked, by index.
+template <class T>
+Split<T> split(const std::vector<std::string>& keys, const std::map<std::string, Stored<T>>& stored,
+               CachePolicy policy) {
+  Split<T> out;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto found = stored.find(keys[i]);
+    if (found == stored.end()) {
+      if (policy != CachePolicy::CachedOnly) out.misses.push_back(i);
+    } else if (policy == CachePolicy::CachedOnly || (policy == CachePolicy::Fresh && found->second.fresh)) {
+      out.hits.emplace_back(i, found->second.value);
+    } else {
+      out.misses.push_back(i);
+    }
+  }
+  return out;
+}
+
+}  // namespace recognize
+
+// Lifetimes of the answers written to the recognition cache, in seconds.
+inline constexpr std::uint64_t identified_lifetime = 2'592'000;
+inline constexpr std::uint64_t unknown_file_lifetime = 86'400;
+inline constexpr std::uint64_t newest_lifetime = 1'800;
+inline constexpr std::uint64_t summary_lifetime = 1'800;
+
+struct ContentParts {
+  std::shared_ptr<plugins::plugin_host::PluginHost> plugins{};
+  // The data folder; the recognition cache lives at "cache/content.sqlite" under it.
+  std::filesystem::path root{};
+  const network::Network* network = nullptr;
+  activity::Tasks* tasks = nullptr;
+  instances::Instances* instances = nullptr;
+  std::shared_ptr<settings::SharedSettings> settings{};
+  std::shared_ptr<translation::TranslationService> translations{};
+  const Clock* clock = nullptr;  // the system clock when none is given
+};
+
+class Content {
+ public:
+  // Opens nothing and creates no file.
+  explicit Content(ContentParts parts);
+
+  // --- sources ---
+  // Never another source than the one named: "no content source is available" or
+  // "could not reach the service: {} stopped: {}".
+  Result<ContentClient> content_client(std::string_view source) const;
+  std::vector<ContentSourceInfo> content_sources() const;
+
+  // --- translation ---
+  settings::TranslationPreferences translation_preferences() const;
+  std::expected<translation::TranslatedDocument, translation::TranslationError> translate_body(std::string_view source,
+                                                                                               std::string_view project,
+                                                                                               std::string_view text,
+                                                                                               TextFormat format) const;
+  // Translated summaries by project id; nothing reaches the caller as an error.
+  std::map<std::string, std::string> translate_summaries(
+      std::string_view source, const std::vector<std::pair<std::string, std::string>>& items) const;
+
+  // --- recognition ---
+  Result<std::vector<HashedFile>> hashed_content(std::string_view instance, ProjectKind kind) const;
+  std::vector<FileHashes> file_hashes(const std::vector<FilePair>& pairs, const ContentClient& client) const;
+  // Versions by SHA-1, and the source's failure text when it could not be asked.
+  std::pair<std::map<std::string, Version>, std::optional<std::string>> identified(const ContentClient& client,
+                                                                                   const std::vector<FilePair>& pairs,
+                                                                                   CachePolicy policy) const;
+  // Never fails; every failure becomes a text in `failures`.
+  Recognition recognize(const std::vector<const HashedFile*>& files,
+                        const std::optional<instances::InstanceRecord>& record, CachePolicy policy) const;
+
+  // --- installed projects ---
+  Result<std::map<std::string, InstalledProject>> installed_projects(std::string_view instance, std::string_view source,
+                                                                     ProjectKind kind) const;
+  std::map<std::string, Version> newest(const ContentClient& client, const std::vector<FilePair>& pairs,
+                                        const instances::InstanceRecord& record, CachePolicy policy) const;
+  std::vector<ProjectSummary> summaries(const ContentClient& client, const std::vector<std::string>& project_ids,
+                                        CachePolicy policy) const;
+
+  const RecognitionCache& cache() const noexcept { return cache_; }
+  const ContentParts& parts() const noexcept { return parts_; }
+
+ private:
+  std::filesystem::path game_folder(std::string_view instance) const;
+  bool translating() const;
+  // The text for recognition when no source is enabled.
+  std::string no_source_text() const;
+
+  ContentParts parts_;
+  RecognitionCache cache_;
+};
+
+}  // namespace tervane_core::content::installed
