@@ -1,0 +1,209 @@
+// Installed projects, newest versions and summaries at one source.
+#include <gtest/gtest.h>
+
+#include "tervane_core/content/installed/content_service.hpp"
+#include "tervane_core/instances/instance_store.hpp"
+#include "tervane_core/plugins/plugin_host.hpp"
+#include "tervane_core/storage/layout.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::content::installed {
+namespace {
+
+namespace fs = std::filesystem;
+using plugins::plugin_host::PluginHost;
+using tervane_plugin_api::plugin::HostContext;
+using tervane_plugin_api::plugin::Manifest;
+using tervane_plugin_api::plugin::Plugin;
+using tervane_plugin_api::plugin::PluginError;
+using tervane_plugin_api::plugin::PluginResult;
+using tervane_plugin_api::plugin::Words;
+
+class Source final : public Plugin, public api::ContentSource {
+ public:
+  Manifest manifest() const override {
+    Manifest out;
+    out.id = "test.source";
+    out.name = Words{"Source", "Source"};
+    out.enabled_by_default = true;
+    return out;
+  }
+  const api::ContentSource* content_source() const override { return this; }
+  api::Capabilities capabilities() const override {
+    api::Capabilities capabilities;
+    capabilities.fingerprints = {api::FingerprintKind::Sha1};
+    capabilities.catalog = api::Catalog::Modrinth;
+    return capabilities;
+  }
+  PluginResult<api::SearchPage> search(HostContext&, const api::SearchQuery&) const override { return {}; }
+  PluginResult<api::VersionsByKey> identify(HostContext&, const std::vector<api::FileIdentity>& files) const override {
+    if (failing) return std::unexpected(PluginError::network_failure("HTTP 503"));
+    api::VersionsByKey out;
+    for (const auto& file : files)
+      if (auto found = known.find(file.key); found != known.end()) out[file.key] = found->second;
+    return out;
+  }
+  PluginResult<api::VersionsByKey> latest_for(HostContext&, const std::vector<api::FileIdentity>& files,
+                                              const std::string&,
+                                              const std::optional<std::string>& loader) const override {
+    ++latest_calls;
+    loaders.push_back(loader);
+    latest_asked.clear();
+    for (const auto& file : files) latest_asked.push_back(file.key);
+    if (failing) return std::unexpected(PluginError::network_failure("HTTP 503"));
+    api::VersionsByKey out;
+    for (const auto& file : files)
+      if (auto found = newer.find(file.key); found != newer.end()) out[file.key] = found->second;
+    return out;
+  }
+  PluginResult<std::vector<api::ProjectSummary>> project_summaries(HostContext&,
+                                                                   const std::vector<std::string>& ids) const override {
+    ++summary_calls;
+    if (failing) return std::unexpected(PluginError::network_failure("HTTP 503"));
+    std::vector<api::ProjectSummary> out;
+    for (const auto& id : ids) {
+      api::ProjectSummary summary;
+      summary.id = renamed.contains(id) ? renamed.at(id) : id;
+      summary.title = "About " + id;
+      out.push_back(summary);
+    }
+    return out;
+  }
+
+  static api::Version version(std::string project, std::string id, std::optional<std::string> file_sha1 = {}) {
+    api::Version out;
+    out.id = std::move(id);
+    out.project_id = std::move(project);
+    if (file_sha1) {
+      api::VersionFile file;
+      file.filename = "f.jar";
+      file.sha1 = file_sha1;
+      out.files.push_back(file);
+    }
+    return out;
+  }
+
+  std::map<std::string, api::Version> known;
+  std::map<std::string, api::Version> newer;
+  std::map<std::string, std::string> renamed;
+  std::atomic<bool> failing = false;
+  mutable std::atomic<int> latest_calls = 0;
+  mutable std::atomic<int> summary_calls = 0;
+  mutable std::vector<std::optional<std::string>> loaders;
+  mutable std::vector<std::string> latest_asked;
+};
+
+class Installed : public ::testing::Test {
+ protected:
+  Installed() {
+    auto store = instances::InstanceStore::open(layout);
+    EXPECT_TRUE(store.has_value());
+    registry = std::make_unique<instances::Instances>(std::move(*store));
+    record = *registry->lock()->create(
+        {.name = "Game", .game_version = "1.20.1", .loader_version = std::nullopt, .loader = instances::Loader::Fabric},
+        100);
+    host = PluginHost::make({source}, {}, pool);
+    host->set_locale("en");
+    content = std::make_unique<Content>(
+        ContentParts{.plugins = host, .root = layout.root(), .instances = registry.get(), .clock = &clock});
+  }
+
+  std::string mod(const std::string& name, const std::string& bytes) {
+    const fs::path path = layout.game(record.id) / "mods" / name;
+    dir.write(path, bytes);
+    return items::sha1_hex(path).value();
+  }
+
+  ContentClient client() const { return content->content_client("test.source").value(); }
+
+  tervane_testkit::TempDir dir;
+  storage::Layout layout{dir.path() / "data"};
+  std::unique_ptr<instances::Instances> registry;
+  instances::InstanceRecord record;
+  std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
+      tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
+  std::shared_ptr<Source> source = std::make_shared<Source>();
+  std::shared_ptr<PluginHost> host;
+  ManualClock clock{std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))};
+  std::unique_ptr<Content> content;
+};
+
+TEST_F(Installed, MarksUpdatesOnlyForEnabledFilesThatAreNotTheNewest) {
+  const std::string old = mod("a-1.jar", "a1");
+  const std::string newest = mod("b-2.jar", "b2");
+  const std::string off = mod("c-1.jar.disabled", "c1");
+  mod("unknown.jar", "u");
+  source->known = {
+      {old, Source::version("pa", "a1")}, {newest, Source::version("pb", "b2")}, {off, Source::version("pc", "c1")}};
+  source->newer = {{old, Source::version("pa", "a2", "other")},
+                   {newest, Source::version("pb", "b2", newest)},
+                   {off, Source::version("pc", "c2")}};
+  auto projects = content->installed_projects(record.id, "test.source", ProjectKind::mod);
+  ASSERT_TRUE(projects) << projects.error().message();
+  ASSERT_EQ(projects->size(), 3U);
+  EXPECT_EQ(projects->at("pa"), (InstalledProject{"a-1.jar", "a1", "a2"}));
+  EXPECT_EQ(projects->at("pb"), (InstalledProject{"b-2.jar", "b2", std::nullopt}));
+  EXPECT_EQ(projects->at("pc"), (InstalledProject{"c-1.jar.disabled", "c1", std::nullopt}));
+  // The disabled file is not asked about.
+  EXPECT_EQ(source->latest_asked.size(), 2U);
+}
+
+TEST_F(Installed, TheLastFileOfAProjectInListingOrderWins) {
+  const std::string a = mod("a.jar", "1");
+  const std::string b = mod("b.jar", "2");
+  source->known = {{a, Source::version("p", "v1")}, {b, Source::version("p", "v2")}};
+  auto projects = content->installed_projects(record.id, "test.source", ProjectKind::mod);
+  ASSERT_TRUE(projects);
+  EXPECT_EQ(projects->at("p").file_name, "b.jar");
+}
+
+TEST_F(Installed, FailsWithTheSourceNameWhenIdentificationFails) {
+  mod("a.jar", "1");
+  source->failing = true;
+  auto projects = content->installed_projects(record.id, "test.source", ProjectKind::mod);
+  ASSERT_FALSE(projects);
+  EXPECT_EQ(projects.error().message(),
+            "could not reach the service: Source could not be asked which files are known: Source did not answer: "
+            "HTTP 503");
+  EXPECT_TRUE(content->installed_projects("nobody", "test.source", ProjectKind::mod)
+                  .error()
+                  .is(ServiceError::Kind::NoInstance));
+}
+
+TEST_F(Installed, NewestVersionsAreKeyedByLoaderAndGameVersion) {
+  const std::string a = mod("a.jar", "1");
+  source->newer = {{a, Source::version("p", "v2")}};
+  const std::vector<FilePair> pairs = {{a, layout.game(record.id) / "mods" / "a.jar"}};
+  EXPECT_EQ(content->newest(client(), pairs, record, CachePolicy::Fresh).at(a).id, "v2");
+  EXPECT_EQ(content->newest(client(), pairs, record, CachePolicy::Fresh).at(a).id, "v2");
+  EXPECT_EQ(source->latest_calls, 1);
+  auto vanilla = record;
+  vanilla.loader = instances::Loader::Vanilla;
+  content->newest(client(), pairs, vanilla, CachePolicy::Fresh);
+  EXPECT_EQ(source->latest_calls, 2);
+  EXPECT_EQ(source->loaders.back(), std::nullopt);
+  EXPECT_EQ(source->loaders.front(), "fabric");
+
+  source->failing = true;
+  EXPECT_EQ(content->newest(client(), pairs, record, CachePolicy::Refresh).at(a).id, "v2");
+  EXPECT_TRUE(content->newest(client(), {}, record, CachePolicy::Refresh).empty());
+  EXPECT_EQ(source->latest_calls, 3);
+}
+
+TEST_F(Installed, SummariesAreCachedUnderTheIdTheSourceGave) {
+  source->renamed = {{"old", "new"}};
+  auto first = content->summaries(client(), {"a", "old"}, CachePolicy::Fresh);
+  ASSERT_EQ(first.size(), 2U);
+  EXPECT_EQ(first[1].id, "new");
+  const auto again = content->summaries(client(), {"a", "old"}, CachePolicy::Fresh);
+  EXPECT_EQ(source->summary_calls, 2);  // "old" is asked again
+  ASSERT_EQ(again.size(), 2U);
+  EXPECT_EQ(again[0].id, "a");
+  EXPECT_EQ(content->summaries(client(), {"a", "x"}, CachePolicy::CachedOnly).size(), 1U);
+  EXPECT_EQ(source->summary_calls, 2);
+  source->failing = true;
+  EXPECT_EQ(content->summaries(client(), {"a", "x"}, CachePolicy::Refresh).size(), 1U);
+}
+
+}  // namespace
+}  // namespace tervane_core::content::installed
