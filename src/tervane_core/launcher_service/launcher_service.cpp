@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_core/content/conversions.hpp"
 #include "tervane_core/launcher_service/current.hpp"
 #include "tervane_core/storage/database.hpp"
 #include "tervane_core/version.hpp"
@@ -297,6 +298,18 @@ Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
   if (const auto* java = std::get_if<activity::RetryAction::InstallJava>(&action.value)) {
     auto installed = java_->install_java_from(java->source, java->major, java->build, std::move(token));
     if (!installed) return std::unexpected(std::move(installed.error()));
+    return {};
+  }
+  if (const auto* install = std::get_if<activity::RetryAction::InstallContent>(&action.value)) {
+    auto installed = content_->install_from(install->instance, install->source, install->project, install->version,
+                                            content::kind_from_api(install->kind), token);
+    if (!installed) return std::unexpected(std::move(installed.error()));
+    return {};
+  }
+  if (const auto* save = std::get_if<activity::RetryAction::SaveVersion>(&action.value)) {
+    auto saved = content_->save_version_as(save->source, save->project, save->version_id,
+                                           std::filesystem::path(save->path), token);
+    if (!saved) return std::unexpected(std::move(saved.error()));
     return {};
   }
   if (const auto* copy = std::get_if<activity::RetryAction::CopyInstance>(&action.value)) {

@@ -35,6 +35,9 @@
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/settings/preferences.hpp"
+#include "tervane_transfer/cancel.hpp"
+#include "tervane_transfer/request.hpp"
+#include "tervane_transfer/sources.hpp"
 
 namespace tervane_core::plugins::plugin_host {
 class PluginHost;
@@ -181,6 +184,35 @@ class Content {
   std::vector<ProjectSummary> summaries(const ContentClient& client, const std::vector<std::string>& project_ids,
                                         CachePolicy policy) const;
 
+  // --- installing ---
+  // The installed file's name. Holds the game's lease and an activity task throughout.
+  Result<std::string> install_from(std::string_view instance, std::string_view source, std::string_view project,
+                                   std::optional<std::string> version, ProjectKind kind,
+                                   const tervane_transfer::CancellationToken& token) const;
+  Result<std::string> install_version(std::string_view instance, std::string_view source, std::string_view project,
+                                      std::string version, ProjectKind kind,
+                                      const tervane_transfer::CancellationToken& token) const;
+  // The best fitting version.
+  Result<std::string> install_content(std::string_view instance, std::string_view source, std::string_view project,
+                                      ProjectKind kind, const tervane_transfer::CancellationToken& token) const;
+  Result<std::string> install_content_inner(const instances::InstanceRecord& record, std::string_view source,
+                                            std::string_view project, const std::optional<std::string>& version,
+                                            ProjectKind kind, const tervane_transfer::CancellationToken& token,
+                                            std::uint64_t task) const;
+  // Saves one named version's file to `destination`; no game is involved.
+  Result<std::string> save_version_as(std::string_view source, std::string_view project, std::string_view version_id,
+                                      const std::filesystem::path& destination,
+                                      const tervane_transfer::CancellationToken& token) const;
+  Result<std::string> save_version_inner(std::string_view source, std::string_view project, std::string_view version_id,
+                                         const std::filesystem::path& destination,
+                                         const tervane_transfer::CancellationToken& token, std::uint64_t task) const;
+  // Candidate addresses of a file: its own through the mirrors, else the same SHA-1 in the
+  // Modrinth catalogue, else a manual download.
+  Result<std::vector<std::string>> file_sources(const tervane_transfer::SourceChain& chain,
+                                                const VersionFile& file) const;
+  // Download addresses by SHA-1 in the Modrinth catalogue; every failure gives an empty map.
+  std::map<std::string, std::string> elsewhere(const std::vector<std::string>& sha1s) const;
+
   const RecognitionCache& cache() const noexcept { return cache_; }
   const ContentParts& parts() const noexcept { return parts_; }
 
@@ -189,6 +221,12 @@ class Content {
   bool translating() const;
   // The text for recognition when no source is enabled.
   std::string no_source_text() const;
+  // The chain, the client and the project's versions, each read under cancellation.
+  Result<std::pair<tervane_transfer::SourceChain, std::vector<Version>>> versions_for(
+      std::string_view source, std::string_view project, const tervane_transfer::CancellationToken& token) const;
+  // Downloads the request on the shared budget, metered onto the task.
+  Result<void> download(tervane_transfer::TransferRequest request, const tervane_transfer::CancellationToken& token,
+                        std::uint64_t task) const;
 
   ContentParts parts_;
   RecognitionCache cache_;
