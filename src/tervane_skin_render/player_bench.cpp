@@ -14,8 +14,8 @@ void render_figure(benchmark::State& state) {
   const std::uint32_t height = width * 3 / 2;
   std::vector<std::uint8_t> skin_pixels(64 * 64 * 4, 200);
   std::vector<std::uint8_t> cape_pixels(64 * 32 * 4, 120);
-  const Texture skin = *Texture::make(64, 64, std::move(skin_pixels));
-  const Texture cape = *Texture::make(64, 32, std::move(cape_pixels));
+  const Texture skin = Texture::make(64, 64, std::move(skin_pixels)).value();
+  const Texture cape = Texture::make(64, 32, std::move(cape_pixels)).value();
   const Figure figure{.skin = &skin, .cape = &cape, .layers = true};
   for (auto _ : state) benchmark::DoNotOptimize(render(figure, {.yaw = 0.6f, .pitch = 0.2f, .zoom = 1}, width, height));
   state.SetItemsProcessed(state.iterations() * width * height);

@@ -40,7 +40,7 @@ Texture red_skin_with_hat(std::uint8_t hat_alpha) {
   paint(pixels, 64, 0, 32, 64, 48, {0, 0, 0, 0});
   paint(pixels, 64, 0, 48, 16, 64, {0, 0, 0, 0});
   paint(pixels, 64, 48, 48, 64, 64, {0, 0, 0, 0});
-  return *Texture::make(64, 64, std::move(pixels));
+  return Texture::make(64, 64, std::move(pixels)).value();
 }
 
 std::size_t count(const Frame& frame, bool (*test)(const std::uint8_t*)) {
@@ -121,8 +121,8 @@ TEST(PlayerRender, a_double_size_skin_reads_the_same_texel_areas) {
       for (int c = 0; c < 4; ++c) large[(y * 128 + x) * 4 + c] = small[((y / 2) * 64 + x / 2) * 4 + c];
     }
   }
-  const Texture a = *Texture::make(64, 64, std::move(small));
-  const Texture b = *Texture::make(128, 128, std::move(large));
+  const Texture a = Texture::make(64, 64, std::move(small)).value();
+  const Texture b = Texture::make(128, 128, std::move(large)).value();
   const Camera camera{.yaw = 0.7f, .pitch = 0.3f, .zoom = 1};
   const Frame fa = render({.skin = &a, .layers = false}, camera, 90, 120);
   const Frame fb = render({.skin = &b, .layers = false}, camera, 90, 120);
@@ -134,7 +134,7 @@ TEST(PlayerRender, a_double_size_skin_reads_the_same_texel_areas) {
 
 TEST(PlayerRender, capes_and_elytra_are_worn_only_with_a_cape_picture) {
   const Texture skin = red_skin_with_hat(0);
-  const Texture cape = *Texture::make(64, 32, filled(64, 32, {0, 0, 220, 255}));
+  const Texture cape = Texture::make(64, 32, filled(64, 32, {0, 0, 220, 255})).value();
   const Camera back{.yaw = 3.1415927f, .pitch = 0.2f, .zoom = 1};
   const Frame bare = render({.skin = &skin}, back, 80, 120);
   EXPECT_EQ(count(bare, bluish), 0u);
