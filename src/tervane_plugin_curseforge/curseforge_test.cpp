@@ -353,6 +353,27 @@ TEST_F(CurseForgeApi, SummariesAskEachReadableIdOnceInGroups) {
 
 // --- files and versions ---
 
+TEST(Protocol, LoaderTypesAndVersionsBeforeFabric) {
+  EXPECT_EQ(protocol::loader_type("NeoForge"), 6);
+  EXPECT_FALSE(protocol::loader_type("optifine"));
+  for (const char* yes : {"1.12.2", "1.7.10", "1.13-pre1", "1.0"}) EXPECT_TRUE(protocol::before_fabric(yes)) << yes;
+  for (const char* no : {"1.14", "1.20.1", "1.16.5", "1", "2.1", "1.", "1.-3", "1.4294967296"})
+    EXPECT_FALSE(protocol::before_fabric(no)) << no;
+}
+
+TEST(ConvertCategories, ResolutionsAreResourcePackNamesLikeSixteenX) {
+  std::vector<protocol::RawCategory> raw;
+  for (const char* name : {"512x and Higher", "16x", "x", "16X", "-16x", " 16x", "4294967296x"})
+    raw.push_back({.id = 1, .name = name, .class_id = 12, .is_class = std::nullopt});
+  std::vector<std::string> headers;
+  for (const auto& tag : convert::categories(raw, "en")) headers.push_back(tag.header);
+  EXPECT_EQ(headers, (std::vector<std::string>{"resolutions", "resolutions", "categories", "categories", "categories",
+                                               "categories", "categories"}));
+  EXPECT_EQ(convert::category_name(405, "Misc", "zh"), "杂项");
+  EXPECT_EQ(convert::category_name(425, "Misc", ""), "杂项");
+  EXPECT_EQ(convert::category_name(427, "Thermal", "zh"), "Thermal");
+}
+
 TEST(ConvertVersion, ReadsNamesHashesVersionsAndLoaders) {
   auto read = [](const std::string& json) {
     auto raw = protocol::decode<protocol::RawFile>(Bytes(json.begin(), json.end()));

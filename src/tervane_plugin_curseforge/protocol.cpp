@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tervane_text/characters.hpp"
+#include "tervane_text/numbers.hpp"
 
 namespace tervane_plugin_curseforge::protocol {
 
@@ -123,27 +124,18 @@ PluginError unreadable(std::string_view detail) {
 
 namespace {
 
-template <class N>
-std::optional<N> read_unsigned(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  N value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    N digit = static_cast<N>(c - '0');
-    if (value > (std::numeric_limits<N>::max() - digit) / 10) return std::nullopt;
-    value = static_cast<N>(value * 10 + digit);
-  }
-  return value;
-}
-
 constexpr std::pair<std::string_view, std::uint8_t> loader_types[] = {
     {"forge", 1}, {"liteloader", 3}, {"fabric", 4}, {"quilt", 5}, {"neoforge", 6}};
 
 }  // namespace
 
-std::optional<std::uint32_t> read_u32(std::string_view text) { return read_unsigned<std::uint32_t>(text); }
-std::optional<std::uint64_t> read_u64(std::string_view text) { return read_unsigned<std::uint64_t>(text); }
+std::optional<std::uint32_t> read_u32(std::string_view text) {
+  auto value = tervane_text::unsigned_decimal(text);
+  if (!value || *value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+std::optional<std::uint64_t> read_u64(std::string_view text) { return tervane_text::unsigned_decimal(text); }
 
 std::optional<std::uint8_t> loader_type(std::string_view name) {
   const std::string lower = tervane_text::ascii_lower(name);
