@@ -141,6 +141,13 @@ TEST_F(CurseForgeApi, HostRefusalsStayPermissionDeniedAndTheKeyNeverLeavesForOth
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().is(PluginError::Kind::PermissionDenied));
   EXPECT_EQ(server.received().size(), 0u);
+
+  // Other host failures come back as failed requests carrying the host's words.
+  server.stop();
+  auto down = plugin.changelog(host, "1", "2");
+  ASSERT_FALSE(down);
+  EXPECT_TRUE(down.error().is(PluginError::Kind::NetworkFailure));
+  EXPECT_FALSE(down.error().message().empty());
 }
 
 TEST(Numbers, ReadDecimalIdsAndQuoteWhatTheyRefuse) {
