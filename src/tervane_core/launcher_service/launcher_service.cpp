@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/content/conversions.hpp"
+#include "tervane_core/content/installed/mod_metadata.hpp"
 #include "tervane_core/launcher_service/current.hpp"
 #include "tervane_core/storage/database.hpp"
 #include "tervane_core/version.hpp"
@@ -19,6 +20,29 @@
 
 namespace tervane_core::launcher_service {
 namespace {
+
+// A game's mods with what each jar declares of itself, for the diagnostics' checks.
+std::vector<diagnostics::problems::ModEntry> scan_mods(const std::filesystem::path& game) {
+  namespace items = content::installed::items;
+  auto listed = items::scan(game, content::ProjectKind::mod);
+  auto folder = items::folder(game, content::ProjectKind::mod);
+  if (!listed || !folder) return {};
+  std::vector<diagnostics::problems::ModEntry> out;
+  for (const auto& item : *listed) {
+    diagnostics::problems::ModEntry entry{.item = {.file_name = item.file_name,
+                                                   .name = item.name,
+                                                   .size = item.size,
+                                                   .modified = item.modified,
+                                                   .enabled = item.enabled,
+                                                   .is_dir = item.is_dir},
+                                          .metadata = std::nullopt};
+    if (auto meta = content::installed::items::read_mod_metadata(*folder / item.file_name))
+      entry.metadata = diagnostics::problems::ModMetadata{
+          .id = meta->id, .name = meta->name, .version = meta->version.value_or(""), .loader = meta->loader};
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
 
 // Partial downloads untouched for this long are deleted at start-up.
 constexpr std::chrono::seconds stale_partials = std::chrono::days(7);
@@ -198,8 +222,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .settings = service->settings_,
       .blocking = [parts =
                        service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); },
-      // The installed-content scan is not part of this build yet: no mods are known to the checks.
-      .mods = {},
+      .mods = scan_mods,
       .java_installations = [java = service->java_] { return java->java_installations(); },
       .finished_tasks = [parts = service.get()](std::size_t limit) { return parts->activity(limit).finished; },
   });

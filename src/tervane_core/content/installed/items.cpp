@@ -6,14 +6,13 @@
 #include <fstream>
 
 #include <sys/stat.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/unicode_case.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::content::installed::items {
@@ -26,16 +25,6 @@ bool ends_with_disabled(std::string_view name) { return name.ends_with(disabled_
 
 std::string_view without_disabled(std::string_view name) {
   return ends_with_disabled(name) ? name.substr(0, name.size() - disabled_suffix.size()) : name;
-}
-
-// Full Unicode lower-casing, for the listing order.
-std::string lower(std::string_view text) {
-  icu::UnicodeString unicode =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
 }
 
 // The entry's own status; a link is not followed.
@@ -106,7 +95,7 @@ ContentResult<std::vector<ContentItem>> scan(const fs::path& game, ProjectKind k
   if (code) return std::unexpected(ContentError::storage(code));
   std::vector<std::pair<std::string, ContentItem>> keyed;
   keyed.reserve(listed.size());
-  for (auto& item : listed) keyed.emplace_back(lower(item.name), std::move(item));
+  for (auto& item : listed) keyed.emplace_back(tervane_text::unicode_lower(item.name), std::move(item));
   std::ranges::stable_sort(keyed, {}, &std::pair<std::string, ContentItem>::first);
   std::vector<ContentItem> sorted;
   sorted.reserve(keyed.size());
