@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
@@ -57,6 +58,21 @@ TEST_F(DiagnosticsOperations, LogsProblemsAndExportsReachTheDiagnosticsService) 
   EXPECT_TRUE(fs::exists(dir_.path() / "latest.txt"));
   EXPECT_GT(*service_->instance_size(id_), 0u);
   EXPECT_TRUE(service_->reclaimable());
+}
+
+TEST_F(DiagnosticsOperations, ProblemsSeeTheModsByTheirOwnManifests) {
+  const auto mods = service_->layout().game(id_) / "mods";
+  fs::create_directories(mods);
+  const std::string manifest = R"({"id":"twice","version":"1.0"})";
+  ASSERT_TRUE(instances::testing::write_zip(mods / "a.jar", {{"fabric.mod.json", manifest}}));
+  ASSERT_TRUE(instances::testing::write_zip(mods / "b.jar", {{"fabric.mod.json", manifest}}));
+  auto problems = service_->problems(id_);
+  ASSERT_TRUE(problems);
+  const bool duplicate = std::ranges::any_of(*problems, [](const diagnostics::problems::Problem& problem) {
+    const auto* found = std::get_if<diagnostics::problems::kind::DuplicateMods>(&problem.kind);
+    return found != nullptr && found->ids == std::vector<std::string>{"twice"};
+  });
+  EXPECT_TRUE(duplicate);
 }
 
 TEST_F(DiagnosticsOperations, SharedFilesStayWhileAnOperationRuns) {

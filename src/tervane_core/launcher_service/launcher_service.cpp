@@ -234,6 +234,30 @@ Result<std::map<std::string, content::installed::InstalledProject>> LauncherServ
   return content_->installed_projects(id, source, kind);
 }
 
+Result<std::string> LauncherService::install_version(std::string_view id, std::string_view source,
+                                                     std::string_view project, std::string version,
+                                                     content::ProjectKind kind,
+                                                     const tervane_transfer::CancellationToken& token) {
+  return content_->install_version(id, source, project, std::move(version), kind, token);
+}
+
+Result<std::string> LauncherService::install_content(std::string_view id, std::string_view source,
+                                                     std::string_view project, content::ProjectKind kind,
+                                                     const tervane_transfer::CancellationToken& token) {
+  return content_->install_content(id, source, project, kind, token);
+}
+
+Result<std::string> LauncherService::save_version_as(std::string_view source, std::string_view project,
+                                                     std::string_view version_id,
+                                                     const std::filesystem::path& destination,
+                                                     const tervane_transfer::CancellationToken& token) {
+  return content_->save_version_as(source, project, version_id, destination, token);
+}
+
+std::vector<content::installed::ContentSourceInfo> LauncherService::content_sources() {
+  return content_->content_sources();
+}
+
 std::map<std::string, std::string> LauncherService::translate_summaries(
     std::string_view source, const std::vector<std::pair<std::string, std::string>>& items) {
   return content_->translate_summaries(source, items);

@@ -106,6 +106,16 @@ class LauncherService {
   Result<std::map<std::string, content::installed::InstalledProject>> installed_projects(std::string_view id,
                                                                                          std::string_view source,
                                                                                          content::ProjectKind kind);
+  // The Discover page's installs, once per project; each is a task of its own on the board.
+  Result<std::string> install_version(std::string_view id, std::string_view source, std::string_view project,
+                                      std::string version, content::ProjectKind kind,
+                                      const tervane_transfer::CancellationToken& token);
+  Result<std::string> install_content(std::string_view id, std::string_view source, std::string_view project,
+                                      content::ProjectKind kind, const tervane_transfer::CancellationToken& token);
+  Result<std::string> save_version_as(std::string_view source, std::string_view project, std::string_view version_id,
+                                      const std::filesystem::path& destination,
+                                      const tervane_transfer::CancellationToken& token);
+  std::vector<content::installed::ContentSourceInfo> content_sources();
   // Fewer or no entries when translation is off or the exchanges fail; never an error.
   std::map<std::string, std::string> translate_summaries(std::string_view source,
                                                          const std::vector<std::pair<std::string, std::string>>& items);

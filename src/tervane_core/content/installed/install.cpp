@@ -29,11 +29,7 @@ using activity::TaskLabel;
 Result<void> check_destination(const tervane_transfer::TransferRequest& request, const std::string& name) {
   std::error_code code;
   const auto status = fs::status(request.destination, code);
-  if (code || status.type() == fs::file_type::not_found) {
-    const auto own = fs::symlink_status(request.destination, code);
-    if (code || own.type() == fs::file_type::not_found) return {};
-    return std::unexpected(ServiceError(ContentError::already_exists(name)));
-  }
+  if (code || status.type() == fs::file_type::not_found) return {};
   if (status.type() == fs::file_type::regular && request.expected_digest &&
       request.expected_digest->kind == tervane_transfer::ContentDigest::Kind::Sha1) {
     auto sha1 = items::sha1_hex(request.destination);
