@@ -343,6 +343,19 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
   ASSERT_FALSE(restore);
   EXPECT_EQ(restore.error().message(), "the work stopped unexpectedly: retrying restore_backup is not available yet");
   EXPECT_EQ((*service)->activity(30).finished.size(), 1u);
+
+  // Content installs and version saves run again as tasks of their own.
+  auto game = (*service)->instance_library().create_instance("Pack", "1.20.1", instances::Loader::Fabric, "0.16.9");
+  ASSERT_TRUE(game) << game.error().message();
+  const activity::RetryAction content{activity::RetryAction::InstallContent{
+      game->id, tervane_plugin_api::content::ProjectKind::Mod, "nobody", "p", {}}};
+  EXPECT_EQ((*service)->retry_task(content).error().message(), "no content source is available");
+  const activity::RetryAction save{activity::RetryAction::SaveVersion{"nobody", "p", "v", "/tmp/x.jar"}};
+  EXPECT_EQ((*service)->retry_task(save).error().message(), "no content source is available");
+  finished = (*service)->activity(30).finished;
+  ASSERT_EQ(finished.size(), 3u);
+  EXPECT_EQ(finished[0].retry, save);
+  EXPECT_EQ(finished[1].retry, content);
 }
 
 // The second launcher is this test program started again with only the child test selected.
