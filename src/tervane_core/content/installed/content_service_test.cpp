@@ -259,6 +259,18 @@ TEST_F(ContentService, AFailingSourceIsAnsweredFromStoredAnswersAndReported) {
   EXPECT_EQ(seen.summaries.size(), 1U);
 }
 
+TEST_F(ContentService, ADisabledFileIsRecognisedButNotOfferedAnUpdate) {
+  auto content = make({first});
+  const std::string off = mod("d.jar.disabled", "d");
+  first->known[off] = Catalogue::version("pd", "vd");
+  first->newer[off] = Catalogue::version("pd", "vd2");
+  auto files = content.hashed_content("g", ProjectKind::mod).value();
+  const auto seen = content.recognize(pointers(files), fabric_game(), CachePolicy::Fresh);
+  EXPECT_EQ(seen.recognized.at(off).version.id, "vd");
+  EXPECT_TRUE(seen.newest.empty());
+  EXPECT_EQ(first->latest_calls, 0);
+}
+
 TEST_F(ContentService, CachedOnlyAsksNobody) {
   auto content = make({first});
   const std::string a = mod("a.jar", "a");
