@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <span>
 
-namespace tervane_core::wallpaper::detail {
+namespace tervane_image::detail {
 
 class PngReader {
  public:
@@ -48,4 +48,4 @@ class PngReader {
   png_infop info_ = nullptr;
 };
 
-}  // namespace tervane_core::wallpaper::detail
+}  // namespace tervane_image::detail

@@ -1,8 +1,8 @@
-#include "tervane_core/wallpaper/resample.hpp"
+#include "tervane_image/resize.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tervane_core::wallpaper {
+namespace tervane_image {
 namespace {
 
 RgbPicture gradient(std::uint32_t width, std::uint32_t height) {
@@ -52,4 +52,4 @@ TEST(Lanczos3, a_tall_source_gives_the_same_result_row_by_row) {
 }
 
 }  // namespace
-}  // namespace tervane_core::wallpaper
+}  // namespace tervane_image
