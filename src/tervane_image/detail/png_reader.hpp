@@ -1,5 +1,5 @@
-// A libpng read structure over bytes in memory or an open file, shared by the wallpaper
-// decoder and the shrinking PNG reader. libpng reports a failure by jumping back to the
+// A libpng read structure over bytes in memory or an open file, shared by the PNG decoder and
+// the shrinking PNG reader. libpng reports a failure by jumping back to the
 // caller's `setjmp(png_jmpbuf(reader.png()))`; the reader keeps the decoder's text for it:
 //
 //   detail::PngReader reader(bytes);
