@@ -191,5 +191,83 @@ TEST(Codecs, refuses_unknown_and_damaged_pictures) {
   EXPECT_FALSE(encode_jpeg(RgbPicture{}, 92));
 }
 
+Bytes encode_test_webp(std::uint32_t width, std::uint32_t height) {
+  const Bytes rgb(std::size_t{width} * height * 3, 70);
+  std::uint8_t* webp = nullptr;
+  const auto size = WebPEncodeLosslessRGB(rgb.data(), static_cast<int>(width), static_cast<int>(height),
+                                          static_cast<int>(width * 3), &webp);
+  Bytes out(webp, webp + size);
+  WebPFree(webp);
+  return out;
+}
+
+TEST(DecodeLimits, every_format_is_refused_on_its_declared_size) {
+  const std::vector<Bytes> gif_rows(12, Bytes{0, 1});
+  struct Format {
+    const char* name;
+    Bytes bytes;
+    std::uint32_t width, height;
+  };
+  const Format formats[] = {
+      {"png", encode_png(30, 20, Bytes(30 * 20 * 4, 5)), 30, 20},
+      {"jpeg", encode_test_jpeg(30, 20, false), 30, 20},
+      {"webp", encode_test_webp(30, 20), 30, 20},
+      {"gif", encode_gif(0, 0, 2, gif_rows, false), 4, 12},
+  };
+  for (const auto& format : formats) {
+    const std::uint64_t pixels = std::uint64_t{format.width} * format.height;
+    ASSERT_TRUE(decode_rgba(format.bytes)) << format.name;
+    for (const DecodeOptions& options :
+         {DecodeOptions{.pixel_budget = pixels - 1}, DecodeOptions{.max_width = format.width - 1},
+          DecodeOptions{.max_height = format.height - 1}, DecodeOptions{.max_bytes = pixels * 3 - 1}}) {
+      auto refused = decode_rgb(format.bytes, options);
+      ASSERT_FALSE(refused) << format.name;
+      EXPECT_EQ(refused.error().kind(), PictureError::Kind::TooLarge) << format.name << ": " << refused.error();
+      EXPECT_EQ(refused.error().width(), format.width) << format.name;
+      EXPECT_EQ(refused.error().height(), format.height) << format.name;
+    }
+    EXPECT_TRUE(
+        decode_rgb(format.bytes, {.max_width = format.width, .max_height = format.height, .max_bytes = pixels * 3}))
+        << format.name;
+    auto file = decode_rgb(format.bytes, {.max_input_bytes = format.bytes.size() - 1});
+    ASSERT_FALSE(file) << format.name;
+    EXPECT_EQ(file.error().kind(), PictureError::Kind::FileTooLarge) << format.name;
+    EXPECT_EQ(file.error().message(), "the file is too large");
+  }
+}
+
+TEST(DecodeLimits, rgba_counts_the_rgb_decode_and_its_copy_for_formats_without_alpha) {
+  const Bytes png = encode_png(16, 16, Bytes(16 * 16 * 4, 5));
+  EXPECT_TRUE(decode_rgba(png, {.max_bytes = 16 * 16 * 4}));
+  EXPECT_FALSE(decode_rgba(png, {.max_bytes = 16 * 16 * 4 - 1}));
+  const Bytes webp = encode_test_webp(16, 16);
+  EXPECT_TRUE(decode_rgba(webp, {.max_bytes = 16 * 16 * 7}));
+  EXPECT_FALSE(decode_rgba(webp, {.max_bytes = 16 * 16 * 7 - 1}));
+}
+
+// Pixel data that would fail to decode stands behind each header: the size decides first.
+TEST(DecodeLimits, the_size_is_checked_before_any_pixel_is_decoded) {
+  const Bytes png = testing_pictures::scramble_pixels(
+      encode_png(40, 30, Bytes(40 * 30 * 3, 90), {.colour_type = PNG_COLOR_TYPE_RGB}));
+  const Bytes whole_jpeg = encode_test_jpeg(256, 256, false);
+  const Bytes jpeg(whole_jpeg.begin(), whole_jpeg.begin() + static_cast<std::ptrdiff_t>(whole_jpeg.size() / 2));
+  for (const Bytes& damaged : {png, jpeg}) {
+    ASSERT_FALSE(decode_rgba(damaged));
+    EXPECT_NE(decode_rgba(damaged).error().kind(), PictureError::Kind::TooLarge);
+    auto refused = decode_rgba(damaged, {.max_width = 20});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), PictureError::Kind::TooLarge) << refused.error();
+  }
+}
+
+TEST(DecodeRgba, png_keeps_its_alpha_and_the_other_formats_come_back_opaque) {
+  auto png = decode_rgba(encode_png(2, 1, {10, 0, 200, 128}, {.colour_type = PNG_COLOR_TYPE_GRAY_ALPHA}));
+  ASSERT_TRUE(png) << png.error();
+  EXPECT_EQ(png->pixels, (Bytes{10, 10, 10, 0, 200, 200, 200, 128}));
+  auto webp = decode_rgba(encode_test_webp(2, 2));
+  ASSERT_TRUE(webp) << webp.error();
+  EXPECT_EQ(webp->pixels, (Bytes{70, 70, 70, 255, 70, 70, 70, 255, 70, 70, 70, 255, 70, 70, 70, 255}));
+}
+
 }  // namespace
 }  // namespace tervane_image
