@@ -21,6 +21,13 @@ std::string size_text(std::uint64_t width, std::uint64_t height) {
 
 }  // namespace
 
+std::expected<void, PictureError> admit_input(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+  if (options.max_input_bytes != 0 && bytes.size() > options.max_input_bytes) {
+    return std::unexpected(PictureError("the file is too large", PictureError::Kind::FileTooLarge));
+  }
+  return {};
+}
+
 std::expected<void, PictureError> admit(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel,
                                         const DecodeOptions& options) {
   if (width == 0 || height == 0) return std::unexpected(PictureError("the picture has no pixels"));
@@ -53,9 +60,7 @@ std::expected<PictureFormat, PictureError> recognise(std::span<const std::uint8_
 }
 
 std::expected<RgbPicture, PictureError> decode_rgb(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
-  if (options.max_input_bytes != 0 && bytes.size() > options.max_input_bytes) {
-    return std::unexpected(PictureError("the file is too large", PictureError::Kind::FileTooLarge));
-  }
+  if (auto fits = admit_input(bytes, options); !fits) return std::unexpected(std::move(fits.error()));
   auto format = recognise(bytes);
   if (!format) return std::unexpected(format.error());
   switch (*format) {
@@ -69,9 +74,7 @@ std::expected<RgbPicture, PictureError> decode_rgb(std::span<const std::uint8_t>
 
 std::expected<RgbaPicture, PictureError> decode_rgba(std::span<const std::uint8_t> bytes,
                                                      const DecodeOptions& options) {
-  if (options.max_input_bytes != 0 && bytes.size() > options.max_input_bytes) {
-    return std::unexpected(PictureError("the file is too large", PictureError::Kind::FileTooLarge));
-  }
+  if (auto fits = admit_input(bytes, options); !fits) return std::unexpected(std::move(fits.error()));
   auto format = recognise(bytes);
   if (!format) return std::unexpected(format.error());
   if (*format == PictureFormat::Png) return decode_png_rgba(bytes, options);

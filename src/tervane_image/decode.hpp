@@ -51,6 +51,9 @@ struct DecodeOptions {
 [[nodiscard]] std::expected<RgbaPicture, PictureError> decode_rgba(std::span<const std::uint8_t> bytes,
                                                                    const DecodeOptions& options = {});
 
+// Whether `bytes` are few enough to be read at all.
+[[nodiscard]] std::expected<void, PictureError> admit_input(std::span<const std::uint8_t> bytes,
+                                                            const DecodeOptions& options);
 // Whether a picture of the declared size may be decoded, holding `bytes_per_pixel` bytes a pixel
 // while it decodes; the decoders call it before they decode any pixel.
 [[nodiscard]] std::expected<void, PictureError> admit(std::uint64_t width, std::uint64_t height,

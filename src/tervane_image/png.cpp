@@ -69,9 +69,7 @@ template <class Picture>
 template <class Picture>
 std::expected<Picture, PictureError> decode(std::span<const std::uint8_t> bytes, unsigned channels,
                                             const DecodeOptions& options) {
-  if (options.max_input_bytes != 0 && bytes.size() > options.max_input_bytes) {
-    return std::unexpected(PictureError("the file is too large", PictureError::Kind::FileTooLarge));
-  }
+  if (auto fits = admit_input(bytes, options); !fits) return std::unexpected(std::move(fits.error()));
   detail::PngReader reader(bytes);
   if (!reader.ready()) return std::unexpected(PictureError("out of memory"));
   PngRun<Picture> run;
