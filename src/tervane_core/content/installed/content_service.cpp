@@ -7,9 +7,8 @@
 
 namespace tervane_core::content::installed {
 
-Content::Content(ContentParts parts)
-    : parts_(std::move(parts)),
-      cache_(parts_.root / "cache" / "content.sqlite", parts_.clock ? *parts_.clock : Clock::system()) {
+Content::Content(const ContentParts& parts)
+    : parts_(parts), cache_(parts_.root / "cache" / "content.sqlite", parts_.clock ? *parts_.clock : Clock::system()) {
   if (!parts_.clock) parts_.clock = &Clock::system();
 }
 

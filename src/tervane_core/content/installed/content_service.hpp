@@ -147,7 +147,7 @@ struct ContentParts {
 class Content {
  public:
   // Opens nothing and creates no file.
-  explicit Content(ContentParts parts);
+  explicit Content(const ContentParts& parts);
 
   // --- sources ---
   // Never another source than the one named: "no content source is available" or

@@ -63,18 +63,19 @@ class Source final : public Plugin, public api::ContentSource {
   api::Catalog catalog_;
 };
 
-api::Version version(std::string id, api::ReleaseChannel channel, std::string published, std::string url,
-                     std::string filename, std::optional<std::string> sha1, std::string game = "1.20.1") {
+api::Version version(const std::string& id, api::ReleaseChannel channel, const std::string& published,
+                     const std::string& url, const std::string& filename, std::optional<std::string> sha1,
+                     const std::string& game = "1.20.1") {
   api::Version out;
-  out.id = std::move(id);
+  out.id = id;
   out.project_id = "proj";
   out.channel = channel;
-  out.game_versions = {std::move(game)};
+  out.game_versions = {game};
   out.loaders = {"fabric"};
-  out.published = std::move(published);
+  out.published = published;
   api::VersionFile file;
-  file.url = std::move(url);
-  file.filename = std::move(filename);
+  file.url = url;
+  file.filename = filename;
   file.primary = true;
   file.sha1 = std::move(sha1);
   out.files = {file};

@@ -70,10 +70,11 @@ class Source final : public Plugin, public api::ContentSource {
     return out;
   }
 
-  static api::Version version(std::string project, std::string id, std::optional<std::string> file_sha1 = {}) {
+  static api::Version version(const std::string& project, const std::string& id,
+                              std::optional<std::string> file_sha1 = {}) {
     api::Version out;
-    out.id = std::move(id);
-    out.project_id = std::move(project);
+    out.id = id;
+    out.project_id = project;
     if (file_sha1) {
       api::VersionFile file;
       file.filename = "f.jar";

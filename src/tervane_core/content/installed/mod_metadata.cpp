@@ -91,7 +91,7 @@ std::optional<std::string> text_of(const toml::table& table, std::string_view ke
   return std::nullopt;
 }
 
-std::optional<ModMetadata> forge(std::string_view text, std::string loader) {
+std::optional<ModMetadata> forge(std::string_view text, std::string_view loader) {
   toml::table document;
   try {
     document = toml::parse(text);
@@ -116,7 +116,7 @@ std::optional<ModMetadata> forge(std::string_view text, std::string loader) {
   return ModMetadata{.id = std::move(*id),
                      .name = text_of(first, "displayName"),
                      .version = cleaned(text_of(first, "version")),
-                     .loader = std::move(loader)};
+                     .loader = std::string(loader)};
 }
 
 }  // namespace

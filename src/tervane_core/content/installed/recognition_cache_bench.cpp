@@ -21,16 +21,16 @@ std::vector<std::filesystem::path> mods(const tervane_testkit::TempDir& dir, std
   return out;
 }
 
-void Sha1sOfUnchangedFiles(benchmark::State& state) {
+void sha1s_of_unchanged_files(benchmark::State& state) {
   tervane_testkit::TempDir dir;
   const auto paths = mods(dir, state.range(0));
   RecognitionCache cache(dir.path() / "cache" / "content.sqlite");
   (void)cache.sha1s(paths, 1);
   for (auto _ : state) benchmark::DoNotOptimize(cache.sha1s(paths, 2));
 }
-BENCHMARK(Sha1sOfUnchangedFiles)->Arg(200);
+BENCHMARK(sha1s_of_unchanged_files)->Arg(200);
 
-void Sha1sWithoutTheCache(benchmark::State& state) {
+void sha1s_without_the_cache(benchmark::State& state) {
   tervane_testkit::TempDir dir;
   const auto paths = mods(dir, state.range(0));
   // A folder where the database belongs: every call hashes every file.
@@ -38,15 +38,15 @@ void Sha1sWithoutTheCache(benchmark::State& state) {
   std::filesystem::create_directories(cache.path());
   for (auto _ : state) benchmark::DoNotOptimize(cache.sha1s(paths, 1));
 }
-BENCHMARK(Sha1sWithoutTheCache)->Arg(200);
+BENCHMARK(sha1s_without_the_cache)->Arg(200);
 
-void FingerprintOfAFile(benchmark::State& state) {
+void fingerprint_of_a_file(benchmark::State& state) {
   tervane_testkit::TempDir dir;
   const auto path = dir.write("big.jar", std::string(static_cast<std::size_t>(state.range(0)), 'q'));
   for (auto _ : state) benchmark::DoNotOptimize(fingerprint::of_file(path));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(FingerprintOfAFile)->Arg(8 << 20);
+BENCHMARK(fingerprint_of_a_file)->Arg(8 << 20);
 
 }  // namespace
 }  // namespace tervane_core::content::installed
