@@ -59,6 +59,21 @@ TEST_F(Items, ListsOnlyContentOfTheKindSortedByLowerCasedName) {
   EXPECT_EQ(items::scan(game, ProjectKind::modpack).error(), ContentError::modpack());
 }
 
+TEST(ContentErrors, NameTheEntryInQuotedForm) {
+  const std::vector<std::pair<ContentError, std::string>> cases = {
+      {ContentError::storage(std::make_error_code(std::errc::no_space_on_device)),
+       "content storage failed: No space left on device"},
+      {ContentError::modpack(), "modpacks are installed as instances"},
+      {ContentError::unsafe_name("../a\nb"), "unsafe file name \"../a\\nb\""},
+      {ContentError::not_installed("a \"b\".jar"), "\"a \\\"b\\\".jar\" is not installed"},
+      {ContentError::already_exists("x.jar"), "\"x.jar\" already exists"},
+      {ContentError::wrong_kind("p.zip"), "\"p.zip\" is not this kind of content"},
+  };
+  for (const auto& [error, text] : cases) EXPECT_EQ(error.message(), text);
+  EXPECT_EQ(ServiceError(ContentError::modpack()).message(), "modpacks are installed as instances");
+  EXPECT_TRUE(ServiceError(ContentError::modpack()).is(ServiceError::Kind::Content));
+}
+
 TEST_F(Items, RefusesAContentFolderThatIsALink) {
   fs::create_directories(dir.path() / "elsewhere");
   fs::create_directories(game);
