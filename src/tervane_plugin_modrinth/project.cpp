@@ -85,13 +85,7 @@ namespace {
 bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
 bool shown(const std::optional<std::string>& text) { return text && !tervane_text::is_blank(*text); }
 
-bool is_owner(const RawMember& member) {
-  if (member.role.size() != 5) return false;
-  std::string lower = member.role;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower == "owner";
-}
+bool is_owner(const RawMember& member) { return tervane_text::equals_ignoring_ascii_case(member.role, "owner"); }
 
 std::optional<std::string> username(const RawMember& member) {
   if (!member.user) return std::nullopt;

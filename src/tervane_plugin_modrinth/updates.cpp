@@ -5,16 +5,11 @@
 
 #include "tervane_json/json.hpp"
 #include "tervane_plugin_modrinth/versions.hpp"
+#include "tervane_text/characters.hpp"
 
 namespace tervane_plugin_modrinth::updates {
 
 namespace {
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 // The members in the order the API documents them.
 struct Body {
@@ -45,7 +40,7 @@ PluginResult<content::VersionsByKey> identify(HostContext& host, const Origins& 
     auto sha1 = std::ranges::find(file.hashes, content::FingerprintKind::Sha1, &content::FileHash::kind);
     if (sha1 == file.hashes.end())
       return std::unexpected(PluginError::invalid("Modrinth requires a SHA-1 fingerprint"));
-    by_hash[ascii_lower(sha1->sha1)].push_back(file.key);
+    by_hash[tervane_text::ascii_lower(sha1->sha1)].push_back(file.key);
   }
   if (by_hash.empty()) return content::VersionsByKey{};
 
@@ -70,7 +65,7 @@ PluginResult<content::VersionsByKey> identify(HostContext& host, const Origins& 
 
   content::VersionsByKey out;
   for (auto& [hash, version] : *found) {
-    auto keys = by_hash.find(ascii_lower(hash));
+    auto keys = by_hash.find(tervane_text::ascii_lower(hash));
     if (keys == by_hash.end()) continue;
     for (const auto& key : keys->second) out.insert_or_assign(key, version);
   }
