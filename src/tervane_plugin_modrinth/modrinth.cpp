@@ -17,8 +17,10 @@ using tervane_plugin_api::plugin::Words;
 
 PluginError invalid_id() { return PluginError::invalid("invalid Modrinth ID"); }
 
+PluginError unusable_answer(std::string message) { return PluginError::network_failure(std::move(message)); }
+
 PluginError unexpected_answer(std::string_view reason) {
-  return PluginError::unavailable(fmt::format("unexpected Modrinth answer: {}", reason));
+  return unusable_answer(fmt::format("unexpected Modrinth answer: {}", reason));
 }
 
 PluginResult<Bytes> response(const FetchResponse& answer) {

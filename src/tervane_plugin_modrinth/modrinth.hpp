@@ -7,8 +7,9 @@
 //   auto body = get(host, v2_url(origins, "project/" + *segment(id)));
 //
 // Errors: "invalid Modrinth ID" (an id that cannot be a path segment), "Modrinth returned HTTP
-// {}" (a status outside 200..299; transient, like a network failure) and "unexpected Modrinth
-// answer: {}" (an answer that cannot be read). Host errors are passed on unchanged.
+// {}" (a status outside 200..299) and "unexpected Modrinth answer: {}" (an answer that cannot be
+// read). Host errors are passed on unchanged. Whatever the service answers wrongly is a network
+// failure for the host, so one bad answer does not stop the source for the rest of the run.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,8 @@ struct Origins {
 };
 
 PluginError invalid_id();
+// An answer that arrived but cannot be used.
+PluginError unusable_answer(std::string message);
 PluginError unexpected_answer(std::string_view reason);
 
 // The body of a 2xx answer; "Modrinth returned HTTP {}" otherwise.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_plugin_modrinth/protocol.hpp"
 #include "tervane_plugin_modrinth/testing/loopback.hpp"
 
@@ -51,6 +52,7 @@ TEST(Frame, DecodeAllowsOnlyWhiteSpaceAfterTheValue) {
   auto trailing = protocol::decode<std::vector<std::string>>(bytes("[\"a\"] x"));
   ASSERT_FALSE(trailing);
   EXPECT_TRUE(trailing.error().to_string().starts_with("unexpected Modrinth answer: ")) << trailing.error().to_string();
+  EXPECT_TRUE(trailing.error().is(PluginError::Kind::NetworkFailure));
 }
 
 TEST(Plugin, ManifestAndCapabilities) {
@@ -100,6 +102,29 @@ TEST(Plugin, ResolveFilesSendsNothing) {
   ASSERT_TRUE(files);
   EXPECT_TRUE(files->empty());
   EXPECT_TRUE(api.targets().empty());
+}
+
+TEST(Plugin, ABadAnswerThroughTheHostDoesNotStopTheSource) {
+  using tervane_core::plugins::plugin_host::PluginHost;
+  using tervane_core::plugins::plugin_host::PluginStatus;
+  Loopback api;
+  api.json("/v2/project/AA", "<html>captive portal</html>");
+  auto pool = std::make_shared<tervane_runtime::WorkerPool>(
+      tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 4});
+  auto host =
+      PluginHost::make({std::make_shared<Modrinth>(Origins{api.server.base_url(), "https://m.example"})}, {}, pool);
+  host->with_network_config(testing::shared_transport(), testing::official_only());
+  auto ask = [&] {
+    return host->call_content(plugin_id, [](const content::ContentSource& source, HostContext& context) {
+      return source.project(context, "AA");
+    });
+  };
+  EXPECT_FALSE(ask());
+  EXPECT_EQ(host->plugin_by_id(plugin_id)->status.kind, PluginStatus::Kind::Enabled);
+  api.json("/v2/project/AA", R"({"id": "AA", "project_type": "mod"})");
+  auto answer = ask();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->id, "AA");
 }
 
 }  // namespace

@@ -128,14 +128,14 @@ std::vector<content::GalleryImage> gallery_from_raw(std::vector<RawGallery> raw)
 PluginResult<content::Project> decode_project(const Origins& origins, const Bytes& body) {
   auto raw = protocol::decode<RawProject>(body);
   if (!raw) return std::unexpected(raw.error());
-  if (!filled(raw->id)) return std::unexpected(PluginError::unavailable("project has no id"));
+  if (!filled(raw->id)) return std::unexpected(unusable_answer("project has no id"));
   auto kind = raw->project_type ? kind_from_name(*raw->project_type) : std::nullopt;
-  if (!kind) return std::unexpected(PluginError::unavailable("project has no supported type"));
+  if (!kind) return std::unexpected(unusable_answer("project has no supported type"));
   content::Project out;
   out.id = *raw->id;
   out.slug = filled(raw->slug) ? *raw->slug : out.id;
   auto page = link(origins, kind, out.slug, out.id);
-  if (!page) return std::unexpected(PluginError::unavailable("project has no id"));
+  if (!page) return std::unexpected(unusable_answer("project has no id"));
   out.page_url = std::move(*page);
   out.title = std::move(raw->title).value_or("");
   out.summary = std::move(raw->description);

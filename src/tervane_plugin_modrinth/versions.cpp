@@ -109,9 +109,9 @@ PluginResult<content::Version> read_version(HostContext& host, const Origins& or
   auto raw = protocol::decode<RawVersion>(*body);
   if (!raw) return std::unexpected(raw.error());
   auto version = version_from_raw(std::move(*raw));
-  if (!version) return std::unexpected(PluginError::unavailable("Modrinth version has no installable files"));
+  if (!version) return std::unexpected(unusable_answer("Modrinth version has no installable files"));
   if (version->id != ref.version_id || (!ref.project_id.empty() && version->project_id != ref.project_id))
-    return std::unexpected(PluginError::unavailable("Modrinth returned a different version or project"));
+    return std::unexpected(unusable_answer("Modrinth returned a different version or project"));
   return std::move(*version);
 }
 

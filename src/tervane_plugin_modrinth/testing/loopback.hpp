@@ -23,12 +23,21 @@ using namespace tervane_plugin_api::plugin;
 using tervane_plugin_api::network::FetchRequest;
 using tervane_plugin_api::network::FetchResponse;
 
+inline std::shared_ptr<const tervane_transfer::Transport> shared_transport() {
+  static auto shared =
+      std::make_shared<const tervane_transfer::DefaultTransport>(*tervane_transfer::DefaultTransport::create());
+  return shared;
+}
+
+inline tervane_transfer::SourceChain official_only() {
+  return *tervane_transfer::SourceChain::create({std::make_shared<tervane_transfer::OfficialSource>()});
+}
+
 class LoopbackHost final : public HostContext {
  public:
   explicit LoopbackHost(Manifest manifest)
       : manifest_(std::move(manifest)),
-        network_(transport(),
-                 *tervane_transfer::SourceChain::create({std::make_shared<tervane_transfer::OfficialSource>()}),
+        network_(shared_transport(), official_only(),
                  tervane_core::plugins::network::Clock::now() + std::chrono::seconds(30)) {}
 
   std::string locale() const override { return "en"; }
@@ -59,11 +68,6 @@ class LoopbackHost final : public HostContext {
 
  private:
   static std::unexpected<PluginError> denied() { return std::unexpected(PluginError::permission_denied()); }
-  static std::shared_ptr<const tervane_transfer::Transport> transport() {
-    static auto shared =
-        std::make_shared<const tervane_transfer::DefaultTransport>(*tervane_transfer::DefaultTransport::create());
-    return shared;
-  }
 
   Manifest manifest_;
   tervane_core::plugins::network::NetworkContext network_;
