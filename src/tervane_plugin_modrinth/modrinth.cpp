@@ -17,7 +17,7 @@ using tervane_plugin_api::plugin::Words;
 
 PluginError invalid_id() { return PluginError::invalid("invalid Modrinth ID"); }
 
-PluginError unusable_answer(std::string message) { return PluginError::network_failure(std::move(message)); }
+PluginError unusable_answer(std::string_view message) { return PluginError::network_failure(std::string(message)); }
 
 PluginError unexpected_answer(std::string_view reason) {
   return unusable_answer(fmt::format("unexpected Modrinth answer: {}", reason));

@@ -44,7 +44,7 @@ struct Origins {
 
 PluginError invalid_id();
 // An answer that arrived but cannot be used.
-PluginError unusable_answer(std::string message);
+PluginError unusable_answer(std::string_view message);
 PluginError unexpected_answer(std::string_view reason);
 
 // The body of a 2xx answer; "Modrinth returned HTTP {}" otherwise.

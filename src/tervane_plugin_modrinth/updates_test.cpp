@@ -16,8 +16,8 @@ using content::FileIdentity;
 using content::FingerprintKind;
 using testing::Loopback;
 
-FileIdentity file(std::string key, std::string sha1) {
-  return FileIdentity{std::move(key), {FileHash{FingerprintKind::Sha1, std::move(sha1), 0}}};
+FileIdentity file(const std::string& key, const std::string& sha1) {
+  return FileIdentity{key, {FileHash{FingerprintKind::Sha1, sha1, 0}}};
 }
 
 std::string version(std::string_view id, std::string_view type) {

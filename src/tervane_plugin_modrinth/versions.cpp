@@ -61,7 +61,7 @@ bool filled(const std::optional<std::string>& text) { return text && !text->empt
 
 }  // namespace
 
-std::optional<content::Version> version_from_raw(RawVersion raw) {
+std::optional<content::Version> version_from_raw(RawVersion&& raw) {
   if (!filled(raw.id)) return std::nullopt;
   content::Version out;
   for (auto& file : raw.files) {

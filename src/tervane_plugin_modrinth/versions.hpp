@@ -57,7 +57,7 @@ tervane_json::Record<RawFile> json_record(tervane_json::Tag<RawFile>);
 tervane_json::Record<RawDependency> json_record(tervane_json::Tag<RawDependency>);
 tervane_json::Record<RawVersion> json_record(tervane_json::Tag<RawVersion>);
 
-std::optional<content::Version> version_from_raw(RawVersion raw);
+std::optional<content::Version> version_from_raw(RawVersion&& raw);
 // An object from keys (file hashes) to versions; unusable versions are left out.
 PluginResult<std::map<std::string, content::Version>> decode_version_map(const Bytes& body);
 

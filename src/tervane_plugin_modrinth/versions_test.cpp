@@ -54,7 +54,7 @@ TEST(Versions, ChannelsAndUnusableRecords) {
     raw.id = "v";
     raw.version_type = type;
     raw.files.push_back(RawFile{"https://x/a", "a", false, 0, {}});
-    EXPECT_EQ(version_from_raw(raw)->channel, channel) << type;
+    EXPECT_EQ(version_from_raw(std::move(raw))->channel, channel) << type;
   }
   // Unusable versions leave the map; a map that is not an object fails as a whole.
   auto map = decode_version_map(bytes(R"({"a": {"id": null, "files": [{"url": "u", "filename": "f"}]},
