@@ -64,20 +64,6 @@ PluginResult<std::string> segment(std::string_view id) {
   return out;
 }
 
-std::string form_encode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (ascii_alnum(c) || c == '*' || c == '-' || c == '.' || c == '_')
-      out += static_cast<char>(c);
-    else if (c == ' ')
-      out += '+';
-    else
-      percent(out, c);
-  }
-  return out;
-}
-
 std::string v2_url(const Origins& origins, std::string_view path) { return fmt::format("{}/v2/{}", origins.api, path); }
 
 std::string_view kind_name(content::ProjectKind kind) noexcept {

@@ -28,6 +28,7 @@ namespace content = tervane_plugin_api::content;
 using tervane_plugin_api::network::Bytes;
 using tervane_plugin_api::network::FetchRequest;
 using tervane_plugin_api::network::FetchResponse;
+using tervane_plugin_api::network::form_encode;
 using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::Manifest;
 using tervane_plugin_api::plugin::PluginError;
@@ -53,8 +54,6 @@ PluginResult<Bytes> response(const FetchResponse& answer);
 PluginResult<Bytes> get(HostContext& host, std::string url);
 // The id as one percent-encoded path segment; an empty id, "." and ".." are refused.
 PluginResult<std::string> segment(std::string_view id);
-// application/x-www-form-urlencoded bytes: letters, digits and *-._ stay, space is "+".
-std::string form_encode(std::string_view text);
 // "{api}/v2/{path}".
 std::string v2_url(const Origins& origins, std::string_view path);
 
