@@ -26,10 +26,10 @@ set(TERVANE_CORE_FOLDERS
   minecraft
   library
   launching
-  diagnostics
   content
   content/translation
   content/installed
+  diagnostics
   launcher_service)
 
 set(TERVANE_CORE_LAYER_.)
@@ -62,7 +62,7 @@ set(TERVANE_CORE_LAYER_launching . platform process storage accounts context set
 # Logs, problems, exports and disk use of games; the Java list and the activity view only for the
 # support bundle.
 set(TERVANE_CORE_LAYER_diagnostics . platform storage accounts settings instances java plugins activity
-    java/installations minecraft)
+    java/installations minecraft content content/installed)
 # The discovery model and the content client: catalogue records, version fitting, install
 # requests and the plug-in host's content sources.
 set(TERVANE_CORE_LAYER_content . instances plugins)

@@ -101,7 +101,7 @@ tervane_plugin_api::analysis::GameFacts game_facts(const storage::Layout& layout
   for (auto& mod : mods_with_metadata(directories.game, scan)) {
     if (!mod.item.enabled || mod.item.is_dir || !mod.metadata) continue;
     facts.mods.push_back(
-        {mod.metadata->id, mod.metadata->name.value_or(mod.metadata->id), mod.metadata->version, mod.item.file_name});
+        {mod.metadata->id, mod.metadata->name.value_or(mod.metadata->id), mod.metadata->version.value_or(""), mod.item.file_name});
   }
   return facts;
 }

@@ -26,6 +26,8 @@
 #include <variant>
 #include <vector>
 
+#include "tervane_core/content/installed/items.hpp"
+#include "tervane_core/content/installed/mod_metadata.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/instances/io_error.hpp"
@@ -180,25 +182,9 @@ struct Problem {
   bool operator==(const Problem&) const = default;
 };
 
-// One entry of a game's `mods` folder, as the installed-content scan gives it.
-struct ContentItem {
-  std::string file_name;
-  std::string name;  // without ".disabled"
-  std::uint64_t size = 0;
-  std::uint64_t modified = 0;
-  bool enabled = true;
-  bool is_dir = false;
-  bool operator==(const ContentItem&) const = default;
-};
-
-// What a mod jar declares of itself; `loader` is "fabric", "quilt", "neoforge" or "forge".
-struct ModMetadata {
-  std::string id;
-  std::optional<std::string> name;
-  std::string version;
-  std::string loader;
-  bool operator==(const ModMetadata&) const = default;
-};
+// The installed-content scan's records of a `mods` folder entry and of what a jar declares.
+using content::installed::ContentItem;
+using content::installed::ModMetadata;
 
 struct ModEntry {
   ContentItem item;

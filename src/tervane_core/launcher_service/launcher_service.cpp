@@ -29,16 +29,7 @@ std::vector<diagnostics::problems::ModEntry> scan_mods(const std::filesystem::pa
   if (!listed || !folder) return {};
   std::vector<diagnostics::problems::ModEntry> out;
   for (const auto& item : *listed) {
-    diagnostics::problems::ModEntry entry{.item = {.file_name = item.file_name,
-                                                   .name = item.name,
-                                                   .size = item.size,
-                                                   .modified = item.modified,
-                                                   .enabled = item.enabled,
-                                                   .is_dir = item.is_dir},
-                                          .metadata = std::nullopt};
-    if (auto meta = content::installed::items::read_mod_metadata(*folder / item.file_name))
-      entry.metadata = diagnostics::problems::ModMetadata{
-          .id = meta->id, .name = meta->name, .version = meta->version.value_or(""), .loader = meta->loader};
+    diagnostics::problems::ModEntry entry{.item = item, .metadata = items::read_mod_metadata(*folder / item.file_name)};
     out.push_back(std::move(entry));
   }
   return out;
