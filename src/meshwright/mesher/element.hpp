@@ -1,0 +1,98 @@
+// The mesh builder: the accumulator of one chunk of blocks (or of a whole meshing run). Blocks go
+// in through `add_block`; each is resolved to its models (cached per block state), and every face
+// of every model element becomes a textured quad unless the face culler hides it. A block whose
+// models cannot be resolved is drawn as a "block/missing" cube, with a warning on standard error.
+//
+//   MeshBuilder builder(mesher, &culler);
+//   for (auto& [position, block] : chunk) builder.add_block(position, *block);
+//   PartialMesh part = std::move(builder).into_partial();
+//
+// One builder belongs to one thread; the mesher and the culler it borrows are shared read-only.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "meshwright/error.hpp"
+#include "meshwright/mesher/config.hpp"
+#include "meshwright/mesher/face_culler.hpp"
+#include "meshwright/mesher/geometry.hpp"
+#include "meshwright/resolver/resolver.hpp"
+#include "meshwright/types/input_block.hpp"
+
+namespace meshwright::mesher::element {
+
+struct FaceTextureMapping {
+  std::string texture;
+  std::size_t index_start = 0;
+  std::uint32_t vertex_start = 0;
+  bool blended = false;  // may need alpha blending
+};
+
+struct GreedyFaceMapping {
+  std::string texture;
+  std::size_t index_start = 0;
+  std::uint32_t vertex_start = 0;
+  std::array<std::uint8_t, 4> ao{3, 3, 3, 3};
+  bool translucent = false;
+};
+
+struct PartialMesh {
+  geometry::Mesh mesh;
+  std::vector<FaceTextureMapping> face_textures;
+  std::vector<GreedyFaceMapping> greedy_faces;
+  std::set<std::string> used_textures;
+  std::unordered_map<std::string, resource_pack::TextureData> dynamic_textures;
+};
+
+// Face statistics of the whole process, reported by the driver when MESHER_STATS is set.
+inline std::atomic<std::uint64_t> STAT_TOTAL_FACES{0};
+inline std::atomic<std::uint64_t> STAT_CUBE_FACES{0};
+inline std::atomic<std::uint64_t> STAT_CUBE_LIT_FACES{0};
+// Whether MESHER_STATS is set; read once per process.
+bool stats_enabled();
+
+using ModelList = std::shared_ptr<const std::vector<resolver::ResolvedModel>>;
+
+// "name" or "name|key=value,..." with the keys sorted.
+std::string block_cache_key(const types::InputBlock& block);
+// One full cube of "#missing" faces that cull against their own side.
+ModelList placeholder_models();
+
+class MeshBuilder {
+ public:
+  explicit MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler = nullptr);
+
+  // Adds the block's geometry, then pushes apart its own quads that share a plane and overlap,
+  // so that they do not flicker.
+  Result<void> add_block(types::BlockPosition position, const types::InputBlock& block);
+  Result<void> add_block_geometry(types::BlockPosition position, const types::InputBlock& block);
+  PartialMesh into_partial() &&;
+
+  geometry::Mesh mesh;
+  std::vector<FaceTextureMapping> face_textures;
+  std::vector<GreedyFaceMapping> greedy_faces;
+  std::set<std::string> used_textures;
+  std::unordered_map<std::string, resource_pack::TextureData> dynamic_textures;
+
+ private:
+  void emit_model(types::BlockPosition position, const resolver::ResolvedModel& resolved);
+  void separate_coplanar_faces(std::size_t first);
+
+  const Mesher* mesher_;
+  const resource_pack::ResourcePack* pack_;
+  const face_culler::FaceCuller* culler_;
+  resolver::ModelResolver model_resolver_;
+  std::unordered_map<std::string, ModelList> resolved_cache_;
+  const types::InputBlock* last_block_ = nullptr;  // by identity
+  ModelList last_models_;
+};
+
+}  // namespace meshwright::mesher::element

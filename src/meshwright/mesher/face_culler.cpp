@@ -1,0 +1,193 @@
+#include "meshwright/mesher/face_culler.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "meshwright/resolver/resolver.hpp"
+
+namespace meshwright::mesher::face_culler {
+namespace {
+
+using types::Direction;
+
+// Cells of the dense grid at most; beyond, the sparse map serves.
+constexpr std::int64_t kDenseLimit = std::int64_t{1} << 28;
+
+BlockCullType group(std::string name) { return {BlockCullType::Kind::Group, std::move(name)}; }
+
+std::optional<BlockCullType> family_of(std::string_view id) {
+  if (id == "lava" || id == "water" || id == "glass") return group(std::string(id));
+  if (id.size() > 5 && id.ends_with("_glass")) {
+    if (id.find("stained") != std::string_view::npos) return group("stained_glass");
+    if (id == "tinted_glass") return group("tinted_glass");
+    return group("glass");
+  }
+  if (id == "glass_pane" || id.ends_with("_glass_pane"))
+    return group(id.find("stained") != std::string_view::npos ? "stained_glass_pane" : "glass_pane");
+  if (id == "packed_ice" || id == "blue_ice" || id == "ice" || (id.size() >= 12 && id.ends_with("copper_grate")) ||
+      id == "frosted_ice" || id == "slime_block" || id == "honey_block")
+    return group(std::string(id));
+  return std::nullopt;
+}
+
+bool full_cube(const resource_pack::ModelElement& e) {
+  if (e.rotation || e.faces.size() != 6) return false;
+  for (int axis = 0; axis < 3; ++axis)
+    if (std::abs(e.from[axis]) > 0.001f || std::abs(e.to[axis] - 16) > 0.001f) return false;
+  return true;
+}
+
+int axis_of(Direction d) {
+  switch (d) {
+    case Direction::Down:
+    case Direction::Up: return 1;
+    case Direction::North:
+    case Direction::South: return 2;
+    default: return 0;
+  }
+}
+
+using Offset = std::array<int, 3>;
+constexpr Offset PX{1, 0, 0}, NX{-1, 0, 0}, PY{0, 1, 0}, NY{0, -1, 0}, PZ{0, 0, 1}, NZ{0, 0, -1};
+// The two in-plane offsets of each corner, in vertex order of the emitted face.
+constexpr std::array<std::array<std::pair<Offset, Offset>, 4>, 6> kCorners{{
+    {{{PZ, NX}, {PZ, PX}, {NZ, PX}, {NZ, NX}}},  // down
+    {{{NZ, NX}, {NZ, PX}, {PZ, PX}, {PZ, NX}}},  // up
+    {{{PX, PY}, {NX, PY}, {NX, NY}, {PX, NY}}},  // north
+    {{{NX, PY}, {PX, PY}, {PX, NY}, {NX, NY}}},  // south
+    {{{NZ, PY}, {PZ, PY}, {PZ, NY}, {NZ, NY}}},  // west
+    {{{PZ, PY}, {NZ, PY}, {NZ, NY}, {PZ, NY}}},  // east
+}};
+
+}  // namespace
+
+bool is_air(std::string_view name) {
+  return name == "air" || name == "minecraft:air" || name == "minecraft:cave_air" || name == "minecraft:void_air";
+}
+
+std::string FaceCuller::cache_key(const types::InputBlock& block) {
+  if (block.properties.empty()) return block.name;
+  return block.name + "|" + resource_pack::build_property_string(block.properties);
+}
+
+BlockCullType FaceCuller::resolve_and_classify(const resource_pack::ResourcePack& pack,
+                                               const types::InputBlock& block) {
+  if (auto family = family_of(block.block_id())) return *family;
+  auto variants = resolver::StateResolver(pack).resolve(block);
+  if (!variants || variants->empty()) return {};
+  bool see_through = false;
+  for (const auto& variant : *variants) {
+    resolver::ModelResolver models(pack);
+    auto model = models.resolve(variant.model);
+    if (!model) return {};
+    auto cube = std::ranges::find_if(model->elements, full_cube);
+    if (cube == model->elements.end()) return {};
+    auto textures = models.resolve_textures({*model, {}});
+    for (const auto& [direction, face] : cube->faces) {
+      std::string name = face.texture;
+      if (name.starts_with('#')) {
+        auto found = textures.find(name.substr(1));
+        if (found == textures.end()) continue;
+        name = found->second;
+      }
+      const auto* texture = pack.get_texture(name);
+      if (texture && texture->has_transparency()) {
+        see_through = true;
+        break;
+      }
+    }
+  }
+  return {see_through ? BlockCullType::Kind::Translucent : BlockCullType::Kind::Opaque, {}};
+}
+
+FaceCuller::FaceCuller(const resource_pack::ResourcePack& pack,
+                       const std::vector<std::pair<types::BlockPosition, const types::InputBlock*>>& blocks) {
+  if (blocks.empty()) return;
+  std::array<std::int64_t, 3> low{INT64_MAX, INT64_MAX, INT64_MAX}, high{INT64_MIN, INT64_MIN, INT64_MIN};
+  for (const auto& [p, block] : blocks) {
+    std::array<std::int64_t, 3> c{p.x, p.y, p.z};
+    for (int a = 0; a < 3; ++a) {
+      low[a] = std::min(low[a], c[a]);
+      high[a] = std::max(high[a], c[a]);
+    }
+  }
+  std::int64_t cells = 1;
+  for (int a = 0; a < 3; ++a) {
+    origin_[a] = low[a] - 1;
+    size_[a] = high[a] - low[a] + 3;
+    cells = cells > kDenseLimit ? cells : cells * size_[a];
+  }
+  dense_ = cells <= kDenseLimit;
+  if (dense_) grid_.assign(static_cast<std::size_t>(cells), 0);
+  for (const auto& [p, block] : blocks) {
+    BlockCullType type;
+    if (!is_air(block->name)) {
+      std::string key = cache_key(*block);
+      auto cached = cache_.find(key);
+      if (cached == cache_.end()) cached = cache_.emplace(std::move(key), resolve_and_classify(pack, *block)).first;
+      type = cached->second;
+    }
+    set_cell(p, type.kind == BlockCullType::Kind::Empty ? 0 : type.kind == BlockCullType::Kind::Opaque ? 1 : 2);
+    if (type.kind == BlockCullType::Kind::Group) groups_.insert_or_assign(p, type.group);
+  }
+}
+
+void FaceCuller::set_cell(types::BlockPosition p, std::uint8_t value) {
+  if (!dense_) {
+    sparse_.insert_or_assign(p, value);
+    return;
+  }
+  std::int64_t x = p.x - origin_[0], y = p.y - origin_[1], z = p.z - origin_[2];
+  grid_[static_cast<std::size_t>((z * size_[1] + y) * size_[0] + x)] = value;
+}
+
+std::uint8_t FaceCuller::cell(std::int64_t x, std::int64_t y, std::int64_t z) const {
+  x -= origin_[0];
+  y -= origin_[1];
+  z -= origin_[2];
+  if (x < 0 || y < 0 || z < 0 || x >= size_[0] || y >= size_[1] || z >= size_[2]) return 0;
+  if (!dense_) {
+    auto found = sparse_.find({static_cast<std::int32_t>(x + origin_[0]), static_cast<std::int32_t>(y + origin_[1]),
+                               static_cast<std::int32_t>(z + origin_[2])});
+    return found == sparse_.end() ? 0 : found->second;
+  }
+  return grid_[static_cast<std::size_t>((z * size_[1] + y) * size_[0] + x)];
+}
+
+bool FaceCuller::should_cull(types::BlockPosition p, Direction d) const {
+  if (exempt_axis == axis_of(d)) return false;
+  auto o = types::offset(d);
+  std::uint8_t neighbour = cell(std::int64_t{p.x} + o[0], std::int64_t{p.y} + o[1], std::int64_t{p.z} + o[2]);
+  if (neighbour != 2) return neighbour == 1;
+  types::BlockPosition q{p.x + o[0], p.y + o[1], p.z + o[2]};
+  auto mine = groups_.find(p);
+  auto theirs = groups_.find(q);
+  return mine != groups_.end() && theirs != groups_.end() && mine->second == theirs->second;
+}
+
+std::array<std::uint8_t, 4> FaceCuller::calculate_ao(types::BlockPosition p, Direction d) const {
+  auto n = types::offset(d);
+  auto occupied = [&](const Offset& a, const Offset& b) -> int {
+    return cell(std::int64_t{p.x} + n[0] + a[0] + b[0], std::int64_t{p.y} + n[1] + a[1] + b[1],
+                std::int64_t{p.z} + n[2] + a[2] + b[2]) != 0;
+  };
+  constexpr Offset zero{0, 0, 0};
+  std::array<std::uint8_t, 4> levels{};
+  for (int i = 0; i < 4; ++i) {
+    const auto& [a, b] = kCorners[types::index(d)][i];
+    int side1 = occupied(a, zero), side2 = occupied(b, zero), diagonal = occupied(a, b);
+    levels[i] = static_cast<std::uint8_t>(side1 && side2 ? 0 : 3 - (side1 + side2 + diagonal));
+  }
+  return levels;
+}
+
+bool FaceCuller::is_fully_occluded(types::BlockPosition p) const {
+  if (exempt_axis != 255) return false;
+  for (Direction d : types::kDirections) {
+    auto o = types::offset(d);
+    if (cell(std::int64_t{p.x} + o[0], std::int64_t{p.y} + o[1], std::int64_t{p.z} + o[2]) != 1) return false;
+  }
+  return true;
+}
+
+}  // namespace meshwright::mesher::face_culler
