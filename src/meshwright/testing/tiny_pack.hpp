@@ -26,10 +26,13 @@ inline void add_texture(assets::BakedPack& pack, const std::string& name, const 
 }
 
 inline assets::BakedElement box(assets::Vec3 from, assets::Vec3 to, bool cull_all = true) {
-  assets::BakedElement element{.from = from, .to = to};
+  assets::BakedElement element;
+  element.from = from;
+  element.to = to;
   for (int d = 0; d < 6; ++d) {
     auto direction = static_cast<assets::Direction>(d);
-    assets::BakedFace face{.texture = "#all"};
+    assets::BakedFace face;
+    face.texture = "#all";
     if (cull_all) face.cullface = direction;
     element.faces[direction] = face;
   }
