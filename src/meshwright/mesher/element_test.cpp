@@ -1,0 +1,206 @@
+#include "meshwright/mesher/element.hpp"
+
+#include <gtest/gtest.h>
+
+#include "meshwright/mesh_output.hpp"
+#include "meshwright/testing/tiny_pack.hpp"
+
+namespace meshwright::mesher::element {
+namespace {
+
+using types::BlockPosition;
+using types::InputBlock;
+
+struct Placed {
+  BlockPosition position;
+  InputBlock block;
+};
+
+// Meshes the blocks with a culler over them (when asked) and returns the builder's output.
+PartialMesh mesh_blocks(const Mesher& mesher, const std::vector<Placed>& blocks, bool cull = true) {
+  std::vector<std::pair<BlockPosition, const InputBlock*>> pairs;
+  for (const auto& b : blocks) pairs.emplace_back(b.position, &b.block);
+  face_culler::FaceCuller culler(mesher.resource_pack, pairs);
+  MeshBuilder builder(mesher, cull ? &culler : nullptr);
+  for (const auto& b : blocks) EXPECT_TRUE(builder.add_block(b.position, b.block));
+  return std::move(builder).into_partial();
+}
+
+Mesher tiny_mesher() { return Mesher::with_config(testing::tiny_pack(), MesherConfig::make_default()); }
+
+std::size_t quads(const PartialMesh& mesh) { return mesh.face_textures.size(); }
+
+TEST(MeshBuilder, TouchingCubesCullTheirSharedFacesAndShadeCorners) {
+  auto mesher = tiny_mesher();
+  auto lone = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}});
+  EXPECT_EQ(quads(lone), 6u);
+  EXPECT_EQ(lone.mesh.vertices.size(), 24u);
+  EXPECT_EQ(lone.mesh.indices.size(), 36u);
+  EXPECT_EQ(lone.used_textures, std::set<std::string>{"minecraft:block/stone"});
+
+  auto pair = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}, {{1, 0, 0}, InputBlock::make("minecraft:stone")}});
+  EXPECT_EQ(quads(pair), 10u);
+  auto unculled = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}, {{1, 0, 0}, InputBlock::make("minecraft:stone")}},
+      false);
+  EXPECT_EQ(quads(unculled), 12u);
+  for (const auto& v : unculled.mesh.vertices) EXPECT_EQ(v.color, (std::array<float, 4>{1, 1, 1, 1}));
+
+  // A block north of the cell above darkens the top face's two north corners.
+  auto shaded = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}, {{0, 1, -1}, InputBlock::make("minecraft:stone")}});
+  const auto& top = shaded.face_textures[1];
+  ASSERT_EQ(shaded.mesh.vertices[top.vertex_start].normal, (types::Vec3{0, 1, 0}));
+  std::array<float, 4> factors{};
+  for (int i = 0; i < 4; ++i) factors[i] = shaded.mesh.vertices[top.vertex_start + i].color[0];
+  EXPECT_NEAR(factors[0], 1 - (1 - 2 / 3.0f) * 0.4f, 1e-6);
+  EXPECT_NEAR(factors[1], 1 - (1 - 2 / 3.0f) * 0.4f, 1e-6);
+  EXPECT_EQ(factors[2], 1);
+  EXPECT_EQ(factors[3], 1);
+}
+
+TEST(MeshBuilder, GroupsCullOnlyTheirOwnFamily) {
+  auto mesher = tiny_mesher();
+  struct Case {
+    const char* a;
+    const char* b;
+    std::size_t quads;
+  } cases[] = {
+      {"minecraft:glass", "minecraft:glass", 10},
+      {"minecraft:glass", "minecraft:red_stained_glass", 12},
+      {"minecraft:oak_leaves", "minecraft:oak_leaves", 12},
+      {"minecraft:stone_slab", "minecraft:stone", 11},  // only the slab's side is hidden by the stone
+  };
+  for (const auto& c : cases) {
+    auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make(c.a).with_property("type", "bottom")},
+                                     {{1, 0, 0}, InputBlock::make(c.b)}});
+    EXPECT_EQ(quads(mesh), c.quads) << c.a << " " << c.b;
+  }
+}
+
+TEST(MeshBuilder, CullfacesTurnWithTheBlockstateRotation) {
+  resource_pack::ResourcePack pack = testing::tiny_pack();
+  // A single up face that culls against north; with x = 90 the cullface turns to down.
+  resource_pack::BlockModel model;
+  resource_pack::ModelElement element;
+  element.faces[types::Direction::Up] =
+      resource_pack::ModelFace{.texture = "minecraft:block/stone", .cullface = types::Direction::North};
+  model.elements.push_back(element);
+  pack.add_model("minecraft", "block/flap", model);
+  pack.add_blockstate("minecraft", "flap",
+                      {resource_pack::BlockstateDefinition::Variants{
+                          {"", {resource_pack::ModelVariant{.model = "block/flap", .x = 90}}}}});
+  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto below = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:flap")}, {{0, -1, 0}, InputBlock::make("minecraft:stone")}});
+  EXPECT_EQ(quads(below), 6u);  // the flap's face is hidden; the flap is no cube, so hides nothing
+  auto north = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:flap")}, {{0, 0, -1}, InputBlock::make("minecraft:stone")}});
+  EXPECT_EQ(quads(north), 7u);
+}
+
+TEST(MeshBuilder, FaceUvsNormalsAndTextures) {
+  resource_pack::ResourcePack pack = testing::tiny_pack();
+  resource_pack::BlockModel model;
+  resource_pack::ModelElement turned;
+  turned.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "#top", .rotation = 90};
+  resource_pack::ModelElement inverted;
+  inverted.from = {16, 0, 0};
+  inverted.to = {0, 16, 16};
+  inverted.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = ""};
+  inverted.faces[types::Direction::East] = resource_pack::ModelFace{.texture = "#top"};
+  model.elements = {turned, inverted};
+  pack.add_model("minecraft", "block/odd", model);
+  pack.add_blockstate(
+      "minecraft", "odd",
+      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/odd"}}}}});
+  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:odd")}}, false);
+  ASSERT_EQ(quads(mesh), 3u);
+  EXPECT_EQ(mesh.face_textures[0].texture, "block/missing");
+  EXPECT_EQ(mesh.face_textures[1].texture, "");
+  std::array<std::array<float, 2>, 4> expected{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mesh.mesh.vertices[i].uv, expected[i]) << i;
+  EXPECT_EQ(mesh.mesh.vertices[4].normal, (types::Vec3{0, -1, 0}));
+  EXPECT_EQ(mesh.mesh.vertices[8].normal, (types::Vec3{-1, 0, 0}));
+}
+
+TEST(MeshBuilder, SeeThroughSingleFacesBlendAtReducedAlpha) {
+  resource_pack::ResourcePack pack = testing::tiny_pack();
+  resource_pack::BlockModel model;
+  resource_pack::ModelElement sheet;
+  sheet.shade = false;
+  sheet.faces[types::Direction::North] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  model.elements = {sheet};
+  pack.add_model("minecraft", "block/sheet", model);
+  pack.add_blockstate(
+      "minecraft", "sheet",
+      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/sheet"}}}}});
+  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:sheet")}});
+  ASSERT_EQ(quads(mesh), 1u);
+  EXPECT_TRUE(mesh.face_textures[0].blended);
+  EXPECT_EQ(mesh.mesh.vertices[0].color[3], 0.4f);
+
+  auto glass = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:glass")}});
+  EXPECT_TRUE(glass.face_textures[0].blended);
+  auto stone = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}});
+  EXPECT_FALSE(stone.face_textures[0].blended);
+  EXPECT_EQ(stone.mesh.vertices[0].color[3], 1.0f);
+}
+
+TEST(MeshBuilder, UnresolvableBlocksDrawTheMissingCube) {
+  auto mesher = tiny_mesher();
+  auto mesh = mesh_blocks(mesher, {{{5, 0, 0}, InputBlock::make("minecraft:unknown_block")}});
+  ASSERT_EQ(quads(mesh), 6u);
+  for (const auto& face : mesh.face_textures) EXPECT_EQ(face.texture, "block/missing");
+  EXPECT_EQ(mesh.mesh.vertices[0].position[0], 4.5f);
+}
+
+TEST(MeshBuilder, OverlappingCoplanarFacesArePushedApart) {
+  resource_pack::ResourcePack pack = testing::tiny_pack();
+  resource_pack::BlockModel model;
+  resource_pack::ModelElement a, b;
+  a.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  b.to = {8, 16, 16};
+  b.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  b.faces[types::Direction::Down] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  model.elements = {a, b};
+  pack.add_model("minecraft", "block/double", model);
+  pack.add_blockstate(
+      "minecraft", "double",
+      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/double"}}}}});
+  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:double")}}, false);
+  ASSERT_EQ(quads(mesh), 3u);
+  EXPECT_EQ(mesh.mesh.vertices[0].position[1], 0.5f);
+  EXPECT_EQ(mesh.mesh.vertices[4].position[1], -0.5f);  // the opposite-facing down face stays
+  EXPECT_EQ(mesh.mesh.vertices[8].position[1], 0.5f + 1.0f / 1024);
+}
+
+TEST(Mesh, QuadsAreCutAlongTheDiagonalOfTheLighterCorners) {
+  geometry::Mesh mesh;
+  mesh.add_quad_ao(0, 1, 2, 3, {3, 0, 3, 0});
+  mesh.add_quad_ao(0, 1, 2, 3, {0, 3, 0, 3});
+  mesh.add_quad_ao(0, 1, 2, 3, {3, 3, 3, 3});
+  EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{1, 0, 3, 1, 3, 2, 0, 2, 1, 0, 3, 2, 0, 2, 1, 0, 3, 2}));
+}
+
+TEST(MeshLayer, MergeOffsetsTheOtherLayersIndices) {
+  geometry::Mesh five, three;
+  five.vertices.resize(5);
+  three.vertices.resize(3);
+  three.indices = {0, 1, 2};
+  auto layer = mesh_output::mesh_to_layer(five);
+  layer.merge(mesh_output::mesh_to_layer(three));
+  EXPECT_EQ(layer.positions.size(), 8u);
+  EXPECT_EQ(layer.colors.size(), 8u);
+  EXPECT_EQ(layer.indices, (std::vector<std::uint32_t>{5, 6, 7}));
+  mesh_output::MeshLayer empty;
+  empty.merge(mesh_output::mesh_to_layer(three));
+  EXPECT_EQ(empty.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
