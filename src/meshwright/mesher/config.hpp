@@ -7,12 +7,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "meshwright/atlas/builder.hpp"
+#include "meshwright/error.hpp"
+#include "meshwright/mesher/output.hpp"
 #include "meshwright/resource_pack/resource_pack.hpp"
+#include "meshwright/types/input_block.hpp"
 
 namespace meshwright::mesher {
 
 struct MesherConfig {
+  std::optional<atlas::builder::TextureAtlas> atlas{};  // a ready atlas to start from
   std::uint32_t atlas_max_size = 4096;
   std::uint32_t atlas_padding = 1;
   float ao_strength = 0.4f;
@@ -37,6 +46,23 @@ struct Mesher {
   static Mesher with_config(resource_pack::ResourcePack pack, MesherConfig config) {
     return Mesher{std::move(config), std::move(pack)};
   }
+
+  // Meshes every block of the source: in one builder, or in parallel chunks from 50,000 blocks.
+  // The first block that fails ends the run with its error.
+  Result<MesherOutput> mesh(const types::BlockSource& source) const;
+  Result<MesherOutput> mesh_blocks_internal(
+      const std::vector<std::pair<types::BlockPosition, const types::InputBlock*>>& blocks,
+      const types::Bounds& bounds) const;
+  // The pack's animated textures that have a tile in the atlas, by name.
+  static std::vector<AnimatedTextureExport> collect_animated_textures(const resource_pack::ResourcePack& pack,
+                                                                      const atlas::builder::TextureAtlas& atlas);
 };
+
+// Blocks per chunk of a chunked run over `threads` pool threads.
+std::size_t chunk_size(std::size_t blocks, std::size_t threads);
+
+// Names of the blocks the pack cannot draw (their state or model does not resolve), sorted.
+std::vector<std::string> undrawable_blocks(const resource_pack::ResourcePack& pack,
+                                           const std::vector<types::InputBlock>& blocks);
 
 }  // namespace meshwright::mesher

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -30,14 +31,14 @@
 namespace meshwright::mesher::element {
 
 struct FaceTextureMapping {
-  std::string texture;
+  std::string texture{};
   std::size_t index_start = 0;
   std::uint32_t vertex_start = 0;
   bool blended = false;  // may need alpha blending
 };
 
 struct GreedyFaceMapping {
-  std::string texture;
+  std::string texture{};
   std::size_t index_start = 0;
   std::uint32_t vertex_start = 0;
   std::array<std::uint8_t, 4> ao{3, 3, 3, 3};
@@ -66,6 +67,18 @@ std::string block_cache_key(const types::InputBlock& block);
 // One full cube of "#missing" faces that cull against their own side.
 ModelList placeholder_models();
 
+// Sorts quads into the three layers by their blend flag, vertex alpha and texture, and maps their
+// texture coordinates into the atlas.
+void split_faces_into(const geometry::Mesh& mesh, const std::vector<FaceTextureMapping>& faces,
+                      const atlas::builder::TextureAtlas& atlas, const resource_pack::ResourcePack& pack,
+                      mesh_output::MeshLayer& opaque, mesh_output::MeshLayer& cutout,
+                      mesh_output::MeshLayer& transparent);
+
+// The renderer's description of one animated texture whose tile lies at `region`.
+AnimatedTextureExport export_animated(const resource_pack::TextureData& texture, std::vector<std::uint8_t> png,
+                                      const atlas::builder::AtlasRegion& region,
+                                      const atlas::builder::TextureAtlas& atlas);
+
 class MeshBuilder {
  public:
   explicit MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler = nullptr);
@@ -75,6 +88,16 @@ class MeshBuilder {
   Result<void> add_block(types::BlockPosition position, const types::InputBlock& block);
   Result<void> add_block_geometry(types::BlockPosition position, const types::InputBlock& block);
   PartialMesh into_partial() &&;
+
+  // The finish: the atlas of every used texture, then the faces split into the output layers.
+  Result<atlas::builder::TextureAtlas> build_atlas(std::optional<atlas::builder::TextureAtlas> ready) const;
+  std::vector<AnimatedTextureExport> collect_dynamic_animated(const atlas::builder::TextureAtlas& atlas) const;
+  Result<MesherOutput> build(std::optional<atlas::builder::TextureAtlas> ready) &&;
+  // A chunked run: the main builder first takes every chunk's texture names, then splits each
+  // chunk's faces on its own and merges the layers in chunk order.
+  void merge_metadata_only(const std::vector<PartialMesh>& partials);
+  Result<MesherOutput> build_from_partials(std::vector<PartialMesh> partials,
+                                           std::optional<atlas::builder::TextureAtlas> ready) &&;
 
   geometry::Mesh mesh;
   std::vector<FaceTextureMapping> face_textures;
