@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "meshwright/atlas/builder.hpp"
 #include "meshwright/error.hpp"
 #include "meshwright/mesher/output.hpp"
+#include "meshwright/mesher/tint.hpp"
 #include "meshwright/resource_pack/resource_pack.hpp"
 #include "meshwright/types/input_block.hpp"
 
@@ -22,6 +24,7 @@ namespace meshwright::mesher {
 
 struct MesherConfig {
   std::optional<atlas::builder::TextureAtlas> atlas{};  // a ready atlas to start from
+  tint::TintProvider tint_provider = tint::TintProvider::make();
   std::uint32_t atlas_max_size = 4096;
   std::uint32_t atlas_padding = 1;
   float ao_strength = 0.4f;
@@ -37,6 +40,11 @@ struct MesherConfig {
   std::uint8_t sky_light_level = 15;
 
   static MesherConfig make_default() { return {}; }
+  // Fixed colours of the named biome, kept whatever colormaps the pack holds.
+  MesherConfig with_biome(std::string_view biome) && {
+    tint_provider = tint::TintProvider{tint::TintColors::for_biome(biome), false};
+    return std::move(*this);
+  }
 };
 
 struct Mesher {
@@ -44,6 +52,7 @@ struct Mesher {
   resource_pack::ResourcePack resource_pack;
 
   static Mesher with_config(resource_pack::ResourcePack pack, MesherConfig config) {
+    config.tint_provider.sample_colormaps(pack);
     return Mesher{std::move(config), std::move(pack)};
   }
 

@@ -109,11 +109,12 @@ Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, cons
     last_block_ = &block;
     last_models_ = models;
   }
-  for (const auto& model : *models) emit_model(position, model);
+  for (const auto& model : *models) emit_model(position, block, model);
   return {};
 }
 
-void MeshBuilder::emit_model(types::BlockPosition position, const resolver::ResolvedModel& resolved) {
+void MeshBuilder::emit_model(types::BlockPosition position, const types::InputBlock& block,
+                             const resolver::ResolvedModel& resolved) {
   const MesherConfig& config = mesher_->config;
   const auto& model = resolved.model;
   auto textures = model_resolver_.resolve_textures(resolved);
@@ -208,8 +209,7 @@ void MeshBuilder::emit_model(types::BlockPosition position, const resolver::Reso
         n = model_rotation * n;
       }
 
-      // Tints are not applied yet: every face draws its texture's own colours.
-      const std::array<float, 4> tint{1, 1, 1, 1};
+      const tint::Color tint = config.tint_provider.get_tint(block, face.tintindex);
       float alpha = see_through ? 0.4f : tint[3];
       auto base = static_cast<std::uint32_t>(mesh.vertices.size());
       for (int i = 0; i < 4; ++i) {

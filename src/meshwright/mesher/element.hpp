@@ -106,7 +106,8 @@ class MeshBuilder {
   std::unordered_map<std::string, resource_pack::TextureData> dynamic_textures;
 
  private:
-  void emit_model(types::BlockPosition position, const resolver::ResolvedModel& resolved);
+  void emit_model(types::BlockPosition position, const types::InputBlock& block,
+                  const resolver::ResolvedModel& resolved);
   void separate_coplanar_faces(std::size_t first);
 
   const Mesher* mesher_;

@@ -150,6 +150,24 @@ TEST(MeshBuilder, SeeThroughSingleFacesBlendAtReducedAlpha) {
   EXPECT_EQ(stone.mesh.vertices[0].color[3], 1.0f);
 }
 
+TEST(MeshBuilder, TintedFacesMultiplyTheirColourByTheBlocksTint) {
+  resource_pack::ResourcePack pack = testing::tiny_pack();
+  resource_pack::BlockModel model;
+  resource_pack::ModelElement top;
+  top.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone", .tintindex = 0};
+  top.faces[types::Direction::Down] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  model.elements = {top};
+  pack.add_model("minecraft", "block/grass_block", model);
+  pack.add_blockstate("minecraft", "grass_block",
+                      {resource_pack::BlockstateDefinition::Variants{
+                          {"", {resource_pack::ModelVariant{.model = "block/grass_block"}}}}});
+  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default().with_biome("desert"));
+  auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:grass_block")}});
+  ASSERT_EQ(quads(mesh), 2u);
+  EXPECT_EQ(mesh.mesh.vertices[0].color, (std::array<float, 4>{1, 1, 1, 1}));  // down: untinted
+  EXPECT_EQ(mesh.mesh.vertices[4].color, (std::array<float, 4>{0.75f, 0.72f, 0.45f, 1}));
+}
+
 TEST(MeshBuilder, UnresolvableBlocksDrawTheMissingCube) {
   auto mesher = tiny_mesher();
   auto mesh = mesh_blocks(mesher, {{{5, 0, 0}, InputBlock::make("minecraft:unknown_block")}});
