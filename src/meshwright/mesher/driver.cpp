@@ -86,7 +86,18 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const typ
     profile.line("FaceCuller::new", started);
   }
   const face_culler::FaceCuller* shared = culler ? &*culler : nullptr;
-  element::MeshBuilder main(*this, shared);
+  std::optional<lighting::LightMap> light;
+  if (config.block_light || config.sky_light) {
+    auto started = now();
+    light = lighting::LightMap::compute(blocks, {.min_brightness = 0.05f,
+                                                 .sky_level = config.sky_light_level,
+                                                 .block_light = config.block_light,
+                                                 .sky_light = config.sky_light});
+    if (!light) std::fprintf(stderr, "Warning: the blocks lie too far apart to light; drawing them unlit\n");
+    profile.line("LightMap::compute", started);
+  }
+  const lighting::LightMap* lit = light ? &*light : nullptr;
+  element::MeshBuilder main(*this, shared, lit);
 
   auto started = now();
   Result<MesherOutput> output;
@@ -104,7 +115,7 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const typ
     std::mutex failure_lock;
     std::optional<MesherError> failure;  // guarded by failure_lock
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t chunk) {
-      element::MeshBuilder builder(*this, shared);
+      element::MeshBuilder builder(*this, shared, lit);
       auto added =
           add_blocks(builder, config, shared, blocks, chunk * size, std::min(blocks.size(), (chunk + 1) * size));
       if (!added) {

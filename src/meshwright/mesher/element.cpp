@@ -76,8 +76,12 @@ ModelList placeholder_models() {
   return std::make_shared<const std::vector<resolver::ResolvedModel>>(std::vector{std::move(model)});
 }
 
-MeshBuilder::MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler)
-    : mesher_(&mesher), pack_(&mesher.resource_pack), culler_(culler), model_resolver_(mesher.resource_pack) {}
+MeshBuilder::MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler, const lighting::LightMap* light)
+    : mesher_(&mesher),
+      pack_(&mesher.resource_pack),
+      culler_(culler),
+      light_(light),
+      model_resolver_(mesher.resource_pack) {}
 
 Result<void> MeshBuilder::add_block(types::BlockPosition position, const types::InputBlock& block) {
   std::size_t first = face_textures.size();
@@ -125,10 +129,11 @@ void MeshBuilder::emit_model(types::BlockPosition position, const types::InputBl
       types::rotation_y(static_cast<float>(-transform.y)) * types::rotation_x(static_cast<float>(-transform.x));
   Vec3 translation{static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z)};
   bool stats = stats_enabled();
+  // A light source is drawn at full brightness, without occlusion shading.
+  bool glowing = light_ && light_->is_source(position);
 
   for (const auto& element : model.elements) {
-    bool ao = config.ambient_occlusion && model.ambient_occlusion.value_or(true) && element.shade;
-    const float brightness = 1.0f;
+    bool ao = config.ambient_occlusion && !glowing && model.ambient_occlusion.value_or(true) && element.shade;
     const Vec3& f = element.from;
     const Vec3& t = element.to;
     float x0 = f[0] / 16 - 0.5f, x1 = t[0] / 16 - 0.5f;
@@ -172,6 +177,7 @@ void MeshBuilder::emit_model(types::BlockPosition position, const types::InputBl
       const auto* data = pack_->get_texture(texture);
       bool translucent = data && data->has_transparency();
       bool see_through = element.faces.size() == 1 && !element.shade && !face.cullface;
+      float brightness = glowing || !light_ ? 1.0f : light_->face_brightness(position, w);
 
       face_textures.push_back(
           {texture, mesh.indices.size(), static_cast<std::uint32_t>(mesh.vertices.size()), translucent || see_through});

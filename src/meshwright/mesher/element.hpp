@@ -25,6 +25,7 @@
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/face_culler.hpp"
 #include "meshwright/mesher/geometry.hpp"
+#include "meshwright/mesher/lighting.hpp"
 #include "meshwright/resolver/resolver.hpp"
 #include "meshwright/types/input_block.hpp"
 
@@ -81,7 +82,8 @@ AnimatedTextureExport export_animated(const resource_pack::TextureData& texture,
 
 class MeshBuilder {
  public:
-  explicit MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler = nullptr);
+  explicit MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler = nullptr,
+                       const lighting::LightMap* light = nullptr);
 
   // Adds the block's geometry, then pushes apart its own quads that share a plane and overlap,
   // so that they do not flicker.
@@ -113,6 +115,7 @@ class MeshBuilder {
   const Mesher* mesher_;
   const resource_pack::ResourcePack* pack_;
   const face_culler::FaceCuller* culler_;
+  const lighting::LightMap* light_;
   resolver::ModelResolver model_resolver_;
   std::unordered_map<std::string, ModelList> resolved_cache_;
   const types::InputBlock* last_block_ = nullptr;  // by identity
