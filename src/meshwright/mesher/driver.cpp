@@ -123,6 +123,7 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const typ
         if (!failure) failure = added.error();
         return;
       }
+      builder.emit_greedy_quads();
       partials[chunk] = std::move(builder).into_partial();
     });
     if (failure) return std::unexpected(*failure);
@@ -201,6 +202,12 @@ Result<MesherOutput> MeshBuilder::build_from_partials(std::vector<PartialMesh> p
     out.transparent.merge(layers.transparent);
   }
   profile.line("  build.split", started);
+
+  started = now();
+  GreedyMaterialMap materials;
+  for (const auto& partial : partials) accumulate_greedy_materials(partial.mesh, partial.greedy_faces, materials);
+  out.greedy_materials = finalize_greedy_materials(std::move(materials), *pack_, mesher_->config.ao_strength);
+  profile.line("  build.greedy", started);
 
   started = now();
   out.animated_textures = collect_dynamic_animated(*atlas);

@@ -1,5 +1,6 @@
 #include "meshwright/mesher/element.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,9 @@ MeshBuilder::MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* cu
       pack_(&mesher.resource_pack),
       culler_(culler),
       light_(light),
-      model_resolver_(mesher.resource_pack) {}
+      model_resolver_(mesher.resource_pack) {
+  if (mesher.config.greedy_meshing) greedy_.emplace();
+}
 
 Result<void> MeshBuilder::add_block(types::BlockPosition position, const types::InputBlock& block) {
   std::size_t first = face_textures.size();
@@ -178,6 +181,21 @@ void MeshBuilder::emit_model(types::BlockPosition position, const types::InputBl
       bool translucent = data && data->has_transparency();
       bool see_through = element.faces.size() == 1 && !element.shade && !face.cullface;
       float brightness = glowing || !light_ ? 1.0f : light_->face_brightness(position, w);
+      const tint::Color tint = config.tint_provider.get_tint(block, face.tintindex);
+
+      if (greedy_ && simple_cube && near_full_uv(face.uv) && face.rotation == 0 &&
+          levels == std::array<std::uint8_t, 4>{3, 3, 3, 3}) {
+        auto byte = [](float value) {
+          return static_cast<std::uint8_t>(std::clamp(std::round(value * 255.0f), 0.0f, 255.0f));
+        };
+        greedy::GreedyFace merged{
+            .texture = texture,
+            .color = {byte(tint[0] * brightness), byte(tint[1] * brightness), byte(tint[2] * brightness),
+                      byte(tint[3])},
+            .light_level = static_cast<std::uint8_t>(std::min(255.0f, std::round(brightness * 15.0f)))};
+        greedy_->add_face(position, w, std::move(merged), translucent);
+        continue;
+      }
 
       face_textures.push_back(
           {texture, mesh.indices.size(), static_cast<std::uint32_t>(mesh.vertices.size()), translucent || see_through});
@@ -215,7 +233,6 @@ void MeshBuilder::emit_model(types::BlockPosition position, const types::InputBl
         n = model_rotation * n;
       }
 
-      const tint::Color tint = config.tint_provider.get_tint(block, face.tintindex);
       float alpha = see_through ? 0.4f : tint[3];
       auto base = static_cast<std::uint32_t>(mesh.vertices.size());
       for (int i = 0; i < 4; ++i) {

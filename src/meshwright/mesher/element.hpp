@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +26,7 @@
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/face_culler.hpp"
 #include "meshwright/mesher/geometry.hpp"
+#include "meshwright/mesher/greedy.hpp"
 #include "meshwright/mesher/lighting.hpp"
 #include "meshwright/resolver/resolver.hpp"
 #include "meshwright/types/input_block.hpp"
@@ -75,6 +77,17 @@ void split_faces_into(const geometry::Mesh& mesh, const std::vector<FaceTextureM
                       mesh_output::MeshLayer& opaque, mesh_output::MeshLayer& cutout,
                       mesh_output::MeshLayer& transparent);
 
+using GreedyMaterialMap = std::map<std::pair<std::string, std::array<std::uint8_t, 4>>, std::array<geometry::Mesh, 2>>;
+// Gathers greedy quads by (texture, corner levels), translucent ones into the second mesh.
+void accumulate_greedy_materials(const geometry::Mesh& mesh, const std::vector<GreedyFaceMapping>& faces,
+                                 GreedyMaterialMap& materials);
+std::vector<GreedyMaterial> finalize_greedy_materials(GreedyMaterialMap materials,
+                                                      const resource_pack::ResourcePack& pack, float ao_strength);
+// The tile darkened towards its corners by the four levels (corner 0 top-left, clockwise), as PNG.
+Result<std::vector<std::uint8_t>> bake_ao_into_tile(const std::vector<std::uint8_t>& pixels, std::uint32_t width,
+                                                    std::uint32_t height, const std::array<std::uint8_t, 4>& levels,
+                                                    float strength);
+
 // The renderer's description of one animated texture whose tile lies at `region`.
 AnimatedTextureExport export_animated(const resource_pack::TextureData& texture, std::vector<std::uint8_t> png,
                                       const atlas::builder::AtlasRegion& region,
@@ -90,6 +103,8 @@ class MeshBuilder {
   Result<void> add_block(types::BlockPosition position, const types::InputBlock& block);
   Result<void> add_block_geometry(types::BlockPosition position, const types::InputBlock& block);
   PartialMesh into_partial() &&;
+  // Merges the collected full-cube faces and appends them as quads after the ordinary ones.
+  void emit_greedy_quads();
 
   // The finish: the atlas of every used texture, then the faces split into the output layers.
   Result<atlas::builder::TextureAtlas> build_atlas(std::optional<atlas::builder::TextureAtlas> ready) const;
@@ -116,6 +131,7 @@ class MeshBuilder {
   const resource_pack::ResourcePack* pack_;
   const face_culler::FaceCuller* culler_;
   const lighting::LightMap* light_;
+  std::optional<greedy::GreedyMesher> greedy_;
   resolver::ModelResolver model_resolver_;
   std::unordered_map<std::string, ModelList> resolved_cache_;
   const types::InputBlock* last_block_ = nullptr;  // by identity

@@ -138,10 +138,14 @@ std::vector<AnimatedTextureExport> MeshBuilder::collect_dynamic_animated(const T
 }
 
 Result<MesherOutput> MeshBuilder::build(std::optional<TextureAtlas> ready) && {
+  emit_greedy_quads();
   auto atlas = build_atlas(std::move(ready));
   if (!atlas) return std::unexpected(atlas.error());
   MesherOutput out;
   split_faces_into(mesh, face_textures, *atlas, *pack_, out.opaque, out.cutout, out.transparent);
+  GreedyMaterialMap materials;
+  accumulate_greedy_materials(mesh, greedy_faces, materials);
+  out.greedy_materials = finalize_greedy_materials(std::move(materials), *pack_, mesher_->config.ao_strength);
   out.animated_textures = collect_dynamic_animated(*atlas);
   out.atlas = std::move(*atlas);
   return out;

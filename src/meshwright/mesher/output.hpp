@@ -3,8 +3,10 @@
 // bounds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "meshwright/atlas/builder.hpp"
@@ -25,11 +27,19 @@ struct AnimatedTextureExport {
   bool interpolate = false;
 };
 
+// Merged quads of one texture and corner shading, drawn with their own repeating tile.
+struct GreedyMaterial {
+  std::string texture{};
+  std::array<mesher::geometry::Mesh, 2> meshes{};  // opaque faces, then translucent ones
+  std::vector<std::uint8_t> png{};                 // empty when the texture is missing
+};
+
 struct MesherOutput {
   mesh_output::MeshLayer opaque{};
   mesh_output::MeshLayer cutout{};
   mesh_output::MeshLayer transparent{};
   atlas::builder::TextureAtlas atlas{};
+  std::vector<GreedyMaterial> greedy_materials{};
   std::vector<AnimatedTextureExport> animated_textures{};
   types::Bounds bounds{};
 };
