@@ -1,6 +1,7 @@
 #include "tervane_skin_render/player.hpp"
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,13 @@ void paint(std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t
 }
 
 // A red skin whose hat layer is blue with the given alpha.
+// The test's own pictures are always well formed.
+Texture texture(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> pixels) {
+  auto made = Texture::make(width, height, std::move(pixels));
+  if (!made) throw std::logic_error("a test picture was refused");
+  return *std::move(made);
+}
+
 Texture red_skin_with_hat(std::uint8_t hat_alpha) {
   auto pixels = filled(64, 64, {200, 0, 0, 255});
   paint(pixels, 64, 32, 0, 64, 16, {0, 0, 200, hat_alpha});
@@ -40,7 +48,7 @@ Texture red_skin_with_hat(std::uint8_t hat_alpha) {
   paint(pixels, 64, 0, 32, 64, 48, {0, 0, 0, 0});
   paint(pixels, 64, 0, 48, 16, 64, {0, 0, 0, 0});
   paint(pixels, 64, 48, 48, 64, 64, {0, 0, 0, 0});
-  return *Texture::make(64, 64, std::move(pixels));
+  return texture(64, 64, std::move(pixels));
 }
 
 std::size_t count(const Frame& frame, bool (*test)(const std::uint8_t*)) {
@@ -121,8 +129,8 @@ TEST(PlayerRender, a_double_size_skin_reads_the_same_texel_areas) {
       for (int c = 0; c < 4; ++c) large[(y * 128 + x) * 4 + c] = small[((y / 2) * 64 + x / 2) * 4 + c];
     }
   }
-  const Texture a = *Texture::make(64, 64, std::move(small));
-  const Texture b = *Texture::make(128, 128, std::move(large));
+  const Texture a = texture(64, 64, std::move(small));
+  const Texture b = texture(128, 128, std::move(large));
   const Camera camera{.yaw = 0.7f, .pitch = 0.3f, .zoom = 1};
   const Frame fa = render({.skin = &a, .layers = false}, camera, 90, 120);
   const Frame fb = render({.skin = &b, .layers = false}, camera, 90, 120);
@@ -134,7 +142,7 @@ TEST(PlayerRender, a_double_size_skin_reads_the_same_texel_areas) {
 
 TEST(PlayerRender, capes_and_elytra_are_worn_only_with_a_cape_picture) {
   const Texture skin = red_skin_with_hat(0);
-  const Texture cape = *Texture::make(64, 32, filled(64, 32, {0, 0, 220, 255}));
+  const Texture cape = texture(64, 32, filled(64, 32, {0, 0, 220, 255}));
   const Camera back{.yaw = 3.1415927f, .pitch = 0.2f, .zoom = 1};
   const Frame bare = render({.skin = &skin}, back, 80, 120);
   EXPECT_EQ(count(bare, bluish), 0u);

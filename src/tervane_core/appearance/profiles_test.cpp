@@ -230,8 +230,8 @@ TEST_F(AppearanceTest, a_confirmation_cancelled_before_its_read_sends_nothing) {
 }
 
 TEST_F(AppearanceTest, replies_match_a_change_only_when_they_show_it) {
-  const auto skin = [](std::string id, std::string state, skin::SkinModel model) {
-    return skin::MojangSkin{std::move(id), "u-" + id, std::move(state), model};
+  const auto skin = [](const std::string& id, const std::string& state, skin::SkinModel model) {
+    return skin::MojangSkin{id, "u-" + id, state, model};
   };
   skin::MojangProfile before{player_id, "P", {skin("a", "ACTIVE", skin::SkinModel::Wide)}, {}};
   skin::MojangProfile same = before;

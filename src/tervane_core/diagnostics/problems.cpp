@@ -10,12 +10,11 @@
 #include <map>
 
 #include <sys/stat.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/java/choice.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/unicode_case.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::diagnostics::problems {
@@ -36,17 +35,6 @@ bool is_ascii(std::string_view text) {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Full Unicode lower case (not case folding), with a quick path for ASCII.
-std::string unicode_lower(std::string_view text) {
-  if (is_ascii(text)) return tervane_text::ascii_lower(text);
-  icu::UnicodeString unicode =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
-}
-
 // Whether the lower-cased `text` holds `wanted` (lower case already). The log viewer filters at
 // every key stroke, so an ASCII query is looked for in place, lowering only ASCII letters: every
 // other character lowers to something outside ASCII, except U+0130 and U+212A, whose lines go the
@@ -58,7 +46,7 @@ bool contains_lowered(std::string_view text, std::string_view wanted, bool wante
       return false;
     }
   }
-  return unicode_lower(text).find(wanted) != std::string::npos;
+  return tervane_text::unicode_lower(text).find(wanted) != std::string::npos;
 }
 
 bool is_not_found(const IoError& error) { return error.code() == std::errc::no_such_file_or_directory; }
@@ -192,7 +180,7 @@ IoResult<std::vector<FileEntry>> list_dir(const fs::path& game, std::string_view
   for (auto& entry : *raw) {
     FileEntry out{std::move(entry.name), 0, modified_seconds(entry.info), S_ISDIR(entry.info.st_mode)};
     if (S_ISREG(entry.info.st_mode)) out.size = static_cast<std::uint64_t>(entry.info.st_size);
-    keyed.emplace_back(unicode_lower(out.name), std::move(out));
+    keyed.emplace_back(tervane_text::unicode_lower(out.name), std::move(out));
   }
   std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) {
     if (a.second.is_dir != b.second.is_dir) return a.second.is_dir;
@@ -336,7 +324,7 @@ std::vector<LogLine> log_lines(std::string_view text) {
 
 std::vector<LogLine> filter_log(std::span<const LogLine> lines, std::optional<LogLevel> minimum,
                                 std::string_view query) {
-  const std::string wanted = unicode_lower(tervane_text::trim(query));
+  const std::string wanted = tervane_text::unicode_lower(tervane_text::trim(query));
   const bool wanted_ascii = is_ascii(wanted);
   std::vector<LogLine> kept;
   for (const auto& line : lines) {

@@ -2,11 +2,9 @@
 
 #include <limits>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "tervane_core/storage/sqlite.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/unicode_case.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::game_settings::storage {
@@ -33,17 +31,6 @@ std::optional<std::string> checked_name(std::string_view name) {
     if (tervane_text::is_control(c)) return std::nullopt;
   }
   return std::string(trimmed);
-}
-
-// Names are compared in Unicode lower case, free of any language's rules: "Fast" and "FAST"
-// are one name, while "Straße" and "STRASSE" stay two (lowering is not case folding).
-std::string lowered(std::string_view text) {
-  icu::UnicodeString unicode =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
 }
 
 }  // namespace
@@ -100,9 +87,9 @@ GameSettingsResult<std::int64_t> save_preset(Database& db, const SettingsPreset&
 
   auto presets = list(db);
   if (!presets) return std::unexpected(presets.error());
-  const std::string wanted = lowered(*name);
+  const std::string wanted = tervane_text::unicode_lower(*name);
   for (const auto& other : *presets) {
-    if (other.id != preset.id && lowered(other.name) == wanted) {
+    if (other.id != preset.id && tervane_text::unicode_lower(other.name) == wanted) {
       return std::unexpected(GameSettingsError::invalid("preset name is already used"));
     }
   }

@@ -9,8 +9,6 @@
 #include <iterator>
 
 #include <fmt/format.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
@@ -18,6 +16,7 @@
 #include "tervane_core/worlds/in_use.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/unicode_case.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::worlds {
@@ -129,16 +128,6 @@ WorldInfo read_world(const fs::path& folder, const std::string& name) {
   if (fs::is_regular_file(folder / "icon.png", code)) info.icon = folder / "icon.png";
   info.lock_touched_ms = in_use::lock_touched_ms(folder);
   return info;
-}
-
-// Full Unicode lower case, compared as UTF-8 bytes.
-std::string lower(std::string_view text) {
-  icu::UnicodeString unicode =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
 }
 
 // Files and folders only; links and other kinds are neither copied nor followed.
@@ -286,7 +275,7 @@ std::expected<std::vector<WorldInfo>, WorldError> scan(const fs::path& game) {
   if (code) return std::unexpected(WorldError::io(code));
   std::vector<std::pair<std::string, std::size_t>> keys;
   keys.reserve(worlds.size());
-  for (std::size_t i = 0; i < worlds.size(); ++i) keys.emplace_back(lower(worlds[i].name), i);
+  for (std::size_t i = 0; i < worlds.size(); ++i) keys.emplace_back(tervane_text::unicode_lower(worlds[i].name), i);
   std::vector<std::size_t> order(worlds.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {

@@ -16,6 +16,7 @@
 #include "tervane_json/json.hpp"
 #include "tervane_json/record.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/numbers.hpp"
 
 namespace tervane_core::appearance::skin {
 namespace {
@@ -60,15 +61,6 @@ tervane_json::Record<ProfileRecord> json_record(tervane_json::Tag<ProfileRecord>
 }
 
 std::uint64_t clamp_wait(std::uint64_t seconds) { return std::clamp<std::uint64_t>(seconds, 1, longest_wait); }
-
-std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // An RFC 2822 date ("Wed, 21 Oct 2015 07:28:00 GMT", "21 Oct 2015 07:28 +0200") as seconds since
 // the epoch.
@@ -210,7 +202,8 @@ AppearanceError rate_limited(const tervane_transfer::TransportResponse& response
   const auto header = response.header("retry-after");
   if (!header) return AppearanceError::rate_limited();
   const std::string_view text = tervane_text::trim(*header);
-  if (const auto seconds = unsigned_decimal(text)) return AppearanceError::retry_after(clamp_wait(*seconds));
+  if (const auto seconds = tervane_text::unsigned_decimal(text))
+    return AppearanceError::retry_after(clamp_wait(*seconds));
   if (const auto when = rfc2822_seconds(text)) {
     const auto now_seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     const std::int64_t ahead = *when - now_seconds;

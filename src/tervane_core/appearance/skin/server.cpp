@@ -19,6 +19,7 @@
 
 #include "tervane_json/detail/tree.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/numbers.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::appearance::skin {
@@ -106,15 +107,6 @@ std::map<std::string, std::string> query_pairs(std::string_view query) {
         equals == std::string_view::npos ? std::string() : form_decoded(pair.substr(equals + 1));
   }
   return pairs;
-}
-
-std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 std::string texture_address(const LocalSkinServer::State& state, const Texture& texture) {
@@ -315,7 +307,7 @@ std::uint64_t content_length(std::string_view head) {
     if (!tervane_text::equals_ignoring_ascii_case(tervane_text::trim(line.substr(0, colon)), "content-length")) {
       continue;
     }
-    return unsigned_decimal(tervane_text::trim(line.substr(colon + 1))).value_or(0);
+    return tervane_text::unsigned_decimal(tervane_text::trim(line.substr(colon + 1))).value_or(0);
   }
   return 0;
 }

@@ -18,7 +18,7 @@ std::string body_of(std::int64_t sections) {
   return body;
 }
 
-void ParseAndListPieces(benchmark::State& state) {
+void parse_and_list_pieces(benchmark::State& state) {
   const auto body = body_of(state.range(0));
   for (auto _ : state) {
     auto document = Document::parse(body, TextFormat::Markdown);
@@ -28,15 +28,15 @@ void ParseAndListPieces(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(ParseAndListPieces)->RangeMultiplier(8)->Range(8, 4096)->Complexity();
+BENCHMARK(parse_and_list_pieces)->RangeMultiplier(8)->Range(8, 4096)->Complexity();
 
-void SplitALongText(benchmark::State& state) {
+void split_a_long_text(benchmark::State& state) {
   std::string text;
   while (text.size() < static_cast<std::size_t>(state.range(0))) text += "mixed 文字 and \xF0\x9F\x98\x80 ";
   for (auto _ : state) benchmark::DoNotOptimize(split(text));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(SplitALongText)->Range(1 << 12, 1 << 21);
+BENCHMARK(split_a_long_text)->Range(1 << 12, 1 << 21);
 
 }  // namespace
 }  // namespace tervane_core::content::translation

@@ -1,0 +1,14 @@
+#pragma once
+// Numbers written as text in headers and documents.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tervane_text {
+
+// A whole decimal number with an optional leading '+', and nothing else: no spaces, no sign
+// '-', no overflow.
+std::optional<std::uint64_t> unsigned_decimal(std::string_view text) noexcept;
+
+}  // namespace tervane_text

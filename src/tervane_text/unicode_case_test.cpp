@@ -1,0 +1,37 @@
+#include "tervane_text/unicode_case.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tervane_text/numbers.hpp"
+
+namespace tervane_text {
+namespace {
+
+TEST(UnicodeLower, lowers_every_script_without_folding) {
+  EXPECT_EQ(unicode_lower("Fast WORLD 1"), "fast world 1");
+  EXPECT_EQ(unicode_lower("ÄÖÜ Ελλάδα"), "äöü ελλάδα");
+  EXPECT_EQ(unicode_lower("STRASSE"), "strasse");
+  EXPECT_EQ(unicode_lower("Straße"), "straße");
+  EXPECT_EQ(unicode_lower("a\xff"), "a\xef\xbf\xbd");
+}
+
+TEST(UnsignedDecimal, takes_digits_with_an_optional_plus_and_nothing_else) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> value;
+  };
+  const Case cases[] = {{"0", 0},
+                        {"+120", 120},
+                        {"18446744073709551615", 18446744073709551615ull},
+                        {"18446744073709551616", std::nullopt},
+                        {"", std::nullopt},
+                        {"+", std::nullopt},
+                        {"-1", std::nullopt},
+                        {" 1", std::nullopt},
+                        {"1 ", std::nullopt},
+                        {"1.5", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(unsigned_decimal(c.text), c.value) << c.text;
+}
+
+}  // namespace
+}  // namespace tervane_text
