@@ -78,6 +78,13 @@ Result<MesherOutput> Mesher::mesh(const types::BlockSource& source) const {
 
 Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const types::Bounds& bounds) const {
   Profile profile;
+  auto collecting = now();
+  liquid::FluidMap fluids;
+  for (const auto& [position, block] : blocks)
+    if (liquid::FluidState::from_block(*block) || liquid::is_waterlogged(*block))
+      fluids.insert_or_assign(position, *block);
+  const liquid::FluidMap* fluid_map = fluids.empty() ? nullptr : &fluids;
+  profile.line("  block_map", collecting);
   std::optional<face_culler::FaceCuller> culler;
   if (config.cull_hidden_faces) {
     auto started = now();
@@ -97,7 +104,7 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const typ
     profile.line("LightMap::compute", started);
   }
   const lighting::LightMap* lit = light ? &*light : nullptr;
-  element::MeshBuilder main(*this, shared, lit);
+  element::MeshBuilder main(*this, shared, lit, fluid_map);
 
   auto started = now();
   Result<MesherOutput> output;
@@ -115,7 +122,7 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const typ
     std::mutex failure_lock;
     std::optional<MesherError> failure;  // guarded by failure_lock
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t chunk) {
-      element::MeshBuilder builder(*this, shared, lit);
+      element::MeshBuilder builder(*this, shared, lit, fluid_map);
       auto added =
           add_blocks(builder, config, shared, blocks, chunk * size, std::min(blocks.size(), (chunk + 1) * size));
       if (!added) {
@@ -164,6 +171,7 @@ std::vector<std::string> undrawable_blocks(const resource_pack::ResourcePack& pa
   std::set<std::string> names;
   for (const auto& block : blocks) {
     if (face_culler::is_air(block.name) || names.contains(block.name)) continue;
+    if (liquid::FluidState::from_block(block)) continue;
     if (!resolver::resolve_block(pack, block)) names.insert(block.name);
   }
   return {names.begin(), names.end()};

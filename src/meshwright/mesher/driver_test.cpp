@@ -10,14 +10,7 @@ namespace {
 using types::BlockPosition;
 using types::InputBlock;
 
-class ListSource : public types::BlockSource {
- public:
-  std::vector<std::pair<BlockPosition, InputBlock>> blocks;
-  void iter_blocks(const std::function<void(BlockPosition, const InputBlock&)>& visit) const override {
-    for (const auto& [p, b] : blocks) visit(p, b);
-  }
-  types::Bounds bounds() const override { return {{-1, -2, -3}, {4, 5, 6}}; }
-};
+using testing::ListSource;
 
 Mesher tiny_mesher(MesherConfig config = MesherConfig::make_default()) {
   return Mesher::with_config(testing::tiny_pack(), std::move(config));
@@ -36,7 +29,9 @@ TEST(MesherConfig, Defaults) {
 }
 
 TEST(Mesher, EmptySourceGivesEmptyLayersAndTheMissingTile) {
-  auto out = tiny_mesher().mesh(ListSource{});
+  ListSource empty;
+  empty.box = {{-1, -2, -3}, {4, 5, 6}};
+  auto out = tiny_mesher().mesh(empty);
   ASSERT_TRUE(out);
   EXPECT_TRUE(out->opaque.positions.empty());
   EXPECT_EQ(out->atlas.regions.size(), 1u);

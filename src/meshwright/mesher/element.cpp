@@ -77,11 +77,13 @@ ModelList placeholder_models() {
   return std::make_shared<const std::vector<resolver::ResolvedModel>>(std::vector{std::move(model)});
 }
 
-MeshBuilder::MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler, const lighting::LightMap* light)
+MeshBuilder::MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler, const lighting::LightMap* light,
+                         const liquid::FluidMap* fluid_blocks)
     : mesher_(&mesher),
       pack_(&mesher.resource_pack),
       culler_(culler),
       light_(light),
+      fluid_blocks_(fluid_blocks),
       model_resolver_(mesher.resource_pack) {
   if (mesher.config.greedy_meshing) greedy_.emplace();
 }
@@ -94,6 +96,7 @@ Result<void> MeshBuilder::add_block(types::BlockPosition position, const types::
 }
 
 Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, const types::InputBlock& block) {
+  if (auto fluid = liquid::FluidState::from_block(block)) return add_liquid(position, *fluid);
   ModelList models;
   if (last_block_ == &block && last_models_) {
     models = last_models_;
@@ -117,6 +120,25 @@ Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, cons
     last_models_ = models;
   }
   for (const auto& model : *models) emit_model(position, block, model);
+  if (liquid::is_waterlogged(block)) return add_liquid(position, liquid::FluidState::water_source());
+  return {};
+}
+
+Result<void> MeshBuilder::add_liquid(types::BlockPosition position, const liquid::FluidState& state) {
+  std::array<float, 4> tint{1, 1, 1, 1};
+  if (state.kind == liquid::FluidKind::Water) {
+    tint = mesher_->config.tint_provider.colors.water;
+    tint[3] = 0.8f;
+  }
+  auto geometry = liquid::generate_fluid_geometry(position, state, fluid_blocks_, culler_, tint);
+  for (auto& name : liquid::textures_of(state.kind)) used_textures.insert(std::move(name));
+  auto vertex_base = static_cast<std::uint32_t>(mesh.vertices.size());
+  std::size_t index_base = mesh.indices.size();
+  mesh.vertices.insert(mesh.vertices.end(), geometry.vertices.begin(), geometry.vertices.end());
+  for (std::uint32_t index : geometry.indices) mesh.indices.push_back(index + vertex_base);
+  for (std::size_t k = 0; k < geometry.faces.size(); ++k)
+    face_textures.push_back({std::move(geometry.faces[k].texture), index_base + 6 * k,
+                             vertex_base + static_cast<std::uint32_t>(4 * k), geometry.faces[k].blended});
   return {};
 }
 

@@ -28,6 +28,7 @@
 #include "meshwright/mesher/geometry.hpp"
 #include "meshwright/mesher/greedy.hpp"
 #include "meshwright/mesher/lighting.hpp"
+#include "meshwright/mesher/liquid.hpp"
 #include "meshwright/resolver/resolver.hpp"
 #include "meshwright/types/input_block.hpp"
 
@@ -77,6 +78,11 @@ void split_faces_into(const geometry::Mesh& mesh, const std::vector<FaceTextureM
                       mesh_output::MeshLayer& opaque, mesh_output::MeshLayer& cutout,
                       mesh_output::MeshLayer& transparent);
 
+// Appends the six indices of the quad at `face` re-based to its four vertices copied to `base`:
+// an index naming one of the quad's first three vertices keeps its place, any other is the fourth.
+void append_rebased_quad(const geometry::Mesh& mesh, std::size_t index_start, std::uint32_t vertex_start,
+                         std::uint32_t base, std::vector<std::uint32_t>& out);
+
 using GreedyMaterialMap = std::map<std::pair<std::string, std::array<std::uint8_t, 4>>, std::array<geometry::Mesh, 2>>;
 // Gathers greedy quads by (texture, corner levels), translucent ones into the second mesh.
 void accumulate_greedy_materials(const geometry::Mesh& mesh, const std::vector<GreedyFaceMapping>& faces,
@@ -96,13 +102,14 @@ AnimatedTextureExport export_animated(const resource_pack::TextureData& texture,
 class MeshBuilder {
  public:
   explicit MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler = nullptr,
-                       const lighting::LightMap* light = nullptr);
+                       const lighting::LightMap* light = nullptr, const liquid::FluidMap* fluid_blocks = nullptr);
 
   // Adds the block's geometry, then pushes apart its own quads that share a plane and overlap,
   // so that they do not flicker.
   Result<void> add_block(types::BlockPosition position, const types::InputBlock& block);
   Result<void> add_block_geometry(types::BlockPosition position, const types::InputBlock& block);
   PartialMesh into_partial() &&;
+  Result<void> add_liquid(types::BlockPosition position, const liquid::FluidState& state);
   // Merges the collected full-cube faces and appends them as quads after the ordinary ones.
   void emit_greedy_quads();
 
@@ -131,6 +138,7 @@ class MeshBuilder {
   const resource_pack::ResourcePack* pack_;
   const face_culler::FaceCuller* culler_;
   const lighting::LightMap* light_;
+  const liquid::FluidMap* fluid_blocks_;
   std::optional<greedy::GreedyMesher> greedy_;
   resolver::ModelResolver model_resolver_;
   std::unordered_map<std::string, ModelList> resolved_cache_;

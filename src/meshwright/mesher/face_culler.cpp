@@ -102,21 +102,8 @@ BlockCullType FaceCuller::resolve_and_classify(const resource_pack::ResourcePack
 
 FaceCuller::FaceCuller(const resource_pack::ResourcePack& pack,
                        const std::vector<std::pair<types::BlockPosition, const types::InputBlock*>>& blocks) {
-  if (blocks.empty()) return;
-  std::array<std::int64_t, 3> low{INT64_MAX, INT64_MAX, INT64_MAX}, high{INT64_MIN, INT64_MIN, INT64_MIN};
-  for (const auto& [p, block] : blocks) {
-    std::array<std::int64_t, 3> c{p.x, p.y, p.z};
-    for (int a = 0; a < 3; ++a) {
-      low[a] = std::min(low[a], c[a]);
-      high[a] = std::max(high[a], c[a]);
-    }
-  }
-  std::int64_t cells = 1;
-  for (int a = 0; a < 3; ++a) {
-    origin_[a] = low[a] - 1;
-    size_[a] = high[a] - low[a] + 3;
-    cells = cells > kDenseLimit ? cells : cells * size_[a];
-  }
+  box_ = GridBox::around(blocks);
+  std::int64_t cells = box_.volume(kDenseLimit);
   dense_ = cells <= kDenseLimit;
   if (dense_) grid_.assign(static_cast<std::size_t>(cells), 0);
   for (const auto& [p, block] : blocks) {
@@ -137,21 +124,15 @@ void FaceCuller::set_cell(types::BlockPosition p, std::uint8_t value) {
     sparse_.insert_or_assign(p, value);
     return;
   }
-  std::int64_t x = p.x - origin_[0], y = p.y - origin_[1], z = p.z - origin_[2];
-  grid_[static_cast<std::size_t>((z * size_[1] + y) * size_[0] + x)] = value;
+  grid_[*box_.index(p.x, p.y, p.z)] = value;
 }
 
 std::uint8_t FaceCuller::cell(std::int64_t x, std::int64_t y, std::int64_t z) const {
-  x -= origin_[0];
-  y -= origin_[1];
-  z -= origin_[2];
-  if (x < 0 || y < 0 || z < 0 || x >= size_[0] || y >= size_[1] || z >= size_[2]) return 0;
-  if (!dense_) {
-    auto found = sparse_.find({static_cast<std::int32_t>(x + origin_[0]), static_cast<std::int32_t>(y + origin_[1]),
-                               static_cast<std::int32_t>(z + origin_[2])});
-    return found == sparse_.end() ? 0 : found->second;
-  }
-  return grid_[static_cast<std::size_t>((z * size_[1] + y) * size_[0] + x)];
+  auto at = box_.index(x, y, z);
+  if (!at) return 0;
+  if (dense_) return grid_[*at];
+  auto found = sparse_.find({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)});
+  return found == sparse_.end() ? 0 : found->second;
 }
 
 bool FaceCuller::should_cull(types::BlockPosition p, Direction d) const {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "meshwright/mesher/grid_box.hpp"
 #include "meshwright/resource_pack/resource_pack.hpp"
 #include "meshwright/types/direction.hpp"
 #include "meshwright/types/input_block.hpp"
@@ -29,6 +30,8 @@ struct BlockCullType {
   bool operator==(const BlockCullType&) const = default;
 };
 
+inline constexpr std::uint8_t kOpaqueCell = 1;
+
 class FaceCuller {
  public:
   FaceCuller(const resource_pack::ResourcePack& pack,
@@ -38,6 +41,8 @@ class FaceCuller {
   // Corner levels 0..3 (3 unoccluded), corner i belonging to vertex i of the face.
   std::array<std::uint8_t, 4> calculate_ao(types::BlockPosition p, types::Direction d) const;
   bool is_fully_occluded(types::BlockPosition p) const;
+  // The grid byte of a cell: 0 empty (also outside the box), kOpaqueCell, or 2 for see-through.
+  std::uint8_t occupancy(types::BlockPosition p) const { return cell(p.x, p.y, p.z); }
 
   static BlockCullType resolve_and_classify(const resource_pack::ResourcePack& pack, const types::InputBlock& block);
   static std::string cache_key(const types::InputBlock& block);
@@ -49,8 +54,7 @@ class FaceCuller {
   std::uint8_t cell(std::int64_t x, std::int64_t y, std::int64_t z) const;
   void set_cell(types::BlockPosition p, std::uint8_t value);
 
-  std::array<std::int64_t, 3> origin_{};
-  std::array<std::int64_t, 3> size_{};
+  GridBox box_;
   // Dense over the box with a one-cell margin; blocks spread too far apart for that fall back to
   // a sparse map of their cells.
   std::vector<std::uint8_t> grid_;

@@ -25,6 +25,14 @@ std::uint32_t round_to_pixel(float coordinate, std::uint32_t size) {
 
 }  // namespace
 
+void append_rebased_quad(const geometry::Mesh& mesh, std::size_t index_start, std::uint32_t vertex_start,
+                         std::uint32_t base, std::vector<std::uint32_t>& out) {
+  for (std::size_t i = 0; i < 6; ++i) {
+    std::uint32_t index = mesh.indices[index_start + i];
+    out.push_back(base + (index >= vertex_start && index < vertex_start + 3 ? index - vertex_start : 3));
+  }
+}
+
 AnimatedTextureExport export_animated(const resource_pack::TextureData& texture, std::vector<std::uint8_t> png,
                                       const AtlasRegion& region, const TextureAtlas& atlas) {
   AnimatedTextureExport out{.png = std::move(png), .frame_count = texture.frame_count};
@@ -89,11 +97,7 @@ void split_faces_into(const geometry::Mesh& mesh, const std::vector<FaceTextureM
       layer.uvs.push_back(uv);
       layer.colors.push_back(v.color);
     }
-    for (std::size_t i = 0; i < 6; ++i) {
-      std::uint32_t index = mesh.indices[face.index_start + i];
-      std::uint32_t k = index >= face.vertex_start && index < face.vertex_start + 3 ? index - face.vertex_start : 3;
-      layer.indices.push_back(base + k);
-    }
+    append_rebased_quad(mesh, face.index_start, face.vertex_start, base, layer.indices);
   }
 }
 

@@ -59,11 +59,7 @@ void accumulate_greedy_materials(const geometry::Mesh& mesh, const std::vector<G
     auto& target = materials[{face.texture, face.ao}][face.translucent ? 1 : 0];
     auto base = static_cast<std::uint32_t>(target.vertices.size());
     for (std::uint32_t k = 0; k < 4; ++k) target.vertices.push_back(mesh.vertices[face.vertex_start + k]);
-    for (std::size_t i = 0; i < 6; ++i) {
-      std::uint32_t index = mesh.indices[face.index_start + i];
-      std::uint32_t k = index >= face.vertex_start && index < face.vertex_start + 3 ? index - face.vertex_start : 3;
-      target.indices.push_back(base + k);
-    }
+    append_rebased_quad(mesh, face.index_start, face.vertex_start, base, target.indices);
   }
 }
 

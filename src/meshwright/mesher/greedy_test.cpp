@@ -64,13 +64,7 @@ TEST(GreedyMaterials, AoBakedTilesDarkenTowardsTheirCorners) {
   EXPECT_FALSE(element::bake_ao_into_tile(pixels, 5, 4, {0, 3, 3, 3}, 0.4f));
 }
 
-struct ListSource : types::BlockSource {
-  std::vector<std::pair<BlockPosition, InputBlock>> blocks;
-  void iter_blocks(const std::function<void(BlockPosition, const InputBlock&)>& visit) const override {
-    for (const auto& [p, b] : blocks) visit(p, b);
-  }
-  types::Bounds bounds() const override { return {}; }
-};
+using testing::ListSource;
 
 TEST(GreedyMeshing, FullUnshadedCubeFacesLeaveThroughMaterials) {
   auto config = MesherConfig::make_default();

@@ -166,20 +166,8 @@ std::optional<LightMap> LightMap::compute(
   LightMap map;
   map.settings_ = settings;
   if (blocks.empty() || (!settings.block_light && !settings.sky_light)) return map;
-  std::array<std::int64_t, 3> low{INT64_MAX, INT64_MAX, INT64_MAX}, high{INT64_MIN, INT64_MIN, INT64_MIN};
-  for (const auto& [p, block] : blocks) {
-    std::array<std::int64_t, 3> c{p.x, p.y, p.z};
-    for (int a = 0; a < 3; ++a) {
-      low[a] = std::min(low[a], c[a]);
-      high[a] = std::max(high[a], c[a]);
-    }
-  }
-  std::int64_t cells = 1;
-  for (int a = 0; a < 3; ++a) {
-    map.origin_[a] = low[a] - 1;
-    map.size_[a] = high[a] - low[a] + 3;
-    if (cells <= kDenseLimit) cells *= map.size_[a];
-  }
+  map.box_ = GridBox::around(blocks);
+  std::int64_t cells = map.box_.volume(kDenseLimit);
   if (cells > kDenseLimit) return std::nullopt;
   auto n = static_cast<std::size_t>(cells);
   std::vector<std::uint8_t> opacity(n, 0);
@@ -223,8 +211,8 @@ std::optional<LightMap> LightMap::compute(
     relax(queue, map.block_levels_);
   }
   if (settings.sky_light) {
-    const auto& o = map.origin_;
-    const auto& s = map.size_;
+    const auto& o = map.box_.origin;
+    const auto& s = map.box_.size;
     for (std::int64_t x = o[0]; x < o[0] + s[0]; ++x)
       for (std::int64_t z = o[2]; z < o[2] + s[2]; ++z) {
         int running = settings.sky_level;
@@ -242,14 +230,6 @@ std::optional<LightMap> LightMap::compute(
     relax(queue, map.sky_levels_);
   }
   return map;
-}
-
-std::optional<std::size_t> LightMap::index(std::int64_t x, std::int64_t y, std::int64_t z) const {
-  x -= origin_[0];
-  y -= origin_[1];
-  z -= origin_[2];
-  if (x < 0 || y < 0 || z < 0 || x >= size_[0] || y >= size_[1] || z >= size_[2]) return std::nullopt;
-  return static_cast<std::size_t>((z * size_[1] + y) * size_[0] + x);
 }
 
 std::uint8_t LightMap::block_level(types::BlockPosition p) const {

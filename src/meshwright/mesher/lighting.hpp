@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "meshwright/mesher/grid_box.hpp"
 #include "meshwright/types/direction.hpp"
 #include "meshwright/types/input_block.hpp"
 
@@ -37,10 +38,9 @@ class LightMap {
   std::uint8_t sky_level(types::BlockPosition p) const;
 
  private:
-  std::optional<std::size_t> index(std::int64_t x, std::int64_t y, std::int64_t z) const;
+  std::optional<std::size_t> index(std::int64_t x, std::int64_t y, std::int64_t z) const { return box_.index(x, y, z); }
 
-  std::array<std::int64_t, 3> origin_{};
-  std::array<std::int64_t, 3> size_{};
+  GridBox box_;
   std::vector<std::uint8_t> block_levels_;
   std::vector<std::uint8_t> sky_levels_;
   std::vector<std::uint8_t> is_source_;

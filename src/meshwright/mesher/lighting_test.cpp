@@ -75,17 +75,12 @@ TEST(Lighting, GlowingBlocksAreDrawnAtFullBrightnessWithoutShading) {
   auto config = MesherConfig::make_default();
   config.block_light = true;
   auto mesher = Mesher::with_config(resource_pack::ResourcePack::from_baked(baked), config);
-  struct Source : types::BlockSource {
-    std::vector<std::pair<BlockPosition, InputBlock>> blocks{
-        {{0, 0, 0}, InputBlock::make("minecraft:glowstone")},
-        {{0, 1, -1}, InputBlock::make("minecraft:stone")},  // would shade the glowstone's top
-        {{5, 0, 0}, InputBlock::make("minecraft:stone")},
-    };
-    void iter_blocks(const std::function<void(BlockPosition, const InputBlock&)>& visit) const override {
-      for (const auto& [p, b] : blocks) visit(p, b);
-    }
-    types::Bounds bounds() const override { return {}; }
-  } source;
+  testing::ListSource source;
+  source.blocks = {
+      {{0, 0, 0}, InputBlock::make("minecraft:glowstone")},
+      {{0, 1, -1}, InputBlock::make("minecraft:stone")},  // would shade the glowstone's top
+      {{5, 0, 0}, InputBlock::make("minecraft:stone")},
+  };
   auto out = mesher.mesh(source);
   ASSERT_TRUE(out);
   for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(out->opaque.colors[i][0], 1.0f) << i;

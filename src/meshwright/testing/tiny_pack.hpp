@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "meshwright/resource_pack/resource_pack.hpp"
+#include "meshwright/types/input_block.hpp"
 #include "tervane_block_assets/pack.hpp"
 
 namespace meshwright::testing {
@@ -78,6 +80,17 @@ inline assets::BakedPack tiny_baked_pack() {
   }};
   return pack;
 }
+
+// Blocks handed to the mesher in list order.
+struct ListSource : types::BlockSource {
+  std::vector<std::pair<types::BlockPosition, types::InputBlock>> blocks;
+  types::Bounds box{};
+
+  void iter_blocks(const std::function<void(types::BlockPosition, const types::InputBlock&)>& visit) const override {
+    for (const auto& [p, b] : blocks) visit(p, b);
+  }
+  types::Bounds bounds() const override { return box; }
+};
 
 inline resource_pack::ResourcePack tiny_pack() { return resource_pack::ResourcePack::from_baked(tiny_baked_pack()); }
 
