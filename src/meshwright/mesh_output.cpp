@@ -29,3 +29,20 @@ MeshLayer mesh_to_layer(const mesher::geometry::Mesh& mesh) {
 }
 
 }  // namespace meshwright::mesh_output
+
+namespace meshwright::mesh_output {
+
+MeshOutput MeshOutput::from(mesher::MesherOutput output) {
+  MeshOutput out{.opaque = std::move(output.opaque),
+                 .cutout = std::move(output.cutout),
+                 .transparent = std::move(output.transparent),
+                 .atlas = std::move(output.atlas),
+                 .animated_textures = std::move(output.animated_textures),
+                 .bounds = output.bounds};
+  for (auto& material : output.greedy_materials)
+    out.greedy_materials.push_back({material.texture, mesh_to_layer(material.meshes[0]),
+                                    mesh_to_layer(material.meshes[1]), std::move(material.png)});
+  return out;
+}
+
+}  // namespace meshwright::mesh_output

@@ -1,28 +1,39 @@
-// One drawable layer of the mesher's result as parallel arrays (positions, normals, atlas
-// coordinates, colours) with 32-bit triangle indices. Invariant: the four attribute lists have
-// one length, and every index is below it.
+// The public result of a meshing run, as the scene takes it: the three layers, the atlas, the
+// greedy materials with their meshes as layers, the animated textures and the source's bounds.
+//
+//   auto output = mesher.mesh(source);                         // Result<MesherOutput>
+//   MeshOutput drawable = MeshOutput::from(std::move(*output));
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "meshwright/mesher/geometry.hpp"
+#include "meshwright/atlas/builder.hpp"
+#include "meshwright/mesh_layer.hpp"
+#include "meshwright/mesher/output.hpp"
 
 namespace meshwright::mesh_output {
 
-struct MeshLayer {
-  std::vector<std::array<float, 3>> positions;
-  std::vector<std::array<float, 3>> normals;
-  std::vector<std::array<float, 2>> uvs;
-  std::vector<std::array<float, 4>> colors;
-  std::vector<std::uint32_t> indices;
-
-  // Appends `other`, its indices shifted past this layer's vertices.
-  void merge(const MeshLayer& other);
-  bool operator==(const MeshLayer&) const = default;
+struct GreedyMaterialOutput {
+  std::string texture{};
+  MeshLayer opaque{};  // texture coordinates count whole blocks: the tile repeats
+  MeshLayer translucent{};
+  std::vector<std::uint8_t> png{};
 };
 
-MeshLayer mesh_to_layer(const mesher::geometry::Mesh& mesh);
+struct MeshOutput {
+  MeshLayer opaque{};
+  MeshLayer cutout{};
+  MeshLayer transparent{};
+  atlas::builder::TextureAtlas atlas{};
+  std::vector<GreedyMaterialOutput> greedy_materials{};
+  std::vector<mesher::AnimatedTextureExport> animated_textures{};
+  types::Bounds bounds{};
+
+  static MeshOutput from(mesher::MesherOutput output);
+};
 
 }  // namespace meshwright::mesh_output

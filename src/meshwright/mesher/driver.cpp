@@ -70,9 +70,12 @@ std::size_t chunk_size(std::size_t blocks, std::size_t threads) {
 }
 
 Result<MesherOutput> Mesher::mesh(const types::BlockSource& source) const {
+  Profile profile;
+  auto started = now();
   Pairs blocks;
   source.iter_blocks(
       [&](types::BlockPosition position, const types::InputBlock& block) { blocks.emplace_back(position, &block); });
+  profile.line("  collect_vec", started);
   return mesh_blocks_internal(blocks, source.bounds());
 }
 
@@ -85,6 +88,7 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const typ
       fluids.insert_or_assign(position, *block);
   const liquid::FluidMap* fluid_map = fluids.empty() ? nullptr : &fluids;
   profile.line("  block_map", collecting);
+  profile.line("collect+block_map", collecting);
   std::optional<face_culler::FaceCuller> culler;
   if (config.cull_hidden_faces) {
     auto started = now();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "meshwright/mesh_output.hpp"
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
 #include "meshwright/testing/tiny_pack.hpp"
@@ -78,6 +79,10 @@ TEST(GreedyMeshing, FullUnshadedCubeFacesLeaveThroughMaterials) {
   ASSERT_EQ(out->greedy_materials.size(), 1u);
   EXPECT_EQ(out->greedy_materials[0].meshes[0].vertices.size(), 24u);
   EXPECT_FALSE(out->greedy_materials[0].png.empty());
+  auto drawable = mesh_output::MeshOutput::from(std::move(*out));
+  ASSERT_EQ(drawable.greedy_materials.size(), 1u);
+  EXPECT_EQ(drawable.greedy_materials[0].opaque.positions.size(), 24u);
+  EXPECT_EQ(drawable.greedy_materials[0].opaque.uvs[2], (std::array<float, 2>{1, 1}));
 
   ListSource row;
   for (int x = 0; x < 3; ++x) row.blocks.push_back({{x, 0, 0}, InputBlock::make("minecraft:stone")});

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "meshwright/atlas/builder.hpp"
-#include "meshwright/mesh_output.hpp"
+#include "meshwright/mesh_layer.hpp"
 #include "meshwright/types/input_block.hpp"
 
 namespace meshwright::mesher {
