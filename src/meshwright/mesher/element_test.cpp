@@ -126,6 +126,37 @@ TEST(MeshBuilder, FaceUvsNormalsAndTextures) {
   EXPECT_EQ(mesh.mesh.vertices[8].normal, (types::Vec3{-1, 0, 0}));
 }
 
+TEST(MeshBuilder, ModelAndElementRotationsTurnPositionsAndNormals) {
+  auto mesher = tiny_mesher();
+  // Stairs facing north turn the upper box (the east half of the model) to the north half.
+  auto stairs = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone_stairs").with_property("facing", "north")}}, false);
+  ASSERT_EQ(quads(stairs), 12u);
+  for (std::uint32_t v = 24; v < 48; ++v) EXPECT_LE(stairs.mesh.vertices[v].position[2], 1e-6f) << v;
+
+  resource_pack::ResourcePack pack = testing::tiny_pack();
+  resource_pack::BlockModel model;
+  resource_pack::ModelElement sheet;
+  sheet.from = {0, 0, 8};
+  sheet.to = {16, 16, 8};
+  sheet.rotation = types::ElementRotation{.axis = types::Axis::Y, .angle = 45, .rescale = true};
+  sheet.faces[types::Direction::North] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  sheet.faces[types::Direction::South] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  model.elements = {sheet};
+  pack.add_model("minecraft", "block/cross", model);
+  pack.add_blockstate(
+      "minecraft", "cross",
+      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/cross"}}}}});
+  auto turned = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto cross = mesh_blocks(turned, {{{0, 0, 0}, InputBlock::make("minecraft:cross")}}, false);
+  ASSERT_EQ(quads(cross), 2u);
+  const auto& corner = cross.mesh.vertices[0];  // north face, vertex 0: (X1, Y1, Z0)
+  EXPECT_NEAR(corner.position[0], 0.5f, 1e-5);
+  EXPECT_NEAR(corner.position[2], -0.5f, 1e-5);  // stretched to the block's corner
+  EXPECT_NEAR(corner.normal[0], -0.70710677f, 1e-5);
+  EXPECT_NEAR(corner.normal[2], -0.70710677f, 1e-5);
+}
+
 TEST(MeshBuilder, SeeThroughSingleFacesBlendAtReducedAlpha) {
   resource_pack::ResourcePack pack = testing::tiny_pack();
   resource_pack::BlockModel model;
