@@ -97,6 +97,21 @@ TEST(Mesher, ChunkedRunsKeepBlockOrder) {
   EXPECT_EQ(chunked->opaque.positions.back()[0], 99'998.5f);
 }
 
+TEST(Mesher, LargeRunsCullLikeSmallOnes) {
+  // 50,000 blocks: the culler classifies on the pool and the blocks are meshed in chunks.
+  ListSource slab;
+  for (int x = 0; x < 250; ++x)
+    for (int z = 0; z < 200; ++z)
+      slab.blocks.push_back({{x, 0, z}, InputBlock::make(z % 2 ? "minecraft:stone" : "minecraft:glass")});
+  auto out = tiny_mesher().mesh(slab);
+  ASSERT_TRUE(out);
+  // Rows of stone and glass alternate along z. Faces between equal neighbours along x go; stone
+  // keeps its faces towards glass, glass loses its faces towards stone except the first row's
+  // outer one.
+  std::size_t expected_quads = 2 * 50'000 /*tops, bottoms*/ + 2 * 200 /*row ends*/ + 2 * 250 * 100 /*stone*/ + 250;
+  EXPECT_EQ(out->opaque.positions.size() + out->cutout.positions.size(), 4 * expected_quads);
+}
+
 TEST(Mesher, UndrawableBlocksAreTheUnresolvableOnes) {
   auto pack = testing::tiny_pack();
   auto names = undrawable_blocks(pack, {InputBlock::make("minecraft:stone"), InputBlock::make("minecraft:air"),

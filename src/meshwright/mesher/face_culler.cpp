@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include "meshwright/resolver/resolver.hpp"
 
 namespace meshwright::mesher::face_culler {
@@ -12,6 +15,8 @@ using types::Direction;
 
 // Cells of the dense grid at most; beyond, the sparse map serves.
 constexpr std::int64_t kDenseLimit = std::int64_t{1} << 28;
+// The same threshold as the meshing driver's chunking.
+constexpr std::size_t kParallelFrom = 50'000;
 
 BlockCullType group(std::string name) { return {BlockCullType::Kind::Group, std::move(name)}; }
 
@@ -106,17 +111,37 @@ FaceCuller::FaceCuller(const resource_pack::ResourcePack& pack,
   std::int64_t cells = box_.volume(kDenseLimit);
   dense_ = cells <= kDenseLimit;
   if (dense_) grid_.assign(static_cast<std::size_t>(cells), 0);
-  for (const auto& [p, block] : blocks) {
-    BlockCullType type;
-    if (!is_air(block->name)) {
-      std::string key = cache_key(*block);
-      auto cached = cache_.find(key);
-      if (cached == cache_.end()) cached = cache_.emplace(std::move(key), resolve_and_classify(pack, *block)).first;
-      type = cached->second;
-    }
-    set_cell(p, type.kind == BlockCullType::Kind::Empty ? 0 : type.kind == BlockCullType::Kind::Opaque ? 1 : 2);
+  auto byte_of = [](const BlockCullType& type) -> std::uint8_t {
+    return type.kind == BlockCullType::Kind::Empty ? 0 : type.kind == BlockCullType::Kind::Opaque ? kOpaqueCell : 2;
+  };
+  auto classify = [&](const types::InputBlock& block, std::unordered_map<std::string, BlockCullType>& cache) {
+    if (is_air(block.name)) return BlockCullType{};
+    std::string key = cache_key(block);
+    auto cached = cache.find(key);
+    if (cached == cache.end()) cached = cache.emplace(std::move(key), resolve_and_classify(pack, block)).first;
+    return cached->second;
+  };
+  auto record = [&](types::BlockPosition p, const BlockCullType& type) {
+    set_cell(p, byte_of(type));
     if (type.kind == BlockCullType::Kind::Group) groups_.insert_or_assign(p, type.group);
+  };
+  if (blocks.size() < kParallelFrom) {
+    for (const auto& [p, block] : blocks) record(p, classify(*block, cache_));
+    return;
   }
+  // Large runs classify on the pool, each range with its own cache and a shortcut for runs of
+  // the same block object; the grid is then written in list order on this thread.
+  std::vector<BlockCullType> types(blocks.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size()), [&](const auto& range) {
+    std::unordered_map<std::string, BlockCullType> cache;
+    const types::InputBlock* last = nullptr;
+    for (std::size_t i = range.begin(); i < range.end(); ++i) {
+      const types::InputBlock* block = blocks[i].second;
+      types[i] = last == block ? types[i - 1] : classify(*block, cache);
+      last = block;
+    }
+  });
+  for (std::size_t i = 0; i < blocks.size(); ++i) record(blocks[i].first, types[i]);
 }
 
 void FaceCuller::set_cell(types::BlockPosition p, std::uint8_t value) {
