@@ -28,6 +28,19 @@ PartialMesh mesh_blocks(const Mesher& mesher, const std::vector<Placed>& blocks,
 
 Mesher tiny_mesher() { return Mesher::with_config(testing::tiny_pack(), MesherConfig::make_default()); }
 
+// The tiny pack plus a block "minecraft:{name}" drawn by one model made of `elements`.
+Mesher mesher_with_block(const std::string& name, std::vector<resource_pack::ModelElement> elements, std::int32_t x = 0,
+                         MesherConfig config = MesherConfig::make_default()) {
+  resource_pack::ResourcePack pack = testing::tiny_pack();
+  resource_pack::BlockModel model;
+  model.elements = std::move(elements);
+  pack.add_model("minecraft", "block/" + name, std::move(model));
+  pack.add_blockstate("minecraft", name,
+                      {resource_pack::BlockstateDefinition::Variants{
+                          {"", {resource_pack::ModelVariant{.model = "block/" + name, .x = x}}}}});
+  return Mesher::with_config(std::move(pack), std::move(config));
+}
+
 std::size_t quads(const PartialMesh& mesh) { return mesh.face_textures.size(); }
 
 TEST(MeshBuilder, TouchingCubesCullTheirSharedFacesAndShadeCorners) {
@@ -80,18 +93,11 @@ TEST(MeshBuilder, GroupsCullOnlyTheirOwnFamily) {
 }
 
 TEST(MeshBuilder, CullfacesTurnWithTheBlockstateRotation) {
-  resource_pack::ResourcePack pack = testing::tiny_pack();
   // A single up face that culls against north; with x = 90 the cullface turns to down.
-  resource_pack::BlockModel model;
   resource_pack::ModelElement element;
   element.faces[types::Direction::Up] =
       resource_pack::ModelFace{.texture = "minecraft:block/stone", .cullface = types::Direction::North};
-  model.elements.push_back(element);
-  pack.add_model("minecraft", "block/flap", model);
-  pack.add_blockstate("minecraft", "flap",
-                      {resource_pack::BlockstateDefinition::Variants{
-                          {"", {resource_pack::ModelVariant{.model = "block/flap", .x = 90}}}}});
-  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto mesher = mesher_with_block("flap", {element}, 90);
   auto below = mesh_blocks(
       mesher, {{{0, 0, 0}, InputBlock::make("minecraft:flap")}, {{0, -1, 0}, InputBlock::make("minecraft:stone")}});
   EXPECT_EQ(quads(below), 6u);  // the flap's face is hidden; the flap is no cube, so hides nothing
@@ -101,8 +107,6 @@ TEST(MeshBuilder, CullfacesTurnWithTheBlockstateRotation) {
 }
 
 TEST(MeshBuilder, FaceUvsNormalsAndTextures) {
-  resource_pack::ResourcePack pack = testing::tiny_pack();
-  resource_pack::BlockModel model;
   resource_pack::ModelElement turned;
   turned.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "#top", .rotation = 90};
   resource_pack::ModelElement inverted;
@@ -110,12 +114,7 @@ TEST(MeshBuilder, FaceUvsNormalsAndTextures) {
   inverted.to = {0, 16, 16};
   inverted.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = ""};
   inverted.faces[types::Direction::East] = resource_pack::ModelFace{.texture = "#top"};
-  model.elements = {turned, inverted};
-  pack.add_model("minecraft", "block/odd", model);
-  pack.add_blockstate(
-      "minecraft", "odd",
-      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/odd"}}}}});
-  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto mesher = mesher_with_block("odd", {turned, inverted});
   auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:odd")}}, false);
   ASSERT_EQ(quads(mesh), 3u);
   EXPECT_EQ(mesh.face_textures[0].texture, "block/missing");
@@ -134,20 +133,13 @@ TEST(MeshBuilder, ModelAndElementRotationsTurnPositionsAndNormals) {
   ASSERT_EQ(quads(stairs), 12u);
   for (std::uint32_t v = 24; v < 48; ++v) EXPECT_LE(stairs.mesh.vertices[v].position[2], 1e-6f) << v;
 
-  resource_pack::ResourcePack pack = testing::tiny_pack();
-  resource_pack::BlockModel model;
   resource_pack::ModelElement sheet;
   sheet.from = {0, 0, 8};
   sheet.to = {16, 16, 8};
   sheet.rotation = types::ElementRotation{.axis = types::Axis::Y, .angle = 45, .rescale = true};
   sheet.faces[types::Direction::North] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
   sheet.faces[types::Direction::South] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
-  model.elements = {sheet};
-  pack.add_model("minecraft", "block/cross", model);
-  pack.add_blockstate(
-      "minecraft", "cross",
-      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/cross"}}}}});
-  auto turned = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto turned = mesher_with_block("cross", {sheet});
   auto cross = mesh_blocks(turned, {{{0, 0, 0}, InputBlock::make("minecraft:cross")}}, false);
   ASSERT_EQ(quads(cross), 2u);
   const auto& corner = cross.mesh.vertices[0];  // north face, vertex 0: (X1, Y1, Z0)
@@ -158,17 +150,10 @@ TEST(MeshBuilder, ModelAndElementRotationsTurnPositionsAndNormals) {
 }
 
 TEST(MeshBuilder, SeeThroughSingleFacesBlendAtReducedAlpha) {
-  resource_pack::ResourcePack pack = testing::tiny_pack();
-  resource_pack::BlockModel model;
   resource_pack::ModelElement sheet;
   sheet.shade = false;
   sheet.faces[types::Direction::North] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
-  model.elements = {sheet};
-  pack.add_model("minecraft", "block/sheet", model);
-  pack.add_blockstate(
-      "minecraft", "sheet",
-      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/sheet"}}}}});
-  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto mesher = mesher_with_block("sheet", {sheet});
   auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:sheet")}});
   ASSERT_EQ(quads(mesh), 1u);
   EXPECT_TRUE(mesh.face_textures[0].blended);
@@ -182,17 +167,10 @@ TEST(MeshBuilder, SeeThroughSingleFacesBlendAtReducedAlpha) {
 }
 
 TEST(MeshBuilder, TintedFacesMultiplyTheirColourByTheBlocksTint) {
-  resource_pack::ResourcePack pack = testing::tiny_pack();
-  resource_pack::BlockModel model;
   resource_pack::ModelElement top;
   top.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone", .tintindex = 0};
   top.faces[types::Direction::Down] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
-  model.elements = {top};
-  pack.add_model("minecraft", "block/grass_block", model);
-  pack.add_blockstate("minecraft", "grass_block",
-                      {resource_pack::BlockstateDefinition::Variants{
-                          {"", {resource_pack::ModelVariant{.model = "block/grass_block"}}}}});
-  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default().with_biome("desert"));
+  auto mesher = mesher_with_block("grass_block", {top}, 0, MesherConfig::make_default().with_biome("desert"));
   auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:grass_block")}});
   ASSERT_EQ(quads(mesh), 2u);
   EXPECT_EQ(mesh.mesh.vertices[0].color, (std::array<float, 4>{1, 1, 1, 1}));  // down: untinted
@@ -208,19 +186,12 @@ TEST(MeshBuilder, UnresolvableBlocksDrawTheMissingCube) {
 }
 
 TEST(MeshBuilder, OverlappingCoplanarFacesArePushedApart) {
-  resource_pack::ResourcePack pack = testing::tiny_pack();
-  resource_pack::BlockModel model;
   resource_pack::ModelElement a, b;
   a.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
   b.to = {8, 16, 16};
   b.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
   b.faces[types::Direction::Down] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
-  model.elements = {a, b};
-  pack.add_model("minecraft", "block/double", model);
-  pack.add_blockstate(
-      "minecraft", "double",
-      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/double"}}}}});
-  auto mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  auto mesher = mesher_with_block("double", {a, b});
   auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:double")}}, false);
   ASSERT_EQ(quads(mesh), 3u);
   EXPECT_EQ(mesh.mesh.vertices[0].position[1], 0.5f);
