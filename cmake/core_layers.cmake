@@ -41,14 +41,14 @@ set(TERVANE_CORE_LAYER_wallpaper . storage)
 set(TERVANE_CORE_LAYER_settings . accounts context platform storage)
 set(TERVANE_CORE_LAYER_instances . settings storage)
 # A game's worlds, servers and screenshots: files of the game folder, pictures, pings.
-set(TERVANE_CORE_LAYER_worlds . storage instances wallpaper)
+set(TERVANE_CORE_LAYER_worlds . storage instances)
 set(TERVANE_CORE_LAYER_java . platform settings instances)
 set(TERVANE_CORE_LAYER_network . settings)
 # The accounts service joins the sign-in clients to the settings, the keyring and downloads.
 set(TERVANE_CORE_LAYER_accounts_service . accounts settings network storage)
 # Skin pictures, textures, the texture server and the skin library; the appearance service
 # above them answers the accounts service's appearance link.
-set(TERVANE_CORE_LAYER_appearance/skin . accounts settings storage network wallpaper instances)
+set(TERVANE_CORE_LAYER_appearance/skin . accounts settings storage network instances)
 set(TERVANE_CORE_LAYER_appearance . accounts accounts_service settings storage network instances appearance/skin)
 set(TERVANE_CORE_LAYER_plugins . network settings)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)

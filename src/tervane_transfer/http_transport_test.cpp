@@ -1,6 +1,7 @@
 #include "tervane_transfer/http_transport.hpp"
 
 #include <fstream>
+#include <ranges>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -269,9 +270,10 @@ TEST(HttpTransport, keeps_a_drained_wave_of_connections_for_the_next_wave) {
 
   std::vector<PendingResponse> pending;
   for (std::size_t i = 0; i < wave; ++i) pending.push_back(http.get(server.url("/wave")));
+  // Every request is held before any answer, so each has needed a connection of its own.
+  for (auto& gate : gates | std::views::take(wave)) ASSERT_TRUE(gate.wait_for_waiting(1));
   std::vector<bool> answered(wave, false);
   for (std::size_t released = 0; released < wave; ++released) {
-    ASSERT_TRUE(gates[released].wait_for_waiting(1));
     gates[released].open();
     for (bool found = false; !found; std::this_thread::yield()) {
       for (std::size_t i = 0; i < wave && !found; ++i) {

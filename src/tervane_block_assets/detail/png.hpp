@@ -1,5 +1,5 @@
-// PNG decoding of texture files into 8-bit RGBA, and encoding for tests and tools. The decoder
-// refuses an image whose pixels would take more than 512 MiB before allocating them.
+// PNG textures through the picture library: decoding into 8-bit RGBA, refusing an image whose
+// pixels would take more than 512 MiB before allocating them, and encoding for tests and tools.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "tervane_core/wallpaper/codecs.hpp"
-#include "tervane_core/wallpaper/picture.hpp"
-#include "tervane_core/wallpaper/resample.hpp"
+#include "tervane_image/decode.hpp"
+#include "tervane_image/jpeg.hpp"
+#include "tervane_image/resize.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"
 #include "tervane_io/publish.hpp"
@@ -57,8 +57,8 @@ std::expected<std::string, WallpaperError> import_wallpaper(const fs::path& sour
 
   auto bytes = read_all(source, size);
   if (!bytes) return std::unexpected(bytes.error());
-  auto picture = decode_rgb(*bytes, {.fit_width = max_width, .fit_height = max_height});
-  if (!picture) return std::unexpected(WallpaperError::decode(picture.error()));
+  auto picture = tervane_image::decode_rgb(*bytes, {.fit_width = max_width, .fit_height = max_height});
+  if (!picture) return std::unexpected(WallpaperError::decode(picture.error().message()));
   bytes->clear();
   bytes->shrink_to_fit();
 
@@ -68,10 +68,10 @@ std::expected<std::string, WallpaperError> import_wallpaper(const fs::path& sour
     auto side = [&](std::uint32_t v) {
       return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::round(v * scale)));
     };
-    *picture = resize_lanczos3(*picture, side(picture->width), side(picture->height));
+    *picture = tervane_image::resize_lanczos3(*picture, side(picture->width), side(picture->height));
   }
-  auto jpeg = encode_jpeg(*picture, jpeg_quality);
-  if (!jpeg) return std::unexpected(WallpaperError::decode(jpeg.error()));
+  auto jpeg = tervane_image::encode_jpeg(*picture, jpeg_quality);
+  if (!jpeg) return std::unexpected(WallpaperError::decode(jpeg.error().message()));
   auto name = file_name(*jpeg);
 
   fs::create_directories(folder, ec);

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/wallpaper/codecs.hpp"
-#include "tervane_core/wallpaper/test_pictures.hpp"
+#include "tervane_image/decode.hpp"
+#include "tervane_image/jpeg.hpp"
+#include "tervane_image/test_pictures.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::wallpaper {
@@ -17,7 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using testing_pictures::encode_png;
+using tervane_image::decode_rgb;
+using tervane_image::encode_jpeg;
+using tervane_image::RgbPicture;
+using tervane_image::testing_pictures::encode_png;
 
 void write(const fs::path& file, const Bytes& bytes) {
   std::ofstream out(file, std::ios::binary);

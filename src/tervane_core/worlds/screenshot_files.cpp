@@ -10,9 +10,9 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
-#include "tervane_core/wallpaper/codecs.hpp"
-#include "tervane_core/wallpaper/picture.hpp"
 #include "tervane_core/worlds/detail/pictures.hpp"
+#include "tervane_image/decode.hpp"
+#include "tervane_image/shrink.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -165,14 +165,14 @@ std::expected<fs::path, ScreenshotError> thumbnail(const fs::path& game, const f
   probe.read(reinterpret_cast<char*>(head), sizeof head);
   if (probe.bad()) return std::unexpected(ScreenshotError::picture("the file could not be read"));
   const auto recognised =
-      wallpaper::recognise(std::span<const std::uint8_t>(head, static_cast<std::size_t>(probe.gcount())));
-  const bool is_png = recognised ? *recognised == wallpaper::PictureFormat::Png : extension_of(name) == "png";
+      tervane_image::recognise(std::span<const std::uint8_t>(head, static_cast<std::size_t>(probe.gcount())));
+  const bool is_png = recognised ? *recognised == tervane_image::PictureFormat::Png : extension_of(name) == "png";
   probe.close();
 
   std::optional<detail::RgbaPicture> picture;
   if (is_png) {
     // Reduced while it decodes: a large screenshot never exists at full size in memory.
-    auto small = wallpaper::png_within(*path, thumbnail_edge);
+    auto small = tervane_image::png_within(*path, thumbnail_edge);
     if (!small) return std::unexpected(ScreenshotError::picture(small.error().message()));
     picture = std::move(*small);
   }

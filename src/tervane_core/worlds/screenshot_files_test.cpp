@@ -8,8 +8,8 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/zip_test_support.hpp"
-#include "tervane_core/wallpaper/codecs.hpp"
 #include "tervane_core/worlds/detail/pictures.hpp"
+#include "tervane_image/jpeg.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::worlds::screenshot_files {
@@ -24,7 +24,7 @@ std::string png(std::uint32_t width, std::uint32_t height) {
 }
 
 std::string jpeg(std::uint32_t width, std::uint32_t height) {
-  const auto bytes = *wallpaper::encode_jpeg({width, height, Bytes(std::size_t{width} * height * 3, 0x30)}, 90);
+  const auto bytes = *tervane_image::encode_jpeg({width, height, Bytes(std::size_t{width} * height * 3, 0x30)}, 90);
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -7,6 +7,7 @@
 
 #include "tervane_core/appearance/skin/pixels.hpp"
 #include "tervane_core/random.hpp"
+#include "tervane_image/decode.hpp"
 #include "tervane_io/digest.hpp"
 
 namespace tervane_core::appearance::skin {
@@ -19,7 +20,6 @@ constexpr std::size_t disk_files = 128;
 constexpr auto memory_life = std::chrono::seconds(3600);
 constexpr auto disk_life = std::chrono::seconds(86'400);
 constexpr auto temporary_life = std::chrono::seconds(3600);
-constexpr std::uint8_t png_signature[] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 // How long ago the file was last written; none when unknown or in the future.
 std::optional<fs::file_time_type::duration> age(const fs::path& path) {
@@ -71,10 +71,7 @@ void write_disk(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 bool valid_png(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < sizeof png_signature ||
-      !std::equal(std::begin(png_signature), std::end(png_signature), bytes.begin())) {
-    return false;
-  }
+  if (tervane_image::recognise(bytes) != tervane_image::PictureFormat::Png) return false;
   return skin_pixels(bytes).has_value() || cape_pixels(bytes).has_value();
 }
 

@@ -13,6 +13,7 @@
 #include "tervane_core/appearance/skin/pixels.hpp"
 #include "tervane_core/appearance/skin/url_parts.hpp"
 #include "tervane_core/random.hpp"
+#include "tervane_image/decode.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/record.hpp"
 #include "tervane_text/characters.hpp"
@@ -24,7 +25,6 @@ namespace {
 using tervane_transfer::HttpMethod;
 
 constexpr std::uint64_t longest_wait = 86'400;
-constexpr std::uint8_t png_signature[] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 struct SkinRecord {
   std::string id, url, state, variant;
@@ -213,7 +213,7 @@ AppearanceError rate_limited(const tervane_transfer::TransportResponse& response
 }
 
 AppearanceResult<std::vector<std::uint8_t>> normalize_png(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < sizeof png_signature || std::memcmp(bytes.data(), png_signature, sizeof png_signature) != 0) {
+  if (tervane_image::recognise(bytes) != tervane_image::PictureFormat::Png) {
     return std::unexpected(AppearanceError::invalid_skin("skin must be a PNG"));
   }
   auto skin = skin_pixels(bytes);

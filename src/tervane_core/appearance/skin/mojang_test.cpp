@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/appearance/skin/test_pictures.hpp"
-#include "tervane_core/wallpaper/codecs.hpp"
+#include "tervane_image/jpeg.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_transfer/default_transport.hpp"
 
@@ -164,8 +164,8 @@ TEST(MojangPictures, normalizes_skins_to_a_fresh_64_square_png) {
   EXPECT_EQ(skin_pixels(legacy)->height, 64u);
   EXPECT_EQ(normalize_png(testing::png(testing::filled(128, 128))).error(),
             AppearanceError::invalid_skin("Mojang skins must be 64×64 or legacy 64×32"));
-  wallpaper::RgbPicture rgb{64, 64, std::vector<std::uint8_t>(64 * 64 * 3, 9)};
-  EXPECT_EQ(normalize_png(*wallpaper::encode_jpeg(rgb, 90)).error(),
+  tervane_image::RgbPicture rgb{64, 64, std::vector<std::uint8_t>(64 * 64 * 3, 9)};
+  EXPECT_EQ(normalize_png(*tervane_image::encode_jpeg(rgb, 90)).error(),
             AppearanceError::invalid_skin("skin must be a PNG"));
   EXPECT_EQ(normalize_png(std::vector<std::uint8_t>{137, 80}).error(),
             AppearanceError::invalid_skin("skin must be a PNG"));

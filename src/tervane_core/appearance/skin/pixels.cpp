@@ -1,58 +1,16 @@
 #include "tervane_core/appearance/skin/pixels.hpp"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstring>
 
 #include <fmt/format.h>
 
-#include "tervane_core/wallpaper/codecs.hpp"
+#include "tervane_image/decode.hpp"
+#include "tervane_image/png.hpp"
 
 namespace tervane_core::appearance::skin {
 namespace {
-
-constexpr std::uint8_t png_signature[] = {137, 80, 78, 71, 13, 10, 26, 10};
-
-std::expected<Pixels, SkinError> decode_png(std::span<const std::uint8_t> bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
-    return std::unexpected(SkinError::picture(image.message));
-  }
-  if (image.width > side_limit || image.height > side_limit) {
-    png_image_free(&image);
-    return std::unexpected(SkinError::picture(fmt::format("the picture is {}×{}, over the limit of {}×{} pixels",
-                                                          image.width, image.height, side_limit, side_limit)));
-  }
-  image.format = PNG_FORMAT_RGBA;
-  Pixels out{std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image)), image.width, image.height};
-  if (png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) == 0) {
-    std::string message = image.message;
-    png_image_free(&image);
-    return std::unexpected(SkinError::picture(std::move(message)));
-  }
-  return out;
-}
-
-std::expected<Pixels, SkinError> decode_other(std::span<const std::uint8_t> bytes) {
-  // The other decoders give RGB; within the pixel budget the decoded picture stays under the
-  // 64 MiB the RGBA form may take.
-  auto rgb = wallpaper::decode_rgb(bytes, {.pixel_budget = std::uint64_t{side_limit} * side_limit});
-  if (!rgb) return std::unexpected(SkinError::picture(rgb.error()));
-  if (rgb->width > side_limit || rgb->height > side_limit) {
-    return std::unexpected(SkinError::picture(fmt::format("the picture is {}×{}, over the limit of {}×{} pixels",
-                                                          rgb->width, rgb->height, side_limit, side_limit)));
-  }
-  Pixels out{{}, rgb->width, rgb->height};
-  out.rgba.reserve(static_cast<std::size_t>(rgb->width) * rgb->height * 4);
-  for (std::size_t i = 0; i + 2 < rgb->pixels.size(); i += 3) {
-    out.rgba.insert(out.rgba.end(), {rgb->pixels[i], rgb->pixels[i + 1], rgb->pixels[i + 2], 255});
-  }
-  return out;
-}
 
 std::uint8_t* at(Pixels& p, std::uint32_t x, std::uint32_t y) {
   return &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
@@ -70,30 +28,6 @@ Pixels placed(const Pixels& source, std::uint32_t width, std::uint32_t height) {
   return out;
 }
 
-void append_bytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-void encoder_failed(png_structp png, png_const_charp message) {
-  auto* text = static_cast<std::string*>(png_get_error_ptr(png));
-  *text = message;
-  png_longjmp(png, 1);
-}
-
-void encoder_warning(png_structp, png_const_charp) {}
-
-// libpng leaves a failure by jumping here; nothing with a destructor lives in this frame.
-[[gnu::noinline]] bool write_png(png_structp png, png_infop info, const Pixels& pixels, png_bytep* rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, pixels.width, pixels.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
-  return true;
-}
-
 }  // namespace
 
 std::string SkinError::message() const {
@@ -108,11 +42,23 @@ std::string SkinError::message() const {
 }
 
 std::expected<Pixels, SkinError> decode(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > picture_limit) return std::unexpected(SkinError::picture("the file is too large"));
-  if (bytes.size() >= sizeof png_signature && std::memcmp(bytes.data(), png_signature, sizeof png_signature) == 0) {
-    return decode_png(bytes);
+  // Within the pixel budget the RGBA picture stays under 64 MiB.
+  auto picture = tervane_image::decode_rgba(bytes, {.pixel_budget = std::uint64_t{side_limit} * side_limit,
+                                                    .max_input_bytes = picture_limit,
+                                                    .max_width = side_limit,
+                                                    .max_height = side_limit});
+  if (!picture) {
+    const auto& error = picture.error();
+    switch (error.kind()) {
+      case tervane_image::PictureError::Kind::FileTooLarge:
+        return std::unexpected(SkinError::picture("the file is too large"));
+      case tervane_image::PictureError::Kind::TooLarge:
+        return std::unexpected(SkinError::picture(fmt::format("the picture is {}×{}, over the limit of {}×{} pixels",
+                                                              error.width(), error.height(), side_limit, side_limit)));
+      default: return std::unexpected(SkinError::picture(error.message()));
+    }
   }
-  return decode_other(bytes);
+  return Pixels{std::move(picture->pixels), picture->width, picture->height};
 }
 
 std::expected<Pixels, SkinError> skin_pixels(std::span<const std::uint8_t> bytes) {
@@ -228,27 +174,9 @@ std::expected<AccountLook, SkinError> AccountLook::from_loaded(const LoadedSkin&
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(const Pixels& pixels) {
-  if (pixels.width == 0 || pixels.height == 0 ||
-      pixels.rgba.size() != static_cast<std::size_t>(pixels.width) * pixels.height * 4) {
-    return std::unexpected(std::string("the picture has no pixels or the wrong number of them"));
-  }
-  std::string failure;
-  std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, encoder_failed, encoder_warning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    return std::unexpected(std::string("out of memory"));
-  }
-  png_set_write_fn(png, &out, append_bytes, nullptr);
-  std::vector<png_bytep> rows(pixels.height);
-  for (std::uint32_t y = 0; y < pixels.height; ++y) {
-    rows[y] = const_cast<png_bytep>(at(pixels, 0, y));  // libpng's row type is not const
-  }
-  const bool written = write_png(png, info, pixels, rows.data());
-  png_destroy_write_struct(&png, &info);
-  if (!written) return std::unexpected(failure.empty() ? std::string("the PNG encoder failed") : failure);
-  return out;
+  auto png = tervane_image::encode_png(pixels.width, pixels.height, pixels.rgba);
+  if (!png) return std::unexpected(png.error().message());
+  return std::move(*png);
 }
 
 }  // namespace tervane_core::appearance::skin

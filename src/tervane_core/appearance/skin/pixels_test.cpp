@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/appearance/skin/test_pictures.hpp"
-#include "tervane_core/wallpaper/codecs.hpp"
+#include "tervane_image/jpeg.hpp"
 
 namespace tervane_core::appearance::skin {
 namespace {
@@ -92,8 +92,8 @@ TEST(SkinDecode, refuses_oversized_input_before_decoding_and_oversized_pictures_
 }
 
 TEST(SkinDecode, reads_other_formats_as_opaque_pixels) {
-  wallpaper::RgbPicture rgb{64, 64, std::vector<std::uint8_t>(64 * 64 * 3, 128)};
-  const auto jpeg = *wallpaper::encode_jpeg(rgb, 95);
+  tervane_image::RgbPicture rgb{64, 64, std::vector<std::uint8_t>(64 * 64 * 3, 128)};
+  const auto jpeg = *tervane_image::encode_jpeg(rgb, 95);
   const Pixels decoded = *skin_pixels(jpeg);
   EXPECT_EQ(decoded.width, 64u);
   EXPECT_EQ(pixel(decoded, 10, 10).a, 255);

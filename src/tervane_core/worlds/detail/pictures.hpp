@@ -1,7 +1,5 @@
-// Pictures for server icons and screenshot thumbnails: decoding to RGBA under limits, a
-// triangle-filter resize, and PNG encoding. The wallpaper codecs decode to RGB; icons and
-// thumbnails keep their transparency, so PNG is decoded here with alpha and the other formats
-// through the wallpaper decoder with an opaque alpha added.
+// Pictures for server icons and screenshot thumbnails: the picture library's RGBA decoding
+// under this module's limits and sentences, its triangle-filter resize and PNG encoding.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tervane_core/wallpaper/picture.hpp"
+#include "tervane_image/picture.hpp"
+#include "tervane_image/resize.hpp"
 
 namespace tervane_core::worlds::detail {
 
-using wallpaper::RgbaPicture;
+using tervane_image::resize_triangle;
+using tervane_image::RgbaPicture;
 
 struct DecodeLimits {
   // 0: no limit.
@@ -28,10 +28,7 @@ struct DecodeLimits {
 // failure, "the picture is too large" past a limit.
 std::expected<RgbaPicture, std::string> decode_rgba(std::span<const std::uint8_t> bytes, const DecodeLimits& limits);
 
-// The picture scaled to `width` x `height` with a linear (triangle) filter.
-RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std::uint32_t height);
-
-// An 8-bit RGBA PNG of the picture.
+// An 8-bit RGBA PNG of the picture; the encoder's text on failure.
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaPicture& picture);
 
 }  // namespace tervane_core::worlds::detail

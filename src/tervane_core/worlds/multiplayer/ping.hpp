@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "tervane_core/error.hpp"
-#include "tervane_core/wallpaper/picture.hpp"
 #include "tervane_core/worlds/multiplayer/motd.hpp"
 #include "tervane_core/worlds/multiplayer/protocol.hpp"
+#include "tervane_image/picture.hpp"
 
 namespace tervane_core::worlds::multiplayer {
 
@@ -33,7 +33,7 @@ struct ServerStatus {
   std::optional<std::uint32_t> players_online;
   std::optional<std::uint32_t> players_max;
   Motd motd;
-  std::optional<wallpaper::RgbaPicture> favicon;
+  std::optional<tervane_image::RgbaPicture> favicon;
   // Round trip in whole milliseconds; only the status protocol measures it.
   std::optional<std::uint64_t> ping_ms;
 };

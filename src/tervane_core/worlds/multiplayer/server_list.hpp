@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "tervane_core/error.hpp"
-#include "tervane_core/wallpaper/picture.hpp"
+#include "tervane_image/picture.hpp"
 #include "tervane_nbt/error.hpp"
 #include "tervane_nbt/tag.hpp"
 
 namespace tervane_core::worlds::multiplayer {
 
-using wallpaper::RgbaPicture;
+using tervane_image::RgbaPicture;
 
 // "acceptTextures": missing (ask), 1 (accept) or any other whole number (decline).
 enum class AcceptTextures : std::uint8_t { Unset, Yes, No };

@@ -1,4 +1,4 @@
-#include "tervane_core/wallpaper/codecs.hpp"
+#include "tervane_image/decode.hpp"
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 
-#include "tervane_core/wallpaper/test_pictures.hpp"
+#include "tervane_image/jpeg.hpp"
+#include "tervane_image/test_pictures.hpp"
 
-namespace tervane_core::wallpaper {
+namespace tervane_image {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -89,11 +90,11 @@ Bytes encode_gif(int left, int top, int width, const std::vector<Bytes>& rows, b
 TEST(Codecs, decodes_png_forms_to_rgb) {
   // Grey with alpha: alpha dropped, grey spread to three channels.
   auto grey = decode_rgb(encode_png(2, 1, {10, 0, 200, 255}, {.colour_type = PNG_COLOR_TYPE_GRAY_ALPHA}));
-  ASSERT_TRUE(grey) << grey.error();
+  ASSERT_TRUE(grey) << grey.error().message();
   EXPECT_EQ(grey->pixels, (Bytes{10, 10, 10, 200, 200, 200}));
   auto interlaced =
       decode_rgb(encode_png(3, 9, Bytes(3 * 9 * 3, 77), {.colour_type = PNG_COLOR_TYPE_RGB, .interlaced = true}));
-  ASSERT_TRUE(interlaced) << interlaced.error();
+  ASSERT_TRUE(interlaced) << interlaced.error().message();
   EXPECT_EQ(interlaced->pixels, Bytes(3 * 9 * 3, 77));
 }
 
@@ -101,9 +102,9 @@ TEST(Codecs, round_trips_jpeg_and_webp) {
   RgbPicture picture{16, 16, {}};
   for (int i = 0; i < 256; ++i) picture.pixels.insert(picture.pixels.end(), {200, 100, 50});
   auto jpeg = encode_jpeg(picture, 92);
-  ASSERT_TRUE(jpeg) << jpeg.error();
+  ASSERT_TRUE(jpeg) << jpeg.error().message();
   auto back = decode_rgb(*jpeg);
-  ASSERT_TRUE(back) << back.error();
+  ASSERT_TRUE(back) << back.error().message();
   ASSERT_EQ(back->pixels.size(), picture.pixels.size());
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) EXPECT_NEAR(back->pixels[i], picture.pixels[i], 3);
 
@@ -112,7 +113,7 @@ TEST(Codecs, round_trips_jpeg_and_webp) {
   ASSERT_GT(size, 0u);
   auto decoded = decode_rgb(std::span<const std::uint8_t>(webp, size));
   WebPFree(webp);
-  ASSERT_TRUE(decoded) << decoded.error();
+  ASSERT_TRUE(decoded) << decoded.error().message();
   EXPECT_EQ(decoded->pixels, picture.pixels);
 }
 
@@ -121,7 +122,7 @@ TEST(Codecs, draws_the_first_gif_frame_on_its_screen) {
   for (int y = 0; y < 12; ++y) rows[y][0] = static_cast<std::uint8_t>(y % 3);
   for (bool interlaced : {false, true}) {
     auto decoded = decode_rgb(encode_gif(2, 0, 2, rows, interlaced));
-    ASSERT_TRUE(decoded) << decoded.error();
+    ASSERT_TRUE(decoded) << decoded.error().message();
     ASSERT_EQ(decoded->width, 4u);
     ASSERT_EQ(decoded->height, 12u);
     for (std::uint32_t y = 0; y < 12; ++y) {
@@ -141,7 +142,7 @@ TEST(Codecs, damaged_png_pixels_fail_and_leave_nothing_behind) {
       testing_pictures::scramble_pixels(encode_png(4, 3, Bytes(4 * 3 * 3, 90), {.colour_type = PNG_COLOR_TYPE_RGB}));
   auto decoded = decode_rgb(damaged);
   ASSERT_FALSE(decoded);
-  EXPECT_FALSE(decoded.error().empty());
+  EXPECT_FALSE(decoded.error().message().empty());
 }
 
 TEST(Codecs, refuses_a_truncated_jpeg) {
@@ -150,7 +151,7 @@ TEST(Codecs, refuses_a_truncated_jpeg) {
   const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 5));
   auto decoded = decode_rgb(cut);
   ASSERT_FALSE(decoded);
-  EXPECT_EQ(decoded.error(), "Premature end of JPEG file");
+  EXPECT_EQ(decoded.error().message(), "Premature end of JPEG file");
 }
 
 TEST(Codecs, decodes_a_jpeg_at_the_smallest_scale_that_covers_the_fitted_size) {
@@ -163,7 +164,7 @@ TEST(Codecs, decodes_a_jpeg_at_the_smallest_scale_that_covers_the_fitted_size) {
                         Case{64, 64, 1, 1, 8, 8}}) {           // never below 1/8
     auto decoded =
         decode_rgb(encode_test_jpeg(c.width, c.height, false), {.fit_width = c.box_width, .fit_height = c.box_height});
-    ASSERT_TRUE(decoded) << decoded.error();
+    ASSERT_TRUE(decoded) << decoded.error().message();
     EXPECT_EQ(decoded->width, c.decoded_width) << c.width << " x " << c.height;
     EXPECT_EQ(decoded->height, c.decoded_height) << c.width << " x " << c.height;
     EXPECT_EQ(decoded->pixels.size(), std::size_t{decoded->width} * decoded->height * 3);
@@ -175,14 +176,14 @@ TEST(Codecs, refuses_a_jpeg_that_needs_more_memory_than_allowed) {
   const Bytes progressive = encode_test_jpeg(1024, 1024, true);
   auto refused = decode_rgb(progressive, {.jpeg_memory = 1 << 20});
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "the picture needs more than 1 MB of memory to decode");
+  EXPECT_EQ(refused.error().message(), "the picture needs more than 1 MB of memory to decode");
   EXPECT_TRUE(decode_rgb(progressive));
 }
 
 TEST(Codecs, refuses_unknown_and_damaged_pictures) {
   auto unknown = decode_rgb(Bytes{'B', 'M', 0, 0});
   ASSERT_FALSE(unknown);
-  EXPECT_EQ(unknown.error(), "the picture format is not supported (use PNG, JPEG, WebP or GIF)");
+  EXPECT_EQ(unknown.error().message(), "the picture format is not supported (use PNG, JPEG, WebP or GIF)");
   for (Bytes damaged : {Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, Bytes{'G', 'I', 'F', '8', '9', 'a', 1},
                         Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'}}) {
     EXPECT_FALSE(decode_rgb(damaged));
@@ -190,5 +191,83 @@ TEST(Codecs, refuses_unknown_and_damaged_pictures) {
   EXPECT_FALSE(encode_jpeg(RgbPicture{}, 92));
 }
 
+Bytes encode_test_webp(std::uint32_t width, std::uint32_t height) {
+  const Bytes rgb(std::size_t{width} * height * 3, 70);
+  std::uint8_t* webp = nullptr;
+  const auto size = WebPEncodeLosslessRGB(rgb.data(), static_cast<int>(width), static_cast<int>(height),
+                                          static_cast<int>(width * 3), &webp);
+  Bytes out(webp, webp + size);
+  WebPFree(webp);
+  return out;
+}
+
+TEST(DecodeLimits, every_format_is_refused_on_its_declared_size) {
+  const std::vector<Bytes> gif_rows(12, Bytes{0, 1});
+  struct Format {
+    const char* name;
+    Bytes bytes;
+    std::uint32_t width, height;
+  };
+  const Format formats[] = {
+      {"png", encode_png(30, 20, Bytes(30 * 20 * 4, 5)), 30, 20},
+      {"jpeg", encode_test_jpeg(30, 20, false), 30, 20},
+      {"webp", encode_test_webp(30, 20), 30, 20},
+      {"gif", encode_gif(0, 0, 2, gif_rows, false), 4, 12},
+  };
+  for (const auto& format : formats) {
+    const std::uint64_t pixels = std::uint64_t{format.width} * format.height;
+    ASSERT_TRUE(decode_rgba(format.bytes)) << format.name;
+    for (const DecodeOptions& options :
+         {DecodeOptions{.pixel_budget = pixels - 1}, DecodeOptions{.max_width = format.width - 1},
+          DecodeOptions{.max_height = format.height - 1}, DecodeOptions{.max_bytes = pixels * 3 - 1}}) {
+      auto refused = decode_rgb(format.bytes, options);
+      ASSERT_FALSE(refused) << format.name;
+      EXPECT_EQ(refused.error().kind(), PictureError::Kind::TooLarge) << format.name << ": " << refused.error();
+      EXPECT_EQ(refused.error().width(), format.width) << format.name;
+      EXPECT_EQ(refused.error().height(), format.height) << format.name;
+    }
+    EXPECT_TRUE(
+        decode_rgb(format.bytes, {.max_width = format.width, .max_height = format.height, .max_bytes = pixels * 3}))
+        << format.name;
+    auto file = decode_rgb(format.bytes, {.max_input_bytes = format.bytes.size() - 1});
+    ASSERT_FALSE(file) << format.name;
+    EXPECT_EQ(file.error().kind(), PictureError::Kind::FileTooLarge) << format.name;
+    EXPECT_EQ(file.error().message(), "the file is too large");
+  }
+}
+
+TEST(DecodeLimits, rgba_counts_the_rgb_decode_and_its_copy_for_formats_without_alpha) {
+  const Bytes png = encode_png(16, 16, Bytes(16 * 16 * 4, 5));
+  EXPECT_TRUE(decode_rgba(png, {.max_bytes = 16 * 16 * 4}));
+  EXPECT_FALSE(decode_rgba(png, {.max_bytes = 16 * 16 * 4 - 1}));
+  const Bytes webp = encode_test_webp(16, 16);
+  EXPECT_TRUE(decode_rgba(webp, {.max_bytes = 16 * 16 * 7}));
+  EXPECT_FALSE(decode_rgba(webp, {.max_bytes = 16 * 16 * 7 - 1}));
+}
+
+// Pixel data that would fail to decode stands behind each header: the size decides first.
+TEST(DecodeLimits, the_size_is_checked_before_any_pixel_is_decoded) {
+  const Bytes png = testing_pictures::scramble_pixels(
+      encode_png(40, 30, Bytes(40 * 30 * 3, 90), {.colour_type = PNG_COLOR_TYPE_RGB}));
+  const Bytes whole_jpeg = encode_test_jpeg(256, 256, false);
+  const Bytes jpeg(whole_jpeg.begin(), whole_jpeg.begin() + static_cast<std::ptrdiff_t>(whole_jpeg.size() / 2));
+  for (const Bytes& damaged : {png, jpeg}) {
+    ASSERT_FALSE(decode_rgba(damaged));
+    EXPECT_NE(decode_rgba(damaged).error().kind(), PictureError::Kind::TooLarge);
+    auto refused = decode_rgba(damaged, {.max_width = 20});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), PictureError::Kind::TooLarge) << refused.error();
+  }
+}
+
+TEST(DecodeRgba, png_keeps_its_alpha_and_the_other_formats_come_back_opaque) {
+  auto png = decode_rgba(encode_png(2, 1, {10, 0, 200, 128}, {.colour_type = PNG_COLOR_TYPE_GRAY_ALPHA}));
+  ASSERT_TRUE(png) << png.error();
+  EXPECT_EQ(png->pixels, (Bytes{10, 10, 10, 0, 200, 200, 200, 128}));
+  auto webp = decode_rgba(encode_test_webp(2, 2));
+  ASSERT_TRUE(webp) << webp.error();
+  EXPECT_EQ(webp->pixels, (Bytes{70, 70, 70, 255, 70, 70, 70, 255, 70, 70, 70, 255, 70, 70, 70, 255}));
+}
+
 }  // namespace
-}  // namespace tervane_core::wallpaper
+}  // namespace tervane_image

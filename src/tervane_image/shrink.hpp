@@ -20,25 +20,9 @@
 #include <utility>
 #include <vector>
 
-namespace tervane_core::wallpaper {
+#include "tervane_image/picture.hpp"
 
-// Four bytes a pixel (RGBA), row by row.
-struct RgbaPicture {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;
-  bool operator==(const RgbaPicture&) const = default;
-};
-
-// The PNG decoder's failure; its text is the decoder's own.
-class PictureError {
- public:
-  explicit PictureError(std::string text) : text_(std::move(text)) {}
-  const std::string& message() const noexcept { return text_; }
-
- private:
-  std::string text_;
-};
+namespace tervane_image {
 
 // The size scaled by one factor so that the longer side is at most `limit` (rounded, each side
 // at least 1); unchanged when it already fits.
@@ -83,4 +67,4 @@ class Shrink {
 [[nodiscard]] std::expected<std::optional<RgbaPicture>, PictureError> png_within(const std::filesystem::path& file,
                                                                                  std::uint32_t limit);
 
-}  // namespace tervane_core::wallpaper
+}  // namespace tervane_image

@@ -1,8 +1,8 @@
-#include "tervane_core/wallpaper/resample.hpp"
+#include "tervane_image/resize.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tervane_core::wallpaper {
+namespace tervane_image {
 namespace {
 
 RgbPicture gradient(std::uint32_t width, std::uint32_t height) {
@@ -51,5 +51,22 @@ TEST(Lanczos3, a_tall_source_gives_the_same_result_row_by_row) {
   }
 }
 
+TEST(Triangle, keeps_flat_colour_and_alpha_and_interpolates_linearly) {
+  RgbaPicture flat{9, 7, {}};
+  for (int i = 0; i < 9 * 7; ++i) flat.pixels.insert(flat.pixels.end(), {30, 60, 90, 128});
+  auto small = resize_triangle(flat, 4, 3);
+  ASSERT_EQ(small.pixels.size(), 4u * 3 * 4);
+  for (std::size_t i = 0; i < small.pixels.size(); i += 4) {
+    EXPECT_EQ(std::vector<std::uint8_t>(small.pixels.begin() + i, small.pixels.begin() + i + 4),
+              (std::vector<std::uint8_t>{30, 60, 90, 128}));
+  }
+  // Two pixels widened to four: the outer ones keep their colour, the inner ones lie between.
+  auto wide = resize_triangle(RgbaPicture{2, 1, {0, 0, 0, 255, 200, 200, 200, 255}}, 4, 1);
+  EXPECT_EQ(wide.pixels[0], 0);
+  EXPECT_EQ(wide.pixels[4], 50);
+  EXPECT_EQ(wide.pixels[8], 150);
+  EXPECT_EQ(wide.pixels[12], 200);
+}
+
 }  // namespace
-}  // namespace tervane_core::wallpaper
+}  // namespace tervane_image

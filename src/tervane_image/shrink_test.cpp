@@ -1,13 +1,13 @@
-#include "tervane_core/wallpaper/picture.hpp"
+#include "tervane_image/shrink.hpp"
 
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/wallpaper/test_pictures.hpp"
+#include "tervane_image/test_pictures.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
-namespace tervane_core::wallpaper {
+namespace tervane_image {
 namespace {
 
 using testing_pictures::encode_png;
@@ -106,4 +106,4 @@ TEST(PngWithin, reports_decoder_failures) {
 }
 
 }  // namespace
-}  // namespace tervane_core::wallpaper
+}  // namespace tervane_image

@@ -1,4 +1,4 @@
-#include "tervane_core/wallpaper/picture.hpp"
+#include "tervane_image/shrink.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "tervane_core/wallpaper/detail/png_reader.hpp"
+#include "tervane_image/detail/png_reader.hpp"
 
-namespace tervane_core::wallpaper {
+namespace tervane_image {
 
 std::pair<std::uint32_t, std::uint32_t> fit_within(std::uint32_t width, std::uint32_t height, std::uint32_t limit) {
   auto longer = std::max(width, height);
@@ -185,4 +185,4 @@ std::expected<std::optional<RgbaPicture>, PictureError> png_within(const std::fi
   return shrink_png(reader, limit);
 }
 
-}  // namespace tervane_core::wallpaper
+}  // namespace tervane_image

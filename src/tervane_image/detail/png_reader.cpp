@@ -1,8 +1,8 @@
-#include "tervane_core/wallpaper/detail/png_reader.hpp"
+#include "tervane_image/detail/png_reader.hpp"
 
 #include <cstring>
 
-namespace tervane_core::wallpaper::detail {
+namespace tervane_image::detail {
 
 PngReader::PngReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
   create();
@@ -36,4 +36,4 @@ void PngReader::fail(png_structp png, png_const_charp message) {
 
 void PngReader::ignore_warning(png_structp, png_const_charp) {}
 
-}  // namespace tervane_core::wallpaper::detail
+}  // namespace tervane_image::detail

@@ -1,5 +1,5 @@
-// A libpng read structure over bytes in memory or an open file, shared by the wallpaper
-// decoder and the shrinking PNG reader. libpng reports a failure by jumping back to the
+// A libpng read structure over bytes in memory or an open file, shared by the PNG decoder and
+// the shrinking PNG reader. libpng reports a failure by jumping back to the
 // caller's `setjmp(png_jmpbuf(reader.png()))`; the reader keeps the decoder's text for it:
 //
 //   detail::PngReader reader(bytes);
@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <span>
 
-namespace tervane_core::wallpaper::detail {
+namespace tervane_image::detail {
 
 class PngReader {
  public:
@@ -48,4 +48,4 @@ class PngReader {
   png_infop info_ = nullptr;
 };
 
-}  // namespace tervane_core::wallpaper::detail
+}  // namespace tervane_image::detail

@@ -1,4 +1,5 @@
-// Lanczos resampling (radius 3) of RGB pictures, one separable pass per direction.
+// Resizing: Lanczos resampling (radius 3) of RGB pictures and a triangle (linear) filter of RGBA
+// pictures, each one separable pass per direction.
 //
 // Rows are resampled across first and kept only while the output still needs them, so
 // memory stays a few rows wide whatever the source height.
@@ -11,10 +12,14 @@
 
 #include <cstdint>
 
-#include "tervane_core/wallpaper/codecs.hpp"
+#include "tervane_image/picture.hpp"
 
-namespace tervane_core::wallpaper {
+namespace tervane_image {
 
 RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::uint32_t height);
 
-}  // namespace tervane_core::wallpaper
+// The picture scaled to `width` x `height` with a linear (triangle) filter, widened by the
+// reduction ratio when shrinking so that every source pixel contributes.
+RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std::uint32_t height);
+
+}  // namespace tervane_image

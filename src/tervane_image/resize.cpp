@@ -1,4 +1,4 @@
-#include "tervane_core/wallpaper/resample.hpp"
+#include "tervane_image/resize.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-namespace tervane_core::wallpaper {
+namespace tervane_image {
 namespace {
 
 constexpr double support = 3.0;
@@ -50,7 +50,46 @@ std::vector<Taps> taps_for(std::uint32_t source, std::uint32_t target) {
   return all;
 }
 
+std::uint8_t rounded_byte(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
+
+// Weights of a triangle filter from `from` samples to `to`, widened by the reduction ratio when
+// shrinking so every source sample contributes.
+struct Tap {
+  std::size_t first;
+  std::vector<double> weights;
+};
+
+std::vector<Tap> taps(std::uint32_t from, std::uint32_t to) {
+  const double scale = static_cast<double>(from) / to;
+  const double radius = std::max(scale, 1.0);
+  std::vector<Tap> out(to);
+  for (std::uint32_t x = 0; x < to; ++x) {
+    const double centre = (x + 0.5) * scale;
+    const auto left = static_cast<std::int64_t>(std::floor(centre - radius));
+    const auto right = static_cast<std::int64_t>(std::ceil(centre + radius));
+    const std::int64_t first = std::max<std::int64_t>(left, 0);
+    const std::int64_t last = std::min<std::int64_t>(right, from - 1);
+    Tap tap{static_cast<std::size_t>(first), {}};
+    double sum = 0;
+    for (std::int64_t i = first; i <= last; ++i) {
+      const double w = std::max(0.0, 1.0 - std::abs((i + 0.5 - centre) / radius));
+      tap.weights.push_back(w);
+      sum += w;
+    }
+    if (sum <= 0) {
+      // Only when the window holds no sample closer than the radius: take the nearest one.
+      const auto nearest = static_cast<std::size_t>(
+          std::clamp<std::int64_t>(static_cast<std::int64_t>(centre), 0, static_cast<std::int64_t>(from) - 1));
+      tap = Tap{nearest, {1.0}};
+    } else {
+      for (double& w : tap.weights) w /= sum;
+    }
+    out[x] = std::move(tap);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -109,4 +148,37 @@ RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::u
   return result;
 }
 
-}  // namespace tervane_core::wallpaper
+RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std::uint32_t height) {
+  const auto across = taps(source.width, width);
+  const auto down = taps(source.height, height);
+  // Across first, into a buffer of the target width and the source height.
+  std::vector<double> middle(static_cast<std::size_t>(width) * source.height * 4);
+  for (std::uint32_t y = 0; y < source.height; ++y) {
+    const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(y) * source.width * 4;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      double* out = middle.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      const auto& tap = across[x];
+      for (std::size_t k = 0; k < tap.weights.size(); ++k) {
+        const std::uint8_t* in = row + (tap.first + k) * 4;
+        for (int c = 0; c < 4; ++c) out[c] += tap.weights[k] * in[c];
+      }
+    }
+  }
+  RgbaPicture out{.width = width, .height = height, .pixels = {}};
+  out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto& tap = down[y];
+    for (std::uint32_t x = 0; x < width; ++x) {
+      double sums[4] = {};
+      for (std::size_t k = 0; k < tap.weights.size(); ++k) {
+        const double* in = middle.data() + ((tap.first + k) * width + x) * 4;
+        for (int c = 0; c < 4; ++c) sums[c] += tap.weights[k] * in[c];
+      }
+      std::uint8_t* pixel = out.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      for (int c = 0; c < 4; ++c) pixel[c] = rounded_byte(sums[c]);
+    }
+  }
+  return out;
+}
+
+}  // namespace tervane_image

@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tervane_core/wallpaper/picture.hpp"
-#include "tervane_core/wallpaper/resample.hpp"
+#include "tervane_image/resize.hpp"
+#include "tervane_image/shrink.hpp"
 
-namespace tervane_core::wallpaper {
+namespace tervane_image {
 namespace {
 
 void shrink_rows(benchmark::State& state) {
@@ -41,4 +41,4 @@ void lanczos_tall_strip(benchmark::State& state) {
 BENCHMARK(lanczos_tall_strip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace tervane_core::wallpaper
+}  // namespace tervane_image

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace tervane_core::wallpaper::testing_pictures {
+namespace tervane_image::testing_pictures {
 
 struct PngOptions {
   int colour_type = PNG_COLOR_TYPE_RGBA;
@@ -63,4 +63,4 @@ inline std::vector<std::uint8_t> scramble_pixels(std::vector<std::uint8_t> png) 
   return png;
 }
 
-}  // namespace tervane_core::wallpaper::testing_pictures
+}  // namespace tervane_image::testing_pictures

@@ -1,0 +1,44 @@
+// Fuzz target of the decoders of outside bytes. The input goes through format sniffing to RGB
+// (with a box, so JPEGs take the DCT-scaled path), to RGBA and through the shrinking PNG reader,
+// all under limits small enough that no input can claim much memory. A picture that decodes
+// must hold exactly its pixels, and an RGBA one must survive a PNG round trip unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "tervane_image/decode.hpp"
+#include "tervane_image/png.hpp"
+#include "tervane_image/shrink.hpp"
+
+namespace {
+
+constexpr tervane_image::DecodeOptions limits{
+    .pixel_budget = 1u << 22, .jpeg_memory = 64u << 20, .max_input_bytes = 4u << 20, .max_bytes = 64u << 20};
+
+template <class Picture>
+void check(const Picture& picture, std::size_t channels) {
+  if (picture.width == 0 || picture.height == 0 ||
+      picture.pixels.size() != std::size_t{picture.width} * picture.height * channels) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::span<const std::uint8_t> input(data, size);
+  auto options = limits;
+  options.fit_width = 64;
+  options.fit_height = 48;
+  if (auto rgb = tervane_image::decode_rgb(input, options)) check(*rgb, 3);
+  if (auto rgba = tervane_image::decode_rgba(input, limits)) {
+    check(*rgba, 4);
+    auto png = tervane_image::encode_png(*rgba);
+    if (!png) std::abort();
+    auto back = tervane_image::decode_png_rgba(*png, limits);
+    if (!back || !(*back == *rgba)) std::abort();
+  }
+  if (auto small = tervane_image::png_within(input, 16); small && *small) check(**small, 4);
+  return 0;
+}
