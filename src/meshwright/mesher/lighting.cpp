@@ -248,9 +248,12 @@ bool LightMap::is_source(types::BlockPosition p) const {
 }
 
 float LightMap::face_brightness(types::BlockPosition p, types::Direction d) const {
+  // 64-bit so that a face at the edge of the coordinate range looks at a cell outside the box.
   auto o = types::offset(d);
-  types::BlockPosition q{p.x + o[0], p.y + o[1], p.z + o[2]};
-  float x = static_cast<float>(std::max(block_level(q), sky_level(q))) / 15.0f;
+  auto cell = index(std::int64_t{p.x} + o[0], std::int64_t{p.y} + o[1], std::int64_t{p.z} + o[2]);
+  std::uint8_t level = 0;
+  if (cell && !block_levels_.empty()) level = std::max(block_levels_[*cell], sky_levels_[*cell]);
+  float x = static_cast<float>(level) / 15.0f;
   float f = settings_.min_brightness;
   return f + (1 - f) * x / (4 - 3 * x);
 }

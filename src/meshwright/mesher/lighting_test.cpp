@@ -1,5 +1,7 @@
 #include "meshwright/mesher/lighting.hpp"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "meshwright/mesher/config.hpp"
@@ -39,6 +41,14 @@ TEST(LightMap, BlockLightFallsOffFromSources) {
   // Behind the stone light arrives only around it: 14 - 6 steps.
   EXPECT_NEAR(map->face_brightness({3, 0, 0}, Direction::East), 0.261, 1e-3);
   EXPECT_FLOAT_EQ(map->face_brightness({0, 5, 0}, Direction::Up), 0.05f);  // outside the box
+}
+
+TEST(LightMap, FacesAtTheEdgeOfTheCoordinateRangeLookOutside) {
+  auto stone = InputBlock::make("minecraft:stone");
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  auto map = LightMap::compute(Pairs{{{kTop, 0, 0}, &stone}}, {.sky_light = true});
+  ASSERT_TRUE(map);
+  EXPECT_FLOAT_EQ(map->face_brightness({kTop, 0, 0}, Direction::East), 1.0f);  // the margin cell
 }
 
 TEST(Lighting, OpacityAndEmissionTables) {

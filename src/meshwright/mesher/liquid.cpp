@@ -1,6 +1,7 @@
 #include "meshwright/mesher/liquid.hpp"
 
 #include <charconv>
+#include <cstdint>
 
 namespace meshwright::mesher::liquid {
 namespace {
@@ -8,7 +9,24 @@ namespace {
 using types::BlockPosition;
 using Vec3 = std::array<float, 3>;
 
-BlockPosition shifted(BlockPosition p, int dx, int dy, int dz) { return {p.x + dx, p.y + dy, p.z + dz}; }
+// The neighbouring cell, or nothing past the edge of the coordinate range (where nothing stands).
+std::optional<BlockPosition> shifted(BlockPosition p, int dx, int dy, int dz) {
+  std::array<std::int64_t, 3> q{std::int64_t{p.x} + dx, std::int64_t{p.y} + dy, std::int64_t{p.z} + dz};
+  for (auto c : q)
+    if (c < INT32_MIN || c > INT32_MAX) return std::nullopt;
+  return BlockPosition{static_cast<std::int32_t>(q[0]), static_cast<std::int32_t>(q[1]),
+                       static_cast<std::int32_t>(q[2])};
+}
+
+bool same_fluid_near(BlockPosition p, int dx, int dy, int dz, FluidKind kind, const FluidMap* map) {
+  auto q = shifted(p, dx, dy, dz);
+  return q && is_same_fluid(*q, kind, map);
+}
+
+float height_near(BlockPosition p, int dx, int dz, FluidKind kind, const FluidMap* map) {
+  auto q = shifted(p, dx, 0, dz);
+  return q ? cell_height(*q, kind, map) : 0;
+}
 
 void add_quad(FluidGeometry& g, const std::array<Vec3, 4>& points, const std::array<std::array<float, 2>, 4>& uvs,
               const Vec3& normal, const std::array<float, 4>& color, const std::string& texture, bool blended) {
@@ -70,7 +88,7 @@ float cell_height(BlockPosition p, FluidKind kind, const FluidMap* map) {
   std::optional<FluidState> state = FluidState::from_block(found->second);
   if (!state && kind == FluidKind::Water && is_waterlogged(found->second)) state = FluidState::water_source();
   if (state && state->kind == kind) {
-    if (state->falling || is_same_fluid(shifted(p, 0, 1, 0), kind, map)) return 1.0f;
+    if (state->falling || same_fluid_near(p, 0, 1, 0, kind, map)) return 1.0f;
     return static_cast<float>(state->amount) / 9.0f;
   }
   return face_culler::is_air(found->second.name) ? 0.0f : -1.0f;
@@ -79,12 +97,12 @@ float cell_height(BlockPosition p, FluidKind kind, const FluidMap* map) {
 float corner_height(BlockPosition p, FluidKind kind, int dx, int dz, const FluidMap* map) {
   float own = cell_height(p, kind, map);
   if (own >= 1) return 1;
-  float side_z = cell_height(shifted(p, 0, 0, dz), kind, map);
-  float side_x = cell_height(shifted(p, dx, 0, 0), kind, map);
+  float side_z = height_near(p, 0, dz, kind, map);
+  float side_x = height_near(p, dx, 0, kind, map);
   if (side_z >= 1 || side_x >= 1) return 1;
   std::optional<float> diagonal;
   if (side_z > 0 || side_x > 0) {
-    diagonal = cell_height(shifted(p, dx, 0, dz), kind, map);
+    diagonal = height_near(p, dx, dz, kind, map);
     if (*diagonal >= 1) return 1;
   }
   float sum = 0, weight = 0;
@@ -115,11 +133,10 @@ FluidGeometry generate_fluid_geometry(BlockPosition p, const FluidState& state, 
   bool blended = kind == FluidKind::Water;
   auto [still, flow] = textures_of(kind);
   auto opaque = [&](int dx, int dy, int dz) {
-    return culler && culler->occupancy(shifted(p, dx, dy, dz)) == face_culler::kOpaqueCell;
+    auto q = shifted(p, dx, dy, dz);
+    return culler && q && culler->occupancy(*q) == face_culler::kOpaqueCell;
   };
-  auto side_visible = [&](int dx, int dz) {
-    return !is_same_fluid(shifted(p, dx, 0, dz), kind, map) && !opaque(dx, 0, dz);
-  };
+  auto side_visible = [&](int dx, int dz) { return !same_fluid_near(p, dx, 0, dz, kind, map) && !opaque(dx, 0, dz); };
   float x0 = static_cast<float>(p.x) - 0.5f, x1 = static_cast<float>(p.x) + 0.5f;
   float y0 = static_cast<float>(p.y) - 0.5f;
   float z0 = static_cast<float>(p.z) - 0.5f, z1 = static_cast<float>(p.z) + 0.5f;
@@ -127,10 +144,10 @@ FluidGeometry generate_fluid_geometry(BlockPosition p, const FluidState& state, 
   float se = corner_height(p, kind, 1, 1, map), sw = corner_height(p, kind, -1, 1, map);
 
   FluidGeometry g;
-  if (!is_same_fluid(shifted(p, 0, 1, 0), kind, map))
+  if (!same_fluid_near(p, 0, 1, 0, kind, map))
     add_quad(g, {{{x0, y0 + nw, z0}, {x1, y0 + ne, z0}, {x1, y0 + se, z1}, {x0, y0 + sw, z1}}},
              {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {0, 1, 0}, tint, still, blended);
-  if (!is_same_fluid(shifted(p, 0, -1, 0), kind, map) && !opaque(0, -1, 0)) {
+  if (!same_fluid_near(p, 0, -1, 0, kind, map) && !opaque(0, -1, 0)) {
     float yb = y0 + 0.001f;
     add_quad(g, {{{x0, yb, z1}, {x1, yb, z1}, {x1, yb, z0}, {x0, yb, z0}}}, {{{0, 1}, {1, 1}, {1, 0}, {0, 0}}},
              {0, -1, 0}, shade(tint, 0.5f), still, blended);

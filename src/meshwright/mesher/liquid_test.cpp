@@ -1,5 +1,7 @@
 #include "meshwright/mesher/liquid.hpp"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "meshwright/mesher/config.hpp"
@@ -61,6 +63,14 @@ TEST(Liquid, FacesBetweenTheSameFluidDisappear) {
   auto covered = generate_fluid_geometry({0, 0, 0}, FluidState{}, &under, nullptr, tint);
   EXPECT_EQ(covered.faces.size(), 9u);
   EXPECT_EQ(covered.vertices[0].normal, (std::array<float, 3>{0, -1, 0}));
+}
+
+TEST(Liquid, CellsAtTheEdgeOfTheCoordinateRangeHaveNothingBeyond) {
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  FluidMap edge{{{kTop, 0, 0}, InputBlock::make("minecraft:water")},
+                {{kTop - 1, 0, 0}, InputBlock::make("minecraft:water")}};
+  auto g = generate_fluid_geometry({kTop, 0, 0}, FluidState{}, &edge, nullptr, {1, 1, 1, 1});
+  EXPECT_EQ(g.faces.size(), 1u + 1 + 6);  // the west side faces the other water
 }
 
 using testing::ListSource;

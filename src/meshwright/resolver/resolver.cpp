@@ -35,7 +35,7 @@ std::optional<std::int32_t> parse_int(std::string_view text) {
 
 template <class Visit>
 void for_each_piece(std::string_view key, Visit visit) {
-  while (!key.empty() || false) {
+  while (!key.empty()) {
     auto comma = key.find(',');
     std::string_view piece = key.substr(0, comma);
     auto equals = piece.find('=');
