@@ -29,15 +29,17 @@ PartialMesh mesh_blocks(const Mesher& mesher, const std::vector<Placed>& blocks,
 Mesher tiny_mesher() { return Mesher::with_config(testing::tiny_pack(), MesherConfig::make_default()); }
 
 // The tiny pack plus a block "minecraft:{name}" drawn by one model made of `elements`.
-Mesher mesher_with_block(const std::string& name, std::vector<resource_pack::ModelElement> elements, std::int32_t x = 0,
-                         MesherConfig config = MesherConfig::make_default()) {
+Mesher mesher_with_block(const std::string& name, std::vector<resource_pack::ModelElement> elements,
+                         resource_pack::ModelVariant variant = {}, MesherConfig config = MesherConfig::make_default()) {
   resource_pack::ResourcePack pack = testing::tiny_pack();
   resource_pack::BlockModel model;
   model.elements = std::move(elements);
   pack.add_model("minecraft", "block/" + name, std::move(model));
   pack.add_blockstate("minecraft", name,
                       {resource_pack::BlockstateDefinition::Variants{
-                          {"", {resource_pack::ModelVariant{.model = "block/" + name, .x = x}}}}});
+                          {"",
+                           {resource_pack::ModelVariant{
+                               .model = "block/" + name, .x = variant.x, .y = variant.y, .uvlock = variant.uvlock}}}}});
   return Mesher::with_config(std::move(pack), std::move(config));
 }
 
@@ -97,7 +99,7 @@ TEST(MeshBuilder, CullfacesTurnWithTheBlockstateRotation) {
   resource_pack::ModelElement element;
   element.faces[types::Direction::Up] =
       resource_pack::ModelFace{.texture = "minecraft:block/stone", .cullface = types::Direction::North};
-  auto mesher = mesher_with_block("flap", {element}, 90);
+  auto mesher = mesher_with_block("flap", {element}, {.x = 90});
   auto below = mesh_blocks(
       mesher, {{{0, 0, 0}, InputBlock::make("minecraft:flap")}, {{0, -1, 0}, InputBlock::make("minecraft:stone")}});
   EXPECT_EQ(quads(below), 6u);  // the flap's face is hidden; the flap is no cube, so hides nothing
@@ -149,6 +151,26 @@ TEST(MeshBuilder, ModelAndElementRotationsTurnPositionsAndNormals) {
   EXPECT_NEAR(corner.normal[2], -0.70710677f, 1e-5);
 }
 
+TEST(MeshBuilder, UvlockKeepsTopTexturesAlignedWithTheWorld) {
+  resource_pack::ModelElement slab;
+  slab.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  slab.faces[types::Direction::North] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  auto locked = mesher_with_block("locked", {slab}, {.y = 90, .uvlock = true});
+  auto free = mesher_with_block("free", {slab}, {.y = 90});
+  auto a = mesh_blocks(locked, {{{0, 0, 0}, InputBlock::make("minecraft:locked")}}, false);
+  auto b = mesh_blocks(free, {{{0, 0, 0}, InputBlock::make("minecraft:free")}}, false);
+  ASSERT_EQ(quads(a), 2u);
+  // The up face turns its texture back by a quarter: u' = 1 - v, v' = u.
+  std::array<std::array<float, 2>, 4> turned{{{1, 0}, {1, 1}, {0, 1}, {0, 0}}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(a.mesh.vertices[i].uv[0], turned[i][0], 1e-5) << i;
+    EXPECT_NEAR(a.mesh.vertices[i].uv[1], turned[i][1], 1e-5) << i;
+  }
+  // Side faces keep their coordinates, and positions do not depend on uvlock.
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(a.mesh.vertices[i].uv, b.mesh.vertices[i].uv) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(a.mesh.vertices[i].position, b.mesh.vertices[i].position) << i;
+}
+
 TEST(MeshBuilder, SeeThroughSingleFacesBlendAtReducedAlpha) {
   resource_pack::ModelElement sheet;
   sheet.shade = false;
@@ -170,7 +192,7 @@ TEST(MeshBuilder, TintedFacesMultiplyTheirColourByTheBlocksTint) {
   resource_pack::ModelElement top;
   top.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone", .tintindex = 0};
   top.faces[types::Direction::Down] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
-  auto mesher = mesher_with_block("grass_block", {top}, 0, MesherConfig::make_default().with_biome("desert"));
+  auto mesher = mesher_with_block("grass_block", {top}, {}, MesherConfig::make_default().with_biome("desert"));
   auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:grass_block")}});
   ASSERT_EQ(quads(mesh), 2u);
   EXPECT_EQ(mesh.mesh.vertices[0].color, (std::array<float, 4>{1, 1, 1, 1}));  // down: untinted
