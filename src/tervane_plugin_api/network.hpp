@@ -28,6 +28,10 @@ struct FetchRequest {
   bool operator==(const FetchRequest&) const = default;
 };
 
+// A query value in the application/x-www-form-urlencoded form: ASCII letters, digits and "*-._"
+// stay, a space becomes "+", every other byte "%XX" (upper-case hexadecimal).
+std::string form_encode(std::string_view text);
+
 // Response headers are not passed on.
 struct FetchResponse {
   std::uint16_t status = 0;

@@ -75,6 +75,10 @@ TEST(FileStat, ArrayFormEqualsObjectForm) {
   EXPECT_FALSE(tervane_json::read<FileStat>(R"({"len":5})"));
 }
 
+TEST(FormEncode, KeepsUnreservedBytesAndEncodesEveryOther) {
+  EXPECT_EQ(network::form_encode("Az09*-._ ~/%é"), "Az09*-._+%7E%2F%25%C3%A9");
+}
+
 TEST(FetchRequest, JsonWithEmptyBodyIsAPostWithAPresentEmptyBody) {
   const auto request = network::FetchRequest::json("https://x.org", "");
   EXPECT_EQ(request.method, network::FetchMethod::Post);

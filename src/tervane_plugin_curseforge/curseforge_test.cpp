@@ -207,7 +207,6 @@ TEST(SearchPath, WritesSortFiltersAndListsFormEncoded) {
   query.loaders = {{.value = "NeoForge"}};
   query.game_versions = {};
   EXPECT_TRUE(query::search_path(query, 0, 1).ends_with("&modLoaderType=6"));
-  EXPECT_EQ(query::form_encode("a b/ä?&="), "a+b%2F%C3%A4%3F%26%3D");
 }
 
 TEST_F(CurseForgeApi, SearchPagesThroughTheFirstTenThousandResults) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tervane_plugin_api/network.hpp"
 #include "tervane_text/characters.hpp"
 
 namespace tervane_plugin_curseforge::query {
@@ -9,24 +10,7 @@ namespace tervane_plugin_curseforge::query {
 using content::Pick;
 using content::ProjectKind;
 using content::Sort;
-
-std::string form_encode(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-        c == '.' || c == '_') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    }
-  }
-  return out;
-}
+using tervane_plugin_api::network::form_encode;
 
 namespace {
 

@@ -14,9 +14,6 @@ namespace tervane_plugin_curseforge::query {
 
 namespace content = tervane_plugin_api::content;
 
-// application/x-www-form-urlencoded: letters, digits and *-._ kept, space as '+', every other
-// byte as %XX (upper-case hex).
-std::string form_encode(std::string_view text);
 std::string search_path(const content::SearchQuery& query, std::uint64_t index, std::uint64_t page_size);
 std::vector<content::LoaderTag> loader_tags();
 

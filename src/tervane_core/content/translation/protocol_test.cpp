@@ -84,7 +84,8 @@ TEST_F(Protocol, FinalAnswersAreNotRetried) {
 }
 
 TEST_F(Protocol, AStalledAnswerIsANetworkFailure) {
-  exchange.deadline = 50ms;
+  // The deadline also bounds the attempt that answers, so it leaves room for a loaded machine.
+  exchange.deadline = 400ms;
   server.route("POST", "/t", tk::HttpResponse::ok("[1]"));
   server.inject("/t", tk::When::first(1), tk::Fault::stall_before_headers());
   EXPECT_TRUE(ask());

@@ -1,0 +1,35 @@
+// A contract search query as one Modrinth search URL: the page, the sort, the words and one
+// filter expression in "new_filters".
+//
+//   url(origins, query)  // {api}/v3/search?limit=20&index=relevance&new_filters=project_types+%3D+%60mod%60
+//
+// Values go into the expression between backquotes, which the filter language does not let a
+// value escape; a value holding a backquote is refused ("unsupported content search selection").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tervane_plugin_modrinth/modrinth.hpp"
+
+namespace tervane_plugin_modrinth::query {
+
+using namespace modrinth;
+
+// "true" and "false" bare, any other value in backquotes.
+std::string literal(std::string_view value);
+// Literals joined with ", ".
+std::string list(const std::vector<std::string>& values);
+// "{field} = {literal}" for one value, "{field} IN [{list}]" for more.
+std::string one_of(std::string_view field, const std::vector<std::string>& values);
+// The environment values a project must have one of; empty when neither side is asked for.
+std::vector<std::string> environment_group(bool client, bool server);
+
+// The page size sent: 1..100.
+std::uint32_t limit(const content::SearchQuery& query);
+PluginResult<std::string> expression(const content::SearchQuery& query);
+PluginResult<std::string> url(const Origins& origins, const content::SearchQuery& query);
+
+}  // namespace tervane_plugin_modrinth::query
