@@ -1,0 +1,60 @@
+#include "meshwright/atlas/builder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace meshwright::atlas::builder {
+namespace {
+
+resource_pack::TextureData coloured(std::uint32_t width, std::uint32_t height, std::uint8_t red) {
+  std::vector<std::uint8_t> pixels;
+  for (std::uint32_t i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {red, 0, 0, 255});
+  return resource_pack::TextureData::make(width, height, std::move(pixels));
+}
+
+TEST(AtlasBuilder, NoTexturesGiveAWhiteTile) {
+  auto atlas = AtlasBuilder{}.build();
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->width, 16u);
+  EXPECT_TRUE(atlas->regions.empty());
+  EXPECT_EQ(atlas->data, std::vector<std::uint8_t>(16 * 16 * 4, 255));
+}
+
+TEST(AtlasBuilder, PaddingRepeatsEdgePixelsAroundTheRegion) {
+  auto missing = missing_texture();
+  EXPECT_EQ(missing.pixels[0], 248);
+  EXPECT_EQ(missing.pixels[8 * 4], 0);
+  auto atlas = AtlasBuilder{.textures = {{kMissing, missing}}}.build();
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->width, 64u);
+  EXPECT_EQ(atlas->regions.at(kMissing), (AtlasRegion{1 / 64.f, 1 / 64.f, 17 / 64.f, 17 / 64.f}));
+  auto pixel = [&](int x, int y) { return atlas->data[(y * 64 + x) * 4]; };
+  EXPECT_EQ(pixel(1, 1), 248);
+  EXPECT_EQ(pixel(0, 0), 248);
+  EXPECT_EQ(pixel(1, 0), 248);
+  EXPECT_EQ(pixel(0, 1), 248);
+  EXPECT_EQ(pixel(9, 1), 0);
+}
+
+TEST(AtlasBuilder, TallerFirstThenByNameAndGrowingInPowersOfTwo) {
+  auto atlas =
+      AtlasBuilder{.textures = {{"b", coloured(16, 16, 1)}, {"a", coloured(16, 16, 2)}, {"c", coloured(16, 32, 3)}}}
+          .build();
+  ASSERT_TRUE(atlas);
+  EXPECT_LT(atlas->regions.at("c").u_min, atlas->regions.at("a").u_min);
+  EXPECT_LT(atlas->regions.at("a").u_min, atlas->regions.at("b").u_min);
+
+  auto wide = AtlasBuilder{.textures = {{"wide", coloured(64, 32, 1)}}}.build();
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->width, 128u);
+}
+
+TEST(AtlasBuilder, TexturesThatDoNotFitFailWithTheLimit) {
+  auto failed = AtlasBuilder{.textures = {{"big", coloured(64, 64, 1)}}, .max_size = 32}.build();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().to_string(), "Atlas building error: Failed to pack 1 textures into 32x32 atlas");
+  auto too_wide = AtlasBuilder{.textures = {{"big", coloured(128, 1, 1)}}, .max_size = 128}.build();
+  ASSERT_FALSE(too_wide);  // 130 padded pixels never fit a 128 edge
+}
+
+}  // namespace
+}  // namespace meshwright::atlas::builder

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "meshwright/mesher/config.hpp"
+#include "meshwright/mesher/element.hpp"
+#include "meshwright/testing/tiny_pack.hpp"
+
+namespace meshwright::mesher {
+namespace {
+
+using types::BlockPosition;
+using types::InputBlock;
+
+using testing::ListSource;
+
+Mesher tiny_mesher(MesherConfig config = MesherConfig::make_default()) {
+  return Mesher::with_config(testing::tiny_pack(), std::move(config));
+}
+
+TEST(MesherConfig, Defaults) {
+  auto c = MesherConfig::make_default();
+  EXPECT_FALSE(c.atlas);
+  EXPECT_EQ(c.atlas_max_size, 4096u);
+  EXPECT_EQ(c.atlas_padding, 1u);
+  EXPECT_EQ(c.ao_strength, 0.4f);
+  EXPECT_TRUE(c.cull_hidden_faces && c.skip_enclosed && c.ambient_occlusion && c.particles);
+  EXPECT_FALSE(c.include_air || c.greedy_meshing || c.block_light || c.sky_light);
+  EXPECT_EQ(c.exempt_axis, 255);
+  EXPECT_EQ(c.sky_light_level, 15);
+}
+
+TEST(Mesher, EmptySourceGivesEmptyLayersAndTheMissingTile) {
+  ListSource empty;
+  empty.box = {{-1, -2, -3}, {4, 5, 6}};
+  auto out = tiny_mesher().mesh(empty);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->opaque.positions.empty());
+  EXPECT_EQ(out->atlas.regions.size(), 1u);
+  EXPECT_TRUE(out->atlas.regions.contains("__missing__"));
+  EXPECT_EQ(out->bounds.min[2], -3);
+}
+
+TEST(Mesher, FacesGoToTheirLayersWithAtlasCoordinates) {
+  ListSource source;
+  source.blocks = {{{0, 0, 0}, InputBlock::make("minecraft:stone")},
+                   {{5, 0, 0}, InputBlock::make("minecraft:glass")},
+                   {{9, 0, 0}, InputBlock::make("minecraft:air")}};
+  auto out = tiny_mesher().mesh(source);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->opaque.positions.size(), 24u);
+  EXPECT_EQ(out->cutout.positions.size(), 24u);  // alpha 0 pixels only: cut out, not blended
+  EXPECT_TRUE(out->transparent.positions.empty());
+  const auto& stone = out->atlas.regions.at("minecraft:block/stone");
+  for (const auto& uv : out->opaque.uvs) {
+    EXPECT_GE(uv[0], stone.u_min);
+    EXPECT_LE(uv[0], stone.u_max);
+    EXPECT_GE(uv[1], stone.v_min);
+    EXPECT_LE(uv[1], stone.v_max);
+  }
+  for (auto index : out->opaque.indices) EXPECT_LT(index, out->opaque.positions.size());
+}
+
+TEST(Mesher, EnclosedBlocksAreSkippedUnlessAnAxisIsExempt) {
+  ListSource source;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      for (int z = -1; z <= 1; ++z) source.blocks.push_back({{x, y, z}, InputBlock::make("minecraft:stone")});
+  auto out = tiny_mesher().mesh(source);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->opaque.positions.size(), 54u * 4);  // nine faces on each of six sides
+  auto config = MesherConfig::make_default();
+  config.exempt_axis = 1;
+  auto sliced = tiny_mesher(config).mesh(source);
+  ASSERT_TRUE(sliced);
+  EXPECT_EQ(sliced->opaque.positions.size(), (54u + 2 * 18) * 4);
+}
+
+TEST(Mesher, ChunkSizes) {
+  EXPECT_EQ(chunk_size(100'000, 8), 3'125u);
+  EXPECT_EQ(chunk_size(50'000, 8), 1'562u);
+  EXPECT_EQ(chunk_size(50'000, 16), 1'024u);
+  EXPECT_EQ(chunk_size(50'000, 0), 12'500u);
+}
+
+TEST(Mesher, ChunkedRunsKeepBlockOrder) {
+  ListSource small, large;
+  // A row of stones with gaps so every block keeps its faces; the large run is chunked.
+  for (int i = 0; i < 50'000; ++i) large.blocks.push_back({{i * 2, 0, 0}, InputBlock::make("minecraft:stone")});
+  small.blocks.assign(large.blocks.begin(), large.blocks.begin() + 3);
+  auto mesher = tiny_mesher();
+  auto chunked = mesher.mesh(large);
+  auto single = mesher.mesh(small);
+  ASSERT_TRUE(chunked);
+  ASSERT_TRUE(single);
+  EXPECT_EQ(chunked->opaque.positions.size(), 50'000u * 24);
+  for (std::size_t i = 0; i < single->opaque.positions.size(); ++i)
+    EXPECT_EQ(chunked->opaque.positions[i], single->opaque.positions[i]);
+  EXPECT_EQ(chunked->opaque.positions.back()[0], 99'998.5f);
+}
+
+TEST(Mesher, LargeRunsCullLikeSmallOnes) {
+  // 50,000 blocks: the culler classifies on the pool and the blocks are meshed in chunks.
+  ListSource slab;
+  for (int x = 0; x < 250; ++x)
+    for (int z = 0; z < 200; ++z)
+      slab.blocks.push_back({{x, 0, z}, InputBlock::make(z % 2 ? "minecraft:stone" : "minecraft:glass")});
+  auto out = tiny_mesher().mesh(slab);
+  ASSERT_TRUE(out);
+  // Rows of stone and glass alternate along z. Faces between equal neighbours along x go; stone
+  // keeps its faces towards glass, glass loses its faces towards stone except the first row's
+  // outer one.
+  std::size_t expected_quads = 2 * 50'000 /*tops, bottoms*/ + 2 * 200 /*row ends*/ + 2 * 250 * 100 /*stone*/ + 250;
+  EXPECT_EQ(out->opaque.positions.size() + out->cutout.positions.size(), 4 * expected_quads);
+}
+
+TEST(Mesher, UndrawableBlocksAreTheUnresolvableOnes) {
+  auto pack = testing::tiny_pack();
+  auto names = undrawable_blocks(pack, {InputBlock::make("minecraft:stone"), InputBlock::make("minecraft:air"),
+                                        InputBlock::make("minecraft:nope"), InputBlock::make("minecraft:nope")});
+  EXPECT_EQ(names, std::vector<std::string>{"minecraft:nope"});
+}
+
+TEST(SplitFaces, BlendedQuadsGoToCutoutOrTransparentAndStrayMappingsAreDropped) {
+  auto pack = testing::tiny_pack();
+  std::vector<std::uint8_t> half(16 * 16 * 4, 255);
+  half[3] = 128;
+  pack.add_texture("minecraft", "block/half", resource_pack::TextureData::make(16, 16, half));
+  element::PartialMesh mesh;
+  auto quad = [&](const std::string& texture, bool blended, float alpha) {
+    auto base = static_cast<std::uint32_t>(mesh.mesh.vertices.size());
+    mesh.face_textures.push_back({texture, mesh.mesh.indices.size(), base, blended});
+    for (int i = 0; i < 4; ++i) mesh.mesh.vertices.push_back({.color = {1, 1, 1, alpha}});
+    mesh.mesh.add_quad(base, base + 1, base + 2, base + 3);
+  };
+  quad("minecraft:block/glass", true, 1);
+  quad("minecraft:block/glass", true, 0.4f);
+  quad("minecraft:block/half", true, 1);
+  quad("minecraft:block/unknown", false, 1);
+  mesh.face_textures.push_back({"minecraft:block/stone", mesh.mesh.indices.size(), 0, false});  // past the end
+
+  atlas::builder::TextureAtlas atlas;
+  atlas.regions["__missing__"] = {0.5f, 0.5f, 1, 1};
+  atlas.regions["minecraft:block/glass"] = {0, 0, 0.5f, 0.5f};
+  mesh_output::MeshLayer opaque, cutout, transparent;
+  element::split_faces_into(mesh.mesh, mesh.face_textures, atlas, pack, opaque, cutout, transparent);
+  EXPECT_EQ(cutout.positions.size(), 4u);
+  EXPECT_EQ(transparent.positions.size(), 8u);
+  ASSERT_EQ(opaque.positions.size(), 4u);
+  EXPECT_EQ(opaque.uvs[0], (std::array<float, 2>{0.5f, 0.5f}));  // the missing tile
+  EXPECT_EQ(transparent.indices, (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6}));
+}
+
+}  // namespace
+}  // namespace meshwright::mesher

@@ -1,0 +1,344 @@
+#include "meshwright/mesher/element.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace meshwright::mesher::element {
+namespace {
+
+using types::Direction;
+using types::Vec3;
+
+int quarter_turns(std::int32_t degrees) { return (((degrees / 90) % 4) + 4) % 4; }
+
+float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+bool near_full_uv(const std::optional<std::array<float, 4>>& uv) {
+  if (!uv) return true;
+  constexpr std::array<float, 4> full{0, 0, 16, 16};
+  for (int i = 0; i < 4; ++i)
+    if (std::abs((*uv)[i] - full[i]) > 0.001f) return false;
+  return true;
+}
+
+std::array<float, 4> box_uv(Direction d, const Vec3& f, const Vec3& t) {
+  switch (d) {
+    case Direction::Down: return {f[0], 16 - t[2], t[0], 16 - f[2]};
+    case Direction::Up: return {f[0], f[2], t[0], t[2]};
+    case Direction::North: return {16 - t[0], 16 - t[1], 16 - f[0], 16 - f[1]};
+    case Direction::South: return {f[0], 16 - t[1], t[0], 16 - f[1]};
+    case Direction::West: return {f[2], 16 - t[1], t[2], 16 - f[1]};
+    case Direction::East: return {16 - t[2], 16 - t[1], 16 - f[2], 16 - f[1]};
+  }
+  return {};
+}
+
+std::array<Vec3, 4> corners(Direction d, float x0, float x1, float y0, float y1, float z0, float z1) {
+  switch (d) {
+    case Direction::Down: return {{{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}}};
+    case Direction::Up: return {{{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}};
+    case Direction::North: return {{{x1, y1, z0}, {x0, y1, z0}, {x0, y0, z0}, {x1, y0, z0}}};
+    case Direction::South: return {{{x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}}};
+    case Direction::West: return {{{x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}}};
+    case Direction::East: return {{{x1, y1, z1}, {x1, y1, z0}, {x1, y0, z0}, {x1, y0, z1}}};
+  }
+  return {};
+}
+
+Direction turn(Direction d, int qx, int qy) {
+  for (int i = 0; i < qx; ++i) d = types::turn_x(d);
+  for (int i = 0; i < qy; ++i) d = types::turn_y(d);
+  return d;
+}
+
+}  // namespace
+
+bool stats_enabled() {
+  static const bool enabled = std::getenv("MESHER_STATS") != nullptr;
+  return enabled;
+}
+
+std::string block_cache_key(const types::InputBlock& block) { return face_culler::FaceCuller::cache_key(block); }
+
+ModelList placeholder_models() {
+  resource_pack::ModelElement cube;
+  for (Direction d : types::kDirections) cube.faces.emplace(d, resource_pack::ModelFace{.cullface = d});
+  resolver::ResolvedModel model;
+  model.model.elements.push_back(std::move(cube));
+  return std::make_shared<const std::vector<resolver::ResolvedModel>>(std::vector{std::move(model)});
+}
+
+MeshBuilder::MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler, const lighting::LightMap* light,
+                         const liquid::FluidMap* fluid_blocks)
+    : mesher_(&mesher),
+      pack_(&mesher.resource_pack),
+      culler_(culler),
+      light_(light),
+      fluid_blocks_(fluid_blocks),
+      model_resolver_(mesher.resource_pack) {
+  if (mesher.config.greedy_meshing) greedy_.emplace();
+}
+
+Result<void> MeshBuilder::add_block(types::BlockPosition position, const types::InputBlock& block) {
+  std::size_t first = face_textures.size();
+  auto result = add_block_geometry(position, block);
+  if (face_textures.size() - first >= 2) separate_coplanar_faces(first);
+  return result;
+}
+
+Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, const types::InputBlock& block) {
+  if (auto fluid = liquid::FluidState::from_block(block)) return add_liquid(position, *fluid);
+  ModelList models;
+  if (last_block_ == &block && last_models_) {
+    models = last_models_;
+  } else {
+    std::string key = block_cache_key(block);
+    auto cached = resolved_cache_.find(key);
+    if (cached != resolved_cache_.end()) {
+      models = cached->second;
+    } else {
+      auto resolved = resolver::resolve_block(*pack_, block);
+      if (resolved) {
+        models = std::make_shared<const std::vector<resolver::ResolvedModel>>(std::move(*resolved));
+      } else {
+        std::fprintf(stderr, "Warning: Failed to resolve block %s: %s\n", block.name.c_str(),
+                     resolved.error().to_string().c_str());
+        models = placeholder_models();
+      }
+      resolved_cache_.insert_or_assign(std::move(key), models);
+    }
+    last_block_ = &block;
+    last_models_ = models;
+  }
+  for (const auto& model : *models) emit_model(position, block, model);
+  if (liquid::is_waterlogged(block)) return add_liquid(position, liquid::FluidState::water_source());
+  return {};
+}
+
+Result<void> MeshBuilder::add_liquid(types::BlockPosition position, const liquid::FluidState& state) {
+  std::array<float, 4> tint{1, 1, 1, 1};
+  if (state.kind == liquid::FluidKind::Water) {
+    tint = mesher_->config.tint_provider.colors.water;
+    tint[3] = 0.8f;
+  }
+  auto geometry = liquid::generate_fluid_geometry(position, state, fluid_blocks_, culler_, tint);
+  for (auto& name : liquid::textures_of(state.kind)) used_textures.insert(std::move(name));
+  auto vertex_base = static_cast<std::uint32_t>(mesh.vertices.size());
+  std::size_t index_base = mesh.indices.size();
+  mesh.vertices.insert(mesh.vertices.end(), geometry.vertices.begin(), geometry.vertices.end());
+  for (std::uint32_t index : geometry.indices) mesh.indices.push_back(index + vertex_base);
+  for (std::size_t k = 0; k < geometry.faces.size(); ++k)
+    face_textures.push_back({std::move(geometry.faces[k].texture), index_base + 6 * k,
+                             vertex_base + static_cast<std::uint32_t>(4 * k), geometry.faces[k].blended});
+  return {};
+}
+
+void MeshBuilder::emit_model(types::BlockPosition position, const types::InputBlock& block,
+                             const resolver::ResolvedModel& resolved) {
+  const MesherConfig& config = mesher_->config;
+  const auto& model = resolved.model;
+  auto textures = model_resolver_.resolve_textures(resolved);
+  const auto& transform = resolved.transform;
+  int qx = quarter_turns(transform.x), qy = quarter_turns(transform.y);
+  bool rotated = transform.x != 0 || transform.y != 0;
+  types::Mat3 model_rotation =
+      types::rotation_y(static_cast<float>(-transform.y)) * types::rotation_x(static_cast<float>(-transform.x));
+  Vec3 translation{static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z)};
+  bool stats = stats_enabled();
+  // A light source is drawn at full brightness, without occlusion shading.
+  bool glowing = light_ && light_->is_source(position);
+
+  for (const auto& element : model.elements) {
+    bool ao = config.ambient_occlusion && !glowing && model.ambient_occlusion.value_or(true) && element.shade;
+    const Vec3& f = element.from;
+    const Vec3& t = element.to;
+    float x0 = f[0] / 16 - 0.5f, x1 = t[0] / 16 - 0.5f;
+    float y0 = f[1] / 16 - 0.5f, y1 = t[1] / 16 - 0.5f;
+    float z0 = f[2] / 16 - 0.5f, z1 = t[2] / 16 - 0.5f;
+    bool simple_cube = model.elements.size() == 1 && !element.rotation && !rotated;
+    for (int a = 0; a < 3 && simple_cube; ++a) simple_cube = std::abs(f[a]) <= 0.001f && std::abs(t[a] - 16) <= 0.001f;
+    std::optional<types::Mat3> element_matrix;
+    std::optional<types::Mat3> normal_matrix;
+    Vec3 origin{};
+    if (element.rotation) {
+      element_matrix = element.rotation->matrix();
+      if (auto inverse = element_matrix->inverse()) normal_matrix = inverse->transposed();
+      for (int a = 0; a < 3; ++a) origin[a] = element.rotation->origin[a] / 16 - 0.5f;
+    }
+
+    for (const auto& [d, face] : element.faces) {
+      Direction w = turn(d, qx, qy);
+      if (face.cullface && culler_ && culler_->should_cull(position, turn(*face.cullface, qx, qy))) continue;
+
+      std::string texture;
+      if (face.texture.starts_with('#')) {
+        auto found = textures.find(face.texture.substr(1));
+        texture = found != textures.end() ? found->second : "block/missing";
+      } else {
+        texture = face.texture;
+      }
+      used_textures.insert(texture);
+
+      bool use_ao = ao && culler_;
+      std::array<std::uint8_t, 4> levels{3, 3, 3, 3};
+      if (use_ao) levels = culler_->calculate_ao(position, w);
+      if (stats) {
+        STAT_TOTAL_FACES.fetch_add(1, std::memory_order_relaxed);
+        if (simple_cube && near_full_uv(face.uv) && face.rotation == 0) {
+          STAT_CUBE_FACES.fetch_add(1, std::memory_order_relaxed);
+          if (!use_ao || levels == std::array<std::uint8_t, 4>{3, 3, 3, 3})
+            STAT_CUBE_LIT_FACES.fetch_add(1, std::memory_order_relaxed);
+        }
+      }
+      const auto* data = pack_->get_texture(texture);
+      bool translucent = data && data->has_transparency();
+      bool see_through = element.faces.size() == 1 && !element.shade && !face.cullface;
+      float brightness = glowing || !light_ ? 1.0f : light_->face_brightness(position, w);
+      const tint::Color tint = config.tint_provider.get_tint(block, face.tintindex);
+
+      if (greedy_ && simple_cube && near_full_uv(face.uv) && face.rotation == 0 &&
+          levels == std::array<std::uint8_t, 4>{3, 3, 3, 3}) {
+        auto byte = [](float value) {
+          return static_cast<std::uint8_t>(std::clamp(std::round(value * 255.0f), 0.0f, 255.0f));
+        };
+        greedy::GreedyFace merged{
+            .texture = texture,
+            .color = {byte(tint[0] * brightness), byte(tint[1] * brightness), byte(tint[2] * brightness),
+                      byte(tint[3])},
+            .light_level = static_cast<std::uint8_t>(std::min(255.0f, std::round(brightness * 15.0f)))};
+        greedy_->add_face(position, w, std::move(merged), translucent);
+        continue;
+      }
+
+      face_textures.push_back(
+          {texture, mesh.indices.size(), static_cast<std::uint32_t>(mesh.vertices.size()), translucent || see_through});
+
+      std::array<float, 4> uv = face.uv.value_or(box_uv(d, f, t));
+      for (float& c : uv) c /= 16;
+      std::array<std::array<float, 2>, 4> rect{{{uv[0], uv[1]}, {uv[2], uv[1]}, {uv[2], uv[3]}, {uv[0], uv[3]}}};
+      int r = quarter_turns(face.rotation);
+      std::array<std::array<float, 2>, 4> uvs{};
+      for (int i = 0; i < 4; ++i) uvs[i] = rect[(i - r + 4) % 4];
+      if (auto lock = transform.uvlock_matrix(d)) {
+        for (auto& v : uvs) {
+          Vec3 turned = *lock * Vec3{v[0] - 0.5f, v[1] - 0.5f, 0};
+          v = {turned[0] + 0.5f, turned[1] + 0.5f};
+        }
+      }
+
+      auto points = corners(d, x0, x1, y0, y1, z0, z1);
+      Vec3 n = types::normal(d);
+      if (x1 < x0 || y1 < y0 || z1 < z0) n = {-n[0], -n[1], -n[2]};
+      if (element_matrix) {
+        for (auto& p : points) {
+          Vec3 turned = *element_matrix * minus(p, origin);
+          p = {origin[0] + turned[0], origin[1] + turned[1], origin[2] + turned[2]};
+        }
+        if (normal_matrix) {
+          Vec3 m = *normal_matrix * n;
+          float length = std::sqrt(dot(m, m));
+          if (length > 0 && std::isfinite(length)) n = {m[0] / length, m[1] / length, m[2] / length};
+        }
+      }
+      if (element.shade_direction_override) n = types::normal(*element.shade_direction_override);
+      if (rotated) {
+        for (auto& p : points) p = model_rotation * p;
+        n = model_rotation * n;
+      }
+
+      float alpha = see_through ? 0.4f : tint[3];
+      auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+      for (int i = 0; i < 4; ++i) {
+        float factor = brightness;
+        if (use_ao) factor = (1 - (1 - levels[i] / 3.0f) * config.ao_strength) * brightness;
+        mesh.vertices.push_back(geometry::Vertex{
+            .position = {points[i][0] + translation[0], points[i][1] + translation[1], points[i][2] + translation[2]},
+            .normal = n,
+            .uv = uvs[i],
+            .color = {tint[0] * factor, tint[1] * factor, tint[2] * factor, alpha}});
+      }
+      if (use_ao) {
+        mesh.add_quad_ao(base, base + 1, base + 2, base + 3, levels);
+      } else {
+        mesh.add_quad(base, base + 1, base + 2, base + 3);
+      }
+    }
+  }
+}
+
+void MeshBuilder::separate_coplanar_faces(std::size_t first) {
+  struct Plane {
+    Vec3 normal;
+    float distance;
+    Vec3 low;
+    Vec3 high;
+  };
+  std::vector<std::optional<Plane>> planes;
+  for (std::size_t k = first; k < face_textures.size(); ++k) {
+    const auto& mapping = face_textures[k];
+    std::optional<Plane> plane;
+    if (std::size_t{mapping.vertex_start} + 4 <= mesh.vertices.size() &&
+        mapping.index_start + 3 <= mesh.indices.size()) {
+      const auto& t0 = mesh.vertices[mesh.indices[mapping.index_start]].position;
+      const auto& t1 = mesh.vertices[mesh.indices[mapping.index_start + 1]].position;
+      const auto& t2 = mesh.vertices[mesh.indices[mapping.index_start + 2]].position;
+      Vec3 n = cross(minus(t1, t0), minus(t2, t0));
+      if (dot(n, n) >= 1e-12f) {
+        float length = std::sqrt(dot(n, n));
+        n = {n[0] / length, n[1] / length, n[2] / length};
+        const auto& p0 = mesh.vertices[mapping.vertex_start].position;
+        Plane made{n, dot(n, p0), p0, p0};
+        for (std::uint32_t v = 1; v < 4; ++v) {
+          const auto& p = mesh.vertices[mapping.vertex_start + v].position;
+          for (int a = 0; a < 3; ++a) {
+            made.low[a] = std::min(made.low[a], p[a]);
+            made.high[a] = std::max(made.high[a], p[a]);
+          }
+        }
+        plane = made;
+      }
+    }
+    planes.push_back(plane);
+  }
+  for (std::size_t i = 1; i < planes.size(); ++i) {
+    if (!planes[i]) continue;
+    int count = 0;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!planes[j]) continue;
+      const Plane& a = *planes[i];
+      const Plane& b = *planes[j];
+      if (dot(a.normal, b.normal) <= 0.9999f || std::abs(b.distance - a.distance) >= 0.0001f) continue;
+      bool touching = true;
+      int overlapping = 0;
+      for (int axis = 0; axis < 3; ++axis) {
+        float overlap = std::min(a.high[axis], b.high[axis]) - std::max(a.low[axis], b.low[axis]);
+        if (overlap <= -0.00001f) touching = false;
+        if (overlap > 0.00001f) ++overlapping;
+      }
+      if (touching && overlapping >= 2) ++count;
+    }
+    if (count == 0) continue;
+    float push = static_cast<float>(count) / 1024.0f;
+    const Vec3& n = planes[i]->normal;
+    for (std::uint32_t v = 0; v < 4; ++v) {
+      auto& p = mesh.vertices[face_textures[first + i].vertex_start + v].position;
+      for (int a = 0; a < 3; ++a) p[a] += n[a] * push;
+    }
+  }
+}
+
+PartialMesh MeshBuilder::into_partial() && {
+  return PartialMesh{std::move(mesh), std::move(face_textures), std::move(greedy_faces), std::move(used_textures),
+                     std::move(dynamic_textures)};
+}
+
+}  // namespace meshwright::mesher::element

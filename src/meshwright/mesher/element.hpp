@@ -1,0 +1,149 @@
+// The mesh builder: the accumulator of one chunk of blocks (or of a whole meshing run). Blocks go
+// in through `add_block`; each is resolved to its models (cached per block state), and every face
+// of every model element becomes a textured quad unless the face culler hides it. A block whose
+// models cannot be resolved is drawn as a "block/missing" cube, with a warning on standard error.
+//
+//   MeshBuilder builder(mesher, &culler);
+//   for (auto& [position, block] : chunk) builder.add_block(position, *block);
+//   PartialMesh part = std::move(builder).into_partial();
+//
+// One builder belongs to one thread; the mesher and the culler it borrows are shared read-only.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "meshwright/error.hpp"
+#include "meshwright/mesher/config.hpp"
+#include "meshwright/mesher/face_culler.hpp"
+#include "meshwright/mesher/geometry.hpp"
+#include "meshwright/mesher/greedy.hpp"
+#include "meshwright/mesher/lighting.hpp"
+#include "meshwright/mesher/liquid.hpp"
+#include "meshwright/resolver/resolver.hpp"
+#include "meshwright/types/input_block.hpp"
+
+namespace meshwright::mesher::element {
+
+struct FaceTextureMapping {
+  std::string texture{};
+  std::size_t index_start = 0;
+  std::uint32_t vertex_start = 0;
+  bool blended = false;  // may need alpha blending
+};
+
+struct GreedyFaceMapping {
+  std::string texture{};
+  std::size_t index_start = 0;
+  std::uint32_t vertex_start = 0;
+  std::array<std::uint8_t, 4> ao{3, 3, 3, 3};
+  bool translucent = false;
+};
+
+struct PartialMesh {
+  geometry::Mesh mesh;
+  std::vector<FaceTextureMapping> face_textures;
+  std::vector<GreedyFaceMapping> greedy_faces;
+  std::set<std::string> used_textures;
+  std::unordered_map<std::string, resource_pack::TextureData> dynamic_textures;
+};
+
+// Face statistics of the whole process, reported by the driver when MESHER_STATS is set.
+inline std::atomic<std::uint64_t> STAT_TOTAL_FACES{0};
+inline std::atomic<std::uint64_t> STAT_CUBE_FACES{0};
+inline std::atomic<std::uint64_t> STAT_CUBE_LIT_FACES{0};
+// Whether MESHER_STATS is set; read once per process.
+bool stats_enabled();
+
+using ModelList = std::shared_ptr<const std::vector<resolver::ResolvedModel>>;
+
+// "name" or "name|key=value,..." with the keys sorted.
+std::string block_cache_key(const types::InputBlock& block);
+// One full cube of "#missing" faces that cull against their own side.
+ModelList placeholder_models();
+
+// Sorts quads into the three layers by their blend flag, vertex alpha and texture, and maps their
+// texture coordinates into the atlas.
+void split_faces_into(const geometry::Mesh& mesh, const std::vector<FaceTextureMapping>& faces,
+                      const atlas::builder::TextureAtlas& atlas, const resource_pack::ResourcePack& pack,
+                      mesh_output::MeshLayer& opaque, mesh_output::MeshLayer& cutout,
+                      mesh_output::MeshLayer& transparent);
+
+// Appends the six indices of the quad at `face` re-based to its four vertices copied to `base`:
+// an index naming one of the quad's first three vertices keeps its place, any other is the fourth.
+void append_rebased_quad(const geometry::Mesh& mesh, std::size_t index_start, std::uint32_t vertex_start,
+                         std::uint32_t base, std::vector<std::uint32_t>& out);
+
+using GreedyMaterialMap = std::map<std::pair<std::string, std::array<std::uint8_t, 4>>, std::array<geometry::Mesh, 2>>;
+// Gathers greedy quads by (texture, corner levels), translucent ones into the second mesh.
+void accumulate_greedy_materials(const geometry::Mesh& mesh, const std::vector<GreedyFaceMapping>& faces,
+                                 GreedyMaterialMap& materials);
+std::vector<GreedyMaterial> finalize_greedy_materials(GreedyMaterialMap materials,
+                                                      const resource_pack::ResourcePack& pack, float ao_strength);
+// The tile darkened towards its corners by the four levels (corner 0 top-left, clockwise), as PNG.
+Result<std::vector<std::uint8_t>> bake_ao_into_tile(const std::vector<std::uint8_t>& pixels, std::uint32_t width,
+                                                    std::uint32_t height, const std::array<std::uint8_t, 4>& levels,
+                                                    float strength);
+
+// The renderer's description of one animated texture whose tile lies at `region`.
+AnimatedTextureExport export_animated(const resource_pack::TextureData& texture, std::vector<std::uint8_t> png,
+                                      const atlas::builder::AtlasRegion& region,
+                                      const atlas::builder::TextureAtlas& atlas);
+
+class MeshBuilder {
+ public:
+  explicit MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler = nullptr,
+                       const lighting::LightMap* light = nullptr, const liquid::FluidMap* fluid_blocks = nullptr);
+
+  // Adds the block's geometry, then pushes apart its own quads that share a plane and overlap,
+  // so that they do not flicker.
+  Result<void> add_block(types::BlockPosition position, const types::InputBlock& block);
+  Result<void> add_block_geometry(types::BlockPosition position, const types::InputBlock& block);
+  PartialMesh into_partial() &&;
+  Result<void> add_liquid(types::BlockPosition position, const liquid::FluidState& state);
+  // Merges the collected full-cube faces and appends them as quads after the ordinary ones.
+  void emit_greedy_quads();
+
+  // The finish: the atlas of every used texture, then the faces split into the output layers.
+  Result<atlas::builder::TextureAtlas> build_atlas(std::optional<atlas::builder::TextureAtlas> ready) const;
+  std::vector<AnimatedTextureExport> collect_dynamic_animated(const atlas::builder::TextureAtlas& atlas) const;
+  Result<MesherOutput> build(std::optional<atlas::builder::TextureAtlas> ready) &&;
+  // A chunked run: the main builder first takes every chunk's texture names, then splits each
+  // chunk's faces on its own and merges the layers in chunk order.
+  void merge_metadata_only(const std::vector<PartialMesh>& partials);
+  Result<MesherOutput> build_from_partials(std::vector<PartialMesh> partials,
+                                           std::optional<atlas::builder::TextureAtlas> ready) &&;
+
+  geometry::Mesh mesh;
+  std::vector<FaceTextureMapping> face_textures;
+  std::vector<GreedyFaceMapping> greedy_faces;
+  std::set<std::string> used_textures;
+  std::unordered_map<std::string, resource_pack::TextureData> dynamic_textures;
+
+ private:
+  void emit_model(types::BlockPosition position, const types::InputBlock& block,
+                  const resolver::ResolvedModel& resolved);
+  void separate_coplanar_faces(std::size_t first);
+
+  const Mesher* mesher_;
+  const resource_pack::ResourcePack* pack_;
+  const face_culler::FaceCuller* culler_;
+  const lighting::LightMap* light_;
+  const liquid::FluidMap* fluid_blocks_;
+  std::optional<greedy::GreedyMesher> greedy_;
+  resolver::ModelResolver model_resolver_;
+  std::unordered_map<std::string, ModelList> resolved_cache_;
+  const types::InputBlock* last_block_ = nullptr;  // by identity
+  ModelList last_models_;
+};
+
+}  // namespace meshwright::mesher::element

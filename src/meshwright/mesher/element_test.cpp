@@ -1,0 +1,248 @@
+#include "meshwright/mesher/element.hpp"
+
+#include <gtest/gtest.h>
+
+#include "meshwright/mesh_output.hpp"
+#include "meshwright/testing/tiny_pack.hpp"
+
+namespace meshwright::mesher::element {
+namespace {
+
+using types::BlockPosition;
+using types::InputBlock;
+
+struct Placed {
+  BlockPosition position;
+  InputBlock block;
+};
+
+// Meshes the blocks with a culler over them (when asked) and returns the builder's output.
+PartialMesh mesh_blocks(const Mesher& mesher, const std::vector<Placed>& blocks, bool cull = true) {
+  std::vector<std::pair<BlockPosition, const InputBlock*>> pairs;
+  for (const auto& b : blocks) pairs.emplace_back(b.position, &b.block);
+  face_culler::FaceCuller culler(mesher.resource_pack, pairs);
+  MeshBuilder builder(mesher, cull ? &culler : nullptr);
+  for (const auto& b : blocks) EXPECT_TRUE(builder.add_block(b.position, b.block));
+  return std::move(builder).into_partial();
+}
+
+Mesher tiny_mesher() { return Mesher::with_config(testing::tiny_pack(), MesherConfig::make_default()); }
+
+// The tiny pack plus a block "minecraft:{name}" drawn by one model made of `elements`.
+Mesher mesher_with_block(const std::string& name, std::vector<resource_pack::ModelElement> elements,
+                         resource_pack::ModelVariant variant = {}, MesherConfig config = MesherConfig::make_default()) {
+  resource_pack::ResourcePack pack = testing::tiny_pack();
+  resource_pack::BlockModel model;
+  model.elements = std::move(elements);
+  pack.add_model("minecraft", "block/" + name, std::move(model));
+  pack.add_blockstate("minecraft", name,
+                      {resource_pack::BlockstateDefinition::Variants{
+                          {"",
+                           {resource_pack::ModelVariant{
+                               .model = "block/" + name, .x = variant.x, .y = variant.y, .uvlock = variant.uvlock}}}}});
+  return Mesher::with_config(std::move(pack), std::move(config));
+}
+
+std::size_t quads(const PartialMesh& mesh) { return mesh.face_textures.size(); }
+
+TEST(MeshBuilder, TouchingCubesCullTheirSharedFacesAndShadeCorners) {
+  auto mesher = tiny_mesher();
+  auto lone = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}});
+  EXPECT_EQ(quads(lone), 6u);
+  EXPECT_EQ(lone.mesh.vertices.size(), 24u);
+  EXPECT_EQ(lone.mesh.indices.size(), 36u);
+  EXPECT_EQ(lone.used_textures, std::set<std::string>{"minecraft:block/stone"});
+
+  auto pair = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}, {{1, 0, 0}, InputBlock::make("minecraft:stone")}});
+  EXPECT_EQ(quads(pair), 10u);
+  auto unculled = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}, {{1, 0, 0}, InputBlock::make("minecraft:stone")}},
+      false);
+  EXPECT_EQ(quads(unculled), 12u);
+  for (const auto& v : unculled.mesh.vertices) EXPECT_EQ(v.color, (std::array<float, 4>{1, 1, 1, 1}));
+
+  // A block north of the cell above darkens the top face's two north corners.
+  auto shaded = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}, {{0, 1, -1}, InputBlock::make("minecraft:stone")}});
+  const auto& top = shaded.face_textures[1];
+  ASSERT_EQ(shaded.mesh.vertices[top.vertex_start].normal, (types::Vec3{0, 1, 0}));
+  std::array<float, 4> factors{};
+  for (int i = 0; i < 4; ++i) factors[i] = shaded.mesh.vertices[top.vertex_start + i].color[0];
+  EXPECT_NEAR(factors[0], 1 - (1 - 2 / 3.0f) * 0.4f, 1e-6);
+  EXPECT_NEAR(factors[1], 1 - (1 - 2 / 3.0f) * 0.4f, 1e-6);
+  EXPECT_EQ(factors[2], 1);
+  EXPECT_EQ(factors[3], 1);
+}
+
+TEST(MeshBuilder, GroupsCullOnlyTheirOwnFamily) {
+  auto mesher = tiny_mesher();
+  struct Case {
+    const char* a;
+    const char* b;
+    std::size_t quads;
+  } cases[] = {
+      {"minecraft:glass", "minecraft:glass", 10},
+      {"minecraft:glass", "minecraft:red_stained_glass", 12},
+      {"minecraft:oak_leaves", "minecraft:oak_leaves", 12},
+      {"minecraft:stone_slab", "minecraft:stone", 11},  // only the slab's side is hidden by the stone
+  };
+  for (const auto& c : cases) {
+    auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make(c.a).with_property("type", "bottom")},
+                                     {{1, 0, 0}, InputBlock::make(c.b)}});
+    EXPECT_EQ(quads(mesh), c.quads) << c.a << " " << c.b;
+  }
+}
+
+TEST(MeshBuilder, CullfacesTurnWithTheBlockstateRotation) {
+  // A single up face that culls against north; with x = 90 the cullface turns to down.
+  resource_pack::ModelElement element;
+  element.faces[types::Direction::Up] =
+      resource_pack::ModelFace{.texture = "minecraft:block/stone", .cullface = types::Direction::North};
+  auto mesher = mesher_with_block("flap", {element}, {.x = 90});
+  auto below = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:flap")}, {{0, -1, 0}, InputBlock::make("minecraft:stone")}});
+  EXPECT_EQ(quads(below), 6u);  // the flap's face is hidden; the flap is no cube, so hides nothing
+  auto north = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:flap")}, {{0, 0, -1}, InputBlock::make("minecraft:stone")}});
+  EXPECT_EQ(quads(north), 7u);
+}
+
+TEST(MeshBuilder, FaceUvsNormalsAndTextures) {
+  resource_pack::ModelElement turned;
+  turned.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "#top", .rotation = 90};
+  resource_pack::ModelElement inverted;
+  inverted.from = {16, 0, 0};
+  inverted.to = {0, 16, 16};
+  inverted.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = ""};
+  inverted.faces[types::Direction::East] = resource_pack::ModelFace{.texture = "#top"};
+  auto mesher = mesher_with_block("odd", {turned, inverted});
+  auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:odd")}}, false);
+  ASSERT_EQ(quads(mesh), 3u);
+  EXPECT_EQ(mesh.face_textures[0].texture, "block/missing");
+  EXPECT_EQ(mesh.face_textures[1].texture, "");
+  std::array<std::array<float, 2>, 4> expected{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mesh.mesh.vertices[i].uv, expected[i]) << i;
+  EXPECT_EQ(mesh.mesh.vertices[4].normal, (types::Vec3{0, -1, 0}));
+  EXPECT_EQ(mesh.mesh.vertices[8].normal, (types::Vec3{-1, 0, 0}));
+}
+
+TEST(MeshBuilder, ModelAndElementRotationsTurnPositionsAndNormals) {
+  auto mesher = tiny_mesher();
+  // Stairs facing north turn the upper box (the east half of the model) to the north half.
+  auto stairs = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone_stairs").with_property("facing", "north")}}, false);
+  ASSERT_EQ(quads(stairs), 12u);
+  for (std::uint32_t v = 24; v < 48; ++v) EXPECT_LE(stairs.mesh.vertices[v].position[2], 1e-6f) << v;
+
+  resource_pack::ModelElement sheet;
+  sheet.from = {0, 0, 8};
+  sheet.to = {16, 16, 8};
+  sheet.rotation = types::ElementRotation{.axis = types::Axis::Y, .angle = 45, .rescale = true};
+  sheet.faces[types::Direction::North] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  sheet.faces[types::Direction::South] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  auto turned = mesher_with_block("cross", {sheet});
+  auto cross = mesh_blocks(turned, {{{0, 0, 0}, InputBlock::make("minecraft:cross")}}, false);
+  ASSERT_EQ(quads(cross), 2u);
+  const auto& corner = cross.mesh.vertices[0];  // north face, vertex 0: (X1, Y1, Z0)
+  EXPECT_NEAR(corner.position[0], 0.5f, 1e-5);
+  EXPECT_NEAR(corner.position[2], -0.5f, 1e-5);  // stretched to the block's corner
+  EXPECT_NEAR(corner.normal[0], -0.70710677f, 1e-5);
+  EXPECT_NEAR(corner.normal[2], -0.70710677f, 1e-5);
+}
+
+TEST(MeshBuilder, UvlockKeepsTopTexturesAlignedWithTheWorld) {
+  resource_pack::ModelElement slab;
+  slab.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  slab.faces[types::Direction::North] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  auto locked = mesher_with_block("locked", {slab}, {.y = 90, .uvlock = true});
+  auto free = mesher_with_block("free", {slab}, {.y = 90});
+  auto a = mesh_blocks(locked, {{{0, 0, 0}, InputBlock::make("minecraft:locked")}}, false);
+  auto b = mesh_blocks(free, {{{0, 0, 0}, InputBlock::make("minecraft:free")}}, false);
+  ASSERT_EQ(quads(a), 2u);
+  // The up face turns its texture back by a quarter: u' = 1 - v, v' = u.
+  std::array<std::array<float, 2>, 4> turned{{{1, 0}, {1, 1}, {0, 1}, {0, 0}}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(a.mesh.vertices[i].uv[0], turned[i][0], 1e-5) << i;
+    EXPECT_NEAR(a.mesh.vertices[i].uv[1], turned[i][1], 1e-5) << i;
+  }
+  // Side faces keep their coordinates, and positions do not depend on uvlock.
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(a.mesh.vertices[i].uv, b.mesh.vertices[i].uv) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(a.mesh.vertices[i].position, b.mesh.vertices[i].position) << i;
+}
+
+TEST(MeshBuilder, SeeThroughSingleFacesBlendAtReducedAlpha) {
+  resource_pack::ModelElement sheet;
+  sheet.shade = false;
+  sheet.faces[types::Direction::North] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  auto mesher = mesher_with_block("sheet", {sheet});
+  auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:sheet")}});
+  ASSERT_EQ(quads(mesh), 1u);
+  EXPECT_TRUE(mesh.face_textures[0].blended);
+  EXPECT_EQ(mesh.mesh.vertices[0].color[3], 0.4f);
+
+  auto glass = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:glass")}});
+  EXPECT_TRUE(glass.face_textures[0].blended);
+  auto stone = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:stone")}});
+  EXPECT_FALSE(stone.face_textures[0].blended);
+  EXPECT_EQ(stone.mesh.vertices[0].color[3], 1.0f);
+}
+
+TEST(MeshBuilder, TintedFacesMultiplyTheirColourByTheBlocksTint) {
+  resource_pack::ModelElement top;
+  top.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone", .tintindex = 0};
+  top.faces[types::Direction::Down] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  auto mesher = mesher_with_block("grass_block", {top}, {}, MesherConfig::make_default().with_biome("desert"));
+  auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:grass_block")}});
+  ASSERT_EQ(quads(mesh), 2u);
+  EXPECT_EQ(mesh.mesh.vertices[0].color, (std::array<float, 4>{1, 1, 1, 1}));  // down: untinted
+  EXPECT_EQ(mesh.mesh.vertices[4].color, (std::array<float, 4>{0.75f, 0.72f, 0.45f, 1}));
+}
+
+TEST(MeshBuilder, UnresolvableBlocksDrawTheMissingCube) {
+  auto mesher = tiny_mesher();
+  auto mesh = mesh_blocks(mesher, {{{5, 0, 0}, InputBlock::make("minecraft:unknown_block")}});
+  ASSERT_EQ(quads(mesh), 6u);
+  for (const auto& face : mesh.face_textures) EXPECT_EQ(face.texture, "block/missing");
+  EXPECT_EQ(mesh.mesh.vertices[0].position[0], 4.5f);
+}
+
+TEST(MeshBuilder, OverlappingCoplanarFacesArePushedApart) {
+  resource_pack::ModelElement a, b;
+  a.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  b.to = {8, 16, 16};
+  b.faces[types::Direction::Up] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  b.faces[types::Direction::Down] = resource_pack::ModelFace{.texture = "minecraft:block/stone"};
+  auto mesher = mesher_with_block("double", {a, b});
+  auto mesh = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:double")}}, false);
+  ASSERT_EQ(quads(mesh), 3u);
+  EXPECT_EQ(mesh.mesh.vertices[0].position[1], 0.5f);
+  EXPECT_EQ(mesh.mesh.vertices[4].position[1], -0.5f);  // the opposite-facing down face stays
+  EXPECT_EQ(mesh.mesh.vertices[8].position[1], 0.5f + 1.0f / 1024);
+}
+
+TEST(Mesh, QuadsAreCutAlongTheDiagonalOfTheLighterCorners) {
+  geometry::Mesh mesh;
+  mesh.add_quad_ao(0, 1, 2, 3, {3, 0, 3, 0});
+  mesh.add_quad_ao(0, 1, 2, 3, {0, 3, 0, 3});
+  mesh.add_quad_ao(0, 1, 2, 3, {3, 3, 3, 3});
+  EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{1, 0, 3, 1, 3, 2, 0, 2, 1, 0, 3, 2, 0, 2, 1, 0, 3, 2}));
+}
+
+TEST(MeshLayer, MergeOffsetsTheOtherLayersIndices) {
+  geometry::Mesh five, three;
+  five.vertices.resize(5);
+  three.vertices.resize(3);
+  three.indices = {0, 1, 2};
+  auto layer = mesh_output::mesh_to_layer(five);
+  layer.merge(mesh_output::mesh_to_layer(three));
+  EXPECT_EQ(layer.positions.size(), 8u);
+  EXPECT_EQ(layer.colors.size(), 8u);
+  EXPECT_EQ(layer.indices, (std::vector<std::uint32_t>{5, 6, 7}));
+  mesh_output::MeshLayer empty;
+  empty.merge(mesh_output::mesh_to_layer(three));
+  EXPECT_EQ(empty.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
