@@ -123,6 +123,10 @@ void read_record(Reader& in, const RecordTable& table, void* out) {
       read_field(in, table, fields[i], base);
     } else if (table.rest) {
       table.rest->insert(in, base + table.rest->offset, std::move(key));
+    } else if (table.flags & DenyUnknown) {
+      std::string expected;
+      for (const FieldDesc& field : fields) expected += (expected.empty() ? "`" : ", `") + field.key + "`";
+      in.fail(fmt::format("unknown field `{}`, expected one of {}", key, expected));
     } else {
       in.skip();
     }

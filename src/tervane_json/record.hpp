@@ -96,6 +96,9 @@ enum RecordFlag : unsigned {
   DefaultFields = 1u << 0,
   // No positional (array) form.
   ObjectOnly = 1u << 1,
+  // A key outside the table fails with "unknown field `{}`, expected one of ..." instead of
+  // being skipped.
+  DenyUnknown = 1u << 2,
 };
 
 // Where a catch-all map of unknown keys is written: before the table's keys, or after them.
