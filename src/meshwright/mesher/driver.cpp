@@ -12,6 +12,7 @@
 
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
+#include "meshwright/mesher/entity/bindings.hpp"
 #include "meshwright/resolver/resolver.hpp"
 
 namespace meshwright::mesher {
@@ -176,6 +177,9 @@ std::vector<std::string> undrawable_blocks(const resource_pack::ResourcePack& pa
   for (const auto& block : blocks) {
     if (face_culler::is_air(block.name) || names.contains(block.name)) continue;
     if (liquid::FluidState::from_block(block)) continue;
+    if (entity::bindings::draws_nothing(pack.entity_looks, block)) continue;
+    auto bound = entity::bindings::find_for(pack.entity_looks, block);
+    if (bound && entity::bindings::draws(pack, *bound)) continue;
     if (!resolver::resolve_block(pack, block)) names.insert(block.name);
   }
   return {names.begin(), names.end()};
