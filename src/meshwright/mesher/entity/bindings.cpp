@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "meshwright/mesher/entity/render.hpp"
+
 namespace meshwright::mesher::entity::bindings {
 
 namespace {
@@ -244,11 +246,7 @@ bool draws(const resource_pack::ResourcePack& pack, const Bound& bound) {
     }
   }
   if (row.carries || row.sprite) return true;
-  for (const LayerRef& layer : row.layers) {
-    auto name = bound.expand(layer.layer());
-    if (name && pack.entity_layers.contains(*name)) return true;
-  }
-  return false;
+  return render::has_geometry(pack, bound);
 }
 
 const Binding& made(Binding binding) {
