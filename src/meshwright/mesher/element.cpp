@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "meshwright/mesher/entity/render.hpp"
+
 namespace meshwright::mesher::element {
 namespace {
 
@@ -95,33 +97,99 @@ Result<void> MeshBuilder::add_block(types::BlockPosition position, const types::
   return result;
 }
 
+ModelList MeshBuilder::models_for(const types::InputBlock& block) {
+  if (last_block_ == &block && last_models_) return last_models_;
+  std::string key = block_cache_key(block);
+  ModelList models;
+  auto cached = resolved_cache_.find(key);
+  if (cached != resolved_cache_.end()) {
+    models = cached->second;
+  } else {
+    auto resolved = resolver::resolve_block(*pack_, block);
+    if (resolved) {
+      models = std::make_shared<const std::vector<resolver::ResolvedModel>>(std::move(*resolved));
+    } else {
+      std::fprintf(stderr, "Warning: Failed to resolve block %s: %s\n", block.name.c_str(),
+                   resolved.error().to_string().c_str());
+      models = placeholder_models();
+    }
+    resolved_cache_.insert_or_assign(std::move(key), models);
+  }
+  last_block_ = &block;
+  last_models_ = models;
+  return models;
+}
+
+bool MeshBuilder::known(const types::InputBlock& block) {
+  auto it = known_cache_.find(block.name);
+  if (it != known_cache_.end()) return it->second;
+  bool known = entity::bindings::known_for(pack_->entity_looks, block);
+  known_cache_.emplace(block.name, known);
+  return known;
+}
+
 Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, const types::InputBlock& block) {
   if (auto fluid = liquid::FluidState::from_block(block)) return add_liquid(position, *fluid);
-  ModelList models;
-  if (last_block_ == &block && last_models_) {
-    models = last_models_;
-  } else {
-    std::string key = block_cache_key(block);
-    auto cached = resolved_cache_.find(key);
-    if (cached != resolved_cache_.end()) {
-      models = cached->second;
-    } else {
-      auto resolved = resolver::resolve_block(*pack_, block);
-      if (resolved) {
-        models = std::make_shared<const std::vector<resolver::ResolvedModel>>(std::move(*resolved));
-      } else {
-        std::fprintf(stderr, "Warning: Failed to resolve block %s: %s\n", block.name.c_str(),
-                     resolved.error().to_string().c_str());
-        models = placeholder_models();
+  bool drawn = false;
+  if (known(block)) {
+    if (auto bound = entity::bindings::find_for(pack_->entity_looks, block)) {
+      bool own_model = false;
+      if (bound->binding->model_replaces) {
+        // A pack that models the block itself (with elements) replaces the entity model.
+        ModelList models = models_for(block);
+        for (const auto& model : *models) own_model = own_model || !model.model.elements.empty();
       }
-      resolved_cache_.insert_or_assign(std::move(key), models);
+      if (!own_model) {
+        add_bound(position, *bound);
+        drawn = true;
+      }
+    } else if (entity::bindings::draws_nothing(pack_->entity_looks, block)) {
+      drawn = true;
     }
-    last_block_ = &block;
-    last_models_ = models;
   }
-  for (const auto& model : *models) emit_model(position, block, model);
+  if (!drawn) {
+    ModelList models = models_for(block);
+    for (const auto& model : *models) emit_model(position, block, model);
+  }
   if (liquid::is_waterlogged(block)) return add_liquid(position, liquid::FluidState::water_source());
   return {};
+}
+
+void MeshBuilder::add_item_geometry(types::BlockPosition position, entity::model::EntityGeometry geometry) {
+  auto vertex_base = static_cast<std::uint32_t>(mesh.vertices.size());
+  std::size_t index_base = mesh.indices.size();
+  const std::array<float, 3> shift{static_cast<float>(position.x) - 0.5f, static_cast<float>(position.y) - 0.5f,
+                                   static_cast<float>(position.z) - 0.5f};
+  for (auto& vertex : geometry.vertices) {
+    for (std::size_t i = 0; i < 3; ++i) vertex.position[i] += shift[i];
+    mesh.vertices.push_back(vertex);
+  }
+  for (std::uint32_t index : geometry.indices) mesh.indices.push_back(index + vertex_base);
+  for (std::size_t k = 0; k < geometry.faces.size(); ++k) {
+    used_textures.insert(geometry.faces[k].texture);
+    face_textures.push_back({std::move(geometry.faces[k].texture), index_base + 6 * k,
+                             vertex_base + static_cast<std::uint32_t>(4 * k), geometry.faces[k].blended});
+  }
+}
+
+void MeshBuilder::add_bound(types::BlockPosition position, const entity::bindings::Bound& bound) {
+  // Composed kinds, carried blocks and sprites are not drawn yet; the others take their own
+  // textures.
+  const auto& row = *bound.binding;
+  if (row.compose) {
+    using entity::bindings::Compose;
+    switch (*row.compose) {
+      case Compose::ItemFrame:
+      case Compose::DroppedItem:
+      case Compose::Painting:
+      case Compose::ItemDisplay:
+      case Compose::TextDisplay:
+      case Compose::ExperienceOrb: return;
+      default: break;
+    }
+  }
+  if (auto geometry = entity::render::draw(*pack_, bound, entity::render::Look{}))
+    add_item_geometry(position, std::move(*geometry));
 }
 
 Result<void> MeshBuilder::add_liquid(types::BlockPosition position, const liquid::FluidState& state) {

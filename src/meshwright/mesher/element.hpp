@@ -24,6 +24,8 @@
 
 #include "meshwright/error.hpp"
 #include "meshwright/mesher/config.hpp"
+#include "meshwright/mesher/entity/bindings.hpp"
+#include "meshwright/mesher/entity/model.hpp"
 #include "meshwright/mesher/face_culler.hpp"
 #include "meshwright/mesher/geometry.hpp"
 #include "meshwright/mesher/greedy.hpp"
@@ -110,6 +112,10 @@ class MeshBuilder {
   Result<void> add_block_geometry(types::BlockPosition position, const types::InputBlock& block);
   PartialMesh into_partial() &&;
   Result<void> add_liquid(types::BlockPosition position, const liquid::FluidState& state);
+  // The sink of entity geometry: block-local vertices shifted to the block's place.
+  void add_item_geometry(types::BlockPosition position, entity::model::EntityGeometry geometry);
+  // Draws a block entity or entity by its bindings-table row.
+  void add_bound(types::BlockPosition position, const entity::bindings::Bound& bound);
   // Merges the collected full-cube faces and appends them as quads after the ordinary ones.
   void emit_greedy_quads();
 
@@ -133,6 +139,8 @@ class MeshBuilder {
   void emit_model(types::BlockPosition position, const types::InputBlock& block,
                   const resolver::ResolvedModel& resolved);
   void separate_coplanar_faces(std::size_t first);
+  ModelList models_for(const types::InputBlock& block);
+  bool known(const types::InputBlock& block);
 
   const Mesher* mesher_;
   const resource_pack::ResourcePack* pack_;
@@ -144,6 +152,7 @@ class MeshBuilder {
   std::unordered_map<std::string, ModelList> resolved_cache_;
   const types::InputBlock* last_block_ = nullptr;  // by identity
   ModelList last_models_;
+  std::unordered_map<std::string, bool> known_cache_;  // by block name
 };
 
 }  // namespace meshwright::mesher::element

@@ -246,3 +246,36 @@ TEST(MeshLayer, MergeOffsetsTheOtherLayersIndices) {
 
 }  // namespace
 }  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+TEST(MeshBuilder, BlockEntitiesAndEntitiesDrawThroughTheirBindingRows) {
+  auto pack = testing::tiny_pack();
+  tervane_block_assets::entity::EntityLayer chest;
+  chest.texture_size = {64, 64};
+  tervane_block_assets::entity::Cube box;
+  box.origin = {1, 0, 1};
+  box.size = {14, 14, 14};
+  chest.root.cubes.push_back(box);
+  pack.entity_layers.emplace("minecraft:chest#main", chest);
+  Mesher mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+
+  auto drawn = mesh_blocks(mesher, {{{2, 0, 0}, InputBlock::make("minecraft:chest").with_property("facing", "south")},
+                                    {{0, 0, 0}, InputBlock::make("entity:lightning_bolt")}});
+  ASSERT_EQ(drawn.face_textures.size(), 6u);
+  EXPECT_EQ(drawn.face_textures[0].texture, "entity/chest/normal");
+  EXPECT_FALSE(drawn.face_textures[0].blended);
+  EXPECT_TRUE(drawn.used_textures.contains("entity/chest/normal"));
+  for (const auto& v : drawn.mesh.vertices) {
+    EXPECT_GE(v.position[0], 1.5f - 1e-5f);  // shifted into the block at x = 2
+    EXPECT_LE(v.position[0], 2.5f + 1e-5f);
+  }
+  // A row whose layers the pack lacks draws nothing rather than a placeholder cube.
+  EXPECT_TRUE(mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:bell")}}).face_textures.empty());
+  EXPECT_EQ(mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("minecraft:ender_chest")}}).face_textures[0].texture,
+            "entity/chest/ender");
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
