@@ -1,6 +1,7 @@
 #include "meshwright/mesher/element.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -188,8 +189,58 @@ void MeshBuilder::add_bound(types::BlockPosition position, const entity::binding
       default: break;
     }
   }
+  if (row.sprite) {
+    if (auto geometry = sprite_geometry(bound)) add_item_geometry(position, std::move(*geometry));
+    return;
+  }
   if (auto geometry = entity::render::draw(*pack_, bound, entity::render::Look{}))
     add_item_geometry(position, std::move(*geometry));
+}
+
+std::size_t experience_orb_cell(const std::optional<std::string>& value) {
+  static constexpr std::array<long, 10> kUpTo{2, 6, 16, 36, 72, 148, 306, 616, 1236, 2476};
+  long amount = 0;
+  if (value) {
+    auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), amount);
+    if (error != std::errc{} || end != value->data() + value->size()) amount = 0;
+  }
+  std::size_t cell = 0;
+  while (cell < kUpTo.size() && amount > kUpTo[cell]) ++cell;
+  return cell;
+}
+
+std::optional<entity::model::EntityGeometry> sprite_geometry(const entity::bindings::Bound& bound) {
+  const auto& row = *bound.binding;
+  auto texture = bound.expand(row.sprite->texture);
+  if (!texture) return std::nullopt;
+  std::array<float, 4> uv = row.sprite->uv.value_or(std::array<float, 4>{0, 0, 1, 1});
+  if (row.compose == entity::bindings::Compose::ExperienceOrb) {
+    std::size_t cell = experience_orb_cell(bound.var("value"));
+    float u = static_cast<float>(cell % 4) / 4, v = static_cast<float>(cell / 4) / 4;
+    uv = {u, v, u + 0.25f, v + 0.25f};
+  }
+  auto matrix = entity::render::facing(bound) * entity::render::steps_matrix(row.steps());
+  const auto& from = row.sprite->from;
+  const auto& to = row.sprite->to;
+  // Counter-clockwise seen from +z; the texture's top row sits at the quad's top edge.
+  const std::array<std::array<float, 3>, 4> corners{
+      {{from[0], from[1], 0}, {to[0], from[1], 0}, {to[0], to[1], 0}, {from[0], to[1], 0}}};
+  const std::array<std::array<float, 2>, 4> uvs{{{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}}};
+  entity::model::EntityGeometry out;
+  auto normal = matrix.direction({0, 0, 1});
+  float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  if (length > 0)
+    for (float& c : normal) c /= length;
+  for (std::size_t i = 0; i < 4; ++i) {
+    geometry::Vertex vertex;
+    vertex.position = matrix.point(corners[i]);
+    vertex.normal = normal;
+    vertex.uv = uvs[i];
+    out.vertices.push_back(vertex);
+  }
+  out.indices = {0, 1, 2, 0, 2, 3};
+  out.faces.push_back({*texture, !row.opaque});
+  return out;
 }
 
 Result<void> MeshBuilder::add_liquid(types::BlockPosition position, const liquid::FluidState& state) {

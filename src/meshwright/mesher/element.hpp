@@ -101,6 +101,11 @@ AnimatedTextureExport export_animated(const resource_pack::TextureData& texture,
                                       const atlas::builder::AtlasRegion& region,
                                       const atlas::builder::TextureAtlas& atlas);
 
+// The sprite cell (0 to 10) of an experience orb of that "value"; 0 when absent or no number.
+std::size_t experience_orb_cell(const std::optional<std::string>& value);
+// The flat quad of a row with a "sprite", in block-local units.
+std::optional<entity::model::EntityGeometry> sprite_geometry(const entity::bindings::Bound& bound);
+
 class MeshBuilder {
  public:
   explicit MeshBuilder(const Mesher& mesher, const face_culler::FaceCuller* culler = nullptr,

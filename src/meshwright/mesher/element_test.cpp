@@ -279,3 +279,41 @@ TEST(MeshBuilder, BlockEntitiesAndEntitiesDrawThroughTheirBindingRows) {
 
 }  // namespace
 }  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+TEST(MeshBuilder, SpritesPickTheirCell) {
+  struct Case {
+    std::optional<std::string> value;
+    std::size_t cell;
+  };
+  for (const auto& c : std::vector<Case>{{std::nullopt, 0},
+                                         {"x", 0},
+                                         {"2", 0},
+                                         {"3", 1},
+                                         {"6", 1},
+                                         {"7", 2},
+                                         {"2476", 9},
+                                         {"2477", 10},
+                                         {"99999", 10}})
+    EXPECT_EQ(experience_orb_cell(c.value), c.cell) << c.value.value_or("none");
+
+  tervane_block_assets::entity::EntityLook orb;
+  orb.renderer = {"ExperienceOrbRenderer"};
+  orb.texture = "minecraft:textures/entity/experience_orb.png";
+  entity::bindings::Looks looks{{"minecraft:experience_orb", orb}};
+  auto bound =
+      entity::bindings::find_for(looks, InputBlock::make("entity:experience_orb").with_property("value", "40"));
+  ASSERT_TRUE(bound);
+  auto quad = sprite_geometry(*bound);
+  ASSERT_TRUE(quad);
+  ASSERT_EQ(quad->faces.size(), 1u);
+  EXPECT_EQ(quad->faces[0].texture, "entity/experience_orb");
+  EXPECT_FLOAT_EQ(quad->vertices[3].uv[0], 0.0f);  // cell 4: column 0, row 1
+  EXPECT_FLOAT_EQ(quad->vertices[3].uv[1], 0.25f);
+  EXPECT_NEAR(quad->vertices[1].position[0] - quad->vertices[0].position[0], 0.3f, 1e-5f);  // scaled, not turned
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
