@@ -248,4 +248,18 @@ CacheResult<void> TileCache::clear(const fs::path& folder) {
   return {};
 }
 
+CacheResult<void> clear_map_caches(const fs::path& seed_cache, const fs::path& profiles) {
+  if (auto cleared = TileCache::clear(seed_cache); !cleared) return cleared;
+  std::error_code ec;
+  fs::directory_iterator it(profiles, ec);
+  if (ec) return {};
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code type_error;
+    if (!it->is_directory(type_error) || it->is_symlink(type_error) || type_error) continue;
+    if (auto cleared = TileCache::clear(it->path() / "map-cache"); !cleared) return cleared;
+  }
+  return {};
+}
+
 }  // namespace tervane_core::worlds::map

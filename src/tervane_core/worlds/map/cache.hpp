@@ -47,6 +47,10 @@ struct TileCache {
   static CacheResult<void> clear(const std::filesystem::path& folder);
 };
 
+// Clears the seed cache and then the "map-cache" folder of every game folder under `profiles`,
+// stopping at the first failure; a missing or unlistable profiles folder clears only the seeds.
+CacheResult<void> clear_map_caches(const std::filesystem::path& seed_cache, const std::filesystem::path& profiles);
+
 // The file's bytes; nothing when it is absent, not a plain file (links included) or over
 // `limit`. A read marks the entry as recently used.
 CacheResult<std::optional<std::string>> read_entry(const std::filesystem::path& path, std::uint64_t limit);

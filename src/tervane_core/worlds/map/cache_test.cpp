@@ -159,5 +159,25 @@ TEST(TileEntries, clear_refuses_a_linked_folder) {
   EXPECT_FALSE(fs::exists(tmp.path() / "real"));
 }
 
+TEST(TileEntries, clearing_every_map_cache_stops_at_a_linked_one) {
+  tervane_testkit::TempDir tmp;
+  const auto profiles = tmp.path() / "profiles";
+  const auto a = tmp.write("profiles/a/map-cache/x.tile", "x");
+  const auto b = tmp.write("profiles/b/map-cache/y.tile", "y");
+  const auto game = tmp.write("profiles/a/game/saves/keep", "k");
+  EXPECT_TRUE(clear_map_caches(tmp.path() / "seed", profiles));  // no seed folder yet
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(game));
+
+  tmp.write("seed/s.tile", "s");
+  tmp.write("elsewhere/z.tile", "z");
+  fs::create_directory_symlink(tmp.path() / "elsewhere", profiles / "a" / "map-cache");
+  EXPECT_EQ(clear_map_caches(tmp.path() / "seed", profiles).error().reason(), "linked map cache");
+  EXPECT_FALSE(fs::exists(tmp.path() / "seed"));
+  EXPECT_TRUE(fs::exists(tmp.path() / "elsewhere/z.tile"));
+  EXPECT_TRUE(clear_map_caches(tmp.path() / "seed", tmp.path() / "no-profiles"));
+}
+
 }  // namespace
 }  // namespace tervane_core::worlds::map
