@@ -100,11 +100,12 @@ std::vector<const Region*> regions_in_scope(const UniversalSchematic& schematic,
 }
 
 std::uint64_t apply_mapping(UniversalSchematic& schematic, const Mapping& mapping, const BlockCatalog* catalog) {
-  std::vector<std::string> names;
-  for (const Region* region : regions_in_scope(schematic, mapping.scope)) names.push_back(region->name);
+  std::vector<std::pair<std::string, bool>> names;  // name, whether it is the default region
+  for (const Region* region : regions_in_scope(schematic, mapping.scope))
+    names.emplace_back(region->name, region == &schematic.default_region);
   std::uint64_t changed = 0;
-  for (const auto& name : names) {
-    Region* region = schematic.get_region_mut(name);
+  for (const auto& [name, is_default] : names) {
+    Region* region = is_default ? &schematic.default_region : schematic.get_region_mut(name);
     if (!region) continue;
     // Every cell is mapped before any changes, so a row's result is never matched again.
     std::vector<std::pair<IVec3, const EntryMapping*>> pending;
