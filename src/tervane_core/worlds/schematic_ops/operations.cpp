@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "tervane_core/plugins/write.hpp"
 #include "tervane_io/descriptor.hpp"
@@ -25,29 +23,25 @@ namespace {
 constexpr std::string_view kLog = "log.jsonl";
 constexpr std::string_view kBackups = "backups";
 
-std::error_code errno_code(int fallback = EIO) { return {errno ? errno : fallback, std::generic_category()}; }
+std::error_code errno_code() { return {errno ? errno : EIO, std::generic_category()}; }
 
 // The whole log; a missing log is empty.
 PluginResult<std::string> read_log(const fs::path& log) {
-  std::ifstream file(log, std::ios::binary);
-  if (!file) {
-    std::error_code error = errno_code(ENOENT);
-    if (error == std::errc::no_such_file_or_directory) return std::string();
-    return std::unexpected(io_error("read", log, error));
-  }
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::unexpected(io_error("read", log, errno_code()));
-  if (!tervane_text::is_valid_utf8(text))
+  auto text = tervane_io::read_whole_file(log);
+  if (!text) return std::unexpected(io_error("read", log, text.error()));
+  if (!*text) return std::string();
+  if (!tervane_text::is_valid_utf8(**text))
     return std::unexpected(io_error("read", log, std::make_error_code(std::errc::illegal_byte_sequence)));
-  return text;
+  return std::move(**text);
 }
 
+// A missing file or a folder is an error here: a backup is put back only from a file.
 PluginResult<Bytes> read_whole(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::unexpected(io_error("read", path, errno_code(ENOENT)));
-  Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::unexpected(io_error("read", path, errno_code()));
-  return bytes;
+  auto text = tervane_io::read_whole_file(path);
+  if (!text) return std::unexpected(io_error("read", path, text.error()));
+  if (!*text)
+    return std::unexpected(io_error("read", path, std::make_error_code(std::errc::no_such_file_or_directory)));
+  return Bytes((*text)->begin(), (*text)->end());
 }
 
 // Lines split at line feeds, a carriage return before one dropped; a last piece counts when not

@@ -99,6 +99,11 @@ TEST(SchematicOperations, PuttingABackupBackNamesItInTheSummary) {
   EXPECT_EQ(put->summary, *changed->backup);
   EXPECT_FALSE(put->restores);
   EXPECT_EQ(tervane_testkit::file_contents(g.file), "one");
+  // A key naming a backup folder is no backup: refused, and the file keeps its content.
+  auto folder = restore_backup(g.ops, g.file, g.name, "backups/schematics__house.litematic", 4);
+  ASSERT_FALSE(folder);
+  EXPECT_TRUE(folder.error().message().starts_with("read ")) << folder.error().message();
+  EXPECT_EQ(tervane_testkit::file_contents(g.file), "one");
   for (const char* key : {"backups", "/backups/x/1", "backups/../log.jsonl", "other/x/1", "backups/./1"})
     EXPECT_EQ(restore_backup(g.ops, g.file, g.name, key, 4).error().message(), "bad backup path") << key;
 }

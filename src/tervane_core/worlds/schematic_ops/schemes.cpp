@@ -1,9 +1,8 @@
 #include "tervane_core/worlds/schematic_ops/schemes.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 
@@ -49,11 +48,9 @@ void ReplaceSchemes::used(const std::vector<std::string>& targets) {
 }
 
 ReplaceSchemes read(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return {};
-  auto parsed = tervane_json::read<ReplaceSchemes>(text);
+  auto text = tervane_io::read_whole_file(path);
+  if (!text || !*text) return {};
+  auto parsed = tervane_json::read<ReplaceSchemes>(**text);
   return parsed ? std::move(*parsed) : ReplaceSchemes{};
 }
 

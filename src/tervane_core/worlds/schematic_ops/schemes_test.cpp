@@ -11,6 +11,7 @@ namespace {
 TEST(ReplaceSchemesRead, MissingDamagedOrForeignFilesReadAsEmpty) {
   tervane_testkit::TempDir dir;
   EXPECT_EQ(read(dir.path() / "missing.json"), ReplaceSchemes{});
+  EXPECT_EQ(read(dir.path()), ReplaceSchemes{});  // a folder in its place
   for (const char* text : {"", "[]", "{} x", "{}", R"({"recent":[]})",
                            R"({"schemes":{"a":[{"source":"minecraft:stone"}]},"recent":["x"]})"}) {
     auto file = dir.write("schematic-replace.json", text);
