@@ -67,8 +67,8 @@ void json_write(tervane_json::Writer& out, const SeedKey& key) {
   out.end_array();
 }
 
-tervane_io::Error system_error(std::string operation, const fs::path& path, std::error_code code) {
-  return {.operation = std::move(operation), .path = path, .code = code, .detail = {}};
+tervane_io::Error system_error(std::string_view operation, const fs::path& path, std::error_code code) {
+  return {.operation = std::string(operation), .path = path, .code = code, .detail = {}};
 }
 
 // Sets the modification time to now and leaves the access time, so the trimming sees the entry
@@ -145,8 +145,8 @@ CacheResult<void> trim(const fs::path& dir, std::uint64_t budget) {
 
 }  // namespace
 
-tervane_io::Error cache_error(std::string operation, const fs::path& path, std::string text) {
-  return {.operation = std::move(operation), .path = path, .code = {}, .detail = std::move(text)};
+tervane_io::Error cache_error(std::string_view operation, const fs::path& path, std::string_view text) {
+  return {.operation = std::string(operation), .path = path, .code = {}, .detail = std::string(text)};
 }
 
 std::string entry_name(std::string_view key_text) {

@@ -61,6 +61,6 @@ CacheResult<void> write_entry(const std::filesystem::path& dir, std::uint64_t bu
 // "<64 hex digits of SHA-256 of the key>.tile".
 std::string entry_name(std::string_view key_text);
 // The error of a cache operation that has no system error behind it.
-tervane_io::Error cache_error(std::string operation, const std::filesystem::path& path, std::string text);
+tervane_io::Error cache_error(std::string_view operation, const std::filesystem::path& path, std::string_view text);
 
 }  // namespace tervane_core::worlds::map

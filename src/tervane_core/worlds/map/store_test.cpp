@@ -27,12 +27,12 @@ class WorldMapStore : public ::testing::Test {
     }
   }
 
-  static Annotation marker(std::string name = "Base") {
+  static Annotation marker(const std::string& name = "Base") {
     return {.id = 0,
             .world = {WorldId::Save{"game", "World"}},
             .dimension = {},
             .kind = AnnotationKind::Marker,
-            .name = std::move(name),
+            .name = name,
             .color = {1, 2, 3},
             .points = {{12.0, -3.5}},
             .linked_source = std::nullopt,

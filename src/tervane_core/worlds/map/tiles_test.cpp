@@ -72,18 +72,12 @@ class FakeProvider : public TileProvider {
   mutable int draw_calls = 0;
 };
 
-TileRequest request(std::string map, std::uint8_t level, int x, int z) {
+TileRequest request(const std::string& map, std::uint8_t level, int x, int z) {
   TileRequest r;
   r.context.seed = 5;
   r.context.game_version = "1.21";
   r.context.world = {WorldId::Save{"game", "World"}};
-  r.key = {.plugin = "explorer",
-           .map = std::move(map),
-           .world = r.context.world,
-           .dimension = {},
-           .level = level,
-           .x = x,
-           .z = z};
+  r.key = {.plugin = "explorer", .map = map, .world = r.context.world, .dimension = {}, .level = level, .x = x, .z = z};
   return r;
 }
 
