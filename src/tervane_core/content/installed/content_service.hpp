@@ -96,6 +96,21 @@ struct InstalledProject {
   bool operator==(const InstalledProject&) const = default;
 };
 
+// A project that a version needs or suggests, with the version that would be installed for it.
+struct DependencyNeed {
+  std::string project_id{};
+  std::string title{};               // the project id when the source gave no title
+  std::optional<Version> version{};  // none when nothing fits the game
+  bool operator==(const DependencyNeed&) const = default;
+};
+
+struct DependencyReport {
+  std::vector<DependencyNeed> required{};  // not installed yet, breadth first, four levels deep
+  std::vector<DependencyNeed> optional{};
+  std::vector<std::string> incompatible{};  // titles of installed projects the version rules out
+  bool operator==(const DependencyReport&) const = default;
+};
+
 using FilePair = std::pair<std::string, std::filesystem::path>;  // (SHA-1, path)
 
 namespace recognize {
@@ -199,6 +214,11 @@ class Content {
                                             std::string_view project, const std::optional<std::string>& version,
                                             ProjectKind kind, const tervane_transfer::CancellationToken& token,
                                             std::uint64_t task) const;
+  // What else a version needs before it is installed. Only reads: no lease, no task. Anything but
+  // a mod gets the empty report.
+  Result<DependencyReport> dependency_report(std::string_view instance, std::string_view source,
+                                             std::string_view project, std::optional<std::string> version,
+                                             ProjectKind kind) const;
   // Saves one named version's file to `destination`; no game is involved.
   Result<std::string> save_version_as(std::string_view source, std::string_view project, std::string_view version_id,
                                       const std::filesystem::path& destination,
