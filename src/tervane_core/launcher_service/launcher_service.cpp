@@ -232,6 +232,21 @@ Result<std::string> LauncherService::install_version(std::string_view id, std::s
   return content_->install_version(id, source, project, std::move(version), kind, token);
 }
 
+Result<content::installed::DependencyReport> LauncherService::dependency_report(std::string_view id,
+                                                                                std::string_view source,
+                                                                                std::string_view project,
+                                                                                std::optional<std::string> version,
+                                                                                content::ProjectKind kind) {
+  return content_->dependency_report(id, source, project, std::move(version), kind);
+}
+
+Result<std::string> LauncherService::switch_content_version(std::string_view id, content::ProjectKind kind,
+                                                            std::string_view file_name, std::string_view source,
+                                                            std::string_view project, std::string_view version_id,
+                                                            const tervane_transfer::CancellationToken& token) {
+  return content_->switch_content_version(id, kind, file_name, source, project, version_id, token);
+}
+
 Result<std::string> LauncherService::install_content(std::string_view id, std::string_view source,
                                                      std::string_view project, content::ProjectKind kind,
                                                      const tervane_transfer::CancellationToken& token) {
@@ -342,6 +357,13 @@ Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
     auto installed = content_->install_from(install->instance, install->source, install->project, install->version,
                                             content::kind_from_api(install->kind), token);
     if (!installed) return std::unexpected(std::move(installed.error()));
+    return {};
+  }
+  if (const auto* change = std::get_if<activity::RetryAction::SwitchContent>(&action.value)) {
+    auto switched =
+        content_->switch_content_version(change->instance, content::kind_from_api(change->kind), change->file_name,
+                                         change->source, change->project, change->version_id, token);
+    if (!switched) return std::unexpected(std::move(switched.error()));
     return {};
   }
   if (const auto* save = std::get_if<activity::RetryAction::SaveVersion>(&action.value)) {

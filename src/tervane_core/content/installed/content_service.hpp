@@ -219,6 +219,15 @@ class Content {
   Result<DependencyReport> dependency_report(std::string_view instance, std::string_view source,
                                              std::string_view project, std::optional<std::string> version,
                                              ProjectKind kind) const;
+  // Replaces an installed file by another listed version of its project; a disabled file stays
+  // disabled. Gives the new file's enabled name. Holds the game's lease and a task throughout.
+  Result<std::string> switch_content_version(std::string_view instance, ProjectKind kind, std::string_view file_name,
+                                             std::string_view source, std::string_view project,
+                                             std::string_view version_id,
+                                             const tervane_transfer::CancellationToken& token) const;
+  Result<std::string> switch_inner(std::string_view instance, ProjectKind kind, std::string_view file_name,
+                                   std::string_view source, std::string_view project, std::string_view version_id,
+                                   const tervane_transfer::CancellationToken& token, std::uint64_t task) const;
   // Saves one named version's file to `destination`; no game is involved.
   Result<std::string> save_version_as(std::string_view source, std::string_view project, std::string_view version_id,
                                       const std::filesystem::path& destination,
