@@ -27,6 +27,7 @@
 
 #include "tervane_core/clock.hpp"
 #include "tervane_core/content/client.hpp"
+#include "tervane_core/content/installed/content_tab.hpp"
 #include "tervane_core/content/installed/items.hpp"
 #include "tervane_core/content/installed/recognition_cache.hpp"
 #include "tervane_core/content/model.hpp"
@@ -50,6 +51,9 @@ class Network;
 }
 namespace tervane_core::activity {
 class Tasks;
+}
+namespace tervane_core::instances {
+enum class ChangeKind : std::uint8_t;
 }
 
 namespace tervane_core::content::installed {
@@ -147,6 +151,17 @@ inline constexpr std::uint64_t unknown_file_lifetime = 86'400;
 inline constexpr std::uint64_t newest_lifetime = 1'800;
 inline constexpr std::uint64_t summary_lifetime = 1'800;
 
+namespace sources {
+
+// The content tab's rows for the listed (item, SHA-1) pairs, in their order. A row gets an
+// update only when its file is enabled, recognised, and not itself a file of the newest version.
+std::vector<ContentEntry> assemble(const std::vector<std::pair<ContentItem, std::optional<std::string>>>& listed,
+                                   const std::map<std::string, Recognized>& recognized,
+                                   const std::map<std::pair<std::string, std::string>, ProjectSummary>& summaries,
+                                   const std::map<std::string, Version>& newest);
+
+}  // namespace sources
+
 struct ContentParts {
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins{};
   // The data folder; the recognition cache lives at "cache/content.sqlite" under it.
@@ -190,6 +205,22 @@ class Content {
   // Never fails; every failure becomes a text in `failures`.
   Recognition recognize(const std::vector<const HashedFile*>& files,
                         const std::optional<instances::InstanceRecord>& record, CachePolicy policy) const;
+
+  // --- the content tab ---
+  // Listing and recognising take no lease; changes and imports hold the game's lease.
+  Result<std::vector<ContentItem>> content(std::string_view instance, ProjectKind kind) const;
+  // Recognition troubles land in `failures`; only the record and the listing can fail the call.
+  Result<ContentList> content_details(std::string_view instance, ProjectKind kind, CachePolicy policy) const;
+  // One result per name, in order; a file that fails does not stop the others.
+  Result<std::vector<ContentChange>> delete_content(std::string_view instance, ProjectKind kind,
+                                                    const std::vector<std::string>& files) const;
+  Result<std::vector<ContentChange>> set_content_state(std::string_view instance, ProjectKind kind,
+                                                       const std::vector<std::string>& files, bool enabled) const;
+  // Per path: its label (the file name) and the installed name or why it was refused.
+  Result<std::vector<std::pair<std::string, items::ContentResult<std::string>>>> import_content(
+      std::string_view instance, ProjectKind kind, const std::vector<std::filesystem::path>& paths) const;
+  // Asked of the source once per run; failures are not kept.
+  Result<DiscoverFilters> discover_filters(std::string_view source) const;
 
   // --- installed projects ---
   Result<std::map<std::string, InstalledProject>> installed_projects(std::string_view instance, std::string_view source,
@@ -257,8 +288,15 @@ class Content {
   Result<void> download(tervane_transfer::TransferRequest request, const tervane_transfer::CancellationToken& token,
                         std::uint64_t task) const;
 
+  // The file operation for one name: its effect and the history change it makes, if any.
+  using FileChange = std::function<items::ContentResult<std::pair<ContentEffect, std::optional<instances::ChangeKind>>>(
+      const std::filesystem::path& game, const std::string& file)>;
+  Result<std::vector<ContentChange>> change_content(std::string_view instance, const std::vector<std::string>& files,
+                                                    const FileChange& operation) const;
+
   ContentParts parts_;
   RecognitionCache cache_;
+  std::shared_ptr<DiscoverFilterCache> filters_;
 };
 
 }  // namespace tervane_core::content::installed
