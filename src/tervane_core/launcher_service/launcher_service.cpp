@@ -232,6 +232,45 @@ Result<std::string> LauncherService::install_version(std::string_view id, std::s
   return content_->install_version(id, source, project, std::move(version), kind, token);
 }
 
+Result<std::vector<content::installed::ContentItem>> LauncherService::content(std::string_view id,
+                                                                              content::ProjectKind kind) {
+  return content_->content(id, kind);
+}
+
+Result<content::installed::ContentList> LauncherService::content_details(std::string_view id, content::ProjectKind kind,
+                                                                         content::installed::CachePolicy policy) {
+  return content_->content_details(id, kind, policy);
+}
+
+Result<std::vector<content::installed::ContentChange>> LauncherService::delete_content(
+    std::string_view id, content::ProjectKind kind, const std::vector<std::string>& files) {
+  return content_->delete_content(id, kind, files);
+}
+
+Result<std::vector<content::installed::ContentChange>> LauncherService::set_content_state(
+    std::string_view id, content::ProjectKind kind, const std::vector<std::string>& files, bool enabled) {
+  return content_->set_content_state(id, kind, files, enabled);
+}
+
+Result<std::vector<std::pair<std::string, content::installed::items::ContentResult<std::string>>>>
+LauncherService::import_content(std::string_view id, content::ProjectKind kind,
+                                const std::vector<std::filesystem::path>& paths) {
+  return content_->import_content(id, kind, paths);
+}
+
+Result<content::installed::DiscoverFilters> LauncherService::discover_filters(std::string_view source) {
+  return content_->discover_filters(source);
+}
+
+Result<std::vector<instances::modpack::PendingDownload>> LauncherService::pending_downloads(std::string_view id) {
+  return content_->pending_downloads(id);
+}
+
+Result<std::vector<std::pair<std::string, content::installed::AddedFile>>> LauncherService::add_pending_files(
+    std::string_view id, const std::vector<std::filesystem::path>& paths) {
+  return content_->add_pending_files(id, paths);
+}
+
 Result<content::installed::DependencyReport> LauncherService::dependency_report(std::string_view id,
                                                                                 std::string_view source,
                                                                                 std::string_view project,

@@ -112,6 +112,23 @@ class LauncherService {
                                       const tervane_transfer::CancellationToken& token);
   Result<std::string> install_content(std::string_view id, std::string_view source, std::string_view project,
                                       content::ProjectKind kind, const tervane_transfer::CancellationToken& token);
+  // The content tab: listing, recognised rows, per-file changes and imports.
+  Result<std::vector<content::installed::ContentItem>> content(std::string_view id, content::ProjectKind kind);
+  Result<content::installed::ContentList> content_details(std::string_view id, content::ProjectKind kind,
+                                                          content::installed::CachePolicy policy);
+  Result<std::vector<content::installed::ContentChange>> delete_content(std::string_view id, content::ProjectKind kind,
+                                                                        const std::vector<std::string>& files);
+  Result<std::vector<content::installed::ContentChange>> set_content_state(std::string_view id,
+                                                                           content::ProjectKind kind,
+                                                                           const std::vector<std::string>& files,
+                                                                           bool enabled);
+  Result<std::vector<std::pair<std::string, content::installed::items::ContentResult<std::string>>>> import_content(
+      std::string_view id, content::ProjectKind kind, const std::vector<std::filesystem::path>& paths);
+  Result<content::installed::DiscoverFilters> discover_filters(std::string_view source);
+  // The files a modpack left for the user to download by hand, and placing the ones brought.
+  Result<std::vector<instances::modpack::PendingDownload>> pending_downloads(std::string_view id);
+  Result<std::vector<std::pair<std::string, content::installed::AddedFile>>> add_pending_files(
+      std::string_view id, const std::vector<std::filesystem::path>& paths);
   // What else a mod version needs before it is installed; only reads.
   Result<content::installed::DependencyReport> dependency_report(std::string_view id, std::string_view source,
                                                                  std::string_view project,

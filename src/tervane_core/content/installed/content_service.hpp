@@ -29,12 +29,14 @@
 #include "tervane_core/content/client.hpp"
 #include "tervane_core/content/installed/content_tab.hpp"
 #include "tervane_core/content/installed/items.hpp"
+#include "tervane_core/content/installed/pending.hpp"
 #include "tervane_core/content/installed/recognition_cache.hpp"
 #include "tervane_core/content/model.hpp"
 #include "tervane_core/content/translation/translation_service.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_record.hpp"
+#include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/request.hpp"
@@ -221,6 +223,16 @@ class Content {
       std::string_view instance, ProjectKind kind, const std::vector<std::filesystem::path>& paths) const;
   // Asked of the source once per run; failures are not kept.
   Result<DiscoverFilters> discover_filters(std::string_view source) const;
+
+  // --- pending manual downloads ---
+  // A missing or undecodable file is an empty list.
+  Result<std::vector<instances::modpack::PendingDownload>> pending_downloads(std::string_view instance) const;
+  // An empty list deletes the file.
+  Result<void> save_pending_downloads(std::string_view instance,
+                                      const std::vector<instances::modpack::PendingDownload>& list) const;
+  // Places each given file where the entry with its SHA-1 wants it and drops that entry.
+  Result<std::vector<std::pair<std::string, AddedFile>>> add_pending_files(
+      std::string_view instance, const std::vector<std::filesystem::path>& paths) const;
 
   // --- installed projects ---
   Result<std::map<std::string, InstalledProject>> installed_projects(std::string_view instance, std::string_view source,
