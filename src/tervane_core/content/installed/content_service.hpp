@@ -95,6 +95,14 @@ struct Recognition {
   std::map<std::pair<std::string, std::string>, ProjectSummary> summaries{};  // by (source, project)
 };
 
+// What the project detail page shows; versions newest first, without changelogs.
+struct ProjectDetail {
+  Project project{};
+  std::vector<Version> versions{};
+  std::string source{};
+  std::string source_name{};
+};
+
 struct InstalledProject {
   std::string file_name{};
   std::string version_id{};
@@ -207,6 +215,14 @@ class Content {
   // Never fails; every failure becomes a text in `failures`.
   Recognition recognize(const std::vector<const HashedFile*>& files,
                         const std::optional<instances::InstanceRecord>& record, CachePolicy policy) const;
+
+  // --- project detail ---
+  // Read-only: no lease, no task.
+  Result<ProjectDetail> project_detail(std::string_view source, std::string_view project) const;
+  // With changelogs, newest first.
+  Result<std::vector<Version>> project_versions(std::string_view source, std::string_view project) const;
+  Result<std::string> version_changelog(std::string_view source, std::string_view project,
+                                        std::string_view version_id) const;
 
   // --- the content tab ---
   // Listing and recognising take no lease; changes and imports hold the game's lease.

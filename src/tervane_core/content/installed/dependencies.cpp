@@ -4,7 +4,6 @@
 
 #include "tervane_core/content/fitting.hpp"
 #include "tervane_core/content/installed/content_service.hpp"
-#include "tervane_core/instances/instance_store.hpp"
 
 namespace tervane_core::content::installed {
 namespace {
@@ -33,12 +32,8 @@ Result<DependencyReport> Content::dependency_report(std::string_view instance, s
                                                     ProjectKind kind) const {
   DependencyReport report;
   if (kind != ProjectKind::mod) return report;
-  std::optional<instances::InstanceRecord> record;
-  {
-    auto store = parts_.instances->lock();
-    if (auto found = store->get(instance)) record = *found;
-  }
-  if (!record) return std::unexpected(ServiceError::no_instance(std::string(instance)));
+  auto record = parts_.instances->record(instance);
+  if (!record) return std::unexpected(record.error());
   auto client = content_client(source);
   if (!client) return std::unexpected(client.error());
   auto versions = client->versions(std::string(project));

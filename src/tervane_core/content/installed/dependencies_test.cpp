@@ -1,7 +1,7 @@
-// Dependency reports against a fake content source.
-#include <gtest/gtest.h>
-
+// Dependency reports and project detail against a fake content source.
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/instances/instance_store.hpp"
@@ -43,6 +43,16 @@ class Source final : public Plugin, public api::ContentSource {
     if (broken.contains(project)) return std::unexpected(PluginError::network_failure("HTTP 500"));
     const auto found = projects.find(project);
     return found == projects.end() ? std::vector<api::Version>{} : found->second;
+  }
+  PluginResult<api::Project> project(HostContext&, const std::string& id) const override {
+    if (broken.contains("project:" + id)) return std::unexpected(PluginError::network_failure("HTTP 404"));
+    api::Project out;
+    out.id = id;
+    out.title = "Title " + id;
+    return out;
+  }
+  PluginResult<std::string> changelog(HostContext&, const std::string&, const std::string& version) const override {
+    return "notes for " + version;
   }
   PluginResult<api::VersionsByKey> identify(HostContext&, const std::vector<api::FileIdentity>& files) const override {
     api::VersionsByKey out;
@@ -224,6 +234,35 @@ TEST_F(Dependencies, TheProjectItselfMustHaveAFittingVersionInAKnownGame) {
                   .error()
                   .is(ServiceError::Kind::NoInstance));
   EXPECT_FALSE(content->dependency_report(record.id, "missing.source", "main", std::nullopt, ProjectKind::mod));
+}
+
+using Detail = Dependencies;
+
+TEST_F(Detail, VersionsAreNewestFirstAndKeepTheSourceOrderOnTies) {
+  source->add("main", "old").published = "2023-01-01T00:00:00Z";
+  source->add("main", "tie-1").published = "2024-01-01T00:00:00Z";
+  source->add("main", "tie-2").published = "2024-01-01T00:00:00Z";
+  source->add("main", "new").published = "2025-01-01T00:00:00Z";
+  const auto ids_of = [](const std::vector<Version>& versions) {
+    std::vector<std::string> out;
+    for (const auto& version : versions) out.push_back(version.id);
+    return out;
+  };
+  const std::vector<std::string> order{"new", "tie-1", "tie-2", "old"};
+  auto detail = content->project_detail("test.source", "main");
+  ASSERT_TRUE(detail) << detail.error().message();
+  EXPECT_EQ(detail->project.title, "Title main");
+  EXPECT_EQ(detail->source_name, "Source");
+  EXPECT_EQ(ids_of(detail->versions), order);
+  EXPECT_EQ(ids_of(content->project_versions("test.source", "main").value()), order);
+  EXPECT_EQ(content->version_changelog("test.source", "main", "new").value(), "notes for new");
+
+  source->broken = {"project:main"};
+  EXPECT_TRUE(content->project_detail("test.source", "main").error().message().starts_with("could not reach"));
+  for (const auto& message : {content->project_detail("missing", "main").error().message(),
+                              content->project_versions("missing", "main").error().message(),
+                              content->version_changelog("missing", "main", "new").error().message()})
+    EXPECT_EQ(message, "no content source is available");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "tervane_core/content/intent.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/history.hpp"
-#include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/network/read_unless_cancelled.hpp"
 #include "tervane_transfer/engine.hpp"
@@ -57,12 +56,7 @@ Result<std::string> Content::switch_content_version(std::string_view instance, P
                                                     const tervane_transfer::CancellationToken& token) const {
   auto lease = parts_.instances->reserve(instance);
   if (!lease) return std::unexpected(lease.error());
-  bool known = false;
-  {
-    auto store = parts_.instances->lock();
-    known = store->get(instance) != nullptr;
-  }
-  if (!known) return std::unexpected(ServiceError::no_instance(std::string(instance)));
+  if (auto record = parts_.instances->record(instance); !record) return std::unexpected(record.error());
   auto task =
       parts_.tasks
           ->begin(activity::TaskCategory::Update,
