@@ -232,6 +232,60 @@ Result<std::string> LauncherService::install_version(std::string_view id, std::s
   return content_->install_version(id, source, project, std::move(version), kind, token);
 }
 
+Result<std::vector<content::installed::ContentItem>> LauncherService::content(std::string_view id,
+                                                                              content::ProjectKind kind) {
+  return content_->content(id, kind);
+}
+
+Result<content::installed::ContentList> LauncherService::content_details(std::string_view id, content::ProjectKind kind,
+                                                                         content::installed::CachePolicy policy) {
+  return content_->content_details(id, kind, policy);
+}
+
+Result<std::vector<content::installed::ContentChange>> LauncherService::delete_content(
+    std::string_view id, content::ProjectKind kind, const std::vector<std::string>& files) {
+  return content_->delete_content(id, kind, files);
+}
+
+Result<std::vector<content::installed::ContentChange>> LauncherService::set_content_state(
+    std::string_view id, content::ProjectKind kind, const std::vector<std::string>& files, bool enabled) {
+  return content_->set_content_state(id, kind, files, enabled);
+}
+
+Result<std::vector<std::pair<std::string, content::installed::items::ContentResult<std::string>>>>
+LauncherService::import_content(std::string_view id, content::ProjectKind kind,
+                                const std::vector<std::filesystem::path>& paths) {
+  return content_->import_content(id, kind, paths);
+}
+
+Result<content::installed::DiscoverFilters> LauncherService::discover_filters(std::string_view source) {
+  return content_->discover_filters(source);
+}
+
+Result<std::vector<instances::modpack::PendingDownload>> LauncherService::pending_downloads(std::string_view id) {
+  return content_->pending_downloads(id);
+}
+
+Result<std::vector<std::pair<std::string, content::installed::AddedFile>>> LauncherService::add_pending_files(
+    std::string_view id, const std::vector<std::filesystem::path>& paths) {
+  return content_->add_pending_files(id, paths);
+}
+
+Result<content::installed::DependencyReport> LauncherService::dependency_report(std::string_view id,
+                                                                                std::string_view source,
+                                                                                std::string_view project,
+                                                                                std::optional<std::string> version,
+                                                                                content::ProjectKind kind) {
+  return content_->dependency_report(id, source, project, std::move(version), kind);
+}
+
+Result<std::string> LauncherService::switch_content_version(std::string_view id, content::ProjectKind kind,
+                                                            std::string_view file_name, std::string_view source,
+                                                            std::string_view project, std::string_view version_id,
+                                                            const tervane_transfer::CancellationToken& token) {
+  return content_->switch_content_version(id, kind, file_name, source, project, version_id, token);
+}
+
 Result<std::string> LauncherService::install_content(std::string_view id, std::string_view source,
                                                      std::string_view project, content::ProjectKind kind,
                                                      const tervane_transfer::CancellationToken& token) {
@@ -342,6 +396,13 @@ Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
     auto installed = content_->install_from(install->instance, install->source, install->project, install->version,
                                             content::kind_from_api(install->kind), token);
     if (!installed) return std::unexpected(std::move(installed.error()));
+    return {};
+  }
+  if (const auto* change = std::get_if<activity::RetryAction::SwitchContent>(&action.value)) {
+    auto switched =
+        content_->switch_content_version(change->instance, content::kind_from_api(change->kind), change->file_name,
+                                         change->source, change->project, change->version_id, token);
+    if (!switched) return std::unexpected(std::move(switched.error()));
     return {};
   }
   if (const auto* save = std::get_if<activity::RetryAction::SaveVersion>(&action.value)) {
