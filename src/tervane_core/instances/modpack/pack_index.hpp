@@ -115,6 +115,9 @@ bool is_safe_file_name(std::string_view name) noexcept;
 // it, so the host checked is the host fetched.
 bool is_trusted_source(std::string_view url);
 
+// The host of an https URL, lower-cased, as the downloader reads it; none for anything else.
+std::optional<std::string> https_host(std::string_view url);
+
 using TrustRule = std::function<bool(std::string_view url)>;
 
 // One transfer request per file the client needs ("pack:<path>" into `game`), from the
