@@ -41,6 +41,7 @@ std::string ModpackError::message() const {
     case Kind::Untrusted: return fmt::format("no trusted download source for {}", quoted(detail_));
     case Kind::Transfer: return transfer_ ? transfer_->message() : detail_;
     case Kind::Cancelled: return "import cancelled";
+    case Kind::Store: return detail_;
   }
   return {};
 }

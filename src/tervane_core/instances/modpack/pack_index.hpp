@@ -36,6 +36,7 @@ class ModpackError {
     Untrusted,   // "no trusted download source for {}"
     Transfer,    // the transfer error's own text
     Cancelled,   // "import cancelled"
+    Store,       // the store error's own text
   };
 
   static ModpackError io(std::string text, std::error_code code = {});
@@ -45,6 +46,7 @@ class ModpackError {
   static ModpackError untrusted(std::string path) { return ModpackError(Kind::Untrusted, std::move(path)); }
   static ModpackError transfer(tervane_transfer::TransferError error);
   static ModpackError cancelled() { return ModpackError(Kind::Cancelled, {}); }
+  static ModpackError store(std::string text) { return ModpackError(Kind::Store, std::move(text)); }
 
   Kind kind() const noexcept { return kind_; }
   std::error_code code() const noexcept { return code_; }
