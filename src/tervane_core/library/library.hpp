@@ -34,6 +34,7 @@
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_record.hpp"
+#include "tervane_core/instances/modpack/curseforge.hpp"
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -75,6 +76,14 @@ struct LibraryParts {
   const Clock* clock = &Clock::system();
   LibraryProbe probe{};
   BlockingRunner blocking{};
+  // The plan of a CurseForge pack, resolved through the content source that reads CurseForge
+  // ids; without it such packs are refused as unreadable.
+  std::function<Result<instances::modpack::PackIndex>(const std::filesystem::path& archive,
+                                                      const tervane_transfer::CancellationToken& token)>
+      curseforge_index{};
+  // Keeps the files of a new game that the user must download by hand.
+  std::function<void(const std::string& id, const std::vector<instances::modpack::PendingDownload>& pending)>
+      save_pending{};
 };
 
 class InstanceLibrary {
@@ -92,6 +101,9 @@ class InstanceLibrary {
                                        const tervane_transfer::CancellationToken& token = {});
   Result<void> delete_instance(std::string_view id);
   Result<void> new_game_folder(std::string_view id);
+  // A Modrinth or CurseForge pack archive as a new game; nothing remains of a failed import.
+  Result<InstanceRecord> import_pack_from(const std::filesystem::path& archive,
+                                          const tervane_transfer::CancellationToken& token = {});
   Result<void> backup_instance(std::string_view id, const std::filesystem::path& destination,
                                const tervane_transfer::CancellationToken& token = {});
 

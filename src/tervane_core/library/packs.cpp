@@ -1,0 +1,72 @@
+// Importing a modpack archive as a new game.
+#include "tervane_core/instances/packs.hpp"
+
+#include <utility>
+
+#include "tervane_core/instances/modpack/import_run.hpp"
+#include "tervane_core/library/library.hpp"
+
+namespace tervane_core::library {
+
+namespace modpack = instances::modpack;
+using activity::TaskAction;
+using activity::TaskCategory;
+using activity::TaskLabel;
+
+namespace {
+
+ServiceError pack_failure(const modpack::ModpackError& error) {
+  const bool cancelled =
+      error.kind() == modpack::ModpackError::Kind::Cancelled ||
+      (error.transfer_error() && error.transfer_error()->kind() == tervane_transfer::TransferError::Kind::Cancelled);
+  return ServiceError::from_install_step(cancelled, error.message());
+}
+
+}  // namespace
+
+Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::path& archive,
+                                                         const tervane_transfer::CancellationToken& token) {
+  auto kind = on_blocking_pool([&] { return instances::packs::sniff_pack(archive); });
+  if (!kind) return std::unexpected(std::move(kind.error()));
+
+  modpack::TrustRule trusted = modpack::is_trusted_source;
+  std::optional<modpack::PackIndex> index;
+  if (*kind == instances::packs::PackKind::CurseForge) {
+    if (!parts_.curseforge_index) return std::unexpected(ServiceError::unreadable_ids(Catalogue::CurseForge));
+    auto read = parts_.curseforge_index(archive, token);
+    if (!read) return std::unexpected(std::move(read.error()));
+    index = std::move(*read);
+    trusted = modpack::curseforge::is_trusted_source;
+  } else {
+    auto read = on_blocking_pool([&] { return modpack::read_index(archive); });
+    if (!read) return std::unexpected(std::move(read.error()));
+    if (!*read) return std::unexpected(pack_failure(read->error()));
+    index = std::move(**read);
+  }
+
+  auto chain = parts_.network.chain();
+  if (!chain) return std::unexpected(chain.error());
+  const auto engine = parts_.network.transfer_engine();
+  auto task = parts_.tasks.begin(TaskCategory::Install, TaskLabel::typed(TaskAction::ImportModpack, index->name),
+                                 std::nullopt, token);
+  const modpack::ImportRun run{.archive = archive,
+                               .cancel = token,
+                               .created = parts_.clock->now(),
+                               .instances = parts_.instances,
+                               .layout = parts_.layout,
+                               .engine = engine,
+                               .chain = *chain,
+                               .trusted = trusted};
+  auto imported =
+      parts_.tasks.metered(task.id(), engine.subscribe(), [&] { return modpack::import_index(run, *index); });
+  Result<InstanceRecord> result = imported ? Result<InstanceRecord>(std::move(*imported))
+                                           : Result<InstanceRecord>(std::unexpected(pack_failure(imported.error())));
+  if (result) {
+    if (!index->pending.empty() && parts_.save_pending) parts_.save_pending(result->id, index->pending);
+    settle();
+  }
+  parts_.tasks.end(std::move(task), result);
+  return result;
+}
+
+}  // namespace tervane_core::library

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_core/library/library_test_support.hpp"
+#include "tervane_testkit/file_contents.hpp"
+
+namespace tervane_core::library {
+namespace {
+
+namespace fs = std::filesystem;
+using instances::testing::write_zip;
+
+class PackImportTest : public testing::LibraryTest {};
+
+constexpr std::string_view kIndex =
+    R"({"formatVersion":1,"game":"minecraft","name":" Tiny ","dependencies":{"minecraft":"1.21.1","fabric-loader":"0.16"},
+        "files":[{"path":"mods/server.jar","hashes":{"sha1":"00"},"env":{"client":"unsupported"},
+                  "downloads":["https://evil.test/s"]}]})";
+
+TEST_F(PackImportTest, ImportsAModrinthPackAsANewGame) {
+  const auto pack = data.path() / "tiny.mrpack";
+  ASSERT_TRUE(write_zip(pack, {{"modrinth.index.json", std::string(kIndex)}, {"overrides/options.txt", "fov:1"}}));
+  auto record = library->import_pack_from(pack);
+  ASSERT_TRUE(record) << record.error().message();
+  EXPECT_EQ(record->name, "Tiny");
+  EXPECT_EQ(record->game_version, "1.21.1");
+  EXPECT_EQ(record->loader, Loader::Fabric);
+  EXPECT_FALSE(record->installed);
+  EXPECT_EQ(tervane_testkit::file_contents(layout.game(record->id) / "options.txt"), "fov:1");
+  EXPECT_EQ(ids(), std::vector<std::string>{record->id});
+  EXPECT_EQ(settled, 1);
+  ASSERT_EQ(logged().size(), 1u);
+}
+
+TEST_F(PackImportTest, ReportsFailuresInTheLibrarysWords) {
+  const auto pack = data.path() / "pack.zip";
+  const std::pair<std::vector<instances::testing::ZipEntry>, std::string> cases[] = {
+      {{{"modrinth.index.json",
+         R"({"formatVersion":1,"game":"minecraft","name":"P","dependencies":{"minecraft":"1"},
+             "files":[{"path":"mods/a.jar","hashes":{"sha1":"00"},"downloads":["https://evil.test/a"]}]})"}},
+       R"(install failed: no trusted download source for "mods/a.jar")"},
+      {{{"other.txt", ""}}, "install failed: invalid modpack: no modrinth.index.json"},
+      {{{"manifest.json", "{}"}}, "no enabled content source reads CurseForge IDs"},
+  };
+  for (const auto& [entries, text] : cases) {
+    ASSERT_TRUE(write_zip(pack, entries));
+    auto record = library->import_pack_from(pack);
+    ASSERT_FALSE(record) << text;
+    EXPECT_EQ(record.error().message(), text);
+    EXPECT_TRUE(ids().empty());
+    EXPECT_FALSE(fs::exists(data.path() / "profiles") && !fs::is_empty(data.path() / "profiles"));
+  }
+  tervane_transfer::CancellationToken token;
+  token.cancel();
+  ASSERT_TRUE(write_zip(pack, {{"modrinth.index.json", std::string(kIndex)}}));
+  EXPECT_EQ(library->import_pack_from(pack, token).error().kind(), ServiceError::Kind::Cancelled);
+}
+
+}  // namespace
+}  // namespace tervane_core::library
