@@ -40,6 +40,10 @@
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_transfer/cancel.hpp"
 
+namespace tervane_core::instances::backup {
+class BackupError;
+}
+
 namespace tervane_core::library {
 
 using instances::Collection;
@@ -63,6 +67,10 @@ struct LibraryProbe {
 // refused or dropped it) gives `Io` with the failure's description. The launcher service hands
 // jobs to its blocking pool; without a runner they run on the calling thread.
 using BlockingRunner = std::function<Result<void>(const std::function<void()>& job)>;
+
+// A cancelled backup or restore is reported as cancelled; every other failure, the file
+// system's included, as a failed install step with the backup's sentence.
+ServiceError backup_failure(const instances::backup::BackupError& error);
 
 struct LibraryParts {
   storage::Layout layout;
@@ -101,6 +109,10 @@ class InstanceLibrary {
                                        const tervane_transfer::CancellationToken& token = {});
   Result<void> delete_instance(std::string_view id);
   Result<void> new_game_folder(std::string_view id);
+  // A chosen archive as a new game, by what it holds: a Modrinth or CurseForge pack, or a
+  // backup of this launcher. "{} is not a file" for anything but a regular file.
+  Result<InstanceRecord> import_file(const std::filesystem::path& file,
+                                     const tervane_transfer::CancellationToken& token = {});
   // A Modrinth or CurseForge pack archive as a new game; nothing remains of a failed import.
   Result<InstanceRecord> import_pack_from(const std::filesystem::path& archive,
                                           const tervane_transfer::CancellationToken& token = {});

@@ -1,8 +1,13 @@
 // Importing a modpack archive as a new game.
 #include "tervane_core/instances/packs.hpp"
 
+#include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "tervane_core/display.hpp"
+#include "tervane_core/instances/backup.hpp"
 #include "tervane_core/instances/modpack/import_run.hpp"
 #include "tervane_core/library/library.hpp"
 
@@ -23,6 +28,37 @@ ServiceError pack_failure(const modpack::ModpackError& error) {
 }
 
 }  // namespace
+
+Result<InstanceRecord> InstanceLibrary::import_file(const std::filesystem::path& file,
+                                                    const tervane_transfer::CancellationToken& token) {
+  std::error_code code;
+  const auto status = std::filesystem::status(file, code);
+  if (code) return std::unexpected(ServiceError::io(fmt::format("{}: {}", display(file), code.message()), code));
+  if (!std::filesystem::is_regular_file(status))
+    return std::unexpected(ServiceError::install_failed(fmt::format("{} is not a file", quoted(display(file)))));
+  auto kind = on_blocking_pool([&] { return instances::packs::sniff_pack(file); });
+  if (!kind) return std::unexpected(std::move(kind.error()));
+  switch (*kind) {
+    case instances::packs::PackKind::Modrinth:
+    case instances::packs::PackKind::CurseForge: return import_pack_from(file, token);
+    case instances::packs::PackKind::Instance:
+      return std::unexpected(
+          ServiceError::install_failed("games of other launchers cannot be imported from a zip yet"));
+    case instances::packs::PackKind::Backup: break;
+  }
+  auto task = parts_.tasks.begin(
+      TaskCategory::Install, TaskLabel::typed(TaskAction::ImportGame, display(file.filename())), std::nullopt, token);
+  auto restored = on_blocking_pool(
+      [&] { return instances::backup::restore_as_new_game(parts_.instances, file, token, parts_.clock->now()); });
+  Result<InstanceRecord> result = [&]() -> Result<InstanceRecord> {
+    if (!restored) return std::unexpected(std::move(restored.error()));
+    if (!*restored) return std::unexpected(backup_failure(restored->error()));
+    return std::move((*restored)->record);
+  }();
+  if (result) settle();
+  parts_.tasks.end(std::move(task), result);
+  return result;
+}
 
 Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::path& archive,
                                                          const tervane_transfer::CancellationToken& token) {

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+#include <fmt/std.h>
 #include <gtest/gtest.h>
 
 #include "tervane_core/instances/zip_test_support.hpp"
@@ -54,6 +56,30 @@ TEST_F(PackImportTest, ReportsFailuresInTheLibrarysWords) {
   token.cancel();
   ASSERT_TRUE(write_zip(pack, {{"modrinth.index.json", std::string(kIndex)}}));
   EXPECT_EQ(library->import_pack_from(pack, token).error().kind(), ServiceError::Kind::Cancelled);
+}
+
+TEST_F(PackImportTest, ImportsAChosenFileByWhatItHolds) {
+  EXPECT_EQ(library->import_file(data.path()).error().message(),
+            fmt::format("install failed: {:?} is not a file", data.path().string()));
+  EXPECT_EQ(library->import_file(data.path() / "missing.zip").error().kind(), ServiceError::Kind::Io);
+
+  const auto pack = data.path() / "tiny.mrpack";
+  ASSERT_TRUE(write_zip(pack, {{"modrinth.index.json", std::string(kIndex)}}));
+  auto imported = library->import_file(pack);
+  ASSERT_TRUE(imported) << imported.error().message();
+  EXPECT_EQ(imported->name, "Tiny");
+
+  const auto source = game("Saved");
+  const auto backup = data.path() / "saved.zip";
+  ASSERT_TRUE(library->backup_instance(source.id, backup));
+  auto restored = library->import_file(backup);
+  ASSERT_TRUE(restored) << restored.error().message();
+  EXPECT_NE(restored->id, source.id);
+  EXPECT_EQ(tervane_testkit::file_contents(layout.game(restored->id) / "options.txt"), "content of options.txt");
+
+  tervane_transfer::CancellationToken token;
+  token.cancel();
+  EXPECT_EQ(library->import_file(backup, token).error().message(), "operation was cancelled");
 }
 
 }  // namespace
