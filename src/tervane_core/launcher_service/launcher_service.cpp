@@ -277,6 +277,11 @@ Result<instances::InstanceRecord> LauncherService::copy_instance(std::string_vie
   return library_->copy_instance(source, std::move(name), include_worlds, token);
 }
 
+Result<instances::InstanceRecord> LauncherService::import_modpack_file(
+    const std::filesystem::path& file, const tervane_transfer::CancellationToken& token) {
+  return library_->import_file(file, token);
+}
+
 Result<void> LauncherService::backup_instance(std::string_view id, const std::filesystem::path& destination,
                                               const tervane_transfer::CancellationToken& token) {
   return library_->backup_instance(id, destination, token);
