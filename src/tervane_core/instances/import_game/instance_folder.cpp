@@ -21,6 +21,7 @@ using tervane_json::Tag;
 std::string ImportError::message() const {
   switch (kind_) {
     case Kind::Io: return fmt::format("could not read the folder: {}", detail_);
+    case Kind::NotAGame: return "this folder is not a game from a known launcher";
     case Kind::Unrecognized: return fmt::format("could not tell which game this is: {}", detail_);
   }
   return {};
@@ -92,7 +93,7 @@ std::expected<std::string, ImportError> read_whole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const std::error_code ec(errno, std::generic_category());
-    return std::unexpected(ImportError::io(fmt::format("{}: {}", display(path), ec.message())));
+    return std::unexpected(ImportError::io(fmt::format("{}: {}", display(path), ec.message()), ec));
   }
   std::string text(std::istreambuf_iterator<char>(in), {});
   if (in.bad()) return std::unexpected(ImportError::io(fmt::format("{}: read failed", display(path))));
@@ -149,9 +150,9 @@ std::expected<FoundGame, ImportError> read_instance_folder(const fs::path& folde
     break;
   }
   if (is_folder(folder / ".minecraft")) {
-    game.game_folder = folder / ".minecraft";
+    game.game_dir = folder / ".minecraft";
   } else if (is_folder(folder / "minecraft")) {
-    game.game_folder = folder / "minecraft";
+    game.game_dir = folder / "minecraft";
   } else {
     return std::unexpected(ImportError::unrecognized("the instance has no game folder"));
   }

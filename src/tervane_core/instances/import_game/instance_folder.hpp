@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "tervane_core/instances/instance_record.hpp"
@@ -23,19 +24,28 @@ class ImportError {
  public:
   enum class Kind : std::uint8_t {
     Io,            // "could not read the folder: {}"
+    NotAGame,      // "this folder is not a game from a known launcher"
     Unrecognized,  // "could not tell which game this is: {}"
   };
 
-  static ImportError io(std::string text) { return ImportError(Kind::Io, std::move(text)); }
+  static ImportError io(std::string text, std::error_code code = {}) {
+    ImportError error(Kind::Io, std::move(text));
+    error.code_ = code;
+    return error;
+  }
+  static ImportError not_a_game() { return ImportError(Kind::NotAGame, {}); }
   static ImportError unrecognized(std::string text) { return ImportError(Kind::Unrecognized, std::move(text)); }
 
   Kind kind() const noexcept { return kind_; }
+  // The file-system error of `Io`; `std::errc::interrupted` for a cancelled copy.
+  std::error_code code() const noexcept { return code_; }
   std::string message() const;
 
  private:
   ImportError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}
   Kind kind_;
   std::string detail_;
+  std::error_code code_{};
 };
 
 namespace detection {
@@ -60,7 +70,9 @@ struct FoundGame {
   std::string game_version{};
   Loader loader = Loader::Vanilla;
   std::optional<std::string> loader_version{};
-  std::filesystem::path game_folder{};
+  std::filesystem::path game_dir{};
+  // Found in a plain game folder's "versions" rather than another launcher's instance folder.
+  bool plain_folder = false;
 
   bool operator==(const FoundGame&) const = default;
 };

@@ -46,7 +46,7 @@ TEST_F(InstanceFolderTest, ReadsTheGameItsLoaderAndName) {
     EXPECT_EQ(game->loader, loader) << list;
     EXPECT_EQ(game->loader_version, version) << list;
     EXPECT_EQ(game->name, "My Pack");
-    EXPECT_EQ(game->game_folder, folder / ".minecraft");
+    EXPECT_EQ(game->game_dir, folder / ".minecraft");
   }
 }
 
@@ -56,10 +56,10 @@ TEST_F(InstanceFolderTest, NamesAndGameFolders) {
   EXPECT_EQ(instance_cfg_name("notes=a=b\nname=a=b", "Folder"), "a=b");
 
   const auto plain = instance("", components(R"({"uid":"net.minecraft","version":"1"})"), false);
-  EXPECT_EQ(read_instance_folder(plain)->game_folder, plain / "minecraft");
+  EXPECT_EQ(read_instance_folder(plain)->game_dir, plain / "minecraft");
   EXPECT_EQ(read_instance_folder(plain)->name, "Pack 1");
   fs::create_directories(plain / ".minecraft");
-  EXPECT_EQ(read_instance_folder(plain)->game_folder, plain / ".minecraft");
+  EXPECT_EQ(read_instance_folder(plain)->game_dir, plain / ".minecraft");
   EXPECT_TRUE(is_instance_folder(plain));
   fs::remove(plain / "mmc-pack.json");
   EXPECT_FALSE(is_instance_folder(plain));
