@@ -109,12 +109,16 @@ class InstanceLibrary {
                                        const tervane_transfer::CancellationToken& token = {});
   Result<void> delete_instance(std::string_view id);
   Result<void> new_game_folder(std::string_view id);
-  // A chosen archive as a new game, by what it holds: a Modrinth or CurseForge pack, or a
-  // backup of this launcher. "{} is not a file" for anything but a regular file.
+  // A chosen archive as a new game, by what it holds: a Modrinth or CurseForge pack, another
+  // launcher's instance zip, or a backup of this launcher. "{} is not a file" for anything but a regular file.
   Result<InstanceRecord> import_file(const std::filesystem::path& file,
                                      const tervane_transfer::CancellationToken& token = {});
   // A Modrinth or CurseForge pack archive as a new game; nothing remains of a failed import.
   Result<InstanceRecord> import_pack_from(const std::filesystem::path& archive,
+                                          const tervane_transfer::CancellationToken& token = {});
+  // Another launcher's instance zip as a new game: unpacked into a temporary folder under the
+  // cache, its instance folder read and its game folder copied; the temporary folder always goes.
+  Result<InstanceRecord> import_prism_zip(const std::filesystem::path& file,
                                           const tervane_transfer::CancellationToken& token = {});
   Result<void> backup_instance(std::string_view id, const std::filesystem::path& destination,
                                const tervane_transfer::CancellationToken& token = {});

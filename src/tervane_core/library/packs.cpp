@@ -1,6 +1,8 @@
 // Importing a modpack archive as a new game.
 #include "tervane_core/instances/packs.hpp"
 
+#include <unistd.h>
+
 #include <system_error>
 #include <utility>
 
@@ -8,7 +10,9 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/backup.hpp"
+#include "tervane_core/instances/import_game/detection.hpp"
 #include "tervane_core/instances/modpack/import_run.hpp"
+#include "tervane_core/instances/staged.hpp"
 #include "tervane_core/library/library.hpp"
 
 namespace tervane_core::library {
@@ -41,9 +45,7 @@ Result<InstanceRecord> InstanceLibrary::import_file(const std::filesystem::path&
   switch (*kind) {
     case instances::packs::PackKind::Modrinth:
     case instances::packs::PackKind::CurseForge: return import_pack_from(file, token);
-    case instances::packs::PackKind::Instance:
-      return std::unexpected(
-          ServiceError::install_failed("games of other launchers cannot be imported from a zip yet"));
+    case instances::packs::PackKind::Instance: return import_prism_zip(file, token);
     case instances::packs::PackKind::Backup: break;
   }
   auto task = parts_.tasks.begin(
@@ -55,6 +57,68 @@ Result<InstanceRecord> InstanceLibrary::import_file(const std::filesystem::path&
     if (!*restored) return std::unexpected(backup_failure(restored->error()));
     return std::move((*restored)->record);
   }();
+  if (result) settle();
+  parts_.tasks.end(std::move(task), result);
+  return result;
+}
+
+Result<InstanceRecord> InstanceLibrary::import_prism_zip(const std::filesystem::path& file,
+                                                         const tervane_transfer::CancellationToken& token) {
+  namespace detection = instances::import_game::detection;
+  const auto temporary =
+      parts_.layout.cache() / fmt::format("prism-import-{}-{}", static_cast<long>(::getpid()), parts_.clock->now());
+  auto task = parts_.tasks.begin(
+      TaskCategory::Install, TaskLabel::typed(TaskAction::ImportGame, display(file.filename())), std::nullopt, token);
+  auto run = [&]() -> Result<InstanceRecord> {
+    auto folder = on_blocking_pool([&] { return instances::packs::unpack_instance_zip(file, temporary, token); });
+    if (!folder) return std::unexpected(std::move(folder.error()));
+    if (!*folder) {
+      if (folder->error().kind() == instances::packs::UnpackError::Kind::Cancelled)
+        return std::unexpected(ServiceError::cancelled());
+      return std::unexpected(ServiceError::install_failed(folder->error().message()));
+    }
+    // Plain game folders are not read from a zip: only the instance folder it holds counts.
+    auto games = on_blocking_pool([&] { return detection::detect(**folder, {}); });
+    if (!games) return std::unexpected(std::move(games.error()));
+    if (!*games) return std::unexpected(ServiceError::install_failed((*games).error().message()));
+    if ((*games)->empty()) return std::unexpected(ServiceError::install_failed("the zip holds no game"));
+    const auto& game = (*games)->front();
+
+    auto staged = [&] {
+      auto store = parts_.instances.lock();
+      return instances::Staged::claim(*store, "import", game.name);
+    }();
+    if (!staged) return std::unexpected(ServiceError(staged.error()));
+    const auto fail = [&](ServiceError error) {
+      std::move(*staged).discard();
+      return std::unexpected(std::move(error));
+    };
+    auto copied = on_blocking_pool([&] { return detection::copy_game_files(game, staged->game_dir(), token); });
+    if (!copied) return fail(std::move(copied.error()));
+    if (!*copied) {
+      if (copied->error().code() == std::errc::interrupted) return fail(ServiceError::cancelled());
+      return fail(ServiceError::install_failed(copied->error().message()));
+    }
+    if (auto ready = staged->mark_ready(); !ready)
+      return fail(ServiceError::io(ready.error().message(), ready.error().code()));
+    const instances::NewInstance request{.name = game.name,
+                                         .game_version = game.game_version,
+                                         .loader_version = game.loader_version,
+                                         .loader = game.loader};
+    auto created = [&] {
+      auto store = parts_.instances.lock();
+      return store->create_as(staged->id(), request, {}, false, parts_.clock->now());
+    }();
+    if (!created) return fail(ServiceError(created.error()));
+    if (auto published = staged->publish(parts_.layout); !published) {
+      (void)parts_.instances.lock()->remove(created->id);
+      return fail(ServiceError::io(published.error().message(), published.error().code()));
+    }
+    return std::move(*created);
+  };
+  auto result = run();
+  std::error_code ignored;
+  std::filesystem::remove_all(temporary, ignored);
   if (result) settle();
   parts_.tasks.end(std::move(task), result);
   return result;

@@ -82,5 +82,31 @@ TEST_F(PackImportTest, ImportsAChosenFileByWhatItHolds) {
   EXPECT_EQ(library->import_file(backup, token).error().message(), "operation was cancelled");
 }
 
+TEST_F(PackImportTest, ImportsAnotherLaunchersInstanceZip) {
+  const auto zip = data.path() / "instance.zip";
+  ASSERT_TRUE(write_zip(zip, {{"My Pack/instance.cfg", "name=Their game\n"},
+                              {"My Pack/mmc-pack.json",
+                               R"({"components":[{"uid":"net.minecraft","version":"1.20.1"},
+                                                 {"uid":"net.neoforged","version":"47.1"}]})"},
+                              {"My Pack/.minecraft/options.txt", "fov:1"},
+                              {"My Pack/.minecraft/logs/latest.log", "x"}}));
+  auto record = library->import_file(zip);
+  ASSERT_TRUE(record) << record.error().message();
+  EXPECT_EQ(record->name, "Their game");
+  EXPECT_EQ(record->loader, Loader::NeoForge);
+  EXPECT_EQ(record->loader_version, "47.1");
+  EXPECT_EQ(tervane_testkit::file_contents(layout.game(record->id) / "options.txt"), "fov:1");
+  EXPECT_FALSE(fs::exists(layout.game(record->id) / "logs"));
+  EXPECT_TRUE(!fs::exists(layout.cache()) || fs::is_empty(layout.cache()));
+
+  ASSERT_TRUE(write_zip(zip, {{"A/mmc-pack.json", "{}"}, {"A/B/instance.cfg", ""}}));
+  EXPECT_EQ(library->import_file(zip).error().message(), "install failed: the zip holds no instance");
+  ASSERT_TRUE(write_zip(zip, {{"mmc-pack.json", "{}"}, {"instance.cfg", ""}}));
+  EXPECT_EQ(library->import_file(zip).error().message(),
+            "install failed: could not tell which game this is: missing field `components` at line 1 column 2");
+  EXPECT_EQ(ids(), std::vector<std::string>{record->id});
+  EXPECT_TRUE(fs::is_empty(layout.cache()));
+}
+
 }  // namespace
 }  // namespace tervane_core::library
