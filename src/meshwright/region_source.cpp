@@ -12,8 +12,8 @@ RegionSource::RegionSource(const kelvara::region::Region& region) : region_(&reg
     skipped_.push_back(state.name == "minecraft:air" || state.name == "air");
     palette_.push_back(std::move(block));
   }
-  constexpr float kBig = std::numeric_limits<float>::max();
-  bounds_ = {{kBig, kBig, kBig}, {-kBig, -kBig, -kBig}};
+  constexpr float big = std::numeric_limits<float>::max();
+  bounds_ = {{big, big, big}, {-big, -big, -big}};
   iter_blocks([&](types::BlockPosition p, const types::InputBlock&) {
     std::array<float, 3> c{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
     for (int a = 0; a < 3; ++a) {

@@ -11,7 +11,7 @@ using meshwright::types::InputBlock;
 
 using meshwright::testing::ListSource;
 
-void BM_MeshStoneBox(benchmark::State& state) {
+void mesh_stone_box(benchmark::State& state) {
   auto edge = static_cast<int>(state.range(0));
   ListSource source;
   InputBlock stone = InputBlock::make("minecraft:stone");
@@ -24,6 +24,6 @@ void BM_MeshStoneBox(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(mesher.mesh(source));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(source.blocks.size()));
 }
-BENCHMARK(BM_MeshStoneBox)->Args({16, 0})->Args({32, 0})->Args({48, 0})->Args({32, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(mesh_stone_box)->Args({16, 0})->Args({32, 0})->Args({48, 0})->Args({32, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,9 +8,9 @@ namespace meshwright::mesher {
 GridBox GridBox::around(const std::vector<std::pair<types::BlockPosition, const types::InputBlock*>>& blocks) {
   GridBox box;
   if (blocks.empty()) return box;
-  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-  std::array<std::int64_t, 3> low{kMax, kMax, kMax}, high{kMin, kMin, kMin};
+  constexpr auto max_value = std::numeric_limits<std::int64_t>::max();
+  constexpr auto min_value = std::numeric_limits<std::int64_t>::min();
+  std::array<std::int64_t, 3> low{max_value, max_value, max_value}, high{min_value, min_value, min_value};
   for (const auto& [p, block] : blocks) {
     std::array<std::int64_t, 3> c{p.x, p.y, p.z};
     for (int a = 0; a < 3; ++a) {

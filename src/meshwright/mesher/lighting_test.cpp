@@ -45,10 +45,10 @@ TEST(LightMap, BlockLightFallsOffFromSources) {
 
 TEST(LightMap, FacesAtTheEdgeOfTheCoordinateRangeLookOutside) {
   auto stone = InputBlock::make("minecraft:stone");
-  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
-  auto map = LightMap::compute(Pairs{{{kTop, 0, 0}, &stone}}, {.sky_light = true});
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  auto map = LightMap::compute(Pairs{{{top, 0, 0}, &stone}}, {.sky_light = true});
   ASSERT_TRUE(map);
-  EXPECT_FLOAT_EQ(map->face_brightness({kTop, 0, 0}, Direction::East), 1.0f);  // the margin cell
+  EXPECT_FLOAT_EQ(map->face_brightness({top, 0, 0}, Direction::East), 1.0f);  // the margin cell
 }
 
 TEST(Lighting, OpacityAndEmissionTables) {

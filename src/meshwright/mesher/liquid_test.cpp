@@ -66,10 +66,10 @@ TEST(Liquid, FacesBetweenTheSameFluidDisappear) {
 }
 
 TEST(Liquid, CellsAtTheEdgeOfTheCoordinateRangeHaveNothingBeyond) {
-  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
-  FluidMap edge{{{kTop, 0, 0}, InputBlock::make("minecraft:water")},
-                {{kTop - 1, 0, 0}, InputBlock::make("minecraft:water")}};
-  auto g = generate_fluid_geometry({kTop, 0, 0}, FluidState{}, &edge, nullptr, {1, 1, 1, 1});
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  FluidMap edge{{{top, 0, 0}, InputBlock::make("minecraft:water")},
+                {{top - 1, 0, 0}, InputBlock::make("minecraft:water")}};
+  auto g = generate_fluid_geometry({top, 0, 0}, FluidState{}, &edge, nullptr, {1, 1, 1, 1});
   EXPECT_EQ(g.faces.size(), 1u + 1 + 6);  // the west side faces the other water
 }
 

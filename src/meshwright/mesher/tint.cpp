@@ -59,12 +59,12 @@ std::optional<TintRule> parse_rule(tervane_json::ValueRef rule) {
     out.tint_index = static_cast<std::int32_t>(*value);
   }
   if (auto kind = tint->as_string()) {
-    static constexpr std::pair<std::string_view, TintKind> kKinds[] = {
+    static constexpr std::pair<std::string_view, TintKind> kinds[] = {
         {"grass", TintKind::Grass},     {"foliage", TintKind::Foliage},   {"dry_foliage", TintKind::DryFoliage},
         {"water", TintKind::Water},     {"redstone", TintKind::Redstone}, {"stem", TintKind::Stem},
         {"lily_pad", TintKind::LilyPad}};
-    auto found = std::ranges::find(kKinds, *kind, &std::pair<std::string_view, TintKind>::first);
-    if (found == std::end(kKinds)) return std::nullopt;
+    auto found = std::ranges::find(kinds, *kind, &std::pair<std::string_view, TintKind>::first);
+    if (found == std::end(kinds)) return std::nullopt;
     out.tint = found->second;
     return out;
   }

@@ -72,12 +72,12 @@ std::int32_t StateResolver::value_default_score(std::string_view name, std::stri
                 -20);
   if (name == "north" || name == "south" || name == "east" || name == "west")
     return pick({{"none", 50}, {"false", 50}, {"side", 0}, {"up", -20}, {"tall", -20}, {"true", -50}}, 0);
-  static constexpr std::string_view kFlags[] = {
-      "up",         "lit",         "eye",         "open",       "drag",     "snowy",     "locked",
-      "bottom",     "powered",     "enabled",     "hanging",    "in_wall",  "inverted",  "extended",
-      "attached",   "disarmed",    "occupied",    "has_book",   "unstable", "triggered", "has_record",
-      "persistent", "waterlogged", "signal_fire", "conditional"};
-  for (auto flag : kFlags)
+  static constexpr std::string_view flags[] = {"up",         "lit",        "eye",         "open",        "drag",
+                                               "snowy",      "locked",     "bottom",      "powered",     "enabled",
+                                               "hanging",    "in_wall",    "inverted",    "extended",    "attached",
+                                               "disarmed",   "occupied",   "has_book",    "unstable",    "triggered",
+                                               "has_record", "persistent", "waterlogged", "signal_fire", "conditional"};
+  for (auto flag : flags)
     if (flag == name) return pick({{"false", 100}, {"true", -100}}, 0);
   return pick({{"false", 100}, {"off", 100}, {"none", 100}, {"true", -100}, {"on", -100}}, 0);
 }
