@@ -81,6 +81,11 @@ TEST(ModpackImport, ACurseForgePackIsPlannedThroughItsContentSource) {
   const auto game = (*service)->layout().game(record->id);
   EXPECT_EQ(tervane_testkit::file_contents(game / "config/a.toml"), "a=1");
   EXPECT_FALSE(std::filesystem::exists(game / "mods"));  // both files are left for the user
+  const auto pending = tervane_testkit::file_contents((*service)->layout().pending_downloads(record->id));
+  EXPECT_NE(pending.find(R"("file_name": "file-1.jar")"), std::string::npos) << pending;
+  EXPECT_NE(pending.find(R"("path": "mods/file-1.jar")"), std::string::npos) << pending;
+  EXPECT_NE(pending.find(R"("file_name": "9/8")"), std::string::npos) << pending;
+  EXPECT_NE(pending.find(R"("title": "Project 1")"), std::string::npos) << pending;
 }
 
 }  // namespace

@@ -89,9 +89,6 @@ struct LibraryParts {
   std::function<Result<instances::modpack::PackIndex>(const std::filesystem::path& archive,
                                                       const tervane_transfer::CancellationToken& token)>
       curseforge_index{};
-  // Keeps the files of a new game that the user must download by hand.
-  std::function<void(const std::string& id, const std::vector<instances::modpack::PendingDownload>& pending)>
-      save_pending{};
 };
 
 class InstanceLibrary {

@@ -14,6 +14,8 @@
 #include "tervane_core/instances/modpack/import_run.hpp"
 #include "tervane_core/instances/staged.hpp"
 #include "tervane_core/library/library.hpp"
+#include "tervane_io/publish.hpp"
+#include "tervane_json/json.hpp"
 
 namespace tervane_core::library {
 
@@ -29,6 +31,16 @@ ServiceError pack_failure(const modpack::ModpackError& error) {
       error.kind() == modpack::ModpackError::Kind::Cancelled ||
       (error.transfer_error() && error.transfer_error()->kind() == tervane_transfer::TransferError::Kind::Cancelled);
   return ServiceError::from_install_step(cancelled, error.message());
+}
+
+// The files of a new game that the user must download by hand, for the game's page.
+bool save_pending(const std::filesystem::path& file, const std::vector<modpack::PendingDownload>& pending) {
+  auto text = tervane_json::write_pretty(pending);
+  if (!text) return false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
+  return tervane_io::write_and_publish(file, {bytes, text->size()}, std::filesystem::path(file).concat(".part"),
+                                       tervane_io::durable)
+      .has_value();
 }
 
 }  // namespace
@@ -162,7 +174,8 @@ Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::
   Result<InstanceRecord> result = imported ? Result<InstanceRecord>(std::move(*imported))
                                            : Result<InstanceRecord>(std::unexpected(pack_failure(imported.error())));
   if (result) {
-    if (!index->pending.empty() && parts_.save_pending) parts_.save_pending(result->id, index->pending);
+    // The game is whole without them; a list that cannot be kept does not undo the import.
+    if (!index->pending.empty()) (void)save_pending(parts_.layout.pending_downloads(result->id), index->pending);
     settle();
   }
   parts_.tasks.end(std::move(task), result);
