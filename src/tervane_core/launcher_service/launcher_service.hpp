@@ -191,6 +191,10 @@ class LauncherService {
   // cancelling it stops before the next file and leaves neither a record nor a folder.
   Result<instances::InstanceRecord> copy_instance(std::string_view source, std::string name, bool include_worlds,
                                                   const tervane_transfer::CancellationToken& token = {});
+  // A chosen or dropped archive as a new game: a Modrinth or CurseForge pack through the
+  // modpack import, a backup of this launcher restored under a free name.
+  Result<instances::InstanceRecord> import_modpack_file(const std::filesystem::path& file,
+                                                        const tervane_transfer::CancellationToken& token = {});
   // The game as a backup archive at `destination`, as a "backup_game" task with a
   // `BackupInstance` retry action. A cancelled backup is `Cancelled`, any other failure
   // `InstallFailed` with the backup's sentence. No history entry.
