@@ -20,6 +20,8 @@ set(TERVANE_CORE_FOLDERS
   appearance/skin
   appearance
   plugins
+  worlds/map
+  worlds/schematic_ops
   game_settings
   activity
   java/installations
@@ -52,6 +54,12 @@ set(TERVANE_CORE_LAYER_accounts_service . accounts settings network storage)
 set(TERVANE_CORE_LAYER_appearance/skin . accounts settings storage network instances)
 set(TERVANE_CORE_LAYER_appearance . accounts accounts_service settings storage network instances appearance/skin)
 set(TERVANE_CORE_LAYER_plugins . network settings)
+# The world map: tile caches, stored annotations, seeds and Xaero links, mappable worlds and the
+# map view's tile schedule; tiles come through the plug-in host's map calls.
+set(TERVANE_CORE_LAYER_worlds/map . storage instances worlds plugins)
+# Schematic files changed through the plug-in host's checked writes, their log and backups, and
+# the saved replacement schemes.
+set(TERVANE_CORE_LAYER_worlds/schematic_ops . storage plugins)
 set(TERVANE_CORE_LAYER_game_settings . instances storage)
 set(TERVANE_CORE_LAYER_activity . instances java network settings storage)
 set(TERVANE_CORE_LAYER_java/installations . platform storage context settings instances java network activity)

@@ -54,12 +54,13 @@ struct Dimension {
   auto operator<=>(const Dimension&) const = default;
 };
 
-// One data source of a world; the Xaero kind names a multiworld folder ("…/mw$…").
+// One data source of a world; the Xaero world-map kind names a multiworld folder ("…/mw$…"), the
+// minimap kind a folder under "xaero/minimap", the generator kind where the seed came from.
 struct SourceLink {
-  enum class Kind : std::uint8_t { SaveFolder, ServerFolder, XaeroWorldMap, Generator };
+  enum class Kind : std::uint8_t { SaveFolder, ServerFolder, XaeroWorldMap, Generator, XaeroMinimap };
   Kind kind = Kind::SaveFolder;
-  std::string text;        // the first three kinds
-  std::uint8_t value = 0;  // the fourth
+  std::string text;        // every kind but the generator
+  std::uint8_t value = 0;  // the generator
   bool operator==(const SourceLink&) const = default;
 };
 

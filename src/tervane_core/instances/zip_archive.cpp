@@ -82,6 +82,13 @@ std::optional<std::string> enclosed_name(std::string_view stored) {
   return joined;
 }
 
+std::optional<std::string> relative_name(std::string_view stored) {
+  if (stored.empty() || stored.front() == '/' || stored.front() == '\\') return std::nullopt;
+  const auto first = stored.find_first_of("/\\");
+  if (stored.substr(0, first).find(':') != std::string_view::npos) return std::nullopt;
+  return enclosed_name(stored);
+}
+
 bool is_folder_name(std::string_view stored) noexcept {
   return !stored.empty() && (stored.back() == '/' || stored.back() == '\\');
 }

@@ -60,6 +60,10 @@ struct EntryInfo {
 // its first part, or leaves nothing.
 std::optional<std::string> enclosed_name(std::string_view stored);
 
+// `enclosed_name` of a name that is relative: none for a name that starts at a root or names a
+// drive or other prefix in its first part.
+std::optional<std::string> relative_name(std::string_view stored);
+
 // True when a stored name ends in a slash or a backslash: a folder entry.
 bool is_folder_name(std::string_view stored) noexcept;
 

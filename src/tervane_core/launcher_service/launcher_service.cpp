@@ -1,5 +1,6 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -9,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_core/content/client.hpp"
 #include "tervane_core/content/conversions.hpp"
 #include "tervane_core/content/installed/mod_metadata.hpp"
 #include "tervane_core/launcher_service/current.hpp"
@@ -65,6 +67,68 @@ Result<void> run_blocking(tervane_runtime::WorkerPool& pool, const std::function
   } catch (...) {
     return std::unexpected(ServiceError::io("blocking job failed"));
   }
+}
+
+// The plan of a CurseForge pack: the manifest's (project, file) pairs resolved by the content
+// source that reads CurseForge ids, each file placed by its project's kind, and files the source
+// offers no download for looked up by SHA-1 elsewhere.
+Result<instances::modpack::PackIndex> curseforge_plan(const plugins::plugin_host::PluginHost& host,
+                                                      const content::installed::Content& content,
+                                                      tervane_runtime::WorkerPool& workers,
+                                                      const std::filesystem::path& archive) {
+  namespace curseforge = instances::modpack::curseforge;
+  const auto pack_failure = [](const instances::modpack::ModpackError& error) {
+    return ServiceError::from_install_step(error.kind() == instances::modpack::ModpackError::Kind::Cancelled,
+                                           error.message());
+  };
+  std::optional<std::expected<curseforge::Manifest, instances::modpack::ModpackError>> manifest;
+  if (auto ran = run_blocking(workers, [&] { manifest.emplace(curseforge::read_manifest(archive)); }); !ran)
+    return std::unexpected(ran.error());
+  if (!*manifest) return std::unexpected(pack_failure(manifest->error()));
+  const auto client = content::catalog_client(host, content::Catalog::CurseForge);
+  if (!client) return std::unexpected(ServiceError::unreadable_ids(Catalogue::CurseForge));
+
+  std::vector<curseforge::ResolvedFile> resolved;
+  if (!(*manifest)->files.empty()) {
+    std::vector<std::pair<std::string, std::string>> refs;
+    std::vector<std::string> projects;
+    for (const auto& file : (*manifest)->files) {
+      refs.emplace_back(file.project, file.file);
+      if (std::find(projects.begin(), projects.end(), file.project) == projects.end()) projects.push_back(file.project);
+    }
+    auto files = client->resolve_files(refs);
+    if (!files) return std::unexpected(ServiceError(files.error()));
+    auto summaries = client->project_summaries(projects);
+    if (!summaries) return std::unexpected(ServiceError(summaries.error()));
+    for (const auto& file : *files) {
+      curseforge::ResolvedFile out{.project_id = file.project_id,
+                                   .file_id = file.version_id,
+                                   .url = file.url,
+                                   .file_name = file.filename,
+                                   .sha1 = file.sha1,
+                                   .page = file.download_page,
+                                   .size = file.size,
+                                   .kind = curseforge::FileKind::Other};
+      const auto summary = std::find_if(summaries->begin(), summaries->end(),
+                                        [&](const content::ProjectSummary& s) { return s.id == file.project_id; });
+      if (summary != summaries->end()) {
+        out.title = summary->title;
+        if (summary->kind == content::ProjectKind::mod) out.kind = curseforge::FileKind::Mod;
+        if (summary->kind == content::ProjectKind::resource_pack) out.kind = curseforge::FileKind::ResourcePack;
+        if (summary->kind == content::ProjectKind::shader) out.kind = curseforge::FileKind::ShaderPack;
+      }
+      resolved.push_back(std::move(out));
+    }
+  }
+  std::vector<std::string> missing;
+  for (const auto& file : resolved) {
+    if (file.url.empty() && file.sha1) missing.push_back(*file.sha1);
+  }
+  const curseforge::Alternatives alternatives =
+      missing.empty() ? curseforge::Alternatives{} : content.elsewhere(missing);
+  auto index = curseforge::index(**manifest, resolved, alternatives);
+  if (!index) return std::unexpected(pack_failure(index.error()));
+  return std::move(*index);
 }
 
 }  // namespace
@@ -167,8 +231,12 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .settle = [parts = service.get()] { settle_current(*parts->instances_, *parts->settings_, *parts->context_); },
       .clock = service->clock_,
       // The pool is made below and outlives the library.
-      .blocking =
-          [parts = service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); }});
+      .blocking = [parts =
+                       service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); },
+      .curseforge_index =
+          [parts = service.get()](const std::filesystem::path& archive, const tervane_transfer::CancellationToken&) {
+            return curseforge_plan(*parts->plugins_, *parts->content_, *parts->workers_, archive);
+          }});
   service->worlds_ = std::make_unique<worlds::Worlds>(
       worlds::WorldsParts{.layout = layout,
                           .instances = *service->instances_,
@@ -232,6 +300,60 @@ Result<std::string> LauncherService::install_version(std::string_view id, std::s
   return content_->install_version(id, source, project, std::move(version), kind, token);
 }
 
+Result<std::vector<content::installed::ContentItem>> LauncherService::content(std::string_view id,
+                                                                              content::ProjectKind kind) {
+  return content_->content(id, kind);
+}
+
+Result<content::installed::ContentList> LauncherService::content_details(std::string_view id, content::ProjectKind kind,
+                                                                         content::installed::CachePolicy policy) {
+  return content_->content_details(id, kind, policy);
+}
+
+Result<std::vector<content::installed::ContentChange>> LauncherService::delete_content(
+    std::string_view id, content::ProjectKind kind, const std::vector<std::string>& files) {
+  return content_->delete_content(id, kind, files);
+}
+
+Result<std::vector<content::installed::ContentChange>> LauncherService::set_content_state(
+    std::string_view id, content::ProjectKind kind, const std::vector<std::string>& files, bool enabled) {
+  return content_->set_content_state(id, kind, files, enabled);
+}
+
+Result<std::vector<std::pair<std::string, content::installed::items::ContentResult<std::string>>>>
+LauncherService::import_content(std::string_view id, content::ProjectKind kind,
+                                const std::vector<std::filesystem::path>& paths) {
+  return content_->import_content(id, kind, paths);
+}
+
+Result<content::installed::DiscoverFilters> LauncherService::discover_filters(std::string_view source) {
+  return content_->discover_filters(source);
+}
+
+Result<std::vector<instances::modpack::PendingDownload>> LauncherService::pending_downloads(std::string_view id) {
+  return content_->pending_downloads(id);
+}
+
+Result<std::vector<std::pair<std::string, content::installed::AddedFile>>> LauncherService::add_pending_files(
+    std::string_view id, const std::vector<std::filesystem::path>& paths) {
+  return content_->add_pending_files(id, paths);
+}
+
+Result<content::installed::DependencyReport> LauncherService::dependency_report(std::string_view id,
+                                                                                std::string_view source,
+                                                                                std::string_view project,
+                                                                                std::optional<std::string> version,
+                                                                                content::ProjectKind kind) {
+  return content_->dependency_report(id, source, project, std::move(version), kind);
+}
+
+Result<std::string> LauncherService::switch_content_version(std::string_view id, content::ProjectKind kind,
+                                                            std::string_view file_name, std::string_view source,
+                                                            std::string_view project, std::string_view version_id,
+                                                            const tervane_transfer::CancellationToken& token) {
+  return content_->switch_content_version(id, kind, file_name, source, project, version_id, token);
+}
+
 Result<std::string> LauncherService::install_content(std::string_view id, std::string_view source,
                                                      std::string_view project, content::ProjectKind kind,
                                                      const tervane_transfer::CancellationToken& token) {
@@ -275,6 +397,11 @@ Result<instances::InstanceRecord> LauncherService::copy_instance(std::string_vie
                                                                  bool include_worlds,
                                                                  const tervane_transfer::CancellationToken& token) {
   return library_->copy_instance(source, std::move(name), include_worlds, token);
+}
+
+Result<instances::InstanceRecord> LauncherService::import_modpack_file(
+    const std::filesystem::path& file, const tervane_transfer::CancellationToken& token) {
+  return library_->import_file(file, token);
 }
 
 Result<void> LauncherService::backup_instance(std::string_view id, const std::filesystem::path& destination,
@@ -342,6 +469,13 @@ Result<void> LauncherService::retry_task(const activity::RetryAction& action) {
     auto installed = content_->install_from(install->instance, install->source, install->project, install->version,
                                             content::kind_from_api(install->kind), token);
     if (!installed) return std::unexpected(std::move(installed.error()));
+    return {};
+  }
+  if (const auto* change = std::get_if<activity::RetryAction::SwitchContent>(&action.value)) {
+    auto switched =
+        content_->switch_content_version(change->instance, content::kind_from_api(change->kind), change->file_name,
+                                         change->source, change->project, change->version_id, token);
+    if (!switched) return std::unexpected(std::move(switched.error()));
     return {};
   }
   if (const auto* save = std::get_if<activity::RetryAction::SaveVersion>(&action.value)) {

@@ -112,6 +112,33 @@ class LauncherService {
                                       const tervane_transfer::CancellationToken& token);
   Result<std::string> install_content(std::string_view id, std::string_view source, std::string_view project,
                                       content::ProjectKind kind, const tervane_transfer::CancellationToken& token);
+  // The content tab: listing, recognised rows, per-file changes and imports.
+  Result<std::vector<content::installed::ContentItem>> content(std::string_view id, content::ProjectKind kind);
+  Result<content::installed::ContentList> content_details(std::string_view id, content::ProjectKind kind,
+                                                          content::installed::CachePolicy policy);
+  Result<std::vector<content::installed::ContentChange>> delete_content(std::string_view id, content::ProjectKind kind,
+                                                                        const std::vector<std::string>& files);
+  Result<std::vector<content::installed::ContentChange>> set_content_state(std::string_view id,
+                                                                           content::ProjectKind kind,
+                                                                           const std::vector<std::string>& files,
+                                                                           bool enabled);
+  Result<std::vector<std::pair<std::string, content::installed::items::ContentResult<std::string>>>> import_content(
+      std::string_view id, content::ProjectKind kind, const std::vector<std::filesystem::path>& paths);
+  Result<content::installed::DiscoverFilters> discover_filters(std::string_view source);
+  // The files a modpack left for the user to download by hand, and placing the ones brought.
+  Result<std::vector<instances::modpack::PendingDownload>> pending_downloads(std::string_view id);
+  Result<std::vector<std::pair<std::string, content::installed::AddedFile>>> add_pending_files(
+      std::string_view id, const std::vector<std::filesystem::path>& paths);
+  // What else a mod version needs before it is installed; only reads.
+  Result<content::installed::DependencyReport> dependency_report(std::string_view id, std::string_view source,
+                                                                 std::string_view project,
+                                                                 std::optional<std::string> version,
+                                                                 content::ProjectKind kind);
+  // Replaces an installed file by another version of its project; gives the new file's name.
+  Result<std::string> switch_content_version(std::string_view id, content::ProjectKind kind, std::string_view file_name,
+                                             std::string_view source, std::string_view project,
+                                             std::string_view version_id,
+                                             const tervane_transfer::CancellationToken& token);
   Result<std::string> save_version_as(std::string_view source, std::string_view project, std::string_view version_id,
                                       const std::filesystem::path& destination,
                                       const tervane_transfer::CancellationToken& token);
@@ -164,6 +191,10 @@ class LauncherService {
   // cancelling it stops before the next file and leaves neither a record nor a folder.
   Result<instances::InstanceRecord> copy_instance(std::string_view source, std::string name, bool include_worlds,
                                                   const tervane_transfer::CancellationToken& token = {});
+  // A chosen or dropped archive as a new game: a Modrinth or CurseForge pack through the
+  // modpack import, a backup of this launcher restored under a free name.
+  Result<instances::InstanceRecord> import_modpack_file(const std::filesystem::path& file,
+                                                        const tervane_transfer::CancellationToken& token = {});
   // The game as a backup archive at `destination`, as a "backup_game" task with a
   // `BackupInstance` retry action. A cancelled backup is `Cancelled`, any other failure
   // `InstallFailed` with the backup's sentence. No history entry.
@@ -194,7 +225,7 @@ class LauncherService {
   // Runs the operation a finished task's retry action names again, with its stored inputs and
   // a new cancellation token, as a new task of its own; gives that operation's error unchanged.
   // The installation's progress messages are drained and dropped: the task shows the progress.
-  // Actions of operations this build does not have yet (content switches, modpacks, restores) are
+  // Actions of operations this build does not have yet (modpacks, restores) are
   // refused with `Unexpected`.
   Result<void> retry_task(const activity::RetryAction& action);
 

@@ -352,10 +352,15 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
   EXPECT_EQ((*service)->retry_task(content).error().message(), "no content source is available");
   const activity::RetryAction save{activity::RetryAction::SaveVersion{"nobody", "p", "v", "/tmp/x.jar"}};
   EXPECT_EQ((*service)->retry_task(save).error().message(), "no content source is available");
+  const activity::RetryAction change{activity::RetryAction::SwitchContent{
+      game->id, tervane_plugin_api::content::ProjectKind::Mod, "a.jar", "nobody", "p", "v"}};
+  EXPECT_EQ((*service)->retry_task(change).error().message(), "no content source is available");
   finished = (*service)->activity(30).finished;
-  ASSERT_EQ(finished.size(), 3u);
-  EXPECT_EQ(finished[0].retry, save);
-  EXPECT_EQ(finished[1].retry, content);
+  ASSERT_EQ(finished.size(), 4u);
+  EXPECT_EQ(finished[0].retry, change);
+  EXPECT_EQ(finished[0].category, activity::TaskCategory::Update);
+  EXPECT_EQ(finished[1].retry, save);
+  EXPECT_EQ(finished[2].retry, content);
 }
 
 // The second launcher is this test program started again with only the child test selected.

@@ -13,6 +13,7 @@
 #include "tervane_core/activity/activity_log.hpp"
 #include "tervane_core/instances/backup.hpp"
 #include "tervane_core/instances/history.hpp"
+#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
@@ -315,6 +316,30 @@ TEST_F(LibraryOperationsTest, retrying_a_backup_writes_the_stored_path_and_a_van
     EXPECT_EQ(failed.error().message(), "no instance \"ghost\"");
   }
   EXPECT_EQ(finished().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tervane_core::launcher_service
+
+namespace tervane_core::launcher_service {
+namespace {
+
+TEST_F(LibraryOperationsTest, a_chosen_file_is_imported_by_what_it_holds) {
+  const auto source = game("Saved");
+  const auto backup = dir_.path() / "saved.zip";
+  ASSERT_TRUE(service_->backup_instance(source.id, backup));
+  auto restored = service_->import_modpack_file(backup);
+  ASSERT_TRUE(restored) << restored.error().message();
+  EXPECT_NE(restored->id, source.id);
+
+  // Without a content source that reads CurseForge ids a CurseForge pack cannot be planned.
+  const auto pack = dir_.path() / "cf.zip";
+  ASSERT_TRUE(instances::testing::write_zip(
+      pack,
+      {{"manifest.json", R"({"name":"CF","minecraft":{"version":"1.20.1"},"files":[{"projectID":1,"fileID":2}]})"}}));
+  EXPECT_EQ(service_->import_modpack_file(pack).error().message(), "no enabled content source reads CurseForge IDs");
+  EXPECT_EQ(service_->import_modpack_file(dir_.path()).error().kind(), ServiceError::Kind::InstallFailed);
+  EXPECT_TRUE(operations_empty());
 }
 
 }  // namespace

@@ -34,10 +34,15 @@
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_record.hpp"
+#include "tervane_core/instances/modpack/curseforge.hpp"
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_transfer/cancel.hpp"
+
+namespace tervane_core::instances::backup {
+class BackupError;
+}
 
 namespace tervane_core::library {
 
@@ -63,6 +68,10 @@ struct LibraryProbe {
 // jobs to its blocking pool; without a runner they run on the calling thread.
 using BlockingRunner = std::function<Result<void>(const std::function<void()>& job)>;
 
+// A cancelled backup or restore is reported as cancelled; every other failure, the file
+// system's included, as a failed install step with the backup's sentence.
+ServiceError backup_failure(const instances::backup::BackupError& error);
+
 struct LibraryParts {
   storage::Layout layout;
   network::Network network;
@@ -75,6 +84,11 @@ struct LibraryParts {
   const Clock* clock = &Clock::system();
   LibraryProbe probe{};
   BlockingRunner blocking{};
+  // The plan of a CurseForge pack, resolved through the content source that reads CurseForge
+  // ids; without it such packs are refused as unreadable.
+  std::function<Result<instances::modpack::PackIndex>(const std::filesystem::path& archive,
+                                                      const tervane_transfer::CancellationToken& token)>
+      curseforge_index{};
 };
 
 class InstanceLibrary {
@@ -92,6 +106,17 @@ class InstanceLibrary {
                                        const tervane_transfer::CancellationToken& token = {});
   Result<void> delete_instance(std::string_view id);
   Result<void> new_game_folder(std::string_view id);
+  // A chosen archive as a new game, by what it holds: a Modrinth or CurseForge pack, another
+  // launcher's instance zip, or a backup of this launcher. "{} is not a file" for anything but a regular file.
+  Result<InstanceRecord> import_file(const std::filesystem::path& file,
+                                     const tervane_transfer::CancellationToken& token = {});
+  // A Modrinth or CurseForge pack archive as a new game; nothing remains of a failed import.
+  Result<InstanceRecord> import_pack_from(const std::filesystem::path& archive,
+                                          const tervane_transfer::CancellationToken& token = {});
+  // Another launcher's instance zip as a new game: unpacked into a temporary folder under the
+  // cache, its instance folder read and its game folder copied; the temporary folder always goes.
+  Result<InstanceRecord> import_prism_zip(const std::filesystem::path& file,
+                                          const tervane_transfer::CancellationToken& token = {});
   Result<void> backup_instance(std::string_view id, const std::filesystem::path& destination,
                                const tervane_transfer::CancellationToken& token = {});
 

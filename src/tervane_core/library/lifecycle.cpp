@@ -25,13 +25,6 @@ using instances::IoError;
 
 ServiceError io_failure(const IoError& error) { return ServiceError::io(error.message(), error.code()); }
 
-// A cancelled backup is reported as cancelled; every other failure, the writer's own file-system
-// failures included, as a failed install step with the backup's sentence.
-ServiceError backup_failure(const instances::backup::BackupError& error) {
-  if (error.kind() == instances::backup::BackupError::Kind::Cancelled) return ServiceError::cancelled();
-  return ServiceError::install_failed(error.message());
-}
-
 Result<void> make_game_folder(const std::filesystem::path& game) {
   std::error_code code;
   std::filesystem::create_directories(game, code);
@@ -40,6 +33,11 @@ Result<void> make_game_folder(const std::filesystem::path& game) {
 }
 
 }  // namespace
+
+ServiceError backup_failure(const instances::backup::BackupError& error) {
+  if (error.kind() == instances::backup::BackupError::Kind::Cancelled) return ServiceError::cancelled();
+  return ServiceError::install_failed(error.message());
+}
 
 Result<std::string> InstanceLibrary::default_game_version(const tervane_transfer::SourceChain& chain,
                                                           const tervane_transfer::CancellationToken& token) const {

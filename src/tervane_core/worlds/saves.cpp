@@ -166,12 +166,7 @@ bool is_macos_extra(std::string_view name) { return name.size() > 8 && name.star
 // The entry's name as the import uses it: the zip layer's cleaned form (no root, no "." or ".."
 // parts, single slashes), so no name can climb out of the world's folder. None for a name that
 // is absolute or leaves its root.
-std::optional<std::string> usable_name(std::string_view stored) {
-  if (stored.empty() || stored.front() == '/' || stored.front() == '\\') return std::nullopt;
-  const auto first = stored.find_first_of("/\\");
-  if (stored.substr(0, first).find(':') != std::string_view::npos) return std::nullopt;
-  return zip::enclosed_name(stored);
-}
+std::optional<std::string> usable_name(std::string_view stored) { return zip::relative_name(stored); }
 
 // Checks that the entry's data can be read at all (not encrypted, known compression).
 std::expected<zip::EntryInfo, WorldError> readable_entry(const zip::Reader& archive, std::uint64_t index) {

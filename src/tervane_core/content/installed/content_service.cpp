@@ -8,7 +8,9 @@
 namespace tervane_core::content::installed {
 
 Content::Content(const ContentParts& parts)
-    : parts_(parts), cache_(parts_.root / "cache" / "content.sqlite", parts_.clock ? *parts_.clock : Clock::system()) {
+    : parts_(parts),
+      cache_(parts_.root / "cache" / "content.sqlite", parts_.clock ? *parts_.clock : Clock::system()),
+      filters_(std::make_shared<DiscoverFilterCache>()) {
   if (!parts_.clock) parts_.clock = &Clock::system();
 }
 

@@ -27,13 +27,16 @@
 
 #include "tervane_core/clock.hpp"
 #include "tervane_core/content/client.hpp"
+#include "tervane_core/content/installed/content_tab.hpp"
 #include "tervane_core/content/installed/items.hpp"
+#include "tervane_core/content/installed/pending.hpp"
 #include "tervane_core/content/installed/recognition_cache.hpp"
 #include "tervane_core/content/model.hpp"
 #include "tervane_core/content/translation/translation_service.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_record.hpp"
+#include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/request.hpp"
@@ -50,6 +53,9 @@ class Network;
 }
 namespace tervane_core::activity {
 class Tasks;
+}
+namespace tervane_core::instances {
+enum class ChangeKind : std::uint8_t;
 }
 
 namespace tervane_core::content::installed {
@@ -89,11 +95,34 @@ struct Recognition {
   std::map<std::pair<std::string, std::string>, ProjectSummary> summaries{};  // by (source, project)
 };
 
+// What the project detail page shows; versions newest first, without changelogs.
+struct ProjectDetail {
+  Project project{};
+  std::vector<Version> versions{};
+  std::string source{};
+  std::string source_name{};
+};
+
 struct InstalledProject {
   std::string file_name{};
   std::string version_id{};
   std::optional<std::string> update{};
   bool operator==(const InstalledProject&) const = default;
+};
+
+// A project that a version needs or suggests, with the version that would be installed for it.
+struct DependencyNeed {
+  std::string project_id{};
+  std::string title{};               // the project id when the source gave no title
+  std::optional<Version> version{};  // none when nothing fits the game
+  bool operator==(const DependencyNeed&) const = default;
+};
+
+struct DependencyReport {
+  std::vector<DependencyNeed> required{};  // not installed yet, breadth first, four levels deep
+  std::vector<DependencyNeed> optional{};
+  std::vector<std::string> incompatible{};  // titles of installed projects the version rules out
+  bool operator==(const DependencyReport&) const = default;
 };
 
 using FilePair = std::pair<std::string, std::filesystem::path>;  // (SHA-1, path)
@@ -131,6 +160,17 @@ inline constexpr std::uint64_t identified_lifetime = 2'592'000;
 inline constexpr std::uint64_t unknown_file_lifetime = 86'400;
 inline constexpr std::uint64_t newest_lifetime = 1'800;
 inline constexpr std::uint64_t summary_lifetime = 1'800;
+
+namespace sources {
+
+// The content tab's rows for the listed (item, SHA-1) pairs, in their order. A row gets an
+// update only when its file is enabled, recognised, and not itself a file of the newest version.
+std::vector<ContentEntry> assemble(const std::vector<std::pair<ContentItem, std::optional<std::string>>>& listed,
+                                   const std::map<std::string, Recognized>& recognized,
+                                   const std::map<std::pair<std::string, std::string>, ProjectSummary>& summaries,
+                                   const std::map<std::string, Version>& newest);
+
+}  // namespace sources
 
 struct ContentParts {
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins{};
@@ -176,6 +216,40 @@ class Content {
   Recognition recognize(const std::vector<const HashedFile*>& files,
                         const std::optional<instances::InstanceRecord>& record, CachePolicy policy) const;
 
+  // --- project detail ---
+  // Read-only: no lease, no task.
+  Result<ProjectDetail> project_detail(std::string_view source, std::string_view project) const;
+  // With changelogs, newest first.
+  Result<std::vector<Version>> project_versions(std::string_view source, std::string_view project) const;
+  Result<std::string> version_changelog(std::string_view source, std::string_view project,
+                                        std::string_view version_id) const;
+
+  // --- the content tab ---
+  // Listing and recognising take no lease; changes and imports hold the game's lease.
+  Result<std::vector<ContentItem>> content(std::string_view instance, ProjectKind kind) const;
+  // Recognition troubles land in `failures`; only the record and the listing can fail the call.
+  Result<ContentList> content_details(std::string_view instance, ProjectKind kind, CachePolicy policy) const;
+  // One result per name, in order; a file that fails does not stop the others.
+  Result<std::vector<ContentChange>> delete_content(std::string_view instance, ProjectKind kind,
+                                                    const std::vector<std::string>& files) const;
+  Result<std::vector<ContentChange>> set_content_state(std::string_view instance, ProjectKind kind,
+                                                       const std::vector<std::string>& files, bool enabled) const;
+  // Per path: its label (the file name) and the installed name or why it was refused.
+  Result<std::vector<std::pair<std::string, items::ContentResult<std::string>>>> import_content(
+      std::string_view instance, ProjectKind kind, const std::vector<std::filesystem::path>& paths) const;
+  // Asked of the source once per run; failures are not kept.
+  Result<DiscoverFilters> discover_filters(std::string_view source) const;
+
+  // --- pending manual downloads ---
+  // A missing or undecodable file is an empty list.
+  Result<std::vector<instances::modpack::PendingDownload>> pending_downloads(std::string_view instance) const;
+  // An empty list deletes the file.
+  Result<void> save_pending_downloads(std::string_view instance,
+                                      const std::vector<instances::modpack::PendingDownload>& list) const;
+  // Places each given file where the entry with its SHA-1 wants it and drops that entry.
+  Result<std::vector<std::pair<std::string, AddedFile>>> add_pending_files(
+      std::string_view instance, const std::vector<std::filesystem::path>& paths) const;
+
   // --- installed projects ---
   Result<std::map<std::string, InstalledProject>> installed_projects(std::string_view instance, std::string_view source,
                                                                      ProjectKind kind) const;
@@ -199,6 +273,20 @@ class Content {
                                             std::string_view project, const std::optional<std::string>& version,
                                             ProjectKind kind, const tervane_transfer::CancellationToken& token,
                                             std::uint64_t task) const;
+  // What else a version needs before it is installed. Only reads: no lease, no task. Anything but
+  // a mod gets the empty report.
+  Result<DependencyReport> dependency_report(std::string_view instance, std::string_view source,
+                                             std::string_view project, std::optional<std::string> version,
+                                             ProjectKind kind) const;
+  // Replaces an installed file by another listed version of its project; a disabled file stays
+  // disabled. Gives the new file's enabled name. Holds the game's lease and a task throughout.
+  Result<std::string> switch_content_version(std::string_view instance, ProjectKind kind, std::string_view file_name,
+                                             std::string_view source, std::string_view project,
+                                             std::string_view version_id,
+                                             const tervane_transfer::CancellationToken& token) const;
+  Result<std::string> switch_inner(std::string_view instance, ProjectKind kind, std::string_view file_name,
+                                   std::string_view source, std::string_view project, std::string_view version_id,
+                                   const tervane_transfer::CancellationToken& token, std::uint64_t task) const;
   // Saves one named version's file to `destination`; no game is involved.
   Result<std::string> save_version_as(std::string_view source, std::string_view project, std::string_view version_id,
                                       const std::filesystem::path& destination,
@@ -228,8 +316,15 @@ class Content {
   Result<void> download(tervane_transfer::TransferRequest request, const tervane_transfer::CancellationToken& token,
                         std::uint64_t task) const;
 
+  // The file operation for one name: its effect and the history change it makes, if any.
+  using FileChange = std::function<items::ContentResult<std::pair<ContentEffect, std::optional<instances::ChangeKind>>>(
+      const std::filesystem::path& game, const std::string& file)>;
+  Result<std::vector<ContentChange>> change_content(std::string_view instance, const std::vector<std::string>& files,
+                                                    const FileChange& operation) const;
+
   ContentParts parts_;
   RecognitionCache cache_;
+  std::shared_ptr<DiscoverFilterCache> filters_;
 };
 
 }  // namespace tervane_core::content::installed

@@ -238,5 +238,64 @@ TEST_F(Install, SavesANamedVersionWithoutAnyGame) {
   EXPECT_TRUE(history().empty());
 }
 
+TEST_F(Install, SwitchingReplacesTheFileAndKeepsItDisabled) {
+  curse->listed = {version("r", api::ReleaseChannel::Release, "2024-01-01T00:00:00Z", server.url("/release.jar"),
+                           "release.jar", release_sha1, "1.7.10")};
+  dir.write(mods() / "old.jar", "old");
+  // A version that does not fit the game may still be chosen.
+  auto switched = content->switch_content_version(id, ProjectKind::mod, "old.jar", "test.curse", "proj", "r", {});
+  ASSERT_TRUE(switched) << switched.error().message();
+  EXPECT_EQ(*switched, "release.jar");
+  EXPECT_FALSE(fs::exists(mods() / "old.jar"));
+  EXPECT_TRUE(fs::exists(mods() / "release.jar"));
+
+  fs::remove(mods() / "release.jar");
+  dir.write(mods() / "off.jar.disabled", "off");
+  switched = content->switch_content_version(id, ProjectKind::mod, "off.jar.disabled", "test.curse", "proj", "r", {});
+  ASSERT_TRUE(switched) << switched.error().message();
+  EXPECT_EQ(*switched, "release.jar");
+  EXPECT_FALSE(fs::exists(mods() / "off.jar.disabled"));
+  EXPECT_FALSE(fs::exists(mods() / "release.jar"));
+  EXPECT_TRUE(fs::exists(mods() / "release.jar.disabled"));
+
+  // Same name, disabled: the file is replaced in place and stays disabled.
+  dir.write(mods() / "release.jar.disabled", "stale");
+  switched =
+      content->switch_content_version(id, ProjectKind::mod, "release.jar.disabled", "test.curse", "proj", "r", {});
+  ASSERT_TRUE(switched) << switched.error().message();
+  EXPECT_EQ(instances::testing::read_bytes(mods() / "release.jar.disabled"), release_bytes);
+  EXPECT_FALSE(fs::exists(mods() / "release.jar"));
+  EXPECT_EQ(history(), (std::vector<std::string>{"release.jar", "release.jar", "release.jar"}));
+  ASSERT_EQ(finished().size(), 3U);
+  EXPECT_EQ(finished().front().category, activity::TaskCategory::Update);
+}
+
+TEST_F(Install, ASwitchThatCannotFinishKeepsTheOldFile) {
+  curse->listed = {version("r", api::ReleaseChannel::Release, "2024-01-01T00:00:00Z", server.url("/release.jar"),
+                           "release.jar", release_sha1),
+                   version("gone", api::ReleaseChannel::Release, "2024-01-01T00:00:00Z", server.url("/missing.jar"),
+                           "missing.jar", std::nullopt)};
+  const auto attempt = [&](std::string_view file, std::string_view target) {
+    return content->switch_content_version(id, ProjectKind::mod, file, "test.curse", "proj", target, {});
+  };
+  dir.write(mods() / "a.jar", "a");
+  dir.write(mods() / "release.jar.disabled", "mine");
+  EXPECT_EQ(attempt("a.jar", "r").error().message(), "\"release.jar\" already exists");
+  fs::remove(mods() / "release.jar.disabled");
+  EXPECT_EQ(attempt("a.jar", "nothing").error().message(), "no version fits this instance");
+  EXPECT_TRUE(attempt("absent.jar", "r").error().is(ServiceError::Kind::Io));
+  EXPECT_TRUE(attempt("../a.jar", "r").error().is(ServiceError::Kind::Content));
+  EXPECT_EQ(server.requests("/release.jar"), 0U);
+  auto failed = attempt("a.jar", "gone");
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().message().starts_with("install failed: ")) << failed.error().message();
+  EXPECT_EQ(instances::testing::read_bytes(mods() / "a.jar"), "a");
+  EXPECT_TRUE(history().empty());
+  {
+    auto lease = registry->reserve(id);
+    EXPECT_TRUE(attempt("a.jar", "r").error().is(ServiceError::Kind::InstanceBusy));
+  }
+}
+
 }  // namespace
 }  // namespace tervane_core::content::installed

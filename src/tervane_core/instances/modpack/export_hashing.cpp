@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_core/display.hpp"
 #include "tervane_io/digest.hpp"
 
 namespace tervane_core::instances::modpack::export_hashing {
@@ -11,6 +12,10 @@ namespace fs = std::filesystem;
 std::string ExportError::message() const {
   switch (kind_) {
     case Kind::Io: return fmt::format("modpack export failed: {}", detail_);
+    case Kind::Archive: return fmt::format("modpack archive error: {}", detail_);
+    case Kind::MissingNameOrVersion: return "the pack needs a name and a version";
+    case Kind::OutsideGame: return fmt::format("{} is not inside the game directory", quoted(detail_));
+    case Kind::NoLoaderVersion: return "the game has no loader version to put in the pack";
     case Kind::NothingChosen: return "nothing is chosen for the pack";
     case Kind::Cancelled: return "the export was cancelled";
   }

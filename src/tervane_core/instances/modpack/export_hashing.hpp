@@ -35,15 +35,27 @@ struct LinkCandidate {
 // The modpack export's failure, with the sentence the user reads.
 class ExportError {
  public:
-  enum class Kind : std::uint8_t { Io, NothingChosen, Cancelled };
+  enum class Kind : std::uint8_t {
+    Io,
+    Archive,
+    MissingNameOrVersion,
+    OutsideGame,
+    NoLoaderVersion,
+    NothingChosen,
+    Cancelled
+  };
 
   static ExportError io(std::string text, std::error_code code = {}) { return {Kind::Io, std::move(text), code}; }
+  static ExportError archive(std::string text) { return {Kind::Archive, std::move(text), {}}; }
+  static ExportError missing_name_or_version() { return {Kind::MissingNameOrVersion, {}, {}}; }
+  static ExportError outside_game(std::string path) { return {Kind::OutsideGame, std::move(path), {}}; }
+  static ExportError no_loader_version() { return {Kind::NoLoaderVersion, {}, {}}; }
   static ExportError nothing_chosen() { return {Kind::NothingChosen, {}, {}}; }
   static ExportError cancelled() { return {Kind::Cancelled, {}, {}}; }
 
   Kind kind() const noexcept { return kind_; }
   std::error_code code() const noexcept { return code_; }
-  // "modpack export failed: {}", "nothing is chosen for the pack", "the export was cancelled".
+  // "modpack export failed: {}", "nothing is chosen for the pack", "the export was cancelled", ...
   std::string message() const;
 
  private:

@@ -41,6 +41,7 @@ std::string ModpackError::message() const {
     case Kind::Untrusted: return fmt::format("no trusted download source for {}", quoted(detail_));
     case Kind::Transfer: return transfer_ ? transfer_->message() : detail_;
     case Kind::Cancelled: return "import cancelled";
+    case Kind::Store: return detail_;
   }
   return {};
 }
@@ -203,15 +204,19 @@ std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
 
 }  // namespace
 
+std::optional<std::string> https_host(std::string_view url) {
+  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+  if (!parsed || url.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::string text(url);
+  if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  if (url_part(parsed.get(), CURLUPART_SCHEME) != "https") return std::nullopt;
+  return url_part(parsed.get(), CURLUPART_HOST);
+}
+
 bool is_trusted_source(std::string_view url) {
   static constexpr std::string_view hosts[] = {"cdn.modrinth.com", "github.com", "raw.githubusercontent.com",
                                                "gitlab.com"};
-  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
-  if (!parsed || url.find('\0') != std::string_view::npos) return false;
-  const std::string text(url);
-  if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
-  if (url_part(parsed.get(), CURLUPART_SCHEME) != "https") return false;
-  const auto host = url_part(parsed.get(), CURLUPART_HOST);
+  const auto host = https_host(url);
   return host && std::find(std::begin(hosts), std::end(hosts), *host) != std::end(hosts);
 }
 

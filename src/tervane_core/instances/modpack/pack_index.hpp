@@ -36,6 +36,7 @@ class ModpackError {
     Untrusted,   // "no trusted download source for {}"
     Transfer,    // the transfer error's own text
     Cancelled,   // "import cancelled"
+    Store,       // the store error's own text
   };
 
   static ModpackError io(std::string text, std::error_code code = {});
@@ -45,6 +46,7 @@ class ModpackError {
   static ModpackError untrusted(std::string path) { return ModpackError(Kind::Untrusted, std::move(path)); }
   static ModpackError transfer(tervane_transfer::TransferError error);
   static ModpackError cancelled() { return ModpackError(Kind::Cancelled, {}); }
+  static ModpackError store(std::string text) { return ModpackError(Kind::Store, std::move(text)); }
 
   Kind kind() const noexcept { return kind_; }
   std::error_code code() const noexcept { return code_; }
@@ -114,6 +116,9 @@ bool is_safe_file_name(std::string_view name) noexcept;
 // host exactly, any port, path or query). The URL is read by the same parser that downloads
 // it, so the host checked is the host fetched.
 bool is_trusted_source(std::string_view url);
+
+// The host of an https URL, lower-cased, as the downloader reads it; none for anything else.
+std::optional<std::string> https_host(std::string_view url);
 
 using TrustRule = std::function<bool(std::string_view url)>;
 

@@ -1,0 +1,185 @@
+// Importing a modpack archive as a new game.
+#include "tervane_core/instances/packs.hpp"
+
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "tervane_core/display.hpp"
+#include "tervane_core/instances/backup.hpp"
+#include "tervane_core/instances/import_game/detection.hpp"
+#include "tervane_core/instances/modpack/import_run.hpp"
+#include "tervane_core/instances/staged.hpp"
+#include "tervane_core/library/library.hpp"
+#include "tervane_io/publish.hpp"
+#include "tervane_json/json.hpp"
+
+namespace tervane_core::library {
+
+namespace modpack = instances::modpack;
+using activity::TaskAction;
+using activity::TaskCategory;
+using activity::TaskLabel;
+
+namespace {
+
+ServiceError pack_failure(const modpack::ModpackError& error) {
+  const bool cancelled =
+      error.kind() == modpack::ModpackError::Kind::Cancelled ||
+      (error.transfer_error() && error.transfer_error()->kind() == tervane_transfer::TransferError::Kind::Cancelled);
+  return ServiceError::from_install_step(cancelled, error.message());
+}
+
+// The files of a new game that the user must download by hand, for the game's page.
+bool save_pending(const std::filesystem::path& file, const std::vector<modpack::PendingDownload>& pending) {
+  auto text = tervane_json::write_pretty(pending);
+  if (!text) return false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
+  return tervane_io::write_and_publish(file, {bytes, text->size()}, std::filesystem::path(file).concat(".part"),
+                                       tervane_io::durable)
+      .has_value();
+}
+
+}  // namespace
+
+Result<InstanceRecord> InstanceLibrary::import_file(const std::filesystem::path& file,
+                                                    const tervane_transfer::CancellationToken& token) {
+  std::error_code code;
+  const auto status = std::filesystem::status(file, code);
+  if (code) return std::unexpected(ServiceError::io(fmt::format("{}: {}", display(file), code.message()), code));
+  if (!std::filesystem::is_regular_file(status))
+    return std::unexpected(ServiceError::install_failed(fmt::format("{} is not a file", quoted(display(file)))));
+  auto kind = on_blocking_pool([&] { return instances::packs::sniff_pack(file); });
+  if (!kind) return std::unexpected(std::move(kind.error()));
+  switch (*kind) {
+    case instances::packs::PackKind::Modrinth:
+    case instances::packs::PackKind::CurseForge: return import_pack_from(file, token);
+    case instances::packs::PackKind::Instance: return import_prism_zip(file, token);
+    case instances::packs::PackKind::Backup: break;
+  }
+  auto task = parts_.tasks.begin(
+      TaskCategory::Install, TaskLabel::typed(TaskAction::ImportGame, display(file.filename())), std::nullopt, token);
+  auto restored = on_blocking_pool(
+      [&] { return instances::backup::restore_as_new_game(parts_.instances, file, token, parts_.clock->now()); });
+  Result<InstanceRecord> result = [&]() -> Result<InstanceRecord> {
+    if (!restored) return std::unexpected(std::move(restored.error()));
+    if (!*restored) return std::unexpected(backup_failure(restored->error()));
+    return std::move((*restored)->record);
+  }();
+  if (result) settle();
+  parts_.tasks.end(std::move(task), result);
+  return result;
+}
+
+Result<InstanceRecord> InstanceLibrary::import_prism_zip(const std::filesystem::path& file,
+                                                         const tervane_transfer::CancellationToken& token) {
+  namespace detection = instances::import_game::detection;
+  const auto temporary =
+      parts_.layout.cache() / fmt::format("prism-import-{}-{}", static_cast<long>(::getpid()), parts_.clock->now());
+  auto task = parts_.tasks.begin(
+      TaskCategory::Install, TaskLabel::typed(TaskAction::ImportGame, display(file.filename())), std::nullopt, token);
+  auto run = [&]() -> Result<InstanceRecord> {
+    auto folder = on_blocking_pool([&] { return instances::packs::unpack_instance_zip(file, temporary, token); });
+    if (!folder) return std::unexpected(std::move(folder.error()));
+    if (!*folder) {
+      if (folder->error().kind() == instances::packs::UnpackError::Kind::Cancelled)
+        return std::unexpected(ServiceError::cancelled());
+      return std::unexpected(ServiceError::install_failed(folder->error().message()));
+    }
+    // Plain game folders are not read from a zip: only the instance folder it holds counts.
+    auto games = on_blocking_pool([&] { return detection::detect(**folder, {}); });
+    if (!games) return std::unexpected(std::move(games.error()));
+    if (!*games) return std::unexpected(ServiceError::install_failed((*games).error().message()));
+    if ((*games)->empty()) return std::unexpected(ServiceError::install_failed("the zip holds no game"));
+    const auto& game = (*games)->front();
+
+    auto staged = [&] {
+      auto store = parts_.instances.lock();
+      return instances::Staged::claim(*store, "import", game.name);
+    }();
+    if (!staged) return std::unexpected(ServiceError(staged.error()));
+    const auto fail = [&](ServiceError error) {
+      std::move(*staged).discard();
+      return std::unexpected(std::move(error));
+    };
+    auto copied = on_blocking_pool([&] { return detection::copy_game_files(game, staged->game_dir(), token); });
+    if (!copied) return fail(std::move(copied.error()));
+    if (!*copied) {
+      if (copied->error().code() == std::errc::interrupted) return fail(ServiceError::cancelled());
+      return fail(ServiceError::install_failed(copied->error().message()));
+    }
+    if (auto ready = staged->mark_ready(); !ready)
+      return fail(ServiceError::io(ready.error().message(), ready.error().code()));
+    const instances::NewInstance request{.name = game.name,
+                                         .game_version = game.game_version,
+                                         .loader_version = game.loader_version,
+                                         .loader = game.loader};
+    auto created = [&] {
+      auto store = parts_.instances.lock();
+      return store->create_as(staged->id(), request, {}, false, parts_.clock->now());
+    }();
+    if (!created) return fail(ServiceError(created.error()));
+    if (auto published = staged->publish(parts_.layout); !published) {
+      (void)parts_.instances.lock()->remove(created->id);
+      return fail(ServiceError::io(published.error().message(), published.error().code()));
+    }
+    return std::move(*created);
+  };
+  auto result = run();
+  std::error_code ignored;
+  std::filesystem::remove_all(temporary, ignored);
+  if (result) settle();
+  parts_.tasks.end(std::move(task), result);
+  return result;
+}
+
+Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::path& archive,
+                                                         const tervane_transfer::CancellationToken& token) {
+  auto kind = on_blocking_pool([&] { return instances::packs::sniff_pack(archive); });
+  if (!kind) return std::unexpected(std::move(kind.error()));
+
+  modpack::TrustRule trusted = modpack::is_trusted_source;
+  std::optional<modpack::PackIndex> index;
+  if (*kind == instances::packs::PackKind::CurseForge) {
+    if (!parts_.curseforge_index) return std::unexpected(ServiceError::unreadable_ids(Catalogue::CurseForge));
+    auto read = parts_.curseforge_index(archive, token);
+    if (!read) return std::unexpected(std::move(read.error()));
+    index = std::move(*read);
+    trusted = modpack::curseforge::is_trusted_source;
+  } else {
+    auto read = on_blocking_pool([&] { return modpack::read_index(archive); });
+    if (!read) return std::unexpected(std::move(read.error()));
+    if (!*read) return std::unexpected(pack_failure(read->error()));
+    index = std::move(**read);
+  }
+
+  auto chain = parts_.network.chain();
+  if (!chain) return std::unexpected(chain.error());
+  const auto engine = parts_.network.transfer_engine();
+  auto task = parts_.tasks.begin(TaskCategory::Install, TaskLabel::typed(TaskAction::ImportModpack, index->name),
+                                 std::nullopt, token);
+  const modpack::ImportRun run{.archive = archive,
+                               .cancel = token,
+                               .created = parts_.clock->now(),
+                               .instances = parts_.instances,
+                               .layout = parts_.layout,
+                               .engine = engine,
+                               .chain = *chain,
+                               .trusted = trusted};
+  auto imported =
+      parts_.tasks.metered(task.id(), engine.subscribe(), [&] { return modpack::import_index(run, *index); });
+  Result<InstanceRecord> result = imported ? Result<InstanceRecord>(std::move(*imported))
+                                           : Result<InstanceRecord>(std::unexpected(pack_failure(imported.error())));
+  if (result) {
+    // The game is whole without them; a list that cannot be kept does not undo the import.
+    if (!index->pending.empty()) (void)save_pending(parts_.layout.pending_downloads(result->id), index->pending);
+    settle();
+  }
+  parts_.tasks.end(std::move(task), result);
+  return result;
+}
+
+}  // namespace tervane_core::library

@@ -1,0 +1,78 @@
+// Map tiles of plug-in base maps. A tile drawn from files of the game (a save's regions, Xaero
+// maps) is cached per game with those files' sizes and times; at levels 1 to 4 it is composed
+// from its sixteen finer tiles, so only level 0 is ever drawn by the plug-in. A tile that reads no
+// file (predicted from a seed) is cached once for every game in the seed cache.
+//
+//   HostTileProvider provider(host, layout.game(id));
+//   TileRoads roads{provider, layout.map_cache(), layout.map_tiles(id)};
+//   auto tile = map_tile(roads, request, token);   // TileReply or MapFailure; blocks
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tervane_core/plugins/map.hpp"
+#include "tervane_core/worlds/map/sourced.hpp"
+#include "tervane_plugin_api/map.hpp"
+#include "tervane_transfer/cancel.hpp"
+
+namespace tervane_core::plugins::plugin_host {
+class PluginHost;
+}
+
+namespace tervane_core::worlds::map {
+
+using tervane_core::plugins::map::MapFailure;
+using tervane_transfer::CancellationToken;
+
+template <class T>
+using TileResult = std::expected<T, MapFailure>;
+
+// What the tile roads ask of a map plug-in; the plug-in host in the application.
+class TileProvider {
+ public:
+  virtual ~TileProvider() = default;
+  // Whether the plug-in is registered and switched on.
+  virtual bool usable(std::string_view provider) const = 0;
+  // The files the tile is drawn from with their sizes and times; none for a tile of no files.
+  virtual TileResult<std::optional<std::vector<MapSource>>> sources(const TileRequest& request,
+                                                                    CancellationToken token) const = 0;
+  virtual TileResult<TileReply> draw(const TileRequest& request, CancellationToken token) const = 0;
+};
+
+// The plug-in host's map calls for one game: its folder is the one the plug-in may read under.
+class HostTileProvider final : public TileProvider {
+ public:
+  HostTileProvider(const plugins::plugin_host::PluginHost& host, std::filesystem::path game_folder)
+      : host_(host), game_folder_(std::move(game_folder)) {}
+  bool usable(std::string_view provider) const override;
+  TileResult<std::optional<std::vector<MapSource>>> sources(const TileRequest& request,
+                                                            CancellationToken token) const override;
+  TileResult<TileReply> draw(const TileRequest& request, CancellationToken token) const override;
+
+ private:
+  const plugins::plugin_host::PluginHost& host_;
+  std::filesystem::path game_folder_;
+};
+
+struct TileRoads {
+  const TileProvider& provider;
+  std::filesystem::path seed_cache;  // shared by every game
+  std::filesystem::path file_cache;  // the game's own
+};
+
+// One tile of a plug-in base map, by the file road or the seed road. Blocks.
+TileResult<TileReply> map_tile(const TileRoads& roads, const TileRequest& request, CancellationToken token);
+// A tile drawn from the listed files: empty when none exists, cached while they are unchanged.
+TileResult<TileReply> file_tile(const TileRoads& roads, const TileRequest& request, std::vector<MapSource> sources,
+                                CancellationToken token);
+
+// The sixteen children of a tile of level 1 to 4, child i at column i mod 4 and row i div 4.
+std::vector<TileRequest> child_requests(const TileRequest& parent);
+// Sixteen tiles shrunk into one by a 4 × 4 box average; uncovered pixels stay out of the average.
+TileReply compose(std::span<const TileReply> pieces);
+
+}  // namespace tervane_core::worlds::map

@@ -1,0 +1,139 @@
+#include "tervane_core/worlds/schematic_ops/operations.hpp"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tervane_core/plugins/write.hpp"
+#include "tervane_testkit/file_contents.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_core::worlds::schematic_ops::operations {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+struct Game {
+  tervane_testkit::TempDir dir;
+  fs::path ops = dir.path() / "schematic-ops";
+  fs::path game = dir.path() / "game";
+  fs::path file = game / "schematics" / "house.litematic";
+  const std::string name = "schematics/house.litematic";
+
+  FileInfo info() const { return plugins::write::describe(file).value().info; }
+};
+
+TEST(SchematicLog, FirstEntryIsLineOneAndATornLineKeepsItsNumber) {
+  Game g;
+  EXPECT_TRUE(history(g.ops).value().empty());
+  EXPECT_TRUE(backups(g.ops).value().empty());
+  auto first = append(g.ops, {5, "write", "a.litematic", std::nullopt, "s", {}, 0});
+  ASSERT_TRUE(first) << first.error().message();
+  EXPECT_EQ(first->line, 1u);
+  EXPECT_EQ(tervane_testkit::file_contents(g.ops / "log.jsonl"),
+            R"({"time":5,"operation":"write","file":"a.litematic","backup":null,"summary":"s"})"
+            "\n");
+  {
+    std::ofstream log(g.ops / "log.jsonl", std::ios::app);
+    log << "\n{\"time\":1,\"operation\"";  // a blank line, then a torn one
+  }
+  auto next = append(g.ops, {6, "write", "b.litematic", std::nullopt, "", {}, 0});
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->line, 4u);
+  auto listed = history(g.ops).value();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].line, 4u);
+  EXPECT_EQ(listed[1].line, 1u);
+  EXPECT_EQ(entry(g.ops, 4)->file, "b.litematic");
+  for (std::uint64_t missing : {2, 3, 9}) EXPECT_EQ(entry(g.ops, missing).error().message(), "no such operation");
+}
+
+TEST(SchematicOperations, WriteUndoAndUndoTheUndo) {
+  Game g;
+  auto created = apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "convert", "to 3700", 10);
+  ASSERT_TRUE(created) << created.error().message();
+  EXPECT_FALSE(created->backup);
+
+  auto changed = apply(g.ops, g.file, g.name, bytes_of("two"), g.info(), "metadata", "name", 11);
+  ASSERT_TRUE(changed) << changed.error().message();
+  ASSERT_TRUE(changed->backup);
+  EXPECT_TRUE(changed->backup->starts_with("backups/schematics__house.litematic/"));
+  // A stale expectation is refused and nothing is logged.
+  FileInfo stale = g.info();
+  stale.len += 1;
+  EXPECT_EQ(apply(g.ops, g.file, g.name, bytes_of("x"), stale, "m", "", 12).error().message(), "map-edit-conflict");
+  EXPECT_EQ(history(g.ops)->size(), 2u);
+
+  auto undone = restore(g.ops, g.file, *changed, 13);
+  ASSERT_TRUE(undone) << undone.error().message();
+  EXPECT_EQ(tervane_testkit::file_contents(g.file), "one");
+  EXPECT_EQ(undone->operation, "restore");
+  EXPECT_EQ(undone->restores, changed->line);
+  EXPECT_EQ(undone->summary, "");
+
+  auto redone = restore(g.ops, g.file, *undone, 14);
+  ASSERT_TRUE(redone);
+  EXPECT_EQ(tervane_testkit::file_contents(g.file), "two");
+
+  // Undoing the creation removes the file with a backup; a second time finds nothing to read.
+  auto removed = restore(g.ops, g.file, *created, 15);
+  ASSERT_TRUE(removed) << removed.error().message();
+  EXPECT_FALSE(fs::exists(g.file));
+  EXPECT_TRUE(removed->backup);
+  EXPECT_EQ(removed->restores, 1u);
+  auto again = restore(g.ops, g.file, *created, 16);
+  ASSERT_FALSE(again);
+  EXPECT_TRUE(again.error().message().starts_with("read ")) << again.error().message();
+  EXPECT_NE(tervane_testkit::file_contents(g.ops / "log.jsonl").find(R"("restores":1})"), std::string::npos);
+}
+
+TEST(SchematicOperations, PuttingABackupBackNamesItInTheSummary) {
+  Game g;
+  ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "w", "", 1));
+  auto changed = apply(g.ops, g.file, g.name, bytes_of("two"), g.info(), "w", "", 2);
+  ASSERT_TRUE(changed);
+  auto put = restore_backup(g.ops, g.file, g.name, *changed->backup, 3);
+  ASSERT_TRUE(put) << put.error().message();
+  EXPECT_EQ(put->summary, *changed->backup);
+  EXPECT_FALSE(put->restores);
+  EXPECT_EQ(tervane_testkit::file_contents(g.file), "one");
+  // A key naming a backup folder is no backup: refused, and the file keeps its content.
+  auto folder = restore_backup(g.ops, g.file, g.name, "backups/schematics__house.litematic", 4);
+  ASSERT_FALSE(folder);
+  EXPECT_TRUE(folder.error().message().starts_with("read ")) << folder.error().message();
+  EXPECT_EQ(tervane_testkit::file_contents(g.file), "one");
+  for (const char* key : {"backups", "/backups/x/1", "backups/../log.jsonl", "other/x/1", "backups/./1"})
+    EXPECT_EQ(restore_backup(g.ops, g.file, g.name, key, 4).error().message(), "bad backup path") << key;
+}
+
+TEST(SchematicOperations, RemovingAlwaysKeepsABackup) {
+  Game g;
+  ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "w", "", 1));
+  auto removed = remove(g.ops, g.file, g.name, g.info(), "delete", "gone", 2);
+  ASSERT_TRUE(removed) << removed.error().message();
+  EXPECT_FALSE(fs::exists(g.file));
+  ASSERT_TRUE(removed->backup);
+  EXPECT_EQ(tervane_testkit::file_contents(g.ops / *removed->backup), "one");
+}
+
+TEST(KeptBackups, OnlyNumericFilesNewestFirstTiesByKeyDescending) {
+  Game g;
+  tervane_testkit::lay_out(g.ops / "backups", {{"a__b.litematic/+17000", "x"},
+                                               {"a__b.litematic/17999", "xy"},
+                                               {"a__b.litematic/1.5", "-"},
+                                               {"a__b.litematic/-3", "-"},
+                                               {"a__b.litematic/+", "-"},
+                                               {"a__b.litematic/20000/inner", "-"},
+                                               {"c.litematic/3000", "abc"}});
+  auto listed = backups(g.ops).value();
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0], (KeptBackup{"backups/a__b.litematic/17999", "a/b.litematic", 2, 17}));
+  EXPECT_EQ(listed[1], (KeptBackup{"backups/a__b.litematic/+17000", "a/b.litematic", 1, 17}));
+  EXPECT_EQ(listed[2], (KeptBackup{"backups/c.litematic/3000", "c.litematic", 3, 3}));
+  EXPECT_EQ(operations::relative(g.ops, g.dir.path() / "elsewhere").error().message(), "backup outside its folder");
+}
+
+}  // namespace
+}  // namespace tervane_core::worlds::schematic_ops::operations

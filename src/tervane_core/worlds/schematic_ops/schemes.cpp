@@ -1,0 +1,68 @@
+#include "tervane_core/worlds/schematic_ops/schemes.hpp"
+
+#include <algorithm>
+
+#include "tervane_io/descriptor.hpp"
+#include "tervane_io/publish.hpp"
+#include "tervane_json/json.hpp"
+
+namespace tervane_core::worlds::schematic_ops::schemes {
+
+void json_read(tervane_json::Tag<PropertyPair>, tervane_json::Reader& in, PropertyPair& out) {
+  in.begin_array("a property pair");
+  if (!in.next_element()) in.fail("invalid length 0, expected a property pair of two strings");
+  out.name = in.read_string("a string");
+  if (!in.next_element()) in.fail("invalid length 1, expected a property pair of two strings");
+  out.value = in.read_string("a string");
+  in.end_array_exact();
+}
+
+void json_write(tervane_json::Writer& out, const PropertyPair& value) {
+  out.begin_array();
+  out.string(value.name);
+  out.string(value.value);
+  out.end_array();
+}
+
+tervane_json::Record<SchemeRow> json_record(tervane_json::Tag<SchemeRow>) {
+  using namespace tervane_json;
+  return Record<SchemeRow>("struct SchemeRow", ObjectOnly)
+      .field("source", &SchemeRow::source)
+      .field("properties", &SchemeRow::properties, Default | KeepEmpty)
+      .field("target", &SchemeRow::target);
+}
+
+tervane_json::Record<ReplaceSchemes> json_record(tervane_json::Tag<ReplaceSchemes>) {
+  using namespace tervane_json;
+  return Record<ReplaceSchemes>("struct ReplaceSchemes", ObjectOnly)
+      .field("schemes", &ReplaceSchemes::schemes, Default | KeepEmpty)
+      .field("recent", &ReplaceSchemes::recent, Default | KeepEmpty);
+}
+
+void ReplaceSchemes::used(const std::vector<std::string>& targets) {
+  for (auto name = targets.rbegin(); name != targets.rend(); ++name) {
+    std::erase(recent, *name);
+    recent.insert(recent.begin(), *name);
+  }
+  if (recent.size() > kRecentLimit) recent.resize(kRecentLimit);
+}
+
+ReplaceSchemes read(const std::filesystem::path& path) {
+  auto text = tervane_io::read_whole_file(path);
+  if (!text || !*text) return {};
+  auto parsed = tervane_json::read<ReplaceSchemes>(**text);
+  return parsed ? std::move(*parsed) : ReplaceSchemes{};
+}
+
+std::expected<void, std::error_code> write(const std::filesystem::path& path, const ReplaceSchemes& schemes) {
+  auto text = tervane_json::write_pretty(schemes);
+  if (!text) return std::unexpected(std::make_error_code(std::errc::illegal_byte_sequence));
+  auto temporary = path;
+  temporary.replace_extension("partial");
+  // The folder is made, the text written whole to the sibling and renamed over the file.
+  auto written = tervane_io::write_and_publish(path, *text, temporary);
+  if (!written) return std::unexpected(written.error().code);
+  return {};
+}
+
+}  // namespace tervane_core::worlds::schematic_ops::schemes

@@ -1,0 +1,83 @@
+#include "tervane_schematic/convert.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "tervane_schematic/stats.hpp"
+
+namespace tervane_schematic::convert {
+
+namespace {
+
+using tervane_block_assets::BlockCatalog;
+
+void check_catalogue(const kelvara::universal_schematic::UniversalSchematic& schematic, std::int32_t target,
+                     const Catalogs& catalogs, std::vector<Loss>& out) {
+  const BlockCatalog& to = catalogs.target;
+  for (const auto& block : stats::stats(schematic).blocks) {
+    if (!to.has_block(block.name)) {
+      out.push_back({block.name, fmt::format("{} does not exist in data version {}", block.name, target),
+                     "missing_block", block.count, target, Severity::Lost});
+      continue;
+    }
+    // States with the same unknown pairs share one line.
+    std::map<std::vector<std::string>, std::uint64_t> tallies;
+    for (const auto& state : block.states) {
+      std::vector<std::string> unknown;
+      for (const auto& [key, value] : state.properties) {
+        const auto* values = to.property(block.name, key);
+        // A key the target lacks matters only when the source version is known to have it.
+        const bool bad =
+            values ? !values->allows(value) : catalogs.source && catalogs.source->property(block.name, key) != nullptr;
+        if (bad) unknown.push_back(fmt::format("{}={}", key, value));
+      }
+      if (!unknown.empty()) tallies[std::move(unknown)] += state.count;
+    }
+    for (const auto& [pairs, count] : tallies)
+      out.push_back(
+          {fmt::format("{}[{}]", block.name, fmt::join(pairs, ",")),
+           fmt::format("data version {} does not know {}; the default is used", target, fmt::join(pairs, ", ")),
+           "unknown_property", count, target, Severity::Approximated});
+  }
+}
+
+}  // namespace
+
+Conversion report(const kelvara::universal_schematic::UniversalSchematic& converted, std::int32_t from,
+                  std::int32_t target, std::vector<kelvara::dataconverter::loss::LossEntry> engine,
+                  std::optional<Catalogs> catalogs) {
+  Conversion out;
+  out.from = from;
+  out.to = target;
+  out.direction = target < from ? Direction::Backward : target == from ? Direction::Same : Direction::Forward;
+  for (auto& entry : engine)
+    out.losses.push_back({std::move(entry.path), std::move(entry.message),
+                          std::string(kelvara::dataconverter::loss::kind_text(entry.kind)), 1, entry.data_version,
+                          entry.approximated ? Severity::Approximated : Severity::Lost});
+  if (catalogs && out.direction == Direction::Backward) check_catalogue(converted, target, *catalogs, out.losses);
+  std::stable_sort(out.losses.begin(), out.losses.end(),
+                   [](const Loss& a, const Loss& b) { return a.severity > b.severity; });
+  return out;
+}
+
+Conversion convert(kelvara::universal_schematic::UniversalSchematic& schematic, std::int32_t target,
+                   std::optional<Catalogs> catalogs) {
+  const std::int32_t from = document::recorded_data_version(schematic).value_or(kDefaultDataVersion);
+  auto engine = schematic.convert_to_data_version(target);
+  return report(schematic, from, target, std::move(engine), catalogs);
+}
+
+std::expected<std::pair<std::vector<std::uint8_t>, Conversion>, document::Error> to_bytes_for_data_version(
+    const kelvara::universal_schematic::UniversalSchematic& schematic, std::int32_t target,
+    std::optional<Catalogs> catalogs) {
+  auto copy = schematic;
+  Conversion report = convert(copy, target, catalogs);
+  auto bytes = document::to_litematic_bytes(copy);
+  if (!bytes) return std::unexpected(bytes.error());
+  return std::pair{std::move(*bytes), std::move(report)};
+}
+
+}  // namespace tervane_schematic::convert

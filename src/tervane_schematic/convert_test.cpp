@@ -1,0 +1,109 @@
+#include "tervane_schematic/convert.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tervane_schematic::convert {
+namespace {
+
+using kelvara::block_state::BlockState;
+using kelvara::dataconverter::loss::LossEntry;
+using kelvara::dataconverter::loss::LossKind;
+using kelvara::universal_schematic::UniversalSchematic;
+using tervane_block_assets::BlockCatalog;
+
+void fill(UniversalSchematic& schematic, int& x, int count, const BlockState& state) {
+  for (int i = 0; i < count; ++i) schematic.default_region.set_block(x++, 0, 0, state);
+}
+
+TEST(Convert, NoRecordedVersionToTheDefaultIsTheSameVersion) {
+  UniversalSchematic schematic("s");
+  BlockCatalog target;
+  Conversion result = convert(schematic, 4790, Catalogs{nullptr, target});
+  EXPECT_EQ(result.from, 4790);
+  EXPECT_EQ(result.direction, Direction::Same);
+  EXPECT_TRUE(result.losses.empty());
+}
+
+TEST(Convert, AnUpgradeReportsNothingEvenWithCatalogues) {
+  UniversalSchematic schematic("s");
+  schematic.metadata.data_version = 3000;
+  schematic.default_region.set_block(0, 0, 0, BlockState("minecraft:stone"));
+  BlockCatalog empty;
+  Conversion result = convert(schematic, 3100, Catalogs{nullptr, empty});
+  EXPECT_EQ(result.direction, Direction::Forward);
+  EXPECT_TRUE(result.losses.empty());
+  EXPECT_EQ(schematic.metadata.data_version, 3100);
+}
+
+TEST(Convert, ADowngradeChecksBlocksAndPropertiesAgainstTheTargetCatalogue) {
+  UniversalSchematic schematic("s");
+  schematic.metadata.data_version = 4000;
+  int x = 0;
+  fill(schematic, x, 40, BlockState("minecraft:new_block"));
+  auto lamp = BlockState("minecraft:lamp").with_property("color", "teal");
+  fill(schematic, x, 10, lamp);
+  fill(schematic, x, 5, BlockState("minecraft:lamp").with_property("lit", "true").with_property("color", "teal"));
+  fill(schematic, x, 3, BlockState("minecraft:lamp").with_property("glow", "yes"));
+  fill(schematic, x, 2, BlockState("minecraft:lamp").with_property("mystery", "1"));
+
+  BlockCatalog target;
+  target.add_variant("minecraft:lamp", "color=red,lit=true");
+  target.add_variant("minecraft:lamp", "color=blue,lit=false");
+  BlockCatalog source;
+  source.add_variant("minecraft:lamp", "glow=yes");
+
+  UniversalSchematic copy = schematic;
+  Conversion without_source = convert(copy, 3900, Catalogs{nullptr, target});
+  Conversion result = convert(schematic, 3900, Catalogs{&source, target});
+  EXPECT_EQ(result.direction, Direction::Backward);
+  ASSERT_EQ(result.losses.size(), 3u);
+  EXPECT_EQ(result.losses[0], (Loss{"minecraft:new_block", "minecraft:new_block does not exist in data version 3900",
+                                    "missing_block", 40, 3900, Severity::Lost}));
+  EXPECT_EQ(result.losses[1],
+            (Loss{"minecraft:lamp[color=teal]", "data version 3900 does not know color=teal; the default is used",
+                  "unknown_property", 15, 3900, Severity::Approximated}));
+  EXPECT_EQ(result.losses[2].location, "minecraft:lamp[glow=yes]");
+  EXPECT_EQ(result.losses[2].count, 3u);
+  // The key the target lacks counts only when the source catalogue lists it.
+  EXPECT_EQ(without_source.losses.size(), 2u);
+}
+
+TEST(ConversionReport, EngineEntriesKeepTheirOrderWithinEachSeverity) {
+  UniversalSchematic converted("s");
+  converted.default_region.set_block(0, 0, 0, BlockState("minecraft:gone"));
+  BlockCatalog target;
+  std::vector<LossEntry> engine = {
+      {"palette[0] a", "approximated", 3000, true, LossKind::FlatteningAmbiguous},
+      {"entity[0] b", "dropped", 3000, false, LossKind::ComponentDropped},
+      {"entity[1] c", "dropped too", 3000, false, LossKind::Other},
+  };
+  Conversion result = report(converted, 3100, 3000, engine, Catalogs{nullptr, target});
+  std::vector<std::string> kinds;
+  for (const auto& loss : result.losses) kinds.push_back(loss.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"component_dropped", "other", "missing_block", "flattening_ambiguous"}));
+  EXPECT_EQ(result.losses[0].location, "entity[0] b");
+  EXPECT_EQ(result.losses[0].count, 1u);
+  EXPECT_EQ(result.losses[3].severity, Severity::Approximated);
+  // Without catalogues only the engine speaks.
+  EXPECT_EQ(report(converted, 3100, 3000, engine, std::nullopt).losses.size(), 3u);
+}
+
+TEST(ToBytesForDataVersion, LeavesTheGivenSchematicAlone) {
+  UniversalSchematic schematic("s");
+  schematic.metadata.data_version = 4000;
+  schematic.default_region.set_block(0, 0, 0, BlockState("minecraft:new_block"));
+  const auto palette = schematic.default_region.palette;
+  BlockCatalog target;
+  auto written = to_bytes_for_data_version(schematic, 3900, Catalogs{nullptr, target});
+  ASSERT_TRUE(written) << written.error().message();
+  EXPECT_FALSE(written->first.empty());
+  EXPECT_EQ(written->second.losses.size(), 1u);
+  EXPECT_EQ(schematic.metadata.data_version, 4000);
+  EXPECT_EQ(schematic.default_region.palette, palette);
+  auto reread = document::load_litematic(written->first);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(document::recorded_data_version(*reread), 3900);
+}
+
+}  // namespace
+}  // namespace tervane_schematic::convert
