@@ -27,7 +27,7 @@ enum class FingerprintKind : std::uint8_t { Sha1, Murmur2 };
 
 // One chosen filter value. Blank values (only white space) count as not picked.
 struct Pick {
-  std::string value;
+  std::string value{};
   bool exclude = false;
   bool any = false;
   bool operator==(const Pick&) const = default;
@@ -42,10 +42,10 @@ struct PickSupport {
 };
 
 struct KindSupport {
-  std::vector<Sort> sorts;
-  std::string web_base;
-  std::optional<PickSupport> categories;
-  std::optional<PickSupport> loaders;
+  std::vector<Sort> sorts{};
+  std::string web_base{};
+  std::optional<PickSupport> categories{};
+  std::optional<PickSupport> loaders{};
   std::uint32_t max_game_versions = 0;
   bool environment = false;
   bool open_source = false;
@@ -57,27 +57,27 @@ struct KindSupport {
 };
 
 struct Capabilities {
-  std::vector<KindSupport> kinds;
-  std::vector<FingerprintKind> fingerprints;
+  std::vector<KindSupport> kinds{};
+  std::vector<FingerprintKind> fingerprints{};
   // The markup of descriptions and changelogs: 0 Markdown (Modrinth), 1 HTML (CurseForge).
   std::uint8_t flavour = 0;
-  std::optional<Catalog> catalog;
+  std::optional<Catalog> catalog{};
   bool operator==(const Capabilities&) const = default;
 };
 
 struct SearchQuery {
-  std::string text;
-  std::vector<std::string> game_versions;
-  std::vector<Pick> loaders;
-  std::vector<Pick> categories;
-  std::vector<std::string> excluded_projects;
-  std::vector<std::string> excluded_disclosures;
-  std::vector<std::string> excluded_kinds;
+  std::string text{};
+  std::vector<std::string> game_versions{};
+  std::vector<Pick> loaders{};
+  std::vector<Pick> categories{};
+  std::vector<std::string> excluded_projects{};
+  std::vector<std::string> excluded_disclosures{};
+  std::vector<std::string> excluded_kinds{};
   std::uint32_t page = 0;
   std::uint32_t page_size = 20;
   bool client_side = false;
   bool server_side = false;
-  std::optional<bool> open_source;
+  std::optional<bool> open_source{};
   ProjectKind kind = ProjectKind::Mod;
   Sort sort = Sort::Relevance;
 
@@ -101,7 +101,7 @@ struct SearchHit {
 };
 
 struct SearchPage {
-  std::vector<SearchHit> hits;
+  std::vector<SearchHit> hits{};
   std::uint64_t total = 0;
   bool operator==(const SearchPage&) const = default;
 };
@@ -110,142 +110,142 @@ enum class ReleaseChannel : std::uint8_t { Alpha, Beta, Release };
 enum class DependencyKind : std::uint8_t { Required, Optional, Embedded, Incompatible, Other };
 
 struct VersionFile {
-  std::string url;
-  std::string filename;
+  std::string url{};
+  std::string filename{};
   bool primary = false;
   std::uint64_t size = 0;  // 0: unknown
-  std::optional<std::string> sha1;
-  std::optional<std::string> download_page;
+  std::optional<std::string> sha1{};
+  std::optional<std::string> download_page{};
   bool operator==(const VersionFile&) const = default;
 };
 
 struct Dependency {
-  std::optional<std::string> project_id;
-  std::optional<std::string> version_id;
+  std::optional<std::string> project_id{};
+  std::optional<std::string> version_id{};
   DependencyKind kind = DependencyKind::Required;
   bool operator==(const Dependency&) const = default;
 };
 
 // One version of a project; its changelog is written in the source's `flavour`.
 struct Version {
-  std::string id;
-  std::string project_id;
-  std::string name;
-  std::string number;
+  std::string id{};
+  std::string project_id{};
+  std::string name{};
+  std::string number{};
   ReleaseChannel channel = ReleaseChannel::Release;
-  std::vector<std::string> game_versions;
-  std::vector<std::string> loaders;
-  std::string published;  // RFC 3339
-  std::vector<VersionFile> files;
-  std::vector<Dependency> dependencies;
+  std::vector<std::string> game_versions{};
+  std::vector<std::string> loaders{};
+  std::string published{};  // RFC 3339
+  std::vector<VersionFile> files{};
+  std::vector<Dependency> dependencies{};
   std::uint64_t downloads = 0;
-  std::string changelog;
+  std::string changelog{};
   bool operator==(const Version&) const = default;
 };
 
 struct ProjectSummary {
-  std::string id;
-  std::string slug;
-  std::string title;
-  std::optional<ProjectKind> kind;
-  std::optional<std::string> icon_url;
-  std::optional<std::string> author;
-  std::string page_url;
+  std::string id{};
+  std::string slug{};
+  std::string title{};
+  std::optional<ProjectKind> kind{};
+  std::optional<std::string> icon_url{};
+  std::optional<std::string> author{};
+  std::string page_url{};
   bool operator==(const ProjectSummary&) const = default;
 };
 
 struct GalleryImage {
-  std::string url;
-  std::string title;
-  std::string description;
+  std::string url{};
+  std::string title{};
+  std::string description{};
   bool featured = false;
   bool operator==(const GalleryImage&) const = default;
 };
 
 struct ProjectLink {
-  std::string label;  // "source", "issues", "wiki", "discord", ...
-  std::string url;
+  std::string label{};  // "source", "issues", "wiki", "discord", ...
+  std::string url{};
   bool operator==(const ProjectLink&) const = default;
 };
 
 // A project's full description; `body` is written in the source's `flavour`.
 struct Project {
-  std::string id;
-  std::string slug;
-  std::string title;
-  std::string summary;
-  std::string body;
-  std::string author;
-  std::string icon_url;
-  std::string page_url;
+  std::string id{};
+  std::string slug{};
+  std::string title{};
+  std::string summary{};
+  std::string body{};
+  std::string author{};
+  std::string icon_url{};
+  std::string page_url{};
   std::uint64_t downloads = 0;
   std::uint64_t followers = 0;
-  std::vector<std::string> categories;
-  std::vector<ProjectLink> links;
-  std::vector<GalleryImage> gallery;
+  std::vector<std::string> categories{};
+  std::vector<ProjectLink> links{};
+  std::vector<GalleryImage> gallery{};
   ProjectKind kind = ProjectKind::Mod;
   bool operator==(const Project&) const = default;
 };
 
 // The download file a version reference of a modpack stands for.
 struct ResolvedFile {
-  std::string project_id;
-  std::string version_id;
-  std::string filename;
-  std::string url;  // empty when the file is only offered on the source's web site
+  std::string project_id{};
+  std::string version_id{};
+  std::string filename{};
+  std::string url{};  // empty when the file is only offered on the source's web site
   std::uint64_t size = 0;
-  std::optional<std::string> sha1;
-  std::optional<std::string> download_page;
+  std::optional<std::string> sha1{};
+  std::optional<std::string> download_page{};
   bool operator==(const ResolvedFile&) const = default;
 };
 
 struct CategoryTag {
-  std::string id;
-  std::string name;
-  std::string header;
+  std::string id{};
+  std::string name{};
+  std::string header{};
   ProjectKind kind = ProjectKind::Mod;
   bool operator==(const CategoryTag&) const = default;
 };
 
 struct GameVersionTag {
-  std::string version;
-  std::string date;
+  std::string version{};
+  std::string date{};
   bool release = false;
   bool snapshot = false;
   bool operator==(const GameVersionTag&) const = default;
 };
 
 struct LoaderTag {
-  std::string name;
-  std::vector<ProjectKind> kinds;
-  std::vector<std::string> other_kinds;  // project types the contract does not know ("plugin")
+  std::string name{};
+  std::vector<ProjectKind> kinds{};
+  std::vector<std::string> other_kinds{};  // project types the contract does not know ("plugin")
   bool operator==(const LoaderTag&) const = default;
 };
 
 struct FilterChoices {
-  std::vector<CategoryTag> categories;
-  std::vector<GameVersionTag> game_versions;
-  std::vector<LoaderTag> loaders;
+  std::vector<CategoryTag> categories{};
+  std::vector<GameVersionTag> game_versions{};
+  std::vector<LoaderTag> loaders{};
   bool operator==(const FilterChoices&) const = default;
 };
 
 struct FileHash {
   FingerprintKind kind = FingerprintKind::Sha1;
-  std::string sha1;           // Sha1
+  std::string sha1{};         // Sha1
   std::uint32_t murmur2 = 0;  // Murmur2
   bool operator==(const FileHash&) const = default;
 };
 
 // An installed file to identify; answers come back under `key` (the file's SHA-1 text).
 struct FileIdentity {
-  std::string key;
-  std::vector<FileHash> hashes;
+  std::string key{};
+  std::vector<FileHash> hashes{};
   bool operator==(const FileIdentity&) const = default;
 };
 
 struct VersionRef {
-  std::string project_id;
-  std::string version_id;
+  std::string project_id{};
+  std::string version_id{};
   bool operator==(const VersionRef&) const = default;
 };
 

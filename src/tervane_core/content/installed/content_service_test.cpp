@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/content/installed/fake_source_test_support.hpp"
 #include "tervane_core/content/installed/fingerprint.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/settings/settings_store.hpp"
@@ -16,33 +17,16 @@ namespace {
 namespace fs = std::filesystem;
 using plugins::plugin_host::PluginHost;
 using tervane_plugin_api::plugin::HostContext;
-using tervane_plugin_api::plugin::Manifest;
 using tervane_plugin_api::plugin::Plugin;
 using tervane_plugin_api::plugin::PluginError;
 using tervane_plugin_api::plugin::PluginResult;
-using tervane_plugin_api::plugin::Words;
 
 // A catalogue that knows some files by SHA-1 (or by fingerprint) and counts what it is asked.
-class Catalogue final : public Plugin, public api::ContentSource {
+class Catalogue final : public testing::FakeSource {
  public:
-  Catalogue(std::string id, api::Catalog catalog, bool by_fingerprint = false)
-      : id_(std::move(id)), catalog_(catalog), by_fingerprint_(by_fingerprint) {}
+  Catalogue(const std::string& id, api::Catalog catalog, bool by_fingerprint = false)
+      : FakeSource(id, id, catalog, by_fingerprint ? api::FingerprintKind::Murmur2 : api::FingerprintKind::Sha1) {}
 
-  Manifest manifest() const override {
-    Manifest out;
-    out.id = id_;
-    out.name = Words{id_, id_};
-    out.enabled_by_default = true;
-    return out;
-  }
-  const api::ContentSource* content_source() const override { return this; }
-  api::Capabilities capabilities() const override {
-    api::Capabilities capabilities;
-    capabilities.fingerprints = {by_fingerprint_ ? api::FingerprintKind::Murmur2 : api::FingerprintKind::Sha1};
-    capabilities.catalog = catalog_;
-    return capabilities;
-  }
-  PluginResult<api::SearchPage> search(HostContext&, const api::SearchQuery&) const override { return {}; }
   PluginResult<api::VersionsByKey> identify(HostContext&, const std::vector<api::FileIdentity>& files) const override {
     std::lock_guard lock(mutex);
     ++identify_calls;
@@ -105,11 +89,6 @@ class Catalogue final : public Plugin, public api::ContentSource {
   mutable std::vector<std::string> asked;
   mutable std::vector<std::string> latest_asked;
   mutable std::string last_target;
-
- private:
-  std::string id_;
-  api::Catalog catalog_;
-  bool by_fingerprint_;
 };
 
 class ContentService : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/content/installed/content_service.hpp"
+#include "tervane_core/content/installed/fake_source_test_support.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
@@ -16,29 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using plugins::plugin_host::PluginHost;
 using tervane_plugin_api::plugin::HostContext;
-using tervane_plugin_api::plugin::Manifest;
-using tervane_plugin_api::plugin::Plugin;
 using tervane_plugin_api::plugin::PluginError;
 using tervane_plugin_api::plugin::PluginResult;
-using tervane_plugin_api::plugin::Words;
 
-class Source final : public Plugin, public api::ContentSource {
+class Source final : public testing::FakeSource {
  public:
-  Manifest manifest() const override {
-    Manifest out;
-    out.id = "test.source";
-    out.name = Words{"Source", "Source"};
-    out.enabled_by_default = true;
-    return out;
-  }
-  const api::ContentSource* content_source() const override { return this; }
-  api::Capabilities capabilities() const override {
-    api::Capabilities capabilities;
-    capabilities.fingerprints = {api::FingerprintKind::Sha1};
-    capabilities.catalog = api::Catalog::Modrinth;
-    return capabilities;
-  }
-  PluginResult<api::SearchPage> search(HostContext&, const api::SearchQuery&) const override { return {}; }
   PluginResult<api::FilterChoices> filter_choices(HostContext&) const override {
     ++filter_calls;
     if (failing) return std::unexpected(PluginError::network_failure("HTTP 503"));

@@ -3,6 +3,7 @@
 
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/content/installed/content_service.hpp"
+#include "tervane_core/content/installed/fake_source_test_support.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/zip_test_support.hpp"
@@ -22,29 +23,11 @@ namespace fs = std::filesystem;
 namespace tt = tervane_transfer;
 using plugins::plugin_host::PluginHost;
 using tervane_plugin_api::plugin::HostContext;
-using tervane_plugin_api::plugin::Manifest;
-using tervane_plugin_api::plugin::Plugin;
 using tervane_plugin_api::plugin::PluginResult;
-using tervane_plugin_api::plugin::Words;
 
-class Source final : public Plugin, public api::ContentSource {
+class Source final : public testing::FakeSource {
  public:
-  Source(std::string id, api::Catalog catalog) : id_(std::move(id)), catalog_(catalog) {}
-  Manifest manifest() const override {
-    Manifest out;
-    out.id = id_;
-    out.name = Words{id_, id_};
-    out.enabled_by_default = true;
-    return out;
-  }
-  const api::ContentSource* content_source() const override { return this; }
-  api::Capabilities capabilities() const override {
-    api::Capabilities capabilities;
-    capabilities.fingerprints = {api::FingerprintKind::Sha1};
-    capabilities.catalog = catalog_;
-    return capabilities;
-  }
-  PluginResult<api::SearchPage> search(HostContext&, const api::SearchQuery&) const override { return {}; }
+  Source(const std::string& id, api::Catalog catalog) : FakeSource(id, id, catalog) {}
   PluginResult<std::vector<api::Version>> versions(HostContext&, const std::string&, bool) const override {
     return listed;
   }
@@ -57,10 +40,6 @@ class Source final : public Plugin, public api::ContentSource {
 
   std::vector<api::Version> listed;
   std::map<std::string, api::Version> known;
-
- private:
-  std::string id_;
-  api::Catalog catalog_;
 };
 
 api::Version version(const std::string& id, api::ReleaseChannel channel, const std::string& published,
