@@ -28,7 +28,7 @@ using Vec4 = std::array<float, 4>;
 
 // One text or several: texture candidates in order of preference, or accepted condition values.
 struct OneOrMany {
-  std::vector<std::string> texts;
+  std::vector<std::string> texts{};
   bool many = false;
   bool operator==(const OneOrMany&) const = default;
 };
@@ -42,17 +42,17 @@ struct Step {
 
 // A name of the table's "transforms", or the steps written out.
 struct TransformRef {
-  std::optional<std::string> named;
-  std::vector<Step> steps;
+  std::optional<std::string> named{};
+  std::vector<Step> steps{};
   bool operator==(const TransformRef&) const = default;
 };
 
 struct BonePose {
-  std::optional<Vec3> rotation;  // degrees
-  std::optional<Vec3> pivot;
-  std::optional<Vec3> scale;
+  std::optional<Vec3> rotation{};  // degrees
+  std::optional<Vec3> pivot{};
+  std::optional<Vec3> scale{};
   bool visible = true;
-  std::vector<tervane_block_assets::Direction> hide_faces;
+  std::vector<tervane_block_assets::Direction> hide_faces{};
   bool operator==(const BonePose&) const = default;
 };
 
@@ -60,18 +60,18 @@ using PoseMap = std::map<std::string, BonePose>;
 using Conditions = std::map<std::string, OneOrMany>;
 
 struct LayerPart {
-  std::string layer;
-  std::optional<std::vector<std::string>> bones;  // absent: all bones
-  std::optional<OneOrMany> texture;
-  std::map<std::string, OneOrMany> bone_textures;
-  PoseMap pose;
+  std::string layer{};
+  std::optional<std::vector<std::string>> bones{};  // absent: all bones
+  std::optional<OneOrMany> texture{};
+  std::map<std::string, OneOrMany> bone_textures{};
+  PoseMap pose{};
   bool operator==(const LayerPart&) const = default;
 };
 
 // A layer-name template, or a layer with its own choices (`part` set).
 struct LayerRef {
-  std::string id;
-  std::optional<LayerPart> part;
+  std::string id{};
+  std::optional<LayerPart> part{};
   bool operator==(const LayerRef&) const = default;
 
   const std::string& layer() const { return part ? part->layer : id; }
@@ -80,26 +80,26 @@ struct LayerRef {
 };
 
 struct ConditionalPose {
-  Conditions when;
-  PoseMap pose;
+  Conditions when{};
+  PoseMap pose{};
   bool operator==(const ConditionalPose&) const = default;
 };
 
 struct Overlay {
-  Conditions when;
-  std::vector<LayerRef> layers;
-  OneOrMany texture;
+  Conditions when{};
+  std::vector<LayerRef> layers{};
+  OneOrMany texture{};
   float inflate = 0;
-  std::optional<std::string> tint;
+  std::optional<std::string> tint{};
   bool opaque = false;
   bool operator==(const Overlay&) const = default;
 };
 
 struct Baby {
-  std::vector<LayerRef> layers;
-  std::optional<OneOrMany> texture;
-  std::vector<Step> steps;
-  std::map<std::string, float> bone_scale;
+  std::vector<LayerRef> layers{};
+  std::optional<OneOrMany> texture{};
+  std::vector<Step> steps{};
+  std::map<std::string, float> bone_scale{};
   bool operator==(const Baby&) const = default;
 };
 
@@ -111,18 +111,18 @@ struct Aim {
 };
 
 struct CarriedBlock {
-  std::string state;
-  std::vector<Step> steps;
-  std::optional<std::string> lift;
-  std::vector<Step> then;
+  std::string state{};
+  std::vector<Step> steps{};
+  std::optional<std::string> lift{};
+  std::vector<Step> then{};
   bool operator==(const CarriedBlock&) const = default;
 };
 
 struct Sprite {
-  std::string texture;
+  std::string texture{};
   Vec2 from{};
   Vec2 to{};
-  std::optional<Vec4> uv;  // absent: the whole texture
+  std::optional<Vec4> uv{};  // absent: the whole texture
   bool operator==(const Sprite&) const = default;
 };
 
@@ -147,31 +147,31 @@ enum class Compose : std::uint8_t {
 struct BindingTable;
 
 struct Binding {
-  std::vector<std::string> patterns;  // "match"
-  Conditions when;
-  std::map<std::string, std::string> vars;
-  std::map<std::string, std::string> defaults;
-  std::vector<LayerRef> layers;
-  std::optional<OneOrMany> texture;
-  std::optional<TransformRef> transform;
+  std::vector<std::string> patterns{};  // "match"
+  Conditions when{};
+  std::map<std::string, std::string> vars{};
+  std::map<std::string, std::string> defaults{};
+  std::vector<LayerRef> layers{};
+  std::optional<OneOrMany> texture{};
+  std::optional<TransformRef> transform{};
   Facing facing = Facing::None;
-  std::optional<float> renderer_scale;
-  PoseMap pose;
-  std::vector<ConditionalPose> pose_when;
-  std::map<std::string, std::string> pose_properties;
+  std::optional<float> renderer_scale{};
+  PoseMap pose{};
+  std::vector<ConditionalPose> pose_when{};
+  std::map<std::string, std::string> pose_properties{};
   bool opaque = true;
-  std::optional<Compose> compose;
-  std::vector<Overlay> overlays;
-  std::map<std::string, std::vector<LayerRef>> armor;
-  std::optional<Baby> baby;
-  std::optional<Vec3> rider_offset;
+  std::optional<Compose> compose{};
+  std::vector<Overlay> overlays{};
+  std::map<std::string, std::vector<LayerRef>> armor{};
+  std::optional<Baby> baby{};
+  std::optional<Vec3> rider_offset{};
   bool humanoid = false;
   bool model_replaces = false;
-  std::optional<Aim> aim;
-  std::optional<std::string> tint;
-  std::optional<CarriedBlock> carries;
-  std::optional<Sprite> sprite;
-  std::optional<std::string> billboard;
+  std::optional<Aim> aim{};
+  std::optional<std::string> tint{};
+  std::optional<CarriedBlock> carries{};
+  std::optional<Sprite> sprite{};
+  std::optional<std::string> billboard{};
   bool operator==(const Binding&) const = default;
 
   // Its own steps, or those of the named transform of the process-wide table; none (identity)
@@ -182,10 +182,10 @@ struct Binding {
 
 struct BindingTable {
   std::uint32_t format = 0;
-  std::map<std::string, std::vector<Step>> transforms;
-  std::vector<Binding> bindings;
-  std::vector<std::string> nothing;
-  std::map<std::string, std::vector<Binding>> renderers;
+  std::map<std::string, std::vector<Step>> transforms{};
+  std::vector<Binding> bindings{};
+  std::vector<std::string> nothing{};
+  std::map<std::string, std::vector<Binding>> renderers{};
 };
 
 // Reads a whole bindings document; the error is the reader's message, or "binding table format
