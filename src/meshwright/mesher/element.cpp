@@ -198,14 +198,14 @@ void MeshBuilder::add_bound(types::BlockPosition position, const entity::binding
 }
 
 std::size_t experience_orb_cell(const std::optional<std::string>& value) {
-  static constexpr std::array<long, 10> kUpTo{2, 6, 16, 36, 72, 148, 306, 616, 1236, 2476};
+  static constexpr std::array<long, 10> up_to{2, 6, 16, 36, 72, 148, 306, 616, 1236, 2476};
   long amount = 0;
   if (value) {
     auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), amount);
     if (error != std::errc{} || end != value->data() + value->size()) amount = 0;
   }
   std::size_t cell = 0;
-  while (cell < kUpTo.size() && amount > kUpTo[cell]) ++cell;
+  while (cell < up_to.size() && amount > up_to[cell]) ++cell;
   return cell;
 }
 
@@ -216,7 +216,9 @@ std::optional<entity::model::EntityGeometry> sprite_geometry(const entity::bindi
   std::array<float, 4> uv = row.sprite->uv.value_or(std::array<float, 4>{0, 0, 1, 1});
   if (row.compose == entity::bindings::Compose::ExperienceOrb) {
     std::size_t cell = experience_orb_cell(bound.var("value"));
-    float u = static_cast<float>(cell % 4) / 4, v = static_cast<float>(cell / 4) / 4;
+    // The orb sprites stand in a 4 × 4 grid: column and row of the cell.
+    const std::size_t column = cell % 4, grid_row = cell / 4;
+    float u = static_cast<float>(column) / 4, v = static_cast<float>(grid_row) / 4;
     uv = {u, v, u + 0.25f, v + 0.25f};
   }
   auto matrix = entity::render::facing(bound) * entity::render::steps_matrix(row.steps());

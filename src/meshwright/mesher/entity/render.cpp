@@ -135,7 +135,7 @@ std::array<std::uint8_t, 3> dye_diffuse(std::string_view name) {
     std::string_view name;
     std::array<std::uint8_t, 3> colour;
   };
-  static constexpr std::array<Dye, 15> kDyes{{
+  static constexpr std::array<Dye, 15> dyes{{
       {"orange", {249, 128, 29}},
       {"magenta", {199, 78, 189}},
       {"light_blue", {58, 179, 218}},
@@ -152,7 +152,7 @@ std::array<std::uint8_t, 3> dye_diffuse(std::string_view name) {
       {"red", {176, 46, 38}},
       {"black", {29, 29, 33}},
   }};
-  for (const auto& dye : kDyes)
+  for (const auto& dye : dyes)
     if (dye.name == name) return dye.colour;
   return {249, 255, 254};
 }
@@ -348,7 +348,7 @@ namespace meshwright::mesher::entity::armor {
 
 std::optional<std::string> texture(std::string_view item, std::string_view slot) {
   if (item.starts_with("minecraft:")) item.remove_prefix(10);
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kMaterials{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> materials{{
       {"leather_", "leather"},
       {"chainmail_", "chainmail"},
       {"iron_", "iron"},
@@ -358,7 +358,7 @@ std::optional<std::string> texture(std::string_view item, std::string_view slot)
       {"copper_", "copper"},
       {"turtle_", "turtle_scute"},
   }};
-  for (const auto& [prefix, material] : kMaterials) {
+  for (const auto& [prefix, material] : materials) {
     if (!item.starts_with(prefix)) continue;
     std::string folder = slot == "leggings" ? "humanoid_leggings" : "humanoid";
     return "entity/equipment/" + folder + "/" + std::string(material);
