@@ -14,6 +14,15 @@ std::string namespaced(std::string id) {
 
 EntityMap new_entity_map() { return EntityMap(0, nbt::SeededHash{nbt::fresh_seed()}); }
 
+bool same_entries(const EntityMap& a, const EntityMap& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [key, value] : a) {
+    const auto found = b.find(key);
+    if (found == b.end() || !(found->second == value)) return false;
+  }
+  return true;
+}
+
 NbtValue Entity::nbt_tag_to_value(const tervane_nbt::Tag& tag) {
   return std::visit(
       [](const auto& value) -> NbtValue {

@@ -60,7 +60,8 @@ class NbtValue {
     return std::get_if<T>(&payload_);
   }
 
-  friend bool operator==(const NbtValue& a, const NbtValue& b) { return a.payload_ == b.payload_; }
+  // Compounds are compared entry by entry (see `same_entries`).
+  friend bool operator==(const NbtValue& a, const NbtValue& b);
 
  private:
   Payload payload_;
@@ -75,6 +76,17 @@ inline NbtValue::~NbtValue() = default;
 
 EntityMap new_entity_map();
 
+// Whether two maps hold the same entries. The maps' own `==` may not serve: each map hashes with
+// a seed of its own, and the standard's comparison assumes one hash for both.
+bool same_entries(const EntityMap& a, const EntityMap& b);
+
+inline bool operator==(const NbtValue& a, const NbtValue& b) {
+  const auto* left = a.get_if<nbt::Box<EntityMap>>();
+  const auto* right = b.get_if<nbt::Box<EntityMap>>();
+  if (left || right) return left && right && same_entries(**left, **right);
+  return a.payload_ == b.payload_;
+}
+
 class Entity {
  public:
   // Id from "id", else "Id" (namespaced with "minecraft:" when it does not start so); "Pos" a
@@ -87,7 +99,9 @@ class Entity {
   static NbtValue nbt_tag_to_value(const tervane_nbt::Tag& tag);
   static tervane_nbt::Tag value_to_nbt_tag(const NbtValue& value);
 
-  friend bool operator==(const Entity&, const Entity&) = default;
+  friend bool operator==(const Entity& a, const Entity& b) {
+    return a.id == b.id && a.position == b.position && same_entries(a.nbt, b.nbt);
+  }
 
   std::string id;
   std::array<double, 3> position{};

@@ -40,6 +40,25 @@ TEST(EntityFromNbt, IdsPositionsAndData) {
   }
 }
 
+// Every map has its own hash seed, so equal entries lie in other buckets and another order.
+TEST(EntityEquality, ComparesEntriesWhateverTheMapsHashSeeds) {
+  const auto filled = [](bool reversed, std::int32_t last) {
+    Entity entity{.id = "minecraft:pig", .position = {1, 2, 3}};
+    std::vector<std::pair<std::string, NbtValue>> entries;
+    for (int i = 0; i < 64; ++i) entries.emplace_back("key" + std::to_string(i), NbtValue(std::int32_t{i}));
+    EntityMap inner = new_entity_map();
+    inner.insert_or_assign("deep", NbtValue(last));
+    entries.emplace_back("inner", NbtValue(nbt::Box<EntityMap>(std::move(inner))));
+    if (reversed) std::reverse(entries.begin(), entries.end());
+    for (auto& [key, value] : entries) entity.nbt.insert_or_assign(key, value);
+    return entity;
+  };
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EQ(filled(false, 7), filled(true, 7));
+    EXPECT_NE(filled(false, 7), filled(true, 8));
+  }
+}
+
 TEST(EntityToNbt, InnerDataComesOutAtTheTopInKeyOrder) {
   auto entity = Entity::from_nbt(Tag(Compound{{"id", Tag("minecraft:cow")},
                                               {"Pos", pos({1.0, 2.0, 3.0})},
