@@ -78,26 +78,8 @@ class Source final : public testing::FakeSource {
   mutable std::atomic<int> filter_calls = 0;
 };
 
-class ContentTab : public ::testing::Test {
+class ContentTab : public testing::OneSourceGame<Source> {
  protected:
-  ContentTab() {
-    auto store = instances::InstanceStore::open(layout);
-    EXPECT_TRUE(store.has_value());
-    registry = std::make_unique<instances::Instances>(std::move(*store));
-    record = *registry->lock()->create(
-        {.name = "Game", .game_version = "1.20.1", .loader_version = std::nullopt, .loader = instances::Loader::Fabric},
-        100);
-    host = PluginHost::make({source}, {}, pool);
-    host->set_locale("en");
-    content = std::make_unique<Content>(
-        ContentParts{.plugins = host, .root = layout.root(), .instances = registry.get(), .clock = &clock});
-  }
-
-  fs::path mods() const { return layout.game(record.id) / "mods"; }
-  std::string mod(const std::string& name, const std::string& bytes) {
-    dir.write(mods() / name, bytes);
-    return items::sha1_hex(mods() / name).value();
-  }
   std::vector<std::pair<instances::ChangeKind, std::string>> history() const {
     std::vector<std::pair<instances::ChangeKind, std::string>> out;
     auto read = instances::HistoryLog::for_instance(layout.root(), record.id).read();
@@ -106,17 +88,6 @@ class ContentTab : public ::testing::Test {
         out.emplace_back(change->kind, change->subject);
     return out;
   }
-
-  tervane_testkit::TempDir dir;
-  storage::Layout layout{dir.path() / "data"};
-  std::unique_ptr<instances::Instances> registry;
-  instances::InstanceRecord record;
-  std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
-      tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
-  std::shared_ptr<Source> source = std::make_shared<Source>();
-  std::shared_ptr<PluginHost> host;
-  ManualClock clock{std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))};
-  std::unique_ptr<Content> content;
 };
 
 TEST_F(ContentTab, RowsCarryTheirProjectAndOnlyRealUpdates) {

@@ -87,21 +87,8 @@ constexpr auto Req = api::DependencyKind::Required;
 constexpr auto Opt = api::DependencyKind::Optional;
 constexpr auto Inc = api::DependencyKind::Incompatible;
 
-class Dependencies : public ::testing::Test {
+class Dependencies : public testing::OneSourceGame<Source> {
  protected:
-  Dependencies() {
-    auto store = instances::InstanceStore::open(layout);
-    EXPECT_TRUE(store.has_value());
-    registry = std::make_unique<instances::Instances>(std::move(*store));
-    record = *registry->lock()->create(
-        {.name = "Game", .game_version = "1.20.1", .loader_version = std::nullopt, .loader = instances::Loader::Fabric},
-        100);
-    host = PluginHost::make({source}, {}, pool);
-    host->set_locale("en");
-    content = std::make_unique<Content>(
-        ContentParts{.plugins = host, .root = layout.root(), .instances = registry.get(), .clock = &clock});
-  }
-
   // Installs a file that the source knows as a version of `project`.
   void installed(const std::string& name, const std::string& project) {
     const fs::path path = layout.game(record.id) / "mods" / name;
@@ -119,17 +106,6 @@ class Dependencies : public ::testing::Test {
     for (const auto& need : needs) out.push_back(need.project_id);
     return out;
   }
-
-  tervane_testkit::TempDir dir;
-  storage::Layout layout{dir.path() / "data"};
-  std::unique_ptr<instances::Instances> registry;
-  instances::InstanceRecord record;
-  std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
-      tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
-  std::shared_ptr<Source> source = std::make_shared<Source>();
-  std::shared_ptr<PluginHost> host;
-  ManualClock clock{std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))};
-  std::unique_ptr<Content> content;
 };
 
 TEST_F(Dependencies, OtherKindsGetAnEmptyReportWithoutAsking) {

@@ -77,39 +77,9 @@ class Source final : public testing::FakeSource {
   mutable std::vector<std::string> latest_asked;
 };
 
-class Installed : public ::testing::Test {
+class Installed : public testing::OneSourceGame<Source> {
  protected:
-  Installed() {
-    auto store = instances::InstanceStore::open(layout);
-    EXPECT_TRUE(store.has_value());
-    registry = std::make_unique<instances::Instances>(std::move(*store));
-    record = *registry->lock()->create(
-        {.name = "Game", .game_version = "1.20.1", .loader_version = std::nullopt, .loader = instances::Loader::Fabric},
-        100);
-    host = PluginHost::make({source}, {}, pool);
-    host->set_locale("en");
-    content = std::make_unique<Content>(
-        ContentParts{.plugins = host, .root = layout.root(), .instances = registry.get(), .clock = &clock});
-  }
-
-  std::string mod(const std::string& name, const std::string& bytes) {
-    const fs::path path = layout.game(record.id) / "mods" / name;
-    dir.write(path, bytes);
-    return items::sha1_hex(path).value();
-  }
-
   ContentClient client() const { return content->content_client("test.source").value(); }
-
-  tervane_testkit::TempDir dir;
-  storage::Layout layout{dir.path() / "data"};
-  std::unique_ptr<instances::Instances> registry;
-  instances::InstanceRecord record;
-  std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
-      tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
-  std::shared_ptr<Source> source = std::make_shared<Source>();
-  std::shared_ptr<PluginHost> host;
-  ManualClock clock{std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))};
-  std::unique_ptr<Content> content;
 };
 
 TEST_F(Installed, MarksUpdatesOnlyForEnabledFilesThatAreNotTheNewest) {
