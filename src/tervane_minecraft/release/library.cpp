@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "tervane_text/characters.hpp"
+
 namespace tervane_minecraft::release {
 namespace {
 
@@ -38,10 +40,7 @@ void take_listed_digest(const std::map<std::string, tervane_json::Value>& extra,
   if (!text || text->size() != 40 ||
       !std::all_of(text->begin(), text->end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
     return;
-  std::string lower(*text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  download.sha1 = std::move(lower);
+  download.sha1 = tervane_text::ascii_lower(*text);
   if (const auto size = extra.find("size"); size != extra.end())
     download.size = size->second.ref().as_u64().value_or(0);
 }
