@@ -19,15 +19,27 @@ NbtMap state(const std::string& name, const std::vector<std::pair<std::string, s
 const std::vector<std::pair<std::string, std::string>> kAllSidesFalse = {
     {"age", "0"}, {"east", "false"}, {"north", "false"}, {"south", "false"}, {"up", "false"}, {"west", "false"}};
 
+struct IdCase {
+  std::int32_t packed_id;
+  NbtMap expected;
+};
+
 TEST(Flattening, NumericIdsGiveTheirStateTheFirstStateOfTheirBlockOrAir) {
-  EXPECT_EQ(get_nbt_for_id(1 * 16 + 1), state("minecraft:granite"));
-  EXPECT_EQ(get_nbt_for_id(2 * 16), state("minecraft:grass_block", {{"snowy", "false"}}));
-  EXPECT_EQ(get_nbt_for_id(1 * 16 + 15), state("minecraft:stone"));
-  for (std::int32_t id : {253 * 16, -1, 4096}) {
-    EXPECT_EQ(get_nbt_for_id(id), state("minecraft:air")) << id;
-    EXPECT_EQ(get_name_for_id(id), "minecraft:air") << id;
+  const IdCase cases[] = {
+      {1 * 16 + 1, state("minecraft:granite")},
+      {2 * 16, state("minecraft:grass_block", {{"snowy", "false"}})},
+      {1 * 16 + 15, state("minecraft:stone")},  // no row of its own
+      {253 * 16, state("minecraft:air")},
+      {-1, state("minecraft:air")},
+      {4096, state("minecraft:air")},
+      {64 * 16 + 12,
+       state("minecraft:oak_door",
+             {{"facing", "east"}, {"half", "upper"}, {"hinge", "left"}, {"open", "true"}, {"powered", "false"}})},
+  };
+  for (const auto& [id, expected] : cases) {
+    EXPECT_EQ(get_nbt_for_id(id), expected) << id;
+    EXPECT_EQ(get_name_for_id(id), *expected.get_string("Name")) << id;
   }
-  EXPECT_EQ(get_nbt_for_id(64 * 16 + 12).get_string("Name"), "minecraft:oak_door");
 }
 
 TEST(Flattening, LegacyStatesFlattenOnlyInTheirExactShape) {
