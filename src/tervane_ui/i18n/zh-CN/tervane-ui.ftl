@@ -43,12 +43,13 @@ language-simplified-chinese = 简体中文
 language-english = English
 
 ## 导航
-route-home = 主页
+route-home = 首页
 route-library = 游戏库
 route-discover = 发现
 route-activity = 活动
 route-accounts = 账户
 route-settings = 设置
+app-quit = 退出 Tervanex
 nav-back = 后退
 nav-forward = 前进
 nav-update-ready = 版本 { $version } 已就绪，重启即可更新
