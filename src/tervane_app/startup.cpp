@@ -98,7 +98,8 @@ int run(int argc, char** argv) {
   if (!started) return started.error();
   QApplication app(argc, argv);
   Program program(app, std::move(*started));
-  return app.exec() == 0 ? 0 : 1;
+  app.exec();
+  return 0;
 }
 
 }  // namespace tervane_app::startup

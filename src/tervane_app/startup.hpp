@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tervane_app/assets.hpp"
 #include "tervane_app/backend.hpp"
 #include "tervane_app/switches.hpp"
 #include "tervane_core/platform/environment.hpp"
@@ -57,12 +58,15 @@ class Program {
   tervane_ui::shell::LauncherShell& shell() { return *shell_; }
   tervane_ui::platform::Glue& glue() { return glue_; }
   QAction& quit_action() { return *quit_; }
+  // The embedded files views name by path.
+  const assets::AppAssets& assets() const { return assets_; }
   const Started& started() const { return started_; }
 
  private:
   tervane_ui::theme::look::Context context_;
   tervane_ui::platform::Glue glue_;
   Started started_;
+  assets::AppAssets assets_ = assets::AppAssets::standard();
   QAction* quit_ = nullptr;
   std::unique_ptr<QWidget> window_;
   tervane_ui::shell::LauncherShell* shell_ = nullptr;
