@@ -49,7 +49,7 @@ TEST(AppAssets, TheUisFilesComeFirstAndListsMergeOnce) {
   EXPECT_EQ(*assets.list(""), (Paths{"icons/a.svg", "icons/b.svg", "icons/lucide/play.svg", "other/x"}));
 
   toolkit->broken = true;
-  EXPECT_EQ(text_of(**assets.load("icons/b.svg")), "ui");
+  EXPECT_EQ(text_of(**assets.load("icons/b.svg")), "ui-b");
   EXPECT_FALSE(assets.load("icons/a.svg"));
   EXPECT_FALSE(assets.list(""));
 }
