@@ -65,7 +65,12 @@ WorkerPool::WorkerPool(WorkerPoolOptions options) : state_(std::make_shared<Stat
   if (count == 0) count = std::max(1u, std::thread::hardware_concurrency());
   tervane_runtime::MutexLock lock(state_->mutex);
   state_->workers.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) state_->workers.emplace_back(run_worker, state_);
+  for (std::size_t i = 0; i < count; ++i) {
+    state_->workers.emplace_back(run_worker, state_);
+    // Named here too, so the names are in place once the pool exists, not when each thread
+    // first runs.
+    pthread_setname_np(state_->workers.back().native_handle(), state_->options.worker_name.substr(0, 15).c_str());
+  }
 }
 
 WorkerPool::~WorkerPool() { stop(false, true); }

@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -80,6 +82,21 @@ TEST(WorkerPool, runs_jobs_on_named_threads_and_passes_results_and_exceptions_ba
   EXPECT_TRUE(inside.get());
   EXPECT_EQ(*move_only.get(), 6);
   EXPECT_FALSE(pool.on_pool_thread());
+}
+
+TEST(WorkerPool, workers_carry_their_name_as_soon_as_the_pool_exists) {
+  auto named = [] {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm");
+      std::string line;
+      std::getline(comm, line);
+      count += line == "tw-name-check" ? 1 : 0;
+    }
+    return count;
+  };
+  WorkerPool pool({.workers = 2, .worker_name = "tw-name-check"});
+  EXPECT_EQ(named(), 2);
 }
 
 TEST(WorkerPool, shutdown_runs_queued_jobs_and_refuses_new_ones) {

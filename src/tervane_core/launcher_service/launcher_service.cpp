@@ -165,6 +165,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   std::shared_ptr<LauncherService> service(new LauncherService(layout, std::move(lock)));
   service->clock_ = options.clock ? options.clock : &Clock::system();
   service->random_ = options.random ? options.random : &RandomSource::system();
+  service->endpoints_ = options.endpoints;
 
   TERVANE_TRY(auto store, instances::InstanceStore::open(layout));
   TERVANE_TRY(auto settings_store, settings::SettingsStore::open(layout, std::move(options.endpoints)));

@@ -91,6 +91,8 @@ class LauncherService {
   ~LauncherService();
 
   const storage::Layout& layout() const noexcept { return layout_; }
+  // The service addresses the service was opened with; pages read them for their links.
+  const Endpoints& endpoints() const noexcept { return endpoints_; }
   const Clock& clock() const noexcept { return *clock_; }
   RandomSource& random() const noexcept { return *random_; }
   tervane_runtime::WorkerPool& workers() noexcept { return *workers_; }
@@ -275,6 +277,7 @@ class LauncherService {
   // Declared in the reverse of the release order: members go last declared first.
   storage::RootLock writer_lock_;
   storage::Layout layout_;
+  Endpoints endpoints_;
   const Clock* clock_ = nullptr;
   RandomSource* random_ = nullptr;
   std::shared_ptr<const tervane_transfer::Transport> transport_;

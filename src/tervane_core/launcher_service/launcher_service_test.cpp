@@ -75,6 +75,15 @@ TEST_F(LauncherServiceTest, opens_every_service_on_an_empty_folder_and_refuses_a
   EXPECT_TRUE(LauncherService::open(options(root)));
 }
 
+TEST_F(LauncherServiceTest, keeps_the_endpoints_it_was_opened_with) {
+  auto opts = options(dir_.path() / "data");
+  opts.endpoints.modrinth_api = "http://127.0.0.1:9";
+  auto service = LauncherService::open(std::move(opts));
+  ASSERT_TRUE(service) << service.error().message();
+  EXPECT_EQ((*service)->endpoints().modrinth_api, "http://127.0.0.1:9");
+  EXPECT_EQ((*service)->endpoints().curseforge_api, Endpoints{}.curseforge_api);
+}
+
 TEST_F(LauncherServiceTest, the_instance_library_settles_the_current_game) {
   auto service = LauncherService::open(options(dir_.path() / "data"));
   ASSERT_TRUE(service) << service.error().message();

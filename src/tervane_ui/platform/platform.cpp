@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QUrl>
 #include <QWidget>
-#include <cstdlib>
 
+#include "tervane_ui/platform/portal.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
 
@@ -23,6 +23,11 @@ bool& reduced_flag() {
   return reduced;
 }
 
+std::optional<Tone>& review_forced() {
+  static std::optional<Tone> forced;
+  return forced;
+}
+
 QString qpath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 void redraw_all() {
@@ -32,6 +37,7 @@ void redraw_all() {
 }  // namespace
 
 Tone DesktopSettings::appearance() const {
+  if (auto portal = portal_color_scheme()) return *portal;
   QPalette palette = QGuiApplication::palette();
   return palette.color(QPalette::Window).lightnessF() < 0.5 ? Tone::Dark : Tone::Light;
 }
@@ -47,12 +53,18 @@ bool DesktopSettings::reduced_motion() const {
 
 bool motion_reduced() { return reduced_flag(); }
 
+std::optional<Tone> review_appearance_of(std::optional<std::string_view> value) {
+  if (value == "dark") return Tone::Dark;
+  if (value == "light") return Tone::Light;
+  return std::nullopt;
+}
+
+void set_review_appearance(std::optional<Tone> forced) { review_forced() = forced; }
+
+std::optional<Tone> review_appearance() { return review_forced(); }
+
 Tone mode_for(std::optional<Appearance> choice, const SystemSettings& system) {
-  if (const char* review = std::getenv("TERVANE_REVIEW_APPEARANCE")) {
-    std::string_view forced = review;
-    if (forced == "dark") return Tone::Dark;
-    if (forced == "light") return Tone::Light;
-  }
+  if (auto forced = review_appearance()) return *forced;
   if (choice == Appearance::Dark) return Tone::Dark;
   if (choice == Appearance::Light) return Tone::Light;
   return system.appearance();

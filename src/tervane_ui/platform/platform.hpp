@@ -37,7 +37,8 @@ class SystemSettings {
   virtual bool reduced_motion() const = 0;
 };
 
-// The desktop's settings as Qt and the desktop expose them.
+// The desktop's settings: the appearance from the desktop portal's colour scheme (D-Bus),
+// else from the platform palette.
 class DesktopSettings final : public SystemSettings {
  public:
   Tone appearance() const override;
@@ -47,8 +48,14 @@ class DesktopSettings final : public SystemSettings {
 // Whether animated parts should stand still (the framework's reduced-motion flag).
 bool motion_reduced();
 
-// The light or dark mode a window shows: TERVANE_REVIEW_APPEARANCE ("dark" or "light") first,
-// then a forced choice, then the system.
+// The review switch TERVANE_REVIEW_APPEARANCE as read once at start-up: "dark" or "light"
+// (exactly) force that mode; any other value, or none, forces nothing.
+std::optional<Tone> review_appearance_of(std::optional<std::string_view> value);
+void set_review_appearance(std::optional<Tone> forced);
+std::optional<Tone> review_appearance();
+
+// The light or dark mode a window shows: the review switch first, then a forced choice, then
+// the system.
 Tone mode_for(std::optional<Appearance> choice, const SystemSettings& system);
 
 class Glue {
@@ -69,6 +76,8 @@ class Glue {
   void apply_wallpaper(std::optional<std::filesystem::path> picture, bool bare, bool picture_missing);
 
   std::optional<Appearance> appearance() const { return appearance_; }
+  const SystemSettings& system() const { return system_; }
+  theme::look::Context& context() const { return context_; }
   // What the system asked for when `apply_motion` first ran; never updated afterwards.
   std::optional<bool> system_motion() const { return system_motion_; }
 

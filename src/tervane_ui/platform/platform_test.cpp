@@ -63,11 +63,10 @@ TEST(Platform, AppearanceLookAndCatalogueRunTheSynchronisation) {
   EXPECT_TRUE(context.choice.has_value());
   EXPECT_TRUE(context.catalog.has_value());
 
-  if (std::getenv("TERVANE_REVIEW_APPEARANCE") == nullptr) {
-    EXPECT_EQ(mode_for(Appearance::Light, system), Tone::Light);
-    EXPECT_EQ(mode_for(std::nullopt, system), Tone::Dark);
-    EXPECT_EQ(mode_for(Appearance::System, system), Tone::Dark);
-  }
+  set_review_appearance(std::nullopt);
+  EXPECT_EQ(mode_for(Appearance::Light, system), Tone::Light);
+  EXPECT_EQ(mode_for(std::nullopt, system), Tone::Dark);
+  EXPECT_EQ(mode_for(Appearance::System, system), Tone::Dark);
   Glue real(context, &system);
   real.apply_appearance(Appearance::Dark);  // the default synchronisation tunes the look
   ASSERT_TRUE(context.look.has_value());

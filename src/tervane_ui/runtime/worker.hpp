@@ -14,7 +14,7 @@
 #include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 
-namespace tervane_core {
+namespace tervane_core::launcher_service {
 class LauncherService;
 }
 
@@ -22,7 +22,7 @@ namespace tervane_ui::runtime {
 
 struct Worker {
   std::shared_ptr<tervane_runtime::WorkerPool> pool;
-  std::shared_ptr<tervane_core::LauncherService> service;
+  std::shared_ptr<tervane_core::launcher_service::LauncherService> service;
   std::shared_ptr<Timers> timers;  // none: the program's Qt timers
 
   Timers& timer() const { return timers ? *timers : default_timers(); }

@@ -49,6 +49,7 @@ route-discover = Discover
 route-activity = Activity
 route-accounts = Accounts
 route-settings = Settings
+app-quit = Quit Tervanex
 nav-back = Back
 nav-forward = Forward
 nav-update-ready = Version { $version } is ready. Restart to update

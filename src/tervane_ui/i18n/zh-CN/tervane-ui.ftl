@@ -43,12 +43,13 @@ language-simplified-chinese = 简体中文
 language-english = English
 
 ## 导航
-route-home = 主页
+route-home = 首页
 route-library = 游戏库
 route-discover = 发现
 route-activity = 活动
 route-accounts = 账户
 route-settings = 设置
+app-quit = 退出 Tervanex
 nav-back = 后退
 nav-forward = 前进
 nav-update-ready = 版本 { $version } 已就绪，重启即可更新
@@ -70,7 +71,7 @@ nav-switch-game = 切换当前游戏
 nav-search-games = 搜索游戏
 nav-no-matching-game = 没有匹配的游戏
 
-## 主页
+## 首页
 home-place-enter = 进入
 home-stop-game = 退出游戏
 home-playing-caption = 已游玩 { $minutes } 分钟
@@ -344,7 +345,7 @@ settings-font-default = 默认
 settings-wallpaper-bare = 无壁纸
 settings-wallpaper-choose = 选择图片…
 settings-wallpaper-prompt = 选择壁纸
-settings-wallpaper-missing = 壁纸文件不见了，主页暂时显示默认世界。
+settings-wallpaper-missing = 壁纸文件不见了，首页暂时显示默认世界。
 settings-after-launch = 游戏启动后
 settings-after-launch-keep = 保持显示
 settings-after-launch-hide = 隐藏启动器

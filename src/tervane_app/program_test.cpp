@@ -1,0 +1,83 @@
+// The program itself, started as a separate process the way a user starts it.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tervane_core/process/child.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervane_core::process::Command;
+using tervane_core::process::Output;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Command program(tervane_core::platform::Environment environment) {
+  environment.emplace("QT_QPA_PLATFORM", "offscreen");
+  Command command{.program = TERVANEX_PROGRAM, .arguments = {}, .environment = std::move(environment)};
+  command.out = Output::tail(64 * 1024);
+  command.err = Output::tail(64 * 1024);
+  return command;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  for (auto waited = 0ms; waited < 60s; waited += 50ms) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+TEST(Program, StartsLogsAndRefusesASecondStartOnTheSameFolder) {
+  tervane_testkit::TempDir dir;
+  const fs::path root = dir.path() / "data";
+  const fs::path log = root / "logs" / "launcher.log";
+  auto first = tervane_core::process::spawn(program({{"TERVANE_HOME", root.string()}, {"HOME", dir.path().string()}}));
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(eventually([&] { return read_file(log).find("INFO  tervanex: Tervanex 0.2.4 starting") != std::string::npos; }))
+      << read_file(log);
+  // The first holds the folder once its window is up; the window keeps it running.
+  ASSERT_TRUE(eventually([&] { return fs::exists(root / "launcher.db"); }));
+  EXPECT_FALSE(first->wait({.limit = 300ms}));
+
+  auto second = tervane_core::process::spawn(program({{"TERVANE_HOME", root.string()}}));
+  ASSERT_TRUE(second);
+  auto ended = second->wait({.limit = 60s});
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->status.code, 1);
+  EXPECT_NE(ended->err_tail.find("ERROR tervanex: could not open the data folder: "), std::string::npos)
+      << ended->err_tail;
+  const std::string text = read_file(log);
+  EXPECT_NE(text.find("ERROR tervanex: could not open the data folder: launcher data at"), std::string::npos) << text;
+  EXPECT_NE(text.find("already in use"), std::string::npos);
+
+  first->signal_group(SIGTERM);
+  EXPECT_TRUE(first->wait({.limit = 30s}));
+}
+
+TEST(Program, WithoutADataFolderEndsWithStatusOneAndSaysNothing) {
+  auto child = tervane_core::process::spawn(program({{"PATH", "/usr/bin:/bin"}}));
+  ASSERT_TRUE(child);
+  auto ended = child->wait({.limit = 60s});
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->status.code, 1);
+  EXPECT_EQ(ended->out_tail, "");
+  EXPECT_EQ(ended->err_tail, "");
+}
+
+}  // namespace
+}  // namespace tervane_app

@@ -1,0 +1,33 @@
+// The start-up benchmark's reference: a bare Qt Widgets program that opens one window of the
+// main window's size and exits once it has been painted.
+#include <QApplication>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class Window final : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (!painted_) {
+      painted_ = true;
+      QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    }
+  }
+
+ private:
+  bool painted_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  Window window;
+  window.resize(1080, 720);
+  window.show();
+  return app.exec();
+}

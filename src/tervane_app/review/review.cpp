@@ -1,0 +1,197 @@
+// tervanex_review: a development tool that runs the program's start-up off screen, waits for
+// the main window's first paint and writes every top-level window to PNG, so a person can look
+// at what the program shows without a display.
+//
+//   TERVANE_HOME=/tmp/t TERVANE_REVIEW_SIZE=1280x800 TERVANE_REVIEW_APPEARANCE=dark
+//   tervanex_review /tmp/shots --tabs          # one picture per tab: dark-home.png, ...
+//   tervanex_review /tmp/shots --screen        # under a private Xvfb; also grabs screen.png
+//
+// `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
+// output folder is required so the pictures never land in the source tree by accident.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tervane_app/startup.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/route.hpp"
+#include "tervane_ui/shell/launcher_shell.hpp"
+
+namespace {
+
+using namespace tervane_app;
+using startup::Program;
+
+struct Options {
+  std::filesystem::path out;
+  bool tabs = false;
+  bool screen = false;
+  bool first_frame = false;
+};
+
+// A private X server for the screen grab; ended when the tool ends.
+struct VirtualDisplay {
+  pid_t pid = -1;
+  ~VirtualDisplay() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+bool start_display(VirtualDisplay& display) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  display.pid = ::fork();
+  if (display.pid == 0) {
+    ::close(fds[0]);
+    std::string fd = std::to_string(fds[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1440x900x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  ::close(fds[1]);
+  if (display.pid < 0) return false;
+  std::string number;
+  char c = 0;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) return false;
+  ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}
+
+std::string tone_name() {
+  return tervane_ui::kit::body().tone == tervane_ui::theme::spec::Tone::Dark ? "dark" : "light";
+}
+
+bool save(const QPixmap& picture, const std::filesystem::path& file) {
+  if (!picture.save(QString::fromStdString(file.string()))) {
+    std::fprintf(stderr, "could not write %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("%s\n", file.string().c_str());
+  return true;
+}
+
+bool write_pictures(Program& program, const Options& options) {
+  bool ok = true;
+  int index = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    ++index;
+    ok &= save(window->grab(), options.out / (tone_name() + "-window-" + std::to_string(index) + ".png"));
+  }
+  if (options.tabs) {
+    auto& shell = program.shell();
+    for (auto route : tervane_ui::route::all_routes) {
+      shell.navigation().select_route(route);
+      QCoreApplication::processEvents();
+      std::string name(tervane_ui::route::label_id(route));
+      name = name.substr(name.find('-') + 1);
+      ok &= save(program.window().grab(), options.out / (tone_name() + "-" + name + ".png"));
+    }
+  }
+  if (options.screen) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
+    }
+  }
+  return ok;
+}
+
+// Runs `then` once, just after the widget's first paint has finished.
+class FirstPaint final : public QObject {
+ public:
+  FirstPaint(QWidget* widget, std::function<void()> then) : QObject(widget), then_(std::move(then)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, watched, std::move(then_));
+      then_ = nullptr;
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+int usage(const char* name) {
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] | --first-frame\n", name);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--tabs") {
+      options.tabs = true;
+    } else if (arg == "--screen") {
+      options.screen = true;
+    } else if (arg == "--first-frame") {
+      options.first_frame = true;
+    } else if (!arg.starts_with("--") && options.out.empty()) {
+      options.out = arg;
+    } else {
+      return usage(argv[0]);
+    }
+  }
+  if (options.out.empty() && !options.first_frame) return usage(argv[0]);
+
+  VirtualDisplay display;
+  if (options.screen) {
+    if (!start_display(display)) {
+      std::fprintf(stderr, "could not start Xvfb (tools/setup installs it)\n");
+      return 1;
+    }
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  } else {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  if (!options.out.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.out, error);
+  }
+
+  // From here on the tool runs the program's own start-up.
+  const auto environment = tervane_core::platform::current_environment();
+  auto started = startup::start(environment);
+  if (!started) return started.error();
+  QApplication app(argc, argv);
+  startup::Program program(app, std::move(*started));
+  int status = 0;
+  new FirstPaint(&program.shell(), [&] {
+    if (options.first_frame) {
+      QCoreApplication::quit();
+      return;
+    }
+    // The X server shows the window a moment after Qt painted it.
+    QTimer::singleShot(options.screen ? 600 : 0, [&] {
+      status = write_pictures(program, options) ? 0 : 1;
+      QCoreApplication::quit();
+    });
+  });
+  app.exec();
+  return status;
+}

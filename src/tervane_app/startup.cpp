@@ -1,0 +1,105 @@
+#include "tervane_app/startup.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "tervane_app/logging.hpp"
+#include "tervane_app/wiring.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/version.hpp"
+#include "tervane_ui/assets/fonts.hpp"
+#include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/shell/chrome.hpp"
+#include "tervane_ui/shell/launcher_shell.hpp"
+#include "tervane_ui/shell/quit.hpp"
+#include "tervane_ui/theme/qt_theme.hpp"
+
+namespace tervane_app::startup {
+namespace {
+
+constexpr std::string_view target = "tervanex";
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QSize logical(WindowSize size) {
+  return {static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
+}
+
+}  // namespace
+
+std::expected<Started, int> start(const tervane_core::platform::Environment& environment,
+                                  backend::BackendOptions options) {
+  auto root = backend::data_root(environment);
+  // Without a data root there is no log yet: the refusal reaches no output.
+  if (!root) return std::unexpected(1);
+  logging::install(*root);
+  auto log = logging::logger(target);
+  log->info("{} {} starting", application_name, tervane_core::launcher_version);
+  auto opened = backend::Backend::open(*root, std::move(options));
+  if (!opened) {
+    log->error("could not open the data folder: {}", opened.error());
+    return std::unexpected(1);
+  }
+  for (const auto& note : opened->service()->recovery_notes()) log->info("start-up recovery: {}", note.debug());
+  return Started{.data_root = std::move(*root), .backend = std::move(*opened), .switches = read_switches(environment)};
+}
+
+Program::Program(QApplication& app, Started started) : glue_(context_), started_(std::move(started)) {
+  QGuiApplication::setApplicationName(qs(application_name));
+  QGuiApplication::setApplicationDisplayName(qs(application_name));
+  QGuiApplication::setDesktopFileName(qs(application_id));
+  tervane_ui::kit::use_context(&context_);
+  context_.installed_families = tervane_ui::theme::installed_families;
+  (void)tervane_ui::assets::register_fonts();
+  tervane_ui::platform::set_review_appearance(started_.switches.appearance);
+  quit_ = tervane_ui::shell::install_quit(app);
+
+  window_ = std::make_unique<QWidget>();
+  window_->setObjectName(QStringLiteral("tervanex-main"));
+  window_->addAction(quit_);
+  tervane_ui::shell::chrome::apply_titlebar(*window_, tervane_ui::shell::chrome::window_titlebar());
+  window_->setMinimumSize(logical(minimum_window_size));
+  const QSize size = logical(start_size(started_.switches));
+  window_->resize(size);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect area = screen->availableGeometry();
+    window_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+  }
+  auto* layout = new QVBoxLayout(window_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  shell_ = wiring::build(started_.backend, *window_, glue_);
+  layout->addWidget(shell_);
+  // Over everything: notifications and dialogs.
+  new tervane_ui::kit::OverlayRoot(window_.get());
+  if (started_.switches.still) glue_.apply_motion(tervane_core::settings::MotionPreference::Reduce);
+  window_->show();
+  window_->activateWindow();
+  window_->raise();
+  shell_->setFocus();
+}
+
+Program::~Program() {
+  window_.reset();
+  tervane_ui::kit::use_context(nullptr);
+}
+
+int run(int argc, char** argv) {
+  // Read once, here, before the log, the core's threads or the UI exist.
+  const auto environment = tervane_core::platform::current_environment();
+  auto started = start(environment);
+  if (!started) return started.error();
+  QApplication app(argc, argv);
+  Program program(app, std::move(*started));
+  app.exec();
+  return 0;
+}
+
+}  // namespace tervane_app::startup

@@ -1,0 +1,1 @@
+#include "tervane_ui/features/feature.hpp"

@@ -1,0 +1,152 @@
+#include "tervane_ui/shell/launcher_shell.hpp"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/placeholders/placeholders.hpp"
+#include "tervane_ui/shell/render.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::shell {
+namespace {
+
+// The key's text as the shortcut table names it; empty for keys the shell never handles.
+std::string key_text(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_BracketLeft:
+      return "[";
+    case Qt::Key_BracketRight:
+      return "]";
+    case Qt::Key_Comma:
+      return ",";
+    case Qt::Key_Escape:
+      return "escape";
+    default:
+      break;
+  }
+  if (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) return std::string(1, char('0' + (event.key() - Qt::Key_0)));
+  return event.text().toStdString();
+}
+
+// A route's stand-by page: its placeholder in a column that fills the area, centred, with room
+// at the top and above the veil.
+QWidget* placeholder_column(Route route) {
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  const int side = static_cast<int>(kit::rem(2.0f));
+  layout->setContentsMargins(side, 34, side, 96);
+  layout->addStretch(1);
+  layout->addWidget(placeholders::render(route), 0, Qt::AlignHCenter);
+  layout->addStretch(1);
+  return column;
+}
+
+}  // namespace
+
+LauncherShell::LauncherShell(QWidget* parent)
+    : QWidget(parent),
+      discover_(std::make_unique<features::discover::Discover>()),
+      new_game_(std::make_unique<features::new_game::NewGame>()),
+      library_(std::make_unique<features::library::Library>()),
+      activity_(std::make_unique<features::activity::Activity>()),
+      settings_(std::make_unique<features::settings::Settings>()),
+      accounts_(std::make_unique<features::accounts::Accounts>()),
+      game_(std::make_unique<features::game::Game>()),
+      launch_(std::make_unique<features::game::Launch>()) {
+  setObjectName(QStringLiteral("tervane-shell"));
+  setFocusPolicy(Qt::StrongFocus);
+  QPointer<LauncherShell> weak(this);
+  navigation_ = Navigation(Navigation::Hooks{
+      .reload_lists = [this] { ++list_reloads_; },
+      .load_settings = [this] { settings_->load(); },
+      .leave_discover = [this] { discover_->leave_browse_context(); },
+      .discover_shown = [this] { discover_->shown(); },
+      .redraw = [this] { redraw(); },
+  });
+  toast_watch_ = toast::posted().observe([weak] {
+    if (weak) weak->flush_toasts_later();
+  });
+
+  pages_ = new QStackedLayout(this);
+  pages_->setContentsMargins(0, 0, 0, 0);
+  veil_ = new render::Veil(this);
+  redraw();
+}
+
+LauncherShell::~LauncherShell() { toast::posted().unobserve(toast_watch_); }
+
+LauncherShell& LauncherShell::with_worker(runtime::Worker worker) {
+  for (features::Feature* feature : std::initializer_list<features::Feature*>{
+           discover_.get(), new_game_.get(), library_.get(), activity_.get(), settings_.get(), accounts_.get(),
+           game_.get(), launch_.get()}) {
+    feature->set_worker(worker);
+  }
+  worker_ = std::move(worker);
+  return *this;
+}
+
+QWidget* LauncherShell::page() const { return pages_->currentWidget(); }
+
+QWidget* LauncherShell::page_for(Route route) {
+  QWidget*& page = route_pages_[static_cast<std::size_t>(route)];
+  if (page == nullptr) {
+    page = placeholder_column(route);
+    pages_->addWidget(page);
+  }
+  return page;
+}
+
+void LauncherShell::redraw() {
+  pages_->setCurrentWidget(page_for(navigation_.route()));
+  // The veil fades only an opaque page background; a translucent one lets the desktop show.
+  veil_->setVisible(kit::body().page.a >= 1.0f);
+  veil_->raise();
+  update();
+}
+
+void LauncherShell::flush_toasts_later() {
+  if (flush_queued_) return;
+  flush_queued_ = true;
+  QPointer<LauncherShell> weak(this);
+  QMetaObject::invokeMethod(
+      this,
+      [weak] {
+        if (!weak) return;
+        weak->flush_queued_ = false;
+        toast::flush_posted(weak->window());
+      },
+      Qt::QueuedConnection);
+}
+
+void LauncherShell::keyPressEvent(QKeyEvent* event) {
+  KeyChord chord{.key = key_text(*event), .command = (event->modifiers() & Qt::ControlModifier) != 0};
+  if (navigation_.handle_shortcut(chord)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void LauncherShell::paintEvent(QPaintEvent*) {
+  kit::Body body = kit::body();
+  QPainter p(this);
+  p.fillRect(rect(), kit::qcolor(theme::spec::over(body.page, kit::Body::of(body.tone).page)));
+}
+
+void LauncherShell::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  veil_->setGeometry(0, height() - render::Veil::height_px, width(), render::Veil::height_px);
+  veil_->raise();
+}
+
+void LauncherShell::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Toasts posted before the window existed wait in the list until now.
+  flush_toasts_later();
+}
+
+}  // namespace tervane_ui::shell

@@ -1,0 +1,153 @@
+#include "tervane_ui/shell/launcher_shell.hpp"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/placeholders/placeholders.hpp"
+#include "tervane_ui/shell/quit.hpp"
+#include "tervane_ui/test_app.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::shell {
+namespace {
+
+std::vector<Route> back_routes(const LauncherShell& shell) {
+  std::vector<Route> routes;
+  for (const auto& location : shell.navigation().history().back_stack()) routes.push_back(location.route);
+  return routes;
+}
+
+void press(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+  QTest::keyClick(&widget, key, modifiers);
+}
+
+TEST(LauncherShell, ShortcutsMoveBetweenTabsAndThroughTheHistory) {
+  testing::test_app();
+  LauncherShell shell;
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Route shown;
+    std::vector<Route> back;
+  };
+  using enum Route;
+  const Step steps[] = {
+      {Qt::Key_2, Qt::ControlModifier, Library, {Home}},
+      {Qt::Key_2, Qt::ControlModifier, Library, {Home}},  // the tab already shown: no entry
+      {Qt::Key_3, Qt::ControlModifier, Discover, {Home, Library}},
+      {Qt::Key_4, Qt::ControlModifier, Activity, {Home, Library, Discover}},
+      {Qt::Key_5, Qt::ControlModifier, Accounts, {Home, Library, Discover, Activity}},
+      {Qt::Key_Comma, Qt::ControlModifier, Settings, {Home, Library, Discover, Activity, Accounts}},
+      {Qt::Key_1, Qt::ControlModifier, Home, {Home, Library, Discover, Activity, Accounts, Settings}},
+      {Qt::Key_BracketLeft, Qt::ControlModifier, Settings, {Home, Library, Discover, Activity, Accounts}},
+      {Qt::Key_BracketLeft, Qt::ControlModifier, Accounts, {Home, Library, Discover, Activity}},
+      {Qt::Key_BracketRight, Qt::ControlModifier, Settings, {Home, Library, Discover, Activity, Accounts}},
+      // Without the command key, digits from 6 up and escape on a tab, nothing moves.
+      {Qt::Key_1, Qt::NoModifier, Settings, {Home, Library, Discover, Activity, Accounts}},
+      {Qt::Key_BracketLeft, Qt::NoModifier, Settings, {Home, Library, Discover, Activity, Accounts}},
+      {Qt::Key_6, Qt::ControlModifier, Settings, {Home, Library, Discover, Activity, Accounts}},
+      {Qt::Key_Escape, Qt::NoModifier, Settings, {Home, Library, Discover, Activity, Accounts}},
+  };
+  for (const auto& step : steps) {
+    press(shell, step.key, step.modifiers);
+    EXPECT_EQ(shell.navigation().route(), step.shown) << QTest::toString(QKeySequence(step.key)) << " "
+                                                      << static_cast<int>(step.shown);
+    EXPECT_EQ(back_routes(shell), step.back);
+    auto* placeholder = shell.page()->findChild<placeholders::Placeholder*>();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->route(), step.shown);
+  }
+  // Forward to the last place, then forward at the end of the list changes nothing.
+  press(shell, Qt::Key_BracketRight);
+  EXPECT_EQ(shell.navigation().route(), Route::Home);
+  EXPECT_TRUE(shell.navigation().history().forward_stack().empty());
+  press(shell, Qt::Key_BracketRight);
+  EXPECT_EQ(shell.navigation().route(), Route::Home);
+  EXPECT_EQ(shell.navigation().history().back_stack().size(), 6u);
+}
+
+TEST(LauncherShell, MovesReachTheControllers) {
+  testing::test_app();
+  LauncherShell shell;
+  shell.navigation().select_route(Route::Settings);
+  shell.navigation().select_route(Route::Discover);
+  shell.navigation().select_route(Route::Library);
+  EXPECT_EQ(shell.settings().loads(), 1);
+  EXPECT_EQ(shell.discover().times_shown(), 1);
+  EXPECT_EQ(shell.discover().times_left(), 3);
+  EXPECT_EQ(shell.list_reloads(), 1u);
+  // Back to a tab with live lists reloads them; back to Settings does not load it again.
+  shell.navigation().back();  // Discover
+  shell.navigation().back();  // Settings
+  shell.navigation().forward();  // Discover
+  shell.navigation().forward();  // Library
+  EXPECT_EQ(shell.list_reloads(), 2u);
+  EXPECT_EQ(shell.settings().loads(), 1);
+}
+
+TEST(LauncherShell, HandsTheWorkerToEveryController) {
+  testing::test_app();
+  LauncherShell shell;
+  EXPECT_FALSE(shell.library().has_worker());
+  auto pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
+  shell.with_worker(runtime::Worker{.pool = pool, .service = nullptr, .timers = nullptr});
+  for (features::Feature* feature : std::initializer_list<features::Feature*>{
+           &shell.discover(), &shell.new_game(), &shell.library(), &shell.activity(), &shell.settings(),
+           &shell.accounts(), &shell.game(), &shell.launch()}) {
+    EXPECT_EQ(feature->worker().pool, pool);
+  }
+  EXPECT_EQ(shell.worker().pool, pool);
+}
+
+TEST(LauncherShell, FiftyOneVisitsKeepFifty) {
+  testing::test_app();
+  LauncherShell shell;
+  for (int i = 0; i < 51; ++i) shell.navigation().select_route(i % 2 == 0 ? Route::Library : Route::Home);
+  const auto& back = shell.navigation().history().back_stack();
+  ASSERT_EQ(back.size(), 50u);
+  EXPECT_EQ(back.front().route, Route::Library);  // the first visit (Home) slid out
+}
+
+TEST(Quit, CtrlQQuitsFromAnyWindow) {
+  auto& app = testing::test_app();
+  int quits = 0;
+  QAction* action = install_quit(app, [&] { ++quits; });
+  EXPECT_EQ(action->objectName(), "tervane::Quit");
+  LauncherShell main;
+  QWidget second;
+  main.show();
+  second.show();
+  QTest::keyClick(&second, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 1);
+  QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 2);
+  QTest::keyClick(&second, Qt::Key_Q, Qt::NoModifier);
+  QTest::keyClick(&second, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(quits, 2);
+  action->trigger();  // the menu item
+  EXPECT_EQ(quits, 3);
+  delete action;  // its key filter goes with it
+  QTest::keyClick(&second, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 3);
+}
+
+TEST(LauncherShell, ShowsToastsPostedBeforeItsWindowWasShown) {
+  testing::test_app();
+  toast::posted().take_all();
+  toast::post(toast::Toast::info("hello"));
+  QWidget window;
+  auto* shell = new LauncherShell(&window);
+  auto* root = new kit::OverlayRoot(&window);
+  window.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(root->notifications().size(), 1u);
+  EXPECT_EQ(root->notifications()[0]->toast().message, "hello");
+  EXPECT_TRUE(toast::posted().toasts().empty());
+  (void)shell;
+}
+
+}  // namespace
+}  // namespace tervane_ui::shell
