@@ -36,8 +36,8 @@ std::string padded(std::string_view head, std::size_t total) {
   return text + "\"}";
 }
 
-ProfileGame game(std::string version, Loader loader, std::optional<std::string> loader_version = std::nullopt) {
-  return {std::move(version), loader, std::move(loader_version)};
+ProfileGame game(std::string_view version, Loader loader, std::optional<std::string> loader_version = std::nullopt) {
+  return {std::string(version), loader, std::move(loader_version)};
 }
 
 std::string shown(const std::optional<ProfileGame>& found) {
