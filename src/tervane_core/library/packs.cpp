@@ -11,6 +11,7 @@
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/backup.hpp"
 #include "tervane_core/instances/import_game/detection.hpp"
+#include "tervane_core/instances/import_game/profile.hpp"
 #include "tervane_core/instances/modpack/import_run.hpp"
 #include "tervane_core/instances/staged.hpp"
 #include "tervane_core/library/library.hpp"
@@ -89,8 +90,7 @@ Result<InstanceRecord> InstanceLibrary::import_prism_zip(const std::filesystem::
         return std::unexpected(ServiceError::cancelled());
       return std::unexpected(ServiceError::install_failed(folder->error().message()));
     }
-    // Plain game folders are not read from a zip: only the instance folder it holds counts.
-    auto games = on_blocking_pool([&] { return detection::detect(**folder, {}); });
+    auto games = on_blocking_pool([&] { return detection::detect(**folder, instances::import_game::profile::read); });
     if (!games) return std::unexpected(std::move(games.error()));
     if (!*games) return std::unexpected(ServiceError::install_failed((*games).error().message()));
     if ((*games)->empty()) return std::unexpected(ServiceError::install_failed("the zip holds no game"));
