@@ -82,8 +82,9 @@ void copy_rows(const Region& source, const BoundingBox& area, std::vector<std::u
 
 // Writes the whole layer `y` of a cell list laid out over `target_box`: the rows of `area` (inside
 // `source`'s box) as in `copy_rows`, every other cell `air`. Answers the layer's non-air cells.
-std::uint64_t lay_out_layer(const Region& source, const std::optional<BoundingBox>& area, std::vector<std::uint64_t>& target,
-                   const BoundingBox& target_box, std::uint64_t air, std::int32_t y) {
+std::uint64_t lay_out_layer(const Region& source, const std::optional<BoundingBox>& area,
+                            std::vector<std::uint64_t>& target, const BoundingBox& target_box, std::uint64_t air,
+                            std::int32_t y) {
   const std::uint64_t tx = static_cast<std::uint64_t>(target_box.extent_x());
   const std::uint64_t tz = static_cast<std::uint64_t>(target_box.extent_z());
   std::uint64_t* layer = target.data() + index_in(target_box.min, tx, tz, target_box.min.x, y, target_box.min.z);

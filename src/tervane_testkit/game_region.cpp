@@ -33,11 +33,59 @@ struct Block {
 
 // The blocks the terrain uses; a column of the chunk refers to them by position in this table.
 enum Id : std::uint8_t {
-  kAir, kCaveAir, kBedrock, kDeepslate, kStone, kDirt, kGrass, kSand, kGravel, kWater, kLava, kGranite, kDiorite,
-  kAndesite, kTuff, kClay, kCoal, kIron, kCopper, kGold, kRedstone, kLapis, kDiamond, kDeepCoal, kDeepIron,
-  kDeepCopper, kDeepGold, kDeepRedstone, kDeepLapis, kDeepDiamond, kOakLog, kLeaves1, kLeaves2, kLeaves3, kShortGrass,
-  kPoppy, kDandelion, kChest, kSpawner, kMossyCobble, kCalcite, kBasalt, kDripstone, kMoss, kTip, kFrustum, kMiddle,
-  kBase, kLichenNorth, kLichenSouth, kLichenUp, kLichenDown, kCount
+  kAir,
+  kCaveAir,
+  kBedrock,
+  kDeepslate,
+  kStone,
+  kDirt,
+  kGrass,
+  kSand,
+  kGravel,
+  kWater,
+  kLava,
+  kGranite,
+  kDiorite,
+  kAndesite,
+  kTuff,
+  kClay,
+  kCoal,
+  kIron,
+  kCopper,
+  kGold,
+  kRedstone,
+  kLapis,
+  kDiamond,
+  kDeepCoal,
+  kDeepIron,
+  kDeepCopper,
+  kDeepGold,
+  kDeepRedstone,
+  kDeepLapis,
+  kDeepDiamond,
+  kOakLog,
+  kLeaves1,
+  kLeaves2,
+  kLeaves3,
+  kShortGrass,
+  kPoppy,
+  kDandelion,
+  kChest,
+  kSpawner,
+  kMossyCobble,
+  kCalcite,
+  kBasalt,
+  kDripstone,
+  kMoss,
+  kTip,
+  kFrustum,
+  kMiddle,
+  kBase,
+  kLichenNorth,
+  kLichenSouth,
+  kLichenUp,
+  kLichenDown,
+  kCount
 };
 
 const std::array<Block, kCount>& blocks() {
@@ -87,17 +135,43 @@ const std::array<Block, kCount>& blocks() {
       {"minecraft:dripstone_block", {}},
       {"minecraft:moss_block", {}},
       {"minecraft:pointed_dripstone", {{"thickness", "tip"}, {"vertical_direction", "down"}, {"waterlogged", "false"}}},
-      {"minecraft:pointed_dripstone", {{"thickness", "frustum"}, {"vertical_direction", "down"}, {"waterlogged", "false"}}},
-      {"minecraft:pointed_dripstone", {{"thickness", "middle"}, {"vertical_direction", "up"}, {"waterlogged", "false"}}},
+      {"minecraft:pointed_dripstone",
+       {{"thickness", "frustum"}, {"vertical_direction", "down"}, {"waterlogged", "false"}}},
+      {"minecraft:pointed_dripstone",
+       {{"thickness", "middle"}, {"vertical_direction", "up"}, {"waterlogged", "false"}}},
       {"minecraft:pointed_dripstone", {{"thickness", "base"}, {"vertical_direction", "up"}, {"waterlogged", "false"}}},
-      {"minecraft:glow_lichen", {{"down", "false"}, {"east", "false"}, {"north", "true"}, {"south", "false"},
-                                 {"up", "false"}, {"waterlogged", "false"}, {"west", "false"}}},
-      {"minecraft:glow_lichen", {{"down", "false"}, {"east", "false"}, {"north", "false"}, {"south", "true"},
-                                 {"up", "false"}, {"waterlogged", "false"}, {"west", "false"}}},
-      {"minecraft:glow_lichen", {{"down", "false"}, {"east", "false"}, {"north", "false"}, {"south", "false"},
-                                 {"up", "true"}, {"waterlogged", "false"}, {"west", "false"}}},
-      {"minecraft:glow_lichen", {{"down", "true"}, {"east", "false"}, {"north", "false"}, {"south", "false"},
-                                 {"up", "false"}, {"waterlogged", "false"}, {"west", "false"}}},
+      {"minecraft:glow_lichen",
+       {{"down", "false"},
+        {"east", "false"},
+        {"north", "true"},
+        {"south", "false"},
+        {"up", "false"},
+        {"waterlogged", "false"},
+        {"west", "false"}}},
+      {"minecraft:glow_lichen",
+       {{"down", "false"},
+        {"east", "false"},
+        {"north", "false"},
+        {"south", "true"},
+        {"up", "false"},
+        {"waterlogged", "false"},
+        {"west", "false"}}},
+      {"minecraft:glow_lichen",
+       {{"down", "false"},
+        {"east", "false"},
+        {"north", "false"},
+        {"south", "false"},
+        {"up", "true"},
+        {"waterlogged", "false"},
+        {"west", "false"}}},
+      {"minecraft:glow_lichen",
+       {{"down", "true"},
+        {"east", "false"},
+        {"north", "false"},
+        {"south", "false"},
+        {"up", "false"},
+        {"waterlogged", "false"},
+        {"west", "false"}}},
   }};
   return table;
 }
@@ -106,7 +180,9 @@ const std::array<Block, kCount>& blocks() {
 class Column {
  public:
   Id& at(int x, int y, int z) { return cells_[static_cast<std::size_t>(x + z * 16 + (y - kMinY) * 256)]; }
-  bool inside(int x, int y, int z) const { return x >= 0 && x < 16 && z >= 0 && z < 16 && y >= kMinY && y < kMinY + kHeight; }
+  bool inside(int x, int y, int z) const {
+    return x >= 0 && x < 16 && z >= 0 && z < 16 && y >= kMinY && y < kMinY + kHeight;
+  }
 
  private:
   std::vector<Id> cells_ = std::vector<Id>(static_cast<std::size_t>(16 * 16 * kHeight), kAir);
@@ -114,7 +190,8 @@ class Column {
 
 int surface_height(int world_x, int world_z) {
   const double x = world_x, z = world_z;
-  return 66 + static_cast<int>(std::lround(7 * std::sin(x / 23.0) + 5 * std::cos(z / 17.0) + 3 * std::sin((x + z) / 9.0)));
+  return 66 +
+         static_cast<int>(std::lround(7 * std::sin(x / 23.0) + 5 * std::cos(z / 17.0) + 3 * std::sin((x + z) / 9.0)));
 }
 
 bool replaceable(Id id) { return id == kStone || id == kDeepslate || id == kDirt || id == kGravel; }
@@ -153,7 +230,8 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
         c.at(x, y, z) = id;
       }
       for (int y = h; y <= kSeaLevel; ++y) c.at(x, y, z) = kWater;
-      if (h > kSeaLevel + 1 && roll(6) == 0) c.at(x, h, z) = roll(8) == 0 ? (roll(2) ? kPoppy : kDandelion) : kShortGrass;
+      if (h > kSeaLevel + 1 && roll(6) == 0)
+        c.at(x, h, z) = roll(8) == 0 ? (roll(2) ? kPoppy : kDandelion) : kShortGrass;
     }
   }
   // Rock and ore blobs, deeper ores below y 0.
@@ -184,7 +262,8 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
   for (int y = kMinY + 1; y < kSeaLevel; ++y) {
     for (int z = 0; z < 16; ++z) {
       for (int x = 0; x < 16; ++x) {
-        if (c.at(x, y, z) == kCaveAir && replaceable(c.at(x, y - 1, z)) && roll(4) == 0) c.at(x, y, z) = decorations[roll(9)];
+        if (c.at(x, y, z) == kCaveAir && replaceable(c.at(x, y - 1, z)) && roll(4) == 0)
+          c.at(x, y, z) = decorations[roll(9)];
       }
     }
   }
@@ -203,9 +282,12 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
     const int x = 2 + roll(12), z = 2 + roll(12);
     const int h = surface_height(chunk_x * 16 + x, chunk_z * 16 + z);
     if (h <= kSeaLevel + 1) continue;
-    for (int d = 3; d >= 1; --d) blob(c, x, h + 5, z, d, d == 1 ? kLeaves1 : d == 2 ? kLeaves2 : kLeaves3, [](Id id) {
-        return id == kAir || id == kShortGrass || id == kLeaves2 || id == kLeaves3;
-      });
+    for (int d = 3; d >= 1; --d)
+      blob(c, x, h + 5, z, d,
+           d == 1   ? kLeaves1
+           : d == 2 ? kLeaves2
+                    : kLeaves3,
+           [](Id id) { return id == kAir || id == kShortGrass || id == kLeaves2 || id == kLeaves3; });
     for (int y = h; y < h + 5; ++y) c.at(x, y, z) = kOakLog;
   }
   for (int z = 0; z < 16; ++z) {
@@ -312,7 +394,7 @@ Tag block_entity(const std::array<int, 3>& at, Id id, int chunk_x, int chunk_z, 
                {"keepPacked", Tag(std::int8_t{0})}};
   if (id == kChest) {
     out.emplace("id", Tag("minecraft:chest"));
-    const char* items[] = {"minecraft:bread", "minecraft:iron_ingot", "minecraft:string", "minecraft:bone",
+    const char* items[] = {"minecraft:bread",  "minecraft:iron_ingot",   "minecraft:string",   "minecraft:bone",
                            "minecraft:saddle", "minecraft:golden_apple", "minecraft:name_tag", "minecraft:wheat"};
     Tag::List list;
     for (int slot = 0; slot < 27; slot += 1 + static_cast<int>(rng() % 4)) {

@@ -13,7 +13,7 @@ namespace {
 // Four bits from words stored big-endian, four words at a time where the processor has AVX2:
 // each word's bytes are turned round in one shuffle. Returns how many values it unpacked.
 __attribute__((target("avx2"))) std::size_t unpack_nibbles_avx2(const std::uint8_t* stored, std::size_t count,
-                                                                       std::uint16_t last, std::uint16_t* out) {
+                                                                std::uint16_t last, std::uint16_t* out) {
   const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
                                            7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
   const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
