@@ -1,5 +1,6 @@
 // Saving and loading a filled region, and compacting it: the paths whose cost grows with the
-// schematic's volume.
+// schematic's volume. Each reports its cell count as `n`, so that bench/fit_exponent can fit how
+// the time grows over the four sides (it should stay close to n^1).
 
 #include <benchmark/benchmark.h>
 
@@ -24,19 +25,24 @@ UniversalSchematic filled(int side) {
   return schematic;
 }
 
+void report_cells(benchmark::State& state, std::uint64_t cells) {
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cells));
+  state.counters["n"] = static_cast<double>(cells);
+}
+
 void Compact(benchmark::State& state) {
   const UniversalSchematic schematic = filled(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(schematic.default_region.to_compact());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(schematic.default_region.volume()));
+  report_cells(state, schematic.default_region.volume());
 }
-BENCHMARK(Compact)->Arg(64)->Arg(128);
+BENCHMARK(Compact)->Arg(48)->Arg(64)->Arg(96)->Arg(128)->UseRealTime();
 
 void Save(benchmark::State& state) {
   const UniversalSchematic schematic = filled(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(kelvara::formats::litematic::to_litematic(schematic));
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(schematic.default_region.volume()));
+  report_cells(state, schematic.default_region.volume());
 }
-BENCHMARK(Save)->Arg(64)->Arg(128);
+BENCHMARK(Save)->Arg(48)->Arg(64)->Arg(96)->Arg(128)->UseRealTime();
 
 void Load(benchmark::State& state) {
   const auto bytes = *kelvara::formats::litematic::to_litematic(filled(static_cast<int>(state.range(0))));

@@ -2,6 +2,7 @@
 // palette entry is treated as air wherever cells are re-laid, and new cells take the region's air
 // index (a plain air entry is appended to the palette when it has none), never a bare 0.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -77,6 +78,40 @@ void copy_rows(const Region& source, const BoundingBox& area, std::vector<std::u
     std::uint64_t* to = target.data() + index_in(target_box.min, tx, tz, area.min.x, y, z);
     for (std::uint64_t i = 0; i < run; ++i) to[i] = from[i] < limit ? from[i] : air;
   }
+}
+
+// Writes the whole layer `y` of a cell list laid out over `target_box`: the rows of `area` (inside
+// `source`'s box) as in `copy_rows`, every other cell `air`. Answers the layer's non-air cells.
+std::uint64_t lay_out_layer(const Region& source, const std::optional<BoundingBox>& area,
+                            std::vector<std::uint64_t>& target, const BoundingBox& target_box, std::uint64_t air,
+                            std::int32_t y) {
+  const std::uint64_t tx = static_cast<std::uint64_t>(target_box.extent_x());
+  const std::uint64_t tz = static_cast<std::uint64_t>(target_box.extent_z());
+  std::uint64_t* layer = target.data() + index_in(target_box.min, tx, tz, target_box.min.x, y, target_box.min.z);
+  if (!area || y < area->min.y || y > area->max.y) {
+    std::fill(layer, layer + tx * tz, air);
+    return 0;
+  }
+  const std::uint64_t before = static_cast<std::uint64_t>(std::int64_t{area->min.x} - target_box.min.x);
+  const std::uint64_t run = static_cast<std::uint64_t>(area->extent_x());
+  const std::uint64_t limit = source.palette.size();
+  std::uint64_t non_air = 0;
+  for (std::int32_t z = target_box.min.z; z <= target_box.max.z; ++z) {
+    std::uint64_t* row = layer + static_cast<std::uint64_t>(std::int64_t{z} - target_box.min.z) * tx;
+    if (z < area->min.z || z > area->max.z) {
+      std::fill(row, row + tx, air);
+      continue;
+    }
+    const std::uint64_t* from = source.blocks.data() + source.cell_index(area->min.x, y, z);
+    std::fill(row, row + before, air);
+    for (std::uint64_t i = 0; i < run; ++i) {
+      const std::uint64_t value = from[i] < limit ? from[i] : air;
+      row[before + i] = value;
+      non_air += value != air ? 1 : 0;
+    }
+    std::fill(row + before + run, row + tx, air);
+  }
+  return non_air;
 }
 
 }  // namespace
@@ -201,24 +236,28 @@ Region Region::to_compact() const {
   const std::uint64_t air = ensure_air(c.palette);
   c.rebuild_palette_index();
   c.air_index = air;
-  std::fill(c.blocks.begin(), c.blocks.end(), air);
 
-  if (content && tight_bounds) {
-    // Layers are disjoint slices of the new cell list; each task writes only its own.
-    const BoundingBox area = *tight_bounds;
+  if (!content) {
+    c.blocks.front() = air;
+  } else {
+    // Each task lays out whole layers of the new cell list (disjoint slices) and counts them: the
+    // content rows are copied and everything around them is air, so every cell is written once.
+    // Filling the list with air first and counting it afterwards took two more passes over
+    // memory, which for large regions no longer fits the cache.
+    const std::optional<BoundingBox> area = tight_bounds;
     const BoundingBox target = c.bounding_box;
     const std::uint64_t layers = static_cast<std::uint64_t>(target.extent_y());
     if (c.layer_size() == 0) fatal("chunk_size must not be zero");
+    std::vector<std::uint64_t> counts(static_cast<std::size_t>(layers), 0);
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, layers),
                       [&](const tbb::blocked_range<std::uint64_t>& range) {
                         for (std::uint64_t k = range.begin(); k != range.end(); ++k) {
                           const auto y = static_cast<std::int32_t>(target.min.y + static_cast<std::int64_t>(k));
-                          if (y >= area.min.y && y <= area.max.y) copy_rows(*this, area, c.blocks, target, air, y);
+                          counts[k] = lay_out_layer(*this, area, c.blocks, target, air, y);
                         }
                       });
+    for (std::uint64_t count : counts) c.non_air_count += count;
   }
-  c.non_air_count = static_cast<std::uint64_t>(
-      std::count_if(c.blocks.begin(), c.blocks.end(), [air](std::uint64_t v) { return v != air; }));
   c.tight_bounds = content ? tight_bounds : std::nullopt;
   for (const auto& [position, entity] : block_entities.iter()) c.block_entities.insert(position, *entity);
   c.entities = entities;

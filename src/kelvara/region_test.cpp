@@ -217,5 +217,37 @@ TEST(RegionCompact, CellsOutsideTheBlocksAreAirWhateverIndexZeroHolds) {
   EXPECT_EQ(c.non_air_count, 1u);
 }
 
+// Entities at two far corners stretch the content bounds past the blocks on every side: each cell
+// of the copy is either the source's block or air, and the count matches the cells.
+TEST(RegionCompact, EveryCellAroundTheBlocksOnEverySideIsAir) {
+  Region r = make({-2, 0, 1}, {8, 7, 6});
+  r.set_block(1, 2, 3, kStone);
+  r.set_block(2, 3, 3, kDirt);
+  r.set_block(1, 3, 4, kStone);
+  r.blocks[r.cell_index(2, 2, 4)] = 99;  // names no entry: air in the copy
+  r.rebuild_tight_bounds();
+  for (IVec3 corner : {IVec3{-2, 0, 1}, IVec3{5, 6, 6}}) {
+    entity::Entity e;
+    e.position = {corner.x + 0.5, corner.y + 0.5, corner.z + 0.5};
+    r.entities.push_back(e);
+  }
+  const Region c = r.to_compact();
+  ASSERT_EQ(c.bounding_box, r.bounding_box);
+  std::uint64_t non_air = 0;
+  for (std::int32_t y = 0; y <= 6; ++y) {
+    for (std::int32_t z = 1; z <= 6; ++z) {
+      for (std::int32_t x = -2; x <= 5; ++x) {
+        const BlockState* source = at(r, x, y, z);
+        const std::string expected = source != nullptr ? source->name : "minecraft:air";
+        ASSERT_NE(at(c, x, y, z), nullptr) << x << ' ' << y << ' ' << z;
+        EXPECT_EQ(at(c, x, y, z)->name, expected) << x << ' ' << y << ' ' << z;
+        non_air += expected != "minecraft:air" ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_EQ(non_air, 3u);
+  EXPECT_EQ(c.non_air_count, 3u);
+}
+
 }  // namespace
 }  // namespace kelvara::region

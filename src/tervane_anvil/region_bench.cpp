@@ -1,11 +1,15 @@
 // Decoding every chunk of a full 32 x 32 region: read, inflate, parse and decode, as the save map
 // does for one tile. Reports chunks per second, through the tag tree (`Region::chunk`, then
 // `Chunk::from_nbt`) and in place (`Region::document`, then `Chunk::from_document`), and how the
-// in-place road compares with inflating the same chunks and nothing else: `vs_inflate` is the
-// decoding time over the inflating time.
+// in-place road compares with libdeflate inflating the same chunks and nothing else: `vs_inflate`
+// is the decoding time over the inflating time, the two interleaved pass by pass, with the min and
+// median over five runs. Two regions: random block indices that barely compress (inflating
+// dominates), and the test kit's region shaped like the game's, where decoding weighs more.
 
+#include <libdeflate.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -16,6 +20,7 @@
 #include "tervane_anvil/surface.hpp"
 #include "tervane_anvil/testing/region_writer.hpp"
 #include "tervane_nbt/writer.hpp"
+#include "tervane_testkit/game_region.hpp"
 
 namespace {
 
@@ -51,10 +56,16 @@ testing::Bytes full_region() {
   return testing::region_file(stored);
 }
 
-const testing::Bytes& region_bytes() {
-  static const testing::Bytes bytes = full_region();
-  return bytes;
+const testing::Bytes& region_bytes(bool game_shaped = false) {
+  if (game_shaped) {
+    static const testing::Bytes game = tervane_testkit::game_shaped_region();
+    return game;
+  }
+  static const testing::Bytes random = full_region();
+  return random;
 }
+
+double minimum(const std::vector<double>& values) { return *std::ranges::min_element(values); }
 
 void BM_DecodeRegionTree(benchmark::State& state) {
   // Opened once: a copy of the whole file per pass would be timed with the chunks.
@@ -89,11 +100,11 @@ struct ThreadClock {
   }
 };
 
-// Each iteration inflates every chunk alone, then decodes the region in place; the reported time
-// is the decoding, in processor time of the thread.
+// Each iteration inflates every chunk alone with libdeflate, then decodes the region in place; the
+// reported time is the decoding, in processor time of the thread.
 void BM_DecodeRegion(benchmark::State& state) {
   using Clock = ThreadClock;
-  const testing::Bytes& bytes = region_bytes();
+  const testing::Bytes& bytes = region_bytes(state.range(1) != 0);
   const bool with_surface = state.range(0) != 0;
   // The stored chunks as the region holds them: the 5-byte chunk header, then the data.
   std::vector<std::span<const std::uint8_t>> stored;
@@ -107,12 +118,17 @@ void BM_DecodeRegion(benchmark::State& state) {
   }
   auto region = Region::open(std::make_unique<MemorySource>(bytes), 0, 0);
   std::vector<std::uint8_t> buffer;
+  std::vector<std::uint8_t> inflated(8 << 20);
+  std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   Clock::duration inflating{};
   Clock::duration decoding{};
   for (auto _ : state) {
     const auto start = Clock::now();
     for (auto data : stored) {
-      benchmark::DoNotOptimize(decompress(2, data, buffer));
+      std::size_t produced = 0;
+      benchmark::DoNotOptimize(libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), inflated.data(),
+                                                          inflated.size(), &produced));
     }
     const auto middle = Clock::now();
     for (unsigned z = 0; z < 32; ++z) {
@@ -134,6 +150,16 @@ void BM_DecodeRegion(benchmark::State& state) {
   state.counters["inflate_chunks_per_second"] = 1024.0 * iterations / std::chrono::duration<double>(inflating).count();
   state.counters["vs_inflate"] = std::chrono::duration<double>(decoding) / std::chrono::duration<double>(inflating);
 }
-BENCHMARK(BM_DecodeRegion)->Arg(0)->Arg(1)->ArgNames({"surface"})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeRegion)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->ArgNames({"surface", "game"})
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

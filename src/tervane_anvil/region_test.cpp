@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_anvil/chunk.hpp"
 #include "tervane_anvil/testing/region_writer.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/writer.hpp"
+#include "tervane_testkit/game_region.hpp"
 
 namespace tervane_anvil {
 namespace {
@@ -195,6 +197,33 @@ TEST(RegionCoords, AcceptsOnlyTheGamesNames) {
                           "r.1.2.MCA", "r.+-1.2.mca", "r.-.2.mca", "r. 1.2.mca", "r.1.2.mcc", "r.mca"}) {
     EXPECT_EQ(region_coords(bad), std::nullopt) << bad;
   }
+}
+
+// The test kit's game-shaped region, which the decoding benchmark measures, holds what it claims:
+// every chunk reads both ways alike, with 24 sections, palettes of a few dozen entries in places,
+// biomes and heightmaps.
+TEST(Region, TheGameShapedRegionDecodesAsTheGameWroteIt) {
+  const Bytes bytes = tervane_testkit::game_shaped_region();
+  EXPECT_EQ(bytes, tervane_testkit::game_shaped_region());
+  Region region = open_bytes(bytes);
+  std::size_t largest_palette = 0;
+  std::vector<std::uint8_t> buffer;
+  for (unsigned z = 0; z < 32; z += 7) {
+    for (unsigned x = 0; x < 32; x += 5) {
+      auto root = region.chunk(x, z);
+      ASSERT_TRUE(root.has_value() && root->has_value()) << x << ' ' << z;
+      auto tree = Chunk::from_nbt(**root);
+      auto in_place = Chunk::from_document(**region.document(x, z, buffer));
+      ASSERT_TRUE(tree.has_value());
+      EXPECT_TRUE(in_place == tree);
+      EXPECT_EQ(tree->sections.size(), 24u);
+      EXPECT_EQ(tree->min_y, -64);
+      EXPECT_TRUE(tree->heightmap(Heightmap::WorldSurface).has_value());
+      EXPECT_TRUE(tree->biome(0, 70, 0).has_value());
+      for (const Section& section : tree->sections) largest_palette = std::max(largest_palette, section.palette.size());
+    }
+  }
+  EXPECT_GE(largest_palette, 20u);
 }
 
 }  // namespace

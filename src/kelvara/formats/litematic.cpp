@@ -217,6 +217,11 @@ std::expected<void, FormatError> check_writable(const region::Region& region) {
 // The extent of the merged view's content. When the regions lie so far apart that their union
 // box could not be held as one region, the union of their content bounds stands in for it.
 std::expected<BoundingBox, FormatError> enclosing_box(const UniversalSchematic& schematic) {
+  // One region is its own merged view: copying every cell only to read its bounds is skipped.
+  if (schematic.other_regions.empty()) {
+    const region::Region& only = schematic.default_region;
+    return only.get_content_bounds().value_or(only.bounding_box);
+  }
   const BoundingBox all = schematic.get_bounding_box();
   if (limits::DecodeLimits{}.check_dimensions(all.extent_x(), all.extent_y(), all.extent_z())) {
     const region::Region merged = schematic.get_merged_region();

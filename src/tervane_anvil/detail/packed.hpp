@@ -15,10 +15,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define TERVANE_ANVIL_AVX2 1
-#endif
 
 namespace tervane_anvil::detail {
 
@@ -46,39 +42,10 @@ void unpack_whole_words(Words words, std::size_t w, std::size_t i, std::size_t c
   }
 }
 
-#if defined(TERVANE_ANVIL_AVX2)
-// Four bits from words stored big-endian, four words at a time where the processor has AVX2:
-// each word's bytes are turned round in one shuffle. Returns how many values it unpacked.
-__attribute__((target("avx2"))) inline std::size_t unpack_nibbles_avx2(const std::uint8_t* stored, std::size_t count,
-                                                                       std::uint16_t last, std::uint16_t* out) {
-  const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
-                                           7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-  const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
-  const __m256i limit = _mm256_set1_epi8(static_cast<char>(std::min<std::uint16_t>(last, 15)));
-  std::size_t i = 0;
-  for (; count - i >= 64; i += 64, stored += 32) {
-    const __m256i packed = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored)), reverse);
-    const __m256i low = _mm256_and_si256(packed, low_nibbles);
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(packed, 4), low_nibbles);
-    // Per 128-bit half: the low interleave holds the half's first word, the high one its second.
-    const __m256i first = _mm256_min_epu8(_mm256_unpacklo_epi8(low, high), limit);
-    const __m256i second = _mm256_min_epu8(_mm256_unpackhi_epi8(low, high), limit);
-    // (No helper lambda: it would not inherit this function's target.)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(first)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(second)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 32),
-                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(first, 1)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 48),
-                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(second, 1)));
-  }
-  return i;
-}
-
-inline bool has_avx2() {
-  static const bool present = __builtin_cpu_supports("avx2") != 0;
-  return present;
-}
-#endif
+// Four bits from words stored big-endian, 64 values at a time where the processor has AVX2 (in
+// packed.cpp, so that the intrinsics stay out of this header). Returns how many values it
+// unpacked: a multiple of 64, none without AVX2.
+std::size_t unpack_nibbles_wide(const std::uint8_t* stored, std::size_t count, std::uint16_t last, std::uint16_t* out);
 
 // Four bits, the width of every palette of up to 16 blocks, two words at a time: a word's values
 // are its bytes' low and high nibbles in turn.
@@ -86,14 +53,10 @@ template <class Words>
 void unpack_nibbles(Words words, std::size_t count, std::uint16_t last, std::uint16_t* out) {
   std::size_t i = 0;
   std::size_t w = 0;
-#if defined(TERVANE_ANVIL_AVX2)
   if constexpr (requires { Words::kStoredBigEndian; }) {
-    if (has_avx2()) {
-      i = unpack_nibbles_avx2(words.at, count, last, out);
-      w = i / 16;
-    }
+    i = unpack_nibbles_wide(words.at, count, last, out);
+    w = i / 16;
   }
-#endif
 #if defined(__SSE2__)
   const __m128i low_nibbles = _mm_set1_epi8(0x0F);
   const __m128i limit = _mm_set1_epi8(static_cast<char>(std::min<std::uint16_t>(last, 15)));

@@ -1,5 +1,9 @@
 // How parsing a project body and cutting it into pieces grows with the body: descriptions of
-// mod packs run to hundreds of kilobytes of Markdown with tables, lists, links and raw HTML.
+// mod packs run to hundreds of kilobytes of Markdown with tables, lists, links and raw HTML. The
+// body's length is reported as `n`, so that bench/fit_exponent can fit how the time grows over the
+// four sizes (up to about 850 KB); it should stay close to n^1.
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include "tervane_core/content/translation/document.hpp"
@@ -18,17 +22,24 @@ std::string body_of(std::int64_t sections) {
   return body;
 }
 
+// Every pass starts from a heap handed back to the system, as a body translated now and then in a
+// long-running launcher does: a pass over a small body would otherwise reuse the pages of the one
+// before (the parse takes about 80 bytes of memory per byte of Markdown) while a large one pays for
+// fresh pages, which on a virtual machine cost more than the parse, and sizes would not compare.
 void parse_and_list_pieces(benchmark::State& state) {
   const auto body = body_of(state.range(0));
   for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
     auto document = Document::parse(body, TextFormat::Markdown);
     auto texts = document->texts();
     benchmark::DoNotOptimize(batches(texts));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
-  state.SetComplexityN(state.range(0));
+  state.counters["n"] = static_cast<double>(body.size());
 }
-BENCHMARK(parse_and_list_pieces)->RangeMultiplier(8)->Range(8, 4096)->Complexity();
+BENCHMARK(parse_and_list_pieces)->RangeMultiplier(2)->Range(512, 4096)->UseRealTime();
 
 void split_a_long_text(benchmark::State& state) {
   std::string text;

@@ -5,12 +5,13 @@
 //   auto file = OutputFile::create(game_folder, heading(record, java.runtime, now));
 //   if (file) file->note("signed in offline");
 //
-// Writes are buffered and reach the file at each `flush` (the forwarder flushes after every
-// batch of lines, so a chatty game costs one write per batch, not one per line). The first
-// failed write silences the file for the rest of the run.
+// Writes are buffered and reach the file at each `flush` and whenever 64 KiB are waiting (the
+// forwarder flushes when the game pauses, so a chatty game costs one write per 64 KiB, not one
+// per line). The first failed write silences the file for the rest of the run.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -53,6 +54,8 @@ class OutputFile {
   void line(std::string_view text);
   void flush();
 
+  // Bytes waiting for the next `flush`.
+  std::size_t buffered() const noexcept { return buffer_.size(); }
   std::uint64_t written() const noexcept { return written_; }
   bool capped() const noexcept { return capped_; }
   bool failed() const noexcept { return failed_; }

@@ -14,16 +14,26 @@ void GameForwarder::forward(GameEvent event, tervane_runtime::Channel<LaunchUpda
 bool GameForwarder::forward_all(tervane_runtime::Channel<GameEvent>& events,
                                 tervane_runtime::Channel<LaunchUpdate>& updates,
                                 const std::function<void()>& on_spawned) {
-  while (auto event = events.recv()) {
+  for (;;) {
+    const bool waiting_lines = file_ && file_->buffered() > 0;
+    auto event = waiting_lines ? events.recv_for(flush_pause) : events.recv();
+    if (!event) {
+      if (events.is_finished()) break;
+      file_->flush();  // the game paused: what it printed reaches the file
+      continue;
+    }
     bool exited = handle(*event, updates, on_spawned);
     while (!exited) {
       auto next = events.try_recv();
       if (!next) break;
       exited = handle(*next, updates, on_spawned);
     }
-    if (file_) file_->flush();
-    if (exited) return true;
+    if (exited) {
+      if (file_) file_->flush();
+      return true;
+    }
   }
+  if (file_) file_->flush();
   return false;
 }
 

@@ -5,10 +5,13 @@
 //   auto forwarder = GameForwarder::recording(std::move(file));   // or std::nullopt
 //   forwarder.forward_all(events, updates);   // until the exited event or a closed channel
 //
-// `forward_all` takes every event already queued at each wake-up and flushes the file once per
-// batch, so a game printing 100,000 lines a second costs a few writes, not 100,000.
+// `forward_all` takes every event already queued at each wake-up; the file's buffer is written
+// when it fills (64 KiB), when the game has printed nothing for `flush_pause`, and at the end.
+// A game writes each line on its own, so a wake-up often finds only a few lines: writing after
+// every wake-up cost a write for every few lines of a chatty game.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -23,6 +26,8 @@
 namespace tervane_core::launching::launcher {
 
 inline constexpr std::size_t recent_line_count = 50;
+// How long buffered lines wait for more before they are written to the output file.
+inline constexpr std::chrono::milliseconds flush_pause{100};
 
 class GameForwarder {
  public:

@@ -1,14 +1,21 @@
 // A chatty game must not stall the launcher: forwarding 100,000 lines a second into the output
-// file and onto the launch screen's channel has to stay well ahead of the game. Compare
-// `tiny_game_forwarded` with `tiny_game_unread` (the same JVM run, its output thrown away) for
-// the launcher's share, and read `forward_lines` for the forwarder's own rate.
+// file and onto the launch screen's channel has to stay well ahead of the game. The tiny game
+// printing 100,000 lines is run forwarded and discarded in turn (`vs_discarded`, the launcher's
+// share, should stay within 1.1); `forward_lines` is the forwarder's own rate.
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "tervane_core/launching/command_line.hpp"
 #include "tervane_core/launching/launcher/progress.hpp"
-#include "tervane_core/process/child.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/tiny_game_path.hpp"
 
@@ -44,44 +51,88 @@ std::vector<std::string> tiny_game_command() {
   return command_line(plan, GameOptions("java"));
 }
 
-void tiny_game_forwarded(benchmark::State& state) {
-  tervane_testkit::TempDir dir;
-  const auto command = tiny_game_command();
-  for (auto _ : state) {
-    tervane_runtime::Channel<GameEvent> events;
-    tervane_runtime::Channel<LaunchUpdate> updates;
-    tervane_transfer::CancellationToken token;
-    auto forwarder = GameForwarder::recording(*OutputFile::create(dir.path(), {"heading"}));
-    std::jthread run([&] {
-      benchmark::DoNotOptimize(run_with_environment(start_grace, command, dir.path(), {}, events, token));
-      events.close();
-    });
-    // The launch screen takes its updates as they come.
-    std::jthread screen([&] {
-      while (updates.recv()) {
-      }
-    });
-    forwarder.forward_all(events, updates);
-    run.join();
-    updates.close();
-  }
-  state.SetItemsProcessed(state.iterations() * line_count);
+// Runs the game once with its output forwarded (into the output file and onto the launch screen's
+// channel) and once with its output sent to /dev/null, in turn, each iteration: `vs_discarded` is
+// the forwarded time over the discarded time, with its min and median over five runs.
+double forwarded_run(const std::vector<std::string>& command, const std::filesystem::path& folder) {
+  const auto start = std::chrono::steady_clock::now();
+  tervane_runtime::Channel<GameEvent> events;
+  tervane_runtime::Channel<LaunchUpdate> updates;
+  tervane_transfer::CancellationToken token;
+  auto forwarder = GameForwarder::recording(*OutputFile::create(folder, {"heading"}));
+  std::jthread run([&] {
+    benchmark::DoNotOptimize(run_with_environment(start_grace, command, folder, {}, events, token));
+    events.close();
+  });
+  // The launch screen takes its updates as they come.
+  std::jthread screen([&] {
+    while (updates.recv()) {
+    }
+  });
+  forwarder.forward_all(events, updates);
+  run.join();
+  updates.close();
+  screen.join();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(tiny_game_forwarded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void tiny_game_unread(benchmark::State& state) {
+double discarded_run(const std::vector<std::string>& command, const std::filesystem::path& folder) {
+  const auto start = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("/usr/bin/java"));  // posix_spawn's API is not const-correct
+  for (auto it = command.begin() + 1; it != command.end(); ++it) argv.push_back(const_cast<char*>(it->c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The launcher's own processor time so far (every thread; the game is a child and not counted).
+double own_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double minimum(const std::vector<double>& values) { return *std::ranges::min_element(values); }
+
+void tiny_game_forwarded_vs_discarded(benchmark::State& state) {
   tervane_testkit::TempDir dir;
   const auto command = tiny_game_command();
+  double forwarded = 0;
+  double discarded = 0;
+  double launcher_cpu = 0;
   for (auto _ : state) {
-    process::Command child{.program = "/usr/bin/java",
-                           .arguments = {command.begin() + 1, command.end()},
-                           .environment = platform::current_environment(),
-                           .directory = dir.path()};
-    benchmark::DoNotOptimize(process::run(std::move(child)));
+    const double cpu_before = own_cpu_seconds();
+    const double a = forwarded_run(command, dir.path());
+    launcher_cpu += own_cpu_seconds() - cpu_before;
+    const double b = discarded_run(command, dir.path());
+    forwarded += a;
+    discarded += b;
+    state.SetIterationTime(a);
   }
+  state.counters["discarded_ms"] = 1000 * discarded / static_cast<double>(state.iterations());
+  state.counters["launcher_cpu_ms"] = 1000 * launcher_cpu / static_cast<double>(state.iterations());
+  state.counters["vs_discarded"] = forwarded / discarded;
   state.SetItemsProcessed(state.iterations() * line_count);
 }
-BENCHMARK(tiny_game_unread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(tiny_game_forwarded_vs_discarded)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 }  // namespace tervane_core::launching::launcher

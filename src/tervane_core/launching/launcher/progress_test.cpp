@@ -225,6 +225,31 @@ TEST(GameForwarder, RecordsTheTinyGameRunEndToEnd) {
   EXPECT_THAT(shown_command_line(command, secrets), ::testing::Not(HasSubstr("secret-token-1234")));
 }
 
+// Lines wait in the buffer while more keep coming, but a game that pauses finds them in the file
+// without having to end; the channel closing without an exited event writes the rest.
+TEST(GameForwarder, LinesReachTheFileWhenTheGamePauses) {
+  tervane_testkit::TempDir dir;
+  auto file = OutputFile::create(dir.path(), {"heading"});
+  ASSERT_TRUE(file);
+  auto forwarder = GameForwarder::recording(std::move(*file));
+  tervane_runtime::Channel<GameEvent> events;
+  Updates updates;
+  std::jthread forwarding([&] { EXPECT_FALSE(forwarder.forward_all(events, updates)); });
+  events.send(GameEvent::Output{LogStream::Stdout, "first"});
+  events.send(GameEvent::Output{LogStream::Stdout, "second"});
+  std::vector<std::string> lines;
+  for (auto waited = 0ms; waited < 5s; waited += 20ms) {
+    lines = file_lines(dir.path());
+    if (lines.size() == 3) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_THAT(lines, ElementsAre("# heading", "first", "second"));
+  events.send(GameEvent::Output{LogStream::Stderr, "third"});
+  events.close();
+  forwarding.join();
+  EXPECT_THAT(file_lines(dir.path()), ElementsAre("# heading", "first", "second", "third"));
+}
+
 TEST(GameForwarder, ANoFileLaunchStillForwardsEveryLine) {
   auto forwarder = GameForwarder::recording(std::nullopt);
   Updates updates;

@@ -1,0 +1,54 @@
+#include "tervane_anvil/detail/packed.hpp"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TERVANE_ANVIL_AVX2 1
+#endif
+
+namespace tervane_anvil::detail {
+
+#if defined(TERVANE_ANVIL_AVX2)
+namespace {
+
+// Four bits from words stored big-endian, four words at a time where the processor has AVX2:
+// each word's bytes are turned round in one shuffle. Returns how many values it unpacked.
+__attribute__((target("avx2"))) std::size_t unpack_nibbles_avx2(const std::uint8_t* stored, std::size_t count,
+                                                                std::uint16_t last, std::uint16_t* out) {
+  const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
+                                           7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
+  const __m256i limit = _mm256_set1_epi8(static_cast<char>(std::min<std::uint16_t>(last, 15)));
+  std::size_t i = 0;
+  for (; count - i >= 64; i += 64, stored += 32) {
+    const __m256i packed = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored)), reverse);
+    const __m256i low = _mm256_and_si256(packed, low_nibbles);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(packed, 4), low_nibbles);
+    // Per 128-bit half: the low interleave holds the half's first word, the high one its second.
+    const __m256i first = _mm256_min_epu8(_mm256_unpacklo_epi8(low, high), limit);
+    const __m256i second = _mm256_min_epu8(_mm256_unpackhi_epi8(low, high), limit);
+    // (No helper lambda: it would not inherit this function's target.)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(first)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(second)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 32),
+                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(first, 1)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 48),
+                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(second, 1)));
+  }
+  return i;
+}
+
+bool has_avx2() {
+  static const bool present = __builtin_cpu_supports("avx2") != 0;
+  return present;
+}
+
+}  // namespace
+
+std::size_t unpack_nibbles_wide(const std::uint8_t* stored, std::size_t count, std::uint16_t last, std::uint16_t* out) {
+  return has_avx2() ? unpack_nibbles_avx2(stored, count, last, out) : 0;
+}
+#else
+std::size_t unpack_nibbles_wide(const std::uint8_t*, std::size_t, std::uint16_t, std::uint16_t*) { return 0; }
+#endif
+
+}  // namespace tervane_anvil::detail

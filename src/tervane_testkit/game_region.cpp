@@ -1,0 +1,500 @@
+#include "tervane_testkit/game_region.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "tervane_nbt/tag.hpp"
+#include "tervane_nbt/writer.hpp"
+
+namespace tervane_testkit {
+namespace {
+
+using tervane_nbt::Tag;
+using Compound = Tag::Compound;
+
+constexpr int kLowestSection = -4;
+constexpr int kSections = 24;
+constexpr int kMinY = kLowestSection * 16;
+constexpr int kHeight = kSections * 16;
+constexpr int kSeaLevel = 62;
+constexpr std::int32_t kDataVersion = 3700;
+
+struct Block {
+  std::string_view name;
+  std::vector<std::pair<std::string_view, std::string_view>> properties;
+};
+
+// The blocks the terrain uses; a column of the chunk refers to them by position in this table.
+enum Id : std::uint8_t {
+  kAir,
+  kCaveAir,
+  kBedrock,
+  kDeepslate,
+  kStone,
+  kDirt,
+  kGrass,
+  kSand,
+  kGravel,
+  kWater,
+  kLava,
+  kGranite,
+  kDiorite,
+  kAndesite,
+  kTuff,
+  kClay,
+  kCoal,
+  kIron,
+  kCopper,
+  kGold,
+  kRedstone,
+  kLapis,
+  kDiamond,
+  kDeepCoal,
+  kDeepIron,
+  kDeepCopper,
+  kDeepGold,
+  kDeepRedstone,
+  kDeepLapis,
+  kDeepDiamond,
+  kOakLog,
+  kLeaves1,
+  kLeaves2,
+  kLeaves3,
+  kShortGrass,
+  kPoppy,
+  kDandelion,
+  kChest,
+  kSpawner,
+  kMossyCobble,
+  kCalcite,
+  kBasalt,
+  kDripstone,
+  kMoss,
+  kTip,
+  kFrustum,
+  kMiddle,
+  kBase,
+  kLichenNorth,
+  kLichenSouth,
+  kLichenUp,
+  kLichenDown,
+  kCount
+};
+
+const std::array<Block, kCount>& blocks() {
+  static const std::array<Block, kCount> table = {{
+      {"minecraft:air", {}},
+      {"minecraft:cave_air", {}},
+      {"minecraft:bedrock", {}},
+      {"minecraft:deepslate", {{"axis", "y"}}},
+      {"minecraft:stone", {}},
+      {"minecraft:dirt", {}},
+      {"minecraft:grass_block", {{"snowy", "false"}}},
+      {"minecraft:sand", {}},
+      {"minecraft:gravel", {}},
+      {"minecraft:water", {{"level", "0"}}},
+      {"minecraft:lava", {{"level", "0"}}},
+      {"minecraft:granite", {}},
+      {"minecraft:diorite", {}},
+      {"minecraft:andesite", {}},
+      {"minecraft:tuff", {}},
+      {"minecraft:clay", {}},
+      {"minecraft:coal_ore", {}},
+      {"minecraft:iron_ore", {}},
+      {"minecraft:copper_ore", {}},
+      {"minecraft:gold_ore", {}},
+      {"minecraft:redstone_ore", {{"lit", "false"}}},
+      {"minecraft:lapis_ore", {}},
+      {"minecraft:diamond_ore", {}},
+      {"minecraft:deepslate_coal_ore", {}},
+      {"minecraft:deepslate_iron_ore", {}},
+      {"minecraft:deepslate_copper_ore", {}},
+      {"minecraft:deepslate_gold_ore", {}},
+      {"minecraft:deepslate_redstone_ore", {{"lit", "false"}}},
+      {"minecraft:deepslate_lapis_ore", {}},
+      {"minecraft:deepslate_diamond_ore", {}},
+      {"minecraft:oak_log", {{"axis", "y"}}},
+      {"minecraft:oak_leaves", {{"distance", "1"}, {"persistent", "false"}, {"waterlogged", "false"}}},
+      {"minecraft:oak_leaves", {{"distance", "2"}, {"persistent", "false"}, {"waterlogged", "false"}}},
+      {"minecraft:oak_leaves", {{"distance", "3"}, {"persistent", "false"}, {"waterlogged", "false"}}},
+      {"minecraft:short_grass", {}},
+      {"minecraft:poppy", {}},
+      {"minecraft:dandelion", {}},
+      {"minecraft:chest", {{"facing", "north"}, {"type", "single"}, {"waterlogged", "false"}}},
+      {"minecraft:spawner", {}},
+      {"minecraft:mossy_cobblestone", {}},
+      {"minecraft:calcite", {}},
+      {"minecraft:smooth_basalt", {}},
+      {"minecraft:dripstone_block", {}},
+      {"minecraft:moss_block", {}},
+      {"minecraft:pointed_dripstone", {{"thickness", "tip"}, {"vertical_direction", "down"}, {"waterlogged", "false"}}},
+      {"minecraft:pointed_dripstone",
+       {{"thickness", "frustum"}, {"vertical_direction", "down"}, {"waterlogged", "false"}}},
+      {"minecraft:pointed_dripstone",
+       {{"thickness", "middle"}, {"vertical_direction", "up"}, {"waterlogged", "false"}}},
+      {"minecraft:pointed_dripstone", {{"thickness", "base"}, {"vertical_direction", "up"}, {"waterlogged", "false"}}},
+      {"minecraft:glow_lichen",
+       {{"down", "false"},
+        {"east", "false"},
+        {"north", "true"},
+        {"south", "false"},
+        {"up", "false"},
+        {"waterlogged", "false"},
+        {"west", "false"}}},
+      {"minecraft:glow_lichen",
+       {{"down", "false"},
+        {"east", "false"},
+        {"north", "false"},
+        {"south", "true"},
+        {"up", "false"},
+        {"waterlogged", "false"},
+        {"west", "false"}}},
+      {"minecraft:glow_lichen",
+       {{"down", "false"},
+        {"east", "false"},
+        {"north", "false"},
+        {"south", "false"},
+        {"up", "true"},
+        {"waterlogged", "false"},
+        {"west", "false"}}},
+      {"minecraft:glow_lichen",
+       {{"down", "true"},
+        {"east", "false"},
+        {"north", "false"},
+        {"south", "false"},
+        {"up", "false"},
+        {"waterlogged", "false"},
+        {"west", "false"}}},
+  }};
+  return table;
+}
+
+// The blocks of one chunk, x fastest, then z, then y from the bottom.
+class Column {
+ public:
+  Id& at(int x, int y, int z) { return cells_[static_cast<std::size_t>(x + z * 16 + (y - kMinY) * 256)]; }
+  bool inside(int x, int y, int z) const {
+    return x >= 0 && x < 16 && z >= 0 && z < 16 && y >= kMinY && y < kMinY + kHeight;
+  }
+
+ private:
+  std::vector<Id> cells_ = std::vector<Id>(static_cast<std::size_t>(16 * 16 * kHeight), kAir);
+};
+
+int surface_height(int world_x, int world_z) {
+  const double x = world_x, z = world_z;
+  return 66 +
+         static_cast<int>(std::lround(7 * std::sin(x / 23.0) + 5 * std::cos(z / 17.0) + 3 * std::sin((x + z) / 9.0)));
+}
+
+bool replaceable(Id id) { return id == kStone || id == kDeepslate || id == kDirt || id == kGravel; }
+
+// Fills the sphere around (cx, cy, cz) with `id` where `where` allows it.
+template <class Where>
+void blob(Column& column, int cx, int cy, int cz, int radius, Id id, Where where) {
+  for (int y = cy - radius; y <= cy + radius; ++y) {
+    for (int z = cz - radius; z <= cz + radius; ++z) {
+      for (int x = cx - radius; x <= cx + radius; ++x) {
+        const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy) + (z - cz) * (z - cz);
+        if (d > radius * radius || !column.inside(x, y, z)) continue;
+        if (where(column.at(x, y, z))) column.at(x, y, z) = id;
+      }
+    }
+  }
+}
+
+struct ChunkBlocks {
+  Column column;
+  std::array<int, 256> heights{};  // the highest non-air block of each column, plus one
+  std::vector<std::pair<std::array<int, 3>, Id>> entities;
+};
+
+ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
+  ChunkBlocks out;
+  Column& c = out.column;
+  auto roll = [&](int below) { return static_cast<int>(rng() % static_cast<unsigned>(below)); };
+  for (int z = 0; z < 16; ++z) {
+    for (int x = 0; x < 16; ++x) {
+      const int h = surface_height(chunk_x * 16 + x, chunk_z * 16 + z);
+      for (int y = kMinY; y < h; ++y) {
+        Id id = y < kMinY + 4 && roll(kMinY + 5 - y) == 0 ? kBedrock : y < 0 ? kDeepslate : kStone;
+        if (y == kMinY) id = kBedrock;
+        if (y >= h - 4) id = h <= kSeaLevel ? (y >= h - 2 ? kSand : kGravel) : (y == h - 1 ? kGrass : kDirt);
+        c.at(x, y, z) = id;
+      }
+      for (int y = h; y <= kSeaLevel; ++y) c.at(x, y, z) = kWater;
+      if (h > kSeaLevel + 1 && roll(6) == 0)
+        c.at(x, h, z) = roll(8) == 0 ? (roll(2) ? kPoppy : kDandelion) : kShortGrass;
+    }
+  }
+  // Rock and ore blobs, deeper ores below y 0.
+  const Id rocks[] = {kGranite, kDiorite, kAndesite, kTuff, kGravel, kDirt, kClay, kCalcite, kBasalt, kDripstone};
+  const Id ores[] = {kCoal, kIron, kCopper, kGold, kRedstone, kLapis, kDiamond};
+  const Id deep_ores[] = {kDeepCoal, kDeepIron, kDeepCopper, kDeepGold, kDeepRedstone, kDeepLapis, kDeepDiamond};
+  for (int i = 0; i < 24; ++i) {
+    blob(c, roll(16), kMinY + roll(120), roll(16), 2 + roll(3), rocks[roll(10)], replaceable);
+  }
+  for (int i = 0; i < 90; ++i) {
+    const int y = kMinY + roll(130);
+    blob(c, roll(16), y, roll(16), 1 + roll(2), y < 0 ? deep_ores[roll(7)] : ores[roll(7)], replaceable);
+  }
+  // Caves: worms of air, lava pools at the bottom and water at the sides of some.
+  for (int i = 0; i < 6; ++i) {
+    double x = roll(16), y = kMinY + 8 + roll(100), z = roll(16);
+    for (int step = 0; step < 24; ++step) {
+      const Id fill = y < kMinY + 10 ? kLava : kCaveAir;
+      blob(c, static_cast<int>(x), static_cast<int>(y), static_cast<int>(z), 2 + roll(2), fill,
+           [](Id id) { return id != kBedrock && id != kWater && id != kAir; });
+      x += roll(5) - 2;
+      y += (roll(5) - 2) * 0.5;
+      z += roll(5) - 2;
+    }
+  }
+  // Cave walls grow lichen, moss and dripstone.
+  const Id decorations[] = {kLichenNorth, kLichenSouth, kLichenUp, kLichenDown, kMoss, kTip, kFrustum, kMiddle, kBase};
+  for (int y = kMinY + 1; y < kSeaLevel; ++y) {
+    for (int z = 0; z < 16; ++z) {
+      for (int x = 0; x < 16; ++x) {
+        if (c.at(x, y, z) == kCaveAir && replaceable(c.at(x, y - 1, z)) && roll(4) == 0)
+          c.at(x, y, z) = decorations[roll(9)];
+      }
+    }
+  }
+  // A dungeon now and then: mossy walls, a spawner and a chest.
+  if (roll(3) == 0) {
+    const int x = 4 + roll(8), y = kMinY + 20 + roll(60), z = 4 + roll(8);
+    blob(c, x, y, z, 3, kMossyCobble, [](Id) { return true; });
+    blob(c, x, y, z, 2, kCaveAir, [](Id) { return true; });
+    c.at(x, y, z) = kSpawner;
+    out.entities.push_back({{x, y, z}, kSpawner});
+    c.at(x + 1, y - 1, z) = kChest;
+    out.entities.push_back({{x + 1, y - 1, z}, kChest});
+  }
+  // Trees on land.
+  for (int i = 0; i < 2; ++i) {
+    const int x = 2 + roll(12), z = 2 + roll(12);
+    const int h = surface_height(chunk_x * 16 + x, chunk_z * 16 + z);
+    if (h <= kSeaLevel + 1) continue;
+    for (int d = 3; d >= 1; --d)
+      blob(c, x, h + 5, z, d,
+           d == 1   ? kLeaves1
+           : d == 2 ? kLeaves2
+                    : kLeaves3,
+           [](Id id) { return id == kAir || id == kShortGrass || id == kLeaves2 || id == kLeaves3; });
+    for (int y = h; y < h + 5; ++y) c.at(x, y, z) = kOakLog;
+  }
+  for (int z = 0; z < 16; ++z) {
+    for (int x = 0; x < 16; ++x) {
+      int y = kMinY + kHeight - 1;
+      while (y >= kMinY && c.at(x, y, z) == kAir) --y;
+      out.heights[static_cast<std::size_t>(x + z * 16)] = y + 1;
+    }
+  }
+  return out;
+}
+
+// Values of `bits` bits, as many as fit in a word, from each word's low bits up.
+Tag::LongArray pack(const std::vector<std::uint32_t>& values, unsigned bits) {
+  const std::size_t per = 64 / bits;
+  Tag::LongArray words((values.size() + per - 1) / per, 0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    auto word = static_cast<std::uint64_t>(words[i / per]);
+    word |= std::uint64_t{values[i]} << ((i % per) * bits);
+    words[i / per] = static_cast<std::int64_t>(word);
+  }
+  return words;
+}
+
+Tag palette_entry(const Block& block) {
+  Compound entry{{"Name", Tag(std::string(block.name))}};
+  if (!block.properties.empty()) {
+    Compound properties;
+    for (const auto& [key, value] : block.properties) properties.emplace(std::string(key), Tag(std::string(value)));
+    entry.emplace("Properties", Tag(std::move(properties)));
+  }
+  return Tag(std::move(entry));
+}
+
+Tag section(ChunkBlocks& chunk, int section_y, std::mt19937& rng) {
+  // The palette in order of first use, as the game builds it.
+  std::array<int, kCount> slot;
+  slot.fill(-1);
+  Tag::List palette;
+  std::vector<std::uint32_t> indices(4096);
+  for (int y = 0; y < 16; ++y) {
+    for (int z = 0; z < 16; ++z) {
+      for (int x = 0; x < 16; ++x) {
+        const Id id = chunk.column.at(x, section_y * 16 + y, z);
+        if (slot[id] < 0) {
+          slot[id] = static_cast<int>(palette.size());
+          palette.push_back(palette_entry(blocks()[id]));
+        }
+        indices[static_cast<std::size_t>(x + z * 16 + y * 256)] = static_cast<std::uint32_t>(slot[id]);
+      }
+    }
+  }
+  Compound states;
+  if (palette.size() > 1) {
+    const unsigned bits = std::max(4u, static_cast<unsigned>(std::bit_width(palette.size() - 1)));
+    states.emplace("data", Tag(pack(indices, bits)));
+  }
+  states.emplace("palette", Tag(std::move(palette)));
+
+  // Biomes: plains at the surface, caves of two kinds below.
+  Tag::List biome_palette;
+  Compound biomes;
+  if (section_y >= 3) {
+    biome_palette.push_back(Tag("minecraft:plains"));
+  } else {
+    biome_palette = {Tag("minecraft:plains"), Tag("minecraft:dripstone_caves"), Tag("minecraft:lush_caves")};
+    std::vector<std::uint32_t> cells(64);
+    for (auto& cell : cells) cell = rng() % 5 == 0 ? 1 + rng() % 2 : 0;
+    biomes.emplace("data", Tag(pack(cells, 2)));
+  }
+  biomes.emplace("palette", Tag(std::move(biome_palette)));
+
+  Compound out{{"Y", Tag(static_cast<std::int8_t>(section_y))},
+               {"block_states", Tag(std::move(states))},
+               {"biomes", Tag(std::move(biomes))}};
+  // Light: sky light down to the surface, block light around lava.
+  int lowest_surface = kMinY + kHeight;
+  for (int h : chunk.heights) lowest_surface = std::min(lowest_surface, h);
+  if (section_y * 16 + 15 >= lowest_surface - 16) {
+    Tag::ByteArray sky(2048, 0);
+    for (int i = 0; i < 4096; ++i) {
+      const int y = section_y * 16 + i / 256;
+      const int level = y >= chunk.heights[static_cast<std::size_t>(i % 256)] ? 15 : 0;
+      sky[static_cast<std::size_t>(i / 2)] |= static_cast<std::int8_t>(level << (4 * (i % 2)));
+    }
+    out.emplace("SkyLight", Tag(std::move(sky)));
+  }
+  if (section_y <= -3) {
+    Tag::ByteArray light(2048, 0);
+    for (int i = 0; i < 4096; ++i) {
+      if (chunk.column.at(i % 16, section_y * 16 + i / 256, (i / 16) % 16) == kLava) {
+        light[static_cast<std::size_t>(i / 2)] |= static_cast<std::int8_t>(15 << (4 * (i % 2)));
+      }
+    }
+    out.emplace("BlockLight", Tag(std::move(light)));
+  }
+  return Tag(std::move(out));
+}
+
+Tag block_entity(const std::array<int, 3>& at, Id id, int chunk_x, int chunk_z, std::mt19937& rng) {
+  Compound out{{"x", Tag(chunk_x * 16 + at[0])},
+               {"y", Tag(at[1])},
+               {"z", Tag(chunk_z * 16 + at[2])},
+               {"keepPacked", Tag(std::int8_t{0})}};
+  if (id == kChest) {
+    out.emplace("id", Tag("minecraft:chest"));
+    const char* items[] = {"minecraft:bread",  "minecraft:iron_ingot",   "minecraft:string",   "minecraft:bone",
+                           "minecraft:saddle", "minecraft:golden_apple", "minecraft:name_tag", "minecraft:wheat"};
+    Tag::List list;
+    for (int slot = 0; slot < 27; slot += 1 + static_cast<int>(rng() % 4)) {
+      list.push_back(Tag(Compound{{"Slot", Tag(static_cast<std::int8_t>(slot))},
+                                  {"id", Tag(items[rng() % 8])},
+                                  {"count", Tag(static_cast<std::int32_t>(1 + rng() % 8))}}));
+    }
+    out.emplace("Items", Tag(std::move(list)));
+  } else {
+    out.emplace("id", Tag("minecraft:mob_spawner"));
+    out.emplace("Delay", Tag(std::int16_t{20}));
+    out.emplace("MinSpawnDelay", Tag(std::int16_t{200}));
+    out.emplace("MaxSpawnDelay", Tag(std::int16_t{800}));
+    out.emplace("SpawnCount", Tag(std::int16_t{4}));
+    out.emplace("SpawnRange", Tag(std::int16_t{4}));
+    out.emplace("MaxNearbyEntities", Tag(std::int16_t{6}));
+    out.emplace("RequiredPlayerRange", Tag(std::int16_t{16}));
+    out.emplace("SpawnData", Tag(Compound{{"entity", Tag(Compound{{"id", Tag("minecraft:zombie")}})}}));
+    out.emplace("SpawnPotentials", Tag(Tag::List{}));
+  }
+  return Tag(std::move(out));
+}
+
+Tag chunk_tag(int chunk_x, int chunk_z, std::mt19937& rng) {
+  ChunkBlocks chunk = terrain(chunk_x, chunk_z, rng);
+  Tag::List sections;
+  for (int y = kLowestSection; y < kLowestSection + kSections; ++y) sections.push_back(section(chunk, y, rng));
+
+  Tag::List entities;
+  for (const auto& [at, id] : chunk.entities) entities.push_back(block_entity(at, id, chunk_x, chunk_z, rng));
+
+  // All four heightmaps from the same heights (the leaves and fluids the game tells apart matter
+  // not for the shape): 9 bits, seven to a word.
+  std::vector<std::uint32_t> heights(256);
+  for (std::size_t i = 0; i < 256; ++i) heights[i] = static_cast<std::uint32_t>(chunk.heights[i] - kMinY);
+  Compound heightmaps;
+  for (const char* name : {"MOTION_BLOCKING", "MOTION_BLOCKING_NO_LEAVES", "OCEAN_FLOOR", "WORLD_SURFACE"}) {
+    heightmaps.emplace(name, Tag(pack(heights, 9)));
+  }
+
+  Tag::List fluid_ticks;
+  for (int i = 0; i < 3; ++i) {
+    fluid_ticks.push_back(Tag(Compound{{"i", Tag("minecraft:water")},
+                                       {"x", Tag(chunk_x * 16 + static_cast<int>(rng() % 16))},
+                                       {"y", Tag(kSeaLevel)},
+                                       {"z", Tag(chunk_z * 16 + static_cast<int>(rng() % 16))},
+                                       {"t", Tag(static_cast<std::int32_t>(rng() % 5))},
+                                       {"p", Tag(std::int32_t{0})}}));
+  }
+  Tag::List post_processing(static_cast<std::size_t>(kSections), Tag(Tag::List{}));
+
+  return Tag(Compound{{"DataVersion", Tag(kDataVersion)},
+                      {"xPos", Tag(chunk_x)},
+                      {"yPos", Tag(kLowestSection)},
+                      {"zPos", Tag(chunk_z)},
+                      {"Status", Tag("minecraft:full")},
+                      {"LastUpdate", Tag(std::int64_t{912345})},
+                      {"InhabitedTime", Tag(static_cast<std::int64_t>(rng() % 40000))},
+                      {"isLightOn", Tag(std::int8_t{1})},
+                      {"sections", Tag(std::move(sections))},
+                      {"block_entities", Tag(std::move(entities))},
+                      {"Heightmaps", Tag(std::move(heightmaps))},
+                      {"fluid_ticks", Tag(std::move(fluid_ticks))},
+                      {"block_ticks", Tag(Tag::List{})},
+                      {"PostProcessing", Tag(std::move(post_processing))},
+                      {"structures", Tag(Compound{{"References", Tag(Compound{})}, {"starts", Tag(Compound{})}})}});
+}
+
+// zlib at the level the game uses (the compressor's default).
+std::vector<std::uint8_t> zlib_compress(const std::vector<std::uint8_t>& input) {
+  uLongf size = compressBound(static_cast<uLong>(input.size()));
+  std::vector<std::uint8_t> out(size);
+  compress2(out.data(), &size, input.data(), static_cast<uLong>(input.size()), Z_DEFAULT_COMPRESSION);
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> game_shaped_region(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::uint8_t> out(8192, 0);  // sector locations, then timestamps
+  for (int z = 0; z < 32; ++z) {
+    for (int x = 0; x < 32; ++x) {
+      const auto data = zlib_compress(tervane_nbt::to_bytes(chunk_tag(x, z, rng)));
+      const std::uint32_t length = static_cast<std::uint32_t>(data.size() + 1);
+      const std::size_t sector = out.size() / 4096;
+      const std::size_t sectors = (data.size() + 5 + 4095) / 4096;
+      const std::size_t at = static_cast<std::size_t>(4 * (x + 32 * z));
+      out[at] = static_cast<std::uint8_t>(sector >> 16);
+      out[at + 1] = static_cast<std::uint8_t>(sector >> 8);
+      out[at + 2] = static_cast<std::uint8_t>(sector);
+      out[at + 3] = static_cast<std::uint8_t>(sectors);
+      for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(length >> shift));
+      out.push_back(2);  // zlib
+      out.insert(out.end(), data.begin(), data.end());
+      out.resize(out.size() + (sectors * 4096 - data.size() - 5), 0);
+    }
+  }
+  return out;
+}
+
+}  // namespace tervane_testkit
