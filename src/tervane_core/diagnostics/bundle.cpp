@@ -29,8 +29,14 @@ bool token_char(char c) {
          c == '.' || c == '+' || c == '/' || c == '=';
 }
 
-std::size_t token_end(std::string_view text, std::size_t at) {
-  while (at < text.size() && token_char(text[at])) ++at;
+// A value runs to a quote, white space, '&' or ';' (or any other control character), whatever
+// it holds: refresh tokens carry '!', '*' and '$', and form bodies percent-encode.
+std::size_t value_end(std::string_view text, std::size_t at, std::string_view also_ends) {
+  while (at < text.size()) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c <= ' ' || c == 0x7F || std::string_view("\"'`&;").contains(text[at]) || also_ends.contains(text[at])) break;
+    ++at;
+  }
   return at;
 }
 
@@ -38,14 +44,15 @@ constexpr std::string_view token_placeholder = "<token>";
 
 // Replaces the value that follows each `key` (after up to a few quote, colon, equals or blank
 // characters) when it looks like a credential.
-void mask_after(std::string& text, std::string_view key, std::size_t min_length) {
+void mask_after(std::string& text, std::string_view key, std::size_t min_length, std::string_view also_ends = {}) {
   for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
     std::size_t value = at + key.size();
     for (int skipped = 0; skipped < 4 && value < text.size() && std::string_view("\"': =\t").contains(text[value]);
          ++skipped) {
       ++value;
     }
-    const std::size_t end = token_end(text, value);
+    if (std::string_view(text).substr(value).starts_with(token_placeholder)) continue;
+    const std::size_t end = value_end(text, value, also_ends);
     if (end - value < min_length) continue;
     text.replace(value, end - value, token_placeholder);
   }
@@ -70,10 +77,12 @@ void mask_web_tokens(std::string& text) {
 // game's "Session ID is token:...:..." line, a sign-in answer.
 void mask_tokens(std::string& text) {
   mask_web_tokens(text);
-  for (std::string_view key : {"--accessToken", "accessToken", "access_token", "refresh_token", "refreshToken",
-                               "clientToken", "Session ID is token:", "Bearer "}) {
+  for (std::string_view key :
+       {"--accessToken", "accessToken", "access_token", "refresh_token", "refreshToken", "clientToken", "Bearer "}) {
     mask_after(text, key, 8);
   }
+  // "(Session ID is token:<access token>:<profile id>)"
+  mask_after(text, "Session ID is token:", 8, ":)");
 }
 
 std::string some(const std::optional<std::uint32_t>& value) { return value ? fmt::format("Some({})", *value) : "None"; }

@@ -75,6 +75,42 @@ TEST(Redactor, RealLogLinesLoseNamesIdsPathsAndTokens) {
   }
 }
 
+TEST(Redactor, TokensAreMaskedWholeUpToTheirDelimiter) {
+  // Shapes seen in sign-in traffic: a Microsoft refresh token (with '!', '*' and '$'), the same
+  // percent-encoded in a form body, a Microsoft access ticket (base64 with '+', '/', '='), a
+  // percent-encoded one in a query, an authlib-injector token (hex) and a game access token.
+  const std::string refresh = "M.C507_BAY.0.U.-CqS9!bN4Ycc*Zt0mUu5b$WIn!c6eK6Ts*Rx7k2$$";
+  const std::string refresh_encoded = "M.C507_BAY.0.U.-CqS9%21bN4Ycc%2AZt0mUu5b%24WIn%21c6eK6Ts";
+  const std::string ticket = "EwA4A+l3BAAUWm1xSeJRIJK6txKjBez4ZF/tv6UAAU8jkr+q/9x==";
+  const std::string ticket_encoded = "ab%2FEwA4A%2Bl3BAAUWm1xSeJR%2FIJK6%3D%3D";
+  const std::string hex = "a6c7e1e5c3a64b1b8e4b4f0f7c9a5d2e";
+  struct Case {
+    std::string before;
+    std::string value;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"{\"refresh_token\":\"", refresh, "\",\"expires_in\":86400}"},
+      {"{'refreshToken': '", refresh, "'}"},
+      {"client_id=00000000402b5328&refresh_token=", refresh_encoded, "&grant_type=refresh_token"},
+      {"POST /token?refresh_token=", refresh, ";"},
+      {"Authorization: Bearer ", ticket, "\n"},
+      {"GET /profile?accessToken=", ticket_encoded, "&v=1"},
+      {"GET /profile?access_token=", ticket_encoded, ""},
+      {"Cookie: accessToken=", refresh, "; Path=/"},
+      {"--username <player> --accessToken ", hex, " --version 1.20.1"},
+      {"{\"clientToken\":\"", hex, "\"}"},
+  };
+  const Redactor redactor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before + c.value);
+    EXPECT_EQ(redactor.apply(c.before + c.value + c.after), c.before + "<token>" + c.after);
+  }
+  // Words after a key are no token, and a value masked once stays masked.
+  EXPECT_EQ(redactor.apply("no accessToken yet"), "no accessToken yet");
+  EXPECT_EQ(redactor.apply("--accessToken <token> --version"), "--accessToken <token> --version");
+}
+
 TEST(Redactor, EscapedPathsInJsonAreHidden) {
   Redactor r;
   r.hide_path("/data/root", "<launcher>");

@@ -49,6 +49,22 @@ std::string id_base(std::string_view trimmed) {
   return base;
 }
 
+// A game's name as it is stored: trimmed, UTF-8 without control characters (another reader of
+// the database, a title bar or a file name made from it would choke on them), of bounded length.
+StoreResult<std::string_view> checked_name(std::string_view name) {
+  if (!tervane_text::is_valid_utf8(name)) return std::unexpected(StoreError::invalid_name("is not valid UTF-8"));
+  const std::string_view trimmed = tervane_text::trim(name);
+  if (trimmed.empty()) return std::unexpected(StoreError::empty_name());
+  const auto characters = tervane_text::code_points(trimmed);
+  if (std::ranges::any_of(characters, tervane_text::is_control)) {
+    return std::unexpected(StoreError::invalid_name("contains a control character"));
+  }
+  if (characters.size() > max_name_characters) {
+    return std::unexpected(StoreError::invalid_name(fmt::format("is longer than {} characters", max_name_characters)));
+  }
+  return trimmed;
+}
+
 bool entry_exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
@@ -118,9 +134,9 @@ storage::LaunchFolders InstanceStore::directories(const InstanceRecord& record) 
 }
 
 StoreResult<std::string> InstanceStore::suggest_id(std::string_view name) const {
-  const std::string_view trimmed = tervane_text::trim(name);
-  if (trimmed.empty()) return std::unexpected(StoreError::empty_name());
-  const std::string base = id_base(trimmed);
+  const auto trimmed = checked_name(name);
+  if (!trimmed) return std::unexpected(trimmed.error());
+  const std::string base = id_base(*trimmed);
 
   // Names that take a candidate, gathered in one pass: with many games of one base (every name
   // in another script becomes "instance") probing the store and the disk for each candidate in
@@ -162,8 +178,8 @@ StoreResult<InstanceRecord> InstanceStore::create(const NewInstance& request, st
 
 StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const NewInstance& request,
                                                      InstanceSettings settings, bool installed, std::uint64_t time) {
-  const std::string_view name = tervane_text::trim(request.name);
-  if (name.empty()) return std::unexpected(StoreError::empty_name());
+  const auto name = checked_name(request.name);
+  if (!name) return std::unexpected(name.error());
   if (!memory_pair_valid(settings.min_memory_mb, settings.max_memory_mb)) {
     return std::unexpected(StoreError::memory_out_of_range());
   }
@@ -179,7 +195,7 @@ StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const 
 
   InstanceRecord record;
   record.id = std::string(id);
-  record.name = std::string(name);
+  record.name = std::string(*name);
   record.game_version = request.game_version;
   record.loader = request.loader;
   record.loader_version = request.loader_version;
@@ -203,9 +219,9 @@ StoreResult<void> InstanceStore::change_record(std::string_view id, Change chang
 }
 
 StoreResult<void> InstanceStore::rename(std::string_view id, std::string_view name) {
-  const std::string_view trimmed = tervane_text::trim(name);
-  if (trimmed.empty()) return std::unexpected(StoreError::empty_name());
-  return change_record(id, [&](InstanceRecord& record) { record.name = std::string(trimmed); });
+  const auto trimmed = checked_name(name);
+  if (!trimmed) return std::unexpected(trimmed.error());
+  return change_record(id, [&](InstanceRecord& record) { record.name = std::string(*trimmed); });
 }
 
 StoreResult<InstanceRecord> InstanceStore::remove(std::string_view id) {

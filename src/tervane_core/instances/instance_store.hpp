@@ -61,6 +61,9 @@ inline constexpr std::size_t max_id_base_bytes = 64;
 // The longest id a new game may get: a base and a "-N" suffix. Longer ids of older libraries
 // still load, and their folders are named in shortened form (see `storage::Layout`).
 inline constexpr std::size_t max_id_bytes = max_id_base_bytes + 21;
+// The longest name a game may get, in characters: longer than any catalogue's pack name, and
+// short enough for every list and title that shows it.
+inline constexpr std::size_t max_name_characters = 128;
 
 class InstanceStore {
  public:

@@ -343,7 +343,7 @@ TEST_F(StoreTest, SuggestId) {
 
 TEST_F(StoreTest, SuggestIdCapsTheBaseBeforeTheSuffix) {
   InstanceStore store = open();
-  const std::string long_name(300, 'a');
+  const std::string long_name(120, 'a');
   auto id = store.suggest_id(long_name + " b");
   ASSERT_TRUE(id);
   EXPECT_EQ(*id, std::string(64, 'a'));
@@ -410,6 +410,47 @@ TEST_F(StoreTest, CreateAsChecks) {
   EXPECT_TRUE(ok->installed);
   EXPECT_EQ(ok->created_at, 5u);
   EXPECT_EQ(store.create_as("x", plain, {}, false, 1).error().kind(), StoreError::Kind::IdInUse);
+}
+
+TEST_F(StoreTest, NamesMustBePrintableUtf8OfBoundedLength) {
+  InstanceStore store = open();
+  ASSERT_TRUE(store.create({.name = "Kept", .game_version = "1"}, 1));
+  std::string wide;
+  for (std::size_t i = 0; i < max_name_characters; ++i) wide += "\xE4\xB8\xAD";
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"bad\xFFname", "name is not valid UTF-8"},
+      {"half \xE4\xB8", "name is not valid UTF-8"},
+      {std::string("nul\0byte", 8), "name contains a control character"},
+      {"two\nlines", "name contains a control character"},
+      {"tab\there", "name contains a control character"},
+      {"del\x7F", "name contains a control character"},
+      {"c1 \xC2\x9B x", "name contains a control character"},
+      {std::string(10'000, 'x'), "name is longer than 128 characters"},
+      {wide + "\xE4\xB8\xAD", "name is longer than 128 characters"},
+  };
+  auto refusal = [](const auto& result) { return result ? std::string("accepted") : result.error().message(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(refusal(store.suggest_id(c.name)), c.message);
+    EXPECT_EQ(refusal(store.create({.name = c.name, .game_version = "1"}, 2)), c.message);
+    EXPECT_EQ(refusal(store.create_as("x", {.name = c.name, .game_version = "1"}, {}, false, 2)), c.message);
+    auto renamed = store.rename("kept", c.name);
+    EXPECT_EQ(refusal(renamed), c.message);
+    if (!renamed) {
+      EXPECT_EQ(renamed.error().kind(), StoreError::Kind::InvalidName);
+    }
+  }
+  ASSERT_EQ(store.instances().size(), 1u);
+  EXPECT_EQ(store.get("kept")->name, "Kept");
+  EXPECT_EQ(open().get("kept")->name, "Kept");
+
+  ASSERT_TRUE(store.rename("kept", "  " + wide + "\t"));
+  EXPECT_EQ(store.get("kept")->name, wide);
+  ASSERT_TRUE(store.create({.name = "Ünïcode \xF0\x9F\x8E\xAE", .game_version = "1"}, 3));
 }
 
 TEST_F(StoreTest, RecordOperations) {

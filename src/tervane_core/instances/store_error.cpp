@@ -60,4 +60,10 @@ StoreError StoreError::id_too_long(std::string id, std::size_t limit) {
   return {Kind::IdTooLong, fmt::format("instance id {} is longer than {} bytes", quoted(id), limit), std::move(id)};
 }
 
+StoreError StoreError::invalid_name(std::string why) {
+  StoreError error(Kind::InvalidName, {}, std::move(why));
+  error.message_ = "name " + error.detail_;
+  return error;
+}
+
 }  // namespace tervane_core::instances

@@ -34,6 +34,8 @@ class StoreError {
     NotPlainName,
     // An id for a new game longer than `max_id_bytes`.
     IdTooLong,
+    // A game name that is not UTF-8, holds a control character or is too long.
+    InvalidName,
   };
 
   static StoreError io(IoError error);
@@ -50,6 +52,8 @@ class StoreError {
   // `what` is "instance id", "game version" or "loader version".
   static StoreError not_plain_name(std::string_view what, std::string text);
   static StoreError id_too_long(std::string id, std::size_t limit);
+  // `why`: "is not valid UTF-8", "contains a control character", "is longer than 128 characters".
+  static StoreError invalid_name(std::string why);
 
   Kind kind() const noexcept { return kind_; }
   bool is(Kind kind) const noexcept { return kind_ == kind; }

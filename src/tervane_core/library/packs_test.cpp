@@ -42,6 +42,9 @@ TEST_F(PackImportTest, ReportsFailuresInTheLibrarysWords) {
              "files":[{"path":"mods/a.jar","hashes":{"sha1":"00"},"downloads":["https://evil.test/a"]}]})"}},
        R"(install failed: no trusted download source for "mods/a.jar")"},
       {{{"other.txt", ""}}, "install failed: invalid modpack: no modrinth.index.json"},
+      {{{"modrinth.index.json",
+         R"({"formatVersion":1,"game":"minecraft","name":"P\u0000x","dependencies":{"minecraft":"1"},"files":[]})"}},
+       "install failed: name contains a control character"},
       {{{"manifest.json", "{}"}}, "no enabled content source reads CurseForge IDs"},
   };
   for (const auto& [entries, text] : cases) {

@@ -132,12 +132,16 @@ PluginResult<OpenFile> open_file(const fs::path& root, const fs::path& relative)
   return file;
 }
 
-PluginResult<Bytes> read_at(int fd, std::uint64_t offset, std::uint64_t length) {
+// Up to `length` bytes from `offset`. The buffer starts at the `expected` size (one byte more,
+// so that growth shows) and grows only as bytes arrive: a limit is no allocation.
+PluginResult<Bytes> read_at(int fd, std::uint64_t offset, std::uint64_t length, std::uint64_t expected) {
+  constexpr std::uint64_t least_growth = 65'536;
   Bytes bytes;
-  bytes.resize(length);
+  bytes.resize(std::min(length, expected + 1));
   std::uint64_t done = 0;
   while (done < length) {
-    const auto n = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (done == bytes.size()) bytes.resize(std::min(length, done + std::max(done, least_growth)));
+    const auto n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(system_failure(last_error()));
@@ -288,7 +292,7 @@ PluginResult<Bytes> read(const fs::path& root, const Manifest& manifest, std::st
   const auto size = static_cast<std::uint64_t>(file->status.st_size);
   if (size > whole_file_limit) return std::unexpected(PluginError::unavailable("file is too large"));
   // The file may grow after the check: never more than the limit.
-  auto bytes = read_at(file->fd.get(), 0, whole_file_limit + 1);
+  auto bytes = read_at(file->fd.get(), 0, whole_file_limit + 1, size);
   if (bytes && bytes->size() > whole_file_limit) return std::unexpected(PluginError::unavailable("file is too large"));
   return bytes;
 }
@@ -300,8 +304,9 @@ PluginResult<Bytes> read_range(const fs::path& root, const Manifest& manifest, s
   if (!relative) return std::unexpected(relative.error());
   auto file = open_file(root, *relative);
   if (!file) return std::unexpected(file.error());
-  if (offset >= static_cast<std::uint64_t>(file->status.st_size)) return Bytes{};
-  return read_at(file->fd.get(), offset, length);
+  const auto size = static_cast<std::uint64_t>(file->status.st_size);
+  if (offset >= size) return Bytes{};
+  return read_at(file->fd.get(), offset, length, size - offset);
 }
 
 PluginResult<FileRead> read_info(const fs::path& root, const Manifest& manifest, std::string_view path) {

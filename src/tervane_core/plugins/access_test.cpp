@@ -125,6 +125,23 @@ TEST_F(Confined, RangesAreCappedBeforeThePathIsLookedAt) {
   EXPECT_EQ(text(*read_range(root, all, "a/b", 1, 5)), "b");
 }
 
+TEST_F(Confined, ReadsHoldNoMoreThanTheFile) {
+  const auto all = reading({""});
+  put(root / "small", "7 bytes");
+  auto whole = read(root, all, "small");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(text(*whole), "7 bytes");
+  EXPECT_LT(whole->capacity(), 4096u);
+  auto range = read_range(root, all, "small", 2, range_limit);
+  ASSERT_TRUE(range);
+  EXPECT_EQ(text(*range), "bytes");
+  EXPECT_LT(range->capacity(), 4096u);
+
+  put(root / "large", "");
+  fs::resize_file(root / "large", whole_file_limit + 1);
+  EXPECT_EQ(read(root, all, "large").error().to_string(), "file is too large");
+}
+
 TEST_F(Confined, FolderPagesFollowTheCursor) {
   const auto all = reading({""});
   for (const char* name : {"p/c", "p/a", "p/b"}) put(root / name, "");

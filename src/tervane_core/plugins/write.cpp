@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -95,6 +96,62 @@ std::optional<std::int64_t> backup_number(std::string_view name) {
   return value;
 }
 
+// File names longer than this are refused by the usual file systems.
+constexpr std::size_t name_limit = 255;
+// A shortened folder name keeps this much of the file's path, then '~' and a digest.
+constexpr std::size_t shortened_prefix = 96;
+constexpr std::size_t digest_characters = 32;
+
+std::string folded(std::string_view name) {
+  std::string folder;
+  for (char c : name) {
+    if (c == '/' || c == '\\') {
+      folder += "__";
+    } else {
+      folder += c;
+    }
+  }
+  return folder;
+}
+
+std::optional<std::string> read_kept_name(const fs::path& folder) {
+  auto text = tervane_io::read_whole_file(folder / std::string(backup_name_file));
+  if (!text || !*text || !tervane_text::is_valid_utf8(**text)) return std::nullopt;
+  return std::move(**text);
+}
+
+// A shortened folder names its file in `backup_name_file`; a folder that names another file
+// (two paths whose shortened names meet) is not used.
+PluginResult<void> claim_folder(const fs::path& folder, std::string_view name) {
+  const bool shortened = folder.filename().string() != folded(name);
+  auto kept = read_kept_name(folder);
+  if (kept) {
+    if (*kept == name) return {};
+    return std::unexpected(unavailable("backup folder " + folder.string() + " belongs to " + *kept));
+  }
+  if (!shortened) return {};
+  std::error_code error;
+  if (fs::exists(folder / std::string(backup_name_file), error)) {
+    return std::unexpected(unavailable("backup folder " + folder.string() + " belongs to another file"));
+  }
+  const auto file = folder / (std::string(backup_name_file) + ".tmp" + unique_suffix());
+  auto out = tervane_io::Descriptor::open(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  if (!out) return std::unexpected(io_error("back up to", file, out.error()));
+  const Bytes text(name.begin(), name.end());
+  if (auto failed = write_all(out->get(), text); failed || ::fsync(out->get()) != 0) {
+    const auto cause = failed ? failed : last_error();
+    fs::remove(file, error);
+    return std::unexpected(io_error("back up to", file, cause));
+  }
+  fs::rename(file, folder / std::string(backup_name_file), error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    return std::unexpected(io_error("back up to", folder / std::string(backup_name_file), error));
+  }
+  return {};
+}
+
 // Keeps `bytes` (the version just checked) as the file's next backup.
 PluginResult<fs::path> backup_bytes(const Bytes& bytes, std::string_view name, const fs::path& backups,
                                     std::optional<std::size_t> keep) {
@@ -102,6 +159,7 @@ PluginResult<fs::path> backup_bytes(const Bytes& bytes, std::string_view name, c
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return std::unexpected(io_error("create backup folder", folder, error));
+  if (auto claimed = claim_folder(folder, name); !claimed) return std::unexpected(claimed.error());
   fs::directory_iterator it(folder, error);
   if (error) return std::unexpected(io_error("read backup folder", folder, error));
   std::vector<std::pair<std::int64_t, fs::path>> existing;
@@ -144,16 +202,17 @@ PluginError io_error(std::string_view action, const fs::path& path, std::error_c
 PluginError unavailable(std::string message) { return PluginError::unavailable(std::move(message)); }
 
 fs::path backup_folder(const fs::path& backups, std::string_view name) {
-  std::string folder;
-  for (char c : name) {
-    if (c == '/' || c == '\\') {
-      folder += "__";
-    } else {
-      folder += c;
-    }
-  }
+  std::string folder = folded(name);
+  if (folder.size() <= name_limit) return backups / folder;
+  std::size_t cut = shortened_prefix;
+  while (cut > 0 && (static_cast<unsigned char>(folder[cut]) & 0xC0) == 0x80) --cut;
+  folder.resize(cut);
+  folder += '~';
+  folder += tervane_io::digest_hex(tervane_io::DigestKind::Sha256, name).substr(0, digest_characters);
   return backups / folder;
 }
+
+std::optional<std::string> kept_name(const fs::path& folder) { return read_kept_name(folder); }
 
 PluginResult<FileRead> describe_open(int descriptor, const fs::path& path) {
   FileRead read;

@@ -69,7 +69,13 @@ PluginResult<std::filesystem::path> remove_checked_keeping(const std::filesystem
 PluginResult<std::filesystem::path> backup(const std::filesystem::path& target, std::string_view name,
                                            const std::filesystem::path& backups, std::optional<std::size_t> keep);
 
-// The folder of one file's backups: `name` with "/" and "\" replaced by "__".
+// The folder of one file's backups: `name` with "/" and "\" replaced by "__". A name too long
+// for one folder name keeps its first part, then '~' and a digest of the whole name; such a
+// folder holds the name in its `backup_name_file`.
 std::filesystem::path backup_folder(const std::filesystem::path& backups, std::string_view name);
+
+inline constexpr std::string_view backup_name_file = "name";
+// The file name a shortened backup folder keeps; none for a folder named after its file.
+std::optional<std::string> kept_name(const std::filesystem::path& folder);
 
 }  // namespace tervane_core::plugins::write

@@ -12,6 +12,7 @@
 #include <sys/un.h>
 
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::plugins::write {
 namespace {
@@ -122,6 +123,22 @@ TEST_F(CheckedWrite, AnEntryThatCannotBeOpenedIsNeverReplacedUnseen) {
 TEST(BackupFolder, SeparatorsBecomeDoubleUnderscores) {
   EXPECT_EQ(backup_folder("b", "a/b/c.json"), fs::path("b/a__b__c.json"));
   EXPECT_EQ(backup_folder("b", "a\\b\\c.json"), fs::path("b/a__b__c.json"));
+}
+
+TEST(BackupFolder, LongNamesKeepAReadablePrefixWithinTheNameLimit) {
+  const std::string deep = std::string(100, 'x') + "/" + std::string(100, 'y') + "/" + std::string(100, 'z');
+  const auto folder = backup_folder("b", deep).filename().string();
+  EXPECT_LE(folder.size(), 255u);
+  EXPECT_TRUE(folder.starts_with(std::string(64, 'x'))) << folder;
+  EXPECT_NE(backup_folder("b", deep + "1"), backup_folder("b", deep + "2"));
+  // A cut never splits a character.
+  std::string wide;
+  for (int i = 0; i < 100; ++i) wide += "\xE4\xB8\xAD";
+  for (std::size_t lead = 0; lead < 3; ++lead) {
+    const auto cut = backup_folder("b", std::string(lead, 'a') + wide).filename().string();
+    EXPECT_LE(cut.size(), 255u);
+    EXPECT_TRUE(tervane_text::is_valid_utf8(cut)) << lead;
+  }
 }
 
 // Writers that read the same version: exactly one wins, the others see a conflict, and no

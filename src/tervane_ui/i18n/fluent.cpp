@@ -1,6 +1,7 @@
 #include "tervane_ui/i18n/fluent.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -336,16 +337,27 @@ class Parser {
     fail("expected a variable, a string or a number in braces");
   }
 
+  // "-"? digits ("." digits)?, read the same under every locale.
   NumberLiteral number() {
-    std::size_t start = pos_;
+    const std::size_t start = pos_;
     if (peek() == '-') ++pos_;
-    while (peek() >= '0' && peek() <= '9') ++pos_;
+    auto digits = [&] {
+      const std::size_t first = pos_;
+      while (peek() >= '0' && peek() <= '9') ++pos_;
+      return pos_ > first;
+    };
+    bool whole = digits();
     if (peek() == '.') {
       ++pos_;
-      while (peek() >= '0' && peek() <= '9') ++pos_;
+      whole = digits() && whole;
     }
-    std::string text(s_.substr(start, pos_ - start));
-    return NumberLiteral{std::stod(text), text};
+    if (!whole) fail("expected a number");
+    const std::string_view text = s_.substr(start, pos_ - start);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) fail("number out of range");
+    if (error != std::errc() || end != text.data() + text.size()) fail("expected a number");
+    return NumberLiteral{value, std::string(text)};
   }
 
   void placeable(Pattern& out) {

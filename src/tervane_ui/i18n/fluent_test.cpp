@@ -1,6 +1,12 @@
 #include "tervane_ui/i18n/fluent.hpp"
 
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_ui::i18n::fluent {
 namespace {
@@ -92,6 +98,28 @@ TEST(Fluent, ChineseHasOnlyTheOtherCategory) {
   EXPECT_EQ(format(r, "files", {{"count", std::int64_t{21}}}), "21 个文件");
 }
 
+// Under a locale whose decimal mark is a comma "1.5" is still one and a half.
+TEST(Fluent, NumbersReadTheSameUnderACommaDecimalLocale) {
+  tervane_testkit::TempDir dir;
+  {
+    std::ofstream source(dir.path() / "comma.src");
+    source << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\nEND LC_NUMERIC\n";
+  }
+  const std::string command = "localedef -c -i '" + (dir.path() / "comma.src").string() + "' -f ANSI_X3.4-1968 '" +
+                              (dir.path() / "comma").string() + "' >/dev/null 2>&1";
+  (void)std::system(command.c_str());  // NOLINT(cert-env33-c): a fixed tool on a test folder
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  ::setenv("LOCPATH", dir.path().c_str(), 1);
+  const bool comma = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+  ::unsetenv("LOCPATH");
+  if (!comma) GTEST_SKIP() << "no comma-decimal locale could be made";
+  auto resource = Resource::parse("half = { $n ->\n   [1.5] one and a half\n  *[other] other\n}\n", "en");
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  ASSERT_TRUE(resource) << resource.error();
+  EXPECT_EQ(format(*resource, "half", {{"n", 1.5}}), "one and a half");
+  EXPECT_EQ(format(*resource, "half", {{"n", std::int64_t{1}}}), "other");
+}
+
 TEST(Fluent, MissingArgumentsStillFormatTheRest) {
   Resource r = parse("hello = Hello { $name }, you have { $count ->\n    [one] one\n   *[other] many\n} items\n");
   auto out = r.format("hello", {});
@@ -114,6 +142,11 @@ TEST(Fluent, RefusesBrokenResourcesNamingTheLine) {
       {"a = { \"open }\n", "line 1: unterminated string literal"},
       {"a = one\na = two\n", "message `a` is defined twice"},
       {"1a = x\n", "line 1: expected a message, a term or a comment"},
+      {"o={$c ->\n[-", "line 2: expected a number"},
+      {"a = { $c ->\n   [-] x\n  *[other] y\n}\n", "line 2: expected a number"},
+      {"a = { $c ->\n   [1.] x\n  *[other] y\n}\n", "line 2: expected a number"},
+      {"a = { " + std::string(400, '9') + " }\n", "line 1: number out of range"},
+      {"a = { $c ->\n   [-" + std::string(400, '9') + ".5] x\n  *[other] y\n}\n", "line 2: number out of range"},
   };
   for (const Case& c : cases) {
     auto r = Resource::parse(c.text, "en");

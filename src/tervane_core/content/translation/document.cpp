@@ -204,8 +204,11 @@ std::expected<std::unique_ptr<Node>, TranslationError> parse_fragment(std::strin
   return tree;
 }
 
+// Code, and every element whose text the writer puts out as it is: a translation there would
+// become markup.
 bool skipped_element(const Node& node) {
-  static constexpr std::array<std::string_view, 5> names = {"pre", "code", "style", "script", "textarea"};
+  static constexpr std::array<std::string_view, 11> names = {
+      "pre", "code", "style", "script", "textarea", "xmp", "iframe", "noembed", "noframes", "plaintext", "noscript"};
   return node.kind == Node::Kind::Element && std::ranges::find(names, node.name) != names.end();
 }
 
@@ -221,9 +224,11 @@ void collect(Node& node, bool skipping, std::vector<Node*>& out) {
   for (auto& child : node.children) collect(*child, children_skip, out);
 }
 
+// Elements whose text a reader takes as it is. Not noscript: a reader without scripts (the
+// parser here, and whatever shows the result) reads its text as markup, so it stays escaped.
 bool raw_text_parent(const Node* parent) {
-  static constexpr std::array<std::string_view, 8> names = {"style",   "script",   "xmp",       "iframe",
-                                                            "noembed", "noframes", "plaintext", "noscript"};
+  static constexpr std::array<std::string_view, 7> names = {"style",   "script",   "xmp",      "iframe",
+                                                            "noembed", "noframes", "plaintext"};
   return parent != nullptr && parent->kind == Node::Kind::Element && parent->html &&
          std::ranges::find(names, parent->name) != names.end();
 }

@@ -52,6 +52,25 @@ TEST(TranslationDocument, TranslationsAreEscapedNeverMarkup) {
   EXPECT_EQ(again->replace({"x", "y", "z"}).error(), TranslationError::protocol());
 }
 
+TEST(TranslationDocument, RawTextElementsAreNeverTranslatedNorTurnedIntoMarkup) {
+  for (const std::string name : {"xmp", "iframe", "noembed", "noframes", "plaintext", "noscript", "style", "script"}) {
+    SCOPED_TRACE(name);
+    auto document = Document::parse("<p>ok</p><" + name + ">hello</" + name + ">", TextFormat::Html);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->texts(), (std::vector<std::string>{"ok"}));
+    const std::vector<std::string> hostile(document->texts().size(), "</" + name + "><img src=x onerror=alert(1)>");
+    const auto html = document->replace(hostile).value();
+    EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+    EXPECT_NE(html.find("hello"), std::string::npos) << html;
+  }
+  // Text inside noscript is read as markup by a reader without scripts: it stays escaped.
+  auto noscript = Document::parse("<noscript>&lt;img src=x onerror=alert(1)&gt;</noscript>", TextFormat::Html);
+  ASSERT_TRUE(noscript);
+  const auto html = noscript->replace(noscript->texts()).value();
+  EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+  EXPECT_NE(html.find("&lt;img"), std::string::npos) << html;
+}
+
 TEST(TranslationDocument, DangerousLinksAreDropped) {
   const auto html =
       upper_all("[a](javascript:alert(1)) ![i](data:image/png;base64,AA) [f](FILE:///etc)", TextFormat::Markdown);

@@ -259,6 +259,7 @@ PluginResult<std::vector<KeptBackup>> backups(const fs::path& ops) {
     std::error_code inner_error;
     fs::directory_iterator inner(one.path(), inner_error);
     if (inner_error) continue;
+    const std::string backed_up = plugins::write::kept_name(one.path()).value_or(file_of_folder(folder_name));
     for (const auto& file : inner) {
       const std::string name = file.path().filename().string();
       if (!tervane_text::is_valid_utf8(name)) continue;
@@ -267,8 +268,7 @@ PluginResult<std::vector<KeptBackup>> backups(const fs::path& ops) {
       if (!stamp || !file.is_regular_file(status_error) || status_error) continue;
       const auto size = file.file_size(status_error);
       if (status_error) continue;
-      out.push_back(
-          {std::string(kBackups) + "/" + folder_name + "/" + name, file_of_folder(folder_name), size, *stamp / 1000});
+      out.push_back({std::string(kBackups) + "/" + folder_name + "/" + name, backed_up, size, *stamp / 1000});
     }
   }
   std::sort(out.begin(), out.end(), [](const KeptBackup& a, const KeptBackup& b) {

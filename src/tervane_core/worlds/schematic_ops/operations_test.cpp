@@ -118,6 +118,29 @@ TEST(SchematicOperations, RemovingAlwaysKeepsABackup) {
   EXPECT_EQ(tervane_testkit::file_contents(g.ops / *removed->backup), "one");
 }
 
+TEST(SchematicOperations, AFileOnALongNestedPathIsReplacedAndItsBackupListed) {
+  Game g;
+  std::string name = "schematics";
+  for (int level = 0; level < 5; ++level) name += "/" + std::string(60, static_cast<char>('a' + level));
+  name += "/house.litematic";
+  const fs::path file = g.game / name;
+  ASSERT_TRUE(apply(g.ops, file, name, bytes_of("one"), std::nullopt, "w", "", 1));
+  const auto seen = plugins::write::describe(file).value().info;
+  auto changed = apply(g.ops, file, name, bytes_of("two"), seen, "w", "", 2);
+  ASSERT_TRUE(changed) << changed.error().message();
+  ASSERT_TRUE(changed->backup);
+  const fs::path key(*changed->backup);
+  EXPECT_LE(key.parent_path().filename().string().size(), 255u);
+  EXPECT_TRUE(key.parent_path().filename().string().starts_with("schematics__aaaa")) << *changed->backup;
+
+  auto listed = backups(g.ops).value();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].backup, *changed->backup);
+  EXPECT_EQ(listed[0].file, name);
+  ASSERT_TRUE(restore_backup(g.ops, file, name, listed[0].backup, 3));
+  EXPECT_EQ(tervane_testkit::file_contents(file), "one");
+}
+
 TEST(KeptBackups, OnlyNumericFilesNewestFirstTiesByKeyDescending) {
   Game g;
   tervane_testkit::lay_out(g.ops / "backups", {{"a__b.litematic/+17000", "x"},
