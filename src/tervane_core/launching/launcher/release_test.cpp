@@ -173,7 +173,7 @@ TEST_F(ReleaseLoading, AnInstallerIsPublishedOnlyOnceItsDigestMatched) {
   const std::string published = tk::file_contents(digest);
   const fs::path jar = minecraft::forge_install::installer_path(versions(), id);
 
-  for (const std::string damaged : {std::string("0000000000000000000000000000000000000000\n"), std::string()}) {
+  for (const std::string& damaged : {std::string("0000000000000000000000000000000000000000\n"), std::string()}) {
     if (damaged.empty())
       fs::remove(digest);  // answered 404: no digest of any kind is offered
     else
