@@ -15,6 +15,7 @@
 
 #include "kelvara/bounding_box.hpp"
 #include "tervane_json/record.hpp"
+#include "tervane_nbt/tag.hpp"
 
 namespace kelvara::metadata {
 
@@ -77,6 +78,8 @@ struct Metadata {
   std::optional<std::string> test_spec;
   std::optional<SchematicProvenance> provenance;
   std::vector<TransformationRecord> transformation_history;
+  // The file's other metadata keys ("PreviewImageData", "Software", ...), written back unchanged.
+  tervane_nbt::Tag::Compound other_fields;
 
   friend bool operator==(const Metadata&, const Metadata&) = default;
 };

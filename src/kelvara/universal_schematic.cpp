@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace kelvara::universal_schematic {
 namespace {
@@ -28,9 +29,24 @@ bool UniversalSchematic::add_region(Region region) {
     return true;
   }
   if (other_regions.contains(region.name)) return false;
+  other_region_order.push_back(region.name);
   std::string key = region.name;
   other_regions.emplace(std::move(key), std::move(region));
   return true;
+}
+
+std::vector<const Region*> UniversalSchematic::regions_in_added_order() const {
+  std::vector<const Region*> out{&default_region};
+  std::unordered_set<std::string_view> listed;
+  for (const std::string& name : other_region_order) {
+    auto found = other_regions.find(name);
+    if (found != other_regions.end() && listed.insert(name).second) out.push_back(&found->second);
+  }
+  // Regions filed past `add_region` follow by name.
+  for (const Region* region : sorted_named_regions()) {
+    if (!listed.contains(region->name)) out.push_back(region);
+  }
+  return out;
 }
 
 Region* UniversalSchematic::get_region_mut(std::string_view name) {

@@ -49,6 +49,8 @@ class UniversalSchematic {
   std::unordered_map<std::string, const Region*> get_all_regions() const;
   // The other regions (not the default one) by ascending name.
   std::vector<const Region*> sorted_named_regions() const;
+  // The default region, then the others in the order they were added (a file's order).
+  std::vector<const Region*> regions_in_added_order() const;
   const BlockState* get_block(std::int32_t x, std::int32_t y, std::int32_t z) const;
   // Writes into the default region. The first write into a document whose default region is still
   // an empty single cell moves that region to the position.
@@ -78,6 +80,8 @@ class UniversalSchematic {
   Region default_region;
   std::string default_region_name = "Main";
   std::unordered_map<std::string, Region> other_regions;
+  // The names of `other_regions` in the order `add_region` filed them; written back in it.
+  std::vector<std::string> other_region_order;
   std::map<std::string, definition_region::DefinitionRegion> definition_regions;
   std::unordered_map<std::string, ParsedBlock> block_string_cache;
 

@@ -1,7 +1,9 @@
 #include "tervane_plugin_crash_analyzer/rules.hpp"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <re2/re2.h>
@@ -12,17 +14,29 @@
 namespace tervane_plugin_crash_analyzer::rules {
 namespace {
 
-// The general causes first, then the loader- and Java-specific ones; findings follow this order.
-constexpr std::array<Rule, 21> rule_table{{
+// Rules that a more specific rule makes redundant: a finding of one of these is dropped when a
+// rule it yields to matched too. Every failed JVM start prints the generic line, and a loader
+// wraps a jar it cannot open in its own resolution failure.
+constexpr std::array<std::string_view, 2> jvm_causes{"heap-size", "bad-jvm-option"};
+constexpr std::array<std::string_view, 1> damaged_file{"damaged-mod-file"};
+
+// The general causes first, the specific before the generic, then the loader- and Java-specific
+// ones; findings follow this order.
+constexpr std::array<Rule, 23> rule_table{{
     {"out-of-memory", R"re(java\.lang\.OutOfMemoryError|There is insufficient memory)re"},
+    {"heap-size",
+     R"re(Could not reserve enough space for (.+KB )?object heap|The specified size exceeds the maximum representable size|Invalid maximum heap size|Initial heap size set to a larger value than the maximum heap size)re"},
     {"java-too-old",
      R"re(UnsupportedClassVersionError|class file version \d+\.\d+|requires running the game with Java \d+)re"},
-    {"bad-jvm-option", R"re(Unrecognized (VM )?option|Could not create the Java Virtual Machine)re"},
-    {"mod-conflict", R"re(Mixin apply failed|Incompatible mod set|Mod resolution failed|Duplicate mod)re"},
+    {"bad-jvm-option", R"re(Unrecognized (VM )?option)re"},
+    {"damaged-mod-file",
+     R"re(java\.util\.zip\.ZipException: (zip END header not found|invalid (LOC|CEN|END) header|zip file is empty|error in opening zip file))re"},
+    {"mod-conflict", R"re(Mixin apply failed|Incompatible mod set|Mod resolution failed|Duplicate mod)re",
+     Severity::Error, damaged_file},
     {"graphics-failure", R"re(GLFW error|OpenGL error|Pixel format not accelerated)re"},
     {"duplicate-mods", R"re(Found a duplicate mod |Found duplicate mods:)re"},
     {"missing-dependency",
-     R"re(Missing or unsupported mandatory dependencies:|ModResolutionException: Could not find required mod:)re"},
+     R"re(Missing or unsupported mandatory dependencies:|ModResolutionException: Could not find required mod:|requires .+, which is missing!)re"},
     {"mod-entrypoint",
      R"re(LoaderExceptionModCrash: Caught exception from |Failed to create mod instance\. ModID:|Could not execute entrypoint stage '[^']+' due to errors, provided by '[^']+'!)re"},
     {"config-parse",
@@ -34,15 +48,14 @@ constexpr std::array<Rule, 21> rule_table{{
     {"native-library", R"re(java\.lang\.UnsatisfiedLinkError: Failed to locate library:)re"},
     {"changed-signature",
      R"re(java\.lang\.SecurityException: SHA1 digest error for |signer information does not match signer information of other classes in the same package)re"},
-    {"heap-size",
-     R"re(Could not reserve enough space for .+KB object heap|The specified size exceeds the maximum representable size|Invalid maximum heap size)re"},
     {"opengl-unsupported", R"re(The driver does not appear to support OpenGL)re"},
     {"java-too-new",
-     R"re(Unable to make protected final java\.lang\.Class java\.lang\.ClassLoader\.defineClass|java\.lang\.NoSuchFieldException: ucp|Unsupported class file major version|because module java\.base does not export|java\.lang\.ClassNotFoundException: jdk\.nashorn\.api\.scripting\.NashornScriptEngineFactory)re"},
+     R"re(Unable to make protected final java\.lang\.Class java\.lang\.ClassLoader\.defineClass|java\.lang\.NoSuchFieldException: ucp|Unsupported class file major version|because module java\.base does not export|java\.lang\.ClassNotFoundException: jdk\.nashorn\.api\.scripting\.NashornScriptEngineFactory|ClassLoaders\$AppClassLoader cannot be cast to (class )?java\.net\.URLClassLoader)re"},
     {"openj9", R"re(Open J9 is not supported|OpenJ9 is incompatible|\.J9VMInternals\.)re"},
     {"decompressed-mods",
      R"re(The directories below appear to be extracted jar files\. Fix this before you continue|Extracted mod jars found, loading will NOT continue)re"},
     {"invalid-mod-name", R"re(Invalid module name: '' is not a Java identifier)re"},
+    {"jvm-start-failed", R"re(Could not create the Java Virtual Machine)re", Severity::Error, jvm_causes},
     {"manual-debug-crash", R"re(Manually triggered debug crash)re", Severity::Info},
 }};
 
@@ -88,9 +101,21 @@ std::span<const Rule> table() { return rule_table; }
 std::vector<Finding> analyze(std::string_view text, std::string_view locale) {
   std::vector<Finding> findings;
   const re2::StringPiece input(text.data(), text.size());
-  for (const auto& [rule, expression] : compiled()) {
+  const auto& rules = compiled();
+  std::vector<std::optional<re2::StringPiece>> matches(rules.size());
+  std::vector<std::string_view> matched;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
     re2::StringPiece match;
-    if (!expression->Match(input, 0, input.size(), RE2::UNANCHORED, &match, 1)) continue;
+    if (!rules[i].expression->Match(input, 0, input.size(), RE2::UNANCHORED, &match, 1)) continue;
+    matches[i] = match;
+    matched.push_back(rules[i].rule->id);
+  }
+  const auto was_matched = [&](std::string_view id) { return std::ranges::find(matched, id) != matched.end(); };
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (!matches[i]) continue;
+    const Rule* rule = rules[i].rule;
+    if (std::ranges::any_of(rule->yields_to, was_matched)) continue;
+    const re2::StringPiece match = *matches[i];
     const std::size_t start = static_cast<std::size_t>(match.data() - text.data());
     const std::size_t end = start + match.size();
     const std::size_t before = start == 0 ? std::string_view::npos : text.rfind('\n', start - 1);

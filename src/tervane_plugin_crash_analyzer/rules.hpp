@@ -1,8 +1,9 @@
-// The crash analyzer's rule table: 21 patterns, in the order their findings are reported, and
+// The crash analyzer's rule table: 23 patterns, in the order their findings are reported, and
 // the search of one log or crash report against them.
 //
 //   auto findings = rules::analyze(log_text, "en-US");
-//   // at most one finding per rule, in table order; evidence is the matching line
+//   // at most one finding per rule, in table order; evidence is the matching line; a generic
+//   // rule is left out when a rule it yields to matched too
 #pragma once
 
 #include <span>
@@ -20,6 +21,8 @@ struct Rule {
   std::string_view id;       // lower kebab case; also the key of its texts
   std::string_view pattern;  // RE2 syntax, case-sensitive
   Severity severity = Severity::Error;
+  // Ids of more specific rules: when one of them matches, this rule reports nothing.
+  std::span<const std::string_view> yields_to{};
 };
 
 // Evidence is cut to this many characters (scalar values), so a megabyte-long line stays small.

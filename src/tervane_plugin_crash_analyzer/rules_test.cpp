@@ -39,6 +39,12 @@ TEST(CrashRules, FindTheKnownCausesInRealLookingLogs) {
       {"fabric-missing-dependency.log", {"mod-conflict", "missing-dependency"}},
       {"forge-mod-crash.txt", {"mod-entrypoint", "missing-class", "missing-method"}},
       {"jvm-refused.log", {"bad-jvm-option"}},
+      {"jvm-heap-too-large.log", {"heap-size"}},
+      {"jvm-heap-32bit.log", {"heap-size"}},
+      {"jvm-agent-refused.log", {"jvm-start-failed"}},
+      {"forge-damaged-mod-jar.log", {"damaged-mod-file"}},
+      {"fabric-requires-missing.log", {"missing-dependency"}},
+      {"forge-1.12-on-java17.log", {"java-too-new"}},
       {"java-versions.log", {"java-too-old", "java-too-new"}},
       {"debug-crash-report.txt", {"manual-debug-crash"}},
       {"openj9-heap.log", {"heap-size", "openj9"}},
@@ -61,6 +67,32 @@ TEST(CrashRules, FindTheKnownCausesInRealLookingLogs) {
   }
   // Every rule of the table is met by at least one fixture.
   EXPECT_EQ(seen.size(), table().size());
+}
+
+// Real reports name their specific cause among generic lines that every such failure prints: the
+// finding's evidence is the line of the cause.
+TEST(CrashRules, TheEvidenceOfARealReportIsItsSpecificCause) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"jvm-heap-too-large.log", "Invalid maximum heap size: -Xmx40000000m"},
+      {"jvm-heap-32bit.log", "Could not reserve enough space for object heap"},
+      {"jvm-refused.log", "Unrecognized VM option 'UseConcMarkSweepGC'"},
+      {"forge-damaged-mod-jar.log", "java.util.zip.ZipException: zip END header not found"},
+      {"fabric-requires-missing.log",
+       "\t - Mod 'Mod Menu' (modmenu) 11.0.3 requires version 0.102.0 or later of fabric-api, which is missing!"},
+      {"forge-1.12-on-java17.log",
+       "Exception in thread \"main\" java.lang.ClassCastException: class "
+       "jdk.internal.loader.ClassLoaders$AppClassLoader cannot be cast to class java.net.URLClassLoader "
+       "(jdk.internal.loader.ClassLoaders$AppClassLoader and java.net.URLClassLoader are in module java.base of "
+       "loader 'bootstrap')"},
+  };
+  for (const auto& [file, evidence] : cases) {
+    const auto findings = analyze(fixture(file), "en");
+    ASSERT_EQ(findings.size(), 1u) << file;
+    EXPECT_EQ(findings[0].evidence, evidence) << file;
+  }
+  EXPECT_EQ(analyze(fixture("jvm-agent-refused.log"), "en")[0].title, "Java could not start");
+  // A mod set that is really incompatible is still called so.
+  EXPECT_EQ(ids(analyze("Mod resolution failed\n", "en")), std::vector<std::string>{"mod-conflict"});
 }
 
 TEST(CrashRules, EvidenceIsTheWholeLineOfTheFirstMatch) {

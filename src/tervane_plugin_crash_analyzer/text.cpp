@@ -6,7 +6,7 @@
 namespace tervane_plugin_crash_analyzer::text {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Entry>, 21> entries{{
+constexpr std::array<std::pair<std::string_view, Entry>, 23> entries{{
     {"out-of-memory",
      {"内存不足", "Not enough memory", "试着调高最大内存，或停用一些 Mod",
       "Try raising the maximum memory, or disable some mods"}},
@@ -14,6 +14,9 @@ constexpr std::array<std::pair<std::string_view, Entry>, 21> entries{{
     {"bad-jvm-option",
      {"有无法识别的 Java 参数", "Unrecognized Java option", "检查「设置」里的附加参数",
       "Check the extra arguments in Settings"}},
+    {"damaged-mod-file",
+     {"有 Mod 文件已损坏", "A mod file is damaged", "日志指出的 jar 文件不完整，重新下载这个 Mod 后再启动",
+      "The jar file the log names is incomplete; download that mod again, then start the game"}},
     {"mod-conflict",
      {"Mod 之间有冲突或缺少依赖", "Mods conflict or a dependency is missing", "可以逐个停用后再试",
       "Try disabling them one at a time"}},
@@ -79,6 +82,9 @@ constexpr std::array<std::pair<std::string_view, Entry>, 21> entries{{
      {"Mod 文件名无法生成有效的模块名称", "The mod file name cannot form a valid module name",
       "保留 jar 后缀，将日志指出的 Mod 文件改成含英文字母的名称后重试",
       "Keep the jar extension and rename the mod file the log names to include English letters, then try again"}},
+    {"jvm-start-failed",
+     {"Java 没能启动", "Java could not start", "检查「设置」里的内存和附加参数，或换一个 Java 再试",
+      "Check the memory and extra arguments in Settings, or try another Java"}},
     {"manual-debug-crash",
      {"这是手动触发的调试崩溃", "This crash was triggered manually for debugging",
       "日志显示游戏通过调试快捷键主动崩溃；如果是误按，重新启动即可",

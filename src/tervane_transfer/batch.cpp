@@ -200,8 +200,8 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
   TransportResponse& response = **answer;
   if (response.status < 200 || response.status > 299) {
     const auto status = response.status;
-    return std::unexpected(
-        FetchFailure{fmt::format("HTTP {}", status), true, status == 408 || status == 429 || status >= 500});
+    return std::unexpected(FetchFailure{fmt::format("HTTP {}", status), true,
+                                        status == 408 || status == 429 || status >= 500, false, status});
   }
 
   Bytes buffer;

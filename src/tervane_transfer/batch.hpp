@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,8 @@ struct FetchFailure {
   bool retryable = false;
   // The token was cancelled; the connection is given back before the failure is.
   bool cancelled = false;
+  // The HTTP status of an answer outside 2xx; callers decide by it, never by the message.
+  std::optional<std::uint16_t> status{};
 
   bool operator==(const FetchFailure&) const = default;
 };

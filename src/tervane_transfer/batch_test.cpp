@@ -169,9 +169,10 @@ TEST_F(Fetch, retries_only_what_is_worth_retrying) {
   const auto twice = *RetryPolicy::fixed(2, 1ms, 1ms);
 
   EXPECT_EQ(fetch(engine_, server_.url("/missing-here"), 100, twice),
-            std::unexpected(FetchFailure{"HTTP 404", true, false}));
+            std::unexpected(FetchFailure{"HTTP 404", true, false, false, 404}));
   EXPECT_EQ(server_.requests("/missing-here"), 1u);
-  EXPECT_EQ(fetch(engine_, server_.url("/busy"), 100, twice), std::unexpected(FetchFailure{"HTTP 503", true, true}));
+  EXPECT_EQ(fetch(engine_, server_.url("/busy"), 100, twice),
+            std::unexpected(FetchFailure{"HTTP 503", true, true, false, 503}));
   EXPECT_EQ(server_.requests("/busy"), 2u);
 
   server_.serve("/flaky", "document");

@@ -250,16 +250,20 @@ TEST_F(Engine, local_file_system_failures_end_the_transfer_at_once) {
   ASSERT_FALSE(locked);
   EXPECT_EQ(locked.error().kind(), TransferError::Kind::FileSystem);
   EXPECT_EQ(locked.error().operation(), "lock download destination");
+}
 
+// A folder left where the file belongs would otherwise block every repair of it for ever.
+TEST_F(Engine, a_folder_standing_at_the_destination_is_replaced_by_the_file) {
+  HttpServer server;
+  server.serve("/f", "payload");
   auto r = request({server.url("/f")});
-  dir_.write("out/file.bin/inside", "a folder stands at the destination");
+  dir_.write("out/file.bin/inside/deeper", "a folder stands at the destination");
   auto published = run(r);
-  ASSERT_FALSE(published);
-  EXPECT_EQ(published.error().operation(), "publish verified file");
-  EXPECT_EQ(published.error().path(), r.destination);
-  EXPECT_EQ(server.requests("/f"), 1u);  // not retried
-  EXPECT_FALSE(fs::exists(part_path(r.destination)));
-  EXPECT_EQ(file_contents(r.destination / "inside"), "a folder stands at the destination");
+  ASSERT_TRUE(published) << published.error().message();
+  EXPECT_EQ(file_contents(r.destination), "payload");
+  EXPECT_EQ(server.requests("/f"), 1u);
+  // Neither the part, nor the folder moved aside, is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(r.destination.parent_path()), {}), 1);
 }
 
 TEST_F(Engine, refuses_file_urls_unless_the_caller_vouches_for_them) {
@@ -628,12 +632,12 @@ TEST_F(Resume, failures_nothing_can_resume_leave_neither_part_nor_note) {
   EXPECT_FALSE(fs::exists(part_path(wrong.destination)));
   EXPECT_FALSE(has_note(wrong));
 
-  // A local failure ends the transfer for good.
+  // A folder at the destination is replaced; the finished file keeps no note.
   auto blocked = request({server.url("/f")}, "blocked.bin");
   dir_.write("out/blocked.bin/inside", "a folder stands at the destination");
-  auto fatal = run(blocked);
-  ASSERT_FALSE(fatal);
-  EXPECT_EQ(fatal.error().operation(), "publish verified file");
+  auto replaced = run(blocked);
+  ASSERT_TRUE(replaced) << replaced.error().message();
+  EXPECT_EQ(file_contents(blocked.destination), pattern(1000));
   EXPECT_FALSE(fs::exists(part_path(blocked.destination)));
   EXPECT_FALSE(has_note(blocked));
 }

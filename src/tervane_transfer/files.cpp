@@ -1,12 +1,21 @@
 #include "tervane_transfer/files.hpp"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include <sys/stat.h>
 
 namespace tervane_transfer {
 namespace fs = std::filesystem;
+namespace {
+
+std::atomic<std::uint64_t> backup_sequence{0};
+
+}  // namespace
 
 ContentHasher ContentHasher::for_digest(const ContentDigest& digest) { return for_kind(digest.kind); }
 
@@ -49,9 +58,28 @@ std::expected<bool, TransferError> verify_file(const fs::path& path, std::option
 
 std::expected<void, TransferError> publish_temporary(const fs::path& temporary, const fs::path& destination) {
   // A download has flushed its bytes before it verified them.
-  if (auto published = tervane_io::publish(temporary, destination, {.flush_data = false}); !published) {
+  auto published = tervane_io::publish(temporary, destination, {.flush_data = false});
+  if (published) return {};
+  struct stat info {};
+  if (::lstat(destination.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     return std::unexpected(file_system_error(published.error()));
   }
+  // A folder where the file belongs (an unpacked jar, a tool's leftover) would block every
+  // repair for ever. It is moved aside, the file takes its place, and only then is it removed;
+  // when the file cannot take its place, the folder is put back.
+  const fs::path backup = tervane_io::destination_folder(destination) /
+                          ("." + tervane_io::destination_file_name(destination) + ".tervane." +
+                           std::to_string(::getpid()) + "." + std::to_string(backup_sequence.fetch_add(1)) + ".backup");
+  if (::rename(destination.c_str(), backup.c_str()) != 0) {
+    return std::unexpected(file_system_error("stage previous destination", destination, tervane_io::last_error()));
+  }
+  if (auto again = tervane_io::publish(temporary, destination, {.flush_data = false}); !again) {
+    ::rename(backup.c_str(), destination.c_str());
+    return std::unexpected(file_system_error(again.error()));
+  }
+  std::error_code code;
+  fs::remove_all(backup, code);
+  if (code) return std::unexpected(file_system_error("remove old directory", backup, code));
   return {};
 }
 

@@ -66,7 +66,9 @@ using tervane_io::TemporaryFile;
                                                              std::optional<std::uint64_t> expected_size,
                                                              const std::optional<ContentDigest>& expected_digest);
 
-// Renames the verified temporary over the destination in one step.
+// Renames the verified temporary over the destination in one step. A folder standing at the
+// destination is replaced too: moved aside, replaced by the file, then removed with its content
+// (put back when the file cannot take its place).
 [[nodiscard]] std::expected<void, TransferError> publish_temporary(const std::filesystem::path& temporary,
                                                                    const std::filesystem::path& destination);
 

@@ -1,6 +1,10 @@
 #include "kelvara/formats/limits.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kelvara/universal_schematic.hpp"
 #include "tervane_nbt/inflate.hpp"
@@ -66,8 +70,11 @@ std::expected<void, FormatError> DecodeLimits::validate_schematic(
   return {};
 }
 
-std::expected<tervane_nbt::Tag, FormatError> parse_gzip_nbt(std::span<const std::uint8_t> bytes,
-                                                            const DecodeLimits& limits) {
+namespace {
+
+// The inflated document, within the limits.
+std::expected<std::vector<std::uint8_t>, FormatError> inflate_within(std::span<const std::uint8_t> bytes,
+                                                                     const DecodeLimits& limits) {
   if (auto checked = limits.check_input(bytes.size()); !checked) return std::unexpected(checked.error());
   // Output stops one byte past the limit, so a hostile ratio costs at most the limit in memory.
   const std::uint64_t cap =
@@ -80,11 +87,92 @@ std::expected<tervane_nbt::Tag, FormatError> parse_gzip_nbt(std::span<const std:
     return std::unexpected(FormatError::io(inflated.error().detail));
   }
   if (auto checked = limits.check_input(inflated->size()); !checked) return std::unexpected(checked.error());
+  return std::move(*inflated);
+}
+
+using nbt::io::IoError;
+
+// One compound's payload as `read_payload` reads it, noting the keys in the order the file
+// holds them; a key met twice keeps its first place and its later value.
+std::expected<nbt::NbtMap, IoError> read_compound_in_order(nbt::io::Cursor& cursor, std::uint64_t depth,
+                                                           nbt::io::ReadBudget& budget,
+                                                           std::vector<std::string>& order) {
+  if (depth > budget.max_depth) return std::unexpected(IoError{IoError::Kind::InvalidData, "NBT depth limit exceeded"});
+  if (budget.nodes_read >= budget.max_nodes)
+    return std::unexpected(IoError{IoError::Kind::InvalidData, "NBT node limit exceeded"});
+  ++budget.nodes_read;
+  nbt::NbtMap map;
+  for (;;) {
+    auto entry = cursor.take(1);
+    if (!entry) return std::unexpected(entry.error());
+    const std::uint8_t id = (*entry)[0];
+    if (id == 0) return map;
+    auto name = nbt::io::read_string(cursor, false, budget.max_string_bytes);
+    if (!name) return std::unexpected(name.error());
+    auto value = nbt::io::read_payload(cursor, id, false, depth + 1, budget);
+    if (!value) return std::unexpected(nbt::io::within_field(std::move(value.error()), *name));
+    if (!map.contains(*name)) order.push_back(*name);
+    map.insert(std::move(*name), std::move(*value));
+  }
+}
+
+}  // namespace
+
+std::expected<tervane_nbt::Tag, FormatError> parse_gzip_nbt(std::span<const std::uint8_t> bytes,
+                                                            const DecodeLimits& limits) {
+  auto inflated = inflate_within(bytes, limits);
+  if (!inflated) return std::unexpected(inflated.error());
   nbt::io::Cursor cursor(*inflated);
   nbt::io::ReadBudget budget = limits.budget();
   auto root = nbt::io::read_nbt_with_limits(cursor, false, budget);
-  if (!root) return std::unexpected(FormatError::io(std::move(root.error().message)));
+  if (!root) return std::unexpected(FormatError::io(root.error().describe()));
   return tervane_nbt::Tag(root->as_map()->to_tag_compound());
+}
+
+std::expected<OrderedDocument, FormatError> parse_gzip_nbt_in_order(std::span<const std::uint8_t> bytes,
+                                                                    const DecodeLimits& limits,
+                                                                    std::string_view ordered) {
+  auto inflated = inflate_within(bytes, limits);
+  if (!inflated) return std::unexpected(inflated.error());
+  nbt::io::Cursor cursor(*inflated);
+  nbt::io::ReadBudget budget = limits.budget();
+  OrderedDocument document;
+  // The root read as `read_nbt_with_limits` reads it, the compound `ordered` in file order.
+  auto read = [&]() -> std::expected<nbt::NbtMap, IoError> {
+    auto id = cursor.take(1);
+    if (!id) return std::unexpected(id.error());
+    if ((*id)[0] != 10) return std::unexpected(IoError{IoError::Kind::InvalidData, "Root tag must be compound"});
+    auto root_name = nbt::io::read_string(cursor, false, budget.max_string_bytes);
+    if (!root_name) return std::unexpected(root_name.error());
+    if (budget.nodes_read >= budget.max_nodes)
+      return std::unexpected(IoError{IoError::Kind::InvalidData, "NBT node limit exceeded"});
+    ++budget.nodes_read;
+    nbt::NbtMap root;
+    for (;;) {
+      auto entry = cursor.take(1);
+      if (!entry) return std::unexpected(entry.error());
+      const std::uint8_t entry_id = (*entry)[0];
+      if (entry_id == 0) return root;
+      auto name = nbt::io::read_string(cursor, false, budget.max_string_bytes);
+      if (!name) return std::unexpected(name.error());
+      std::expected<nbt::NbtValue, IoError> value;
+      if (entry_id == 10 && *name == ordered) {
+        document.order.clear();
+        auto compound = read_compound_in_order(cursor, 1, budget, document.order);
+        if (compound)
+          value = nbt::NbtValue(std::move(*compound));
+        else
+          value = std::unexpected(std::move(compound.error()));
+      } else {
+        value = nbt::io::read_payload(cursor, entry_id, false, 1, budget);
+      }
+      if (!value) return std::unexpected(nbt::io::within_field(std::move(value.error()), *name));
+      root.insert(std::move(*name), std::move(*value));
+    }
+  }();
+  if (!read) return std::unexpected(FormatError::io(read.error().describe()));
+  document.root = tervane_nbt::Tag(read->to_tag_compound());
+  return document;
 }
 
 }  // namespace kelvara::formats::limits

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <expected>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "kelvara/formats/error.hpp"
 #include "kelvara/nbt/io.hpp"
@@ -51,5 +54,17 @@ struct DecodeLimits {
 // Inflates `bytes` (gzip) within the limits and reads the tag tree under a fresh budget.
 std::expected<tervane_nbt::Tag, FormatError> parse_gzip_nbt(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits);
+
+// A tag tree, whose compounds keep their keys sorted, and the keys of one compound of its root
+// in the order the file holds them.
+struct OrderedDocument {
+  tervane_nbt::Tag root;
+  std::vector<std::string> order;
+};
+
+// `parse_gzip_nbt`, noting the key order of the root's compound `ordered` (none when absent).
+std::expected<OrderedDocument, FormatError> parse_gzip_nbt_in_order(std::span<const std::uint8_t> bytes,
+                                                                    const DecodeLimits& limits,
+                                                                    std::string_view ordered);
 
 }  // namespace kelvara::formats::limits

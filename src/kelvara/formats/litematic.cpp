@@ -3,9 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kelvara/nbt.hpp"
 #include "tervane_json/json.hpp"
@@ -23,6 +27,24 @@ constexpr std::string_view kAir = "minecraft:air";
 constexpr std::int32_t kDefaultDataVersion = 4790;
 
 std::unexpected<FormatError> fail(std::string_view message) { return std::unexpected(FormatError::from(message)); }
+
+// The metadata keys this library writes itself; every other one (another tool's "Software",
+// Litematica's "PreviewImageData", ...) is read into `other_fields` and written back unchanged.
+bool owned_metadata_key(std::string_view key) {
+  static constexpr std::array<std::string_view, 12> owned{"Name",
+                                                          "Description",
+                                                          "Author",
+                                                          "TimeCreated",
+                                                          "TimeModified",
+                                                          "EnclosingSize",
+                                                          "TotalVolume",
+                                                          "TotalBlocks",
+                                                          "RegionCount",
+                                                          "KelvaraProvenance",
+                                                          "KelvaraTransformationHistory",
+                                                          "KelvaraDefinitions"};
+  return std::ranges::find(owned, key) != owned.end();
+}
 
 // A required key of the given kind, or the structure error naming it.
 template <class T>
@@ -178,6 +200,11 @@ void read_metadata(const Tag& root, const Tag& meta, UniversalSchematic& schemat
     const auto* value = optional_key<std::int64_t>(meta, key);
     return value != nullptr ? std::optional<std::int64_t>(*value) : std::nullopt;
   };
+  if (const auto* fields = meta.get_if<Compound>()) {
+    for (const auto& [key, value] : *fields) {
+      if (!owned_metadata_key(key)) m.other_fields.emplace(key, value);
+    }
+  }
   m.name = text("Name");
   m.description = text("Description");
   m.author = text("Author");
@@ -268,8 +295,19 @@ void put_extension(Compound& meta, std::string key, std::expected<std::string, t
   if (text && tervane_text::modified_utf8_length(*text) <= 0xFFFF) meta.emplace(std::move(key), Tag(std::move(*text)));
 }
 
-Tag region_tag(const region::Region& source, bool fluid_ticks) {
+// "TotalVolume" and "TotalBlocks", summed in wrapping 32-bit arithmetic over the regions as
+// they are written, that is cropped: the totals never contradict the regions beside them.
+struct Totals {
+  std::int32_t volume = 0;
+  std::int32_t blocks = 0;
+};
+
+Tag region_tag(const region::Region& source, bool fluid_ticks, Totals& totals) {
   const region::Region c = source.to_compact();
+  const std::uint64_t volume = static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.size.x)) *
+                               static_cast<std::uint32_t>(c.size.y) * static_cast<std::uint32_t>(c.size.z);
+  totals.volume = wrapping_add(totals.volume, volume);
+  totals.blocks = wrapping_add(totals.blocks, c.non_air_count);
   Compound out;
   out.emplace("Position", xyz(c.position));
   out.emplace("Size", xyz(c.size));
@@ -352,6 +390,36 @@ bool homogeneous(const Tag& tag) {
   return true;
 }
 
+// The root as the tag library writes it, except that "Regions" keeps the given order: the tag
+// library's compound sorts its keys, and a reader takes the first region for the default one.
+std::vector<std::uint8_t> to_bytes_with_regions(const Tag& root,
+                                                const std::vector<std::pair<std::string, Tag>>& regions) {
+  constexpr auto compound_id = static_cast<std::uint8_t>(tervane_nbt::Kind::Compound);
+  std::vector<std::uint8_t> out{compound_id};
+  tervane_nbt::write_name(out, "");
+  bool written = false;
+  const auto write_regions = [&] {
+    out.push_back(compound_id);
+    tervane_nbt::write_name(out, "Regions");
+    for (const auto& [name, region] : regions) {
+      out.push_back(compound_id);
+      tervane_nbt::write_name(out, name);
+      tervane_nbt::write_payload(out, region);
+    }
+    out.push_back(0);
+    written = true;
+  };
+  for (const auto& [key, child] : *root.get_if<Compound>()) {
+    if (!written && key > "Regions") write_regions();
+    out.push_back(static_cast<std::uint8_t>(child.kind()));
+    tervane_nbt::write_name(out, key);
+    tervane_nbt::write_payload(out, child);
+  }
+  if (!written) write_regions();
+  out.push_back(0);
+  return out;
+}
+
 std::expected<std::vector<std::uint8_t>, FormatError> gzip(const std::vector<std::uint8_t>& data, int level) {
   z_stream z{};
   if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -378,8 +446,9 @@ std::expected<UniversalSchematic, FormatError> from_litematic(std::span<const st
 
 std::expected<UniversalSchematic, FormatError> from_litematic_bounded(std::span<const std::uint8_t> bytes,
                                                                       const limits::DecodeLimits& limits) {
-  auto root = limits::parse_gzip_nbt(bytes, limits);
-  if (!root) return std::unexpected(root.error());
+  auto document = limits::parse_gzip_nbt_in_order(bytes, limits, "Regions");
+  if (!document) return std::unexpected(document.error());
+  const Tag* root = &document->root;
   if (auto checked = pre_check(*root, limits); !checked) return std::unexpected(checked.error());
 
   UniversalSchematic schematic("Unnamed");
@@ -388,12 +457,16 @@ std::expected<UniversalSchematic, FormatError> from_litematic_bounded(std::span<
 
   auto regions = required<Compound>(*root, "Regions");
   if (!regions) return std::unexpected(regions.error());
+  // In the file's order: its first region is the default one, and the others are written back
+  // in the order they came.
   bool first = true;
-  for (const auto& [name, value] : **regions) {
+  for (const std::string& name : document->order) {
+    const auto entry = (*regions)->find(name);
+    if (entry == (*regions)->end()) continue;
     if (first) schematic.default_region_name = name;
     first = false;
-    if (value.kind() != tervane_nbt::Kind::Compound) continue;
-    auto region = read_region(name, value);
+    if (entry->second.kind() != tervane_nbt::Kind::Compound) continue;
+    auto region = read_region(name, entry->second);
     if (!region) return std::unexpected(region.error());
     schematic.add_region(std::move(*region));
   }
@@ -420,6 +493,9 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compress
   root.emplace("MinecraftDataVersion", Tag(d));
 
   Compound meta;
+  for (const auto& [key, value] : m.other_fields) {
+    if (!owned_metadata_key(key)) meta.emplace(key, value);
+  }
   meta.emplace("Name", Tag(m.name.value_or("")));
   meta.emplace("Description", Tag(m.description.value_or("")));
   meta.emplace("Author", Tag(m.author.value_or("")));
@@ -431,19 +507,18 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compress
   meta.emplace("EnclosingSize",
                xyz({static_cast<std::int32_t>(enclosing->extent_x()), static_cast<std::int32_t>(enclosing->extent_y()),
                     static_cast<std::int32_t>(enclosing->extent_z())}));
-  const auto all = schematic.get_all_regions();
-  std::int32_t total_volume = 0, total_blocks = 0;
-  for (const auto& [name, region] : all) {
-    const std::uint64_t volume = static_cast<std::uint64_t>(static_cast<std::uint32_t>(region->size.x)) *
-                                 static_cast<std::uint32_t>(region->size.y) *
-                                 static_cast<std::uint32_t>(region->size.z);
-    total_volume = wrapping_add(total_volume, volume);
-    total_blocks = wrapping_add(total_blocks, region->non_air_count);
+  // Regions are built first: the totals describe them as written.
+  Totals totals;
+  std::vector<std::pair<std::string, Tag>> regions;
+  for (const region::Region* region : schematic.regions_in_added_order()) {
+    const std::string& name = region == &schematic.default_region ? schematic.default_region_name : region->name;
+    regions.emplace_back(name, region_tag(*region, d >= 1631, totals));
   }
-  meta.emplace("TotalVolume", total(total_volume, legacy_totals));
-  meta.emplace("TotalBlocks", total(total_blocks, legacy_totals));
+  meta.emplace("TotalVolume", total(totals.volume, legacy_totals));
+  meta.emplace("TotalBlocks", total(totals.blocks, legacy_totals));
   meta.emplace("RegionCount", Tag(static_cast<std::int32_t>(schematic.other_regions.size() + 1)));
-  meta.emplace("Software", Tag("UniversalSchematic"));
+  // Another tool's name stays: the file was made there.
+  meta.try_emplace("Software", Tag("UniversalSchematic"));
   if (!schematic.definition_regions.empty()) {
     put_extension(meta, "KelvaraDefinitions", tervane_json::write_compact(schematic.definition_regions));
   }
@@ -454,17 +529,14 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compress
     put_extension(meta, "KelvaraTransformationHistory", tervane_json::write_compact(m.transformation_history));
   }
   root.emplace("Metadata", std::move(meta));
-
-  Compound regions;
-  for (const auto& [name, region] : all) regions.emplace(name, region_tag(*region, d >= 1631));
-  root.emplace("Regions", std::move(regions));
   if (m.test_spec) {
     root.emplace("KelvaraTest", Tag(Compound{{"Format", Tag(std::int32_t{1})}, {"Spec", Tag(*m.test_spec)}}));
   }
 
   const Tag tree(std::move(root));
-  if (!homogeneous(tree)) return std::unexpected(FormatError::nbt_io("a list holds tags of different kinds"));
-  return gzip(tervane_nbt::to_bytes(tree), static_cast<int>(std::min<std::uint32_t>(level, 9)));
+  if (!homogeneous(tree) || !std::ranges::all_of(regions, [](const auto& entry) { return homogeneous(entry.second); }))
+    return std::unexpected(FormatError::nbt_io("a list holds tags of different kinds"));
+  return gzip(to_bytes_with_regions(tree, regions), static_cast<int>(std::min<std::uint32_t>(level, 9)));
 }
 
 }  // namespace kelvara::formats::litematic

@@ -1,5 +1,6 @@
 #include "kelvara/formats/litematic.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,33 @@ Compound region_of(Tag::List palette, Tag::LongArray words, Tag size = xyz(1, 1,
 }
 
 Tag state(const char* name) { return BlockState(name).to_nbt(); }
+
+// A file whose "Regions" hold `regions` in this order, as another tool writes them: the tag
+// library's compound would sort them.
+Bytes gz_in_order(Compound root, const std::vector<std::pair<std::string, Compound>>& regions) {
+  Bytes raw = tervane_nbt::to_bytes(Tag(std::move(root)));
+  raw.pop_back();  // the root's end
+  raw.push_back(static_cast<std::uint8_t>(tervane_nbt::Kind::Compound));
+  tervane_nbt::write_name(raw, "Regions");
+  for (const auto& [name, region] : regions) {
+    raw.push_back(static_cast<std::uint8_t>(tervane_nbt::Kind::Compound));
+    tervane_nbt::write_name(raw, name);
+    tervane_nbt::write_payload(raw, Tag(region));
+  }
+  raw.push_back(0);
+  raw.push_back(0);
+  return tervane_nbt::testing::deflate_as(raw, true);
+}
+
+// The region names of written bytes, in the order the file holds them.
+std::vector<std::string> written_region_order(const Bytes& bytes) {
+  auto read = from_litematic(bytes);
+  EXPECT_TRUE(read) << read.error().message();
+  if (!read) return {};
+  std::vector<std::string> names{read->default_region_name};
+  names.insert(names.end(), read->other_region_order.begin(), read->other_region_order.end());
+  return names;
+}
 
 UniversalSchematic sample() {
   UniversalSchematic s("Castle " + kEmoji);
@@ -115,8 +143,9 @@ TEST(Litematic, GeneratedFileRoundTripsByteForByte) {
   EXPECT_EQ(s.definition_regions, original.definition_regions);
   EXPECT_EQ(s.metadata.test_spec, "spec text");
   EXPECT_EQ(s.metadata.data_version, 3700);
-  // "Annex" sorts first, so it becomes the default region of the file that was read.
-  EXPECT_EQ(s.default_region_name, "Annex");
+  // The default region is written first and stays the default region.
+  EXPECT_EQ(s.default_region_name, "Main");
+  EXPECT_EQ(s.other_region_order, (std::vector<std::string>{"Tower", "Annex"}));
   EXPECT_EQ(s.other_regions.size(), 2u);
   ASSERT_NE(s.get_block(103, 66, -18), nullptr);
   // Properties come back in key order.
@@ -212,6 +241,43 @@ TEST(LitematicReader, RegionsAndPositions) {
   EXPECT_TRUE(read->other_regions.contains("B"));
   EXPECT_FALSE(read->metadata.name);
   EXPECT_FALSE(read->metadata.mc_version);
+}
+
+// Litematica lists regions in the order they were placed; the first is the schematic's main one.
+TEST(LitematicReader, TheFileOrderOfRegionsDecidesTheDefaultAndIsWrittenBack) {
+  std::vector<std::pair<std::string, Compound>> regions;
+  for (const char* name : {"t", "e", "L", "i"}) regions.emplace_back(name, region_of({state("minecraft:stone")}, {0}));
+  auto read = from_litematic(gz_in_order(Compound{{"Metadata", Tag(Compound{})}}, regions));
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->default_region_name, "t");
+  EXPECT_EQ(read->other_region_order, (std::vector<std::string>{"e", "L", "i"}));
+  auto written = to_litematic(*read);
+  ASSERT_TRUE(written) << written.error().message();
+  EXPECT_EQ(written_region_order(*written), (std::vector<std::string>{"t", "e", "L", "i"}));
+}
+
+// A text that is not modified UTF-8 says which field held it.
+TEST(LitematicReader, ABadTextNamesItsField) {
+  struct Case {
+    Compound root;
+    const char* field;
+  };
+  Compound in_palette = region_of({state("minecraft:XXXX")}, {0});
+  const Case cases[] = {
+      {Compound{{"Metadata", Tag(Compound{{"Name", Tag("XXXX")}})}}, "Metadata/Name"},
+      {Compound{{"Metadata", Tag(Compound{})}, {"Regions", Tag(Compound{{"R", Tag(in_palette)}})}},
+       "Regions/R/BlockStatePalette/Name"},
+  };
+  for (const Case& c : cases) {
+    Bytes raw = tervane_nbt::to_bytes(Tag(c.root));
+    const auto at = std::search(raw.begin(), raw.end(), std::begin("XXXX"), std::end("XXXX") - 1);
+    ASSERT_NE(at, raw.end());
+    std::fill(at, at + 4, std::uint8_t{0xFF});
+    auto read = from_litematic(tervane_nbt::testing::deflate_as(raw, true));
+    ASSERT_FALSE(read) << c.field;
+    EXPECT_NE(read.error().message().find(std::string("in field \"") + c.field + "\""), std::string::npos)
+        << read.error().message();
+  }
 }
 
 TEST(LitematicReader, PalettesAndPackedCells) {
@@ -356,6 +422,44 @@ TEST(LitematicWriter, FreshSchematic) {
   EXPECT_EQ(root.at({"Metadata", "KelvaraDefinitions"}), nullptr);
   EXPECT_EQ(*root.at({"Regions", "Main", "BlockStatePalette"}), Tag(Tag::List{state("minecraft:air")}));
   EXPECT_EQ(*root.at({"Regions", "Main", "BlockStates"}), Tag(Tag::LongArray{0}));
+}
+
+// Fields of other tools (the preview image, the name of the program that made the file) are
+// the player's: a save keeps them.
+TEST(LitematicWriter, KeepsTheMetadataFieldsItDoesNotOwn) {
+  Tag::IntArray preview(140 * 140, 0x7F3A2B1C);
+  const Compound meta{{"Name", Tag("House")},
+                      {"Software", Tag("Litematica 0.19.50")},
+                      {"PreviewImageData", Tag(preview)},
+                      {"TotalVolume", Tag(std::int32_t{999})},
+                      {"Custom", Tag(Compound{{"k", Tag("v")}})}};
+  auto read = from_litematic(gz(Tag(Compound{
+      {"Metadata", Tag(meta)}, {"Regions", Tag(Compound{{"R", Tag(region_of({state("minecraft:stone")}, {0}))}})}})));
+  ASSERT_TRUE(read) << read.error().message();
+  const Tag root = tree_of(*to_litematic(*read));
+  EXPECT_EQ(*root.at({"Metadata", "Software"}), Tag("Litematica 0.19.50"));
+  ASSERT_NE(root.at({"Metadata", "PreviewImageData"}), nullptr);
+  EXPECT_EQ(*root.at({"Metadata", "PreviewImageData"}), Tag(preview));
+  ASSERT_NE(root.at({"Metadata", "Custom", "k"}), nullptr);
+  EXPECT_EQ(*root.at({"Metadata", "Custom", "k"}), Tag("v"));
+  EXPECT_EQ(*root.at({"Metadata", "Name"}), Tag("House"));
+  EXPECT_EQ(*root.at({"Metadata", "TotalVolume"}), Tag(std::int32_t{1}));  // the library's own
+  // A schematic made here names this library.
+  EXPECT_EQ(*tree_of(*to_litematic(UniversalSchematic("new"))).at({"Metadata", "Software"}), Tag("UniversalSchematic"));
+}
+
+// The save crops every region to its content; the totals must describe the regions written.
+TEST(LitematicWriter, TotalsDescribeTheCroppedRegions) {
+  UniversalSchematic s("crop");
+  auto region = region::Region::try_new("Main", {0, 0, 0}, {3, 3, 3});
+  for (int x = 0; x < 2; ++x)
+    for (int y = 0; y < 3; ++y)
+      for (int z = 0; z < 3; ++z) region->set_block(x, y, z, BlockState("minecraft:stone"));
+  s.add_region(std::move(*region));
+  const Tag root = tree_of(*to_litematic(s));
+  EXPECT_EQ(*root.at({"Regions", "Main", "Size"}), xyz(2, 3, 3));
+  EXPECT_EQ(*root.at({"Metadata", "TotalVolume"}), Tag(std::int32_t{18}));
+  EXPECT_EQ(*root.at({"Metadata", "TotalBlocks"}), Tag(std::int32_t{18}));
 }
 
 TEST(LitematicWriter, AirComesFirstAndUnknownCellsAreAir) {

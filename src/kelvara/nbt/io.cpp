@@ -70,6 +70,16 @@ std::expected<NbtValue, IoError> read_array(Cursor& cursor, bool little_endian, 
 
 }  // namespace
 
+std::string IoError::describe() const {
+  if (!bad_text || field.empty()) return message;
+  return message + " in field \"" + field + "\"";
+}
+
+IoError within_field(IoError error, std::string_view key) {
+  if (error.bad_text) error.field = error.field.empty() ? std::string(key) : std::string(key) + "/" + error.field;
+  return error;
+}
+
 std::expected<std::span<const std::uint8_t>, IoError> Cursor::take(std::size_t n) {
   if (n > remaining()) {
     position_ = bytes_.size();
@@ -94,7 +104,11 @@ std::expected<std::string, IoError> read_string(Cursor& cursor, bool little_endi
   auto bytes = cursor.take(*length);
   if (!bytes) return std::unexpected(bytes.error());
   auto text = tervane_text::decode_modified_utf8_strict(*bytes);
-  if (!text) return std::unexpected(invalid(std::move(text.error())));
+  if (!text) {
+    IoError error = invalid(std::move(text.error()));
+    error.bad_text = true;
+    return std::unexpected(std::move(error));
+  }
   return std::move(*text);
 }
 
@@ -150,7 +164,7 @@ std::expected<NbtValue, IoError> read_payload(Cursor& cursor, std::uint8_t id, b
         auto name = read_string(cursor, little_endian, budget.max_string_bytes);
         if (!name) return std::unexpected(name.error());
         auto value = read_payload(cursor, *entry, little_endian, depth + 1, budget);
-        if (!value) return std::unexpected(value.error());
+        if (!value) return std::unexpected(within_field(std::move(value.error()), *name));
         map.insert(std::move(*name), std::move(*value));
       }
     }

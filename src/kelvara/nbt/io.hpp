@@ -13,6 +13,7 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "kelvara/nbt.hpp"
 
@@ -22,6 +23,13 @@ struct IoError {
   enum class Kind : std::uint8_t { InvalidData, UnexpectedEof, OutOfMemory };
   Kind kind = Kind::InvalidData;
   std::string message;
+  // A text that is not modified UTF-8: the keys of the compounds it lies in, outermost first,
+  // joined by "/" ("Metadata/Name"); empty for a key of the root or any other failure.
+  bool bad_text = false;
+  std::string field{};
+
+  // The message, naming the field of a bad text when there is one.
+  std::string describe() const;
 };
 
 // A position in borrowed bytes; reading past the end fails with "failed to fill whole buffer"
@@ -54,6 +62,8 @@ std::expected<NbtValue, IoError> read_nbt_with_limits(Cursor& cursor, bool littl
 // One payload of tag `id` at `depth` below the root.
 std::expected<NbtValue, IoError> read_payload(Cursor& cursor, std::uint8_t id, bool little_endian, std::uint64_t depth,
                                               ReadBudget& budget);
+// `error` as met under the compound key `key`: a bad text's field gains the key in front.
+IoError within_field(IoError error, std::string_view key);
 // A 16-bit length and that many bytes of modified UTF-8, returned as UTF-8.
 std::expected<std::string, IoError> read_string(Cursor& cursor, bool little_endian, std::uint64_t limit);
 

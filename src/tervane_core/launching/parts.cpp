@@ -293,6 +293,8 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
     auto store = instances->lock();
     if (auto recorded = record_game_end(*store, id, started, end); !recorded) return std::unexpected(recorded.error());
   }
+  // Recorded as a failed start; a caller that waited for the game learns it from the result too.
+  if (!exit.started && !exit.stopped) return std::unexpected(ServiceError(LaunchServiceError::exited_early(exit.code)));
   return std::move(*result);
 }
 

@@ -88,7 +88,9 @@ struct LaunchParts {
                                       std::optional<settings::QuickPlay> target,
                                       const tervane_transfer::CancellationToken& token = {}) const;
 
-  // Runs the launch to the game's end. `updates` receives the launch's signals and lines.
+  // Runs the launch to the game's end. `updates` receives the launch's signals and lines. A
+  // game that exits before it reported its start fails with "the game exited before it
+  // started (exit code {})"; its session is recorded all the same.
   Result<GameExit> launch(std::string_view id, std::optional<settings::QuickPlay> target,
                           tervane_runtime::Channel<launcher::LaunchUpdate>& updates,
                           const tervane_transfer::CancellationToken& token) const;

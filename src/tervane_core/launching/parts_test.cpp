@@ -75,6 +75,30 @@ TEST(LaunchEndToEnd, AForgeGameStartsFromItsInstallerThenOffline) {
   EXPECT_EQ(f.mirror.server().connections_accepted(), connections);
 }
 
+// The JVM refuses an option before the game prints its start line: whoever waits for the game
+// gets the failure as the result, not only on the updates, and the session is a failed start.
+TEST(LaunchEndToEnd, AGameThatExitsBeforeItStartsFailsTheLaunch) {
+  ASSERT_TRUE(system_java()) << "no java on the PATH";
+  LaunchFixture f;
+  f.add("early");
+  {
+    auto store = f.registry->lock();
+    auto settings = store->get("early")->settings;
+    settings.jvm_arguments = {"-XX:+NoSuchTervaneOption"};
+    ASSERT_TRUE(store->update_settings("early", settings).has_value());
+  }
+  auto run = f.launch("early");
+  ASSERT_FALSE(run.exit.has_value());
+  EXPECT_EQ(run.exit.error().kind(), ServiceError::Kind::Launch);
+  EXPECT_EQ(run.exit.error().message(), "the game exited before it started (exit code 1)");
+  EXPECT_NE(std::ranges::find(run.lines, "Error: Could not create the Java Virtual Machine."), run.lines.end());
+  auto sessions = instances::HistoryLog::for_instance(f.dir.path(), "early").sessions();
+  ASSERT_TRUE(sessions.has_value());
+  ASSERT_EQ(sessions->size(), 1u);
+  EXPECT_EQ(sessions->front().outcome, instances::SessionOutcome::FailedToStart);
+  EXPECT_FALSE(fs::exists(storage::Layout(f.dir.path()).sessions() / "early.json"));
+}
+
 TEST(LaunchEndToEnd, FailedAndCancelledLaunchesLeaveAnAttemptAndNoMarker) {
   LaunchFixture f;
   f.add("unknown", instances::Loader::Vanilla, std::nullopt, "9.9");

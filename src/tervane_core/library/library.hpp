@@ -98,7 +98,7 @@ class InstanceLibrary {
   // --- lifecycle ---
   // Without a game version the catalogue's latest release is taken; without a loader version
   // Fabric and Quilt take the recommended one of their list, Forge and NeoForge fail with
-  // "could not reach the service: no loader source".
+  // "a Forge version must be chosen" (the store's kind).
   Result<InstanceRecord> create_instance(std::string name, std::optional<std::string> game_version, Loader loader,
                                          std::optional<std::string> loader_version,
                                          const tervane_transfer::CancellationToken& token = {});

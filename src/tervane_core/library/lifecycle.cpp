@@ -15,6 +15,21 @@
 
 namespace tervane_core::library {
 
+// Forge and NeoForge offer no list a default could be taken from: the player picks the version.
+struct LoaderVersionNeeded {
+  Loader loader;
+  std::string message() const { return fmt::format("a {} version must be chosen", instances::display_name(loader)); }
+};
+
+}  // namespace tervane_core::library
+
+template <>
+struct tervane_core::WrappedErrorKind<tervane_core::library::LoaderVersionNeeded> {
+  static constexpr auto value = tervane_core::ServiceError::Kind::Store;
+};
+
+namespace tervane_core::library {
+
 namespace {
 
 using activity::RetryAction;
@@ -54,7 +69,7 @@ Result<std::string> InstanceLibrary::default_loader_version(const tervane_transf
                                                             std::string_view game_version,
                                                             const tervane_transfer::CancellationToken& token) const {
   auto url = minecraft::loader::versions_url(loader, game_version, parts_.endpoints);
-  if (!url) return std::unexpected(ServiceError::unreachable("no loader source"));
+  if (!url) return std::unexpected(ServiceError(LoaderVersionNeeded{loader}));
   auto versions = minecraft::loader::fetch_versions(parts_.network.fetcher(), chain.candidates(*url), token,
                                                     chain.local_candidates(*url));
   if (token.is_cancelled()) return std::unexpected(ServiceError::cancelled());

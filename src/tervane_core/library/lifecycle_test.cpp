@@ -58,11 +58,14 @@ TEST_F(LibraryTest, CreateFillsMissingVersionsFromTheMirror) {
   EXPECT_TRUE(logged().empty());
 }
 
-TEST_F(LibraryTest, CreateWithoutALoaderSourceOrListFails) {
-  for (Loader loader : {Loader::Forge, Loader::NeoForge}) {
+TEST_F(LibraryTest, CreateWithoutAForgeVersionOrALoaderListFails) {
+  // Nothing was unreachable: the player has to pick the version.
+  for (const auto& [loader, sentence] : {std::pair{Loader::Forge, "a Forge version must be chosen"},
+                                         std::pair{Loader::NeoForge, "a NeoForge version must be chosen"}}) {
     auto created = library->create_instance("Game", "1.21.4", loader, std::nullopt);
     ASSERT_FALSE(created);
-    EXPECT_EQ(created.error().message(), "could not reach the service: no loader source");
+    EXPECT_EQ(created.error().message(), sentence);
+    EXPECT_TRUE(created.error().is(ServiceError::Kind::Store));
   }
   // The mirror has no Fabric list for this version.
   auto missing = library->create_instance("Game", "0.0.1", Loader::Fabric, std::nullopt);

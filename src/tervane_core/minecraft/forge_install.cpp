@@ -178,10 +178,28 @@ fs::path installer_path(const fs::path& folder, std::string_view name) {
   return folder / fs::path(std::string(name)) / fs::path(std::string(name) + "-installer.jar");
 }
 
-std::expected<void, ForgeError> verify_installer(const tervane_transfer::TransferEngine& engine, Loader loader,
-                                                 std::string_view game_version, std::string_view loader_version,
-                                                 const Endpoints& endpoints, const fs::path& installer,
-                                                 const tervane_transfer::CancellationToken& token) {
+namespace {
+
+struct PublishedDigest {
+  const DigestFile* file;
+  std::string hex;
+};
+
+// A repository that does not offer a digest kind answers 404 for it.
+bool not_offered(const network::FetchError& error) {
+  return error.kind() == network::FetchError::Kind::AllFailed && !error.failures().empty() &&
+         error.failures().back().status == 404;
+}
+
+// Checks `jar` against the strongest digest the loader's official repository publishes for the
+// installer; the digest on a match. Messages name the jar as `installer`. `mismatched` tells a
+// jar that differs from the published digest apart from a check that could not be made.
+// Nothing on disk is changed.
+std::expected<PublishedDigest, ForgeError> check_against_repository(
+    const tervane_transfer::TransferEngine& engine, Loader loader, std::string_view game_version,
+    std::string_view loader_version, const Endpoints& endpoints, const fs::path& jar, const fs::path& installer,
+    const tervane_transfer::CancellationToken& token, bool& mismatched) {
+  mismatched = false;
   const auto address = installer_url(loader, game_version, loader_version, endpoints);
   if (!address) return std::unexpected(ForgeError::unverified("this loader has no installer"));
   const std::string_view official_url = *address;
@@ -194,12 +212,7 @@ std::expected<void, ForgeError> verify_installer(const tervane_transfer::Transfe
     if (!published) {
       if (published.error().kind() == network::FetchError::Kind::Cancelled)
         return std::unexpected(ForgeError::cancelled());
-      const auto& failures = published.error().failures();
-      // A repository that does not offer this kind answers 404; anything else is a failure to check.
-      const bool not_offered =
-          !failures.empty() && (failures.back().message.find("HTTP status 404") != std::string::npos ||
-                                failures.back().message.find("HTTP 404") != std::string::npos);
-      if (not_offered) continue;
+      if (not_offered(published.error())) continue;
       return std::unexpected(
           ForgeError::unverified(fmt::format("could not fetch its published digest: {}", published.error().message())));
     }
@@ -207,24 +220,68 @@ std::expected<void, ForgeError> verify_installer(const tervane_transfer::Transfe
     auto expected = read_digest_text(text, file);
     if (!expected)
       return std::unexpected(ForgeError::unverified(fmt::format("{} is not a {} digest", url, file.label)));
-    auto found = file_digest(installer, file.kind);
+    auto found = file_digest(jar, file.kind);
     if (!found) return std::unexpected(found.error());
     if (*found != *expected) {
-      // A jar that does not match is never run; removing it makes the next launch fetch it again.
-      std::error_code ignored;
-      fs::remove(installer, ignored);
+      mismatched = true;
       return std::unexpected(ForgeError::unverified(fmt::format("{} has {} {}, the repository publishes {}",
                                                                 path_text(installer), file.label, *found, *expected)));
     }
-    // One kept digest per jar: drop weaker or stale ones from an earlier check.
-    for (const DigestFile& other : digest_files) {
-      std::error_code ignored;
-      if (other.extension != file.extension) fs::remove(kept_digest_path(installer, other), ignored);
-    }
-    return publish_bytes(kept_digest_path(installer, file), *expected + "\n");
+    return PublishedDigest{&file, std::move(*expected)};
   }
   return std::unexpected(
       ForgeError::unverified(fmt::format("the repository publishes no digest for {}", official_url)));
+}
+
+// One kept digest per jar: weaker or stale ones from an earlier check are dropped.
+std::expected<void, ForgeError> keep_digest(const fs::path& installer, const PublishedDigest& digest) {
+  for (const DigestFile& other : digest_files) {
+    std::error_code ignored;
+    if (other.extension != digest.file->extension) fs::remove(kept_digest_path(installer, other), ignored);
+  }
+  return publish_bytes(kept_digest_path(installer, *digest.file), digest.hex + "\n");
+}
+
+}  // namespace
+
+std::expected<void, ForgeError> verify_installer(const tervane_transfer::TransferEngine& engine, Loader loader,
+                                                 std::string_view game_version, std::string_view loader_version,
+                                                 const Endpoints& endpoints, const fs::path& installer,
+                                                 const tervane_transfer::CancellationToken& token) {
+  bool mismatched = false;
+  auto digest = check_against_repository(engine, loader, game_version, loader_version, endpoints, installer, installer,
+                                         token, mismatched);
+  if (!digest) {
+    // A jar that does not match is never run; removing it makes the next launch fetch it again.
+    std::error_code ignored;
+    if (mismatched) fs::remove(installer, ignored);
+    return std::unexpected(digest.error());
+  }
+  return keep_digest(installer, *digest);
+}
+
+std::expected<void, ForgeError> publish_verified_installer(const tervane_transfer::TransferEngine& engine,
+                                                           Loader loader, std::string_view game_version,
+                                                           std::string_view loader_version, const Endpoints& endpoints,
+                                                           const fs::path& downloaded, const fs::path& installer,
+                                                           const tervane_transfer::CancellationToken& token) {
+  auto published = [&]() -> std::expected<void, ForgeError> {
+    bool mismatched = false;
+    auto digest = check_against_repository(engine, loader, game_version, loader_version, endpoints, downloaded,
+                                           installer, token, mismatched);
+    if (!digest) return std::unexpected(digest.error());
+    // The digest first: a jar in place always has the digest it was verified by beside it.
+    if (auto kept = keep_digest(installer, *digest); !kept) return kept;
+    std::error_code code;
+    fs::rename(downloaded, installer, code);
+    if (code) return std::unexpected(ForgeError::io(code));
+    return {};
+  }();
+  if (!published) {
+    std::error_code ignored;
+    fs::remove(downloaded, ignored);
+  }
+  return published;
 }
 
 std::expected<void, ForgeError> check_installer(const fs::path& installer) {

@@ -146,6 +146,15 @@ std::expected<void, ForgeError> verify_installer(const tervane_transfer::Transfe
                                                  std::string_view game_version, std::string_view loader_version,
                                                  const Endpoints& endpoints, const std::filesystem::path& installer,
                                                  const tervane_transfer::CancellationToken& token = {});
+// The same check for a jar just downloaded to `downloaded` (a temporary sibling of `installer`):
+// on a match the digest is kept beside `installer` and the jar is renamed to it; on any failure
+// the download is removed, so that an unverified jar never stands at the installer's path.
+std::expected<void, ForgeError> publish_verified_installer(const tervane_transfer::TransferEngine& engine,
+                                                           Loader loader, std::string_view game_version,
+                                                           std::string_view loader_version, const Endpoints& endpoints,
+                                                           const std::filesystem::path& downloaded,
+                                                           const std::filesystem::path& installer,
+                                                           const tervane_transfer::CancellationToken& token = {});
 // Re-checks a cached installer against the digest `verify_installer` kept beside it. A jar
 // without a kept digest is refused.
 std::expected<void, ForgeError> check_installer(const std::filesystem::path& installer);

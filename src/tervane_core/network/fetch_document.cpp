@@ -29,7 +29,7 @@ std::expected<tt::Bytes, FetchError> fetch_document(const tt::TransferEngine& en
     if (bytes) return std::move(*bytes);
     if (bytes.error().cancelled) return std::unexpected(FetchError::cancelled());
     answered = answered || bytes.error().answered;
-    failures.push_back({candidate, bytes.error().message});
+    failures.push_back({candidate, bytes.error().message, bytes.error().status});
   }
   return std::unexpected(FetchError::all_failed(std::move(failures), answered));
 }

@@ -71,6 +71,10 @@ TEST_F(FetchDocumentTest, a_refusal_is_not_retried_and_every_failure_is_listed_i
                                            server.url("/missing.json") + ": HTTP 404; " + server.url("/huge.json") +
                                            ": document is larger than the limit");
   EXPECT_EQ(fmt::format("{}", fetched.error()), fetched.error().message());
+  // Callers decide by the status an answer carried, not by the words of the message.
+  EXPECT_EQ(fetched.error().failures()[0].status, std::nullopt);
+  EXPECT_EQ(fetched.error().failures()[1].status, 404);
+  EXPECT_EQ(fetched.error().failures()[2].status, std::nullopt);
 
   auto unanswered = fetch_document(engine, {server.url("/closed.json")});
   ASSERT_FALSE(unanswered.has_value());

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,12 @@ class FetchError {
  public:
   enum class Kind : std::uint8_t { NoSource, AllFailed, Cancelled };
 
-  // One candidate and the text of its last error.
+  // One candidate, the text of its last error and, when it was an HTTP answer outside 2xx, its
+  // status.
   struct Failure {
     std::string source;
     std::string message;
+    std::optional<std::uint16_t> status{};
     bool operator==(const Failure&) const = default;
   };
 

@@ -8,6 +8,7 @@
 #include "tervane_core/display.hpp"
 #include "tervane_core/minecraft/catalog.hpp"
 #include "tervane_core/minecraft/forge_install.hpp"
+#include "tervane_core/minecraft/install/files.hpp"
 #include "tervane_core/minecraft/loader.hpp"
 #include "tervane_core/network/fetch_decoded.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -91,24 +92,31 @@ std::expected<fs::path, LaunchServiceError> ensure_installer(const tt::TransferE
     // A jar verified earlier is trusted by the digest kept beside it; one that never was is
     // checked against its repository again.
     if (forge::check_installer(jar)) return jar;
-  } else {
-    if (!sources.loader_url) {
-      return std::unexpected(LaunchServiceError::release_unavailable(
-          fmt::format("{} is not installed and no loader address is known", *id)));
-    }
-    if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
-    auto request =
-        tt::TransferRequest::create(fs::path(jar).filename().string(), chain.candidates(*sources.loader_url), jar);
-    if (!request) return std::unexpected(LaunchServiceError::install(request.error()));
-    auto fetched = engine.transfer(std::move(*request), token);
-    if (!fetched) {
-      if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
-      return std::unexpected(LaunchServiceError::release_unavailable(fetched.error().message()));
-    }
+    auto verified = forge::verify_installer(engine, record.loader, record.game_version, *record.loader_version,
+                                            sources.endpoints, jar, token);
+    if (!verified) return std::unexpected(forge_failure(verified.error()));
+    return jar;
   }
-  auto verified = forge::verify_installer(engine, record.loader, record.game_version, *record.loader_version,
-                                          sources.endpoints, jar, token);
-  if (!verified) return std::unexpected(forge_failure(verified.error()));
+  if (!sources.loader_url) {
+    return std::unexpected(LaunchServiceError::release_unavailable(
+        fmt::format("{} is not installed and no loader address is known", *id)));
+  }
+  if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
+  // Downloaded beside the jar and moved to its path only once its digest matched: the
+  // installer's path never holds a jar that was not verified.
+  const fs::path staged = minecraft::install::unique_sibling(jar, "installer");
+  auto request = tt::TransferRequest::create(jar.filename().string(), chain.candidates(*sources.loader_url), staged);
+  if (!request) return std::unexpected(LaunchServiceError::install(request.error()));
+  auto fetched = engine.transfer(std::move(*request), token);
+  if (!fetched) {
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+    if (token.is_cancelled()) return std::unexpected(LaunchServiceError::cancelled());
+    return std::unexpected(LaunchServiceError::release_unavailable(fetched.error().message()));
+  }
+  auto published = forge::publish_verified_installer(engine, record.loader, record.game_version, *record.loader_version,
+                                                     sources.endpoints, staged, jar, token);
+  if (!published) return std::unexpected(forge_failure(published.error()));
   return jar;
 }
 

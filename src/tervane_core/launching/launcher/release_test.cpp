@@ -162,6 +162,38 @@ TEST_F(ReleaseLoading, ForgeInstallerIsFetchedVerifiedAndItsDocumentMerged) {
   EXPECT_FALSE(fs::exists(jar));
 }
 
+// An installer whose digest cannot be checked never stands at the installer's path, where a
+// later launch would take it for one that was verified once.
+TEST_F(ReleaseLoading, AnInstallerIsPublishedOnlyOnceItsDigestMatched) {
+  const InstanceRecord r = record(Loader::Forge, "54.0.12");
+  const std::string id = *r.release_id();
+  auto url = minecraft::forge_install::installer_url(Loader::Forge, game(), "54.0.12", net.endpoints);
+  ASSERT_TRUE(url);
+  const fs::path digest = net.mirror.root() / (url->substr(net.mirror.base_url().size() + 1) + ".sha1");
+  const std::string published = tk::file_contents(digest);
+  const fs::path jar = minecraft::forge_install::installer_path(versions(), id);
+
+  for (const std::string& damaged : {std::string("0000000000000000000000000000000000000000\n"), std::string()}) {
+    if (damaged.empty())
+      fs::remove(digest);  // answered 404: no digest of any kind is offered
+    else
+      std::ofstream(digest, std::ios::trunc) << damaged;
+    auto refused = load(r, {versions(), entry(), *url, net.endpoints});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), LaunchServiceError::Kind::Forge) << refused.error().message();
+    EXPECT_FALSE(fs::exists(jar));
+    // Nothing downloaded is left beside it either.
+    EXPECT_TRUE(fs::is_empty(jar.parent_path())) << fs::directory_iterator(jar.parent_path())->path();
+  }
+  EXPECT_EQ(load(r, {versions(), entry(), *url, net.endpoints}).error().message(),
+            "installer not verified: the repository publishes no digest for " + *url);
+
+  std::ofstream(digest, std::ios::trunc) << published;
+  auto release = load(r, {versions(), entry(), *url, net.endpoints});
+  ASSERT_TRUE(release) << release.error().message();
+  EXPECT_TRUE(minecraft::forge_install::check_installer(jar));
+}
+
 class FrontedReleaseLoading : public ReleaseLoading {
  protected:
   FrontedReleaseLoading() : ReleaseLoading(MirrorNetwork::Front) {}

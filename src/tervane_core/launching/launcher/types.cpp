@@ -25,6 +25,12 @@ LaunchServiceError LaunchServiceError::hook(std::string name, std::optional<std:
   return e;
 }
 
+LaunchServiceError LaunchServiceError::exited_early(std::optional<std::int32_t> code) {
+  LaunchServiceError e(Kind::ExitedEarly);
+  e.exit_code_ = code;
+  return e;
+}
+
 std::string LaunchServiceError::message() const {
   switch (kind_) {
     case Kind::Message:
@@ -52,6 +58,9 @@ std::string LaunchServiceError::message() const {
       if (exit_code_) return fmt::format("the command {} failed (exit code {})", detail_, *exit_code_);
       return fmt::format("the command {} failed", detail_);
     case Kind::Cancelled: return "launch cancelled";
+    case Kind::ExitedEarly:
+      if (exit_code_) return fmt::format("the game exited before it started (exit code {})", *exit_code_);
+      return "the game exited before it started";
   }
   return detail_;
 }

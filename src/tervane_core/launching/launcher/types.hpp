@@ -55,6 +55,8 @@ class LaunchServiceError {
     Hook,
     Forge,
     Cancelled,
+    // The game exited before it reported that it started (its session is recorded all the same).
+    ExitedEarly,
   };
 
   static LaunchServiceError message(std::string text) { return {Kind::Message, std::move(text)}; }
@@ -94,12 +96,13 @@ class LaunchServiceError {
   // `name`: "before launch", "after exit".
   static LaunchServiceError hook(std::string name, std::optional<std::int32_t> code, bool stopped);
   static LaunchServiceError cancelled() { return {Kind::Cancelled}; }
+  static LaunchServiceError exited_early(std::optional<std::int32_t> code);
 
   Kind kind() const noexcept { return kind_; }
   // The text payload: the message, detail, quick-play mode, world or hook name.
   const std::string& detail() const noexcept { return detail_; }
   std::optional<std::uint32_t> java_major() const noexcept { return java_major_; }
-  std::optional<std::int32_t> exit_code() const noexcept { return exit_code_; }
+  std::optional<std::int32_t> exit_code() const noexcept { return exit_code_; }  // Hook, ExitedEarly
   bool stopped() const noexcept { return stopped_; }
   template <class E>
   const E* wrapped() const noexcept {

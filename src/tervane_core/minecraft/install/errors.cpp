@@ -18,6 +18,18 @@ std::string_view stage_name(InstallStage stage) {
   return "InitialTransfers";
 }
 
+std::string_view stage_subject(InstallStage stage) {
+  switch (stage) {
+    case InstallStage::InitialTransfers: return "the game's files";
+    case InstallStage::AssetCatalogDecode: return "the asset catalog";
+    case InstallStage::AssetTransfers: return "the game's assets";
+    case InstallStage::AssetViews: return "the asset views";
+    case InstallStage::NativePublication: return "the native libraries";
+    case InstallStage::ManifestPublication: return "the release manifest";
+  }
+  return "the game's files";
+}
+
 AssetIndexError AssetIndexError::invalid_json(std::string_view reader_message) {
   return {Kind::InvalidJson, fmt::format("invalid asset catalog JSON: {}", reader_message)};
 }
@@ -69,7 +81,8 @@ InstallError InstallError::transfers_failed(InstallStage stage,
                                             std::map<std::string, tervane_transfer::TransferError> failures) {
   InstallError error(Kind::TransfersFailed);
   error.stage_ = stage;
-  error.text_ = fmt::format("{} transfers failed during {}", failures.size(), stage_name(stage));
+  error.text_ = fmt::format("{} {} of {} failed", failures.size(), failures.size() == 1 ? "download" : "downloads",
+                            stage_subject(stage));
   std::size_t shown = 0;
   for (const auto& [id, failure] : failures) {
     if (shown++ == 3) break;

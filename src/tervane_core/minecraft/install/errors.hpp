@@ -27,8 +27,10 @@ enum class InstallStage : std::uint8_t {
   ManifestPublication,
 };
 
-// The variant name, as messages show it.
+// The variant name, for logs and tests; messages never show it.
 std::string_view stage_name(InstallStage stage);
+// What the stage works on, as messages name it: "the game's assets".
+std::string_view stage_subject(InstallStage stage);
 
 // A downloaded asset catalogue that cannot be used.
 struct AssetIndexError {

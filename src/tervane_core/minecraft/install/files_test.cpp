@@ -90,8 +90,11 @@ TEST(InstallErrors, texts_of_the_failures) {
   for (int i = 0; i < 5; ++i) failures.emplace("asset:" + std::to_string(i), TransferError::cancelled());
   auto error = InstallError::transfers_failed(InstallStage::AssetTransfers, failures);
   EXPECT_EQ(error.message(),
-            "5 transfers failed during AssetTransfers\nasset:0: transfer was cancelled\nasset:1: transfer was "
+            "5 downloads of the game's assets failed\nasset:0: transfer was cancelled\nasset:1: transfer was "
             "cancelled\nasset:2: transfer was cancelled");
+  failures.erase(failures.begin(), std::next(failures.begin(), 4));
+  EXPECT_EQ(InstallError::transfers_failed(InstallStage::InitialTransfers, failures).message(),
+            "1 download of the game's files failed\nasset:4: transfer was cancelled");
   EXPECT_EQ(
       install_fs_error("copy asset view", "/x", std::make_error_code(std::errc::no_such_file_or_directory)).message(),
       "failed to copy asset view /x: " + std::make_error_code(std::errc::no_such_file_or_directory).message());

@@ -138,6 +138,40 @@ TEST(Installer, damaged_and_missing_files_are_found_and_repaired) {
   EXPECT_TRUE(clean->findings.empty());
 }
 
+// A folder standing where an installed file belongs (an unpacked jar, a tool's leftover) is
+// replaced by the file, so that repair and launch are not blocked for ever.
+TEST(Installer, a_folder_where_an_installed_file_belongs_is_replaced) {
+  MirrorInstall setup("1.21.4");
+  ASSERT_TRUE(setup.plan);
+  const InstallationPlan& plan = *setup.plan;
+  Installer installer(setup.net.network->transfer_engine());
+  ASSERT_TRUE(installer.execute(plan, {}).has_value());
+
+  const auto& object = setup.net.mirror.content().asset_objects.front();
+  const fs::path object_path = setup.folders.assets / "objects" / object.sha1.substr(0, 2) / object.sha1;
+  const PlannedArtifact& library =
+      *std::ranges::find_if(plan.artifacts, [](const PlannedArtifact& a) { return a.kind == ArtifactKind::Library; });
+  for (const fs::path& path : {object_path, library.request.destination}) {
+    fs::remove(path);
+    fs::create_directories(path / "unpacked");
+    write_bytes(path / "unpacked" / "a.class", "left behind");
+  }
+
+  auto repaired = installer.execute(plan, {});
+  ASSERT_TRUE(repaired.has_value()) << repaired.error().message();
+  EXPECT_TRUE(fs::is_regular_file(object_path));
+  EXPECT_EQ(sha1_of(object_path), object.sha1);
+  EXPECT_TRUE(fs::is_regular_file(library.request.destination));
+  auto clean = repair::InstallationVerifier::scan(plan);
+  ASSERT_TRUE(clean.has_value());
+  EXPECT_TRUE(clean->findings.empty());
+  // Nothing moved aside is left beside them.
+  for (const fs::path& path : {object_path, library.request.destination}) {
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
 TEST(Installer, a_run_cancelled_half_way_leaves_no_partial_file_at_a_final_path) {
   MirrorInstall setup("1.21.4", {.asset_objects = 400, .asset_bytes = 32 * 1024});
   ASSERT_TRUE(setup.plan);
@@ -220,7 +254,7 @@ TEST(Installer, failed_downloads_and_a_held_lock_are_reported) {
   auto failed = installer.execute(plan, {});
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().kind(), InstallError::Kind::TransfersFailed);
-  EXPECT_TRUE(failed.error().message().starts_with("1 transfers failed during InitialTransfers\nclient:"))
+  EXPECT_TRUE(failed.error().message().starts_with("1 download of the game's files failed\nclient:"))
       << failed.error().message();
   auto seen = drain(events);
   ASSERT_EQ(seen.size(), 2u);
