@@ -1,5 +1,7 @@
 #include "tervane_plugin_api/network.hpp"
 
+#include "tervane_transfer/url.hpp"
+
 namespace tervane_plugin_api::network {
 
 FetchRequest FetchRequest::json(std::string_view url, std::string_view body) {
@@ -9,23 +11,6 @@ FetchRequest FetchRequest::json(std::string_view url, std::string_view body) {
                       .method = FetchMethod::Post};
 }
 
-std::string form_encode(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-        c == '.' || c == '_') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 0x0F];
-    }
-  }
-  return out;
-}
+std::string form_encode(std::string_view text) { return tervane_transfer::form_encode(text); }
 
 }  // namespace tervane_plugin_api::network

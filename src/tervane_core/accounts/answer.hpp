@@ -1,15 +1,16 @@
-// Talking to sign-in services: one request, its whole answer capped at 1 MiB, and texts about
-// answers that never carry a secret.
+// Talking to sign-in services: one exchange with a deadline, its whole answer capped at 1 MiB,
+// and texts about answers that never carry a secret.
 //
 // A request that carries a password or a token is sent without the transport's own redirect
 // handling: a redirect is followed by hand only within the request's origin (same scheme, host
 // and port), so a secret never travels to another server or falls back to plain http.
 //
-//   auto answer = send_capped(transport, request, Secrets::Carried, nullptr);
-//   if (!answer) ...                      // unreachable, too large, redirected elsewhere
+//   auto answer = send_capped(transport, request, Secrets::Carried, nullptr, Clock::now() + limit);
+//   if (!answer) ...                      // unreachable, too large, too slow, redirected elsewhere
 //   excerpt(answer->body);                // first 300 characters, token values masked
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -18,6 +19,7 @@
 #include <string_view>
 
 #include "tervane_transfer/cancel.hpp"
+#include "tervane_transfer/exchange.hpp"
 #include "tervane_transfer/transport.hpp"
 
 namespace tervane_core::accounts {
@@ -43,6 +45,8 @@ struct SendError {
     RedirectedAway,
     // The cancellation token fired first.
     Cancelled,
+    // The deadline passed first.
+    TimedOut,
   };
   Kind kind;
   std::string text;
@@ -50,11 +54,18 @@ struct SendError {
 
 enum class Secrets : std::uint8_t { None, Carried };
 
-// Sends `request` and reads its whole answer, whatever the status. With `cancel`, a
-// cancellation abandons the request at once.
+// How long one request of a sign-in, refresh or profile exchange may take by default.
+inline constexpr std::chrono::seconds request_limit{30};
+
+// Sends `request` and reads its whole answer, whatever the status, giving up at `deadline`.
+// With `cancel`, a cancellation abandons the request at once.
 std::expected<Answer, SendError> send_capped(const tervane_transfer::Transport& transport,
                                              tervane_transfer::HttpRequest request, Secrets secrets,
-                                             const tervane_transfer::CancellationToken* cancel);
+                                             const tervane_transfer::CancellationToken* cancel,
+                                             tervane_transfer::Deadline deadline);
+
+// "the service did not answer within 30 s": the text of a `TimedOut` send.
+std::string no_answer_within(std::chrono::milliseconds limit);
 
 // The first 300 characters of a body (invalid UTF-8 replaced), with the values of JSON members
 // that name tokens, codes, tickets or passwords replaced by "***".
@@ -62,18 +73,5 @@ std::string excerpt(std::string_view body);
 
 // A JSON reader's message without the string values it quotes ("invalid type: string, ...").
 std::string reader_message(std::string_view message);
-
-// "scheme://host[:port]" of an absolute http(s) address, or nothing.
-std::optional<std::string> origin_of(std::string_view url);
-
-// The lower-case host of an absolute address, or nothing.
-std::optional<std::string> host_of(std::string_view url);
-
-// An absolute http or https address with a host, parsed and serialised: scheme and host lower
-// case, default port dropped, dot segments resolved, "/" for an empty path; nothing otherwise.
-std::optional<std::string> normalize_http_url(std::string_view candidate);
-
-// `reference` resolved against the absolute `base`, serialised; nothing when either fails.
-std::optional<std::string> resolve_url(std::string_view base, std::string_view reference);
 
 }  // namespace tervane_core::accounts

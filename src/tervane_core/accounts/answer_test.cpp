@@ -29,14 +29,5 @@ TEST(ReaderMessage, drops_quoted_strings_and_keeps_keys) {
             "duplicate field `access_token` at line 1 column 40");
 }
 
-TEST(Origins, compare_scheme_host_and_port) {
-  EXPECT_EQ(origin_of("https://Example.org/a"), origin_of("https://example.org:443/b"));
-  EXPECT_NE(origin_of("https://example.org/"), origin_of("http://example.org/"));
-  EXPECT_NE(origin_of("http://127.0.0.1:1/"), origin_of("http://127.0.0.1:2/"));
-  EXPECT_FALSE(origin_of("file:///etc/passwd"));
-  EXPECT_EQ(resolve_url("https://a.example/x/y", "/api/"), "https://a.example/api/");
-  EXPECT_EQ(resolve_url("https://a.example/x/y", "z"), "https://a.example/x/z");
-}
-
 }  // namespace
 }  // namespace tervane_core::accounts

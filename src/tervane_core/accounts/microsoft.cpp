@@ -9,6 +9,7 @@
 #include "tervane_json/record.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
+#include "tervane_transfer/url.hpp"
 
 // A public client id (no secret): the application registration the launcher signs in as.
 #ifndef TERVANE_BUILTIN_MS_CLIENT_ID
@@ -175,32 +176,6 @@ AuthError xbox_failure(std::uint16_t status, std::string_view body) {
   return AuthError::unexpected(describe(status, body));
 }
 
-std::string form_encode(const std::vector<std::pair<std::string, std::string>>& pairs) {
-  auto encode = [](std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-          c == '.' || c == '_') {
-        out += static_cast<char>(c);
-      } else if (c == ' ') {
-        out += '+';
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 0x0F];
-      }
-    }
-  };
-  std::string out;
-  for (const auto& [key, value] : pairs) {
-    if (!out.empty()) out += '&';
-    encode(out, key);
-    out += '=';
-    encode(out, value);
-  }
-  return out;
-}
-
 MicrosoftClient::MicrosoftClient(const tt::Transport& transport, Endpoints endpoints,
                                  std::function<std::uint64_t()> now)
     : client_id(microsoft::client_id()),
@@ -213,9 +188,11 @@ MicrosoftClient::MicrosoftClient(const tt::Transport& transport, Endpoints endpo
 std::expected<MicrosoftClient::Reply, AuthError> MicrosoftClient::send(tt::HttpRequest request,
                                                                        const tt::CancellationToken* cancel) const {
   // Every request of these protocols carries a token, a code or a ticket.
-  auto answer = send_capped(*transport_, std::move(request), Secrets::Carried, cancel);
+  auto answer = send_capped(*transport_, std::move(request), Secrets::Carried, cancel,
+                            std::chrono::steady_clock::now() + request_limit);
   if (!answer) {
     switch (answer.error().kind) {
+      case SendError::Kind::TimedOut: return std::unexpected(AuthError::unreachable(no_answer_within(request_limit)));
       case SendError::Kind::TooLarge: return std::unexpected(AuthError::unexpected("the answer is too large"));
       case SendError::Kind::Cancelled: return std::unexpected(AuthError(AuthError::Kind::Cancelled));
       case SendError::Kind::RedirectedAway:
@@ -230,7 +207,7 @@ std::expected<MicrosoftClient::Reply, AuthError> MicrosoftClient::send(tt::HttpR
 std::expected<MicrosoftClient::Reply, AuthError> MicrosoftClient::form(
     const std::string& url, const std::vector<std::pair<std::string, std::string>>& pairs,
     const tt::CancellationToken* cancel) const {
-  const auto body = form_encode(pairs);
+  const auto body = tervane_transfer::form_encode(pairs);
   tt::HttpRequest request;
   request.method = tt::HttpMethod::Post;
   request.url = url;
@@ -303,7 +280,7 @@ std::expected<OAuthTokens, AuthError> MicrosoftClient::refresh(std::string_view 
 }
 
 std::expected<MinecraftLogin, AuthError> MicrosoftClient::minecraft_login(std::string_view access_token) const {
-  const auto site = host_of(endpoints_.xbox_user_auth).value_or("");
+  const auto site = tervane_transfer::host_of(endpoints_.xbox_user_auth).value_or("");
   auto user = json(
       join_origin(endpoints_.xbox_user_auth, "/user/authenticate"),
       fmt::format(
@@ -314,7 +291,7 @@ std::expected<MinecraftLogin, AuthError> MicrosoftClient::minecraft_login(std::s
   auto user_token = decode<XboxToken>(user->body, "Xbox Live token");
   if (!user_token) return std::unexpected(user_token.error());
 
-  const auto game_rp = fmt::format("rp://{}/", host_of(endpoints_.minecraft_services).value_or(""));
+  const auto game_rp = fmt::format("rp://{}/", tervane_transfer::host_of(endpoints_.minecraft_services).value_or(""));
   auto xsts = json(
       join_origin(endpoints_.xbox_xsts, "/xsts/authorize"),
       fmt::format(R"({{"Properties":{{"SandboxId":"RETAIL","UserTokens":[{}]}},"RelyingParty":{},"TokenType":"JWT"}})",

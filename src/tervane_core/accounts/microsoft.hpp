@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "tervane_core/accounts/account.hpp"
+#include "tervane_core/accounts/answer.hpp"
 #include "tervane_core/accounts/auth_error.hpp"
 #include "tervane_core/endpoints.hpp"
 #include "tervane_transfer/cancel.hpp"
@@ -68,6 +69,9 @@ class MicrosoftClient {
   std::chrono::seconds slow_down{5};
   Sleeper sleep;
   Monotonic monotonic;
+  // How long each request may take: a service that accepts the connection and then stalls
+  // must not hold a sign-in or a launch for ever.
+  std::chrono::milliseconds request_limit{accounts::request_limit};
 
   std::expected<DeviceCode, AuthError> request_device_code() const;
   std::expected<OAuthTokens, AuthError> wait_for_sign_in(const DeviceCode& code,
@@ -97,7 +101,4 @@ std::string describe(std::uint16_t status, std::string_view body);
 // The "error" of an OAuth error answer.
 std::optional<std::string> oauth_error(std::string_view body);
 AuthError xbox_failure(std::uint16_t status, std::string_view body);
-// application/x-www-form-urlencoded, pairs in order.
-std::string form_encode(const std::vector<std::pair<std::string, std::string>>& pairs);
-
 }  // namespace tervane_core::accounts::microsoft

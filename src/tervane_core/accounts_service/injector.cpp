@@ -14,6 +14,7 @@
 #include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/record.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -40,7 +41,7 @@ tervane_json::Record<LatestWire> json_record(tervane_json::Tag<LatestWire>) {
 
 // The background check and a launch may install at the same time; they take turns on the
 // temporary file and the rename.
-std::mutex install_mutex;
+tervane_runtime::Mutex install_mutex;
 
 std::optional<std::string_view> manifest_value(std::string_view manifest, std::string_view key) {
   while (!manifest.empty()) {
@@ -139,7 +140,7 @@ bool same_digest(std::string_view computed, std::string_view expected) {
 }
 
 std::expected<void, InjectorError> install(const fs::path& folder, std::string_view body) {
-  std::lock_guard lock(install_mutex);
+  tervane_runtime::MutexLock lock(install_mutex);
   std::error_code code;
   fs::create_directories(folder, code);
   if (code) return std::unexpected(InjectorError::storage(code));

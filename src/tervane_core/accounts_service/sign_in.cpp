@@ -22,7 +22,7 @@ Accounts::Accounts(std::shared_ptr<settings::SharedSettings> settings, network::
       credentials_(options_.credentials ? options_.credentials : std::make_shared<SystemCredentials>()) {}
 
 void Accounts::set_appearance(std::shared_ptr<AppearanceLink> appearance) {
-  std::lock_guard lock(appearance_mutex_);
+  tervane_runtime::MutexLock lock(appearance_mutex_);
   appearance_ = std::move(appearance);
 }
 
@@ -33,6 +33,13 @@ microsoft::MicrosoftClient Accounts::microsoft_client() const {
   std::function<std::uint64_t()> seconds = options_.now ? options_.now : [] { return clock::now(); };
   microsoft::MicrosoftClient client(*network_.transport(), options_.endpoints, std::move(seconds));
   if (options_.sleep) client.sleep = options_.sleep;
+  client.request_limit = options_.request_limit;
+  return client;
+}
+
+yggdrasil::YggdrasilClient Accounts::third_party_client(std::string_view api_root) const {
+  yggdrasil::YggdrasilClient client(*network_.transport(), api_root);
+  client.request_limit = options_.request_limit;
   return client;
 }
 
@@ -102,7 +109,7 @@ Result<void> Accounts::remove_account(std::string_view key) {
     return std::unexpected(ServiceError(std::move(removed.error())));
   }
   {
-    std::lock_guard lock(appearance_mutex_);
+    tervane_runtime::MutexLock lock(appearance_mutex_);
     if (appearance_) appearance_->forget(key);
   }
   if (!entry || entry->kind == AccountKind::Offline) return {};
@@ -121,7 +128,7 @@ void Accounts::sign_out_third_party(const AccountEntry& entry) {
   std::jthread watchdog([abandon, done, limit = options_.sign_out_limit]() mutable {
     if (done.sleep_for(limit) == tt::CancellationToken::Sleep::Elapsed) abandon.cancel();
   });
-  yggdrasil::YggdrasilClient client(*network_.transport(), *entry.server);
+  auto client = third_party_client(*entry.server);
   (void)client.invalidate((*stored)->access_token, (*stored)->client_token, &abandon);
   done.cancel();
 }
@@ -188,8 +195,9 @@ Result<std::pair<std::string, std::string>> Accounts::microsoft_sign_in(
 }
 
 Result<AuthSession> Accounts::microsoft_session(const AccountEntry& entry, bool force_refresh) {
-  std::lock_guard session(session_lock_);
   const std::string key = entry.key();
+  const auto session_lock = session_locks_.for_key(key);
+  tervane_runtime::MutexLock session(*session_lock);
   auto id = entry.profile_id();
   if (!id || !entry.uuid) return std::unexpected(ServiceError::sign_in_again(entry.name));
   auto stored = StoredLogin::load(*credentials_, key);
@@ -242,7 +250,7 @@ Result<AuthSession> Accounts::session_for(const AccountEntry& entry) {
   if (entry.skin) {
     std::shared_ptr<AppearanceLink> appearance;
     {
-      std::lock_guard lock(appearance_mutex_);
+      tervane_runtime::MutexLock lock(appearance_mutex_);
       appearance = appearance_;
     }
     if (appearance) return appearance->offline_skin_session(entry);

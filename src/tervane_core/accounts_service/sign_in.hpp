@@ -10,9 +10,11 @@
 //   auto session = accounts.session_for(entry);        // before a launch
 //
 // Secrets live only in the credential store, one entry per account key; the settings hold the
-// account list and no token. `session_lock` lets one session be made at a time (requests
-// included), so a launch and a renewal never refresh the same tokens at once; the settings lock
-// is taken only around single settings calls, never across a request. Operations block the
+// account list and no token. Each account's session lock lets one session of that account be
+// made at a time (requests included), so a launch and a renewal never refresh the same tokens
+// at once, and every request has a deadline, so a stalled service holds only its own account's
+// launches and only that long. The settings lock is taken only around single settings calls,
+// never across a request. Operations block the
 // calling worker; `third_party_abandon` only takes the registry lock and may run anywhere.
 #pragma once
 
@@ -37,11 +39,13 @@
 #include "tervane_core/accounts/microsoft.hpp"
 #include "tervane_core/accounts/yggdrasil/client.hpp"
 #include "tervane_core/accounts/yggdrasil/server.hpp"
+#include "tervane_core/accounts_service/session_locks.hpp"
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/sources.hpp"
 
@@ -88,6 +92,8 @@ struct AccountsOptions {
   microsoft::MicrosoftClient::Sleeper sleep{};
   // How long a removal waits for the server to end the account's session.
   std::chrono::milliseconds sign_out_limit{5000};
+  // How long each sign-in, refresh or profile request may take.
+  std::chrono::milliseconds request_limit{accounts::request_limit};
 };
 
 class Accounts {
@@ -159,16 +165,15 @@ class Accounts {
   AccountsOptions options_;
   std::shared_ptr<settings::SharedSettings> settings_;
   std::shared_ptr<CredentialStore> credentials_;
-  // Held for the whole making of one Microsoft or authentication-server session.
-  std::mutex session_lock_;
-  std::mutex pending_mutex_;
-  // Guarded by pending_mutex_.
-  std::map<std::uint64_t, PendingSignIn> pending_;
+  yggdrasil::YggdrasilClient third_party_client(std::string_view api_root) const;
+  // Held for the whole making of one account's Microsoft or authentication-server session.
+  SessionLocks session_locks_;
+  tervane_runtime::Mutex pending_mutex_;
+  std::map<std::uint64_t, PendingSignIn> pending_ TERVANE_GUARDED_BY(pending_mutex_);
   std::atomic<std::uint64_t> next_pending_{1};
   std::atomic<bool> injector_checked_{false};
-  std::mutex appearance_mutex_;
-  // Guarded by appearance_mutex_.
-  std::shared_ptr<AppearanceLink> appearance_;
+  tervane_runtime::Mutex appearance_mutex_;
+  std::shared_ptr<AppearanceLink> appearance_ TERVANE_GUARDED_BY(appearance_mutex_);
 };
 
 // The texts of a session that a shown or logged command line must mask.

@@ -1,5 +1,8 @@
 #include "tervane_core/accounts_service/sign_in.hpp"
 
+#include <iostream>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "tervane_core/accounts_service/agent_test_support.hpp"
@@ -34,13 +37,7 @@ class AccountsTest : public ::testing::Test {
     }
     settings = std::make_shared<settings::SharedSettings>(*settings::SettingsStore::open(dir.path(), endpoints));
     network.emplace(transport, settings, dir.path() / "partial");
-    accounts.emplace(
-        settings, *network, storage::Layout(dir.path()),
-        AccountsOptions{.endpoints = endpoints,
-                        .credentials = keyring,
-                        .now = [this] { return now; },
-                        .sleep = [](std::chrono::seconds, const tt::CancellationToken& c) { return !c.is_cancelled(); },
-                        .sign_out_limit = 200ms});
+    open_accounts(request_limit);
     ygg.add_account(
         {.login = "alex@example.org", .password = "pw", .characters = {{alex_id, "Alex"}, {sam_id, "Sam"}}});
     ygg.add_account({.login = "solo@example.org", .password = "pw", .characters = {{sam_id, "Sam"}}});
@@ -52,6 +49,18 @@ class AccountsTest : public ::testing::Test {
   ~AccountsTest() override {
     accounts.reset();
     network->shutdown();
+  }
+
+  void open_accounts(std::chrono::milliseconds limit) {
+    accounts.reset();
+    accounts.emplace(
+        settings, *network, storage::Layout(dir.path()),
+        AccountsOptions{.endpoints = endpoints,
+                        .credentials = keyring,
+                        .now = [this] { return now; },
+                        .sleep = [](std::chrono::seconds, const tt::CancellationToken& c) { return !c.is_cancelled(); },
+                        .sign_out_limit = 200ms,
+                        .request_limit = limit});
   }
 
   AccountEntry account(std::string_view key) {
@@ -82,6 +91,7 @@ class AccountsTest : public ::testing::Test {
   tk::FakeYggdrasil ygg{ygg_server};
   Endpoints endpoints;
   std::uint64_t now = 1'000'000;
+  std::chrono::milliseconds request_limit = 30s;
   std::shared_ptr<MemoryCredentials> keyring = std::make_shared<MemoryCredentials>();
   std::shared_ptr<const tt::Transport> transport =
       std::make_shared<tt::DefaultTransport>(*tt::DefaultTransport::create({.ca_file = authority.ca_file()}));
@@ -215,6 +225,46 @@ TEST_F(AccountsTest, removing_an_account_does_not_wait_beyond_the_limit_for_a_si
   EXPECT_TRUE(settings->snapshot().accounts.empty());
   EXPECT_TRUE(accounts->remove_account(signed_in.key).error().is(ServiceError::Kind::Settings));
   ygg_server.stop();
+}
+
+TEST_F(AccountsTest, a_stalled_refresh_holds_neither_another_account_nor_itself_beyond_its_deadline) {
+  open_accounts(1500ms);
+  auto microsoft = accounts->microsoft_sign_in({}, nullptr);
+  ASSERT_TRUE(microsoft) << microsoft.error().message();
+  const AccountEntry stalled = account(microsoft->first);
+  const AccountEntry third_party = account(sign_in_solo().key);
+  ASSERT_TRUE(accounts->session_for(third_party));  // the agent is in place before anything is timed
+
+  // The sign-in service accepts the refresh and never answers it.
+  const std::string token_path = "/consumers/oauth2/v2.0/token";
+  const auto grants = ms_server.requests(token_path);
+  ms_server.inject(token_path, tk::When::from(grants + 1), tk::Fault::stall_before_headers());
+  std::chrono::steady_clock::duration refresh_took{};
+  Result<void> refreshed;
+  std::jthread refresh([&] {
+    const auto started = std::chrono::steady_clock::now();
+    refreshed = accounts->refresh_account(stalled.key());
+    refresh_took = std::chrono::steady_clock::now() - started;
+  });
+  ASSERT_TRUE(ms_server.wait_for_requests(token_path, grants + 1));
+
+  const auto started = std::chrono::steady_clock::now();
+  auto session = accounts->session_for(third_party);
+  const auto session_took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(session) << session.error().message();
+  EXPECT_EQ(session->player_name, "Sam");
+  refresh.join();
+
+  const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  RecordProperty("third_party_session_ms", std::to_string(ms(session_took)));
+  RecordProperty("stalled_refresh_ms", std::to_string(ms(refresh_took)));
+  std::cout << "third-party session: " << ms(session_took) << " ms; stalled refresh ended after "
+            << ms(refresh_took) << " ms\n";
+  EXPECT_LT(session_took, 1000ms);
+  ASSERT_FALSE(refreshed);
+  EXPECT_EQ(refreshed.error().message(), "could not reach the sign-in service: the service did not answer within 1500 ms");
+  EXPECT_GE(refresh_took, 1500ms);
+  EXPECT_LT(refresh_took, 10s);
 }
 
 TEST_F(AccountsTest, a_microsoft_session_valid_for_five_more_minutes_sends_no_request) {

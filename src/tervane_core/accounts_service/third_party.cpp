@@ -46,7 +46,7 @@ Result<ThirdPartySignIn> Accounts::third_party_sign_in(std::string_view server, 
   auto client_token = third_party::random_client_token(options_.client_token);
   if (!client_token) return std::unexpected(client_token.error());
 
-  yggdrasil::YggdrasilClient client(*network_.transport(), found->address);
+  auto client = third_party_client(found->address);
   auto session = client.authenticate(login, password, *client_token);
   if (!session) {
     if (is_forbidden(session.error())) return std::unexpected(client_error(yggdrasil::YggdrasilError::credentials()));
@@ -64,7 +64,7 @@ Result<ThirdPartySignIn> Accounts::third_party_sign_in(std::string_view server, 
   const std::uint64_t number = next_pending_.fetch_add(1);
   Choose choose{session->available_profiles, number};
   {
-    std::lock_guard lock(pending_mutex_);
+    tervane_runtime::MutexLock lock(pending_mutex_);
     pending_.insert_or_assign(number, PendingSignIn{found->address, std::string(login), std::move(*session)});
   }
   return choose;
@@ -73,7 +73,7 @@ Result<ThirdPartySignIn> Accounts::third_party_sign_in(std::string_view server, 
 Result<ThirdPartySignIn> Accounts::third_party_choose(std::uint64_t pending, const ProfileId& id) {
   std::optional<PendingSignIn> entry;
   {
-    std::lock_guard lock(pending_mutex_);
+    tervane_runtime::MutexLock lock(pending_mutex_);
     auto found = pending_.find(pending);
     if (found != pending_.end()) {
       entry = std::move(found->second);
@@ -84,14 +84,14 @@ Result<ThirdPartySignIn> Accounts::third_party_choose(std::uint64_t pending, con
   const auto& offered = entry->session.available_profiles;
   auto character = std::find_if(offered.begin(), offered.end(), [&](const auto& p) { return p.id == id; });
   if (character == offered.end()) return std::unexpected(ServiceError::sign_in_not_waiting());
-  yggdrasil::YggdrasilClient client(*network_.transport(), entry->server);
+  auto client = third_party_client(entry->server);
   auto refreshed = client.refresh(entry->session.access_token, entry->session.client_token, *character);
   if (!refreshed) return std::unexpected(client_error(refreshed.error()));
   return finish_third_party(entry->server, entry->login, *refreshed);
 }
 
 void Accounts::third_party_abandon(std::uint64_t pending) {
-  std::lock_guard lock(pending_mutex_);
+  tervane_runtime::MutexLock lock(pending_mutex_);
   pending_.erase(pending);
 }
 
@@ -116,8 +116,9 @@ Result<ThirdPartySignIn> Accounts::finish_third_party(std::string_view server, s
 }
 
 Result<AuthSession> Accounts::third_party_session(const settings::AccountEntry& entry, bool force_refresh) {
-  std::lock_guard session_guard(session_lock_);
   const std::string key = entry.key();
+  const auto session_lock = session_locks_.for_key(key);
+  tervane_runtime::MutexLock session(*session_lock);
   if (!entry.server || !entry.uuid) return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
   auto id = ProfileId::parse(*entry.uuid);
   if (!id) return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
@@ -129,7 +130,7 @@ Result<AuthSession> Accounts::third_party_session(const settings::AccountEntry& 
     flag_sign_in(key);
     return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
   }
-  yggdrasil::YggdrasilClient client(*network_.transport(), server);
+  auto client = third_party_client(server);
 
   std::string name = entry.name;
   std::string access_token = (*stored)->access_token;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <map>
-#include <system_error>
-#include <thread>
+#include <future>
 #include <variant>
 
 #include "tervane_runtime/thread_annotations.hpp"
@@ -19,10 +18,13 @@ constexpr std::string_view interrupted_message =
 }  // namespace
 
 struct Tasks::State {
-  State(ActivityLog l, const Clock& c) : log(std::move(l)), clock(&c) {}
+  State(ActivityLog l, const Clock& c, std::shared_ptr<tt::Executor> e)
+      : log(std::move(l)), clock(&c), executor(e ? std::move(e) : std::make_shared<tt::ThreadExecutor>()) {}
 
   ActivityLog log;
   const Clock* clock;
+  // Runs the followers; no job holds the state, so it is never released on its own thread.
+  std::shared_ptr<tt::Executor> executor;
 
   // The board lock: the board, and every write to the activity log after start-up. Reading
   // the log for a view happens outside it, checked against `log_writes`.
@@ -42,7 +44,8 @@ TaskOutcome outcome_of(const ServiceError* error) {
   return TaskOutcome::failed(error->message());
 }
 
-Tasks::Tasks(ActivityLog log, const Clock& clock) : state_(std::make_shared<State>(std::move(log), clock)) {}
+Tasks::Tasks(ActivityLog log, const Clock& clock, std::shared_ptr<tt::Executor> executor)
+    : state_(std::make_shared<State>(std::move(log), clock, std::move(executor))) {}
 
 TaskLease Tasks::begin(TaskCategory category, TaskLabel label, std::optional<std::string> instance_id,
                        std::optional<tt::CancellationToken> token) {
@@ -136,25 +139,31 @@ void Tasks::watch_transfers(std::uint64_t id, tt::EventReceiver& events, bool ke
 }
 
 struct Tasks::Follower::Running {
+  Running(Tasks t, tt::EventReceiver e) : tasks(std::move(t)), events(std::move(e)) {}
+
+  Tasks tasks;
   tt::EventReceiver events;
-  std::thread thread;
+  std::promise<void> finished;
+  std::future<void> done = finished.get_future();
+  bool started = false;
 };
 
 Tasks::Follower::Follower(Tasks tasks, std::uint64_t id, tt::EventReceiver events, bool keep_steps)
-    : running_(std::make_unique<Running>(Running{std::move(events), {}})) {
-  // The receiver stays here so that the destructor can close it while the thread waits on it.
-  try {
-    running_->thread = std::thread([tasks = std::move(tasks), id, keep_steps, events = &running_->events]() mutable {
-      tasks.watch_transfers(id, *events, keep_steps);
-    });
-  } catch (const std::system_error&) {
-    // No thread to spare: the download still runs, its row just shows no live detail.
-  }
+    : running_(std::make_unique<Running>(std::move(tasks), std::move(events))) {
+  // The job borrows what the follower owns: the follower waits for it before anything goes, so
+  // the job never holds the last handle of the board.
+  Running* running = running_.get();
+  running_->started = running_->tasks.state_->executor->start([running, id, keep_steps] {
+    running->tasks.watch_transfers(id, running->events, keep_steps);
+    running->finished.set_value();
+  });
+  // Refused (no thread to spare, or shutting down): the download still runs, its row just shows
+  // no live detail.
 }
 
 Tasks::Follower::~Follower() {
   running_->events.close();
-  if (running_->thread.joinable()) running_->thread.join();
+  if (running_->started) running_->done.wait();
 }
 
 ActivityView Tasks::view(std::size_t limit, Traffic traffic) const {

@@ -39,6 +39,7 @@
 #include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/events.hpp"
+#include "tervane_transfer/executor.hpp"
 
 namespace tervane_core::activity {
 
@@ -74,7 +75,10 @@ TaskOutcome outcome_of(const ServiceError* error);
 
 class Tasks {
  public:
-  explicit Tasks(ActivityLog log, const Clock& clock = Clock::system());
+  // Transfer events are followed on `executor` (the network's, in the service); without one the
+  // board keeps an executor of its own.
+  explicit Tasks(ActivityLog log, const Clock& clock = Clock::system(),
+                 std::shared_ptr<tervane_transfer::Executor> executor = nullptr);
 
   // Opens a running task. A token, when given, lets the activity page pause, resume and cancel
   // the task until its lease ends.
@@ -126,7 +130,7 @@ class Tasks {
   friend class TaskLease;
   struct State;
 
-  // Follows a task's transfer events on a thread of its own for as long as it lives.
+  // Follows a task's transfer events on the board's executor for as long as it lives.
   class Follower {
    public:
     Follower(Tasks tasks, std::uint64_t id, tervane_transfer::EventReceiver events, bool keep_steps);

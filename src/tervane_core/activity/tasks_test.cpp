@@ -1,7 +1,9 @@
 #include "tervane_core/activity/tasks.hpp"
 
 #include <chrono>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -347,6 +349,37 @@ TEST_F(TasksTest, metered_gives_the_result_unchanged_while_events_reach_the_boar
   channel.send(progress("a", 9, 9));
   EXPECT_EQ(tasks.board()->find(lease.id())->progress, (TaskProgress{3, 9}));
   tasks.end(std::move(lease), result);
+}
+
+TEST(TaskFollowers, follow_downloads_as_jobs_of_the_given_executor) {
+  // Counts what is started on it, on a thread executor of its own.
+  struct Counting final : tt::Executor {
+    bool start(std::function<void()> job) override {
+      ++jobs;
+      return threads.start(std::move(job));
+    }
+    std::atomic<int> jobs{0};
+    tt::ThreadExecutor threads;
+  };
+  auto executor = std::make_shared<Counting>();
+  tervane_testkit::TempDir dir;
+  Tasks tasks(ActivityLog::open(dir.path()), Clock::system(), executor);
+  for (int round = 0; round < 3; ++round) {
+    auto lease = tasks.begin(TaskCategory::Download, TaskLabel::text("Mods"), std::nullopt);
+    tt::EventChannel channel(tt::event_capacity);
+    (void)tasks.metered(lease.id(), channel.subscribe(), [&] {
+      channel.send(progress("a", 1, 2));
+      const auto deadline = std::chrono::steady_clock::now() + 5s;
+      while (std::chrono::steady_clock::now() < deadline &&
+             tasks.board()->find(lease.id())->progress != std::optional(TaskProgress{1, 2})) {
+        std::this_thread::yield();
+      }
+      return 0;
+    });
+    EXPECT_EQ(tasks.board()->find(lease.id())->progress, (TaskProgress{1, 2}));
+    std::move(lease).finish(TaskOutcome::succeeded());
+  }
+  EXPECT_EQ(executor->jobs.load(), 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tervane_core/network/read_unless_cancelled.hpp"
 #include "tervane_core/settings/settings_error.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_core::appearance {
 namespace {
@@ -65,20 +66,20 @@ void ProfileState::failed_write(const AppearanceError& error, Instant now) {
 // --- Profiles ---
 
 std::shared_ptr<Profiles::Slot> Profiles::slot(const std::string& key) {
-  std::lock_guard lock(lock_);
+  tervane_runtime::MutexLock lock(lock_);
   auto& slot = slots_[key];
   if (!slot) slot = std::make_shared<Slot>();
   return slot;
 }
 
 bool Profiles::is_current(const std::string& key, const std::shared_ptr<Slot>& slot) {
-  std::lock_guard lock(lock_);
+  tervane_runtime::MutexLock lock(lock_);
   const auto found = slots_.find(key);
   return found != slots_.end() && found->second == slot;
 }
 
 void Profiles::remove(std::string_view key) {
-  std::lock_guard lock(lock_);
+  tervane_runtime::MutexLock lock(lock_);
   if (const auto found = slots_.find(key); found != slots_.end()) slots_.erase(found);
 }
 
@@ -136,10 +137,10 @@ Result<skin::MojangProfile> Appearance::read_appearance_profile(accounts::Accoun
   const auto slot = profiles_.slot(owned);
   std::uint64_t before = 0;
   {
-    std::lock_guard lock(slot->lock);
+    tervane_runtime::MutexLock lock(slot->lock);
     before = slot->state.generation;
   }
-  std::lock_guard lock(slot->lock);
+  tervane_runtime::MutexLock lock(slot->lock);
   ProfileState& state = slot->state;
   auto token = appearance_token(accounts, key);
   if (!token) return std::unexpected(token.error());
@@ -184,7 +185,7 @@ Result<std::pair<skin::MojangProfile, std::optional<AppearanceError>>> Appearanc
   const auto slot = profiles_.slot(std::string(key));
   std::optional<AppearanceError> blocking;
   {
-    std::lock_guard lock(slot->lock);
+    tervane_runtime::MutexLock lock(slot->lock);
     blocking = slot->state.blocked(now());
   }
   if (blocking && !passing(*blocking)) blocking.reset();
@@ -212,7 +213,7 @@ Result<void> Appearance::set_account_skin(std::string_view key, std::optional<se
 }
 
 Result<std::shared_ptr<const skin::Signer>> Appearance::skin_signer() {
-  std::lock_guard lock(signer_lock_);
+  tervane_runtime::MutexLock lock(signer_lock_);
   if (signer_) return signer_;
   auto made = skin::Signer::load_or_create(parts_.layout.root() / "skin-server.pem", parts_.signer_bits);
   if (!made) return std::unexpected(ServiceError::io(made.error().message()));
@@ -249,7 +250,7 @@ Result<skin::AppearanceUpdate> Appearance::change_account_appearance(accounts::A
   }
   const std::string owned_key(key);
   const auto slot = profiles_.slot(owned_key);
-  std::lock_guard lock(slot->lock);
+  tervane_runtime::MutexLock lock(slot->lock);
   ProfileState& state = slot->state;
   auto token = appearance_token(accounts, key);
   if (!token) return std::unexpected(token.error());

@@ -41,6 +41,7 @@
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_transfer/cancel.hpp"
 
 namespace tervane_core::instances {
@@ -73,8 +74,8 @@ struct ProfileState {
 class Profiles {
  public:
   struct Slot {
-    std::mutex lock;
-    ProfileState state;  // guarded by lock
+    tervane_runtime::Mutex lock;
+    ProfileState state TERVANE_GUARDED_BY(lock);
   };
 
   std::shared_ptr<Slot> slot(const std::string& key);
@@ -83,8 +84,8 @@ class Profiles {
   void remove(std::string_view key);
 
  private:
-  std::mutex lock_;
-  std::map<std::string, std::shared_ptr<Slot>, std::less<>> slots_;  // guarded by lock_
+  tervane_runtime::Mutex lock_;
+  std::map<std::string, std::shared_ptr<Slot>, std::less<>> slots_ TERVANE_GUARDED_BY(lock_);
 };
 
 struct AppearanceParts {
@@ -196,9 +197,9 @@ class Appearance final : public accounts::AppearanceLink, public std::enable_sha
   AppearanceParts parts_;
   skin::TextureCache textures_;
   Profiles profiles_;
-  std::mutex library_lock_;
-  std::mutex signer_lock_;
-  std::shared_ptr<const skin::Signer> signer_;  // guarded by signer_lock_
+  tervane_runtime::Mutex library_lock_;
+  tervane_runtime::Mutex signer_lock_;
+  std::shared_ptr<const skin::Signer> signer_ TERVANE_GUARDED_BY(signer_lock_);
 };
 
 // Whether a profile belongs to an account: the stored uuid (or the offline id of the name)
@@ -211,7 +212,7 @@ bool reply_matches_change(const skin::AppearanceChange& change, const skin::Moja
 
 template <class T>
 Result<T> Appearance::with_skin_library(const std::function<skin::AppearanceResult<T>(skin::SkinLibrary&)>& step) {
-  std::lock_guard lock(library_lock_);
+  tervane_runtime::MutexLock lock(library_lock_);
   auto library = skin::SkinLibrary::open(parts_.layout.root());
   if (!library) return std::unexpected(ServiceError(std::move(library.error())));
   auto result = step(*library);

@@ -190,7 +190,8 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   }
   service->network_.emplace(service->transport_, service->settings_, layout.partial_downloads());
   service->instances_ = std::make_unique<instances::Instances>(std::move(store));
-  service->tasks_ = std::make_unique<activity::Tasks>(std::move(log), *service->clock_);
+  service->tasks_ =
+      std::make_unique<activity::Tasks>(std::move(log), *service->clock_, service->network_->shared_executor());
   service->java_ = std::make_shared<java::installations::Java>(java::installations::Java::Handles{
       *service->network_, layout, service->settings_, *service->tasks_, *service->context_, service->instances_.get(),
       service->settings_->lock()->endpoints()});

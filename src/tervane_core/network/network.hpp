@@ -59,6 +59,8 @@ class Network {
   // Refuses new work to the shared executor and waits for what runs on it.
   void shutdown() const;
   tervane_transfer::Executor& executor() const noexcept { return *executor_; }
+  // The same executor, for an owner that must keep it (the task board's followers).
+  std::shared_ptr<tervane_transfer::Executor> shared_executor() const noexcept { return executor_; }
   std::size_t executor_threads() const { return executor_->threads(); }
   // The budget's counters for the activity view.
   Traffic traffic() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tervane_core/plugins/plugin_host.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_core::plugins::plugin_host {
 
@@ -21,7 +22,7 @@ std::vector<PluginContentSource> PluginHost::content_sources() const {
         id, [](const ContentSource& source, Context&) -> PluginResult<Capabilities> { return source.capabilities(); });
     if (!capabilities) continue;
     {
-      std::lock_guard lock(content_seen_lock_);
+      tervane_runtime::MutexLock lock(content_seen_lock_);
       content_sources_seen_.insert(id);
     }
     // Registration order, not id order: the built-in list puts Modrinth before CurseForge.
@@ -55,7 +56,7 @@ std::optional<ContentClient> PluginHost::catalog_client(content::Catalog catalog
 std::optional<content::StoppedSource> PluginHost::stopped_content_source() const {
   std::set<std::string> seen;
   {
-    std::lock_guard lock(content_seen_lock_);
+    tervane_runtime::MutexLock lock(content_seen_lock_);
     seen = content_sources_seen_;
   }
   const auto locale = locale_tag();

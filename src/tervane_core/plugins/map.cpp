@@ -4,6 +4,7 @@
 #include <array>
 
 #include "tervane_core/plugins/plugin_host.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_core::plugins {
 
@@ -68,7 +69,7 @@ std::expected<T, MapFailure> PluginHost::map_call_with(std::string_view id, cons
   if (!start.on) return std::unexpected(off());
   const std::pair<std::string, std::string> pair{found->manifest.id, key};
   {
-    std::lock_guard lock(map_lock_);
+    tervane_runtime::MutexLock lock(map_lock_);
     if (auto count = map_provider_state_.find(pair);
         count != map_provider_state_.end() && count->second >= map::stop_after)
       return std::unexpected(MapFailure{MapFailure::Kind::Stopped, {}});
@@ -134,7 +135,7 @@ std::expected<T, MapFailure> PluginHost::map_call_with(std::string_view id, cons
   const auto end = saved();
   if (!end.on || end.revision != start.revision) return std::unexpected(off());
 
-  std::lock_guard lock(map_lock_);
+  tervane_runtime::MutexLock lock(map_lock_);
   if (value) {
     map_provider_state_[pair] = 0;
     return std::move(*value);

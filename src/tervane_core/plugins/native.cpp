@@ -16,6 +16,7 @@
 #include <sys/un.h>
 
 #include "tervane_json/json.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_core::plugins {
 
@@ -82,10 +83,10 @@ std::optional<std::string> validate(const DiscordActivity& activity) {
 // The worker's channel: the latest wanted activity with a version, and an eventfd that wakes
 // the worker out of any socket wait when the value changes or the service goes away.
 struct Native::Worker {
-  std::mutex mutex;
-  std::optional<DiscordActivity> value;  // guarded by mutex
-  std::uint64_t version = 0;             // guarded by mutex
-  bool closed = false;                   // guarded by mutex
+  tervane_runtime::Mutex mutex;
+  std::optional<DiscordActivity> value TERVANE_GUARDED_BY(mutex);
+  std::uint64_t version TERVANE_GUARDED_BY(mutex) = 0;
+  bool closed TERVANE_GUARDED_BY(mutex) = false;
   int wake = -1;
   std::thread thread;
 
@@ -128,7 +129,7 @@ class Fd {
 bool changed(Worker& worker, std::uint64_t seen) {
   std::uint64_t count = 0;
   (void)!::read(worker.wake, &count, sizeof count);
-  std::lock_guard lock(worker.mutex);
+  tervane_runtime::MutexLock lock(worker.mutex);
   return worker.closed || worker.version != seen;
 }
 
@@ -282,7 +283,7 @@ void run(std::shared_ptr<Worker> worker, discord::Environment environment) {
     std::optional<DiscordActivity> value;
     std::uint64_t seen = 0;
     {
-      std::lock_guard lock(worker->mutex);
+      tervane_runtime::MutexLock lock(worker->mutex);
       if (worker->closed) return;
       value = worker->value;
       seen = worker->version;
@@ -306,7 +307,7 @@ void run(std::shared_ptr<Worker> worker, discord::Environment environment) {
         // Take the presence down before closing; its outcome does not matter.
         std::uint64_t now_seen = 0;
         {
-          std::lock_guard lock(worker->mutex);
+          tervane_runtime::MutexLock lock(worker->mutex);
           now_seen = worker->version;
         }
         (void)send_frame(*worker, now_seen, connection.get(), discord::Frame, discord::command(nullptr).dump(),
@@ -333,12 +334,12 @@ Native::Native(discord::Environment environment) : environment_(std::move(enviro
 Native::~Native() {
   std::map<std::string, std::shared_ptr<Worker>, std::less<>> workers;
   {
-    std::lock_guard lock(mutex_);
+    tervane_runtime::MutexLock lock(mutex_);
     workers.swap(workers_);
   }
   for (auto& [id, worker] : workers) {
     {
-      std::lock_guard lock(worker->mutex);
+      tervane_runtime::MutexLock lock(worker->mutex);
       worker->closed = true;
     }
     worker->post();
@@ -353,11 +354,11 @@ tervane_plugin_api::plugin::PluginResult<> Native::update(std::string_view plugi
   if (activity != nullptr) {
     if (auto refused = discord::validate(*activity)) return std::unexpected(PluginError::invalid(std::move(*refused)));
   }
-  std::lock_guard lock(mutex_);
+  tervane_runtime::MutexLock lock(mutex_);
   if (auto found = workers_.find(plugin); found != workers_.end()) {
     auto& worker = *found->second;
     {
-      std::lock_guard value_lock(worker.mutex);
+      tervane_runtime::MutexLock value_lock(worker.mutex);
       worker.value = activity ? std::optional<DiscordActivity>(*activity) : std::nullopt;
       ++worker.version;
     }
@@ -366,7 +367,11 @@ tervane_plugin_api::plugin::PluginResult<> Native::update(std::string_view plugi
   }
   if (activity == nullptr) return {};
   auto worker = std::make_shared<Worker>();
-  worker->value = *activity;
+  {
+    // No other thread sees the worker yet; the lock is for the analysis, and costs nothing.
+    tervane_runtime::MutexLock value_lock(worker->mutex);
+    worker->value = *activity;
+  }
   worker->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (worker->wake < 0) return std::unexpected(PluginError::unavailable("Discord worker could not start"));
   try {
@@ -382,10 +387,10 @@ tervane_plugin_api::plugin::PluginResult<> Native::update(std::string_view plugi
 void Native::clear(std::string_view plugin) { (void)update(plugin, nullptr); }
 
 std::optional<DiscordActivity> Native::activity(std::string_view plugin) const {
-  std::lock_guard lock(mutex_);
+  tervane_runtime::MutexLock lock(mutex_);
   auto found = workers_.find(plugin);
   if (found == workers_.end()) return std::nullopt;
-  std::lock_guard value_lock(found->second->mutex);
+  tervane_runtime::MutexLock value_lock(found->second->mutex);
   return found->second->value;
 }
 

@@ -29,6 +29,7 @@
 #include "tervane_json/value.hpp"
 #include "tervane_plugin_api/launch.hpp"
 #include "tervane_plugin_api/plugin.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_core::plugins {
 
@@ -76,8 +77,8 @@ class Native {
 
  private:
   discord::Environment environment_;
-  mutable std::mutex mutex_;  // guards workers_
-  std::map<std::string, std::shared_ptr<Worker>, std::less<>> workers_;
+  mutable tervane_runtime::Mutex mutex_;
+  std::map<std::string, std::shared_ptr<Worker>, std::less<>> workers_ TERVANE_GUARDED_BY(mutex_);
 };
 
 }  // namespace tervane_core::plugins

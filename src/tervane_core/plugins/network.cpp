@@ -1,12 +1,12 @@
 #include "tervane_core/plugins/network.hpp"
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 #include <utility>
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
+
+#include "tervane_transfer/exchange.hpp"
 
 namespace tervane_core::plugins::network {
 
@@ -22,28 +22,6 @@ std::string lower(std::string_view text) {
   std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
-
-class CurlUrl {
- public:
-  CurlUrl() : handle_(curl_url()) {}
-  ~CurlUrl() { curl_url_cleanup(handle_); }
-  CurlUrl(const CurlUrl&) = delete;
-  CurlUrl& operator=(const CurlUrl&) = delete;
-
-  bool set(std::string_view url) {
-    return curl_url_set(handle_, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK;
-  }
-  std::optional<std::string> get(CURLUPart part, unsigned flags = 0) const {
-    char* text = nullptr;
-    if (curl_url_get(handle_, part, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
-    std::string out(text);
-    curl_free(text);
-    return out;
-  }
-
- private:
-  CURLU* handle_;
-};
 
 bool loopback(std::string_view host) {
   if (host == "localhost" || host == "[::1]") return true;
@@ -73,69 +51,6 @@ bool valid_value(std::string_view value) {
 
 PluginError expired_error() { return PluginError::network_failure(std::string(deadline_expired)); }
 
-// Wakes a waiting thread whenever the transport says something may have changed.
-struct Wake {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool signalled = false;
-
-  void notify() {
-    {
-      std::lock_guard lock(mutex);
-      signalled = true;
-    }
-    changed.notify_all();
-  }
-  // False when the deadline came first.
-  bool wait_until(Clock::time_point deadline) {
-    std::unique_lock lock(mutex);
-    const bool woke = changed.wait_until(lock, deadline, [&] { return signalled; });
-    signalled = false;
-    return woke || Clock::now() < deadline;
-  }
-};
-
-// The response head, or nothing at the deadline.
-std::optional<tervane_transfer::TransportResult> await_response(tervane_transfer::PendingResponse& pending,
-                                                                Clock::time_point deadline) {
-  auto wake = std::make_shared<Wake>();
-  pending.set_waker([wake] { wake->notify(); });
-  for (;;) {
-    if (auto result = pending.poll()) return result;
-    if (!wake->wait_until(deadline)) return std::nullopt;
-  }
-}
-
-struct Expired {};
-
-std::expected<PluginResult<Bytes>, Expired> read_body(tervane_transfer::TransportResponse& response,
-                                                      Clock::time_point deadline) {
-  using State = tervane_transfer::BodyPoll::State;
-  if (response.content_length && *response.content_length > response_limit) {
-    return PluginResult<Bytes>(std::unexpected(PluginError::unavailable("response is larger than the limit")));
-  }
-  auto wake = std::make_shared<Wake>();
-  response.body.set_waker([wake] { wake->notify(); });
-  Bytes bytes;
-  for (;;) {
-    auto item = response.body.poll();
-    switch (item.state) {
-      case State::End: return PluginResult<Bytes>(std::move(bytes));
-      case State::Failed: return PluginResult<Bytes>(std::unexpected(PluginError::network_failure(item.error.message)));
-      case State::Chunk:
-        if (bytes.size() + item.chunk.size() > response_limit) {
-          return PluginResult<Bytes>(std::unexpected(PluginError::unavailable("response is larger than the limit")));
-        }
-        bytes.insert(bytes.end(), item.chunk.begin(), item.chunk.end());
-        response.body.recycle(std::move(item.chunk));
-        break;
-      case State::Pending:
-        if (!wake->wait_until(deadline)) return std::unexpected(Expired{});
-        break;
-    }
-  }
-}
-
 bool is_redirect(std::uint16_t status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -143,15 +58,13 @@ bool is_redirect(std::uint16_t status) {
 }  // namespace
 
 PluginResult<HttpUrl> http_url(std::string_view text) {
-  CurlUrl url;
-  if (!url.set(text)) return std::unexpected(PluginError::permission_denied());
-  auto scheme = url.get(CURLUPART_SCHEME);
-  auto host = url.get(CURLUPART_HOST);
-  auto port = url.get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  auto written = url.get(CURLUPART_URL);
-  if (!scheme || !host || host->empty() || !port || !written) return std::unexpected(PluginError::permission_denied());
-  if (url.get(CURLUPART_USER) || url.get(CURLUPART_PASSWORD)) return std::unexpected(PluginError::permission_denied());
-  HttpUrl out{*written, lower(*scheme), lower(*host), std::atoi(port->c_str())};
+  return http_url(tervane_transfer::parse_url(text));
+}
+
+PluginResult<HttpUrl> http_url(const std::expected<tervane_transfer::Url, std::string>& url) {
+  if (!url || url->host.empty() || url->port_number() == 0) return std::unexpected(PluginError::permission_denied());
+  if (url->user || url->password) return std::unexpected(PluginError::permission_denied());
+  HttpUrl out{url->text, url->scheme, url->host, url->port_number()};
   // Plain http would let anyone on the path read or change what a plug-in gets.
   if (out.scheme == "https" || (out.scheme == "http" && loopback(out.host))) return out;
   return std::unexpected(PluginError::permission_denied());
@@ -217,28 +130,22 @@ PluginResult<FetchResponse> NetworkContext::fetch(const Manifest& manifest, cons
     std::optional<PluginResult<FetchResponse>> outcome;
     for (int attempt = 0; attempt <= redirect_limit && !outcome; ++attempt) {
       tervane_transfer::HttpRequest http{.method = method, .url = current.text, .headers = headers, .body = body};
-      auto pending = transport_->send_no_redirect(std::move(http));
-      auto answer = await_response(pending, deadline_);
+      auto answer = tervane_transfer::exchange(*transport_, std::move(http), deadline_,
+                                               {.body_limit = response_limit, .redirects = tervane_transfer::Redirects::Keep});
       if (!answer) {
-        expired_->store(true, std::memory_order_release);
-        return std::unexpected(expired_error());
-      }
-      if (!*answer) {
-        outcome = std::unexpected(PluginError::network_failure(answer->error().message));
-        break;
-      }
-      auto& response = **answer;
-      if (!is_redirect(response.status)) {
-        auto bytes = read_body(response, deadline_);
-        if (!bytes) {
+        const auto& failure = answer.error();
+        if (failure.kind == tervane_transfer::ExchangeError::Kind::TimedOut) {
           expired_->store(true, std::memory_order_release);
           return std::unexpected(expired_error());
         }
-        if (!*bytes) {
-          outcome = std::unexpected(bytes->error());
-        } else {
-          outcome = FetchResponse{response.status, std::move(**bytes)};
-        }
+        outcome = failure.kind == tervane_transfer::ExchangeError::Kind::TooLarge
+                      ? std::unexpected(PluginError::unavailable("response is larger than the limit"))
+                      : std::unexpected(PluginError::network_failure(failure.text));
+        break;
+      }
+      auto& response = *answer;
+      if (!is_redirect(response.status)) {
+        outcome = FetchResponse{response.status, Bytes(response.body.begin(), response.body.end())};
         break;
       }
       auto location = response.header("location");
@@ -246,11 +153,7 @@ PluginResult<FetchResponse> NetworkContext::fetch(const Manifest& manifest, cons
         outcome = std::unexpected(PluginError::unavailable("redirect has no location"));
         break;
       }
-      CurlUrl resolver;
-      std::optional<std::string> resolved;
-      if (resolver.set(current.text) && resolver.set(*location)) resolved = resolver.get(CURLUPART_URL);
-      auto next =
-          resolved ? http_url(*resolved) : PluginResult<HttpUrl>(std::unexpected(PluginError::permission_denied()));
+      auto next = http_url(tervane_transfer::resolve_url(current.text, *location));
       if (!next) return std::unexpected(next.error());
       if (!next->same_origin(*start) && !allowed_host(manifest, next->host)) {
         return std::unexpected(PluginError::permission_denied());

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -23,6 +24,7 @@
 #include "tervane_plugin_api/plugin.hpp"
 #include "tervane_transfer/sources.hpp"
 #include "tervane_transfer/transport.hpp"
+#include "tervane_transfer/url.hpp"
 
 namespace tervane_core::plugins::network {
 
@@ -42,7 +44,7 @@ struct HttpUrl {
   std::string text;    // as the parser writes it
   std::string scheme;  // "https" or "http"
   std::string host;    // lower case
-  int port = 0;
+  std::uint16_t port = 0;
 
   bool same_origin(const HttpUrl& other) const {
     return scheme == other.scheme && host == other.host && port == other.port;
@@ -52,6 +54,7 @@ struct HttpUrl {
 // An absolute https URL with a host and no user name or password; http only to a loopback host.
 // Anything else is PermissionDenied.
 PluginResult<HttpUrl> http_url(std::string_view text);
+PluginResult<HttpUrl> http_url(const std::expected<tervane_transfer::Url, std::string>& url);
 // content-type, user-agent and accept, in any letter case.
 bool safe_header(std::string_view name);
 

@@ -1,4 +1,5 @@
 #include "tervane_core/plugins/plugin_host.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 #include <algorithm>
 #include <thread>
@@ -50,22 +51,22 @@ bool Preferences::enabled(const Manifest& manifest) const {
 }
 
 std::optional<std::string> Entry::failure() const {
-  std::lock_guard lock(failure_mutex_);
+  tervane_runtime::MutexLock lock(failure_mutex_);
   return failure_;
 }
 
 void Entry::fail(std::string text) {
-  std::lock_guard lock(failure_mutex_);
+  tervane_runtime::MutexLock lock(failure_mutex_);
   if (!failure_) failure_ = std::move(text);
 }
 
 std::optional<std::string> Entry::last_failure() const {
-  std::lock_guard lock(last_failure_mutex_);
+  tervane_runtime::MutexLock lock(last_failure_mutex_);
   return last_failure_;
 }
 
 void Entry::note_failure(std::string text) {
-  std::lock_guard lock(last_failure_mutex_);
+  tervane_runtime::MutexLock lock(last_failure_mutex_);
   last_failure_ = std::move(text);
 }
 
@@ -102,7 +103,7 @@ std::shared_ptr<PluginHost> PluginHost::make_core(Plugins plugins, std::map<std:
 
 PluginHost& PluginHost::with_network_config(std::shared_ptr<const tervane_transfer::Transport> transport,
                                             std::optional<tervane_transfer::SourceChain> sources) {
-  std::lock_guard lock(network_lock_);
+  tervane_runtime::MutexLock lock(network_lock_);
   network_ = std::make_shared<network::Network>(std::move(transport), std::move(sources));
   return *this;
 }
@@ -210,7 +211,7 @@ std::shared_ptr<const std::string> PluginHost::locale_tag() const {
 }
 
 void PluginHost::set_sources(std::optional<tervane_transfer::SourceChain> sources) {
-  std::lock_guard lock(network_lock_);
+  tervane_runtime::MutexLock lock(network_lock_);
   if (network_) network_->set_sources(std::move(sources));
 }
 
@@ -252,7 +253,7 @@ std::optional<PluginHost::Prepared> PluginHost::prepare(std::string_view id, std
   prepared.deadline = Clock::now() + duration;
   std::optional<network::NetworkContext> network;
   {
-    std::lock_guard lock(network_lock_);
+    tervane_runtime::MutexLock lock(network_lock_);
     if (network_) network = network_->context(prepared.deadline);
   }
   if (network) prepared.expired = network->expired();

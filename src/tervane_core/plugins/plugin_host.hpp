@@ -47,6 +47,7 @@
 #include "tervane_plugin_api/content.hpp"
 #include "tervane_plugin_api/plugin.hpp"
 #include "tervane_runtime/semaphore.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_runtime/worker_pool.hpp"
 #include "tervane_transfer/cancel.hpp"
 
@@ -90,10 +91,10 @@ struct Entry {
   void note_failure(std::string text);
 
  private:
-  mutable std::mutex failure_mutex_;
-  std::optional<std::string> failure_;  // guarded by failure_mutex_
-  mutable std::mutex last_failure_mutex_;
-  std::optional<std::string> last_failure_;  // guarded by last_failure_mutex_
+  mutable tervane_runtime::Mutex failure_mutex_;
+  std::optional<std::string> failure_ TERVANE_GUARDED_BY(failure_mutex_);
+  mutable tervane_runtime::Mutex last_failure_mutex_;
+  std::optional<std::string> last_failure_ TERVANE_GUARDED_BY(last_failure_mutex_);
 };
 
 struct Registry {
@@ -369,8 +370,8 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   std::unique_ptr<tervane_runtime::Semaphore> call_slots_;
   mutable std::once_flag registry_once_;
   mutable std::optional<Registry> registry_;
-  mutable std::mutex network_lock_;
-  std::shared_ptr<network::Network> network_;
+  mutable tervane_runtime::Mutex network_lock_;
+  std::shared_ptr<network::Network> network_ TERVANE_GUARDED_BY(network_lock_);
   bool core_ = false;
   std::shared_ptr<tervane_runtime::WorkerPool> pool_;
   std::function<Clock::time_point()> launch_clock_ = [] { return Clock::now(); };
@@ -382,12 +383,12 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
                                                   tervane_transfer::CancellationToken token,
                                                   std::optional<std::filesystem::path> root, F f) const;
   // Failure counts per (plug-in id, provider key); held only for one look-up or update.
-  mutable std::mutex map_lock_;
-  mutable std::map<std::pair<std::string, std::string>, std::uint8_t> map_provider_state_;  // guarded by map_lock_
-  mutable std::mutex tab_lock_;
-  mutable std::map<std::pair<std::string, std::string>, tervane_json::Value> tab_states_;  // guarded by tab_lock_
-  mutable std::mutex content_seen_lock_;
-  mutable std::set<std::string> content_sources_seen_;  // guarded by content_seen_lock_
+  mutable tervane_runtime::Mutex map_lock_;
+  mutable std::map<std::pair<std::string, std::string>, std::uint8_t> map_provider_state_ TERVANE_GUARDED_BY(map_lock_);
+  mutable tervane_runtime::Mutex tab_lock_;
+  mutable std::map<std::pair<std::string, std::string>, tervane_json::Value> tab_states_ TERVANE_GUARDED_BY(tab_lock_);
+  mutable tervane_runtime::Mutex content_seen_lock_;
+  mutable std::set<std::string> content_sources_seen_ TERVANE_GUARDED_BY(content_seen_lock_);
 };
 
 }  // namespace tervane_core::plugins::plugin_host

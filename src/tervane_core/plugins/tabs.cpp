@@ -5,6 +5,7 @@
 
 #include "tervane_core/plugins/access.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -50,7 +51,7 @@ std::vector<PluginTab> PluginHost::tabs(const tervane_plugin_api::analysis::Game
 }
 
 tervane_json::Value PluginHost::tab_state(std::string_view game_id, std::string_view plugin_id) const {
-  std::lock_guard lock(tab_lock_);
+  tervane_runtime::MutexLock lock(tab_lock_);
   auto found = tab_states_.find({std::string(game_id), std::string(plugin_id)});
   return found == tab_states_.end() ? tervane_json::Value() : found->second;
 }
@@ -80,7 +81,7 @@ std::optional<std::vector<PluginEffect>> PluginHost::tab_action(std::string_view
       });
   if (!update) return std::nullopt;
   {
-    std::lock_guard lock(tab_lock_);
+    tervane_runtime::MutexLock lock(tab_lock_);
     tab_states_.insert_or_assign({std::string(game_id), std::string(plugin_id)}, std::move(update->state));
   }
   const auto owner = entry(plugin_id);

@@ -18,6 +18,7 @@
 
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::plugins::write {
@@ -43,14 +44,14 @@ std::int64_t now_millis() {
 }
 
 // Writers of one target take turns; the entries live as long as someone holds them.
-std::shared_ptr<std::mutex> target_mutex(const fs::path& target) {
-  static std::mutex guard;
-  static std::map<std::string, std::weak_ptr<std::mutex>> mutexes;
-  std::lock_guard lock(guard);
+std::shared_ptr<tervane_runtime::Mutex> target_mutex(const fs::path& target) {
+  static tervane_runtime::Mutex guard;
+  static std::map<std::string, std::weak_ptr<tervane_runtime::Mutex>> mutexes TERVANE_GUARDED_BY(guard);
+  tervane_runtime::MutexLock lock(guard);
   auto key = target.lexically_normal().string();
   if (auto existing = mutexes[key].lock()) return existing;
   std::erase_if(mutexes, [](const auto& item) { return item.second.expired(); });
-  auto created = std::make_shared<std::mutex>();
+  auto created = std::make_shared<tervane_runtime::Mutex>();
   mutexes[key] = created;
   return created;
 }
@@ -248,7 +249,7 @@ PluginResult<std::optional<fs::path>> write_checked_in(const tervane_io::Descrip
                                                        std::optional<std::size_t> keep) {
   const auto file_name = target.filename().string();
   const auto turn = target_mutex(target);
-  std::lock_guard lock(*turn);
+  tervane_runtime::MutexLock lock(*turn);
 
   std::optional<fs::path> made;
   std::optional<mode_t> mode;
@@ -318,7 +319,7 @@ PluginResult<std::optional<fs::path>> write_checked_keeping(const fs::path& targ
 PluginResult<fs::path> remove_checked_keeping(const fs::path& target, std::string_view name, const FileInfo& expected,
                                               const fs::path& backups) {
   const auto turn = target_mutex(target);
-  std::lock_guard lock(*turn);
+  tervane_runtime::MutexLock lock(*turn);
   auto seen = describe(target);
   if (!seen || !same_version(expected, seen->info)) return std::unexpected(unavailable(std::string(conflict)));
   auto kept = backup_bytes(seen->bytes, name, backups, std::nullopt);

@@ -142,9 +142,12 @@ std::expected<std::string, YggdrasilError> YggdrasilClient::post(
   request.url = api_root_ + std::string(path);
   request.headers = {{"content-type", "application/json"}, {"accept", "application/json"}};
   request.body = tervane_transfer::Bytes(body.begin(), body.end());
-  auto answer = send_capped(*transport_, std::move(request), Secrets::Carried, cancel);
+  auto answer = send_capped(*transport_, std::move(request), Secrets::Carried, cancel,
+                            std::chrono::steady_clock::now() + request_limit);
   if (!answer) {
     switch (answer.error().kind) {
+      case SendError::Kind::TimedOut:
+        return std::unexpected(YggdrasilError::unreachable(no_answer_within(request_limit)));
       case SendError::Kind::TooLarge: return std::unexpected(YggdrasilError::odd_answer("the answer is too large"));
       case SendError::Kind::RedirectedAway:
         return std::unexpected(YggdrasilError::unreachable(

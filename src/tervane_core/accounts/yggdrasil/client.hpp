@@ -11,6 +11,7 @@
 // secret follow redirects only within the server's origin. Calls block the calling worker.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -22,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/accounts/account.hpp"
+#include "tervane_core/accounts/answer.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/transport.hpp"
@@ -78,6 +80,9 @@ class YggdrasilClient {
   YggdrasilClient(const tervane_transfer::Transport& transport, std::string_view api_root);
 
   const std::string& api_root() const noexcept { return api_root_; }
+
+  // How long each request may take.
+  std::chrono::milliseconds request_limit{accounts::request_limit};
 
   std::expected<Session, YggdrasilError> authenticate(std::string_view login, std::string_view password,
                                                       std::string_view client_token) const;

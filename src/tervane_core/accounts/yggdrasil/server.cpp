@@ -4,6 +4,7 @@
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
+#include "tervane_transfer/url.hpp"
 
 namespace tervane_core::accounts::yggdrasil {
 namespace {
@@ -20,7 +21,7 @@ std::expected<std::string, YggdrasilError> normalize_address(std::string_view ty
   const auto trimmed = tervane_text::trim(typed);
   std::string candidate(trimmed);
   if (trimmed.find("://") == std::string_view::npos) candidate = "https://" + candidate;
-  auto normalized = trimmed.empty() ? std::nullopt : normalize_http_url(candidate);
+  auto normalized = trimmed.empty() ? std::nullopt : tervane_transfer::normalize_http_url(candidate);
   if (!normalized) return std::unexpected(YggdrasilError::odd_answer(fmt::format("not an address: {}", typed)));
   return std::move(*normalized);
 }
@@ -32,10 +33,14 @@ std::expected<ServerAnswer, YggdrasilError> read(const tervane_transfer::Transpo
   tervane_transfer::HttpRequest request;
   request.url = std::string(address);
   request.headers = {{"accept", "application/json"}};
-  auto answer = send_capped(transport, std::move(request), Secrets::None, nullptr);
+  auto answer =
+      send_capped(transport, std::move(request), Secrets::None, nullptr, std::chrono::steady_clock::now() + request_limit);
   if (!answer) {
     if (answer.error().kind == SendError::Kind::TooLarge) {
       return std::unexpected(YggdrasilError::odd_answer("the answer is too large"));
+    }
+    if (answer.error().kind == SendError::Kind::TimedOut) {
+      return std::unexpected(YggdrasilError::unreachable(no_answer_within(request_limit)));
     }
     return std::unexpected(YggdrasilError::unreachable(answer.error().text));
   }
@@ -55,19 +60,19 @@ std::expected<AuthServer, YggdrasilError> locate_server(const tervane_transfer::
   auto answer = read(transport, *address);
   if (!answer) return std::unexpected(answer.error());
   if (answer->api_location) {
-    auto resolved = resolve_url(*address, *answer->api_location);
-    if (!resolved || !origin_of(*resolved)) {
+    auto resolved = tervane_transfer::resolve_url(*address, *answer->api_location);
+    if (!resolved || !tervane_transfer::origin_of(resolved->text)) {
       return std::unexpected(YggdrasilError::odd_answer("the API location is not an address"));
     }
     // The header is the server's word about itself; it may not strip TLS from its sign-ins.
-    if (address->starts_with("https://") && !resolved->starts_with("https://")) {
+    if (address->starts_with("https://") && resolved->scheme != "https") {
       return std::unexpected(YggdrasilError::odd_answer("the API location leaves https for plain http"));
     }
-    if (!same_address(*address, *resolved)) {
-      auto moved = read(transport, *resolved);
+    if (!same_address(*address, resolved->text)) {
+      auto moved = read(transport, resolved->text);
       if (!moved) return std::unexpected(moved.error());
       answer->body = std::move(moved->body);
-      *address = std::move(*resolved);
+      *address = std::move(resolved->text);
     }
   }
   return AuthServer::from_metadata(*address, answer->body);

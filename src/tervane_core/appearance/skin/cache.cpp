@@ -9,6 +9,7 @@
 #include "tervane_core/random.hpp"
 #include "tervane_image/decode.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_core::appearance::skin {
 namespace {
@@ -101,7 +102,7 @@ TextureCache::TextureCache(fs::path dir, Now now) : dir_(std::move(dir)), now_(s
 }
 
 std::shared_ptr<TextureCache::Entry> TextureCache::entry(const std::string& key) {
-  std::lock_guard lock(map_lock_);
+  tervane_runtime::MutexLock lock(map_lock_);
   if (entries_.size() >= map_prune_at) {
     std::erase_if(entries_, [](const auto& item) { return item.second.use_count() == 1; });
   }
@@ -117,7 +118,7 @@ AppearanceResult<std::vector<std::uint8_t>> TextureCache::get(const MojangClient
   hasher.update(*address);
   const std::string key = std::move(hasher).finish_hex();
   const auto held = entry(key);
-  std::lock_guard lock(held->lock);
+  tervane_runtime::MutexLock lock(held->lock);
   const auto now = now_();
   if (held->bytes) {
     if (now - held->bytes->first < memory_life) return held->bytes->second;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tervane_core/appearance/skin/mojang.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_core::appearance::skin {
 
@@ -44,18 +45,18 @@ class TextureCache {
  private:
   struct Entry {
     // Held through the whole of one `get`, download included.
-    std::mutex lock;
-    std::optional<std::pair<Clock::time_point, std::vector<std::uint8_t>>> bytes;  // guarded by lock
+    tervane_runtime::Mutex lock;
+    std::optional<std::pair<Clock::time_point, std::vector<std::uint8_t>>> bytes TERVANE_GUARDED_BY(lock);
     // The failure and the instant until which it is the answer.
-    std::optional<std::pair<Clock::time_point, AppearanceError>> failure;  // guarded by lock
+    std::optional<std::pair<Clock::time_point, AppearanceError>> failure TERVANE_GUARDED_BY(lock);
   };
 
   std::shared_ptr<Entry> entry(const std::string& key);
 
   std::filesystem::path dir_;
   Now now_;
-  std::mutex map_lock_;
-  std::map<std::string, std::shared_ptr<Entry>> entries_;  // guarded by map_lock_
+  tervane_runtime::Mutex map_lock_;
+  std::map<std::string, std::shared_ptr<Entry>> entries_ TERVANE_GUARDED_BY(map_lock_);
 };
 
 // PNG bytes usable as a skin or as a cape.

@@ -184,20 +184,7 @@ std::expected<MojangProfile, std::string> parse_profile(std::string_view json) {
   return profile;
 }
 
-AppearanceResult<std::vector<std::uint8_t>> bounded_body(tervane_transfer::TransportResponse response,
-                                                         std::size_t limit) {
-  tervane_transfer::Body body = std::move(response).into_body();
-  std::vector<std::uint8_t> out;
-  while (auto chunk = body.next()) {
-    if (!*chunk) return std::unexpected(AppearanceError::request(chunk->error().message));
-    const std::size_t room = limit > out.size() ? limit - out.size() : 0;
-    if (room < (*chunk)->size()) return std::unexpected(AppearanceError::unexpected("response exceeds size limit"));
-    out.insert(out.end(), (*chunk)->begin(), (*chunk)->end());
-  }
-  return out;
-}
-
-AppearanceError rate_limited(const tervane_transfer::TransportResponse& response,
+AppearanceError rate_limited(const tervane_transfer::Reply& response,
                              std::chrono::system_clock::time_point now) {
   const auto header = response.header("retry-after");
   if (!header) return AppearanceError::rate_limited();
@@ -255,10 +242,10 @@ AppearanceResult<std::vector<std::uint8_t>> MojangClient::send(HttpMethod method
     request.headers.emplace_back("content-type", body->content_type);
     request.body = std::move(body->bytes);
   }
-  auto response = transport_.start(std::move(request)).wait();
-  if (!response) return std::unexpected(AppearanceError::request(response.error().message));
+  auto response = exchange(std::move(request), profile_reply_limit);
+  if (!response) return std::unexpected(response.error());
   const std::uint16_t status = response->status;
-  if (status >= 200 && status <= 299) return bounded_body(std::move(*response), profile_reply_limit);
+  if (status >= 200 && status <= 299) return std::vector<std::uint8_t>(response->body.begin(), response->body.end());
   switch (status) {
     case 400:
       if (suffix == "/skins") return std::unexpected(AppearanceError::invalid_skin("server rejected the picture"));
@@ -268,6 +255,19 @@ AppearanceResult<std::vector<std::uint8_t>> MojangClient::send(HttpMethod method
     case 429: return std::unexpected(rate_limited(*response));
     default: return std::unexpected(AppearanceError::refused(status));
   }
+}
+
+AppearanceResult<tervane_transfer::Reply> MojangClient::exchange(tervane_transfer::HttpRequest request,
+                                                             std::size_t limit) const {
+  auto reply = tervane_transfer::exchange(transport_, std::move(request), std::chrono::steady_clock::now() + request_limit_,
+                                          {.body_limit = limit, .error_bodies = false});
+  if (!reply) {
+    if (reply.error().kind == tervane_transfer::ExchangeError::Kind::TooLarge) {
+      return std::unexpected(AppearanceError::unexpected("response exceeds size limit"));
+    }
+    return std::unexpected(AppearanceError::request(reply.error().message()));
+  }
+  return std::move(*reply);
 }
 
 AppearanceResult<AppearanceUpdate> MojangClient::change_validated(std::string_view token,
@@ -321,9 +321,11 @@ AppearanceResult<std::string> MojangClient::texture_url(std::string_view url) co
 AppearanceResult<std::vector<std::uint8_t>> MojangClient::texture_uncached(std::string_view url) const {
   auto checked = texture_url(url);
   if (!checked) return std::unexpected(checked.error());
-  auto response = transport_.get(*checked).wait();
-  if (!response) return std::unexpected(AppearanceError::request(response.error().message));
-  if (response->status == 200) return bounded_body(std::move(*response), texture_limit);
+  tervane_transfer::HttpRequest request;
+  request.url = *checked;
+  auto response = exchange(std::move(request), texture_limit);
+  if (!response) return std::unexpected(response.error());
+  if (response->status == 200) return std::vector<std::uint8_t>(response->body.begin(), response->body.end());
   if (response->status == 429) return std::unexpected(rate_limited(*response));
   return std::unexpected(AppearanceError::refused(response->status));
 }

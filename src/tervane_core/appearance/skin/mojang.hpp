@@ -1,6 +1,7 @@
 // The Minecraft services client for a player's looks: reads the game profile, uploads or resets
 // the skin, shows or hides a cape, and downloads skin and cape pictures from the game maker's
-// texture host only. It forms and sends requests, reads replies under hard caps and classifies
+// texture host only. It forms and sends requests, reads replies under hard caps and a deadline
+// (30 s a request unless the owner says otherwise) and classifies
 // failures; retrying and blocking after failures belong to the appearance service.
 //
 //   MojangClient client(*network.transport(), MojangHosts::of(endpoints), &texture_cache);
@@ -24,6 +25,7 @@
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/settings/skin_choice.hpp"
+#include "tervane_transfer/exchange.hpp"
 #include "tervane_transfer/transport.hpp"
 
 namespace tervane_core::appearance::skin {
@@ -166,11 +168,13 @@ struct RequestBody {
 // Reply caps.
 inline constexpr std::size_t profile_reply_limit = 1'048'576;
 inline constexpr std::size_t texture_limit = 2'097'152;
+inline constexpr std::chrono::milliseconds default_request_limit{30'000};
 
 class MojangClient {
  public:
-  MojangClient(const tervane_transfer::Transport& transport, MojangHosts hosts, TextureCache* cache = nullptr)
-      : transport_(transport), hosts_(std::move(hosts)), cache_(cache) {}
+  MojangClient(const tervane_transfer::Transport& transport, MojangHosts hosts, TextureCache* cache = nullptr,
+               std::chrono::milliseconds request_limit = default_request_limit)
+      : transport_(transport), hosts_(std::move(hosts)), cache_(cache), request_limit_(request_limit) {}
 
   // The body of a 2xx answer to `method` at the profile base plus `suffix`.
   [[nodiscard]] AppearanceResult<std::vector<std::uint8_t>> send(tervane_transfer::HttpMethod method,
@@ -188,17 +192,19 @@ class MojangClient {
   [[nodiscard]] AppearanceResult<std::string> texture_url(std::string_view url) const;
 
  private:
+  // The reply with its body read for a 2xx answer only.
+  AppearanceResult<tervane_transfer::Reply> exchange(tervane_transfer::HttpRequest request, std::size_t limit) const;
+
   const tervane_transfer::Transport& transport_;
   MojangHosts hosts_;
   TextureCache* cache_;
+  // How long one request may take, answer and body together.
+  std::chrono::milliseconds request_limit_;
 };
 
-// The whole body, failing as soon as it would pass `limit` bytes.
-[[nodiscard]] AppearanceResult<std::vector<std::uint8_t>> bounded_body(tervane_transfer::TransportResponse response,
-                                                                       std::size_t limit);
 // The error of a 429 answer, from its "retry-after" header (seconds or a date); `now` is the
 // wall clock.
-AppearanceError rate_limited(const tervane_transfer::TransportResponse& response,
+AppearanceError rate_limited(const tervane_transfer::Reply& response,
                              std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 // Picture bytes as a fresh 64×64 PNG: the signature is required, a legacy 64×32 skin upgraded.
 [[nodiscard]] AppearanceResult<std::vector<std::uint8_t>> normalize_png(std::span<const std::uint8_t> bytes);

@@ -1,5 +1,6 @@
 #include "tervane_core/appearance/skin/mojang.hpp"
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST(MojangRateLimit, reads_seconds_and_dates_from_retry_after) {
       {"", AppearanceError::rate_limited()},
   };
   for (const auto& c : cases) {
-    tervane_transfer::TransportResponse response;
+    tervane_transfer::Reply response;
     response.status = 429;
     if (c.header) response.headers.emplace_back("retry-after", *c.header);
     EXPECT_EQ(rate_limited(response, now), c.expected) << c.header.value_or("(none)");
@@ -122,6 +123,8 @@ TEST_F(MojangClientTest, reply_bodies_are_capped_at_one_mebibyte) {
   server_.route("GET", "/minecraft/profile", HttpResponse::ok(std::string(profile_reply_limit + 1, 'x')));
   EXPECT_EQ(client_.send(HttpMethod::Get, "", "t", std::nullopt).error(),
             AppearanceError::unexpected("response exceeds size limit"));
+  // A body that breaks off within the cap is a failed request.
+  server_.route("GET", "/minecraft/profile", HttpResponse::ok(std::string(100, 'x')));
   server_.inject("/minecraft/profile", tervane_testkit::When::always(), tervane_testkit::Fault::reset_after(10));
   EXPECT_EQ(client_.send(HttpMethod::Get, "", "t", std::nullopt).error().kind(), AppearanceError::Kind::Request);
 }
@@ -216,6 +219,17 @@ TEST_F(MojangClientTest, changes_become_their_requests) {
   EXPECT_FALSE(hidden.header("content-type"));
   ASSERT_TRUE(client_.change_validated("t", ResetSkin{}));
   EXPECT_EQ(server_.requests("/minecraft/profile/skins/active"), 1u);
+}
+
+TEST_F(MojangClientTest, a_stalled_profile_service_ends_at_the_request_limit) {
+  server_.route("GET", "/minecraft/profile", HttpResponse::ok(R"({"id":"a","name":"b"})", "application/json"));
+  server_.inject("/minecraft/profile", tervane_testkit::When::always(), tervane_testkit::Fault::stall_before_headers());
+  const MojangClient hasty(transport_, {server_.base_url(), server_.base_url()}, nullptr, std::chrono::milliseconds(300));
+  const auto started = std::chrono::steady_clock::now();
+  auto body = hasty.send(HttpMethod::Get, "", "secret-token", std::nullopt);
+  ASSERT_FALSE(body);
+  EXPECT_EQ(body.error(), AppearanceError::request("the server did not answer in time"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 }  // namespace

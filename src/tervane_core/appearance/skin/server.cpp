@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "tervane_text/characters.hpp"
 #include "tervane_text/numbers.hpp"
 #include "tervane_text/utf8.hpp"
+#include "tervane_transfer/url.hpp"
 
 namespace tervane_core::appearance::skin {
 
@@ -71,29 +75,6 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// application/x-www-form-urlencoded: "+" is a space, "%XX" a byte; a bad escape stays as it is.
-std::string form_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out.push_back(' ');
-    } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
 // The query's pairs; a repeated key keeps its last value.
 std::map<std::string, std::string> query_pairs(std::string_view query) {
   std::map<std::string, std::string> pairs;
@@ -103,8 +84,8 @@ std::map<std::string, std::string> query_pairs(std::string_view query) {
     query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
     if (pair.empty()) continue;
     const auto equals = pair.find('=');
-    pairs[form_decoded(pair.substr(0, equals))] =
-        equals == std::string_view::npos ? std::string() : form_decoded(pair.substr(equals + 1));
+    pairs[tervane_transfer::form_decode(pair.substr(0, equals))] =
+        equals == std::string_view::npos ? std::string() : tervane_transfer::form_decode(pair.substr(equals + 1));
   }
   return pairs;
 }
@@ -230,10 +211,11 @@ std::string_view reason(std::uint16_t status) {
   }
 }
 
-// A socket with a deadline for every wait on it.
+// A socket with a deadline for every wait on it; every wait also ends once `stop` is readable
+// (the server is going away).
 class Connection {
  public:
-  Connection(int fd, Clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
+  Connection(int fd, int stop, Clock::time_point deadline) : fd_(fd), stop_(stop), deadline_(deadline) {}
   ~Connection() { ::close(fd_); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -266,14 +248,16 @@ class Connection {
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
       if (left <= 0) return false;
-      pollfd entry{fd_, events, 0};
-      const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, 60'000)));
-      if (ready > 0) return true;
+      pollfd entries[2] = {{fd_, events, 0}, {stop_, POLLIN, 0}};
+      const int ready =
+          ::poll(entries, stop_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 60'000)));
+      if (ready > 0) return entries[1].revents == 0;
       if (ready < 0 && errno != EINTR) return false;
     }
   }
 
   int fd_;
+  int stop_;
   Clock::time_point deadline_;
 };
 
@@ -312,8 +296,8 @@ std::uint64_t content_length(std::string_view head) {
   return 0;
 }
 
-void serve(int fd, const LocalSkinServer::State& state) {
-  Connection connection(fd, Clock::now() + state.options.connection_limit);
+void serve(int fd, int stop, const LocalSkinServer::State& state) {
+  Connection connection(fd, stop, Clock::now() + state.options.connection_limit);
   std::string buffer;
   char piece[piece_size];
   std::size_t head_end = std::string::npos;
@@ -346,25 +330,96 @@ void serve(int fd, const LocalSkinServer::State& state) {
   respond(connection, route(state, method, target, body));
 }
 
+// Over the cap a connection gets a short refusal, written without waiting, and is closed.
+void refuse_busy(int fd) {
+  constexpr std::string_view busy =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nRetry-After: 1\r\nConnection: close\r\n\r\n";
+  (void)!::send(fd, busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);
+  // What the client already sent is read, so the close does not reset the refusal away.
+  char rest[piece_size];
+  while (::recv(fd, rest, sizeof rest, MSG_DONTWAIT) > 0) {
+  }
+  ::close(fd);
+}
+
+// An accept failure the loop cannot recover from: the listener itself is gone or wrong.
+bool broken_listener(int error) { return error == EBADF || error == EINVAL || error == ENOTSOCK || error == EFAULT; }
+
+// Out of descriptors or memory: accepting again at once would spin, so the loop rests briefly.
+bool exhausted(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
+// The connection threads of one server: each is joined once it has finished, and all of them
+// before the accept loop ends, so none outlives the server.
+class Workers {
+ public:
+  ~Workers() {
+    for (auto& worker : workers_) worker.thread.join();
+  }
+
+  std::size_t running() {
+    std::erase_if(workers_, [](Worker& worker) {
+      if (!worker.done->load(std::memory_order_acquire)) return false;
+      worker.thread.join();
+      return true;
+    });
+    return workers_.size();
+  }
+
+  // False when no thread could be started.
+  bool start(std::function<void()> job) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+      std::thread thread([job = std::move(job), done] {
+        job();
+        done->store(true, std::memory_order_release);
+      });
+      workers_.push_back(Worker{std::move(thread), std::move(done)});
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Worker> workers_;
+};
+
+void accept_loop(int listener, int wake, const std::shared_ptr<const LocalSkinServer::State>& state) {
+  Workers workers;
+  for (;;) {
+    pollfd entries[2] = {{listener, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int ready = ::poll(entries, wake >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (entries[1].revents & (POLLIN | POLLHUP)) != 0) return;
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      const int error = errno;
+      if (broken_listener(error)) return;
+      if (exhausted(error)) {
+        pollfd stop{wake, POLLIN, 0};
+        (void)::poll(&stop, wake >= 0 ? 1 : 0, 100);
+      }
+      continue;
+    }
+    if (workers.running() >= state->options.max_connections) {
+      refuse_busy(fd);
+      continue;
+    }
+    if (!workers.start([fd, wake, state] { serve(fd, wake, *state); })) refuse_busy(fd);
+  }
+}
+
 }  // namespace
 
 LocalSkinServer::LocalSkinServer(int listener, std::uint16_t port, std::shared_ptr<const State> state)
     : listener_(listener), port_(port) {
   if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
-  accept_ = std::thread([listener, wake = wake_[0], state = std::move(state)] {
-    for (;;) {
-      pollfd entries[2] = {{listener, POLLIN, 0}, {wake, POLLIN, 0}};
-      const int ready = ::poll(entries, wake >= 0 ? 2 : 1, -1);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0 || (entries[1].revents & (POLLIN | POLLHUP)) != 0) return;
-      const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
-        return;  // the server goes silent, as its handle stays valid
-      }
-      std::thread([fd, state] { serve(fd, *state); }).detach();
-    }
-  });
+  accept_ = std::thread([listener, wake = wake_[0], state = std::move(state)] { accept_loop(listener, wake, state); });
 }
 
 LocalSkinServer::~LocalSkinServer() {

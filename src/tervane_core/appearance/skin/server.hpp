@@ -7,12 +7,15 @@
 //   injection.api_root = (*server)->api_root();
 //   session = std::move(session).with_keepalive(Keepalive::hold(*server));
 //
-// One player, one request per connection, nothing written to disk. Dropping the last handle
-// stops accepting and frees the port; connections already accepted finish or reach their time
-// limit on their own threads. Heads are capped at 16 KiB, bodies at 64 KiB.
+// One player, one request per connection, nothing written to disk. Each connection is served on
+// a thread of its own, at most `max_connections` at once; further connections are answered 503
+// and closed. A failed accept (out of descriptors, say) is retried, never the end of the server.
+// Dropping the last handle stops accepting, ends the connections still open and joins their
+// threads, and frees the port. Heads are capped at 16 KiB, bodies at 64 KiB.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +31,8 @@ namespace tervane_core::appearance::skin {
 struct ServerOptions {
   // How long one connection may take from its accept to its end.
   std::chrono::milliseconds connection_limit{10'000};
+  // Connections served at once.
+  std::size_t max_connections = 16;
 };
 
 class LocalSkinServer {

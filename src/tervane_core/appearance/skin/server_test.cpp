@@ -1,13 +1,18 @@
 #include "tervane_core/appearance/skin/server.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include "tervane_testkit/temp_dir.hpp"
@@ -28,6 +33,9 @@ struct Answer {
 
 int connect_to(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  // A server that never answers fails the test rather than hanging it.
+  const timeval limit{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -231,6 +239,66 @@ TEST_F(LocalSkinServerTest, stops_accepting_when_the_handle_goes) {
   address.sin_port = htons(port);
   EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(fd);
+}
+
+TEST_F(LocalSkinServerTest, connections_beyond_the_cap_are_answered_busy_until_one_ends) {
+  auto server = start(both(SkinModel::Wide), {.connection_limit = std::chrono::seconds(30), .max_connections = 2});
+  const int first = connect_to(server->port());
+  const int second = connect_to(server->port());
+  const Answer third = get(server->port(), "/status");
+  EXPECT_EQ(third.status(), 503);
+  EXPECT_TRUE(third.has("Retry-After: 1"));
+
+  ::close(first);
+  ::close(second);
+  // The two idle connections end as their clients close; then the server has room again.
+  int status = 0;
+  for (int tries = 0; tries < 100 && status != 200; ++tries) {
+    status = get(server->port(), "/status").status();
+    if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(status, 200);
+}
+
+TEST_F(LocalSkinServerTest, dropping_the_handle_ends_open_connections_and_their_threads) {
+  auto server = start(both(SkinModel::Wide), {.connection_limit = std::chrono::seconds(30)});
+  const int fd = connect_to(server->port());
+  const std::string partial = "GET / HTT";
+  ASSERT_GT(::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // accepted and being read
+
+  const auto start = std::chrono::steady_clock::now();
+  server.reset();
+  const Answer answer = finish(fd);
+  EXPECT_FALSE(answer.answered);
+  // Not the 30 s connection limit (nor the client's own 5 s): the connection went with the server.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(LocalSkinServerTest, keeps_accepting_after_running_out_of_descriptors) {
+  auto server = start(both(SkinModel::Wide));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> fillers;
+  for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0; fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+    fillers.push_back(fd);
+  }
+  ASSERT_FALSE(fillers.empty());
+  // One descriptor for the client; none left for the server to accept it with.
+  ::close(fillers.back());
+  fillers.pop_back();
+  const int client = connect_to(server->port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server's accept fails meanwhile
+  for (int fd : fillers) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+  const std::string request = "GET /status HTTP/1.1\r\n\r\n";
+  ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  EXPECT_EQ(finish(client).status(), 200);
+  EXPECT_EQ(get(server->port(), "/status").status(), 200);
 }
 
 }  // namespace

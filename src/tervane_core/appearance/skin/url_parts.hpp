@@ -1,5 +1,5 @@
-// The parts of an address as curl's URL parser reads them: scheme and host in lower case, a
-// default port written out counted as none. Shared by the texture-host check, the skin-site
+// The parts of an address as the transfer library's URL parser reads them: scheme and host in
+// lower case, a default port written out counted as none. Shared by the texture-host check, the skin-site
 // addresses and the session reader.
 #pragma once
 

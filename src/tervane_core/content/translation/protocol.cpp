@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <set>
 
 #include "tervane_core/clock.hpp"
 #include "tervane_core/random.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_transfer/exchange.hpp"
 
 namespace tervane_core::content::translation {
 
@@ -20,47 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using tervane_json::Value;
 using tervane_json::ValueRef;
-
-// Wakes a waiting request when its answer, its body, its token or its deadline moves.
-class Wake {
- public:
-  std::function<void()> waker() const {
-    return [state = state_] {
-      {
-        std::lock_guard lock(state->mutex);
-        state->woken = true;
-      }
-      state->changed.notify_all();
-    };
-  }
-  void wait_until(Clock::time_point deadline) const {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait_until(lock, deadline, [&] { return state_->woken; });
-    state_->woken = false;
-  }
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool woken = false;  // guarded by mutex
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-enum class Interrupted : std::uint8_t { Cancelled, Deadline };
-
-// Polls until `poll` gives something, the token is cancelled or the deadline passes.
-template <class T, class Poll>
-std::expected<T, Interrupted> wait_for(const Exchange& exchange, Clock::time_point deadline, const Wake& wake,
-                                       Poll poll) {
-  while (true) {
-    if (exchange.token.is_cancelled()) return std::unexpected(Interrupted::Cancelled);
-    if (auto value = poll()) return std::move(*value);
-    if (Clock::now() >= deadline) return std::unexpected(Interrupted::Deadline);
-    wake.wait_until(deadline);
-  }
-}
 
 struct Attempt {
   std::expected<Value, TranslationError> result;
@@ -80,15 +38,22 @@ Attempt attempt(const Exchange& exchange, const std::string& url, const tervane_
   request.url = url;
   request.headers = {{"Content-Type", "application/json"}};
   request.body = bytes;
-  Wake wake;
-  auto subscription = exchange.token.on_change(wake.waker());
-  auto pending = exchange.transport.send(std::move(request));
-  pending.set_waker(wake.waker());
-  auto head = wait_for<tervane_transfer::TransportResult>(exchange, Clock::now() + exchange.deadline, wake,
-                                                          [&] { return pending.poll(); });
-  if (!head) return head.error() == Interrupted::Cancelled ? cancelled() : network_failure();
-  if (!*head) return network_failure();
-  auto& response = **head;
+  auto reply = tervane_transfer::exchange(exchange.transport, std::move(request), Clock::now() + exchange.deadline,
+                                          {.body_limit = max_answer_bytes,
+                                           .cancel = &exchange.token,
+                                           .redirects = tervane_transfer::Redirects::Follow,
+                                           .error_bodies = false});
+  if (!reply) {
+    switch (reply.error().kind) {
+      case tervane_transfer::ExchangeError::Kind::Cancelled: return cancelled();
+      case tervane_transfer::ExchangeError::Kind::TooLarge:
+        return {std::unexpected(TranslationError::too_large()), std::nullopt};
+      case tervane_transfer::ExchangeError::Kind::Unreachable:
+      case tervane_transfer::ExchangeError::Kind::TimedOut:
+      case tervane_transfer::ExchangeError::Kind::RedirectedAway: return network_failure();
+    }
+  }
+  const auto& response = *reply;
 
   if (response.status < 200 || response.status > 299) {
     Attempt failed{std::unexpected(TranslationError::http(response.status)), std::nullopt};
@@ -104,28 +69,7 @@ Attempt attempt(const Exchange& exchange, const std::string& url, const tervane_
     failed.retry = wait;
     return failed;
   }
-  if (response.content_length && *response.content_length > max_answer_bytes)
-    return {std::unexpected(TranslationError::too_large()), std::nullopt};
-
-  std::string text;
-  response.body.set_waker(wake.waker());
-  const auto body_deadline = Clock::now() + exchange.deadline;
-  while (true) {
-    auto polled = wait_for<tervane_transfer::BodyPoll>(exchange, body_deadline, wake,
-                                                       [&]() -> std::optional<tervane_transfer::BodyPoll> {
-                                                         auto next = response.body.poll();
-                                                         if (next.state == tervane_transfer::BodyPoll::State::Pending)
-                                                           return std::nullopt;
-                                                         return next;
-                                                       });
-    if (!polled) return polled.error() == Interrupted::Cancelled ? cancelled() : network_failure();
-    if (polled->state == tervane_transfer::BodyPoll::State::Failed) return network_failure();
-    if (polled->state == tervane_transfer::BodyPoll::State::End) break;
-    if (text.size() + polled->chunk.size() > max_answer_bytes)
-      return {std::unexpected(TranslationError::too_large()), std::nullopt};
-    text.append(polled->chunk.begin(), polled->chunk.end());
-    response.body.recycle(std::move(polled->chunk));
-  }
+  const std::string& text = response.body;
   auto parsed = tervane_json::parse(text);
   if (!parsed) return {std::unexpected(TranslationError::protocol()), std::nullopt};
   return {std::move(*parsed), std::nullopt};

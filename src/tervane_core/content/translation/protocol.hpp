@@ -55,7 +55,7 @@ struct Exchange {
   const tervane_transfer::Transport& transport;
   tervane_transfer::CancellationToken token;
   TranslationEndpoints endpoints = TranslationEndpoints::of(Endpoints{});
-  // For the answer's head from sending, and for its whole body from the head.
+  // For one attempt: from sending to the end of the answer's body.
   std::chrono::nanoseconds deadline = std::chrono::seconds(20);
   // Waits before a retry; false when the token was cancelled meanwhile.
   std::function<bool(std::chrono::milliseconds)> pause;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
@@ -13,6 +12,7 @@
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
+#include "tervane_transfer/url.hpp"
 
 namespace tervane_core::instances::modpack {
 
@@ -186,31 +186,10 @@ std::expected<PackIndex, ModpackError> parse_index(std::string_view text) {
   return index;
 }
 
-namespace {
-
-struct UrlFree {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct TextFree {
-  void operator()(char* text) const { curl_free(text); }
-};
-
-std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
-  char* raw = nullptr;
-  if (curl_url_get(url, part, &raw, 0) != CURLUE_OK || raw == nullptr) return std::nullopt;
-  std::unique_ptr<char, TextFree> text(raw);
-  return tervane_text::ascii_lower(text.get());
-}
-
-}  // namespace
-
 std::optional<std::string> https_host(std::string_view url) {
-  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
-  if (!parsed || url.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::string text(url);
-  if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
-  if (url_part(parsed.get(), CURLUPART_SCHEME) != "https") return std::nullopt;
-  return url_part(parsed.get(), CURLUPART_HOST);
+  auto parsed = tervane_transfer::parse_url(url);
+  if (!parsed || parsed->scheme != "https" || parsed->host.empty()) return std::nullopt;
+  return std::move(parsed->host);
 }
 
 bool is_trusted_source(std::string_view url) {

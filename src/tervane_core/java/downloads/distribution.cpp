@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "tervane_core/display.hpp"
@@ -14,6 +13,7 @@
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
+#include "tervane_transfer/url.hpp"
 
 namespace tervane_core::java {
 
@@ -258,22 +258,9 @@ std::expected<std::vector<std::pair<std::string, Entry>>, JavaRuntimeError> read
 }
 
 std::optional<std::pair<std::string, std::string>> scheme_and_host(std::string_view url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-  if (!handle) return std::nullopt;
-  const std::string text(url);
-  if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    return std::nullopt;
-  auto part = [&](CURLUPart which) -> std::optional<std::string> {
-    char* value = nullptr;
-    if (curl_url_get(handle.get(), which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
-    std::string out(value);
-    curl_free(value);
-    return tervane_text::ascii_lower(out);
-  };
-  auto scheme = part(CURLUPART_SCHEME);
-  auto host = part(CURLUPART_HOST);
-  if (!scheme || !host) return std::nullopt;
-  return std::pair{std::move(*scheme), std::move(*host)};
+  auto parsed = tervane_transfer::parse_url(url, {.any_scheme = true});
+  if (!parsed || parsed->host.empty()) return std::nullopt;
+  return std::pair{std::move(parsed->scheme), std::move(parsed->host)};
 }
 
 bool is_trusted_source(std::string_view url) {
