@@ -9,6 +9,7 @@
 #include "tervane_plugin_curseforge/convert.hpp"
 #include "tervane_plugin_curseforge/query.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/quoting.hpp"
 
 namespace tervane_plugin_curseforge {
 
@@ -24,26 +25,6 @@ constexpr std::uint64_t files_page_size = 1000;
 constexpr int files_page_limit = 10;
 
 PluginError failed(std::string message) { return PluginError::network_failure(std::move(message)); }
-
-// The text as a quoted literal, so an id full of control characters shows what it was.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F)
-          out += fmt::format("\\u{{{:x}}}", c);
-        else
-          out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 // The host name of an origin such as "https://api.curseforge.com" or "http://127.0.0.1:8080".
 std::string host_of(std::string_view origin) {
@@ -92,7 +73,7 @@ std::string locale_of(const HostContext& host) { return host.locale(); }
 
 PluginResult<std::uint64_t> number(std::string_view text) {
   if (auto id = protocol::read_u64(tervane_text::trim(text))) return *id;
-  return std::unexpected(failed(quoted(text) + " is not a CurseForge ID"));
+  return std::unexpected(failed(tervane_text::quoted(text) + " is not a CurseForge ID"));
 }
 
 std::vector<std::uint64_t> numbers(const std::vector<std::string>& texts) {

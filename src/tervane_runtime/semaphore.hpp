@@ -8,12 +8,23 @@
 //   if (!permit) return fail(permit.error());
 //   ...                                     // the permit returns when `permit` goes away
 //
+// A caller that must wait for something else at the same time (a cancellation, a second lock)
+// takes a ticket instead of blocking: its `wake` runs when the ticket is granted, and it then
+// takes the permit or leaves the queue.
+//
+//   auto ticket = slots.enqueue([&] { signal.notify(); });
+//   ...                                     // wait on the signal, which a cancel also wakes
+//   if (auto permit = slots.take(ticket)) use(std::move(*permit));
+//   else slots.leave(ticket);               // a permit granted meanwhile comes back with it
+//
 // Every member is thread-safe; permits may outlive the semaphore.
 
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tervane_runtime {
 
@@ -27,6 +38,9 @@ class Semaphore {
   struct State;
 
  public:
+  // A place in the queue; see `enqueue`.
+  struct Ticket;
+
   class Permit {
    public:
     Permit() = default;
@@ -70,7 +84,18 @@ class Semaphore {
   // Takes permits only when they are free at once and nobody is waiting ahead.
   [[nodiscard]] std::expected<Permit, AcquireError> try_acquire(std::size_t count = 1);
 
+  // Joins the queue for `count` permits. `wake` runs without any lock held once the ticket is
+  // granted, or once the semaphore is closed; it must not block.
+  [[nodiscard]] std::shared_ptr<Ticket> enqueue(std::function<void()> wake, std::size_t count = 1);
+  bool granted(const Ticket& ticket) const;
+  // The permits of a granted ticket, once; none before it is granted.
+  [[nodiscard]] std::optional<Permit> take(const std::shared_ptr<Ticket>& ticket);
+  // Leaves the queue; permits granted meanwhile come back as a Permit (drop it to return them).
+  [[nodiscard]] std::optional<Permit> leave(const std::shared_ptr<Ticket>& ticket);
+
   void add_permits(std::size_t count);
+  // Takes up to `most` free permits for good (the capacity shrinks); gives how many.
+  std::size_t withdraw_free(std::size_t most);
   std::size_t available() const;
   // Requests queued now.
   std::size_t waiting() const;

@@ -86,5 +86,60 @@ TEST(Semaphore, close_wakes_waiters_and_refuses_requests_while_permits_held_stay
   held->release();  // the permit outlives its semaphore
 }
 
+TEST(Semaphore, tickets_wait_in_the_same_queue_and_are_woken_when_granted) {
+  Semaphore semaphore{1};
+  auto held = semaphore.acquire();
+  int first_woken = 0;
+  int second_woken = 0;
+  auto first = semaphore.enqueue([&] { ++first_woken; });
+  auto blocked = acquire_async(semaphore, 1);
+  wait_for_waiters(semaphore, 2);
+  auto second = semaphore.enqueue([&] { ++second_woken; });
+  EXPECT_FALSE(semaphore.granted(*first));
+  EXPECT_EQ(semaphore.take(first), std::nullopt);
+
+  held->release();
+  EXPECT_EQ(first_woken, 1);
+  EXPECT_TRUE(semaphore.granted(*first));
+  auto permit = semaphore.take(first);
+  ASSERT_TRUE(permit);
+  EXPECT_EQ(semaphore.take(first), std::nullopt) << "a ticket's permits are taken once";
+  EXPECT_FALSE(ready(blocked));
+  permit->release();
+  blocked.get().release();  // the blocked caller was next, and gives its permit on to the second ticket
+  EXPECT_EQ(second_woken, 1);
+  {
+    auto left = semaphore.leave(second);  // granted meanwhile: the permit comes back with it
+    ASSERT_TRUE(left);
+    EXPECT_EQ(semaphore.available(), 0u);
+  }
+  EXPECT_EQ(semaphore.available(), 1u);
+}
+
+TEST(Semaphore, a_ticket_that_leaves_lets_those_behind_through_and_free_permits_can_be_withdrawn) {
+  Semaphore semaphore{2};
+  auto held = semaphore.acquire(2);
+  auto big = semaphore.enqueue([] {}, 2);
+  bool small_woken = false;
+  auto small = semaphore.enqueue([&] { small_woken = true; });
+  held->release();
+  EXPECT_TRUE(semaphore.granted(*big));
+  EXPECT_EQ(semaphore.leave(big)->count(), 2u);  // dropped at once: both permits return
+  EXPECT_TRUE(small_woken);
+  EXPECT_TRUE(semaphore.take(small));
+  EXPECT_EQ(semaphore.available(), 2u);
+  EXPECT_EQ(semaphore.withdraw_free(5), 2u);
+  EXPECT_EQ(semaphore.available(), 0u);
+
+  auto queued = semaphore.enqueue([] {});
+  EXPECT_EQ(semaphore.leave(queued), std::nullopt);
+  EXPECT_EQ(semaphore.waiting(), 0u);
+  bool told = false;
+  auto late = semaphore.enqueue([&] { told = true; });
+  semaphore.close();
+  EXPECT_TRUE(told) << "a close wakes ticket holders too";
+  EXPECT_FALSE(semaphore.granted(*late));
+}
+
 }  // namespace
 }  // namespace tervane_runtime

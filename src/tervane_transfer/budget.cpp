@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "tervane_transfer/detail/fair_semaphore.hpp"
+#include "tervane_runtime/semaphore.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_transfer/detail/signal.hpp"
-#include "tervane_transfer/detail/thread_safety.hpp"
 
 namespace tervane_transfer {
 namespace detail {
@@ -13,11 +13,13 @@ namespace detail {
 struct BudgetState {
   explicit BudgetState(std::size_t size) : slots(size), size(size) {}
 
-  FairSemaphore slots;
+  // Permits are counted, not held: a connection's permit is forgotten when taken and added back
+  // when the connection ends.
+  tervane_runtime::Semaphore slots;
   // `size` and `retiring` change together: permits in existence minus `retiring` equal `size`.
-  Mutex lock;
-  std::size_t size GUARDED_BY(lock);
-  std::size_t retiring GUARDED_BY(lock) = 0;
+  tervane_runtime::Mutex lock;
+  std::size_t size TERVANE_GUARDED_BY(lock);
+  std::size_t retiring TERVANE_GUARDED_BY(lock) = 0;
 
   std::atomic<std::size_t> open{0};
   std::atomic<std::size_t> waiting{0};
@@ -27,20 +29,20 @@ struct BudgetState {
   // longest waiter.
   void give_back_permit() {
     {
-      Lock guard(lock);
+      tervane_runtime::MutexLock guard(lock);
       if (retiring > 0) {
         --retiring;
         return;
       }
     }
-    slots.release(1);
+    slots.add_permits(1);
   }
 };
 
 }  // namespace detail
 
 namespace {
-using Ticket = detail::FairSemaphore::Ticket;
+using Ticket = tervane_runtime::Semaphore::Ticket;
 }
 
 Connection::Connection(Connection&& other) noexcept : state_(std::move(other.state_)) {}
@@ -84,7 +86,9 @@ ConnectionBudget::Waiter ConnectionBudget::wait(std::function<void()> wake) cons
 
 std::optional<Connection> ConnectionBudget::try_acquire() const {
   if (state_->waiting.load() != 0) return std::nullopt;
-  if (!state_->slots.try_take()) return std::nullopt;
+  auto permit = state_->slots.try_acquire();
+  if (!permit) return std::nullopt;
+  permit->forget();
   state_->open.fetch_add(1);
   return Connection(state_);
 }
@@ -93,7 +97,7 @@ std::expected<void, TransferError> ConnectionBudget::resize(std::size_t size) co
   if (size == 0) return std::unexpected(TransferError::invalid_request("transfer concurrency must be positive"));
   std::size_t added = 0;
   {
-    detail::Lock guard(state_->lock);
+    tervane_runtime::MutexLock guard(state_->lock);
     const std::size_t current = state_->size;
     if (size > current) {
       const std::size_t grow = size - current;
@@ -108,12 +112,12 @@ std::expected<void, TransferError> ConnectionBudget::resize(std::size_t size) co
     state_->size = size;
   }
   // Released outside the state lock: it wakes waiters, whose callbacks may touch the budget.
-  if (added > 0) state_->slots.release(added);
+  if (added > 0) state_->slots.add_permits(added);
   return {};
 }
 
 std::size_t ConnectionBudget::size() const {
-  detail::Lock guard(state_->lock);
+  tervane_runtime::MutexLock guard(state_->lock);
   return state_->size;
 }
 
@@ -129,13 +133,18 @@ ConnectionBudget::Waiter::~Waiter() {
   if (!state_ || !ticket_) return;
   auto ticket = std::static_pointer_cast<Ticket>(ticket_);
   state_->waiting.fetch_sub(1);
-  if (state_->slots.leave(ticket)) state_->give_back_permit();
+  if (auto permit = state_->slots.leave(ticket)) {
+    permit->forget();
+    state_->give_back_permit();
+  }
 }
 
 std::optional<Connection> ConnectionBudget::Waiter::poll() {
   if (!ticket_) return std::nullopt;
   auto ticket = std::static_pointer_cast<Ticket>(ticket_);
-  if (!state_->slots.granted(*ticket)) return std::nullopt;
+  auto permit = state_->slots.take(ticket);
+  if (!permit) return std::nullopt;
+  permit->forget();
   ticket_.reset();
   state_->open.fetch_add(1);
   state_->waiting.fetch_sub(1);

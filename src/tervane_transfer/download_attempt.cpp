@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include "tervane_text/quoting.hpp"
 #include "tervane_transfer/detail/progress_gate.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
@@ -81,13 +82,7 @@ bool partial_answer_is_whole_file(const TransportResponse& response) {
 std::string wrong_range_message(std::uint64_t start, const TransportResponse& response) {
   const auto header = response.header("content-range");
   if (!header) return fmt::format("asked for bytes from {}, received None", start);
-  std::string quoted = "\"";
-  for (const char c : *header) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
-  return fmt::format("asked for bytes from {}, received Some({})", start, quoted);
+  return fmt::format("asked for bytes from {}, received Some({})", start, tervane_text::quoted(*header));
 }
 
 Kept kept_bytes(const std::optional<Note>& note, const fs::path& part, const TransferRequest& request,

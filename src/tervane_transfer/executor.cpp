@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "tervane_transfer/detail/thread_safety.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_transfer {
 
@@ -17,17 +17,17 @@ struct ThreadExecutor::State {
   explicit State(std::chrono::milliseconds keep) : keep_alive(keep) {}
 
   const std::chrono::milliseconds keep_alive;
-  detail::Mutex mutex;
+  tervane_runtime::Mutex mutex;
   std::condition_variable_any work;    // a job was queued, or shutdown began
   std::condition_variable_any exited;  // a thread moved itself to `ended`
-  std::deque<std::function<void()>> jobs GUARDED_BY(mutex);
-  std::size_t idle GUARDED_BY(mutex) = 0;
-  bool stopping GUARDED_BY(mutex) = false;
-  std::list<std::thread> running GUARDED_BY(mutex);
-  std::list<std::thread> ended GUARDED_BY(mutex);  // finished their loop, not joined yet
+  std::deque<std::function<void()>> jobs TERVANE_GUARDED_BY(mutex);
+  std::size_t idle TERVANE_GUARDED_BY(mutex) = 0;
+  bool stopping TERVANE_GUARDED_BY(mutex) = false;
+  std::list<std::thread> running TERVANE_GUARDED_BY(mutex);
+  std::list<std::thread> ended TERVANE_GUARDED_BY(mutex);  // finished their loop, not joined yet
 
   void loop(std::list<std::thread>::iterator self) {
-    detail::Lock lock(mutex);
+    tervane_runtime::MutexLock lock(mutex);
     for (;;) {
       if (!jobs.empty()) {
         auto job = std::move(jobs.front());
@@ -42,7 +42,8 @@ struct ThreadExecutor::State {
       }
       if (stopping) break;
       ++idle;
-      const bool woken = work.wait_for(lock, keep_alive, [&]() REQUIRES(mutex) { return !jobs.empty() || stopping; });
+      const bool woken =
+          work.wait_for(lock, keep_alive, [&]() TERVANE_REQUIRES(mutex) { return !jobs.empty() || stopping; });
       --idle;
       if (!woken) break;
     }
@@ -59,7 +60,7 @@ bool ThreadExecutor::start(std::function<void()> job) {
   std::list<std::thread> finished;
   bool started = true;
   {
-    detail::Lock lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     if (state_->stopping) return false;
     finished.swap(state_->ended);
     state_->jobs.push_back(std::move(job));
@@ -85,22 +86,22 @@ bool ThreadExecutor::start(std::function<void()> job) {
 void ThreadExecutor::shutdown() {
   std::list<std::thread> finished;
   {
-    detail::Lock lock(state_->mutex);
+    tervane_runtime::MutexLock lock(state_->mutex);
     state_->stopping = true;
     state_->work.notify_all();
-    state_->exited.wait(lock, [&]() REQUIRES(state_->mutex) { return state_->running.empty(); });
+    state_->exited.wait(lock, [&]() TERVANE_REQUIRES(state_->mutex) { return state_->running.empty(); });
     finished.swap(state_->ended);
   }
   for (auto& thread : finished) thread.join();
 }
 
 std::size_t ThreadExecutor::threads() const {
-  detail::Lock lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   return state_->running.size();
 }
 
 std::size_t ThreadExecutor::idle_threads() const {
-  detail::Lock lock(state_->mutex);
+  tervane_runtime::MutexLock lock(state_->mutex);
   return state_->idle;
 }
 

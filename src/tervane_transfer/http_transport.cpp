@@ -13,8 +13,8 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_text/utf8.hpp"
-#include "tervane_transfer/detail/thread_safety.hpp"
 #include "tervane_transfer/error_text.hpp"
 
 namespace tervane_transfer {
@@ -113,26 +113,26 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::size_t buffer_limit;
 
-  Mutex mutex;
+  tervane_runtime::Mutex mutex;
   // The header block being received; replaced by each new status line (redirects, 1xx).
-  std::uint16_t status GUARDED_BY(mutex) = 0;
-  HeaderList headers GUARDED_BY(mutex);
-  std::optional<std::uint64_t> content_length GUARDED_BY(mutex);
-  bool chunked GUARDED_BY(mutex) = false;
-  std::string url GUARDED_BY(mutex);
-  bool answered GUARDED_BY(mutex) = false;
-  bool response_taken GUARDED_BY(mutex) = false;
-  std::optional<TransportError> failure GUARDED_BY(mutex);  // no answer at all
-  std::deque<Bytes> chunks GUARDED_BY(mutex);
+  std::uint16_t status TERVANE_GUARDED_BY(mutex) = 0;
+  HeaderList headers TERVANE_GUARDED_BY(mutex);
+  std::optional<std::uint64_t> content_length TERVANE_GUARDED_BY(mutex);
+  bool chunked TERVANE_GUARDED_BY(mutex) = false;
+  std::string url TERVANE_GUARDED_BY(mutex);
+  bool answered TERVANE_GUARDED_BY(mutex) = false;
+  bool response_taken TERVANE_GUARDED_BY(mutex) = false;
+  std::optional<TransportError> failure TERVANE_GUARDED_BY(mutex);  // no answer at all
+  std::deque<Bytes> chunks TERVANE_GUARDED_BY(mutex);
   // Buffers the reader gave back, filled again before any new one.
-  std::vector<Bytes> spare GUARDED_BY(mutex);
-  std::size_t buffered GUARDED_BY(mutex) = 0;
+  std::vector<Bytes> spare TERVANE_GUARDED_BY(mutex);
+  std::size_t buffered TERVANE_GUARDED_BY(mutex) = 0;
   // The driver paused the connection because the buffer was full.
-  bool paused GUARDED_BY(mutex) = false;
-  bool finished GUARDED_BY(mutex) = false;
-  std::optional<TransportError> body_error GUARDED_BY(mutex);
-  bool abandoned GUARDED_BY(mutex) = false;
-  std::function<void()> wake GUARDED_BY(mutex);
+  bool paused TERVANE_GUARDED_BY(mutex) = false;
+  bool finished TERVANE_GUARDED_BY(mutex) = false;
+  std::optional<TransportError> body_error TERVANE_GUARDED_BY(mutex);
+  bool abandoned TERVANE_GUARDED_BY(mutex) = false;
+  std::function<void()> wake TERVANE_GUARDED_BY(mutex);
 
   ~Exchange() {
     if (easy) curl_easy_cleanup(easy);
@@ -140,7 +140,7 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   }
 
   // Under `mutex`; the reader is woken once the lock is released.
-  void mark_answered() REQUIRES(mutex) {
+  void mark_answered() TERVANE_REQUIRES(mutex) {
     if (answered) return;
     answered = true;
     char* effective = nullptr;
@@ -156,7 +156,7 @@ thread_local std::vector<std::shared_ptr<Exchange>>* owed_wakes = nullptr;
 void wake_reader_now(Exchange& exchange) {
   std::function<void()> wake;
   {
-    Lock lock(exchange.mutex);
+    tervane_runtime::MutexLock lock(exchange.mutex);
     wake = exchange.wake;
   }
   if (wake) wake();
@@ -177,7 +177,7 @@ void pay_owed_wakes() {
     exchange->wake_due = false;
     std::function<void()> wake;
     {
-      Lock lock(exchange->mutex);
+      tervane_runtime::MutexLock lock(exchange->mutex);
       wake = exchange->wake;  // null once the reader dropped the request
     }
     if (wake) wake();
@@ -196,7 +196,7 @@ class CurlDriver {
 
   ~CurlDriver() {
     {
-      Lock lock(mutex_);
+      tervane_runtime::MutexLock lock(mutex_);
       stopping_ = true;
     }
     curl_multi_wakeup(multi_);
@@ -216,7 +216,7 @@ class CurlDriver {
 
   void command(Command kind, std::shared_ptr<Exchange> exchange) {
     {
-      Lock lock(mutex_);
+      tervane_runtime::MutexLock lock(mutex_);
       commands_.emplace_back(kind, std::move(exchange));
     }
     curl_multi_wakeup(multi_);
@@ -228,7 +228,7 @@ class CurlDriver {
     for (;;) {
       std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands;
       {
-        Lock lock(mutex_);
+        tervane_runtime::MutexLock lock(mutex_);
         if (stopping_) break;
         commands.swap(commands_);
       }
@@ -283,7 +283,7 @@ class CurlDriver {
 
   static void finish(Exchange& exchange, CURLcode code, const char* detail) {
     {
-      Lock lock(exchange.mutex);
+      tervane_runtime::MutexLock lock(exchange.mutex);
       exchange.finished = true;
       if (code == CURLE_OK) {
         exchange.mark_answered();
@@ -299,9 +299,9 @@ class CurlDriver {
   CURLM* multi_;
   HttpTransportOptions options_;
   std::shared_ptr<Share> share_;
-  Mutex mutex_;
-  bool stopping_ GUARDED_BY(mutex_) = false;
-  std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_ GUARDED_BY(mutex_);
+  tervane_runtime::Mutex mutex_;
+  bool stopping_ TERVANE_GUARDED_BY(mutex_) = false;
+  std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_ TERVANE_GUARDED_BY(mutex_);
   std::unordered_map<Exchange*, std::shared_ptr<Exchange>> active_;  // driver thread only
   std::thread thread_;
 };
@@ -314,7 +314,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   const std::string_view line(data, length);
   bool answered = false;
   {
-    Lock lock(exchange.mutex);
+    tervane_runtime::MutexLock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
     if (line.starts_with("HTTP/")) {
       exchange.headers.clear();
@@ -362,7 +362,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   const std::size_t length = size * count;
   bool streaming = false;
   {
-    Lock lock(exchange.mutex);
+    tervane_runtime::MutexLock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
     if (exchange.buffered >= exchange.buffer_limit) {
       exchange.paused = true;
@@ -391,7 +391,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 void abandon(const std::shared_ptr<Exchange>& exchange, const std::shared_ptr<CurlDriver>& driver) {
   {
-    Lock lock(exchange->mutex);
+    tervane_runtime::MutexLock lock(exchange->mutex);
     exchange->abandoned = true;
     exchange->wake = nullptr;
     if (exchange->finished) return;
@@ -400,7 +400,7 @@ void abandon(const std::shared_ptr<Exchange>& exchange, const std::shared_ptr<Cu
 }
 
 void set_wake(Exchange& exchange, std::function<void()> wake) {
-  Lock lock(exchange.mutex);
+  tervane_runtime::MutexLock lock(exchange.mutex);
   exchange.wake = std::move(wake);
 }
 
@@ -414,7 +414,7 @@ class CurlBody final : public BodySource {
     BodyPoll result;
     bool resume = false;
     {
-      Lock lock(exchange_->mutex);
+      tervane_runtime::MutexLock lock(exchange_->mutex);
       if (!exchange_->chunks.empty()) {
         result.state = BodyPoll::State::Chunk;
         result.chunk = std::move(exchange_->chunks.front());
@@ -440,7 +440,7 @@ class CurlBody final : public BodySource {
   void recycle(Bytes buffer) override {
     // A few are enough: the driver fills at most the buffered chunks ahead of the reader.
     constexpr std::size_t kept_buffers = 4;
-    Lock lock(exchange_->mutex);
+    tervane_runtime::MutexLock lock(exchange_->mutex);
     if (exchange_->spare.size() < kept_buffers) exchange_->spare.push_back(std::move(buffer));
   }
 
@@ -456,7 +456,7 @@ class CurlResponse final : public ResponseSource {
   ~CurlResponse() override {
     bool taken = false;
     {
-      Lock lock(exchange_->mutex);
+      tervane_runtime::MutexLock lock(exchange_->mutex);
       taken = exchange_->response_taken;
     }
     if (!taken) abandon(exchange_, driver_);
@@ -465,7 +465,7 @@ class CurlResponse final : public ResponseSource {
   std::optional<TransportResult> poll() override {
     TransportResponse response;
     {
-      Lock lock(exchange_->mutex);
+      tervane_runtime::MutexLock lock(exchange_->mutex);
       if (exchange_->response_taken) return std::nullopt;
       if (exchange_->failure) {
         exchange_->response_taken = true;

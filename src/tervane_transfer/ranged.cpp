@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_transfer/detail/progress_gate.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
@@ -63,11 +64,13 @@ std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t
 class PrefixHasher {
  public:
   PrefixHasher(const fs::path& part, const ContentDigest& digest)
-      : hasher_(ContentHasher::for_digest(digest)), fd_(::open(part.c_str(), O_RDONLY | O_CLOEXEC)), buffer_(1 << 20) {
-    if (fd_ < 0) error_ = last_error();
-  }
-  ~PrefixHasher() {
-    if (fd_ >= 0) ::close(fd_);
+      : hasher_(ContentHasher::for_digest(digest)), buffer_(1 << 20) {
+    auto opened = tervane_io::Descriptor::open(part, O_RDONLY);
+    if (opened) {
+      fd_ = std::move(*opened);
+    } else {
+      error_ = opened.error();
+    }
   }
   PrefixHasher(const PrefixHasher&) = delete;
   PrefixHasher& operator=(const PrefixHasher&) = delete;
@@ -78,7 +81,7 @@ class PrefixHasher {
     while (!error_ && hashed_ < end && done < most) {
       const auto wanted =
           static_cast<std::size_t>(std::min<std::uint64_t>({end - hashed_, most - done, buffer_.size()}));
-      const ssize_t got = ::pread(fd_, buffer_.data(), wanted, static_cast<off_t>(hashed_));
+      const ssize_t got = ::pread(fd_.get(), buffer_.data(), wanted, static_cast<off_t>(hashed_));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         error_ = got < 0 ? last_error() : std::make_error_code(std::errc::io_error);
@@ -96,7 +99,7 @@ class PrefixHasher {
 
  private:
   ContentHasher hasher_;
-  int fd_;
+  tervane_io::Descriptor fd_;
   std::vector<std::uint8_t> buffer_;
   std::uint64_t hashed_ = 0;
   std::optional<std::error_code> error_;

@@ -11,20 +11,21 @@
 #include <string_view>
 #include <system_error>
 
-#include "tervane_transfer/detail/fair_semaphore.hpp"
+#include "tervane_io/descriptor.hpp"
+#include "tervane_runtime/semaphore.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 
 namespace tervane_transfer::resource_lock {
 namespace fs = std::filesystem;
 namespace {
 
-using detail::FairSemaphore;
+using tervane_runtime::Semaphore;
 
 // Weak entries: a lock lives while someone holds or waits for it; dead entries are swept by the
 // next `acquire`.
 struct Registry {
   std::mutex mutex;
-  std::map<fs::path, std::weak_ptr<FairSemaphore>> locks;
+  std::map<fs::path, std::weak_ptr<Semaphore>> locks;
 };
 
 Registry& registry() {
@@ -42,17 +43,17 @@ Error io_error(const std::error_code& code) {
 fs::path canonical_form(const fs::path& path, std::error_code& code) {
 #if defined(__linux__)
   code.clear();
-  const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
+  auto fd = tervane_io::Descriptor::open(path, O_PATH);
+  if (!fd && fd.error() == std::errc::no_such_file_or_directory) {
     code = std::make_error_code(std::errc::no_such_file_or_directory);
     return {};
   }
   // Other failures (a long path, permissions) take the library's walk and its verdict.
-  if (fd < 0) return fs::canonical(path, code);
+  if (!fd) return fs::canonical(path, code);
   char buffer[PATH_MAX + 1];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const std::string link = "/proc/self/fd/" + std::to_string(fd->get());
   const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
-  ::close(fd);
+  (void)fd->close();
   if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer && buffer[0] == '/') {
     std::string_view resolved(buffer, static_cast<std::size_t>(length));
     if (!resolved.ends_with(" (deleted)")) return fs::path(resolved);
@@ -64,12 +65,14 @@ fs::path canonical_form(const fs::path& path, std::error_code& code) {
 }  // namespace
 
 struct Guards::Held {
-  explicit Held(std::shared_ptr<FairSemaphore> taken) : lock(std::move(taken)) {}
+  Held(std::shared_ptr<Semaphore> taken, Semaphore::Permit held) : lock(std::move(taken)), permit(std::move(held)) {}
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
-  ~Held() { lock->release(1); }
+  // The permit returns first, while the lock is still alive.
+  ~Held() { permit.release(); }
 
-  std::shared_ptr<FairSemaphore> lock;
+  std::shared_ptr<Semaphore> lock;
+  Semaphore::Permit permit;
 };
 
 Guards::~Guards() {
@@ -115,7 +118,7 @@ std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const C
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 
-  std::vector<std::shared_ptr<FairSemaphore>> locks;
+  std::vector<std::shared_ptr<Semaphore>> locks;
   {
     auto& reg = registry();
     std::lock_guard guard(reg.mutex);
@@ -124,7 +127,7 @@ std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const C
       auto& slot = reg.locks[k];
       auto lock = slot.lock();
       if (!lock) {
-        lock = std::make_shared<FairSemaphore>(1);
+        lock = std::make_shared<Semaphore>(1);
         slot = lock;
       }
       locks.push_back(std::move(lock));
@@ -137,16 +140,18 @@ std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const C
   if (token) on_token = token->on_change(signal->waker());
   for (auto& lock : locks) {
     auto ticket = lock->enqueue(signal->waker());
+    std::optional<Semaphore::Permit> permit;
     for (;;) {
       const auto seen = signal->generation();
-      if (lock->granted(*ticket)) break;
+      permit = lock->take(ticket);
+      if (permit) break;
       if (token && token->is_cancelled()) {
-        if (lock->leave(ticket)) lock->release(1);
+        (void)lock->leave(ticket);  // a permit granted meanwhile returns at once
         return std::unexpected(Error{Error::Kind::Cancelled, "transfer was cancelled"});
       }
       signal->wait(seen);
     }
-    guards.held_.push_back(std::make_shared<Guards::Held>(std::move(lock)));
+    guards.held_.push_back(std::make_shared<Guards::Held>(std::move(lock), std::move(*permit)));
   }
   return guards;
 }

@@ -2,45 +2,18 @@
 
 #include <algorithm>
 
-#include <openssl/evp.h>
-#include <unicode/uchar.h>
-
+#include "tervane_io/base64.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_minecraft/launch.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/format.hpp"
+#include "tervane_text/quoting.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::accounts {
 namespace {
-
-bool is_combining_mark(char32_t c) {
-  auto category = U_GET_GC_MASK(static_cast<UChar32>(c));
-  return (category & U_GC_M_MASK) != 0;
-}
-
-// The character as a quoted character literal: '-', '\t', '\u{301}'.
-std::string character_literal(char32_t c) {
-  std::string out = "'";
-  switch (c) {
-    case U'\'': out += "\\'"; break;
-    case U'\\': out += "\\\\"; break;
-    case U'\t': out += "\\t"; break;
-    case U'\r': out += "\\r"; break;
-    case U'\n': out += "\\n"; break;
-    case U'\0': out += "\\0"; break;
-    default:
-      if (!u_isprint(static_cast<UChar32>(c)) || is_combining_mark(c)) {
-        out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-      } else {
-        tervane_text::append_utf8(out, c);
-      }
-  }
-  out += "'";
-  return out;
-}
 
 bool allowed_in_name(char32_t c) noexcept {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
@@ -52,7 +25,8 @@ std::string ProfileError::message() const {
   switch (kind_) {
     case Kind::Empty: return "profile name is empty";
     case Kind::TooLong: return fmt::format("profile name is longer than {}", name_limit);
-    case Kind::InvalidCharacter: return fmt::format("profile name contains {}", character_literal(character_));
+    case Kind::InvalidCharacter:
+      return fmt::format("profile name contains {}", tervane_text::character_literal(character_));
     case Kind::InvalidId: return "profile id must be 32 hex digits";
   }
   return {};
@@ -190,12 +164,7 @@ std::vector<std::string> jvm_arguments(const std::filesystem::path& jar, std::st
   std::vector<std::string> arguments{fmt::format("-javaagent:{}={}", jar.string(), api_root),
                                      "-Dauthlibinjector.side=client"};
   if (prefetched) {
-    std::string encoded(4 * ((prefetched->size() + 2) / 3), '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                        reinterpret_cast<const unsigned char*>(prefetched->data()),
-                                        static_cast<int>(prefetched->size()));
-    encoded.resize(static_cast<std::size_t>(written));
-    arguments.push_back("-Dauthlibinjector.yggdrasil.prefetched=" + encoded);
+    arguments.push_back("-Dauthlibinjector.yggdrasil.prefetched=" + tervane_io::encode_base64(*prefetched));
   }
   return arguments;
 }

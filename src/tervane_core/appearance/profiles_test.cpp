@@ -9,6 +9,7 @@
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_io/base64.hpp"
 #include "tervane_testkit/fake_microsoft.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -361,18 +362,6 @@ TEST_F(AppearanceTest, accounts_without_a_skin_wear_the_default_of_the_game_play
   EXPECT_EQ(skin::testing::pixel(*online->cape, 0, 0).b, 90);
 }
 
-std::string base64(std::string_view text) {
-  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, text.size() - i);
-    std::uint32_t chunk = 0;
-    for (std::size_t k = 0; k < 3; ++k) chunk = (chunk << 8) | (k < n ? static_cast<std::uint8_t>(text[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) out.push_back(k <= n ? alphabet[(chunk >> (18 - 6 * k)) & 63] : '=');
-  }
-  return out;
-}
-
 TEST_F(AppearanceTest, server_accounts_look_as_their_session_profile_says) {
   const std::string sam = "fedcba9876543210fedcba9876543210";
   const std::string server = services_server.url("/api//");
@@ -393,7 +382,7 @@ TEST_F(AppearanceTest, server_accounts_look_as_their_session_profile_says) {
     services_server.route(
         "GET", "/api/sessionserver/session/minecraft/profile/" + sam,
         HttpResponse::ok(R"({"id":")" + id + R"(","name":"Sam","properties":[{"name":"textures","value":")" +
-                         base64(textures) + R"("}]})"));
+                         tervane_io::encode_base64(textures) + R"("}]})"));
   };
   answer(sam, "slim");
   auto look = appearance->account_look(*accounts, key);

@@ -8,6 +8,7 @@
 #include "tervane_core/appearance/wardrobe.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/settings/settings_error.hpp"
+#include "tervane_io/base64.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
 #include "tervane_text/utf8.hpp"
@@ -20,34 +21,6 @@ using skin::SkinError;
 
 constexpr std::size_t session_profile_limit = 1'048'576;
 constexpr std::size_t session_texture_limit = 2'097'152;
-
-std::optional<std::string> decode_base64(std::string_view text) {
-  static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    std::uint32_t chunk = 0;
-    int padding = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      if (c == '=') {
-        // Padding only at the very end, at most two.
-        if (i + 4 != text.size() || k < 2) return std::nullopt;
-        ++padding;
-        chunk <<= 6;
-        continue;
-      }
-      if (padding > 0) return std::nullopt;
-      const auto at = alphabet.find(c);
-      if (at == std::string_view::npos) return std::nullopt;
-      chunk = (chunk << 6) | static_cast<std::uint32_t>(at);
-    }
-    out.push_back(static_cast<char>(chunk >> 16));
-    if (padding < 2) out.push_back(static_cast<char>((chunk >> 8) & 0xFF));
-    if (padding < 1) out.push_back(static_cast<char>(chunk & 0xFF));
-  }
-  return out;
-}
 
 std::string_view text_view(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -90,9 +63,9 @@ Result<skin::AccountLook> session_look(const tervane_transfer::Transport& transp
     break;
   }
   if (!value) return look;
-  const auto decoded = decode_base64(*value);
+  const auto decoded = tervane_io::decode_base64(*value);
   if (!decoded) return std::unexpected(ServiceError(SkinError::answer("textures are not base64")));
-  const auto textures = tervane_json::parse(*decoded);
+  const auto textures = tervane_json::parse(text_view(*decoded));
   if (!textures) return std::unexpected(ServiceError(SkinError::answer("textures are not JSON")));
   const auto container = textures->ref().find("textures");
   const auto skin = container ? container->find("SKIN") : std::nullopt;

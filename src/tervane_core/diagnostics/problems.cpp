@@ -13,6 +13,7 @@
 
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/java/choice.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/unicode_case.hpp"
 #include "tervane_text/utf8.hpp"
@@ -59,18 +60,11 @@ std::uint64_t modified_seconds(const struct stat& info) {
   return info.st_mtim.tv_sec > 0 ? static_cast<std::uint64_t>(info.st_mtim.tv_sec) : 0;
 }
 
-// An open descriptor, closed when it goes.
-struct File {
-  int fd = -1;
-  ~File() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-IoResult<int> open_for_reading(const fs::path& path, File& file) {
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.fd < 0) return std::unexpected(system_error(path));
-  return file.fd;
+IoResult<int> open_for_reading(const fs::path& path, tervane_io::Descriptor& file) {
+  auto opened = tervane_io::Descriptor::open(path, O_RDONLY);
+  if (!opened) return std::unexpected(system_error(path));
+  file = std::move(*opened);
+  return file.get();
 }
 
 // Up to `maximum` bytes from the descriptor's current position.
@@ -231,19 +225,19 @@ IoResult<std::vector<CrashReport>> list_crash_reports(const fs::path& game) {
 
 IoResult<std::optional<std::string>> read_latest_log(const fs::path& game, std::uint64_t maximum) {
   const fs::path path = game / "logs" / "latest.log";
-  File file;
+  tervane_io::Descriptor file;
   if (auto opened = open_for_reading(path, file); !opened) {
     if (is_not_found(opened.error())) return std::optional<std::string>();
     return std::unexpected(std::move(opened.error()));
   }
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return std::unexpected(system_error(path));
+  if (::fstat(file.get(), &info) != 0) return std::unexpected(system_error(path));
   const auto length = static_cast<std::uint64_t>(info.st_size);
   const bool cut = length > maximum;
-  if (cut && ::lseek(file.fd, static_cast<off_t>(length - maximum), SEEK_SET) < 0) {
+  if (cut && ::lseek(file.get(), static_cast<off_t>(length - maximum), SEEK_SET) < 0) {
     return std::unexpected(system_error(path));
   }
-  auto bytes = read_up_to(file.fd, path, maximum);
+  auto bytes = read_up_to(file.get(), path, maximum);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   std::string text = tervane_text::lossy_utf8(*bytes);
   if (cut) {
@@ -260,9 +254,9 @@ IoResult<std::string> read_game_log(const fs::path& game, std::string_view name)
 IoResult<std::string> read_crash_report(const fs::path& game, std::string_view name, std::uint64_t maximum) {
   if (!instances::modpack::is_safe_file_name(name)) return std::unexpected(invalid("unsafe file name"));
   const fs::path path = game / "crash-reports" / std::string(name);
-  File file;
+  tervane_io::Descriptor file;
   if (auto opened = open_for_reading(path, file); !opened) return std::unexpected(std::move(opened.error()));
-  auto bytes = read_up_to(file.fd, path, maximum);
+  auto bytes = read_up_to(file.get(), path, maximum);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return tervane_text::lossy_utf8(*bytes);
 }
@@ -274,9 +268,10 @@ IoResult<std::string> read_complete_file(const fs::path& game, std::string_view 
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return std::unexpected(system_error(path));
   if (S_ISLNK(info.st_mode)) return std::unexpected(invalid("log symlinks are not supported"));
-  File file;
+  tervane_io::Descriptor file;
   if (auto opened = open_for_reading(path, file); !opened) return std::unexpected(std::move(opened.error()));
-  auto bytes = gzip ? gunzip_up_to(file.fd, path, log_read_limit + 1) : read_up_to(file.fd, path, log_read_limit + 1);
+  auto bytes =
+      gzip ? gunzip_up_to(file.get(), path, log_read_limit + 1) : read_up_to(file.get(), path, log_read_limit + 1);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (bytes->size() > log_read_limit) {
     return std::unexpected(general("log exceeds the 64 MiB reading limit; open the original file"));

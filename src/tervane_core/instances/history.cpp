@@ -11,6 +11,7 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -30,20 +31,18 @@ std::error_code last_error() { return {errno, std::generic_category()}; }
 
 // One write of the whole line to a file opened for appending.
 std::expected<void, IoError> append_line(const fs::path& path, std::string_view line) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(IoError::at(path, last_error()));
+  auto fd = tervane_io::Descriptor::open(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (!fd) return std::unexpected(IoError::at(path, fd.error()));
   std::size_t done = 0;
   while (done < line.size()) {
-    const ssize_t wrote = ::write(fd, line.data() + done, line.size() - done);
+    const ssize_t wrote = ::write(fd->get(), line.data() + done, line.size() - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
-      const std::error_code ec = last_error();
-      ::close(fd);
-      return std::unexpected(IoError::at(path, ec));
+      return std::unexpected(IoError::at(path, last_error()));
     }
     done += static_cast<std::size_t>(wrote);
   }
-  if (::close(fd) != 0) return std::unexpected(IoError::at(path, last_error()));
+  if (auto closed = fd->close()) return std::unexpected(IoError::at(path, closed));
   return {};
 }
 

@@ -15,6 +15,7 @@
 
 #include "tervane_core/display.hpp"
 #include "tervane_core/minecraft/install/assets.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/digest.hpp"
 
 namespace tervane_core::minecraft::repair {
@@ -36,23 +37,20 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 std::expected<std::string, RepairError> sha1_of(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(io_error(path, errno));
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  auto fd = tervane_io::Descriptor::open(path, O_RDONLY);
+  if (!fd) return std::unexpected(io_error(path, fd.error().value()));
+  ::posix_fadvise(fd->get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   tervane_io::Hasher hasher(tervane_io::DigestKind::Sha1);
   std::array<std::uint8_t, 65'536> buffer;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t got = ::read(fd->get(), buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      return std::unexpected(io_error(path, code));
+      return std::unexpected(io_error(path, errno));
     }
     if (got == 0) break;
     hasher.update(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)));
   }
-  ::close(fd);
   return std::move(hasher).finish_hex();
 }
 

@@ -6,27 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "tervane_text/quoting.hpp"
+
 namespace tervane_json::detail {
 
-std::string describe_string(std::string_view text) {
-  std::string out = "string \"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f)
-          out += fmt::format("\\u{{{:x}}}", c);
-        else
-          out.push_back(static_cast<char>(c));
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string describe_string(std::string_view text) { return "string " + tervane_text::quoted(text); }
 
 std::string format_float(double f) {
   if (std::isnan(f)) return "NaN";

@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "tervane_io/base64.hpp"
 #include "tervane_json/detail/tree.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/numbers.hpp"
@@ -58,23 +59,6 @@ struct Response {
   static Response empty(std::uint16_t status) { return {status, "text/plain", {}, {}}; }
 };
 
-std::string base64(std::string_view bytes) {
-  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t chunk = 0;
-    for (std::size_t k = 0; k < 3; ++k) {
-      chunk = (chunk << 8) | (k < n ? static_cast<std::uint8_t>(bytes[i + k]) : 0u);
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-      out.push_back(k <= n ? alphabet[(chunk >> (18 - 6 * k)) & 63] : '=');
-    }
-  }
-  return out;
-}
-
 // The query's pairs; a repeated key keeps its last value.
 std::map<std::string, std::string> query_pairs(std::string_view query) {
   std::map<std::string, std::string> pairs;
@@ -109,7 +93,7 @@ Response complete_profile(const LocalSkinServer::State& state) {
   property["profileId"] = state.id.compact();
   property["profileName"] = state.name;
   property["textures"] = std::move(textures);
-  const std::string value = base64(property.dump(-1, ' ', false, Json::error_handler_t::replace));
+  const std::string value = tervane_io::encode_base64(property.dump(-1, ' ', false, Json::error_handler_t::replace));
   auto signature = state.signer->sign(value);
   // The signer's own key cannot refuse; should it, the agent is told there is no such player.
   if (!signature) return Response::empty(204);

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include "tervane_io/base64.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::appearance::skin {
@@ -74,20 +75,8 @@ Answer post(std::uint16_t port, const std::string& target, const std::string& bo
 }
 
 std::string decode_base64(const std::string& text) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    bits = (bits << 6) | static_cast<std::uint32_t>(alphabet.find(c));
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<char>((bits >> count) & 0xFF));
-    }
-  }
-  return out;
+  const auto bytes = tervane_io::decode_base64(text);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 const accounts::ProfileId player_id = *accounts::ProfileId::parse("914e9094dd43376aa052b63bf94389aa");

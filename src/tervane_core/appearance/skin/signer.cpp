@@ -17,6 +17,9 @@
 #include <openssl/rsa.h>
 #include <sys/stat.h>
 
+#include "tervane_io/base64.hpp"
+#include "tervane_io/descriptor.hpp"
+
 namespace tervane_core::appearance::skin {
 
 struct Signer::Key {
@@ -66,23 +69,22 @@ Result<void> write_private(const std::filesystem::path& path, const std::string&
   std::filesystem::path partial = path;
   partial.replace_extension("pem.part");
   // Created owner-only, so the key is never readable by others, not even while written.
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(ServiceError(std::error_code(errno, std::generic_category())));
-  const auto fail = [&](int error) {
-    ::close(fd);
+  auto fd = tervane_io::Descriptor::open(partial, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!fd) return std::unexpected(ServiceError(fd.error()));
+  const auto fail = [](int error) {
     return std::unexpected(ServiceError(std::error_code(error, std::generic_category())));
   };
   // An older part file may carry wider permissions.
-  if (::fchmod(fd, 0600) != 0) return fail(errno);
+  if (::fchmod(fd->get(), 0600) != 0) return fail(errno);
   std::size_t written = 0;
   while (written < pem.size()) {
-    const ssize_t n = ::write(fd, pem.data() + written, pem.size() - written);
+    const ssize_t n = ::write(fd->get(), pem.data() + written, pem.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(n < 0 ? errno : EIO);
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) return std::unexpected(ServiceError(std::error_code(errno, std::generic_category())));
+  if (::fsync(fd->get()) != 0) return fail(errno);
+  if (auto closed = fd->close()) return std::unexpected(ServiceError(closed));
   std::filesystem::rename(partial, path, ec);
   if (ec) return std::unexpected(ServiceError(ec));
   return {};
@@ -177,11 +179,7 @@ Result<std::string> Signer::sign(std::string_view data) const {
     ERR_clear_error();
     return std::unexpected(ServiceError::unexpected("signature operation failed"));
   }
-  std::string encoded(4 * ((signature.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), signature.data(),
-                                      static_cast<int>(signature.size()));
-  encoded.resize(static_cast<std::size_t>(written));
-  return encoded;
+  return tervane_io::encode_base64(signature);
 }
 
 }  // namespace tervane_core::appearance::skin

@@ -10,6 +10,7 @@
 #include <openssl/pem.h>
 #include <sys/stat.h>
 
+#include "tervane_io/base64.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::appearance::skin {
@@ -29,14 +30,11 @@ bool verifies(const Signer& signer, std::string_view data, const std::string& si
   BIO* bio = BIO_new_mem_buf(signer.public_pem().data(), static_cast<int>(signer.public_pem().size()));
   EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
   BIO_free(bio);
-  std::vector<unsigned char> signature(signature_base64.size());
-  int length = EVP_DecodeBlock(signature.data(), reinterpret_cast<const unsigned char*>(signature_base64.data()),
-                               static_cast<int>(signature_base64.size()));
-  // The decoder counts padding as zero bytes.
-  for (auto c = signature_base64.rbegin(); c != signature_base64.rend() && *c == '='; ++c) --length;
+  const std::vector<std::uint8_t> signature =
+      tervane_io::decode_base64(signature_base64).value_or(std::vector<std::uint8_t>{});
   EVP_MD_CTX* context = EVP_MD_CTX_new();
   const bool ok = key != nullptr && EVP_DigestVerifyInit(context, nullptr, EVP_sha1(), nullptr, key) == 1 &&
-                  EVP_DigestVerify(context, signature.data(), static_cast<std::size_t>(length),
+                  EVP_DigestVerify(context, signature.data(), signature.size(),
                                    reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
   EVP_MD_CTX_free(context);
   EVP_PKEY_free(key);

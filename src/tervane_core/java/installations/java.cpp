@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/java/downloads/graalvm.hpp"
-#include "tervane_core/java/locator.hpp"
+#include "tervane_core/java/java_locator.hpp"
 #include "tervane_core/network/fetch_decoded.hpp"
 #include "tervane_core/network/fetch_error.hpp"
 #include "tervane_core/network/read_unless_cancelled.hpp"

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
 
@@ -74,33 +75,24 @@ tervane_io::Error system_error(std::string_view operation, const fs::path& path,
 // Sets the modification time to now and leaves the access time, so the trimming sees the entry
 // as recently used.
 void touch(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
+  auto fd = tervane_io::Descriptor::open(path, O_WRONLY | O_NOFOLLOW);
+  if (!fd) return;
   const struct timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, {.tv_sec = 0, .tv_nsec = UTIME_NOW}};
-  (void)::futimens(fd, times);
-  ::close(fd);
+  (void)::futimens(fd->get(), times);
 }
 
 CacheResult<void> write_temporary(const fs::path& temporary, std::string_view bytes) {
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(system_error("create temporary file", temporary, tervane_io::last_error()));
+  auto fd = tervane_io::Descriptor::open(temporary, O_WRONLY | O_CREAT | O_EXCL);
+  if (!fd) return std::unexpected(system_error("create temporary file", temporary, fd.error()));
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const auto n = ::write(fd->get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const auto code = tervane_io::last_error();
-      ::close(fd);
-      return std::unexpected(system_error("write", temporary, code));
-    }
+    if (n < 0) return std::unexpected(system_error("write", temporary, tervane_io::last_error()));
     done += static_cast<std::size_t>(n);
   }
-  if (::fdatasync(fd) != 0) {
-    const auto code = tervane_io::last_error();
-    ::close(fd);
-    return std::unexpected(system_error("flush", temporary, code));
-  }
-  if (::close(fd) != 0) return std::unexpected(system_error("close", temporary, tervane_io::last_error()));
+  if (::fdatasync(fd->get()) != 0) return std::unexpected(system_error("flush", temporary, tervane_io::last_error()));
+  if (auto closed = fd->close()) return std::unexpected(system_error("close", temporary, closed));
   return {};
 }
 
@@ -163,29 +155,23 @@ CacheResult<std::optional<std::string>> read_entry(const fs::path& path, std::ui
   if (ec) return std::unexpected(system_error("inspect", path, ec));
   if (size > limit) return std::nullopt;
   // O_NOFOLLOW: a link swapped in after the look is refused rather than followed.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
-    return std::unexpected(system_error("open", path, tervane_io::last_error()));
+  auto fd = tervane_io::Descriptor::open(path, O_RDONLY | O_NOFOLLOW);
+  if (!fd) {
+    if (fd.error() == std::errc::no_such_file_or_directory || fd.error() == std::errc::too_many_symbolic_link_levels)
+      return std::nullopt;
+    return std::unexpected(system_error("open", path, fd.error()));
   }
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    const auto n = ::read(fd, buffer, sizeof buffer);
+    const auto n = ::read(fd->get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const auto code = tervane_io::last_error();
-      ::close(fd);
-      return std::unexpected(system_error("read", path, code));
-    }
+    if (n < 0) return std::unexpected(system_error("read", path, tervane_io::last_error()));
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (bytes.size() > limit) return std::nullopt;
   }
-  ::close(fd);
+  (void)fd->close();
   touch(path);
   return bytes;
 }

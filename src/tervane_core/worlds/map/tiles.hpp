@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tervane_core/plugins/map.hpp"
-#include "tervane_core/worlds/map/sourced.hpp"
+#include "tervane_core/worlds/map/sourced_cache.hpp"
 #include "tervane_plugin_api/map.hpp"
 #include "tervane_transfer/cancel.hpp"
 

@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 
 #include "tervane_core/worlds/multiplayer/server_list.hpp"
+#include "tervane_io/base64.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
 #include "tervane_text/characters.hpp"
@@ -640,7 +641,7 @@ std::expected<ServerStatus, PingError> read_status(std::span<const std::uint8_t>
     constexpr std::string_view prefix = "data:image/png;base64,";
     const std::string_view data = tervane_text::trim(*favicon->as_string());
     if (data.size() >= prefix.size() && data.starts_with(prefix)) {
-      if (const auto decoded = decode_base64(data.substr(prefix.size()))) {
+      if (const auto decoded = tervane_io::decode_base64(data.substr(prefix.size()))) {
         status.favicon = server_list::decode_icon(*decoded);
       }
     }

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include "tervane_core/worlds/detail/pictures.hpp"
 #include "tervane_core/worlds/multiplayer/status_server_test_support.hpp"
+#include "tervane_io/base64.hpp"
 
 namespace tervane_core::worlds::multiplayer::ping {
 namespace {
@@ -107,9 +107,7 @@ TEST(PingWire, encodes_numbers_lengths_and_legacy_texts) {
 std::string favicon_data() {
   const detail::RgbaPicture picture{4, 4, Bytes(4 * 4 * 4, 0x40)};
   const auto png = *detail::encode_png(picture);
-  std::string out(4 * ((png.size() + 2) / 3), '\0');
-  EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), png.data(), static_cast<int>(png.size()));
-  return out;
+  return tervane_io::encode_base64(png);
 }
 
 TEST(PingStatus, reads_the_status_document) {

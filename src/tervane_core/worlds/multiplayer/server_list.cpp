@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/worlds/detail/pictures.hpp"
+#include "tervane_io/base64.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/writer.hpp"
@@ -26,43 +27,6 @@ std::string ServerError::message() const {
     case Kind::NoPosition: return fmt::format("no server at position {}", detail_);
   }
   return {};
-}
-
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
-  static constexpr auto values = [] {
-    std::array<std::int8_t, 256> table{};
-    table.fill(-1);
-    constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < alphabet.size(); ++i)
-      table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
-    return table;
-  }();
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') ++padding;
-  if (text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t at = 0; at < text.size(); at += 4) {
-    const bool last = at + 4 == text.size();
-    std::uint32_t group = 0;
-    const std::size_t digits = last ? 4 - padding : 4;
-    for (std::size_t i = 0; i < 4; ++i) {
-      if (i >= digits) {
-        group <<= 6;
-        continue;
-      }
-      const auto value = values[static_cast<unsigned char>(text[at + i])];
-      if (value < 0) return std::nullopt;
-      group = (group << 6) | static_cast<std::uint32_t>(value);
-    }
-    // Canonical form: the bits past the last byte are zero.
-    if ((digits == 2 && (group & 0xFFFF) != 0) || (digits == 3 && (group & 0xFF) != 0)) return std::nullopt;
-    out.push_back(static_cast<std::uint8_t>(group >> 16));
-    if (digits >= 3) out.push_back(static_cast<std::uint8_t>(group >> 8));
-    if (digits == 4) out.push_back(static_cast<std::uint8_t>(group));
-  }
-  return out;
 }
 
 namespace server_list {
@@ -163,7 +127,7 @@ ServerEntry entry_of(const Tag::Compound& server) {
   }
   if (const auto it = server.find("icon"); it != server.end()) {
     if (const auto* text = it->second.get_if<std::string>()) {
-      if (const auto bytes = decode_base64(without_white_space(*text))) entry.icon = decode_icon(*bytes);
+      if (const auto bytes = tervane_io::decode_base64(without_white_space(*text))) entry.icon = decode_icon(*bytes);
     }
   }
   return entry;

@@ -70,9 +70,6 @@ class ServerError {
   std::error_code code_;
 };
 
-// Strict standard Base64 (RFC 4648 alphabet, canonical padding); none for anything else.
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text);
-
 namespace server_list {
 
 inline constexpr std::uintmax_t file_limit = 8'388'608;

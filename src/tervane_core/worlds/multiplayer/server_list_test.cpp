@@ -3,10 +3,10 @@
 #include <zlib.h>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/worlds/detail/pictures.hpp"
+#include "tervane_io/base64.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/writer.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -17,12 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using instances::testing::read_bytes;
 using tervane_nbt::Tag;
-
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
-  return out;
-}
 
 std::vector<std::uint8_t> png(std::uint32_t width, std::uint32_t height) {
   detail::RgbaPicture picture{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 0x80)};
@@ -81,7 +75,7 @@ class ServerListTest : public ::testing::Test {
 
   tervane_testkit::TempDir dir;
   fs::path game = dir.path() / "game";
-  std::string icon = base64(png(2, 3));
+  std::string icon = tervane_io::encode_base64(png(2, 3));
 };
 
 TEST_F(ServerListTest, no_file_lists_nothing_and_the_first_add_creates_it) {
@@ -111,11 +105,10 @@ TEST_F(ServerListTest, reads_entries_with_icons_and_texture_choices) {
 TEST_F(ServerListTest, icons_are_decoded_only_within_their_limits) {
   const std::string wrapped = icon.substr(0, 8) + "\r\n " + icon.substr(8);
   EXPECT_TRUE(server_list::entry_of({{"icon", Tag(wrapped)}}).icon.has_value());
-  for (const auto& bad : {base64(png(513, 1)), std::string("not base64!"), icon.substr(0, 40), std::string("QQ=="),
-                          std::string("QR==")}) {
+  for (const auto& bad : {tervane_io::encode_base64(png(513, 1)), std::string("not base64!"), icon.substr(0, 40),
+                          std::string("QQ=="), std::string("QR==")}) {
     EXPECT_FALSE(server_list::entry_of({{"icon", Tag(bad)}}).icon.has_value()) << bad;
   }
-  EXPECT_EQ(decode_base64("QQ=="), (std::vector<std::uint8_t>{'A'}));
   EXPECT_FALSE(server_list::decode_icon(std::vector<std::uint8_t>(server_list::icon_bytes_limit + 1, 0)));
 }
 

@@ -1,4 +1,4 @@
-#include "tervane_block_assets/names.hpp"
+#include "tervane_block_assets/block_names.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tervane_core/worlds/map/sourced.hpp"
+#include "tervane_core/worlds/map/sourced_cache.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "tervane_core/java/locator.hpp"
+#include "tervane_core/java/java_locator.hpp"
 
 #include <algorithm>
 #include <filesystem>
