@@ -8,9 +8,24 @@
 # `*_fuzz.cpp` fuzz targets, every other `*.cpp` belongs to the library.
 
 # EXCLUDE_DIRS names sub-folders that are libraries of their own (built by their own
-# CMakeLists.txt).
+# CMakeLists.txt) or another library's part of a shared folder. FOLDERS, when set, names the
+# folders a library is made of inside a folder it shares with its sibling libraries ("." is the
+# folder's own files, without its sub-folders); the library's headers keep the shared prefix.
 function(_tervane_collect out dir pattern excluded)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/${pattern})
+  set(folders ${ARGN})
+  if(NOT folders)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/${pattern})
+  else()
+    set(found "")
+    foreach(folder IN LISTS folders)
+      if(folder STREQUAL ".")
+        file(GLOB here CONFIGURE_DEPENDS ${dir}/${pattern})
+      else()
+        file(GLOB_RECURSE here CONFIGURE_DEPENDS ${dir}/${folder}/${pattern})
+      endif()
+      list(APPEND found ${here})
+    endforeach()
+  endif()
   list(FILTER found EXCLUDE REGEX "/testdata/")
   foreach(sub IN LISTS excluded)
     list(FILTER found EXCLUDE REGEX "^${dir}/${sub}/")
@@ -19,8 +34,13 @@ function(_tervane_collect out dir pattern excluded)
 endfunction()
 
 function(tervane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE_DIRS" ${ARGN})
-  _tervane_collect(all ${CMAKE_CURRENT_SOURCE_DIR} "*.cpp" "${ARG_EXCLUDE_DIRS}")
+  cmake_parse_arguments(ARG "" "PREFIX" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE_DIRS;FOLDERS" ${ARGN})
+  # A library made of some folders of a shared one keeps that folder's name in its includes.
+  set(prefix ${name})
+  if(ARG_PREFIX)
+    set(prefix ${ARG_PREFIX})
+  endif()
+  _tervane_collect(all ${CMAKE_CURRENT_SOURCE_DIR} "*.cpp" "${ARG_EXCLUDE_DIRS}" ${ARG_FOLDERS})
   list(FILTER all EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
   if(all)
     add_library(${name} STATIC ${all})
@@ -30,18 +50,24 @@ function(tervane_library name)
     set(scope INTERFACE)
   endif()
   # Each library's include root holds only a link to its own folder, so a target sees the
-  # headers of the libraries it declares (and theirs) and no others: an undeclared include
-  # fails to compile. The layering test also checks the direct edges.
-  set(include_root ${CMAKE_BINARY_DIR}/include/${name})
-  if(NOT EXISTS ${include_root}/${name})
+  # headers of the libraries it declares (and theirs) and no others: an undeclared include fails
+  # to compile. The libraries that share a folder share its root (and so its compiled forms in
+  # the compiler cache); between them only the layering test checks the edges, as it checks the
+  # direct edges of every library.
+  set(include_root ${CMAKE_BINARY_DIR}/include/${prefix})
+  if(NOT EXISTS ${include_root}/${prefix})
     file(MAKE_DIRECTORY ${include_root})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_root}/${name} SYMBOLIC)
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_root}/${prefix} SYMBOLIC)
   endif()
   target_include_directories(${name} ${scope} ${include_root})
   target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
-  _tervane_header_set(${name} ${scope} ${include_root})
+  _tervane_header_set(${name} ${scope} ${include_root} ${prefix} "${ARG_EXCLUDE_DIRS}" ${ARG_FOLDERS})
   set_property(GLOBAL APPEND PROPERTY TERVANE_LIBRARIES ${name})
   set_property(GLOBAL PROPERTY TERVANE_DEPS_${name} "${ARG_DEPS}")
+  set_property(GLOBAL PROPERTY TERVANE_DIR_${name} "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_property(GLOBAL PROPERTY TERVANE_PREFIX_${name} "${prefix}")
+  set_property(GLOBAL PROPERTY TERVANE_FOLDERS_${name} "${ARG_FOLDERS}")
+  set_property(GLOBAL PROPERTY TERVANE_FOLDERS_EXCLUDED_${name} "${ARG_EXCLUDE_DIRS}")
   if(ARG_PRIVATE_LIBS)
     if(all)
       target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -51,18 +77,29 @@ function(tervane_library name)
   endif()
 endfunction()
 
+# One name for libraries that are used together (the core's layers): an INTERFACE target that
+# links them all. It has no sources of its own; a library declaring it may include its parts.
+function(tervane_library_group name)
+  cmake_parse_arguments(ARG "" "" "PARTS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARG_PARTS})
+  set_property(GLOBAL APPEND PROPERTY TERVANE_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY TERVANE_DEPS_${name} "${ARG_PARTS}")
+  set_property(GLOBAL PROPERTY TERVANE_GROUP_${name} TRUE)
+endfunction()
+
 # The library's public headers as a header set, each compiled on its own when
 # TERVANE_VERIFY_HEADERS is on (target `all_verify_interface_header_sets`, part of the build):
 # a header that leans on what its includer happened to include first fails there. Test helpers
 # (`testing/`, `*_test_support.hpp`) need the test kit and are left out.
-function(_tervane_header_set name scope include_root)
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
-  list(FILTER headers EXCLUDE REGEX "/testdata/|/testing/|_test_support\\.hpp$")
+function(_tervane_header_set name scope include_root prefix excluded)
+  _tervane_collect(headers ${CMAKE_CURRENT_SOURCE_DIR} "*.hpp" "${excluded}" ${ARGN})
+  list(FILTER headers EXCLUDE REGEX "/testing/|_test_support\\.hpp$")
   if(NOT headers)
     return()
   endif()
   # Named through the include root, so that the set's base folder exposes this library only.
-  list(TRANSFORM headers REPLACE "^${CMAKE_CURRENT_SOURCE_DIR}/" "${include_root}/${name}/")
+  list(TRANSFORM headers REPLACE "^${CMAKE_CURRENT_SOURCE_DIR}/" "${include_root}/${prefix}/")
   # The same headers under their source paths are what Qt's moc reads; these must not be read twice.
   set_source_files_properties(${headers} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOGEN ON)
   target_sources(${name} ${scope} FILE_SET HEADERS BASE_DIRS ${include_root} FILES ${headers})
@@ -71,10 +108,19 @@ function(_tervane_header_set name scope include_root)
   endif()
 endfunction()
 
+# The folders a library was declared with and the sub-folders left out of them.
+function(_tervane_folders folders_out excluded_out name excluded)
+  get_property(folders GLOBAL PROPERTY TERVANE_FOLDERS_${name})
+  get_property(own_excluded GLOBAL PROPERTY TERVANE_FOLDERS_EXCLUDED_${name})
+  set(${folders_out} "${folders}" PARENT_SCOPE)
+  set(${excluded_out} ${excluded} ${own_excluded} PARENT_SCOPE)
+endfunction()
+
 # One test program per library, `<name>_tests`, registered with CTest test by test.
 function(tervane_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE_DIRS" ${ARGN})
-  _tervane_collect(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp" "${ARG_EXCLUDE_DIRS}")
+  _tervane_folders(folders excluded ${name} "${ARG_EXCLUDE_DIRS}")
+  _tervane_collect(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp" "${excluded}" ${folders})
   if(NOT tests)
     return()
   endif()
@@ -105,7 +151,8 @@ function(tervane_benchmarks name)
   if(NOT TERVANE_BENCH)
     return()
   endif()
-  _tervane_collect(benches ${CMAKE_CURRENT_SOURCE_DIR} "*_bench.cpp" "${ARG_EXCLUDE_DIRS}")
+  _tervane_folders(folders excluded ${name} "${ARG_EXCLUDE_DIRS}")
+  _tervane_collect(benches ${CMAKE_CURRENT_SOURCE_DIR} "*_bench.cpp" "${excluded}" ${folders})
   if(NOT benches)
     return()
   endif()
@@ -123,6 +170,10 @@ function(tervane_layering_test)
     get_property(test_libs GLOBAL PROPERTY TERVANE_TEST_LIBS_${name})
     string(APPEND text "set(TERVANE_DEPS_${name} \"${deps}\")\n")
     string(APPEND text "set(TERVANE_TEST_LIBS_${name} \"${test_libs}\")\n")
+    foreach(property IN ITEMS DIR PREFIX FOLDERS FOLDERS_EXCLUDED GROUP)
+      get_property(value GLOBAL PROPERTY TERVANE_${property}_${name})
+      string(APPEND text "set(TERVANE_${property}_${name} \"${value}\")\n")
+    endforeach()
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/layering/declared.cmake "${text}")
   add_test(NAME Layering.include_edges_match_the_declared_ones

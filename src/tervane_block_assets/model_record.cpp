@@ -1,6 +1,6 @@
 #include "tervane_block_assets/model_record.hpp"
 
-#include "tervane_block_assets/detail/json_arrays.hpp"
+#include "tervane_block_assets/json_arrays.hpp"
 
 namespace tervane_block_assets {
 

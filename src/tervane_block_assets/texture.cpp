@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tervane_block_assets/detail/json_arrays.hpp"
 #include "tervane_block_assets/detail/zstd.hpp"
+#include "tervane_block_assets/json_arrays.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"
 

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "meshwright/mesher/element.hpp"
-#include "tervane_block_assets/detail/png.hpp"
+#include "tervane_block_assets/texture.hpp"
+#include "tervane_image/png.hpp"
 
 namespace meshwright::mesher::element {
 namespace {
@@ -80,7 +81,7 @@ Result<std::vector<std::uint8_t>> bake_ao_into_tile(const std::vector<std::uint8
       for (int c = 0; c < 3; ++c)
         tile.pixels[at + c] = static_cast<std::uint8_t>(std::min(255.0f, std::round(tile.pixels[at + c] * factor)));
     }
-  auto png = tervane_block_assets::detail::encode_png(tile);
+  auto png = tervane_image::encode_png(tile.width, tile.height, tile.pixels);
   if (!png) return std::unexpected(MesherError{MesherError::Kind::Image, "Failed to encode AO-baked tile as PNG"});
   return std::move(*png);
 }

@@ -6,7 +6,7 @@
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
 #include "meshwright/testing/tiny_pack.hpp"
-#include "tervane_block_assets/detail/png.hpp"
+#include "tervane_image/png.hpp"
 
 namespace meshwright::mesher::greedy {
 namespace {
@@ -54,7 +54,7 @@ TEST(GreedyMaterials, AoBakedTilesDarkenTowardsTheirCorners) {
   std::vector<std::uint8_t> pixels(4 * 4 * 4, 200);
   auto png = element::bake_ao_into_tile(pixels, 4, 4, {0, 3, 3, 3}, 0.4f);
   ASSERT_TRUE(png);
-  auto tile = tervane_block_assets::detail::decode_png(*png);
+  auto tile = tervane_image::decode_png_rgba(*png);
   ASSERT_TRUE(tile);
   EXPECT_EQ(tile->pixels[0], 120);                                            // 0.6 of 200
   EXPECT_EQ(tile->pixels[3], 200);                                            // alpha unchanged

@@ -1,8 +1,9 @@
 #include "meshwright/resource_pack/texture.hpp"
 
 #include <algorithm>
+#include <span>
 
-#include "tervane_block_assets/detail/png.hpp"
+#include "tervane_image/png.hpp"
 
 namespace meshwright::resource_pack {
 
@@ -53,9 +54,9 @@ bool TextureData::has_transparency() const {
 std::expected<std::vector<std::uint8_t>, std::string> TextureData::to_png() const {
   std::size_t bytes = std::size_t{width} * height * 4;
   if (pixels.size() < bytes) return std::unexpected("the texture holds fewer pixels than its size needs");
-  tervane_block_assets::Image image{
-      .width = width, .height = height, .pixels = std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + bytes)};
-  return tervane_block_assets::detail::encode_png(image);
+  auto png = tervane_image::encode_png(width, height, std::span<const std::uint8_t>(pixels.data(), bytes));
+  if (!png) return std::unexpected(png.error().message());
+  return std::move(*png);
 }
 
 void sort_for_atlas(std::vector<std::pair<std::string, TextureData>>& textures) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_block_assets/detail/png.hpp"
+#include "tervane_image/png.hpp"
 
 namespace meshwright::resource_pack {
 namespace {
@@ -71,7 +71,7 @@ TEST(TextureData, PngDecodesBackToTheWholeImage) {
   pixels[5] = 77;
   auto png = TextureData::make(2, 3, pixels).to_png();
   ASSERT_TRUE(png);
-  auto back = tervane_block_assets::detail::decode_png(*png);
+  auto back = tervane_image::decode_png_rgba(*png);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 2u);
   EXPECT_EQ(back->height, 3u);

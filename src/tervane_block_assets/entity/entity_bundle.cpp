@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tervane_block_assets/detail/framed_file.hpp"
-#include "tervane_block_assets/detail/json_arrays.hpp"
+#include "tervane_block_assets/json_arrays.hpp"
 #include "tervane_json/json.hpp"
 
 namespace tervane_block_assets::entity {

@@ -38,10 +38,10 @@ Result<reclaim::Reclaimable> Diagnostics::reclaimable() const {
 }
 
 Result<std::uint64_t> Diagnostics::reclaim() const {
-  if (auto busy = parts_.instances->any_busy()) return std::unexpected(ServiceError::instance_busy(*busy));
+  if (auto busy = parts_.instances.any_busy()) return std::unexpected(ServiceError::instance_busy(*busy));
   // No installation, launch or other leased work can start while files are deleted; the list
   // the user confirmed is not trusted, it is made again under the lease.
-  auto lease = parts_.instances->reserve(instances::shared_files_lease);
+  auto lease = parts_.instances.reserve(instances::shared_files_lease);
   if (!lease) return std::unexpected(std::move(lease.error()));
   auto found = reclaimable();
   if (!found) return std::unexpected(std::move(found.error()));

@@ -60,13 +60,13 @@ IoResult<std::string> read_source(const fs::path& game, const GameLogSource& sou
 }
 
 Result<fs::path> Diagnostics::game_folder(std::string_view id) const {
-  auto record = parts_.instances->record(id);
+  auto record = parts_.instances.record(id);
   if (!record) return std::unexpected(std::move(record.error()));
   return parts_.layout.game(record->id);
 }
 
 std::vector<instances::InstanceRecord> Diagnostics::records() const {
-  auto store = parts_.instances->lock();
+  auto store = parts_.instances.lock();
   const auto view = store->instances();
   return {view.begin(), view.end()};
 }
@@ -115,7 +115,7 @@ Result<std::vector<FileEntry>> Diagnostics::list_files(std::string_view id, std:
 
 Result<std::pair<std::string, GameFacts>> Diagnostics::crash_report(std::string_view id, std::string_view name,
                                                                     std::span<const java::JavaRuntime> runtimes) const {
-  auto record = parts_.instances->record(id);
+  auto record = parts_.instances.record(id);
   if (!record) return std::unexpected(std::move(record.error()));
   const fs::path game = parts_.layout.game(record->id);
   auto read = on_blocking_pool([&]() -> IoResult<std::pair<std::string, GameFacts>> {
@@ -129,7 +129,7 @@ Result<std::pair<std::string, GameFacts>> Diagnostics::crash_report(std::string_
 }
 
 Result<instances::HistoryRead> Diagnostics::history(std::string_view id) const {
-  auto record = parts_.instances->record(id);
+  auto record = parts_.instances.record(id);
   if (!record) return std::unexpected(std::move(record.error()));
   auto read =
       on_blocking_pool([&] { return instances::HistoryLog::for_instance(parts_.layout.root(), record->id).read(); });
@@ -230,7 +230,7 @@ Result<void> Diagnostics::export_game_log(std::string_view id, const GameLogSour
                                           const std::optional<std::string>& live_text) const {
   std::string text;
   if (std::holds_alternative<GameLogSource::Live>(source.value) && live_text) {
-    if (auto record = parts_.instances->record(id); !record) return std::unexpected(std::move(record.error()));
+    if (auto record = parts_.instances.record(id); !record) return std::unexpected(std::move(record.error()));
     text = *live_text;
   } else {
     auto read = game_log(id, source);

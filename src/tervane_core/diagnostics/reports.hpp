@@ -2,7 +2,7 @@
 // problems and log analysis, and to the redacted exports, disk use and the clean-up of shared
 // files. The composition root makes one and shares it.
 //
-//   Diagnostics diagnostics({.layout = layout, .instances = &instances, .plugins = host, .settings = shared});
+//   Diagnostics diagnostics({.layout = layout, .instances = instances, .plugins = host, .settings = shared});
 //   auto logs = diagnostics.logs("my-pack");                    // GameLogs, or "no instance ..."
 //   auto text = diagnostics.game_log("my-pack", GameLogSource::crash("crash-2024.txt"));
 //   auto problems = diagnostics.inspect_with_analysis(record, settings, runtimes, true);
@@ -87,7 +87,7 @@ using BlockingRunner = std::function<Result<void>(const std::function<void()>& j
 
 struct DiagnosticsParts {
   storage::Layout layout;
-  instances::Instances* instances = nullptr;
+  instances::Instances& instances;
   // Null: no analyzer runs.
   std::shared_ptr<const plugins::plugin_host::PluginHost> plugins;
   std::shared_ptr<settings::SharedSettings> settings;

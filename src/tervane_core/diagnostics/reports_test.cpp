@@ -63,7 +63,7 @@ class Service : public ::testing::Test {
     host->set_call_timeout(5s);
     diagnostics = std::make_unique<Diagnostics>(
         DiagnosticsParts{.layout = layout,
-                         .instances = registry.get(),
+                         .instances = *registry,
                          .plugins = host,
                          .settings = shared,
                          .blocking = {},

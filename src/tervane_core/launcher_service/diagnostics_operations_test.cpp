@@ -1,14 +1,21 @@
 // A game's logs, problems and exports through the launcher service, its file work on the
 // service's blocking pool.
+#include "tervane_core/launcher_service/diagnostics_operations.hpp"
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/diagnostics/reports.hpp"
+#include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/library/library.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
 
@@ -43,21 +50,21 @@ TEST_F(DiagnosticsOperations, LogsProblemsAndExportsReachTheDiagnosticsService) 
   const auto game = service_->layout().game(id_);
   fs::create_directories(game / "logs");
   dir_.write(fs::relative(game / "logs/latest.log", dir_.path()).string(), "[t] [main/WARN]: hi\n");
-  EXPECT_EQ(*service_->game_log(id_, reports::GameLogSource::latest()), "[t] [main/WARN]: hi\n");
-  EXPECT_EQ(service_->problems("nope").error().message(), "no instance \"nope\"");
-  auto problems = service_->problems(id_);
+  EXPECT_EQ(*service_->diagnostics().game_log(id_, reports::GameLogSource::latest()), "[t] [main/WARN]: hi\n");
+  EXPECT_EQ(launcher_service::problems(*service_, "nope").error().message(), "no instance \"nope\"");
+  auto problems = launcher_service::problems(*service_, id_);
   ASSERT_TRUE(problems);
   EXPECT_FALSE(problems->empty());  // never installed, no account
-  EXPECT_EQ(service_->list_files(id_, "logs")->size(), 1u);
+  EXPECT_EQ(service_->diagnostics().list_files(id_, "logs")->size(), 1u);
   const auto bundle = dir_.path() / "tervane-diagnostics.zip";
-  ASSERT_TRUE(service_->export_diagnostics(bundle));
+  ASSERT_TRUE(service_->diagnostics().export_diagnostics(bundle));
   auto zip = instances::zip_archive::Reader::open(bundle);
   ASSERT_TRUE(zip);
   EXPECT_TRUE(zip->find("logs/" + id_ + "-latest.log"));
-  ASSERT_TRUE(service_->export_log(id_, std::nullopt, dir_.path() / "latest.txt"));
+  ASSERT_TRUE(service_->diagnostics().export_log(id_, std::nullopt, dir_.path() / "latest.txt"));
   EXPECT_TRUE(fs::exists(dir_.path() / "latest.txt"));
-  EXPECT_GT(*service_->instance_size(id_), 0u);
-  EXPECT_TRUE(service_->reclaimable());
+  EXPECT_GT(*service_->diagnostics().instance_size(id_), 0u);
+  EXPECT_TRUE(service_->diagnostics().reclaimable());
 }
 
 TEST_F(DiagnosticsOperations, ProblemsSeeTheModsByTheirOwnManifests) {
@@ -66,7 +73,7 @@ TEST_F(DiagnosticsOperations, ProblemsSeeTheModsByTheirOwnManifests) {
   const std::string manifest = R"({"id":"twice","version":"1.0"})";
   ASSERT_TRUE(instances::testing::write_zip(mods / "a.jar", {{"fabric.mod.json", manifest}}));
   ASSERT_TRUE(instances::testing::write_zip(mods / "b.jar", {{"fabric.mod.json", manifest}}));
-  auto problems = service_->problems(id_);
+  auto problems = launcher_service::problems(*service_, id_);
   ASSERT_TRUE(problems);
   const bool duplicate = std::ranges::any_of(*problems, [](const diagnostics::problems::Problem& problem) {
     const auto* found = std::get_if<diagnostics::problems::kind::DuplicateMods>(&problem.kind);
@@ -80,12 +87,12 @@ TEST_F(DiagnosticsOperations, SharedFilesStayWhileAnOperationRuns) {
   {
     auto lease = service_->instances().reserve(id_);
     ASSERT_TRUE(lease);
-    auto refused = service_->reclaim();
+    auto refused = service_->diagnostics().reclaim();
     ASSERT_FALSE(refused);
     EXPECT_TRUE(refused.error().is(ServiceError::Kind::InstanceBusy));
     EXPECT_TRUE(fs::exists(root_ / "meta/versions/1.8"));
   }
-  EXPECT_EQ(*service_->reclaim(), 2u);
+  EXPECT_EQ(*service_->diagnostics().reclaim(), 2u);
   EXPECT_FALSE(fs::exists(root_ / "meta/versions/1.8"));
 }
 

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_store.hpp"
+#include "tervane_core/launcher_service/activity_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/retry_operations.hpp"
 #include "tervane_core/launching/launch_test_support.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -47,26 +50,26 @@ TEST(InstallRetry, RetriedInstallsAndChangesRunAsNewTasks) {
   }
 
   const RetryAction install{RetryAction::InstallInstance{"game"}};
-  auto installed = service.retry_task(install);
+  auto installed = retry_task(service, install);
   ASSERT_TRUE(installed.has_value()) << installed.error().message();
   EXPECT_TRUE(service.instances().record("game")->installed);
-  auto finished = service.activity(10).finished;
+  auto finished = activity_view(service, 10).finished;
   ASSERT_EQ(finished.size(), 1u);
   EXPECT_EQ(finished[0].retry, install);
   EXPECT_EQ(finished[0].outcome, TaskOutcome::succeeded());
 
   const RetryAction change{RetryAction::ChangeRuntime{"game", mirror.content().old_release, Loader::Vanilla, {}}};
-  ASSERT_TRUE(service.retry_task(change).has_value());
+  ASSERT_TRUE(retry_task(service, change).has_value());
   EXPECT_EQ(service.instances().record("game")->game_version, mirror.content().old_release);
   // The same change again would change nothing: refused before a task, the error unchanged.
-  auto again = service.retry_task(change);
+  auto again = retry_task(service, change);
   ASSERT_FALSE(again.has_value());
   EXPECT_EQ(again.error().message(),
             "instance launch settings are not valid: that is already this game's version and loader");
-  auto gone = service.retry_task(RetryAction{RetryAction::RepairInstance{"gone"}});
+  auto gone = retry_task(service, RetryAction{RetryAction::RepairInstance{"gone"}});
   ASSERT_FALSE(gone.has_value());
   EXPECT_EQ(gone.error().kind(), ServiceError::Kind::NoInstance);
-  finished = service.activity(10).finished;
+  finished = activity_view(service, 10).finished;
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_EQ(finished[0].retry, change);
 }

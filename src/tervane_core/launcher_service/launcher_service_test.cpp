@@ -13,10 +13,28 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "tervane_core/accounts_service/sign_in.hpp"
+#include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/clock.hpp"
+#include "tervane_core/context/context_hub.hpp"
+#include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/deletion.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/staged.hpp"
+#include "tervane_core/java/installations/java.hpp"
+#include "tervane_core/launcher_service/activity_operations.hpp"
+#include "tervane_core/launcher_service/game_settings_operations.hpp"
+#include "tervane_core/launcher_service/retry_operations.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
+#include "tervane_core/launcher_service/startup_notes.hpp"
+#include "tervane_core/launching/parts.hpp"
+#include "tervane_core/library/library.hpp"
+#include "tervane_core/settings/settings_store.hpp"
+#include "tervane_core/storage/layout.hpp"
+#include "tervane_core/storage/root_lock.hpp"
 #include "tervane_core/storage/sqlite.hpp"
+#include "tervane_core/worlds/operations.hpp"
+#include "tervane_runtime/channel.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -102,12 +120,13 @@ TEST_F(LauncherServiceTest, server_and_world_operations_reach_the_game_folder_on
       (*service)->instance_library().create_instance("Game", "1.21.4", instances::Loader::Vanilla, std::nullopt);
   ASSERT_TRUE(created) << created.error().message();
   const worlds::ServerEntry entry{.name = "Home", .ip = "home.example", .icon = std::nullopt};
-  ASSERT_TRUE((*service)->add_server(created->id, entry));
-  EXPECT_EQ((*service)->servers(created->id)->size(), 1u);
-  ASSERT_TRUE((*service)->move_server(created->id, 0, entry, 3));
-  ASSERT_TRUE((*service)->remove_server(created->id, 0, entry));
-  EXPECT_TRUE((*service)->worlds(created->id)->empty());
-  EXPECT_EQ((*service)->server_status(created->id, "[::1").error().message(), "the address is not valid");
+  ASSERT_TRUE((*service)->world_operations().add_server(created->id, entry));
+  EXPECT_EQ((*service)->world_operations().servers(created->id)->size(), 1u);
+  ASSERT_TRUE((*service)->world_operations().move_server(created->id, 0, entry, 3));
+  ASSERT_TRUE((*service)->world_operations().remove_server(created->id, 0, entry));
+  EXPECT_TRUE((*service)->world_operations().worlds(created->id)->empty());
+  EXPECT_EQ((*service)->world_operations().server_status(created->id, "[::1").error().message(),
+            "the address is not valid");
 }
 
 TEST_F(LauncherServiceTest, context_listeners_run_after_the_store_and_settings_locks_are_released) {
@@ -281,7 +300,7 @@ TEST_F(LauncherServiceTest, settles_an_interrupted_folder_with_notes_in_pass_ord
   for (const auto& record : launcher.instances().lock()->instances()) ids.push_back(record.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"kept", "fresh", "played", "copy"}));
   ASSERT_TRUE(launcher.settings_operations().set_auto_update(false));
-  EXPECT_EQ(launcher.activity(30).finished.size(), 1u);
+  EXPECT_EQ(activity_view(launcher, 30).finished.size(), 1u);
   ASSERT_TRUE(launcher.tasks().clear_finished());
   auto presets = launcher.game_settings().settings_presets();
   ASSERT_TRUE(presets) << presets.error().message();
@@ -340,31 +359,31 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
   ASSERT_TRUE(service) << service.error().message();
 
   const activity::RetryAction java{activity::RetryAction::InstallJava{17, settings::JavaSource::Mojang, {}}};
-  ASSERT_TRUE((*service)->retry_task(java));
-  auto finished = (*service)->activity(30).finished;
+  ASSERT_TRUE(retry_task(**service, java));
+  auto finished = activity_view(**service, 30).finished;
   ASSERT_EQ(finished.size(), 1u);
   EXPECT_EQ(finished[0].outcome, activity::TaskOutcome::succeeded());
   EXPECT_EQ(finished[0].retry, java);
   EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "runtimes" / "java-runtime-gamma"));
 
   // A retry whose operation this build does not have says so and opens no task.
-  auto restore = (*service)->retry_task({activity::RetryAction::RestoreBackup{"/b/a.zip"}});
+  auto restore = retry_task(**service, {activity::RetryAction::RestoreBackup{"/b/a.zip"}});
   ASSERT_FALSE(restore);
   EXPECT_EQ(restore.error().message(), "the work stopped unexpectedly: retrying restore_backup is not available yet");
-  EXPECT_EQ((*service)->activity(30).finished.size(), 1u);
+  EXPECT_EQ(activity_view(**service, 30).finished.size(), 1u);
 
   // Content installs and version saves run again as tasks of their own.
   auto game = (*service)->instance_library().create_instance("Pack", "1.20.1", instances::Loader::Fabric, "0.16.9");
   ASSERT_TRUE(game) << game.error().message();
   const activity::RetryAction content{activity::RetryAction::InstallContent{
       game->id, tervane_plugin_api::content::ProjectKind::Mod, "nobody", "p", {}}};
-  EXPECT_EQ((*service)->retry_task(content).error().message(), "no content source is available");
+  EXPECT_EQ(retry_task(**service, content).error().message(), "no content source is available");
   const activity::RetryAction save{activity::RetryAction::SaveVersion{"nobody", "p", "v", "/tmp/x.jar"}};
-  EXPECT_EQ((*service)->retry_task(save).error().message(), "no content source is available");
+  EXPECT_EQ(retry_task(**service, save).error().message(), "no content source is available");
   const activity::RetryAction change{activity::RetryAction::SwitchContent{
       game->id, tervane_plugin_api::content::ProjectKind::Mod, "a.jar", "nobody", "p", "v"}};
-  EXPECT_EQ((*service)->retry_task(change).error().message(), "no content source is available");
-  finished = (*service)->activity(30).finished;
+  EXPECT_EQ(retry_task(**service, change).error().message(), "no content source is available");
+  finished = activity_view(**service, 30).finished;
   ASSERT_EQ(finished.size(), 4u);
   EXPECT_EQ(finished[0].retry, change);
   EXPECT_EQ(finished[0].category, activity::TaskCategory::Update);
@@ -413,7 +432,7 @@ TEST_F(LauncherServiceTest, a_second_launcher_process_is_refused_and_the_first_k
   ASSERT_TRUE((*service)->settings_operations().set_auto_update(true));
   auto created = (*service)->instances().lock()->create({.name = "After", .game_version = "1.21"}, 3);
   EXPECT_TRUE(created) << created.error().message();
-  EXPECT_TRUE((*service)->activity(30).active.empty());
+  EXPECT_TRUE(activity_view(**service, 30).active.empty());
 }
 
 TEST(SecondLauncher, OpensAFolderInUse) {

@@ -11,10 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/activity/activity_log.hpp"
+#include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/clock.hpp"
+#include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/backup.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_core/launcher_service/activity_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/retry_operations.hpp"
+#include "tervane_core/library/library.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
 
@@ -26,7 +33,6 @@ using activity::RetryAction;
 using activity::TaskAction;
 using activity::TaskLabel;
 using activity::TaskOutcome;
-using instances::snapshot_files::SnapshotScope;
 
 class LibraryOperationsTest : public testing::Test {
  protected:
@@ -53,7 +59,7 @@ class LibraryOperationsTest : public testing::Test {
     return *created;
   }
 
-  std::vector<activity::FinishedTask> finished() { return service_->activity(30).finished; }
+  std::vector<activity::FinishedTask> finished() { return activity_view(*service_, 30).finished; }
 
   std::vector<instances::HistoryEvent> history(const std::string& id) {
     auto read = instances::HistoryLog::for_instance(root_, id).read();
@@ -90,7 +96,7 @@ TEST_F(LibraryOperationsTest, a_copy_takes_the_source_state_and_leaves_out_logs_
   };
   for (const Case& c : {Case{false, "No worlds", "no-worlds"}, Case{true, "With worlds", "with-worlds"}}) {
     SCOPED_TRACE(c.name);
-    auto copy = service_->copy_instance(source.id, c.name, c.include_worlds);
+    auto copy = service_->instance_library().copy_instance(source.id, c.name, c.include_worlds);
     ASSERT_TRUE(copy) << copy.error().message();
     EXPECT_EQ(copy->id, c.id);
     EXPECT_EQ(copy->name, c.name);
@@ -130,7 +136,7 @@ TEST_F(LibraryOperationsTest, a_copy_takes_the_source_state_and_leaves_out_logs_
 TEST_F(LibraryOperationsTest, a_copy_of_a_game_without_a_game_folder_gets_an_empty_one) {
   auto source = game("Bare");
   fs::remove_all(service_->layout().game(source.id));
-  auto copy = service_->copy_instance(source.id, "Bare copy", true);
+  auto copy = service_->instance_library().copy_instance(source.id, "Bare copy", true);
   ASSERT_TRUE(copy) << copy.error().message();
   const auto game = service_->layout().game(copy->id);
   EXPECT_TRUE(fs::is_directory(game));
@@ -142,19 +148,19 @@ TEST_F(LibraryOperationsTest, refused_and_unknown_games_open_no_task) {
   {
     auto lease = service_->instances().reserve(source.id);
     ASSERT_TRUE(lease);
-    auto copy = service_->copy_instance(source.id, "Copy", false);
+    auto copy = service_->instance_library().copy_instance(source.id, "Copy", false);
     ASSERT_FALSE(copy);
     EXPECT_EQ(copy.error().kind(), ServiceError::Kind::InstanceBusy);
-    auto backup = service_->backup_instance(source.id, dir_.path() / "b.zip");
+    auto backup = service_->instance_library().backup_instance(source.id, dir_.path() / "b.zip");
     ASSERT_FALSE(backup);
     EXPECT_EQ(backup.error().kind(), ServiceError::Kind::InstanceBusy);
-    auto snapshot = service_->create_snapshot(SnapshotScope::full(), source.id, "x");
+    auto snapshot = service_->instance_library().create_snapshot(source.id, "x", std::nullopt);
     ASSERT_FALSE(snapshot);
     EXPECT_EQ(snapshot.error().message(), "instance \"source\" has an operation in progress");
   }
-  for (const auto& error : {service_->copy_instance("ghost", "Copy", false).error(),
-                            service_->backup_instance("ghost", dir_.path() / "b.zip").error(),
-                            service_->create_snapshot(SnapshotScope::of_world("World"), "ghost", "x").error()}) {
+  for (const auto& error : {service_->instance_library().copy_instance("ghost", "Copy", false).error(),
+                            service_->instance_library().backup_instance("ghost", dir_.path() / "b.zip").error(),
+                            service_->instance_library().create_snapshot("ghost", "x", "World").error()}) {
     EXPECT_EQ(error.message(), "no instance \"ghost\"");
   }
   EXPECT_TRUE(finished().empty());
@@ -167,7 +173,7 @@ TEST_F(LibraryOperationsTest, a_backup_writes_its_archive_and_reports_failures_a
   auto source = game("Source");
   const auto file = dir_.path() / "backups" / "source.zip";
   fs::create_directories(file.parent_path());
-  ASSERT_TRUE(service_->backup_instance(source.id, file));
+  ASSERT_TRUE(service_->instance_library().backup_instance(source.id, file));
   auto meta = instances::backup::read_meta(file);
   ASSERT_TRUE(meta) << meta.error().message();
   EXPECT_EQ(meta->name, "Source");
@@ -177,14 +183,15 @@ TEST_F(LibraryOperationsTest, a_backup_writes_its_archive_and_reports_failures_a
   // A destination whose folder is a file: the writer's own file-system failure.
   dir_.write("not-a-folder", "x");
   const auto unwritable = dir_.path() / "not-a-folder" / "source.zip";
-  auto failed = service_->backup_instance(source.id, unwritable);
+  auto failed = service_->instance_library().backup_instance(source.id, unwritable);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind(), ServiceError::Kind::InstallFailed);
   EXPECT_TRUE(failed.error().message().starts_with("install failed: backup failed: ")) << failed.error().message();
 
   tervane_transfer::CancellationToken cancelled;
   cancelled.cancel();
-  auto stopped = service_->backup_instance(source.id, dir_.path() / "backups" / "again.zip", cancelled);
+  auto stopped =
+      service_->instance_library().backup_instance(source.id, dir_.path() / "backups" / "again.zip", cancelled);
   ASSERT_FALSE(stopped);
   EXPECT_EQ(stopped.error().kind(), ServiceError::Kind::Cancelled);
   EXPECT_FALSE(fs::exists(dir_.path() / "backups" / "again.zip"));
@@ -212,18 +219,18 @@ TEST_F(LibraryOperationsTest, snapshots_note_their_name_in_the_history_and_respe
     auto lease = service_->instances().reserve(record.id);
     ASSERT_TRUE(lease);
     auto running = std::move(*lease).playing(lock_ms - 1000);
-    auto open = service_->create_snapshot(SnapshotScope::of_world("World"), record.id, "open");
+    auto open = service_->instance_library().create_snapshot(record.id, "open", "World");
     ASSERT_FALSE(open);
     EXPECT_EQ(open.error().kind(), ServiceError::Kind::WorldOpen);
     EXPECT_EQ(open.error().message(), "the running game has world \"World\" open");
-    auto full = service_->create_snapshot(SnapshotScope::full(), record.id, "full");
+    auto full = service_->instance_library().create_snapshot(record.id, "full", std::nullopt);
     ASSERT_FALSE(full);
     EXPECT_EQ(full.error().kind(), ServiceError::Kind::InstanceBusy);
-    auto made = service_->create_snapshot(SnapshotScope::of_world("Other"), record.id, "beside");
+    auto made = service_->instance_library().create_snapshot(record.id, "beside", "Other");
     ASSERT_TRUE(made) << made.error().message();
     other = *made;
   }
-  auto full = service_->create_snapshot(SnapshotScope::full(), record.id, "before the update");
+  auto full = service_->instance_library().create_snapshot(record.id, "before the update", std::nullopt);
   ASSERT_TRUE(full) << full.error().message();
 
   auto listed = service_->instance_library().snapshots(record.id);
@@ -244,7 +251,7 @@ TEST_F(LibraryOperationsTest, a_blocking_job_the_pool_refuses_is_an_io_failure_t
   auto source = game("Source");
   service_->workers().shutdown();
 
-  auto copy = service_->copy_instance(source.id, "Copy", true);
+  auto copy = service_->instance_library().copy_instance(source.id, "Copy", true);
   ASSERT_FALSE(copy);
   EXPECT_EQ(copy.error().kind(), ServiceError::Kind::Io);
   EXPECT_TRUE(copy.error().message().starts_with("blocking job failed: ")) << copy.error().message();
@@ -252,12 +259,12 @@ TEST_F(LibraryOperationsTest, a_blocking_job_the_pool_refuses_is_an_io_failure_t
   EXPECT_TRUE(operations_empty());
 
   const auto file = dir_.path() / "source.zip";
-  auto backup = service_->backup_instance(source.id, file);
+  auto backup = service_->instance_library().backup_instance(source.id, file);
   ASSERT_FALSE(backup);
   EXPECT_EQ(backup.error().kind(), ServiceError::Kind::Io);
   EXPECT_FALSE(fs::exists(file));
 
-  auto snapshot = service_->create_snapshot(SnapshotScope::full(), source.id, "x");
+  auto snapshot = service_->instance_library().create_snapshot(source.id, "x", std::nullopt);
   ASSERT_FALSE(snapshot);
   EXPECT_EQ(snapshot.error().kind(), ServiceError::Kind::Io);
   EXPECT_TRUE(history(source.id).empty());
@@ -274,7 +281,7 @@ TEST_F(LibraryOperationsTest, a_cancelled_copy_leaves_nothing_and_its_retry_runs
   auto source = game("Source");
   tervane_transfer::CancellationToken cancelled;
   cancelled.cancel();
-  auto copy = service_->copy_instance(source.id, "Copy", true, cancelled);
+  auto copy = service_->instance_library().copy_instance(source.id, "Copy", true, cancelled);
   ASSERT_FALSE(copy);
   EXPECT_EQ(copy.error().kind(), ServiceError::Kind::Cancelled);
   EXPECT_FALSE(service_->instances().record("copy"));
@@ -287,7 +294,7 @@ TEST_F(LibraryOperationsTest, a_cancelled_copy_leaves_nothing_and_its_retry_runs
   ASSERT_EQ(tasks[0].retry, retry);
 
   // The retry has a token of its own, so the old cancellation does not reach it.
-  ASSERT_TRUE(service_->retry_task(*tasks[0].retry));
+  ASSERT_TRUE(retry_task(*service_, *tasks[0].retry));
   EXPECT_TRUE(fs::exists(service_->layout().game("copy") / "saves" / "World" / "level.dat"));
   tasks = finished();
   ASSERT_EQ(tasks.size(), 2u);
@@ -302,7 +309,7 @@ TEST_F(LibraryOperationsTest, retrying_a_backup_writes_the_stored_path_and_a_van
   auto source = game("Source");
   const auto file = dir_.path() / "source.zip";
   const RetryAction backup{RetryAction::BackupInstance{source.id, file.string()}};
-  ASSERT_TRUE(service_->retry_task(backup));
+  ASSERT_TRUE(retry_task(*service_, backup));
   EXPECT_TRUE(instances::backup::read_meta(file));
   auto tasks = finished();
   ASSERT_EQ(tasks.size(), 1u);
@@ -311,7 +318,7 @@ TEST_F(LibraryOperationsTest, retrying_a_backup_writes_the_stored_path_and_a_van
 
   for (const RetryAction& gone : {RetryAction{RetryAction::BackupInstance{"ghost", file.string()}},
                                   RetryAction{RetryAction::CopyInstance{"ghost", "Copy", false}}}) {
-    auto failed = service_->retry_task(gone);
+    auto failed = retry_task(*service_, gone);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "no instance \"ghost\"");
   }
@@ -327,8 +334,8 @@ namespace {
 TEST_F(LibraryOperationsTest, a_chosen_file_is_imported_by_what_it_holds) {
   const auto source = game("Saved");
   const auto backup = dir_.path() / "saved.zip";
-  ASSERT_TRUE(service_->backup_instance(source.id, backup));
-  auto restored = service_->import_modpack_file(backup);
+  ASSERT_TRUE(service_->instance_library().backup_instance(source.id, backup));
+  auto restored = service_->instance_library().import_file(backup);
   ASSERT_TRUE(restored) << restored.error().message();
   EXPECT_NE(restored->id, source.id);
 
@@ -337,8 +344,9 @@ TEST_F(LibraryOperationsTest, a_chosen_file_is_imported_by_what_it_holds) {
   ASSERT_TRUE(instances::testing::write_zip(
       pack,
       {{"manifest.json", R"({"name":"CF","minecraft":{"version":"1.20.1"},"files":[{"projectID":1,"fileID":2}]})"}}));
-  EXPECT_EQ(service_->import_modpack_file(pack).error().message(), "no enabled content source reads CurseForge IDs");
-  EXPECT_EQ(service_->import_modpack_file(dir_.path()).error().kind(), ServiceError::Kind::InstallFailed);
+  EXPECT_EQ(service_->instance_library().import_file(pack).error().message(),
+            "no enabled content source reads CurseForge IDs");
+  EXPECT_EQ(service_->instance_library().import_file(dir_.path()).error().kind(), ServiceError::Kind::InstallFailed);
   EXPECT_TRUE(operations_empty());
 }
 

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/clock.hpp"
 #include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/library/library.hpp"
+#include "tervane_core/storage/layout.hpp"
+#include "tervane_plugin_api/content.hpp"
+#include "tervane_plugin_api/plugin.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
@@ -73,7 +78,7 @@ TEST(ModpackImport, ACurseForgePackIsPlannedThroughItsContentSource) {
       {{"manifest.json", R"({"name":"CF pack","minecraft":{"version":"1.20.1","modLoaders":[{"id":"forge-47.2.0"}]},
                                    "files":[{"projectID":1,"fileID":2},{"projectID":9,"fileID":8}]})"},
        {"overrides/config/a.toml", "a=1"}}));
-  auto record = (*service)->import_modpack_file(pack);
+  auto record = (*service)->instance_library().import_file(pack);
   ASSERT_TRUE(record) << record.error().message();
   EXPECT_EQ(record->name, "CF pack");
   EXPECT_EQ(record->loader, instances::Loader::Forge);

@@ -29,7 +29,7 @@ std::string_view trimmed(std::string_view text) {
 Result<void> reinstall(const LaunchParts& parts, activity::Tasks& tasks, std::string_view id,
                        const tervane_transfer::CancellationToken& token,
                        tervane_runtime::Channel<launcher::LaunchUpdate>& updates, bool repair) {
-  auto lease = parts.instances->reserve(id);
+  auto lease = parts.instances.reserve(id);
   if (!lease) return std::unexpected(std::move(lease.error()));
   auto prepared = parts.request(id, std::nullopt, token);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
@@ -45,7 +45,7 @@ Result<void> reinstall(const LaunchParts& parts, activity::Tasks& tasks, std::st
   Result<void> result = parts.install_serving_java(std::move(prepared->request), std::move(prepared->chain), updates,
                                                    token, tasks, task.id());
   if (result) {
-    auto marked = parts.instances->lock()->mark_installed(id, true);
+    auto marked = parts.instances.lock()->mark_installed(id, true);
     if (!marked) {
       result = std::unexpected(ServiceError(std::move(marked.error())));
     } else if (repair) {
@@ -81,7 +81,7 @@ Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activ
                                                  const std::optional<std::string>& loader_version,
                                                  const tervane_transfer::CancellationToken& token,
                                                  tervane_runtime::Channel<launcher::LaunchUpdate>& updates) {
-  auto lease = parts.instances->reserve(id);
+  auto lease = parts.instances.reserve(id);
   if (!lease) return std::unexpected(std::move(lease.error()));
   const std::string version(trimmed(game_version));
   std::optional<std::string> loader_at;
@@ -94,7 +94,7 @@ Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activ
   if (version.empty()) {
     return std::unexpected(ServiceError(instances::StoreError::invalid_launch("the game version is empty")));
   }
-  auto stored = parts.instances->record(id);
+  auto stored = parts.instances.record(id);
   if (!stored) return std::unexpected(std::move(stored.error()));
   if (stored->game_version == version && stored->loader == loader && stored->loader_version == loader_at) {
     return std::unexpected(
@@ -105,7 +105,7 @@ Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activ
   changed.game_version = version;
   changed.loader = loader;
   changed.loader_version = loader_at;
-  const auto folders = parts.instances->lock()->directories(changed);
+  const auto folders = parts.instances.lock()->directories(changed);
   auto prepared = parts.request_for(std::move(changed), folders, std::nullopt, token);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
 
@@ -116,7 +116,7 @@ Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activ
   Result<void> result = parts.install_serving_java(std::move(prepared->request), std::move(prepared->chain), updates,
                                                    token, tasks, task.id());
   if (result) {
-    auto set = parts.instances->lock()->set_runtime(id, version, loader, loader_at);
+    auto set = parts.instances.lock()->set_runtime(id, version, loader, loader_at);
     if (!set) result = std::unexpected(ServiceError(std::move(set.error())));
   }
   tasks.end(std::move(task), result);
@@ -126,7 +126,7 @@ Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activ
       parts.layout.root(), id, instances::ChangeKind::GameVersionChanged,
       fmt::format("{} {} → {} {}", stored->game_version, loader_text(stored->loader, stored->loader_version), version,
                   loader_text(loader, loader_at)));
-  return parts.instances->record(id);
+  return parts.instances.record(id);
 }
 
 }  // namespace tervane_core::launching

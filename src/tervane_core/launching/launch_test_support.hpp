@@ -66,9 +66,9 @@ struct LaunchFixture {
     if (!library) throw std::runtime_error("library: " + library.error().message());
     registry = std::make_unique<instances::Instances>(std::move(*library));
     java = std::make_unique<java::installations::Java>(java::installations::Java::Handles{
-        *network, storage::Layout(dir.path()), shared, tasks, hub, registry.get(), endpoints});
+        *network, storage::Layout(dir.path()), shared, tasks, hub, *registry, endpoints});
     parts = std::make_unique<LaunchParts>(
-        LaunchParts{storage::Layout(dir.path()), registry.get(), nullptr, *network, java.get(), endpoints, &hub});
+        LaunchParts{storage::Layout(dir.path()), *registry, nullptr, *network, *java, endpoints, hub});
   }
 
   void add(std::string id, instances::Loader loader = instances::Loader::Vanilla,

@@ -32,20 +32,18 @@ namespace {
 // The game's entry in the shared context, from "launching" to its end.
 class Published {
  public:
-  Published(context::ContextHub* hub, std::string id) : hub_(hub), id_(std::move(id)) {
+  Published(context::ContextHub hub, std::string id) : hub_(std::move(hub)), id_(std::move(id)) {
     set(context::SessionState::Starting);
   }
   Published(const Published&) = delete;
   Published& operator=(const Published&) = delete;
   ~Published() { set(clean_ ? context::SessionState::Gone : context::SessionState::Ended); }
 
-  void set(context::SessionState state) const {
-    if (hub_ != nullptr) hub_->session(id_, state);
-  }
+  void set(context::SessionState state) { hub_.session(id_, state); }
   void clean(bool clean) { clean_ = clean; }
 
  private:
-  context::ContextHub* hub_;
+  context::ContextHub hub_;
   std::string id_;
   bool clean_ = true;  // a launch abandoned midway leaves no entry behind
 };
@@ -117,7 +115,7 @@ Result<PreparedRequest> LaunchParts::request(std::string_view id, std::optional<
   instances::InstanceRecord record;
   storage::LaunchFolders folders;
   {
-    auto store = instances->lock();
+    auto store = instances.lock();
     const instances::InstanceRecord* found = store->get(id);
     if (found == nullptr) return std::unexpected(ServiceError::no_instance(std::string(id)));
     record = *found;
@@ -132,7 +130,7 @@ Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord recor
                                                  const tt::CancellationToken& token) const {
   auto chain = network.chain();
   if (!chain) return std::unexpected(chain.error());
-  java::installations::JavaEnvironment environment = java->environment();
+  java::installations::JavaEnvironment environment = java.environment();
   const auto& settings = environment.settings;
 
   const auto min_mb = record.settings.min_memory_mb ? record.settings.min_memory_mb : settings.default_min_memory_mb;
@@ -191,7 +189,7 @@ Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord recor
 void LaunchParts::serve_java(launcher::JavaRequests& requests, const tt::CancellationToken& token) const {
   while (auto request = requests.recv()) {
     auto installed =
-        java->install_java(request->major, request->intel ? java::JavaBuild::Intel : java::JavaBuild::Any, token);
+        java.install_java(request->major, request->intel ? java::JavaBuild::Intel : java::JavaBuild::Any, token);
     if (installed)
       request->reply.send(std::move(*installed));
     else
@@ -202,11 +200,11 @@ void LaunchParts::serve_java(launcher::JavaRequests& requests, const tt::Cancell
 Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings::QuickPlay> target,
                                      tervane_runtime::Channel<LaunchUpdate>& updates,
                                      const tt::CancellationToken& token) const {
-  auto lease = instances->reserve(id);
+  auto lease = instances.reserve(id);
   if (!lease) return std::unexpected(lease.error());
   const std::uint64_t started = clock::now();
   const bool automatic = launching != nullptr && launching->take_automatic_java(id);
-  if (!instances->record(id)) return std::unexpected(ServiceError::no_instance(std::string(id)));
+  if (!instances.record(id)) return std::unexpected(ServiceError::no_instance(std::string(id)));
 
   Published published(context, std::string(id));
   const auto fail = [&](ServiceError error) -> Result<GameExit> {
@@ -235,7 +233,7 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
   bool spawned = false;
 
   auto java_requests = std::make_shared<launcher::JavaRequests>();
-  const bool auto_install = java->environment().settings.auto_install_java;
+  const bool auto_install = java.environment().settings.auto_install_java;
   launcher::Launcher launcher(network, prepared->chain, endpoints.asset_objects,
                               auto_install ? java_requests : nullptr);
 
@@ -253,7 +251,7 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
   });
   if (database != nullptr) {
     launcher.before_start([&]() -> std::expected<void, std::string> {
-      auto store = instances->lock();
+      auto store = instances.lock();
       auto done = game_settings::engine::apply({*store, *database}, id);
       if (!done) return std::unexpected(done.error().message());
       applied = true;
@@ -265,7 +263,7 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
                              *java_requests, token);
 
   if (applied) {
-    auto store = instances->lock();
+    auto store = instances.lock();
     if (auto captured = game_settings::engine::capture({*store, *database}, id, true); !captured) {
       updates.send(
           LaunchUpdate::line(LogStream::Stderr, fmt::format("game settings review: {}", captured.error().message())));
@@ -290,7 +288,7 @@ Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings
       .reported_start = exit.started,
   };
   {
-    auto store = instances->lock();
+    auto store = instances.lock();
     if (auto recorded = record_game_end(*store, id, started, end); !recorded) return std::unexpected(recorded.error());
   }
   // Recorded as a failed start; a caller that waited for the game learns it from the result too.
@@ -303,7 +301,7 @@ Result<void> LaunchParts::install_serving_java(launcher::LaunchRequest request, 
                                                const tt::CancellationToken& token, activity::Tasks& tasks,
                                                std::uint64_t task) const {
   auto java_requests = std::make_shared<launcher::JavaRequests>();
-  const bool auto_install = java->environment().settings.auto_install_java;
+  const bool auto_install = java.environment().settings.auto_install_java;
   const launcher::Launcher launcher(network, std::move(chain), endpoints.asset_objects,
                                     auto_install ? java_requests : nullptr);
   auto done = serving_java([&] { return launcher::install_tracked(launcher, request, updates, token, tasks, task); },

@@ -4,7 +4,7 @@
 // bound game options before start and after exit, Java installs the run asks for, and the
 // history record. The run itself is the `Launcher`.
 //
-//   LaunchParts parts{layout, &instances, &database, network, &java, endpoints, &hub};
+//   LaunchParts parts{layout, instances, &database, network, java, endpoints, hub};
 //   tervane_runtime::Channel<LaunchUpdate> updates;            // read by the launch screen
 //   auto exit = parts.launch(id, std::nullopt, updates, token);  // blocks until the game ended
 //
@@ -67,13 +67,13 @@ struct PreparedRequest {
 
 struct LaunchParts {
   storage::Layout layout;
-  instances::Instances* instances = nullptr;
+  instances::Instances& instances;
   // Where bound game options live; none leaves every game's options alone.
   storage::Database* database = nullptr;
   network::Network network;
-  const java::installations::Java* java = nullptr;
+  const java::installations::Java& java;
   Endpoints endpoints;
-  context::ContextHub* context = nullptr;
+  context::ContextHub context;
   // The launch session of an account of any kind (the accounts service's). None: offline
   // accounts get their plain session and every other kind is refused.
   std::function<Result<accounts::AuthSession>(const settings::AccountEntry&)> session_for{};

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "tervane_block_assets/detail/json_arrays.hpp"
+#include "tervane_block_assets/json_arrays.hpp"
 #include "tervane_json/json.hpp"
 
 namespace meshwright::mesher::entity::bindings {

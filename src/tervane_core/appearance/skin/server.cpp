@@ -18,10 +18,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 
 #include "tervane_io/base64.hpp"
-#include "tervane_json/detail/tree.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/numbers.hpp"
 #include "tervane_text/utf8.hpp"

@@ -9,10 +9,8 @@ namespace tervane_core::content::installed {
 
 Content::Content(const ContentParts& parts)
     : parts_(parts),
-      cache_(parts_.root / "cache" / "content.sqlite", parts_.clock ? *parts_.clock : Clock::system()),
-      filters_(std::make_shared<DiscoverFilterCache>()) {
-  if (!parts_.clock) parts_.clock = &Clock::system();
-}
+      cache_(parts_.root / "cache" / "content.sqlite", parts_.clock),
+      filters_(std::make_shared<DiscoverFilterCache>()) {}
 
 std::filesystem::path Content::game_folder(std::string_view instance) const {
   return storage::Layout(parts_.root).game(instance);

@@ -4,8 +4,8 @@
 // recognition cache, looks up newest fitting versions and project summaries, and applies the
 // user's translation switch to project texts.
 //
-//   Content content({.plugins = host, .root = data_root, .network = &network, .tasks = &tasks,
-//                    .instances = &instances, .settings = settings, .translations = translations});
+//   Content content({.plugins = host, .root = data_root, .network = network, .tasks = tasks,
+//                    .instances = instances, .settings = settings, .translations = translations});
 //   auto files = content.hashed_content("my-game", ProjectKind::mod);
 //   auto seen = content.recognize(pointers_to(*files), record, CachePolicy::Fresh);
 //
@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/clock.hpp"
 #include "tervane_core/content/client.hpp"
 #include "tervane_core/content/installed/content_tab.hpp"
@@ -37,6 +38,7 @@
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
+#include "tervane_core/network/network.hpp"
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/request.hpp"
@@ -47,12 +49,6 @@ class PluginHost;
 }
 namespace tervane_core::settings {
 class SharedSettings;
-}
-namespace tervane_core::network {
-class Network;
-}
-namespace tervane_core::activity {
-class Tasks;
 }
 namespace tervane_core::instances {
 enum class ChangeKind : std::uint8_t;
@@ -176,12 +172,14 @@ struct ContentParts {
   std::shared_ptr<plugins::plugin_host::PluginHost> plugins{};
   // The data folder; the recognition cache lives at "cache/content.sqlite" under it.
   std::filesystem::path root{};
-  const network::Network* network = nullptr;
-  activity::Tasks* tasks = nullptr;
-  instances::Instances* instances = nullptr;
+  // Downloads and translation; none: neither is offered.
+  std::optional<network::Network> network{};
+  // Where installs and updates are reported; installs and updates need it.
+  std::optional<activity::Tasks> tasks{};
+  instances::Instances& instances;
   std::shared_ptr<settings::SharedSettings> settings{};
   std::shared_ptr<translation::TranslationService> translations{};
-  const Clock* clock = nullptr;  // the system clock when none is given
+  const Clock& clock = Clock::system();
 };
 
 class Content {
@@ -322,6 +320,8 @@ class Content {
   Result<std::vector<ContentChange>> change_content(std::string_view instance, const std::vector<std::string>& files,
                                                     const FileChange& operation) const;
 
+  // The task board's handle (installs and updates need one).
+  activity::Tasks tasks() const { return *parts_.tasks; }
   ContentParts parts_;
   RecognitionCache cache_;
   std::shared_ptr<DiscoverFilterCache> filters_;

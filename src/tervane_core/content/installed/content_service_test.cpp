@@ -101,12 +101,15 @@ class ContentService : public ::testing::Test {
   std::shared_ptr<settings::SharedSettings> settings =
       std::make_shared<settings::SharedSettings>(*settings::SettingsStore::open(dir.path() / "data"));
   ManualClock clock{std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))};
+  std::unique_ptr<instances::Instances> registry =
+      std::make_unique<instances::Instances>(*instances::InstanceStore::open(storage::Layout(dir.path() / "data")));
 
   Content make(std::vector<std::shared_ptr<const Plugin>> plugins,
                std::map<std::string, tervane_plugin_api::plugin::PluginState> states = {}) {
     host = PluginHost::make(std::move(plugins), std::move(states), pool);
     host->set_locale("en");
-    return Content({.plugins = host, .root = dir.path() / "data", .settings = settings, .clock = &clock});
+    return Content(
+        {.plugins = host, .root = dir.path() / "data", .instances = *registry, .settings = settings, .clock = clock});
   }
 
   fs::path game() const { return dir.path() / "data" / "profiles" / "g" / "game"; }

@@ -51,14 +51,14 @@ std::vector<ContentEntry> assemble(const std::vector<std::pair<ContentItem, std:
 }  // namespace sources
 
 Result<std::vector<ContentItem>> Content::content(std::string_view instance, ProjectKind kind) const {
-  if (auto record = parts_.instances->record(instance); !record) return std::unexpected(record.error());
+  if (auto record = parts_.instances.record(instance); !record) return std::unexpected(record.error());
   auto listed = items::scan(game_folder(instance), kind);
   if (!listed) return std::unexpected(ServiceError(listed.error()));
   return std::move(*listed);
 }
 
 Result<ContentList> Content::content_details(std::string_view instance, ProjectKind kind, CachePolicy policy) const {
-  auto record = parts_.instances->record(instance);
+  auto record = parts_.instances.record(instance);
   if (!record) return std::unexpected(record.error());
   auto files = hashed_content(instance, kind);
   if (!files) return std::unexpected(files.error());
@@ -83,9 +83,9 @@ Result<ContentList> Content::content_details(std::string_view instance, ProjectK
 Result<std::vector<ContentChange>> Content::change_content(std::string_view instance,
                                                            const std::vector<std::string>& files,
                                                            const FileChange& operation) const {
-  auto lease = parts_.instances->reserve(instance);
+  auto lease = parts_.instances.reserve(instance);
   if (!lease) return std::unexpected(lease.error());
-  auto record = parts_.instances->record(instance);
+  auto record = parts_.instances.record(instance);
   if (!record) return std::unexpected(record.error());
   const fs::path game = game_folder(instance);
   std::vector<ContentChange> out;
@@ -104,7 +104,7 @@ Result<std::vector<ContentChange>> Content::change_content(std::string_view inst
         }
         change.recorded = instances::HistoryLog::for_instance(parts_.root, record->id)
                               .append(instances::ChangeEvent{
-                                  .at = parts_.clock->now(), .kind = *history, .subject = std::move(subject)})
+                                  .at = parts_.clock.now(), .kind = *history, .subject = std::move(subject)})
                               .has_value();
       }
       change.outcome = std::move(effect);
@@ -140,9 +140,9 @@ Result<std::vector<ContentChange>> Content::set_content_state(std::string_view i
 
 Result<std::vector<std::pair<std::string, items::ContentResult<std::string>>>> Content::import_content(
     std::string_view instance, ProjectKind kind, const std::vector<fs::path>& paths) const {
-  auto lease = parts_.instances->reserve(instance);
+  auto lease = parts_.instances.reserve(instance);
   if (!lease) return std::unexpected(lease.error());
-  auto record = parts_.instances->record(instance);
+  auto record = parts_.instances.record(instance);
   if (!record) return std::unexpected(record.error());
   const fs::path game = game_folder(instance);
   std::vector<std::pair<std::string, items::ContentResult<std::string>>> out;

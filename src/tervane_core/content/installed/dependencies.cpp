@@ -32,7 +32,7 @@ Result<DependencyReport> Content::dependency_report(std::string_view instance, s
                                                     ProjectKind kind) const {
   DependencyReport report;
   if (kind != ProjectKind::mod) return report;
-  auto record = parts_.instances->record(instance);
+  auto record = parts_.instances.record(instance);
   if (!record) return std::unexpected(record.error());
   auto client = content_client(source);
   if (!client) return std::unexpected(client.error());

@@ -70,7 +70,7 @@ class OneSourceGame : public ::testing::Test {
     host = plugins::plugin_host::PluginHost::make({source}, {}, pool);
     host->set_locale("en");
     content = std::make_unique<Content>(
-        ContentParts{.plugins = host, .root = layout.root(), .instances = registry.get(), .clock = &clock});
+        ContentParts{.plugins = host, .root = layout.root(), .instances = *registry, .clock = clock});
   }
 
   std::filesystem::path mods() const { return layout.game(record.id) / "mods"; }

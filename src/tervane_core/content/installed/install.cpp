@@ -71,7 +71,7 @@ Result<std::vector<std::string>> Content::file_sources(const tervane_transfer::S
 Result<std::pair<tervane_transfer::SourceChain, std::vector<Version>>> Content::versions_for(
     std::string_view source, std::string_view project, const tervane_transfer::CancellationToken& token) const {
   auto& executor = parts_.network->executor();
-  const network::Network* net = parts_.network;
+  const network::Network* net = &*parts_.network;
   auto chain = network::read_unless_cancelled(token, executor, [net] { return net->chain(); });
   if (!chain) return std::unexpected(chain.error());
   auto client =
@@ -91,8 +91,7 @@ Result<void> Content::download(tervane_transfer::TransferRequest request,
                                const tervane_transfer::CancellationToken& token, std::uint64_t task) const {
   auto engine = parts_.network->transfer_engine();
   auto events = engine.subscribe();
-  auto outcome =
-      parts_.tasks->metered(task, std::move(events), [&] { return engine.transfer(std::move(request), token); });
+  auto outcome = tasks().metered(task, std::move(events), [&] { return engine.transfer(std::move(request), token); });
   if (!outcome) return std::unexpected(ServiceError(outcome.error()));
   return {};
 }
@@ -100,24 +99,24 @@ Result<void> Content::download(tervane_transfer::TransferRequest request,
 Result<std::string> Content::install_from(std::string_view instance, std::string_view source, std::string_view project,
                                           std::optional<std::string> version, ProjectKind kind,
                                           const tervane_transfer::CancellationToken& token) const {
-  auto lease = parts_.instances->reserve(instance);
+  auto lease = parts_.instances.reserve(instance);
   if (!lease) return std::unexpected(lease.error());
   std::optional<instances::InstanceRecord> record;
   {
-    auto store = parts_.instances->lock();
+    auto store = parts_.instances.lock();
     if (auto found = store->get(instance)) record = *found;
   }
   if (!record) return std::unexpected(ServiceError::no_instance(std::string(instance)));
-  auto task = parts_.tasks
-                  ->begin(TaskCategory::Download, TaskLabel::typed(TaskAction::InstallContent, std::string(project)),
-                          record->id, token)
+  auto task = tasks()
+                  .begin(TaskCategory::Download, TaskLabel::typed(TaskAction::InstallContent, std::string(project)),
+                         record->id, token)
                   .retrying(RetryAction{RetryAction::InstallContent{.instance = record->id,
                                                                     .kind = kind_to_api(kind),
                                                                     .source = std::string(source),
                                                                     .project = std::string(project),
                                                                     .version = version}});
   auto result = install_content_inner(*record, source, project, version, kind, token, task.id());
-  parts_.tasks->end(std::move(task), result);
+  tasks().end(std::move(task), result);
   return result;
 }
 
@@ -164,7 +163,7 @@ Result<std::string> Content::install_content_inner(const instances::InstanceReco
   if (auto done = download(std::move(*request), token, task); !done) return std::unexpected(done.error());
   auto logged = instances::HistoryLog::for_instance(parts_.root, record.id)
                     .append(instances::ChangeEvent{
-                        .at = parts_.clock->now(), .kind = instances::ChangeKind::ContentAdded, .subject = name});
+                        .at = parts_.clock.now(), .kind = instances::ChangeKind::ContentAdded, .subject = name});
   if (!logged) return std::unexpected(ServiceError::io(logged.error().message(), logged.error().code()));
   return name;
 }
@@ -172,15 +171,15 @@ Result<std::string> Content::install_content_inner(const instances::InstanceReco
 Result<std::string> Content::save_version_as(std::string_view source, std::string_view project,
                                              std::string_view version_id, const fs::path& destination,
                                              const tervane_transfer::CancellationToken& token) const {
-  auto task = parts_.tasks
-                  ->begin(TaskCategory::Download, TaskLabel::typed(TaskAction::DownloadContent, std::string(project)),
-                          std::nullopt, token)
+  auto task = tasks()
+                  .begin(TaskCategory::Download, TaskLabel::typed(TaskAction::DownloadContent, std::string(project)),
+                         std::nullopt, token)
                   .retrying(RetryAction{RetryAction::SaveVersion{.source = std::string(source),
                                                                  .project = std::string(project),
                                                                  .version_id = std::string(version_id),
                                                                  .path = display(destination)}});
   auto result = save_version_inner(source, project, version_id, destination, token, task.id());
-  parts_.tasks->end(std::move(task), result);
+  tasks().end(std::move(task), result);
   return result;
 }
 

@@ -84,12 +84,11 @@ class Install : public ::testing::Test {
     host->set_locale("en");
     content = std::make_unique<Content>(ContentParts{.plugins = host,
                                                      .root = layout.root(),
-                                                     .network = &*network,
-                                                     .tasks = &tasks,
-                                                     .instances = registry.get(),
+                                                     .network = *network,
+                                                     .tasks = tasks,
+                                                     .instances = *registry,
                                                      .settings = shared,
-                                                     .translations = nullptr,
-                                                     .clock = nullptr});
+                                                     .translations = nullptr});
     server.serve("/release.jar", release_bytes);
     server.serve("/beta.jar", "beta");
   }

@@ -96,9 +96,9 @@ Result<void> Content::save_pending_downloads(std::string_view instance,
 
 Result<std::vector<std::pair<std::string, AddedFile>>> Content::add_pending_files(
     std::string_view instance, const std::vector<fs::path>& paths) const {
-  auto lease = parts_.instances->reserve(instance);
+  auto lease = parts_.instances.reserve(instance);
   if (!lease) return std::unexpected(lease.error());
-  auto record = parts_.instances->record(instance);
+  auto record = parts_.instances.record(instance);
   if (!record) return std::unexpected(record.error());
   auto list = pending_downloads(instance);
   if (!list) return std::unexpected(list.error());

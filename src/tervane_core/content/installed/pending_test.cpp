@@ -27,7 +27,7 @@ class Pending : public ::testing::Test {
                        .loader = instances::Loader::Fabric},
                       100)
              ->id;
-    content = std::make_unique<Content>(ContentParts{.root = layout.root(), .instances = registry.get()});
+    content = std::make_unique<Content>(ContentParts{.root = layout.root(), .instances = *registry});
   }
 
   fs::path list_file() const { return layout.pending_downloads(id); }

@@ -39,7 +39,7 @@ Result<std::vector<HashedFile>> Content::hashed_content(std::string_view instanc
   std::vector<std::filesystem::path> paths;
   for (const ContentItem& item : *listed)
     if (!item.is_dir) paths.push_back(*folder / item.file_name);
-  auto sha1s = cache_.sha1s(paths, parts_.clock->now());
+  auto sha1s = cache_.sha1s(paths, parts_.clock.now());
   std::vector<HashedFile> out;
   out.reserve(listed->size());
   std::size_t next = 0;
@@ -59,7 +59,7 @@ std::vector<FileHashes> Content::file_hashes(const std::vector<FilePair>& pairs,
     for (const auto& [sha1, _] : pairs) out.push_back({.sha1 = sha1, .murmur2 = std::nullopt});
     return out;
   }
-  const auto fingerprints = cache_.fingerprints(pairs, parts_.clock->now());
+  const auto fingerprints = cache_.fingerprints(pairs, parts_.clock.now());
   for (std::size_t i = 0; i < pairs.size(); ++i) out.push_back({.sha1 = pairs[i].first, .murmur2 = fingerprints[i]});
   return out;
 }
@@ -215,7 +215,7 @@ Result<std::map<std::string, InstalledProject>> Content::installed_projects(std:
                                                                             ProjectKind kind) const {
   auto client = content_client(source);
   if (!client) return std::unexpected(client.error());
-  auto record = parts_.instances->record(instance);
+  auto record = parts_.instances.record(instance);
   if (!record) return std::unexpected(record.error());
   auto hashed = hashed_content(instance, kind);
   if (!hashed) return std::unexpected(hashed.error());

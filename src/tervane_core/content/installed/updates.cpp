@@ -54,14 +54,14 @@ Result<std::string> Content::switch_content_version(std::string_view instance, P
                                                     std::string_view file_name, std::string_view source,
                                                     std::string_view project, std::string_view version_id,
                                                     const tervane_transfer::CancellationToken& token) const {
-  auto lease = parts_.instances->reserve(instance);
+  auto lease = parts_.instances.reserve(instance);
   if (!lease) return std::unexpected(lease.error());
-  if (auto record = parts_.instances->record(instance); !record) return std::unexpected(record.error());
+  if (auto record = parts_.instances.record(instance); !record) return std::unexpected(record.error());
   auto task =
-      parts_.tasks
-          ->begin(activity::TaskCategory::Update,
-                  activity::TaskLabel::typed(activity::TaskAction::SwitchContentVersion, std::string(file_name)),
-                  std::string(instance), token)
+      tasks()
+          .begin(activity::TaskCategory::Update,
+                 activity::TaskLabel::typed(activity::TaskAction::SwitchContentVersion, std::string(file_name)),
+                 std::string(instance), token)
           .retrying(activity::RetryAction{activity::RetryAction::SwitchContent{.instance = std::string(instance),
                                                                                .kind = kind_to_api(kind),
                                                                                .file_name = std::string(file_name),
@@ -69,7 +69,7 @@ Result<std::string> Content::switch_content_version(std::string_view instance, P
                                                                                .project = std::string(project),
                                                                                .version_id = std::string(version_id)}});
   auto result = switch_inner(instance, kind, file_name, source, project, version_id, token, task.id());
-  parts_.tasks->end(std::move(task), result);
+  tasks().end(std::move(task), result);
   return result;
 }
 
@@ -106,9 +106,8 @@ Result<std::string> Content::switch_inner(std::string_view instance, ProjectKind
   auto engine = parts_.network->transfer_engine();
   auto events = engine.subscribe();
   const updates::ContentUpdate update{.file_name = std::string(file_name), .version = *target, .kind = kind};
-  auto applied = parts_.tasks->watching(task, std::move(events), false, [&] {
-    return updates::apply(engine, update, game, std::move(*addresses), token);
-  });
+  auto applied = tasks().watching(task, std::move(events), false,
+                                  [&] { return updates::apply(engine, update, game, std::move(*addresses), token); });
   if (!applied) return std::unexpected(ServiceError::install_failed(applied.error().message()));
   if (was_disabled && new_name != file_name) {
     if (auto off = items::set_enabled(game, kind, new_name, false); !off)

@@ -97,7 +97,7 @@ Result<InstanceJava> Java::instance_java(const std::string& instance_id) const {
   instances::InstanceRecord record;
   storage::LaunchFolders folders;
   {
-    auto store = h_.instances->lock();
+    auto store = h_.instances.lock();
     const auto* found = store->get(instance_id);
     if (!found) return std::unexpected(ServiceError::no_instance(instance_id));
     record = *found;

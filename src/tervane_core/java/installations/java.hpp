@@ -2,7 +2,7 @@
 // the runtimes on this machine, answers what a launch or a game sees of them, carries out the
 // settings page's Java changes, and downloads runtimes into the data folder's "runtimes".
 //
-//   auto java = std::make_shared<Java>(Java::Handles{network, layout, settings, tasks, hub, &instances, endpoints});
+//   auto java = std::make_shared<Java>(Java::Handles{network, layout, settings, tasks, hub, instances, endpoints});
 //   auto environment = java->environment();            // settings snapshot + usable runtimes
 //   auto runtime = java->install_java(17, JavaBuild::Any, token);   // an activity task
 //
@@ -86,7 +86,7 @@ class Java {
     std::shared_ptr<settings::SharedSettings> settings;
     activity::Tasks tasks;
     context::ContextHub context;
-    instances::Instances* instances = nullptr;  // outlives the service
+    instances::Instances& instances;  // outlives the service
     Endpoints endpoints;
   };
 

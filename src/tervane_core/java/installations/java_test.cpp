@@ -49,7 +49,7 @@ struct Fixture {
     EXPECT_TRUE(library.has_value());
     registry = std::make_unique<instances::Instances>(std::move(*library));
     java = std::make_unique<Java>(
-        Java::Handles{net, storage::Layout(dir.path()), shared, tasks, hub, registry.get(), endpoints});
+        Java::Handles{net, storage::Layout(dir.path()), shared, tasks, hub, *registry, endpoints});
   }
 
   fs::path runtimes() const { return dir.path() / "runtimes"; }
