@@ -1,12 +1,30 @@
 #include "kelvara/dataconverter/registry.hpp"
+#include "kelvara/dataconverter/versions/modules.hpp"
 
 namespace kelvara::dataconverter::registry {
 
+namespace {
+
+VersionModules make_modules() {
+  namespace v = versions;
+  VersionModules m;
+  m.registers[99] = v::v99::register_version;
+  m.registers[100] = v::v100::register_version;
+
+  m.forward[{101, "TileEntity", "Sign"}] = v::v101::update_sign;
+  m.reverse[{101, "TileEntity", "Sign"}] = v::v101::revert_sign;
+  m.forward[{101, "Entity", "Villager"}] = v::v101::update_villager;
+  m.reverse[{101, "Entity", "Villager"}] = v::v101::revert_villager;
+  return m;
+}
+
+}  // namespace
+
 // The per-version converter modules of this program enter here: each module's registration
 // operation under its data version, and the callbacks the build registers for the versions
-// without a module. None are carried yet, so the registry holds the build's own registrations.
+// without a module.
 const VersionModules& installed_modules() {
-  static const VersionModules modules;
+  static const VersionModules modules = make_modules();
   return modules;
 }
 

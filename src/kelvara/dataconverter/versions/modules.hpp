@@ -1,0 +1,26 @@
+#pragma once
+// The per-version converter modules. A version with a module of its own registers through
+// `register_version`; for the versions the registry build registers itself, a module offers the
+// callbacks the build picks up (installed_modules.cpp).
+
+#include "kelvara/dataconverter/types.hpp"
+
+namespace kelvara::dataconverter::versions {
+
+namespace v99 {
+void register_version(types::Registry& registry);
+}  // namespace v99
+
+namespace v100 {
+void register_version(types::Registry& registry);
+}  // namespace v100
+
+namespace v101 {
+// Signs: the four lines as text components, and back.
+void update_sign(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+void revert_sign(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+void update_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void revert_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v101
+
+}  // namespace kelvara::dataconverter::versions
