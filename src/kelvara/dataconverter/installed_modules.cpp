@@ -15,6 +15,7 @@ VersionModules make_modules() {
   m.reverse[{101, "TileEntity", "Sign"}] = v::v101::revert_sign;
   m.forward[{101, "Entity", "Villager"}] = v::v101::update_villager;
   m.reverse[{101, "Entity", "Villager"}] = v::v101::revert_villager;
+  m.registers[102] = v::v102::register_version;
   return m;
 }
 

@@ -3,6 +3,8 @@
 // `register_version`; for the versions the registry build registers itself, a module offers the
 // callbacks the build picks up (installed_modules.cpp).
 
+#include <cstdint>
+
 #include "kelvara/dataconverter/types.hpp"
 
 namespace kelvara::dataconverter::versions {
@@ -22,5 +24,11 @@ void revert_sign(types::NbtMap& sign, types::EncodedVersion from, types::Encoded
 void update_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
 void revert_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v101
+
+namespace v102 {
+void register_version(types::Registry& registry);
+// A number as a 32-bit integer: truncated toward zero, held at the limits, NaN as 0.
+std::int32_t saturate(double value);
+}  // namespace v102
 
 }  // namespace kelvara::dataconverter::versions

@@ -1,12 +1,14 @@
 // Data version 99 (1.9) changes no format: it lays down the walkers that carry a conversion from
 // an entity, block entity, item, structure or trade into the data nested inside it. Later versions
 // replace these per id or per data type from their own version on.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "kelvara/dataconverter/loss.hpp"
 #include "kelvara/dataconverter/registry.hpp"
 #include "kelvara/dataconverter/versions/modules.hpp"
 #include "kelvara/dataconverter/walker.hpp"
@@ -26,6 +28,8 @@ using walker::items;
 using walker::tile_entities;
 
 constexpr std::int32_t kVersion = 99;
+// The first layout in which item stacks name their item (numbers before).
+constexpr EncodedVersion kNamedItemIds = types::end_point(102);
 
 // Items that place a block carry that block's entity in "BlockEntityTag", written without an id.
 constexpr auto kItemBlockEntities = std::to_array<std::pair<std::string_view, std::string_view>>({
@@ -96,8 +100,12 @@ void block_entity_tag(const Registry& r, NbtMap& tag, const std::optional<std::s
   if (!had_id) block_entity->remove("id");
 }
 
+// Going down, the walkers run before the stack's own converters, which must still find the stack's
+// id by name; numbering the id (102) is the stack converter's job, so the item-name conversion of
+// the id stops above it.
 void item_stack_walker(const Registry& r, NbtMap& stack, EncodedVersion from, EncodedVersion to) {
-  walker::convert_value(r.item_name, stack, "id", from, to);
+  const bool down = loss::reverse_active();
+  walker::convert_value(r.item_name, stack, "id", from, down ? std::max(to, kNamedItemIds) : to);
   std::optional<std::string> item;
   if (auto id = stack.get_string("id")) item.emplace(*id);
   NbtMap* tag = stack.get_map_mut("tag");
