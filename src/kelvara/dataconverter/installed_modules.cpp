@@ -16,6 +16,9 @@ VersionModules make_modules() {
   m.forward[{101, "Entity", "Villager"}] = v::v101::update_villager;
   m.reverse[{101, "Entity", "Villager"}] = v::v101::revert_villager;
   m.registers[102] = v::v102::register_version;
+  m.forward[{105, "ItemStack", "minecraft:spawn_egg"}] = v::v105::update_spawn_egg;
+  m.reverse[{105, "ItemStack", "minecraft:spawn_egg"}] = v::v105::revert_spawn_egg;
+  m.registers[106] = v::v106::register_version;
   return m;
 }
 

@@ -31,4 +31,13 @@ void register_version(types::Registry& registry);
 std::int32_t saturate(double value);
 }  // namespace v102
 
+namespace v105 {
+void update_spawn_egg(types::NbtMap& egg, types::EncodedVersion from, types::EncodedVersion to);
+void revert_spawn_egg(types::NbtMap& egg, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v105
+
+namespace v106 {
+void register_version(types::Registry& registry);
+}  // namespace v106
+
 }  // namespace kelvara::dataconverter::versions
