@@ -19,6 +19,15 @@ VersionModules make_modules() {
   m.forward[{105, "ItemStack", "minecraft:spawn_egg"}] = v::v105::update_spawn_egg;
   m.reverse[{105, "ItemStack", "minecraft:spawn_egg"}] = v::v105::revert_spawn_egg;
   m.registers[106] = v::v106::register_version;
+  m.registers[107] = v::v107::register_version;
+  m.registers[108] = v::v108::register_version;
+  m.registers[109] = v::v109::register_version;
+  m.forward[{110, "Entity", "EntityHorse"}] = v::v110::update_horse;
+  m.reverse[{110, "Entity", "EntityHorse"}] = v::v110::revert_horse;
+  for (const char* hanging : {"Painting", "ItemFrame"}) {
+    m.forward[{111, "Entity", hanging}] = v::v111::entity_rotation_fix;
+    m.reverse[{111, "Entity", hanging}] = v::v111::entity_rotation_fix_reverse;
+  }
   return m;
 }
 

@@ -40,4 +40,27 @@ namespace v106 {
 void register_version(types::Registry& registry);
 }  // namespace v106
 
+namespace v107 {
+void register_version(types::Registry& registry);
+}  // namespace v107
+
+namespace v108 {
+void register_version(types::Registry& registry);
+}  // namespace v108
+
+namespace v109 {
+void register_version(types::Registry& registry);
+}  // namespace v109
+
+namespace v110 {
+void update_horse(types::NbtMap& horse, types::EncodedVersion from, types::EncodedVersion to);
+void revert_horse(types::NbtMap& horse, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v110
+
+namespace v111 {
+// Paintings and item frames.
+void entity_rotation_fix(types::NbtMap& entity, types::EncodedVersion from, types::EncodedVersion to);
+void entity_rotation_fix_reverse(types::NbtMap& entity, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v111
+
 }  // namespace kelvara::dataconverter::versions
