@@ -28,6 +28,15 @@ VersionModules make_modules() {
     m.forward[{111, "Entity", hanging}] = v::v111::entity_rotation_fix;
     m.reverse[{111, "Entity", hanging}] = v::v111::entity_rotation_fix_reverse;
   }
+  m.forward[{113, "Entity", ""}] = v::v113::drop_default_chances;
+  m.registers[135] = v::v135::register_version;
+  m.entity_rename_143 = v::v143::tipped_arrow_rename();
+  m.forward[{147, "Entity", "ArmorStand"}] = v::v147::update_armor_stand;
+  m.reverse[{147, "Entity", "ArmorStand"}] = v::v147::revert_armor_stand;
+  m.forward[{165, "ItemStack", ""}] = v::v165::update_pages;
+  m.reverse[{165, "ItemStack", "minecraft:written_book"}] = v::v165::revert_pages;
+  m.forward[{502, "Entity", "Zombie"}] = v::v502::update_zombie;
+  m.reverse[{502, "Entity", "Zombie"}] = v::v502::revert_zombie;
   return m;
 }
 

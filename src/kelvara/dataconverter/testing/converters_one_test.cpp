@@ -1,4 +1,6 @@
 // The cases of the 1.9 converters, data versions 99 to 502, through the process registry.
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,27 @@ TEST_P(ConvertersOne, ConvertsBothWays) { run_case(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertersOne, ::testing::ValuesIn(parse_cases(kCases)),
                          [](const auto& info) { return test_name(info.param); });
+
+// A villager zombie without a valid profession gets a random type, so no case row can state it.
+TEST(ZombieType, VillagerWithoutValidProfessionGetsAVillagerType) {
+  const auto& reg = registry::registry();
+  for (std::string_view input : {"{id:\"Zombie\",IsVillager:1b,VillagerProfession:7}", "{id:\"Zombie\",IsVillager:1b}",
+                                 "{id:\"Zombie\",IsVillager:1b,VillagerProfession:-1}"}) {
+    auto zombie = parse_data(input);
+    ASSERT_TRUE(zombie);
+    const auto profession = zombie->get("VillagerProfession") ? std::optional(*zombie->get("VillagerProfession")) : std::nullopt;
+    registry::convert_forward(reg, reg.entity, *zombie, types::end_point(501), types::end_point(502));
+    const auto* type = zombie->get("ZombieType");
+    ASSERT_NE(type, nullptr) << input;
+    ASSERT_NE(type->get_if<std::int32_t>(), nullptr) << input;
+    EXPECT_GE(*type->get_if<std::int32_t>(), 0);
+    EXPECT_LE(*type->get_if<std::int32_t>(), 5);
+    EXPECT_FALSE(zombie->has_key("IsVillager"));
+    if (profession) {
+      EXPECT_TRUE(*zombie->get("VillagerProfession") == *profession);
+    }
+  }
+}
 
 TEST(ConverterCaseFile, ReadsEveryField) {
   auto cases = parse_cases(R"(

@@ -3,7 +3,9 @@
 // `register_version`; for the versions the registry build registers itself, a module offers the
 // callbacks the build picks up (installed_modules.cpp).
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "kelvara/dataconverter/types.hpp"
 
@@ -62,5 +64,34 @@ namespace v111 {
 void entity_rotation_fix(types::NbtMap& entity, types::EncodedVersion from, types::EncodedVersion to);
 void entity_rotation_fix_reverse(types::NbtMap& entity, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v111
+
+namespace v113 {
+// Keeps the list under `key` only when it has `size` elements and a number other than zero.
+void check_list(types::NbtMap& entity, std::string_view key, std::size_t size);
+void drop_default_chances(types::NbtMap& entity, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v113
+
+namespace v135 {
+void register_version(types::Registry& registry);
+}  // namespace v135
+
+namespace v143 {
+types::RenameFn tipped_arrow_rename();
+}  // namespace v143
+
+namespace v147 {
+void update_armor_stand(types::NbtMap& stand, types::EncodedVersion from, types::EncodedVersion to);
+void revert_armor_stand(types::NbtMap& stand, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v147
+
+namespace v165 {
+void update_pages(types::NbtMap& stack, types::EncodedVersion from, types::EncodedVersion to);
+void revert_pages(types::NbtMap& book, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v165
+
+namespace v502 {
+void update_zombie(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
+void revert_zombie(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v502
 
 }  // namespace kelvara::dataconverter::versions
