@@ -1,12 +1,52 @@
 #include "kelvara/dataconverter/registry.hpp"
+#include "kelvara/dataconverter/versions/modules.hpp"
 
 namespace kelvara::dataconverter::registry {
 
+namespace {
+
+VersionModules make_modules() {
+  namespace v = versions;
+  VersionModules m;
+  m.registers[99] = v::v99::register_version;
+  m.registers[100] = v::v100::register_version;
+
+  m.forward[{101, "TileEntity", "Sign"}] = v::v101::update_sign;
+  m.reverse[{101, "TileEntity", "Sign"}] = v::v101::revert_sign;
+  m.forward[{101, "Entity", "Villager"}] = v::v101::update_villager;
+  m.reverse[{101, "Entity", "Villager"}] = v::v101::revert_villager;
+  m.registers[102] = v::v102::register_version;
+  m.forward[{105, "ItemStack", "minecraft:spawn_egg"}] = v::v105::update_spawn_egg;
+  m.reverse[{105, "ItemStack", "minecraft:spawn_egg"}] = v::v105::revert_spawn_egg;
+  m.registers[106] = v::v106::register_version;
+  m.registers[107] = v::v107::register_version;
+  m.registers[108] = v::v108::register_version;
+  m.registers[109] = v::v109::register_version;
+  m.forward[{110, "Entity", "EntityHorse"}] = v::v110::update_horse;
+  m.reverse[{110, "Entity", "EntityHorse"}] = v::v110::revert_horse;
+  for (const char* hanging : {"Painting", "ItemFrame"}) {
+    m.forward[{111, "Entity", hanging}] = v::v111::entity_rotation_fix;
+    m.reverse[{111, "Entity", hanging}] = v::v111::entity_rotation_fix_reverse;
+  }
+  m.forward[{113, "Entity", ""}] = v::v113::drop_default_chances;
+  m.registers[135] = v::v135::register_version;
+  m.entity_rename_143 = v::v143::tipped_arrow_rename();
+  m.forward[{147, "Entity", "ArmorStand"}] = v::v147::update_armor_stand;
+  m.reverse[{147, "Entity", "ArmorStand"}] = v::v147::revert_armor_stand;
+  m.forward[{165, "ItemStack", ""}] = v::v165::update_pages;
+  m.reverse[{165, "ItemStack", "minecraft:written_book"}] = v::v165::revert_pages;
+  m.forward[{502, "Entity", "Zombie"}] = v::v502::update_zombie;
+  m.reverse[{502, "Entity", "Zombie"}] = v::v502::revert_zombie;
+  return m;
+}
+
+}  // namespace
+
 // The per-version converter modules of this program enter here: each module's registration
 // operation under its data version, and the callbacks the build registers for the versions
-// without a module. None are carried yet, so the registry holds the build's own registrations.
+// without a module.
 const VersionModules& installed_modules() {
-  static const VersionModules modules;
+  static const VersionModules modules = make_modules();
   return modules;
 }
 

@@ -1,0 +1,97 @@
+#pragma once
+// The per-version converter modules. A version with a module of its own registers through
+// `register_version`; for the versions the registry build registers itself, a module offers the
+// callbacks the build picks up (installed_modules.cpp).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kelvara/dataconverter/types.hpp"
+
+namespace kelvara::dataconverter::versions {
+
+namespace v99 {
+void register_version(types::Registry& registry);
+}  // namespace v99
+
+namespace v100 {
+void register_version(types::Registry& registry);
+}  // namespace v100
+
+namespace v101 {
+// Signs: the four lines as text components, and back.
+void update_sign(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+void revert_sign(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+void update_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void revert_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v101
+
+namespace v102 {
+void register_version(types::Registry& registry);
+// A number as a 32-bit integer: truncated toward zero, held at the limits, NaN as 0.
+std::int32_t saturate(double value);
+}  // namespace v102
+
+namespace v105 {
+void update_spawn_egg(types::NbtMap& egg, types::EncodedVersion from, types::EncodedVersion to);
+void revert_spawn_egg(types::NbtMap& egg, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v105
+
+namespace v106 {
+void register_version(types::Registry& registry);
+}  // namespace v106
+
+namespace v107 {
+void register_version(types::Registry& registry);
+}  // namespace v107
+
+namespace v108 {
+void register_version(types::Registry& registry);
+}  // namespace v108
+
+namespace v109 {
+void register_version(types::Registry& registry);
+}  // namespace v109
+
+namespace v110 {
+void update_horse(types::NbtMap& horse, types::EncodedVersion from, types::EncodedVersion to);
+void revert_horse(types::NbtMap& horse, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v110
+
+namespace v111 {
+// Paintings and item frames.
+void entity_rotation_fix(types::NbtMap& entity, types::EncodedVersion from, types::EncodedVersion to);
+void entity_rotation_fix_reverse(types::NbtMap& entity, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v111
+
+namespace v113 {
+// Keeps the list under `key` only when it has `size` elements and a number other than zero.
+void check_list(types::NbtMap& entity, std::string_view key, std::size_t size);
+void drop_default_chances(types::NbtMap& entity, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v113
+
+namespace v135 {
+void register_version(types::Registry& registry);
+}  // namespace v135
+
+namespace v143 {
+types::RenameFn tipped_arrow_rename();
+}  // namespace v143
+
+namespace v147 {
+void update_armor_stand(types::NbtMap& stand, types::EncodedVersion from, types::EncodedVersion to);
+void revert_armor_stand(types::NbtMap& stand, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v147
+
+namespace v165 {
+void update_pages(types::NbtMap& stack, types::EncodedVersion from, types::EncodedVersion to);
+void revert_pages(types::NbtMap& book, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v165
+
+namespace v502 {
+void update_zombie(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
+void revert_zombie(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v502
+
+}  // namespace kelvara::dataconverter::versions
