@@ -13,6 +13,7 @@
 #include "tervane_app/logging.hpp"
 #include "tervane_app/wiring.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_core/version.hpp"
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
