@@ -97,7 +97,7 @@ void KeyButton::apply(KeySpec spec) {
 
 QSizeF KeyButton::cap_size() const {
   SizeMetrics m = metrics(spec_.key_size);
-  if (spec_.icon_only()) return {m.height, m.height};
+  if (spec_.icon_only()) return {std::max(m.height, spec_.least_width), m.height};
   float content = 0;
   if (spec_.is_busy) {
     content += spinner + gap;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <fmt/format.h>
@@ -13,6 +14,8 @@
 #include "tervane_ui/controls/lights.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/navigation/choices.hpp"
 #include "tervane_ui/kit/style.hpp"
 
 namespace tervane_ui::navigation {
@@ -38,6 +41,81 @@ QHBoxLayout* row(QWidget* owner, int spacing) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(spacing);
   return layout;
+}
+
+// The empty face of a zone without an account or game: a plus on the display colour.
+class Blank : public QWidget {
+ public:
+  Blank(bool round, int size, QWidget* parent) : QWidget(parent), round_(round) { setFixedSize(size, size); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    kit::Body body = kit::body();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kit::qcolor(body.display));
+    const qreal radius = round_ ? width() / 2.0 : 3.0;
+    p.drawRoundedRect(QRectF(rect()), radius, radius);
+    QPixmap plus = kit::icon(assets::path(assets::UiIcon::Plus), kit::qcolor(body.display_label), {14, 14},
+                             devicePixelRatioF());
+    p.drawPixmap(QPointF((width() - 14) / 2.0, (height() - 14) / 2.0), plus);
+  }
+
+ private:
+  bool round_;
+};
+
+// A game's small cover.
+class Thumb : public QWidget {
+ public:
+  Thumb(const InstanceChoice& choice, int size, QWidget* parent) : QWidget(parent), choice_(choice) {
+    setFixedSize(size, size);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    kit::Body body = kit::body();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kit::qcolor(body.display));
+    p.drawRoundedRect(QRectF(rect()), 3, 3);
+  }
+
+ private:
+  InstanceChoice choice_;
+};
+
+QLabel* elided_name(const std::string& name, int most, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  QFont font = kit::ui_font(kit::rem(0.875f), 500);
+  label->setFont(font);
+  label->setText(QFontMetrics(font).elidedText(qs(name), Qt::ElideRight, most));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, kit::qcolor(kit::body().ink));
+  label->setPalette(palette);
+  label->setMinimumWidth(0);
+  return label;
+}
+
+QLabel* small_line(const std::string& text, QWidget* parent) {
+  auto* label = new QLabel(qs(text), parent);
+  label->setFont(kit::ui_font(kit::rem(0.75f)));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, kit::qcolor(kit::body().muted));
+  label->setPalette(palette);
+  return label;
+}
+
+// Puts `content` over the middle of the key's cap; the key keeps the clicks.
+void lay_on_key(key::KeyButton* key, QWidget* content) {
+  content->setParent(key);
+  content->setAttribute(Qt::WA_TransparentForMouseEvents);
+  content->adjustSize();
+  QRect cap = key->rect().marginsRemoved(controls::Control::margins);
+  content->move(cap.center() - QPoint(content->width() / 2, content->height() / 2) + QPoint(1, 1));
+  content->show();
 }
 
 }  // namespace
@@ -85,6 +163,21 @@ std::string ActivityBadge::text() const {
   if (count == 0) return {};
   if (count > 99) return "99+";
   return std::to_string(count);
+}
+
+std::string loader_label(std::uint8_t loader) {
+  switch (loader) {
+    case 0:
+      return std::string(i18n::text("loader-vanilla"));
+    case 1:
+      return "Fabric";
+    case 2:
+      return "Forge";
+    case 3:
+      return "NeoForge";
+    default:
+      return "Quilt";
+  }
 }
 
 std::string route_hint(Route route) {
@@ -179,9 +272,28 @@ Bar::Bar(QWidget* parent) : QWidget(parent) {
   // Trailing group: the account and game zones come with the live feed.
   auto* trailing_group = new QWidget(column_);
   trailing_group->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  row(trailing_group, 8 - Chip::shadow_room.left())->addStretch(1);
+  auto* trailing_row = row(trailing_group, 8 - Chip::shadow_room.left() - Chip::shadow_room.right());
+  trailing_row->addStretch(1);
+  account_chip_ = new Chip("navigation-account", trailing_group);
+  account_empty_ = new key::KeyButton(key::KeySpec("navigation-account-empty"), account_chip_);
+  account_trigger_ = new key::KeyButton(key::KeySpec("navigation-account-trigger"), account_chip_);
+  account_chip_->layout()->addWidget(account_empty_);
+  account_chip_->layout()->addWidget(account_trigger_);
+  account_list_ = new ChoicePopover(this);
+  instance_chip_ = new Chip("navigation-instance", trailing_group);
+  instance_empty_ = new key::KeyButton(key::KeySpec("navigation-instance-empty"), instance_chip_);
+  instance_trigger_ = new key::KeyButton(key::KeySpec("navigation-instance-trigger"), instance_chip_);
+  instance_chip_->layout()->addWidget(instance_empty_);
+  instance_chip_->layout()->addWidget(instance_trigger_);
+  instance_list_ = new ChoicePopover(this);
+  trailing_row->addWidget(account_chip_);
+  trailing_row->addWidget(instance_chip_);
+  chips_.push_back(account_chip_);
+  chips_.push_back(instance_chip_);
 
-  for (QWidget* watched : std::initializer_list<QWidget*>{leading_group, update_, capsule}) {
+  for (QWidget* watched : std::initializer_list<QWidget*>{leading_group, update_, capsule, trailing_group,
+                                                          account_chip_, instance_chip_, account_list_,
+                                                          instance_list_}) {
     watched->installEventFilter(this);
   }
   leading->installEventFilter(this);
@@ -265,7 +377,185 @@ void Bar::refresh() {
     lamps_[i]->set_on(tab == spec_.route);
   }
   badge_->set_text(spec_.activity.text());
+  refresh_account();
+  refresh_instance();
   place_columns();
+}
+
+void Bar::refresh_account() {
+  using key::KeyFace;
+  using key::KeySize;
+  account_chip_->setVisible(spec_.account.has_value());
+  if (!spec_.account) {
+    account_list_->hide();
+    return;
+  }
+  const CurrentAccount& account = *spec_.account;
+  auto shown = std::ranges::find_if(account.choices, [](const AccountChoice& c) { return c.current; });
+  const bool found = shown != account.choices.end();
+  account_empty_->setVisible(!found);
+  account_trigger_->setVisible(found);
+  delete account_face_;
+  account_face_ = nullptr;
+  if (!found) {
+    account_list_->hide();
+    auto add = account.add;
+    auto spec = key::KeySpec("navigation-account-empty").on_click([add] {
+      if (add) add();
+    });
+    if (wide()) {
+      account_empty_->apply(std::move(spec)
+                                .size(KeySize::Small)
+                                .kind(KeyFace::Bare)
+                                .label(i18n::text("nav-add-account"))
+                                .tooltip(i18n::text("nav-add-account-help")));
+    } else {
+      account_empty_->apply(
+          std::move(spec).size(KeySize::Large).kind(KeyFace::White).tooltip(i18n::text("nav-add-account-tip")));
+      account_face_ = new Blank(true, 30, nullptr);
+      lay_on_key(account_empty_, account_face_);
+    }
+    return;
+  }
+  const std::size_t selected = static_cast<std::size_t>(shown - account.choices.begin());
+  ChoiceList list{
+      .id = "navigation-account",
+      .selected = selected,
+      .title = std::string(i18n::text("nav-switch-account")),
+      .placeholder = std::string(i18n::text("nav-search-accounts")),
+      .empty = std::string(i18n::text("nav-no-matching-account")),
+      .manage = std::string(i18n::text("nav-manage-accounts")),
+      .manage_id = "navigation-account-manage",
+      .on_manage = account.manage,
+      .row = {},
+      .pick = {},
+      .width = 260,
+  };
+  for (const AccountChoice& choice : account.choices) list.items.push_back(fmt::format("{} {}", choice.name, choice.detail));
+  auto choices = account.choices;
+  list.row = [choices](std::size_t i) -> QWidget* {
+    auto* content = new QWidget;
+    auto* layout = row(content, static_cast<int>(kit::rem(0.75f)));
+    layout->addWidget(new kit::Avatar(choices[i].name, choices[i].portrait, 28, content));
+    auto* text = new QWidget(content);
+    auto* lines = new QVBoxLayout(text);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    lines->addWidget(elided_name(choices[i].name, 180, text));
+    lines->addWidget(small_line(choices[i].detail, text));
+    layout->addWidget(text, 1);
+    return content;
+  };
+  auto pick = account.pick;
+  list.pick = [choices, pick](std::size_t i) {
+    if (pick) pick(choices[i].id);
+  };
+  account_list_->apply(std::move(list));
+  account_trigger_->apply(
+      key::KeySpec("navigation-account-trigger")
+          .size(KeySize::Large)
+          .kind(KeyFace::White)
+          .selected(account_list_->isVisible())
+          .tooltip(i18n::current_loader().format("nav-current-account", {{"name", shown->name}}))
+          .on_click([this] { account_list_->open_above(account_trigger_); }));
+  account_face_ = new kit::Avatar(shown->name, shown->portrait, 30);
+  lay_on_key(account_trigger_, account_face_);
+}
+
+void Bar::refresh_instance() {
+  using key::KeyFace;
+  using key::KeySize;
+  instance_chip_->setVisible(spec_.instance.has_value());
+  if (!spec_.instance) {
+    instance_list_->hide();
+    return;
+  }
+  const CurrentInstance& instance = *spec_.instance;
+  const bool found = instance.current.has_value();
+  instance_empty_->setVisible(!found);
+  instance_trigger_->setVisible(found);
+  delete instance_face_;
+  instance_face_ = nullptr;
+  if (!found) {
+    instance_list_->hide();
+    auto create = instance.create;
+    auto spec = key::KeySpec("navigation-instance-empty").on_click([create] {
+      if (create) create();
+    });
+    if (wide()) {
+      instance_empty_->apply(std::move(spec)
+                                 .size(KeySize::Small)
+                                 .kind(KeyFace::Bare)
+                                 .label(i18n::text("nav-no-game"))
+                                 .tooltip(i18n::text("nav-no-game-help")));
+    } else {
+      instance_empty_->apply(
+          std::move(spec).size(KeySize::Large).kind(KeyFace::White).tooltip(i18n::text("nav-no-game-tip")));
+      instance_face_ = new Blank(false, 28, nullptr);
+      lay_on_key(instance_empty_, instance_face_);
+    }
+    return;
+  }
+  const InstanceChoice& current = *instance.current;
+  auto selected = std::ranges::find_if(instance.choices, [&](const InstanceChoice& c) { return c.id == current.id; });
+  ChoiceList list{
+      .id = "navigation-instance",
+      .selected = selected == instance.choices.end()
+                      ? std::nullopt
+                      : std::optional<std::size_t>(static_cast<std::size_t>(selected - instance.choices.begin())),
+      .title = std::string(i18n::text("nav-switch-game")),
+      .placeholder = std::string(i18n::text("nav-search-games")),
+      .empty = std::string(i18n::text("nav-no-matching-game")),
+      .width = 280,
+  };
+  for (const InstanceChoice& choice : instance.choices) {
+    list.items.push_back(fmt::format("{} {} {}", choice.name, choice.version, loader_label(choice.loader)));
+  }
+  auto choices = instance.choices;
+  list.row = [choices](std::size_t i) -> QWidget* {
+    auto* content = new QWidget;
+    auto* layout = row(content, static_cast<int>(kit::rem(0.75f)));
+    layout->addWidget(new Thumb(choices[i], 32, content));
+    auto* text = new QWidget(content);
+    auto* lines = new QVBoxLayout(text);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(3);
+    lines->addWidget(elided_name(choices[i].name, 200, text));
+    auto* tags = new QWidget(text);
+    auto* tag_row = row(tags, 4);
+    tag_row->addWidget(new kit::Tag(choices[i].version, kit::TagKind::Plain, tags));
+    tag_row->addWidget(new kit::Tag(loader_label(choices[i].loader), kit::TagKind::Solid, tags));
+    tag_row->addStretch(1);
+    lines->addWidget(tags);
+    layout->addWidget(text, 1);
+    return content;
+  };
+  auto pick = instance.pick;
+  list.pick = [choices, pick](std::size_t i) {
+    if (pick) pick(choices[i].id);
+  };
+  instance_list_->apply(std::move(list));
+
+  auto* face = new QWidget;
+  auto* face_row = row(face, static_cast<int>(kit::rem(0.5f)));
+  face_row->addWidget(new Thumb(current, 28, face));
+  if (wide()) face_row->addWidget(elided_name(current.name, 140, face));
+  auto* chevron = new QLabel(face);
+  kit::Body body = kit::body();
+  chevron->setPixmap(kit::icon(assets::path(assets::UiIcon::ChevronsUpDown), kit::qcolor(body.on_white, 0.6f), {14, 14},
+                               devicePixelRatioF()));
+  face_row->addWidget(chevron);
+  face->adjustSize();
+  instance_trigger_->apply(
+      key::KeySpec("navigation-instance-trigger")
+          .size(KeySize::Large)
+          .kind(KeyFace::White)
+          .min_width(static_cast<float>(face->sizeHint().width() + 16))
+          .selected(instance_list_->isVisible())
+          .tooltip(i18n::current_loader().format("nav-current-game", {{"name", current.name}}))
+          .on_click([this] { instance_list_->open_above(instance_trigger_); }));
+  instance_face_ = face;
+  lay_on_key(instance_trigger_, instance_face_);
 }
 
 void Bar::place_columns() {
@@ -286,7 +576,9 @@ void Bar::place_columns() {
 void Bar::mask_to_chips() {
   // Only the chips (and the restart key) take the pointer; the page beneath keeps the rest.
   QRegion region;
-  for (Chip* chip : chips_) region += QRect(chip->mapTo(this, QPoint(0, 0)), chip->size());
+  for (Chip* chip : chips_) {
+    if (chip->isVisibleTo(this)) region += QRect(chip->mapTo(this, QPoint(0, 0)), chip->size());
+  }
   if (update_->isVisibleTo(this)) region += QRect(update_->mapTo(this, QPoint(0, 0)), update_->size());
   setMask(region);
 }
@@ -297,6 +589,14 @@ bool Bar::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
+      if (watched == account_list_ || watched == instance_list_) {
+        // The trigger is drawn selected only while its list is open.
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Show) {
+          refresh_account();
+          refresh_instance();
+        }
+        break;
+      }
       mask_to_chips();
       break;
     default:
@@ -307,6 +607,11 @@ bool Bar::eventFilter(QObject* watched, QEvent* event) {
 
 void Bar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // Crossing 1000 px changes the zones' forms.
+  if ((event->oldSize().width() >= wide_from_px) != wide()) {
+    refresh_account();
+    refresh_instance();
+  }
   place_columns();
 }
 

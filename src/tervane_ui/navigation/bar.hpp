@@ -10,6 +10,7 @@
 // pointer: the page beneath keeps the rest. UI thread only.
 #pragma once
 
+#include <QImage>
 #include <QMargins>
 #include <QWidget>
 #include <array>
@@ -59,12 +60,48 @@ struct Leading {
   bool can_forward = false;
 };
 
+struct AccountChoice {
+  std::string id{};      // handed to `pick`
+  std::string name{};
+  std::string detail{};  // the line under the name
+  std::optional<QImage> portrait{};
+  bool current = false;
+};
+
+struct CurrentAccount {
+  std::vector<AccountChoice> choices{};
+  std::function<void(const std::string&)> pick{};
+  std::function<void()> manage{};
+  std::function<void()> add{};
+};
+
+struct InstanceChoice {
+  std::string id{};  // handed to `pick`
+  std::string name{};
+  std::string version{};
+  std::uint32_t seed = 0;   // of the generated cover
+  std::uint8_t accent = 0;  // the cover's accent pair
+  std::uint8_t loader = 0;  // 0 none, 1 Fabric, 2 Forge, 3 NeoForge, 4 Quilt
+};
+
+struct CurrentInstance {
+  std::vector<InstanceChoice> choices{};
+  std::optional<InstanceChoice> current{};
+  std::function<void(const std::string&)> pick{};
+  std::function<void()> create{};
+};
+
 struct BarSpec {
   Route route = Route::Home;
   ActivityBadge activity{};
   std::function<void(Route)> on_route{};
   Leading leading{};
+  std::optional<CurrentAccount> account{};    // none: no account zone
+  std::optional<CurrentInstance> instance{};  // none: no game zone
 };
+
+// "Vanilla" (in the current language) for 0, then Fabric, Forge, NeoForge; any other is Quilt.
+std::string loader_label(std::uint8_t loader);
 
 // The shortcut as this platform writes it ("Ctrl+1" here, "⌘1" on macOS).
 std::string route_hint(Route route);
@@ -72,6 +109,7 @@ std::string back_hint();
 std::string forward_hint();
 
 class Badge;
+class ChoicePopover;
 
 // A raised panel of the bar; its box leaves room around it for the shadow.
 class Chip : public QWidget {
@@ -102,6 +140,8 @@ class Bar : public QWidget {
 
  private:
   void refresh();
+  void refresh_account();
+  void refresh_instance();
   void place_columns();
   void mask_to_chips();
 
@@ -114,6 +154,16 @@ class Bar : public QWidget {
   std::array<key::KeyButton*, 6> tabs_{};
   std::array<controls::Lamp*, 6> lamps_{};
   Badge* badge_ = nullptr;
+  Chip* account_chip_ = nullptr;
+  key::KeyButton* account_empty_ = nullptr;
+  key::KeyButton* account_trigger_ = nullptr;
+  QWidget* account_face_ = nullptr;
+  ChoicePopover* account_list_ = nullptr;
+  Chip* instance_chip_ = nullptr;
+  key::KeyButton* instance_empty_ = nullptr;
+  key::KeyButton* instance_trigger_ = nullptr;
+  QWidget* instance_face_ = nullptr;
+  ChoicePopover* instance_list_ = nullptr;
   std::vector<Chip*> chips_;
 };
 

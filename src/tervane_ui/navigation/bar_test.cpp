@@ -8,6 +8,8 @@
 #include "tervane_ui/controls/lights.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/navigation/choices.hpp"
+#include <QLineEdit>
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::navigation {
@@ -145,6 +147,90 @@ TEST_F(EnglishBar, OnlyTheChipsTakeThePointer) {
   QPoint in_capsule = capsule->mapTo(&bar, capsule->rect().center());
   EXPECT_TRUE(bar.mask().contains(in_capsule));
   EXPECT_FALSE(bar.mask().contains(QPoint(bar.width() - 50, in_capsule.y())));  // empty trailing group
+}
+
+CurrentInstance eight_games(std::vector<std::string>& picked) {
+  CurrentInstance games;
+  const std::tuple<const char*, const char*, std::uint8_t> rows[] = {
+      {"Alpha", "1.20.1", 1}, {"Beta", "1.19.2", 2},   {"Gamma", "1.21", 0},  {"Delta", "1.18", 7},
+      {"Epsilon", "1.20.4", 3}, {"Zeta", "1.16.5", 2}, {"Eta", "1.12.2", 2}, {"Theta", "1.8.9", 0}};
+  for (auto [name, version, loader] : rows) {
+    games.choices.push_back({.id = std::string("id-") + name, .name = name, .version = version, .loader = loader});
+  }
+  games.current = games.choices[1];
+  games.pick = [&picked](const std::string& id) { picked.push_back(id); };
+  return games;
+}
+
+TEST_F(EnglishBar, EmptyZonesTakeTheirNarrowAndWideForms) {
+  Bar bar;
+  int adds = 0;
+  int creates = 0;
+  CurrentAccount nobody{.choices = {{.id = "a", .name = "Steve", .current = false}}, .add = [&] { ++adds; }};
+  for (int width : {999, 1000}) {
+    bar.resize(width, 100);
+    bar.show();
+    bar.apply(BarSpec{.account = nobody, .instance = CurrentInstance{.create = [&] { ++creates; }}});
+    EXPECT_TRUE(key_of(bar, "navigation-account-trigger")->isHidden()) << "no current account";
+    auto* account = key_of(bar, "navigation-account-empty");
+    auto* game = key_of(bar, "navigation-instance-empty");
+    ASSERT_TRUE(account && game);
+    const bool wide = width >= 1000;
+    EXPECT_EQ(account->spec().label_text.value_or(""), wide ? "Add account" : "") << width;
+    EXPECT_EQ(account->toolTip().toStdString(),
+              wide ? "Add an offline account to play" : "No account yet. Add an offline account to play");
+    EXPECT_EQ(game->spec().label_text.value_or(""), wide ? "No game yet" : "") << width;
+    EXPECT_EQ(game->toolTip().toStdString(),
+              wide ? "Create one in the Library" : "No game yet. Create one in the Library");
+    click(account);
+    click(game);
+  }
+  EXPECT_EQ(adds, 2);
+  EXPECT_EQ(creates, 2);
+}
+
+TEST_F(EnglishBar, GameListFiltersPicksOnEnterAndReopensWhole) {
+  Bar bar;
+  bar.resize(1280, 100);
+  bar.show();
+  std::vector<std::string> picked;
+  bar.apply(BarSpec{.instance = eight_games(picked)});
+  auto* trigger = key_of(bar, "navigation-instance-trigger");
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->toolTip(), QStringLiteral("Current game: Beta. Launches and installs use it"));
+  click(trigger);
+  auto* list = dynamic_cast<ChoicePopover*>(bar.findChild<QWidget*>(QStringLiteral("navigation-instance-popover")));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_TRUE(trigger->spec().is_selected) << "drawn selected while open";
+  EXPECT_EQ(list->list().selected, 1u);
+  EXPECT_EQ(list->list().items[3], "Delta 1.18 Quilt") << "loader 7 reads Quilt";
+  EXPECT_EQ(list->list().items[2], "Gamma 1.21 Vanilla");
+
+  list->search()->setText(QStringLiteral("fab 1.20"));
+  EXPECT_EQ(list->shown(), std::vector<std::size_t>{0});
+  QTest::keyClick(list->search(), Qt::Key_Return);
+  EXPECT_EQ(picked, std::vector<std::string>{"id-Alpha"});
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(trigger->spec().is_selected);
+
+  click(trigger);
+  EXPECT_TRUE(list->search()->text().isEmpty());
+  EXPECT_EQ(list->shown().size(), 8u);
+}
+
+TEST_F(EnglishBar, CurrentGameMissingFromTheChoicesKeepsItsTriggerWithoutAMarkedRow) {
+  Bar bar;
+  bar.resize(1280, 100);
+  bar.show();
+  std::vector<std::string> picked;
+  CurrentInstance games = eight_games(picked);
+  games.current = InstanceChoice{.id = "elsewhere", .name = "Lost"};
+  bar.apply(BarSpec{.instance = games});
+  EXPECT_FALSE(key_of(bar, "navigation-instance-trigger")->isHidden());
+  auto* list = dynamic_cast<ChoicePopover*>(bar.findChild<QWidget*>(QStringLiteral("navigation-instance-popover")));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->list().selected, std::nullopt);
 }
 
 }  // namespace
