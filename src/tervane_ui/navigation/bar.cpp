@@ -108,13 +108,35 @@ QLabel* small_line(const std::string& text, QWidget* parent) {
   return label;
 }
 
+// Keeps a drawn face over the middle of its key's cap as the key's size changes.
+class CentreOnKey : public QObject {
+ public:
+  CentreOnKey(QWidget* key, QWidget* content) : QObject(content), key_(key), content_(content) {
+    key->installEventFilter(this);
+    centre();
+  }
+  void centre() {
+    QRect cap = key_->rect().marginsRemoved(controls::Control::margins);
+    content_->move(cap.center() - QPoint(content_->width() / 2, content_->height() / 2) + QPoint(1, 1));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == key_ && event->type() == QEvent::Resize) centre();
+    return false;
+  }
+
+ private:
+  QWidget* key_;
+  QWidget* content_;
+};
+
 // Puts `content` over the middle of the key's cap; the key keeps the clicks.
 void lay_on_key(key::KeyButton* key, QWidget* content) {
   content->setParent(key);
   content->setAttribute(Qt::WA_TransparentForMouseEvents);
   content->adjustSize();
-  QRect cap = key->rect().marginsRemoved(controls::Control::margins);
-  content->move(cap.center() - QPoint(content->width() / 2, content->height() / 2) + QPoint(1, 1));
+  new CentreOnKey(key, content);
   content->show();
 }
 
@@ -234,7 +256,7 @@ Bar::Bar(QWidget* parent) : QWidget(parent) {
   // Leading group: the chip with the history keys and title, then the restart key.
   auto* leading_group = new QWidget(column_);
   leading_group->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* leading_row = row(leading_group, 8 - Chip::shadow_room.right());
+  auto* leading_row = row(leading_group, 0);  // the chip's shadow room is the gap
   auto* leading = new Chip("navigation-leading", leading_group);
   back_ = new key::KeyButton(leading);
   forward_ = new key::KeyButton(leading);
@@ -272,7 +294,7 @@ Bar::Bar(QWidget* parent) : QWidget(parent) {
   // Trailing group: the account and game zones come with the live feed.
   auto* trailing_group = new QWidget(column_);
   trailing_group->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* trailing_row = row(trailing_group, 8 - Chip::shadow_room.left() - Chip::shadow_room.right());
+  auto* trailing_row = row(trailing_group, 0);  // the chips' shadow room is the gap
   trailing_row->addStretch(1);
   account_chip_ = new Chip("navigation-account", trailing_group);
   account_empty_ = new key::KeyButton(key::KeySpec("navigation-account-empty"), account_chip_);
