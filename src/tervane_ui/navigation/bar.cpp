@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "tervane_ui/controls/lights.hpp"
+#include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
@@ -78,9 +79,18 @@ class Thumb : public QWidget {
     kit::Body body = kit::body();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kit::qcolor(body.display));
-    p.drawRoundedRect(QRectF(rect()), 3, 3);
+    QPainterPath clip = kit::rounded(QRectF(rect()), 3);
+    p.setClipPath(clip);
+    p.fillRect(rect(), kit::qcolor(body.display));
+    const theme::spec::Rgb ground = theme::spec::to_rgb(body.display);
+    const cover::Params params{
+        .seed = choice_.seed,
+        .palette = choice_.loader,
+        .accent = choice_.accent,
+        .background = {ground.r, ground.g, ground.b},
+        .background_alpha = body.display.a,
+    };
+    cover::paint(p, QRectF(rect()), params, static_cast<float>(devicePixelRatioF()));
   }
 
  private:
