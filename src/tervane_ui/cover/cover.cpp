@@ -73,13 +73,16 @@ GridSize grid_size(float width, float height, float fade, std::uint8_t fade_left
   const float cell = width / static_cast<float>(size.cols);
   size.rows = static_cast<std::size_t>(std::max<std::int64_t>(nearest(height / cell), 4));
   const float row_height = height / static_cast<float>(size.rows);
-  size.fade_rows = std::min(size.rows / 2, static_cast<std::size_t>(std::max<std::int64_t>(nearest(fade / row_height), 0)));
+  size.fade_rows =
+      std::min(size.rows / 2, static_cast<std::size_t>(std::max<std::int64_t>(nearest(fade / row_height), 0)));
   size.fade_cols = fade_left == 1 ? 9 * size.cols / 10 : 0;
   return size;
 }
 
 Key key_of(const Params& params, float width, float height, float scale) {
-  auto device = [scale](float logical) { return static_cast<std::uint32_t>(std::max<std::int64_t>(nearest(logical * scale), 0)); };
+  auto device = [scale](float logical) {
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(nearest(logical * scale), 0));
+  };
   return Key{
       .seed = params.seed,
       .palette = params.palette,
@@ -123,8 +126,8 @@ PixelGrid render(std::uint32_t seed, std::uint8_t palette, std::uint8_t accent, 
       const float hc = ((hero::noise::fbm2(z ^ 3u, t + 11.1f, 0.5f) - 0.5f) * 0.22f + 0.82f) * rows_f;
       Rgb& cell = grid.at(c, r);
       if (rf > hc) {
-        cell = cell_hash(z ^ 0x51u, static_cast<std::int64_t>(c), static_cast<std::int64_t>(r)) > 0.975f ? sprinkle
-                                                                                                           : near;
+        cell =
+            cell_hash(z ^ 0x51u, static_cast<std::int64_t>(c), static_cast<std::int64_t>(r)) > 0.975f ? sprinkle : near;
       } else if (rf > hb) {
         cell = middle;
       } else if (rf > ha) {

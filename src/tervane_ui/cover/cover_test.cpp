@@ -22,13 +22,10 @@ TEST(Cover, GridSizes) {
     std::uint8_t fade_left;
     GridSize expected;
   } cases[] = {
-      {40, 40, 0, 0, {8, 8, 0, 0}},
-      {2000, 40, 0, 0, {200, 4, 0, 0}},  // not 400 columns
-      {100, 10, 0, 0, {20, 4, 0, 0}},    // at least 4 rows
-      {2000, 300, 64, 0, {200, 30, 6, 0}},
-      {2000, 300, 300, 0, {200, 30, 15, 0}},  // at most half the rows
-      {500, 100, 0, 1, {100, 20, 0, 90}},
-      {500, 100, 0, 2, {100, 20, 0, 0}},
+      {40, 40, 0, 0, {8, 8, 0, 0}},        {2000, 40, 0, 0, {200, 4, 0, 0}},       // not 400 columns
+      {100, 10, 0, 0, {20, 4, 0, 0}},                                              // at least 4 rows
+      {2000, 300, 64, 0, {200, 30, 6, 0}}, {2000, 300, 300, 0, {200, 30, 15, 0}},  // at most half the rows
+      {500, 100, 0, 1, {100, 20, 0, 90}},  {500, 100, 0, 2, {100, 20, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(grid_size(c.width, c.height, c.fade, c.fade_left), c.expected) << c.width;
 }
@@ -103,7 +100,9 @@ TEST(Cover, FixedSeedsGiveFixedPixels) {
   } cases[] = {
       {{.seed = 1, .palette = 0, .accent = 0}, 56, 56, 9351353817901931943ull},
       {{.seed = 0xDEADBEEF, .palette = 3, .accent = 2, .background = {0.1f, 0.1f, 0.12f}, .fade = 64, .fade_left = 1},
-       400, 200, 8062247825583314486ull},
+       400,
+       200,
+       8062247825583314486ull},
       {{.seed = 42, .palette = 4, .accent = 1}, 280, 160, 12724900840032037206ull},
   };
   for (const Case& c : cases) {
@@ -112,7 +111,8 @@ TEST(Cover, FixedSeedsGiveFixedPixels) {
     EXPECT_EQ(checksum(picture), c.sum) << c.params.seed;
     // The same seed paints the same pixels again.
     release();
-    EXPECT_EQ(checksum(*cached(key_of(c.params, c.width, c.height, 1), c.width, c.height, c.params)), checksum(picture));
+    EXPECT_EQ(checksum(*cached(key_of(c.params, c.width, c.height, 1), c.width, c.height, c.params)),
+              checksum(picture));
   }
 }
 

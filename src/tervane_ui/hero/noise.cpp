@@ -18,9 +18,7 @@ std::uint32_t mix32(std::uint32_t v) noexcept {
   return v;
 }
 
-float unit_hash(std::uint32_t key) noexcept {
-  return static_cast<float>(mix32(key) >> 8) * (1.0f / 16777216.0f);
-}
+float unit_hash(std::uint32_t key) noexcept { return static_cast<float>(mix32(key) >> 8) * (1.0f / 16777216.0f); }
 
 float hash2(std::int32_t ix, std::int32_t iy, std::uint32_t offset) noexcept {
   return unit_hash(static_cast<std::uint32_t>(ix) * lattice_a + static_cast<std::uint32_t>(iy) * lattice_b + offset);

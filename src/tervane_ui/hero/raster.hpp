@@ -46,7 +46,8 @@ struct Rect {
 
 class PixelGrid {
  public:
-  PixelGrid(std::size_t width, std::size_t height) : cells(width * height, Rgb{0, 0, 0}), width(width), height(height) {}
+  PixelGrid(std::size_t width, std::size_t height)
+      : cells(width * height, Rgb{0, 0, 0}), width(width), height(height) {}
 
   Rgb& at(std::size_t x, std::size_t y) { return cells[y * width + x]; }
   const Rgb& at(std::size_t x, std::size_t y) const { return cells[y * width + x]; }

@@ -81,10 +81,11 @@ TEST(PixelGrid, RunsAndRectsMergeOnlyEqualRunsBelowEachOther) {
   shifted.set(1, 0, {1, 1, 1});
   shifted.set(1, 1, {1, 1, 1});
   shifted.set(2, 1, {1, 1, 1});
-  EXPECT_EQ(shifted.runs(), (std::vector<raster::Run>{{0, 0, 2, 0xFFFFFFu}, {0, 2, 2, 0}, {1, 0, 1, 0}, {1, 1, 2, 0xFFFFFFu},
-                                              {1, 3, 1, 0}}));
-  EXPECT_EQ(shifted.rects(), (std::vector<Rect>{{0, 1, 0, 2, 0xFFFFFFu}, {0, 1, 2, 2, 0}, {1, 1, 0, 1, 0},
-                                                {1, 1, 1, 2, 0xFFFFFFu}, {1, 1, 3, 1, 0}}));
+  EXPECT_EQ(shifted.runs(), (std::vector<raster::Run>{
+                                {0, 0, 2, 0xFFFFFFu}, {0, 2, 2, 0}, {1, 0, 1, 0}, {1, 1, 2, 0xFFFFFFu}, {1, 3, 1, 0}}));
+  EXPECT_EQ(shifted.rects(),
+            (std::vector<Rect>{
+                {0, 1, 0, 2, 0xFFFFFFu}, {0, 1, 2, 2, 0}, {1, 1, 0, 1, 0}, {1, 1, 1, 2, 0xFFFFFFu}, {1, 1, 3, 1, 0}}));
 }
 
 TEST(PixelGrid, ScrimLeavesTheTopQuarterAndDarkensTheLowerLeft) {

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+
 #include <fmt/format.h>
 
 #include "tervane_ui/controls/lights.hpp"
@@ -16,8 +17,8 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
-#include "tervane_ui/navigation/choices.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/navigation/choices.hpp"
 
 namespace tervane_ui::navigation {
 namespace {
@@ -58,8 +59,8 @@ class Blank : public QWidget {
     p.setBrush(kit::qcolor(body.display));
     const qreal radius = round_ ? width() / 2.0 : 3.0;
     p.drawRoundedRect(QRectF(rect()), radius, radius);
-    QPixmap plus = kit::icon(assets::path(assets::UiIcon::Plus), kit::qcolor(body.display_label), {14, 14},
-                             devicePixelRatioF());
+    QPixmap plus =
+        kit::icon(assets::path(assets::UiIcon::Plus), kit::qcolor(body.display_label), {14, 14}, devicePixelRatioF());
     p.drawPixmap(QPointF((width() - 14) / 2.0, (height() - 14) / 2.0), plus);
   }
 
@@ -199,33 +200,22 @@ std::string ActivityBadge::text() const {
 
 std::string loader_label(std::uint8_t loader) {
   switch (loader) {
-    case 0:
-      return std::string(i18n::text("loader-vanilla"));
-    case 1:
-      return "Fabric";
-    case 2:
-      return "Forge";
-    case 3:
-      return "NeoForge";
-    default:
-      return "Quilt";
+    case 0: return std::string(i18n::text("loader-vanilla"));
+    case 1: return "Fabric";
+    case 2: return "Forge";
+    case 3: return "NeoForge";
+    default: return "Quilt";
   }
 }
 
 std::string route_hint(Route route) {
   switch (route) {
-    case Route::Home:
-      return hint(QKeySequence(Qt::CTRL | Qt::Key_1));
-    case Route::Library:
-      return hint(QKeySequence(Qt::CTRL | Qt::Key_2));
-    case Route::Discover:
-      return hint(QKeySequence(Qt::CTRL | Qt::Key_3));
-    case Route::Activity:
-      return hint(QKeySequence(Qt::CTRL | Qt::Key_4));
-    case Route::Accounts:
-      return hint(QKeySequence(Qt::CTRL | Qt::Key_5));
-    case Route::Settings:
-      return hint(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    case Route::Home: return hint(QKeySequence(Qt::CTRL | Qt::Key_1));
+    case Route::Library: return hint(QKeySequence(Qt::CTRL | Qt::Key_2));
+    case Route::Discover: return hint(QKeySequence(Qt::CTRL | Qt::Key_3));
+    case Route::Activity: return hint(QKeySequence(Qt::CTRL | Qt::Key_4));
+    case Route::Accounts: return hint(QKeySequence(Qt::CTRL | Qt::Key_5));
+    case Route::Settings: return hint(QKeySequence(Qt::CTRL | Qt::Key_Comma));
   }
   return {};
 }
@@ -323,9 +313,9 @@ Bar::Bar(QWidget* parent) : QWidget(parent) {
   chips_.push_back(account_chip_);
   chips_.push_back(instance_chip_);
 
-  for (QWidget* watched : std::initializer_list<QWidget*>{leading_group, update_, capsule, trailing_group,
-                                                          account_chip_, instance_chip_, account_list_,
-                                                          instance_list_}) {
+  for (QWidget* watched :
+       std::initializer_list<QWidget*>{leading_group, update_, capsule, trailing_group, account_chip_, instance_chip_,
+                                       account_list_, instance_list_}) {
     watched->installEventFilter(this);
   }
   leading->installEventFilter(this);
@@ -363,8 +353,7 @@ void Bar::refresh() {
   back_->apply(history_key("navigation-back", UiIcon::ChevronLeft, spaced(i18n::text("nav-back"), back_hint()),
                            leading.can_back, leading.back));
   forward_->apply(history_key("navigation-forward", UiIcon::ChevronRight,
-                              spaced(i18n::text("nav-forward"), forward_hint()), leading.can_forward,
-                              leading.forward));
+                              spaced(i18n::text("nav-forward"), forward_hint()), leading.can_forward, leading.forward));
 
   QString title = qs(leading.title);
   QFont title_font = kit::ui_font(kit::rem(0.875f), 500);
@@ -463,7 +452,8 @@ void Bar::refresh_account() {
       .pick = {},
       .width = 260,
   };
-  for (const AccountChoice& choice : account.choices) list.items.push_back(fmt::format("{} {}", choice.name, choice.detail));
+  for (const AccountChoice& choice : account.choices)
+    list.items.push_back(fmt::format("{} {}", choice.name, choice.detail));
   auto choices = account.choices;
   list.row = [choices](std::size_t i) -> QWidget* {
     auto* content = new QWidget;
@@ -483,13 +473,12 @@ void Bar::refresh_account() {
     if (pick) pick(choices[i].id);
   };
   account_list_->apply(std::move(list));
-  account_trigger_->apply(
-      key::KeySpec("navigation-account-trigger")
-          .size(KeySize::Large)
-          .kind(KeyFace::White)
-          .selected(account_list_->isVisible())
-          .tooltip(i18n::current_loader().format("nav-current-account", {{"name", shown->name}}))
-          .on_click([this] { account_list_->open_above(account_trigger_); }));
+  account_trigger_->apply(key::KeySpec("navigation-account-trigger")
+                              .size(KeySize::Large)
+                              .kind(KeyFace::White)
+                              .selected(account_list_->isVisible())
+                              .tooltip(i18n::current_loader().format("nav-current-account", {{"name", shown->name}}))
+                              .on_click([this] { account_list_->open_above(account_trigger_); }));
   account_face_ = new kit::Avatar(shown->name, shown->portrait, 30);
   lay_on_key(account_trigger_, account_face_);
 }
@@ -578,14 +567,13 @@ void Bar::refresh_instance() {
                                devicePixelRatioF()));
   face_row->addWidget(chevron);
   face->adjustSize();
-  instance_trigger_->apply(
-      key::KeySpec("navigation-instance-trigger")
-          .size(KeySize::Large)
-          .kind(KeyFace::White)
-          .min_width(static_cast<float>(face->sizeHint().width() + 16))
-          .selected(instance_list_->isVisible())
-          .tooltip(i18n::current_loader().format("nav-current-game", {{"name", current.name}}))
-          .on_click([this] { instance_list_->open_above(instance_trigger_); }));
+  instance_trigger_->apply(key::KeySpec("navigation-instance-trigger")
+                               .size(KeySize::Large)
+                               .kind(KeyFace::White)
+                               .min_width(static_cast<float>(face->sizeHint().width() + 16))
+                               .selected(instance_list_->isVisible())
+                               .tooltip(i18n::current_loader().format("nav-current-game", {{"name", current.name}}))
+                               .on_click([this] { instance_list_->open_above(instance_trigger_); }));
   instance_face_ = face;
   lay_on_key(instance_trigger_, instance_face_);
 }
@@ -594,7 +582,8 @@ void Bar::place_columns() {
   // The page column: at most 1120 px, 40 px padding, centred; chips carry their shadow's room.
   const int column = std::min(width(), page_column_max);
   const int left = (width() - column) / 2 + page_column_padding - Chip::shadow_room.left();
-  const int inner = std::max(0, column - 2 * page_column_padding + Chip::shadow_room.left() + Chip::shadow_room.right());
+  const int inner =
+      std::max(0, column - 2 * page_column_padding + Chip::shadow_room.left() + Chip::shadow_room.right());
   column_->setGeometry(left, 0, inner, bar_height());
   column_->layout()->activate();
   // The Activity key's badge sits over its top right corner.
@@ -631,8 +620,7 @@ bool Bar::eventFilter(QObject* watched, QEvent* event) {
       }
       mask_to_chips();
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }

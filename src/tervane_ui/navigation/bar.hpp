@@ -61,7 +61,7 @@ struct Leading {
 };
 
 struct AccountChoice {
-  std::string id{};      // handed to `pick`
+  std::string id{};  // handed to `pick`
   std::string name{};
   std::string detail{};  // the line under the name
   std::optional<QImage> portrait{};

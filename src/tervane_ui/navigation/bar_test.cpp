@@ -1,6 +1,7 @@
 #include "tervane_ui/navigation/bar.hpp"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/navigation/choices.hpp"
-#include <QLineEdit>
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::navigation {
@@ -69,7 +69,8 @@ TEST_F(EnglishBar, TabsShowTheCurrentRouteAndReportEveryClick) {
   std::vector<Route> clicked;
   bar.apply(BarSpec{.route = Route::Discover, .activity = {12345}, .on_route = [&](Route r) { clicked.push_back(r); }});
   for (Route route : route::all_routes) {
-    auto* tab = dynamic_cast<key::KeyButton*>(bar.findChild<QWidget*>(QStringLiteral("nav-%1").arg(static_cast<int>(route))));
+    auto* tab =
+        dynamic_cast<key::KeyButton*>(bar.findChild<QWidget*>(QStringLiteral("nav-%1").arg(static_cast<int>(route))));
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->spec().is_selected, route == Route::Discover);
     auto* lamp = dynamic_cast<controls::Lamp*>(
@@ -107,11 +108,10 @@ TEST_F(EnglishBar, RestartKeyFollowsTheReadyUpdate) {
   click(restart);
   EXPECT_EQ(restarts, 1);
 
-  bar.apply(BarSpec{.leading = {.update = ReadyUpdate{.version = "1.4.0", .restart = [&] { ++restarts; },
-                                                      .game_running = true}}});
+  bar.apply(BarSpec{
+      .leading = {.update = ReadyUpdate{.version = "1.4.0", .restart = [&] { ++restarts; }, .game_running = true}}});
   EXPECT_TRUE(restart->spec().is_disabled);
-  EXPECT_EQ(restart->toolTip(),
-            QStringLiteral("A game is starting or running. Close it before restarting to update"));
+  EXPECT_EQ(restart->toolTip(), QStringLiteral("A game is starting or running. Close it before restarting to update"));
   click(restart);
   EXPECT_EQ(restarts, 1);
 }
@@ -152,7 +152,7 @@ TEST_F(EnglishBar, OnlyTheChipsTakeThePointer) {
 CurrentInstance eight_games(std::vector<std::string>& picked) {
   CurrentInstance games;
   const std::tuple<const char*, const char*, std::uint8_t> rows[] = {
-      {"Alpha", "1.20.1", 1}, {"Beta", "1.19.2", 2},   {"Gamma", "1.21", 0},  {"Delta", "1.18", 7},
+      {"Alpha", "1.20.1", 1},   {"Beta", "1.19.2", 2}, {"Gamma", "1.21", 0}, {"Delta", "1.18", 7},
       {"Epsilon", "1.20.4", 3}, {"Zeta", "1.16.5", 2}, {"Eta", "1.12.2", 2}, {"Theta", "1.8.9", 0}};
   for (auto [name, version, loader] : rows) {
     games.choices.push_back({.id = std::string("id-") + name, .name = name, .version = version, .loader = loader});

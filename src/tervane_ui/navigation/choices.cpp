@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+
 #include <fmt/format.h>
 
 #include "tervane_text/characters.hpp"
@@ -262,7 +263,8 @@ void ChoicePopover::rebuild() {
   }
   for (std::size_t index : shown_) {
     QWidget* content = list_.row ? list_.row(index) : nullptr;
-    auto* row = new ChoiceRow(content, first == index, list_.selected == index, [this, index] { choose(index); }, rows_);
+    auto* row = new ChoiceRow(
+        content, first == index, list_.selected == index, [this, index] { choose(index); }, rows_);
     row->setObjectName(qs(fmt::format("{}-choice-{}", list_.id, index)));
     rows_layout_->addWidget(row);
   }

@@ -34,8 +34,8 @@ inline constexpr std::size_t unsearched_most = 7;
 std::vector<std::size_t> matching(std::string_view query, std::span<const std::string> items);
 
 struct ChoiceList {
-  std::string id{};                     // stem of the element ids: "{}-popover", "{}-search", ...
-  std::vector<std::string> items{};     // one search text per choice
+  std::string id{};                       // stem of the element ids: "{}-popover", "{}-search", ...
+  std::vector<std::string> items{};       // one search text per choice
   std::optional<std::size_t> selected{};  // the choice in effect, marked in its row
   std::string title{};
   std::string placeholder{};

@@ -16,8 +16,14 @@ using Indices = std::vector<std::size_t>;
 TEST(Matching, EveryWordInAnyOrderLowerCased) {
   const std::vector<std::string> items = {"Alpha 1.20.1 Fabric", "Beta 1.19.2 Forge"};
   const std::pair<const char*, Indices> cases[] = {
-      {"fab 1.20", {0}},   {"FORGE", {1}},       {"1.", {0, 1}},        {"1.2", {0}},
-      {"fabric forge", {}}, {"fabric alpha", {0}}, {"", {0, 1}},        {" \t\u3000 ", {0, 1}},
+      {"fab 1.20", {0}},
+      {"FORGE", {1}},
+      {"1.", {0, 1}},
+      {"1.2", {0}},
+      {"fabric forge", {}},
+      {"fabric alpha", {0}},
+      {"", {0, 1}},
+      {" \t\u3000 ", {0, 1}},
       // U+3000 and U+00A0 are White_Space; Unicode lower case reaches beyond ASCII.
       {"fab\u00a0ALPHA", {0}},
   };
@@ -30,10 +36,12 @@ struct Games : ::testing::Test {
   QApplication& app = testing::test_app();  // before the trigger
 
   ChoiceList list(std::size_t count) {
-    ChoiceList games{.id = "navigation-instance", .title = "Switch current game", .placeholder = "Search games",
+    ChoiceList games{.id = "navigation-instance",
+                     .title = "Switch current game",
+                     .placeholder = "Search games",
                      .empty = "No matching games"};
-    const char* names[] = {"Alpha 1.20.1 Fabric", "Beta 1.19.2 Forge", "Gamma 1.21 Vanilla", "Delta 1.18 Quilt",
-                           "Epsilon 1.20.4 NeoForge", "Zeta 1.16.5 Forge", "Eta 1.12.2 Forge", "Theta 1.8.9 Vanilla"};
+    const char* names[] = {"Alpha 1.20.1 Fabric",     "Beta 1.19.2 Forge", "Gamma 1.21 Vanilla", "Delta 1.18 Quilt",
+                           "Epsilon 1.20.4 NeoForge", "Zeta 1.16.5 Forge", "Eta 1.12.2 Forge",   "Theta 1.8.9 Vanilla"};
     for (std::size_t i = 0; i < count; ++i) games.items.emplace_back(names[i]);
     games.selected = 1;
     games.row = [](std::size_t i) { return new QLabel(QString::number(i)); };
