@@ -334,6 +334,7 @@ void Bar::apply(BarSpec spec) {
 }
 
 void Bar::refresh() {
+  texts_generation_ = i18n::generation();
   using assets::UiIcon;
   using key::KeyFace;
   using key::KeySize;
@@ -623,6 +624,12 @@ bool Bar::eventFilter(QObject* watched, QEvent* event) {
     default: break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void Bar::paintEvent(QPaintEvent*) {
+  if (texts_generation_ == i18n::generation()) return;
+  texts_generation_ = i18n::generation();
+  QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);  // not while painting
 }
 
 void Bar::resizeEvent(QResizeEvent* event) {

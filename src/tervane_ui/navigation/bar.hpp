@@ -135,6 +135,8 @@ class Bar : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A language switch repaints every window: the bar then takes its texts again.
+  void paintEvent(QPaintEvent* event) override;
   // Keeps the pointer mask on the chips as their layouts move them.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -146,6 +148,7 @@ class Bar : public QWidget {
   void mask_to_chips();
 
   BarSpec spec_;
+  std::uint32_t texts_generation_ = 0;
   QWidget* column_ = nullptr;
   key::KeyButton* back_ = nullptr;
   key::KeyButton* forward_ = nullptr;

@@ -129,6 +129,19 @@ TEST_F(EnglishBar, LongTitleIsCutWithAnEllipsisAndShownWholeInItsTooltip) {
   EXPECT_EQ(label->toolTip().toStdString(), title);
 }
 
+TEST_F(EnglishBar, ALanguageSwitchReachesTheTooltipsAtTheNextPaint) {
+  Bar bar;
+  bar.resize(1280, 100);
+  bar.show();
+  bar.apply(BarSpec{});
+  auto* back = key_of(bar, "navigation-back");
+  EXPECT_EQ(back->toolTip(), QStringLiteral("Back  Ctrl+["));
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
+  bar.grab();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(back->toolTip(), QStringLiteral("后退  Ctrl+["));
+}
+
 TEST_F(EnglishBar, WideFrom1000Pixels) {
   Bar bar;
   bar.resize(999, 100);

@@ -6,6 +6,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/bar.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
@@ -112,6 +113,7 @@ void LauncherShell::redraw() {
 }
 
 void LauncherShell::refresh_bar() {
+  bar_texts_ = i18n::generation();
   const auto& history = navigation_.history();
   // Callbacks run after the click's own handling; a weak pointer keeps a closed shell safe.
   QPointer<LauncherShell> weak(this);
@@ -170,6 +172,11 @@ void LauncherShell::paintEvent(QPaintEvent*) {
   kit::Body body = kit::body();
   QPainter p(this);
   p.fillRect(rect(), kit::qcolor(theme::spec::over(body.page, kit::Body::of(body.tone).page)));
+  // A language switch repaints every window; the bar's title is the tab's name.
+  if (bar_texts_ != i18n::generation()) {
+    bar_texts_ = i18n::generation();
+    QMetaObject::invokeMethod(this, [this] { refresh_bar(); }, Qt::QueuedConnection);
+  }
 }
 
 void LauncherShell::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/navigation/bar.hpp"
@@ -183,6 +184,12 @@ TEST(LauncherShell, BarTabsAndHistoryKeysMoveTheShell) {
   ASSERT_NE(capsule, nullptr);
   QRect panel = capsule->panel().translated(capsule->mapTo(&shell, QPoint(0, 0)));
   EXPECT_EQ(shell.height() - 1 - panel.bottom(), navigation::bottom_gap_px);
+  // After a language switch the next paint gives the title in the new language.
+  i18n::apply_language(i18n::Language::English);
+  shell.grab();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->spec().leading.title, "Accounts");
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
   EXPECT_NEAR(panel.center().x(), shell.width() / 2, 1) << "the capsule stays centred";
 }
 
