@@ -629,7 +629,8 @@ bool Bar::eventFilter(QObject* watched, QEvent* event) {
 void Bar::paintEvent(QPaintEvent*) {
   if (texts_generation_ == i18n::generation()) return;
   texts_generation_ = i18n::generation();
-  QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);  // not while painting
+  QMetaObject::invokeMethod(
+      this, [this] { refresh(); }, Qt::QueuedConnection);  // not while painting
 }
 
 void Bar::resizeEvent(QResizeEvent* event) {
