@@ -17,7 +17,8 @@ void toward(Rgb& cell, const Rgb& colour, float a) noexcept {
 }  // namespace
 
 std::uint8_t quantise(float channel) noexcept {
-  return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+  // Half up, as the pictures were tuned; the value is never negative here.
+  return static_cast<std::uint8_t>(std::floor(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f));
 }
 
 std::uint32_t pack(const Rgb& colour) noexcept {

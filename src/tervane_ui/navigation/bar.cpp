@@ -339,7 +339,7 @@ void Bar::refresh() {
   using key::KeyFace;
   using key::KeySize;
   const Leading& leading = spec_.leading;
-  auto history_key = [](const char* id, UiIcon icon, std::string tooltip, bool enabled,
+  auto history_key = [](const char* id, UiIcon icon, const std::string& tooltip, bool enabled,
                         const std::function<void()>& callback) {
     return key::KeySpec(id)
         .size(KeySize::Small)

@@ -190,7 +190,7 @@ TEST(LauncherShell, BarTabsAndHistoryKeysMoveTheShell) {
   QCoreApplication::processEvents();
   EXPECT_EQ(bar->spec().leading.title, "Accounts");
   i18n::apply_language(i18n::Language::SimplifiedChinese);
-  EXPECT_NEAR(panel.center().x(), shell.width() / 2, 1) << "the capsule stays centred";
+  EXPECT_NEAR(panel.center().x(), shell.width() / 2.0, 1) << "the capsule stays centred";
 }
 
 }  // namespace
