@@ -97,11 +97,11 @@ void KeyButton::apply(KeySpec spec) {
 
 QSizeF KeyButton::cap_size() const {
   SizeMetrics m = metrics(spec_.key_size);
-  if (spec_.icon_only()) return {m.height, m.height};
+  if (spec_.icon_only()) return {std::max(m.height, spec_.least_width), m.height};
   float content = 0;
   if (spec_.is_busy) {
     content += spinner + gap;
-  } else if (spec_.icon_name) {
+  } else if (!spec_.icon_path().empty()) {
     content += m.icon + gap;
   }
   QFontMetricsF fm(kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500));
@@ -180,7 +180,7 @@ void KeyButton::paintEvent(QPaintEvent*) {
   QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
   QFontMetricsF fm(font);
   QString label = spec_.label_text ? qs(*spec_.label_text) : QString();
-  float lead = spec_.is_busy ? spinner : (spec_.icon_name ? m.icon : 0);
+  float lead = spec_.is_busy ? spinner : (spec_.icon_path().empty() ? 0 : m.icon);
   float width = lead + (lead > 0 && !label.isEmpty() ? gap : 0) + static_cast<float>(fm.horizontalAdvance(label));
   qreal x = cap.center().x() - width / 2;
   if (spec_.is_busy) {
@@ -190,9 +190,9 @@ void KeyButton::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawArc(ring, -spin_angle_ * 16, 270 * 16);
-  } else if (spec_.icon_name) {
+  } else if (!spec_.icon_path().empty()) {
     QColor tint = spec_.icon_colour ? kit::qcolor(*spec_.icon_colour) : ink;
-    QPixmap pix = kit::icon(assets::path(*spec_.icon_name), tint, {m.icon, m.icon}, devicePixelRatioF());
+    QPixmap pix = kit::icon(spec_.icon_path(), tint, {m.icon, m.icon}, devicePixelRatioF());
     p.drawPixmap(QPointF(x, cap.center().y() - m.icon / 2), pix);
   }
   if (!label.isEmpty()) {

@@ -57,6 +57,7 @@ struct KeySpec {
   std::optional<std::string> label_text;
   std::optional<std::string> tooltip_text;
   std::optional<assets::UiIcon> icon_name;
+  std::optional<assets::LandmarkIcon> landmark_icon;  // drawn instead of `icon_name`
   std::optional<Color> icon_colour;
   std::function<void()> click;
   // Fills the drop-down menu the key opens; the key is drawn selected while it is open.
@@ -84,6 +85,10 @@ struct KeySpec {
   }
   KeySpec&& icon(assets::UiIcon value) && {
     icon_name = value;
+    return std::move(*this);
+  }
+  KeySpec&& landmark(assets::LandmarkIcon value) && {
+    landmark_icon = value;
     return std::move(*this);
   }
   KeySpec&& icon_color(Color value) && {
@@ -136,6 +141,11 @@ struct KeySpec {
   bool icon_only() const { return !label_text || label_text->empty(); }
   // Neither disabled nor busy.
   bool interactive() const { return !is_disabled && !is_busy; }
+  // The embedded file of the icon drawn before the label; empty without one.
+  std::string_view icon_path() const {
+    if (landmark_icon) return assets::path(*landmark_icon);
+    return icon_name ? assets::path(*icon_name) : std::string_view();
+  }
 };
 
 class KeyButton : public controls::Control {

@@ -71,6 +71,13 @@ TEST(KeyButton, SizesAndSquareIconKeys) {
   }
   KeyButton plain(KeySpec("plain"));
   EXPECT_EQ(plain.cap_size(), QSizeF(34, 34));
+  // A key with drawn content instead of a label widens to its least width; a landmark icon
+  // takes the icon's place.
+  KeyButton content(KeySpec("content").size(KeySize::Large).min_width(120));
+  EXPECT_EQ(content.cap_size(), QSizeF(120, 44));
+  KeyButton tab(KeySpec("tab").landmark(assets::LandmarkIcon::Library).label("Library"));
+  EXPECT_NEAR(tab.cap_size().width() - KeyButton(KeySpec("k").label("Library")).cap_size().width(),
+              metrics(KeySize::Regular).icon + 6, 1);
   EXPECT_EQ(plain.sizeHint(), QSize(34, 34).grownBy(controls::Control::margins));
 }
 

@@ -6,7 +6,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/navigation/bar.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
 #include "tervane_ui/shell/render.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -74,6 +76,7 @@ LauncherShell::LauncherShell(QWidget* parent)
   pages_ = new QStackedLayout(this);
   pages_->setContentsMargins(0, 0, 0, 0);
   veil_ = new render::Veil(this);
+  bar_ = new navigation::Bar(this);
   redraw();
 }
 
@@ -105,7 +108,41 @@ void LauncherShell::redraw() {
   // The veil fades only an opaque page background; a translucent one lets the desktop show.
   veil_->setVisible(kit::body().page.a >= 1.0f);
   veil_->raise();
+  refresh_bar();
   update();
+}
+
+void LauncherShell::refresh_bar() {
+  bar_texts_ = i18n::generation();
+  const auto& history = navigation_.history();
+  // Callbacks run after the click's own handling; a weak pointer keeps a closed shell safe.
+  QPointer<LauncherShell> weak(this);
+  bar_->apply(navigation::BarSpec{
+      .route = navigation_.route(),
+      .activity = {},  // the live feed brings the running tasks
+      .on_route =
+          [weak](Route route) {
+            if (weak) weak->navigation_.select_route(route);
+          },
+      .leading =
+          {
+              .back = [weak] { if (weak) weak->navigation_.back(); },
+              .forward = [weak] { if (weak) weak->navigation_.forward(); },
+              .update = std::nullopt,
+              .title = std::string(route::label(navigation_.route())),
+              .can_back = !history.back_stack().empty(),
+              .can_forward = !history.forward_stack().empty(),
+          },
+  });
+  place_bar();
+}
+
+void LauncherShell::place_bar() {
+  // The chips' lower edge stands 22 px over the window's; the bar's box adds the shadow's room.
+  const int tall = bar_->bar_height();
+  bar_->setGeometry(0, height() - navigation::bottom_gap_px - tall + navigation::Chip::shadow_room.bottom(), width(),
+                    tall);
+  bar_->raise();
 }
 
 void LauncherShell::flush_toasts_later() {
@@ -135,12 +172,18 @@ void LauncherShell::paintEvent(QPaintEvent*) {
   kit::Body body = kit::body();
   QPainter p(this);
   p.fillRect(rect(), kit::qcolor(theme::spec::over(body.page, kit::Body::of(body.tone).page)));
+  // A language switch repaints every window; the bar's title is the tab's name.
+  if (bar_texts_ != i18n::generation()) {
+    bar_texts_ = i18n::generation();
+    QMetaObject::invokeMethod(this, [this] { refresh_bar(); }, Qt::QueuedConnection);
+  }
 }
 
 void LauncherShell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   veil_->setGeometry(0, height() - render::Veil::height_px, width(), render::Veil::height_px);
   veil_->raise();
+  place_bar();
 }
 
 void LauncherShell::showEvent(QShowEvent* event) {

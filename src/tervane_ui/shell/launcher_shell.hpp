@@ -27,6 +27,10 @@
 
 class QStackedLayout;
 
+namespace tervane_ui::navigation {
+class Bar;
+}
+
 namespace tervane_ui::shell {
 
 namespace render {
@@ -60,6 +64,8 @@ class LauncherShell : public QWidget {
 
   // The widget that fills the page area now.
   QWidget* page() const;
+  // The navigation bar over the page's lower edge.
+  navigation::Bar& bar() const { return *bar_; }
   // Reloads of the live lists asked for so far (the live feed answers them once it exists).
   std::uint64_t list_reloads() const { return list_reloads_; }
 
@@ -71,6 +77,8 @@ class LauncherShell : public QWidget {
 
  private:
   void redraw();
+  void refresh_bar();
+  void place_bar();
   QWidget* page_for(Route route);
   void flush_toasts_later();
 
@@ -92,6 +100,8 @@ class LauncherShell : public QWidget {
   QStackedLayout* pages_ = nullptr;
   std::array<QWidget*, 6> route_pages_{};
   render::Veil* veil_ = nullptr;
+  navigation::Bar* bar_ = nullptr;
+  std::uint32_t bar_texts_ = 0;  // the text generation the bar's spec was built in
 };
 
 }  // namespace tervane_ui::shell

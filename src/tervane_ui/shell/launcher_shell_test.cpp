@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/navigation/bar.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
 #include "tervane_ui/shell/quit.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -147,6 +150,47 @@ TEST(LauncherShell, ShowsToastsPostedBeforeItsWindowWasShown) {
   EXPECT_EQ(root->notifications()[0]->toast().message, "hello");
   EXPECT_TRUE(toast::posted().toasts().empty());
   (void)shell;
+}
+
+TEST(LauncherShell, BarTabsAndHistoryKeysMoveTheShell) {
+  testing::test_app();
+  LauncherShell shell;
+  shell.resize(1280, 800);
+  shell.show();
+  auto* bar = &shell.bar();
+  auto click = [&](const QString& id) {
+    auto* key = dynamic_cast<key::KeyButton*>(bar->findChild<QWidget*>(id));
+    ASSERT_NE(key, nullptr) << id.toStdString();
+    QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
+  };
+  EXPECT_FALSE(bar->spec().leading.can_back);
+  click(QStringLiteral("nav-1"));
+  click(QStringLiteral("nav-4"));
+  EXPECT_EQ(shell.navigation().route(), Route::Accounts);
+  EXPECT_EQ(back_routes(shell), (std::vector<Route>{Route::Home, Route::Library}));
+  EXPECT_EQ(bar->spec().route, Route::Accounts);
+  EXPECT_EQ(bar->spec().leading.title, route::label(Route::Accounts));
+  EXPECT_TRUE(bar->spec().leading.can_back);
+  EXPECT_FALSE(bar->spec().leading.can_forward);
+
+  click(QStringLiteral("navigation-back"));
+  EXPECT_EQ(shell.navigation().route(), Route::Library);
+  EXPECT_TRUE(bar->spec().leading.can_forward);
+  click(QStringLiteral("navigation-forward"));
+  EXPECT_EQ(shell.navigation().route(), Route::Accounts);
+
+  // The chips' lower edge stands 22 px over the window's.
+  auto* capsule = dynamic_cast<navigation::Chip*>(bar->findChild<QWidget*>(QStringLiteral("global-navigation-capsule")));
+  ASSERT_NE(capsule, nullptr);
+  QRect panel = capsule->panel().translated(capsule->mapTo(&shell, QPoint(0, 0)));
+  EXPECT_EQ(shell.height() - 1 - panel.bottom(), navigation::bottom_gap_px);
+  // After a language switch the next paint gives the title in the new language.
+  i18n::apply_language(i18n::Language::English);
+  shell.grab();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->spec().leading.title, "Accounts");
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
+  EXPECT_NEAR(panel.center().x(), shell.width() / 2.0, 1) << "the capsule stays centred";
 }
 
 }  // namespace
