@@ -35,7 +35,7 @@ struct BlockIndexAllocator {
   using value_type = T;
   BlockIndexAllocator() = default;
   template <class U>
-  BlockIndexAllocator(const BlockIndexAllocator<U>&) {}  // NOLINT: converting, as allocators are
+  BlockIndexAllocator(const BlockIndexAllocator<U>&) {}
 
   T* allocate(std::size_t n) { return static_cast<T*>(allocate_bytes(n * sizeof(T))); }
   void deallocate(T* p, std::size_t n) { deallocate_bytes(p, n * sizeof(T)); }
