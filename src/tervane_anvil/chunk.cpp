@@ -61,7 +61,47 @@ std::string_view heightmap_key(Heightmap kind) {
   return kind == Heightmap::WorldSurface ? "WORLD_SURFACE" : "MOTION_BLOCKING";
 }
 
+// Blocks of 4,096 indices given back on this thread, for the next sections decoded. Trivially
+// destructible, so that it is still there for chunks freed while the thread ends; `Reaper` gives
+// the blocks back to the heap then, and from that point nothing more is kept.
+struct IndexBlocks {
+  static constexpr std::size_t kKept = 64;
+  static constexpr std::size_t kBytes = kBlocks * sizeof(std::uint16_t);
+  void* blocks[kKept];
+  std::size_t count;
+  bool closed;
+};
+constinit thread_local IndexBlocks index_blocks{};
+
+struct Reaper {
+  ~Reaper() {
+    while (index_blocks.count > 0) ::operator delete(index_blocks.blocks[--index_blocks.count]);
+    index_blocks.closed = true;
+  }
+};
+
 }  // namespace
+
+template <class T>
+void* BlockIndexAllocator<T>::allocate_bytes(std::size_t bytes) {
+  if (bytes == IndexBlocks::kBytes && index_blocks.count > 0) {
+    return index_blocks.blocks[--index_blocks.count];
+  }
+  return ::operator new(bytes);
+}
+
+template <class T>
+void BlockIndexAllocator<T>::deallocate_bytes(void* p, std::size_t bytes) {
+  if (bytes == IndexBlocks::kBytes && !index_blocks.closed && index_blocks.count < IndexBlocks::kKept) {
+    thread_local Reaper reaper;  // set up on first use, so that its end empties the blocks kept
+    (void)reaper;
+    index_blocks.blocks[index_blocks.count++] = p;
+    return;
+  }
+  ::operator delete(p);
+}
+
+template struct BlockIndexAllocator<std::uint16_t>;
 
 std::string_view Section::block(unsigned x, unsigned y, unsigned z) const {
   const std::size_t index = x + y * 256 + z * 16;

@@ -8,7 +8,9 @@
 //   std::string_view top = chunk->sections.front().block(0, 15, 0);
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <expected>
 #include <optional>
 #include <span>
@@ -25,11 +27,40 @@ namespace tervane_anvil {
 
 enum class Heightmap : std::uint8_t { WorldSurface, MotionBlocking };
 
+// Storage for a section's block indices. Every decoded section with blocks takes 8 KiB: blocks of
+// exactly 4,096 indices are kept for reuse on the freeing thread (a few dozen at most), and
+// elements made without a value are left unset, since the decoder writes each one at once.
+template <class T>
+struct BlockIndexAllocator {
+  using value_type = T;
+  BlockIndexAllocator() = default;
+  template <class U>
+  BlockIndexAllocator(const BlockIndexAllocator<U>&) {}
+
+  T* allocate(std::size_t n) { return static_cast<T*>(allocate_bytes(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { deallocate_bytes(p, n * sizeof(T)); }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(p)) U;
+    } else {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  }
+  friend bool operator==(const BlockIndexAllocator&, const BlockIndexAllocator&) { return true; }
+
+ private:
+  static void* allocate_bytes(std::size_t bytes);
+  static void deallocate_bytes(void* p, std::size_t bytes);
+};
+
+using BlockIndices = std::vector<std::uint16_t, BlockIndexAllocator<std::uint16_t>>;
+
 struct Section {
   // Block names, at least one.
   std::vector<std::string> palette;
   // Nothing (every block is the first palette entry) or 4,096 indices, y * 256 + z * 16 + x.
-  std::optional<std::vector<std::uint16_t>> indices;
+  std::optional<BlockIndices> indices;
   std::optional<SectionBiomes> biomes;
   // Covers block y from 16 * y to 16 * y + 15.
   std::int32_t y = 0;

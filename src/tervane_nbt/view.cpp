@@ -76,6 +76,34 @@ bool is_ascii(std::span<const std::uint8_t> bytes) {
   return (high & 0x8080808080808080) == 0;
 }
 
+// The same for the `length` bytes at `at` of a document ending at `end`. Most names and texts are
+// short: one load of eight bytes covers them where the document has the room, and a text of eight
+// or more ends with a load that overlaps the one before, instead of a loop over the last bytes.
+inline bool is_ascii_within(const std::uint8_t* at, std::size_t length, const std::uint8_t* end) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  std::uint64_t word = 0;
+  if (length >= 8) {
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i + 8 <= length; i += 8) {
+      std::memcpy(&word, at + i, 8);
+      high |= word;
+    }
+    std::memcpy(&word, at + length - 8, 8);
+    return ((high | word) & kHigh) == 0;
+  }
+  if (length == 0) {
+    return true;
+  }
+  if (end - at < 8) {
+    return is_ascii({at, length});
+  }
+  std::memcpy(&word, at, 8);
+  // The text's bytes are the first `length` in memory: the low ones of a little-endian word.
+  const std::uint64_t mask = std::endian::native == std::endian::little ? (std::uint64_t{1} << (8 * length)) - 1
+                                                                        : ~std::uint64_t{0} << (64 - 8 * length);
+  return (word & mask & kHigh) == 0;
+}
+
 // A string (length first) at `at`, decoded as `Reader::string` decodes it.
 std::string text_at(std::span<const std::uint8_t> input, std::size_t at) {
   auto bytes = input.subspan(at + 2, load_u16(input.data() + at));
@@ -141,7 +169,7 @@ inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* en
       return false;
     }
     const std::size_t length = load_u16(at);
-    if (is_ascii({at + 2, length})) {
+    if (is_ascii_within(at + 2, length, end)) {
       plain |= plain_text;
     }
     at += 2 + length;
@@ -239,7 +267,7 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
     }
     const std::uint16_t name_length = load_u16(at);
     Record entry_record{static_cast<std::uint32_t>(at - begin), 0, 0, Kind::Compound, 0, name_length};
-    if (is_ascii({at + 2, name_length})) {
+    if (is_ascii_within(at + 2, name_length, end)) {
       entry_record.plain = kPlainName;
     }
     at += 2 + name_length;

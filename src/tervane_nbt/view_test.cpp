@@ -132,6 +132,40 @@ TEST(DocumentView, NamesMatchAsDecodedAndTheLaterDuplicateWins) {
   EXPECT_EQ(view.root().get("s").string(), std::string("\0", 1));
 }
 
+// A plain name, then the same name with its "A" in the two-byte form (C1 81) at every place of
+// every short length: the second must be read as decoded, not as plain bytes, so that it wins,
+// at the end of the document and with room after it.
+TEST(DocumentView, NamesOfEveryLengthAndPlaceMatchAsDecoded) {
+  for (std::size_t before = 0; before <= 9; ++before) {
+    for (std::size_t after = 0; after <= 9; ++after) {
+      for (bool room_after : {false, true}) {
+        Bytes name(before, 'x');
+        name.insert(name.end(), {0xC1, 0x81});
+        name.insert(name.end(), after, 'y');
+        const std::string plain = std::string(before, 'x') + "A" + std::string(after, 'y');
+        Bytes body = {0x01, 0x00, static_cast<std::uint8_t>(plain.size())};
+        body.insert(body.end(), plain.begin(), plain.end());
+        body.push_back(0x05);
+        body.insert(body.end(), {0x01, 0x00, static_cast<std::uint8_t>(name.size())});
+        body.insert(body.end(), name.begin(), name.end());
+        body.push_back(0x07);
+        if (room_after) body.insert(body.end(), {0x08, 0x00, 0x01, 'z', 0x00, 0x02, 0xC3, 0xA9});
+        body.push_back(0x00);
+        Bytes input = doc(body);
+        DocumentView view;
+        ASSERT_TRUE(view.index(input).has_value());
+        SCOPED_TRACE(::testing::Message() << before << " " << after << " " << room_after);
+        EXPECT_EQ(view.root().get(plain).value<std::int8_t>(), 7);  // the later entry wins
+        EXPECT_EQ(view.root().get(std::string(before, 'x') + "B" + std::string(after, 'y')).value<std::int8_t>(),
+                  std::nullopt);
+        auto tree = parse(input);
+        ASSERT_TRUE(tree.has_value());
+        EXPECT_TRUE(same(view.root(), *tree));
+      }
+    }
+  }
+}
+
 TEST(DocumentView, FailsWhereAndHowParseFails) {
   auto nested = [](int levels, Bytes innermost) {
     Bytes body;

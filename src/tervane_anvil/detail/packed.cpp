@@ -1,5 +1,7 @@
 #include "tervane_anvil/detail/packed.hpp"
 
+#include <cstring>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define TERVANE_ANVIL_AVX2 1
@@ -37,6 +39,40 @@ __attribute__((target("avx2"))) std::size_t unpack_nibbles_avx2(const std::uint8
   return i;
 }
 
+// Five to eight bits: every value of a word lies within two of its bytes, so each 16-bit lane
+// takes its two bytes in one shuffle of the word, a multiply moves the value's top bit to bit 15
+// and one shift right brings it down, with nothing left above it.
+__attribute__((target("avx2"))) std::size_t unpack_narrow_avx2(const std::uint8_t* stored, unsigned bits,
+                                                               std::size_t count, std::uint16_t last,
+                                                               std::uint16_t* out) {
+  const unsigned per_word = 64 / bits;
+  alignas(32) std::int8_t picks[32];
+  alignas(32) std::int16_t scales[16];
+  for (unsigned k = 0; k < 16; ++k) {
+    const unsigned bit = k < per_word ? k * bits : 0;
+    const unsigned byte = bit / 8;  // of the word, least significant first
+    // A lane reads 16 bits of its 128-bit half; the word is stored big-endian, so its byte j is
+    // the stored byte 7 - j. Past the top byte it reads zero.
+    picks[2 * k] = static_cast<std::int8_t>(7 - byte);
+    picks[2 * k + 1] = static_cast<std::int8_t>(byte < 7 ? 6 - byte : 0x80);
+    scales[k] = static_cast<std::int16_t>(1 << (16 - bit % 8 - bits));
+  }
+  const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(picks));
+  const __m256i scale = _mm256_load_si256(reinterpret_cast<const __m256i*>(scales));
+  const __m128i down = _mm_cvtsi32_si128(static_cast<int>(16 - bits));
+  const __m256i limit = _mm256_set1_epi16(static_cast<short>(last));
+  std::size_t i = 0;
+  // Each store writes 16 lanes and keeps `per_word`: the next one writes over the rest.
+  for (; i + 16 <= count; i += per_word, stored += 8) {
+    std::int64_t word;
+    std::memcpy(&word, stored, 8);
+    const __m256i bytes = _mm256_shuffle_epi8(_mm256_set1_epi64x(word), pick);
+    const __m256i values = _mm256_srl_epi16(_mm256_mullo_epi16(bytes, scale), down);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_min_epu16(values, limit));
+  }
+  return i;
+}
+
 bool has_avx2() {
   static const bool present = __builtin_cpu_supports("avx2") != 0;
   return present;
@@ -47,8 +83,13 @@ bool has_avx2() {
 std::size_t unpack_nibbles_wide(const std::uint8_t* stored, std::size_t count, std::uint16_t last, std::uint16_t* out) {
   return has_avx2() ? unpack_nibbles_avx2(stored, count, last, out) : 0;
 }
+std::size_t unpack_narrow_wide(const std::uint8_t* stored, unsigned bits, std::size_t count, std::uint16_t last,
+                               std::uint16_t* out) {
+  return has_avx2() && bits >= 5 && bits <= 8 ? unpack_narrow_avx2(stored, bits, count, last, out) : 0;
+}
 #else
 std::size_t unpack_nibbles_wide(const std::uint8_t*, std::size_t, std::uint16_t, std::uint16_t*) { return 0; }
+std::size_t unpack_narrow_wide(const std::uint8_t*, unsigned, std::size_t, std::uint16_t, std::uint16_t*) { return 0; }
 #endif
 
 }  // namespace tervane_anvil::detail

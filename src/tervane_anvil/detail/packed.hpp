@@ -20,6 +20,12 @@ namespace tervane_anvil::detail {
 
 inline Error states_too_short() { return Error::corrupt("block states are too short"); }
 
+// Five to eight bits (palettes of 17 to 256 entries) from words stored big-endian and never
+// crossed by a value, a word at a time where the processor has AVX2 (in packed.cpp). Returns how
+// many values it unpacked: a multiple of 64 / bits, none without AVX2.
+std::size_t unpack_narrow_wide(const std::uint8_t* stored, unsigned bits, std::size_t count, std::uint16_t last,
+                               std::uint16_t* out);
+
 // Values never cross a word: each word holds 64 / Bits of them from its low bits up. Also right
 // for spanning words when Bits divides 64. Starts at value `i`, which begins word `w`.
 template <unsigned Bits, class Words>
@@ -27,6 +33,12 @@ void unpack_whole_words(Words words, std::size_t w, std::size_t i, std::size_t c
                         std::uint16_t* out) {
   constexpr unsigned kPerWord = 64 / Bits;
   constexpr std::uint64_t kMask = (std::uint64_t{1} << Bits) - 1;
+  if constexpr (requires { Words::kStoredBigEndian; } && Bits >= 5 && Bits <= 8) {
+    if (i == 0) {
+      i = unpack_narrow_wide(words.at, Bits, count, last, out);
+      w = i / kPerWord;
+    }
+  }
   for (; count - i >= kPerWord; i += kPerWord, ++w) {
     const std::uint64_t packed = words[w];
     // Unrolled, so that every shift is a constant.
