@@ -3,6 +3,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/platform/data_folder.hpp"
 #include "tervane_core/version.hpp"
+#include "tervane_plugin_api/plugin.hpp"
 #include "tervane_plugin_crash_analyzer/crash_analyzer.hpp"
 #include "tervane_plugin_curseforge/curseforge.hpp"
 #include "tervane_plugin_discord/discord.hpp"
