@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/hex.hpp"
@@ -39,34 +39,12 @@ struct Budget {
   }
 };
 
-struct ZipCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct ZipFileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-
-std::string zip_message(zip_error_t* error) {
-  std::string text = zip_error_strerror(error);
-  zip_error_fini(error);
-  return text;
-}
-
-std::string archive_message(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
-
 // Reads at most `window` bytes of the entry.
-std::expected<std::vector<std::uint8_t>, std::string> read_entry(zip_t* archive, zip_uint64_t index) {
-  std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
-  if (!file) return std::unexpected(archive_message(archive));
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  while (bytes.size() < window) {
-    zip_int64_t got = zip_fread(file.get(), buffer, std::min<std::size_t>(sizeof buffer, window - bytes.size()));
-    if (got < 0) return std::unexpected(std::string(zip_error_strerror(zip_file_get_error(file.get()))));
-    if (got == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-  return bytes;
+std::expected<std::vector<std::uint8_t>, std::string> read_entry(const tervane_archive::zip::Reader& archive,
+                                                                 std::uint64_t index) {
+  auto bytes = archive.read_prefix(index, window);
+  if (!bytes) return std::unexpected(std::move(bytes.error().text));
+  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 std::expected<std::vector<std::uint8_t>, std::error_code> read_file_window(const std::filesystem::path& path) {
@@ -128,48 +106,31 @@ std::optional<Classified> classify(std::string_view path) {
 std::string hex(std::span<const std::uint8_t> bytes) { return tervane_io::encode_lower_hex(bytes); }
 
 std::expected<ReadSource, BakeError> read_archive(std::span<const std::uint8_t> bytes) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* from = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (from == nullptr) return std::unexpected(BakeError::archive(zip_message(&error)));
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(from, ZIP_RDONLY, &error));
-  if (!archive) {
-    zip_source_free(from);
-    return std::unexpected(BakeError::archive(zip_message(&error)));
-  }
-  zip_error_fini(&error);
-
-  zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  if (count < 0) return std::unexpected(BakeError::archive(archive_message(archive.get())));
-  if (static_cast<std::uint64_t>(count) > max_archive_entries)
+  namespace zip = tervane_archive::zip;
+  auto archive = zip::Reader::open_bytes(bytes);
+  if (!archive) return std::unexpected(BakeError::archive(archive.error().text));
+  const std::uint64_t count = archive->count();
+  if (count > max_archive_entries)
     return std::unexpected(BakeError::archive(fmt::format("{} entries is more than any resource pack holds", count)));
 
   ReadSource read;
   read.stamp.kind = SourceKind::Archive;
   read.stamp.sha1 = hex(tervane_io::digest(tervane_io::DigestKind::Sha1, bytes));
   Budget budget;
-  for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
-    const char* raw = zip_get_name(archive.get(), index, ZIP_FL_ENC_RAW);
-    if (raw == nullptr) return std::unexpected(BakeError::archive(archive_message(archive.get())));
-    std::string_view raw_name = raw;
-    if (!raw_name.empty() && (raw_name.back() == '/' || raw_name.back() == '\\')) continue;
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive.get(), index, 0, &system, &attributes) == 0 &&
-        system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0xA000) == 0xA000)
-      continue;
+  for (std::uint64_t index = 0; index < count; ++index) {
+    auto entry = archive->entry(index);
+    if (!entry) return std::unexpected(BakeError::archive(entry.error().text));
     // Names that are not UTF-8 are code page 437, as zip tools wrote them before UTF-8.
-    const char* guessed =
-        tervane_text::is_valid_utf8(raw_name) ? raw : zip_get_name(archive.get(), index, ZIP_FL_ENC_CP437);
-    if (guessed == nullptr) return std::unexpected(BakeError::archive(archive_message(archive.get())));
-    std::string name = guessed;
+    const std::string& name = entry->name;
+    if (zip::is_folder_name(name)) continue;
+    if (entry->host == zip::HostSystem::Unix && ((entry->external_attributes >> 16) & 0xA000) == 0xA000) continue;
 
     std::optional<Classified> asset;
     if (name != "version.json") {
       asset = classify(name);
       if (!asset) continue;
     }
-    auto content = read_entry(archive.get(), index);
+    auto content = read_entry(*archive, index);
     if (!content) return std::unexpected(BakeError::archive(fmt::format("{}: {}", name, content.error())));
     if (auto refused = budget.take(name, content->size())) return std::unexpected(*refused);
     if (!asset) {

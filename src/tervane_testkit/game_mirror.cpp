@@ -1,9 +1,5 @@
 #include "tervane_testkit/game_mirror.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
-#include <zip.h>
-
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
@@ -11,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tervane_archive/tar.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_json/value.hpp"
 #include "tervane_testkit/file_contents.hpp"
@@ -71,44 +69,14 @@ struct ZipEntry {
 
 // The bytes of a zip archive holding `entries`, built in memory.
 std::string zip_bytes(const std::vector<ZipEntry>& entries) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-  if (archive == nullptr) {
-    if (buffer) zip_source_free(buffer);
-    zip_error_fini(&error);
-    throw std::runtime_error("mirror: could not start a zip archive");
-  }
-  zip_error_fini(&error);
-  zip_source_keep(buffer);  // read back after zip_close
-  const auto fail = [&](const std::string& what) {
-    zip_discard(archive);
-    zip_source_free(buffer);
-    throw std::runtime_error("mirror: " + what);
-  };
+  auto archive = tervane_archive::zip::Writer::create_in_memory({});
+  if (!archive) throw std::runtime_error("mirror: could not start a zip archive: " + archive.error().text);
   for (const ZipEntry& entry : entries) {
-    zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
-    const zip_int64_t index = source ? zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-      if (source) zip_source_free(source);
-      fail("could not add " + entry.name + " to a zip archive");
-    }
-    zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), kEntryTime, 0);
+    if (!archive->add_bytes(entry.name, entry.bytes)) throw std::runtime_error("mirror: could not add " + entry.name);
   }
-  if (zip_close(archive) != 0) fail(std::string("could not finish a zip archive: ") + zip_strerror(archive));
-
-  std::string bytes;
-  zip_stat_t stat;
-  if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
-    bytes.resize(stat.size);
-    const zip_int64_t read = zip_source_read(buffer, bytes.data(), stat.size);
-    zip_source_close(buffer);
-    if (read != static_cast<zip_int64_t>(stat.size)) bytes.clear();
-  }
-  zip_source_free(buffer);
-  if (bytes.empty()) throw std::runtime_error("mirror: could not read back a zip archive");
-  return bytes;
+  auto bytes = archive->finish_bytes();
+  if (!bytes) throw std::runtime_error("mirror: could not finish a zip archive: " + bytes.error().text);
+  return std::move(*bytes);
 }
 
 struct TarEntry {
@@ -121,45 +89,21 @@ struct TarEntry {
 
 void write_tar_gz(const fs::path& file, const std::vector<TarEntry>& entries) {
   fs::create_directories(file.parent_path());
-  archive* out = archive_write_new();
-  const auto fail = [&](std::string_view what) {
-    std::string reason = archive_error_string(out) ? archive_error_string(out) : "unknown error";
-    archive_write_free(out);
-    throw std::runtime_error("mirror: " + std::string(what) + " " + file.string() + ": " + reason);
+  const auto fail = [&](std::string_view what, const tervane_archive::tar::TarError& error) {
+    throw std::runtime_error("mirror: " + std::string(what) + " " + file.string() + ": " + error.text);
   };
-  if (archive_write_add_filter_gzip(out) != ARCHIVE_OK || archive_write_set_format_pax_restricted(out) != ARCHIVE_OK ||
-      archive_write_open_filename(out, file.c_str()) != ARCHIVE_OK) {
-    fail("could not create");
-  }
+  auto out = tervane_archive::tar::Writer::create(file, kEntryTime);
+  if (!out) fail("could not create", out.error());
   for (const TarEntry& item : entries) {
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, item.name.c_str());
-    archive_entry_set_mtime(entry, kEntryTime, 0);
+    std::expected<void, tervane_archive::tar::TarError> written;
     switch (item.kind) {
-      case TarEntry::Kind::Directory:
-        archive_entry_set_filetype(entry, AE_IFDIR);
-        archive_entry_set_perm(entry, 0755);
-        break;
-      case TarEntry::Kind::Link:
-        archive_entry_set_filetype(entry, AE_IFLNK);
-        archive_entry_set_perm(entry, 0777);
-        archive_entry_set_symlink(entry, item.bytes.c_str());
-        break;
-      case TarEntry::Kind::File:
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, item.executable ? 0755 : 0644);
-        archive_entry_set_size(entry, static_cast<la_int64_t>(item.bytes.size()));
-        break;
+      case TarEntry::Kind::Directory: written = out->add_folder(item.name, 0755); break;
+      case TarEntry::Kind::Link: written = out->add_symbolic_link(item.name, item.bytes); break;
+      case TarEntry::Kind::File: written = out->add_file(item.name, item.bytes, item.executable ? 0755 : 0644); break;
     }
-    const bool written =
-        archive_write_header(out, entry) == ARCHIVE_OK &&
-        (item.kind != TarEntry::Kind::File || item.bytes.empty() ||
-         archive_write_data(out, item.bytes.data(), item.bytes.size()) == static_cast<la_ssize_t>(item.bytes.size()));
-    archive_entry_free(entry);
-    if (!written) fail("could not write");
+    if (!written) fail("could not write", written.error());
   }
-  if (archive_write_close(out) != ARCHIVE_OK) fail("could not finish");
-  archive_write_free(out);
+  if (auto done = out->finish(); !done) fail("could not finish", done.error());
 }
 
 // Places files under the root and names them by address.

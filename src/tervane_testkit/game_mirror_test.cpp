@@ -1,15 +1,13 @@
 #include "tervane_testkit/game_mirror.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
-#include <zip.h>
-
 #include <set>
 #include <string>
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include "tervane_archive/tar.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_testkit/file_contents.hpp"
@@ -120,13 +118,16 @@ std::pair<long, std::string> get(const std::string& url, const fs::path& ca, con
 }
 
 // The names of a zip's entries, or nothing when libzip cannot read it.
+// The entry names of a zip whose every entry opens; none for anything else.
 std::optional<std::set<std::string>> zip_names(const fs::path& file) {
-  int error = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  auto archive = tervane_archive::zip::Reader::open(file);
   if (!archive) return std::nullopt;
   std::set<std::string> names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) names.insert(zip_get_name(archive, i, 0));
-  zip_discard(archive);
+  for (std::uint64_t i = 0; i < archive->count(); ++i) {
+    auto entry = archive->entry(i);
+    if (!entry || !archive->check(i)) return std::nullopt;
+    names.insert(entry->name);
+  }
   return names;
 }
 
@@ -184,14 +185,10 @@ TEST(GameMirror, archives_are_valid_and_the_graalvm_checksum_matches) {
   const std::string checksum = file_contents(fs::path(archive.string() + ".sha256"));
   EXPECT_EQ(checksum.substr(0, 64), tervane_io::digest_hex(tervane_io::DigestKind::Sha256, file_contents(archive)));
 
-  ::archive* reader = archive_read_new();
-  archive_read_support_filter_gzip(reader);
-  archive_read_support_format_tar(reader);
-  ASSERT_EQ(archive_read_open_filename(reader, archive.c_str(), 16384), ARCHIVE_OK);
+  auto reader = tervane_archive::tar::Reader::open(archive);
+  ASSERT_TRUE(reader) << reader.error().text;
   std::set<std::string> names;
-  archive_entry* entry = nullptr;
-  while (archive_read_next_header(reader, &entry) == ARCHIVE_OK) names.insert(archive_entry_pathname(entry));
-  archive_read_free(reader);
+  for (auto entry = reader->next(); entry && *entry; entry = reader->next()) names.insert((*entry)->path);
   EXPECT_TRUE(names.contains("graalvm-jdk-21.0.7+8.1/bin/java"));
   EXPECT_EQ(names.size(), 9u);  // 3 folders, java, release, 3 fillers, a link
 }

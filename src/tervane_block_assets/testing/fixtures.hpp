@@ -2,8 +2,6 @@
 // asked), PNG files of solid colours, and small baked packs.
 #pragma once
 
-#include <zip.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_block_assets/detail/png.hpp"
 #include "tervane_block_assets/pack.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -26,25 +25,17 @@ struct ZipEntry {
 };
 
 inline std::vector<std::uint8_t> make_zip(const std::vector<ZipEntry>& entries) {
+  namespace hostile = tervane_archive::testing;
   tervane_testkit::TempDir dir("block-assets-zip");
-  std::filesystem::path path = dir.path() / "test.zip";
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  // libzip reads the buffers when the archive is closed.
-  std::vector<std::unique_ptr<std::string>> keep;
+  std::vector<hostile::ZipEntry> crafted;
   for (const auto& entry : entries) {
-    if (entry.name.ends_with('/')) {
-      zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
-      continue;
-    }
-    const std::string& copy = *keep.emplace_back(std::make_unique<std::string>(entry.bytes));
-    zip_source_t* source = zip_source_buffer(archive, copy.data(), copy.size(), 0);
-    zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
-    if (entry.symlink) zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, 0120777u << 16);
+    crafted.push_back({.name = entry.name,
+                       .content = entry.bytes,
+                       .encrypted = false,
+                       .attributes = entry.symlink ? hostile::Attributes::Unix : hostile::Attributes::Default,
+                       .unix_mode = entry.symlink ? 0120777u : 0u});
   }
-  zip_close(archive);
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return hostile::zip_bytes(dir.path() / "test.zip", crafted);
 }
 
 inline Image solid(std::uint32_t width, std::uint32_t height, std::uint8_t red, std::uint8_t alpha = 255) {

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -19,8 +19,8 @@ namespace tervane_core::accounts::testing {
 inline std::string jar_with_manifest(const std::string& manifest) {
   tervane_testkit::TempDir dir;
   const auto path = dir.path() / "agent.jar";
-  if (!instances::testing::write_zip(path, {{"META-INF/MANIFEST.MF", manifest}})) return {};
-  return instances::testing::read_bytes(path);
+  if (!tervane_archive::testing::write_zip(path, {{"META-INF/MANIFEST.MF", manifest}})) return {};
+  return tervane_archive::testing::read_bytes(path);
 }
 
 inline std::string agent_jar(std::uint32_t build) {

@@ -1,7 +1,5 @@
 #include "tervane_core/accounts_service/injector.hpp"
 
-#include <zip.h>
-
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/accounts/answer.hpp"
 #include "tervane_core/network/fetch_document.hpp"
 #include "tervane_io/digest.hpp"
@@ -66,36 +65,13 @@ std::optional<std::uint32_t> build_number(std::string_view text) {
 }
 
 std::optional<std::string> read_manifest(std::string_view jar) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(jar.data(), jar.size(), 0, &error);
-  if (source == nullptr) {
-    zip_error_fini(&error);
-    return std::nullopt;
-  }
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-  zip_error_fini(&error);
-  if (archive == nullptr) {
-    zip_source_free(source);
-    return std::nullopt;
-  }
-  std::unique_ptr<zip_t, decltype(&zip_discard)> owned(archive, &zip_discard);
-  zip_file_t* file = zip_fopen(archive, "META-INF/MANIFEST.MF", 0);
-  if (file == nullptr) return std::nullopt;
-  std::string text(manifest_limit, '\0');
-  std::uint64_t filled = 0;
-  while (filled < manifest_limit) {
-    const zip_int64_t got = zip_fread(file, text.data() + filled, manifest_limit - filled);
-    if (got < 0) {
-      zip_fclose(file);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    filled += static_cast<std::uint64_t>(got);
-  }
-  zip_fclose(file);
-  text.resize(filled);
-  return text;
+  auto archive = tervane_archive::zip::Reader::open_bytes(jar);
+  if (!archive) return std::nullopt;
+  const auto index = archive->find("META-INF/MANIFEST.MF");
+  if (!index) return std::nullopt;
+  auto text = archive->read_prefix(*index, manifest_limit);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 std::string fetch_failure(const std::string& address, std::string text) {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/accounts_service/agent_test_support.hpp"
 #include "tervane_core/appearance/skin/test_pictures.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_io/base64.hpp"
 #include "tervane_testkit/fake_microsoft.hpp"
 #include "tervane_testkit/http_server.hpp"
@@ -328,7 +328,7 @@ TEST_F(AppearanceTest, accounts_without_a_skin_wear_the_default_of_the_game_play
     ASSERT_TRUE(store->record_session(game.id, game.played, 10));
     const auto jar = dir.path() / "meta" / "versions" / game.version / (game.version + ".jar");
     std::filesystem::create_directories(jar.parent_path());
-    auto out = *instances::zip_archive::Writer::create(jar, {});
+    auto out = *tervane_archive::zip::Writer::create(jar, {});
     const auto png = skin::testing::png(skin::testing::filled(64, 64, {game.shade, 0, 0, 255}));
     ASSERT_TRUE(out.add_bytes("assets/minecraft/textures/entity/steve.png", std::string(png.begin(), png.end())));
     ASSERT_TRUE(out.finish());

@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_core/version.hpp"
 #include "tervane_io/output_file.hpp"
 #include "tervane_json/json.hpp"
@@ -175,7 +175,7 @@ void discard(const fs::path& temporary) {
   fs::remove(temporary, ignored);
 }
 
-IoError zip_failure(const instances::zip_archive::ZipError& error) {
+IoError zip_failure(const tervane_archive::zip::ZipError& error) {
   return IoError(error.code ? error.code : std::make_error_code(std::errc::io_error), error.text);
 }
 
@@ -305,7 +305,7 @@ std::vector<BundleEntry> fact_entries(const BundleFacts& facts) {
 }
 
 std::expected<void, IoError> write_bundle(const fs::path& destination, std::span<const BundleEntry> entries) {
-  namespace zip = instances::zip_archive;
+  namespace zip = tervane_archive::zip;
   const fs::path temporary = part_path(destination, "zip.part");
   auto fail = [&](IoError error) -> std::expected<void, IoError> {
     discard(temporary);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::diagnostics::bundle {
@@ -160,7 +160,7 @@ TEST(Bundle, TheZipIsWrittenThroughItsPartFile) {
   const std::vector<BundleEntry> entries{{"about.txt", "Tervanex"}, {"logs/pack-latest.log", "line\n"}};
   ASSERT_TRUE(write_bundle(destination, entries));
   EXPECT_FALSE(fs::exists(dir.path() / "report.zip.part"));
-  auto reader = instances::zip_archive::Reader::open(destination);
+  auto reader = tervane_archive::zip::Reader::open(destination);
   ASSERT_TRUE(reader);
   ASSERT_EQ(reader->count(), 2u);
   EXPECT_EQ(*reader->read_prefix(*reader->find("logs/pack-latest.log"), 100), "line\n");

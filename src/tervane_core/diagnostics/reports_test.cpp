@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -225,7 +225,7 @@ TEST_F(Service, TheSupportBundleHoldsFactsAndLogsWithoutSecrets) {
   dir.write("data/logs/launcher.log", "launcher started in " + root.string() + "\n");
   const auto destination = dir.path() / "tervane-diagnostics.zip";
   ASSERT_TRUE(diagnostics->export_diagnostics(destination));
-  auto zip = instances::zip_archive::Reader::open(destination);
+  auto zip = tervane_archive::zip::Reader::open(destination);
   ASSERT_TRUE(zip);
   std::vector<std::string> names;
   std::string all;

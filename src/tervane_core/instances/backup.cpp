@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/instances/staged.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
@@ -58,15 +58,16 @@ BackupError io_at(const fs::path& path, std::error_code code) {
   return BackupError::io(fmt::format("{}: {}", display(path), code.message()), code);
 }
 
-BackupError from_zip(const zip_archive::ZipError& error) {
+BackupError from_zip(const tervane_archive::zip::ZipError& error) {
   if (error.code) return BackupError::io(error.text, error.code);
   return BackupError::archive(error.text);
 }
 
 // Queues the folder's entries in byte order of their names, folders followed at once by their
 // own content.
-std::expected<void, BackupError> add(zip_archive::Writer& zip, const fs::path& folder, const std::string& prefix,
-                                     bool top_level, const tervane_transfer::CancellationToken& token) {
+std::expected<void, BackupError> add(tervane_archive::zip::Writer& zip, const fs::path& folder,
+                                     const std::string& prefix, bool top_level,
+                                     const tervane_transfer::CancellationToken& token) {
   std::error_code ec;
   fs::directory_iterator entries(folder, ec);
   if (ec) return std::unexpected(io_at(folder, ec));
@@ -104,7 +105,7 @@ std::expected<std::uint64_t, BackupError> write(const fs::path& game, const Back
   const fs::path temporary = fs::path(destination).replace_extension("tervane-backup.part");
   bool cancelled = false;
   auto written = [&]() -> std::expected<void, BackupError> {
-    auto zip = zip_archive::Writer::create(temporary, {.force_zip64 = true});
+    auto zip = tervane_archive::zip::Writer::create(temporary, {.force_zip64 = true});
     if (!zip) return std::unexpected(from_zip(zip.error()));
     auto text = tervane_json::write_pretty(meta);
     if (!text) return std::unexpected(BackupError::archive(text.error().message()));
@@ -123,10 +124,10 @@ std::expected<std::uint64_t, BackupError> write(const fs::path& game, const Back
       if (auto added = add(*zip, game, "game/", true, token); !added) return added;
     }
     // Files are read while the archive is written: a cancel between them still counts.
-    zip->before_each([&]() -> std::optional<zip_archive::ZipError> {
+    zip->before_each([&]() -> std::optional<tervane_archive::zip::ZipError> {
       if (!token.is_cancelled()) return std::nullopt;
       cancelled = true;
-      return zip_archive::ZipError{"cancelled", {}};
+      return tervane_archive::zip::ZipError{"cancelled", {}};
     });
     if (auto finished = zip->finish(); !finished) {
       if (cancelled) return std::unexpected(BackupError::cancelled());
@@ -151,7 +152,7 @@ std::expected<std::uint64_t, BackupError> write(const fs::path& game, const Back
 }
 
 std::expected<BackupMeta, BackupError> read_meta(const fs::path& file) {
-  auto zip = zip_archive::Reader::open(file);
+  auto zip = tervane_archive::zip::Reader::open(file);
   if (!zip) {
     if (zip.error().code) return std::unexpected(BackupError::io(zip.error().text, zip.error().code));
     return std::unexpected(BackupError::not_a_backup());
@@ -169,7 +170,7 @@ std::expected<BackupMeta, BackupError> read_meta(const fs::path& file) {
 
 std::expected<std::uint64_t, BackupError> restore(const fs::path& file, const fs::path& destination,
                                                   const tervane_transfer::CancellationToken& token) {
-  auto zip = zip_archive::Reader::open(file);
+  auto zip = tervane_archive::zip::Reader::open(file);
   if (!zip) {
     if (zip.error().code) return std::unexpected(BackupError::io(zip.error().text, zip.error().code));
     return std::unexpected(BackupError::not_a_backup());
@@ -192,13 +193,13 @@ std::expected<std::uint64_t, BackupError> restore(const fs::path& file, const fs
     if (token.is_cancelled()) return std::unexpected(BackupError::cancelled());
     auto entry = zip->entry(i);
     if (!entry) return std::unexpected(BackupError::archive(entry.error().text));
-    auto path = zip_archive::enclosed_name(entry->name);
+    auto path = tervane_archive::zip::enclosed_name(entry->name);
     if (!path || !tervane_text::is_valid_utf8(*path)) continue;
     if (!path->starts_with("game/") || path->size() <= 5) continue;
     const std::string relative = path->substr(5);
     if (!modpack::is_safe_relative(relative)) continue;
     const fs::path target = destination / fs::path(relative);
-    if (zip_archive::is_folder_name(entry->name)) {
+    if (tervane_archive::zip::is_folder_name(entry->name)) {
       fs::create_directories(target, ec);
       if (ec) return std::unexpected(io_at(target, ec));
       continue;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/instances/access.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -17,15 +17,15 @@ namespace tervane_core::instances::backup {
 namespace {
 
 namespace fs = std::filesystem;
+using tervane_archive::testing::ZipEntry;
 using tervane_testkit::file_contents;
-using testing::ZipEntry;
 using Files = tervane_testkit::FileTree;
 using tervane_testkit::lay_out;
 Files tree(const fs::path& folder) { return tervane_testkit::file_tree(folder, true); }
 
 std::vector<std::string> entry_names(const fs::path& file) {
   std::vector<std::string> names;
-  auto zip = zip_archive::Reader::open(file);
+  auto zip = tervane_archive::zip::Reader::open(file);
   if (!zip) return names;
   for (std::uint64_t i = 0; i < zip->count(); ++i) names.push_back(zip->entry(i)->name);
   return names;
@@ -95,7 +95,7 @@ TEST_F(Backups, WritesTheGameInOrderInZip64Form) {
   EXPECT_EQ(occurrences(info, "minimum software version required to extract:   4.5"), entries);
   EXPECT_EQ(occurrences(info, "1980 Jan 1 00:00:00"), entries);
   // The ZIP64 extra field (id 0x0001) opens the local header's extra data.
-  const std::string bytes = testing::read_bytes(file_);
+  const std::string bytes = tervane_archive::testing::read_bytes(file_);
   ASSERT_GE(bytes.size(), 34u + 19u);
   EXPECT_EQ(bytes.substr(30 + 19, 2), std::string("\x01\x00", 2));
 }
@@ -147,7 +147,7 @@ TEST_F(Backups, ACancelledBackupLeavesTheDestinationAlone) {
 TEST_F(Backups, ManifestsThatAreRefused) {
   const auto manifest = [&](const std::string& text) {
     const fs::path file = dir_.path() / "m.zip";
-    EXPECT_TRUE(testing::write_zip(file, {{"tervane-backup.json", text}}));
+    EXPECT_TRUE(tervane_archive::testing::write_zip(file, {{"tervane-backup.json", text}}));
     return read_meta(file);
   };
   auto bare = manifest(R"({"format":1,"name":"P","game_version":"1.20","loader":"vanilla","created":5})");
@@ -167,7 +167,7 @@ TEST_F(Backups, ManifestsThatAreRefused) {
     ASSERT_FALSE(read) << text.substr(0, 80);
     EXPECT_EQ(read.error().message(), "this is not a backup this launcher can read");
   }
-  testing::write_bytes(dir_.path() / "text.zip", "not a zip");
+  tervane_archive::testing::write_bytes(dir_.path() / "text.zip", "not a zip");
   EXPECT_EQ(read_meta(dir_.path() / "text.zip").error().kind(), BackupError::Kind::NotABackup);
   EXPECT_EQ(read_meta(dir_.path() / "none.zip").error().kind(), BackupError::Kind::Io);
 
@@ -180,17 +180,17 @@ TEST_F(Backups, ManifestsThatAreRefused) {
 
 TEST_F(Backups, HostileEntriesAreSkippedOrCleaned) {
   const fs::path file = dir_.path() / "hostile.zip";
-  ASSERT_TRUE(testing::write_zip(file, {{"tervane-backup.json", "{}"},
-                                        {"game/", ""},
-                                        {"game/../evil", "x"},
-                                        {"game/../../evil", "x"},
-                                        {"/etc/x", "x"},
-                                        {"/game/saves/x.dat", "x"},
-                                        {"game/a/../b.txt", "b"},
-                                        {"game\\saves\\level.dat", "level"},
-                                        {"game/saves/Empty/", ""},
-                                        {"other/file", "x"},
-                                        {"game/c:d.txt", "colon"}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(file, {{"tervane-backup.json", "{}"},
+                                                         {"game/", ""},
+                                                         {"game/../evil", "x"},
+                                                         {"game/../../evil", "x"},
+                                                         {"/etc/x", "x"},
+                                                         {"/game/saves/x.dat", "x"},
+                                                         {"game/a/../b.txt", "b"},
+                                                         {"game\\saves\\level.dat", "level"},
+                                                         {"game/saves/Empty/", ""},
+                                                         {"other/file", "x"},
+                                                         {"game/c:d.txt", "colon"}}));
   const fs::path target = dir_.path() / "nest" / "restored";
   auto files = restore(file, target, token_);
   ASSERT_TRUE(files) << files.error().message();
@@ -207,22 +207,22 @@ TEST_F(Backups, LyingSizesAndLockedEntriesAreRefused) {
   const fs::path file = dir_.path() / "huge.zip";
   std::vector<ZipEntry> entries{{"tervane-backup.json", "{}"}};
   for (int i = 0; i < 17; ++i) entries.push_back({"game/f" + std::to_string(i), "xxxx"});
-  ASSERT_TRUE(testing::write_zip(file, entries));
-  for (int i = 0; i < 17; ++i) testing::declare_size(file, "game/f" + std::to_string(i), 0xFFFF'FFFEu);
+  ASSERT_TRUE(tervane_archive::testing::write_zip(file, entries));
+  for (int i = 0; i < 17; ++i) tervane_archive::testing::declare_size(file, "game/f" + std::to_string(i), 0xFFFF'FFFEu);
   const fs::path target = dir_.path() / "restored";
   auto large = restore(file, target, token_);
   ASSERT_FALSE(large);
   EXPECT_EQ(large.error().message(), "the backup is too large");
   EXPECT_FALSE(fs::exists(target));
 
-  ASSERT_TRUE(testing::write_zip(file, {{"game/big.dat", std::string(100'000, 'q')}}));
-  testing::declare_size(file, "game/big.dat", 100);
+  ASSERT_TRUE(tervane_archive::testing::write_zip(file, {{"game/big.dat", std::string(100'000, 'q')}}));
+  tervane_archive::testing::declare_size(file, "game/big.dat", 100);
   auto lying = restore(file, target, token_);
   ASSERT_FALSE(lying);
   EXPECT_EQ(lying.error().kind(), BackupError::Kind::Archive) << lying.error().message();
   EXPECT_LE(fs::file_size(target / "big.dat"), 100u);
 
-  if (testing::write_zip(file, {{"game/a.txt", "x", true}})) {
+  if (tervane_archive::testing::write_zip(file, {{"game/a.txt", "x", true}})) {
     auto locked = restore(file, dir_.path() / "locked", token_);
     ASSERT_FALSE(locked);
     EXPECT_EQ(locked.error().message(), "backup archive error: Password required to decrypt file");

@@ -7,15 +7,15 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 
 namespace tervane_core::instances::packs {
 
 namespace fs = std::filesystem;
 
 PackKind sniff_pack(const fs::path& archive) {
-  auto zip = zip_archive::Reader::open(archive);
+  auto zip = tervane_archive::zip::Reader::open(archive);
   if (!zip) return PackKind::Modrinth;
   std::vector<std::string> names;
   names.reserve(zip->count());
@@ -54,7 +54,7 @@ bool holds_config(const fs::path& folder) {
 
 std::expected<fs::path, UnpackError> unpack_instance_zip(const fs::path& archive, const fs::path& destination,
                                                          const tervane_transfer::CancellationToken& token) {
-  auto zip = zip_archive::Reader::open(archive);
+  auto zip = tervane_archive::zip::Reader::open(archive);
   if (!zip) return std::unexpected(UnpackError::failed(zip.error().text));
 
   std::uint64_t declared = 0;
@@ -74,10 +74,10 @@ std::expected<fs::path, UnpackError> unpack_instance_zip(const fs::path& archive
     if (token.is_cancelled()) return std::unexpected(UnpackError::cancelled());
     auto entry = zip->entry(i);
     if (!entry) return std::unexpected(UnpackError::failed(entry.error().text));
-    const auto name = zip_archive::relative_name(entry->name);
+    const auto name = tervane_archive::zip::relative_name(entry->name);
     if (!name) continue;
     const fs::path target = destination / fs::path(*name);
-    if (zip_archive::is_folder_name(entry->name)) {
+    if (tervane_archive::zip::is_folder_name(entry->name)) {
       fs::create_directories(target, ec);
       if (ec) return std::unexpected(system_failure(target, ec));
       continue;

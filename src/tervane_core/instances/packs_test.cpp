@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -10,8 +10,8 @@ namespace tervane_core::instances::packs {
 namespace {
 
 namespace fs = std::filesystem;
+using tervane_archive::testing::ZipEntry;
 using tervane_testkit::file_contents;
-using testing::ZipEntry;
 
 TEST(Packs, SniffsTheKindByTheMarkersInOrder) {
   tervane_testkit::TempDir dir;
@@ -26,10 +26,10 @@ TEST(Packs, SniffsTheKindByTheMarkersInOrder) {
       {{{"mmc-pack.json", "{}"}}, PackKind::Instance},
   };
   for (const auto& [entries, kind] : cases) {
-    ASSERT_TRUE(testing::write_zip(pack, entries));
+    ASSERT_TRUE(tervane_archive::testing::write_zip(pack, entries));
     EXPECT_EQ(sniff_pack(pack), kind) << entries.front().name;
   }
-  testing::write_bytes(pack, "plain text");
+  tervane_archive::testing::write_bytes(pack, "plain text");
   EXPECT_EQ(sniff_pack(pack), PackKind::Modrinth);
   EXPECT_EQ(sniff_pack(dir.path() / "missing.zip"), PackKind::Modrinth);
 }
@@ -37,12 +37,12 @@ TEST(Packs, SniffsTheKindByTheMarkersInOrder) {
 TEST(Packs, UnpacksAndFindsTheInstanceFolder) {
   tervane_testkit::TempDir dir;
   const auto zip = dir.path() / "instance.zip";
-  ASSERT_TRUE(testing::write_zip(zip, {{"/abs.txt", "x"},
-                                       {"Pack/../../../escape.txt", "x"},
-                                       {"C:/drive.txt", "x"},
-                                       {"Pack\\empty\\", ""},
-                                       {"Pack/instance.cfg", "name=Pack"},
-                                       {"Pack/.minecraft/options.txt", "fov:1"}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(zip, {{"/abs.txt", "x"},
+                                                        {"Pack/../../../escape.txt", "x"},
+                                                        {"C:/drive.txt", "x"},
+                                                        {"Pack\\empty\\", ""},
+                                                        {"Pack/instance.cfg", "name=Pack"},
+                                                        {"Pack/.minecraft/options.txt", "fov:1"}}));
   const auto out = dir.path() / "out" / "deep";
   auto folder = unpack_instance_zip(zip, out, {});
   ASSERT_TRUE(folder) << folder.error().message();
@@ -54,7 +54,7 @@ TEST(Packs, UnpacksAndFindsTheInstanceFolder) {
   EXPECT_FALSE(fs::exists(dir.path() / "out" / "escape.txt"));
   EXPECT_FALSE(fs::exists(out / "drive.txt"));
 
-  ASSERT_TRUE(testing::write_zip(zip, {{"instance.cfg", ""}, {"Other/instance.cfg", ""}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(zip, {{"instance.cfg", ""}, {"Other/instance.cfg", ""}}));
   EXPECT_EQ(unpack_instance_zip(zip, dir.path() / "top", {}).value(), dir.path() / "top");
 
   const std::vector<std::vector<ZipEntry>> refused = {
@@ -62,7 +62,7 @@ TEST(Packs, UnpacksAndFindsTheInstanceFolder) {
       {{"A/instance.cfg/", ""}},
   };
   for (const auto& entries : refused) {
-    ASSERT_TRUE(testing::write_zip(zip, entries));
+    ASSERT_TRUE(tervane_archive::testing::write_zip(zip, entries));
     auto none = unpack_instance_zip(zip, dir.path() / "none" / std::to_string(entries.front().name.size()), {});
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "the zip holds no instance");
@@ -73,29 +73,30 @@ TEST(Packs, RefusesWhatCannotBeUnpacked) {
   tervane_testkit::TempDir dir;
   const auto zip = dir.path() / "instance.zip";
   const auto out = dir.path() / "out";
-  ASSERT_TRUE(testing::write_zip(zip, {{"a", "1"}, {"b", "1"}, {"c", "1"}, {"d", "1"}, {"e", "12345678"}}));
-  for (const char* name : {"a", "b", "c", "d"}) testing::declare_size(zip, name, 0xFFFF'FFFEu);
+  ASSERT_TRUE(
+      tervane_archive::testing::write_zip(zip, {{"a", "1"}, {"b", "1"}, {"c", "1"}, {"d", "1"}, {"e", "12345678"}}));
+  for (const char* name : {"a", "b", "c", "d"}) tervane_archive::testing::declare_size(zip, name, 0xFFFF'FFFEu);
   // 4 × (2^32 − 2) + 8 is exactly 16 GiB: allowed (the lying entries then fail to unpack).
   auto exact = unpack_instance_zip(zip, out, {});
   ASSERT_FALSE(exact);
   EXPECT_NE(exact.error().message(), "the zip is too large");
   fs::remove_all(out);
-  testing::declare_size(zip, "e", 9);
+  tervane_archive::testing::declare_size(zip, "e", 9);
   auto over = unpack_instance_zip(zip, out, {});
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "the zip is too large");
   EXPECT_FALSE(fs::exists(out));
 
-  ASSERT_TRUE(testing::write_zip(zip, {{"instance.cfg", "x", true}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(zip, {{"instance.cfg", "x", true}}));
   auto locked = unpack_instance_zip(zip, out, {});
   ASSERT_FALSE(locked);
   EXPECT_EQ(locked.error().kind(), UnpackError::Kind::Failed);
   EXPECT_FALSE(fs::exists(out));
 
-  testing::write_bytes(zip, "not a zip");
+  tervane_archive::testing::write_bytes(zip, "not a zip");
   EXPECT_EQ(unpack_instance_zip(zip, out, {}).error().kind(), UnpackError::Kind::Failed);
 
-  ASSERT_TRUE(testing::write_zip(zip, {{"instance.cfg", "x"}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(zip, {{"instance.cfg", "x"}}));
   tervane_transfer::CancellationToken token;
   token.cancel();
   auto cancelled = unpack_instance_zip(zip, out, token);

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_json/json.hpp"
@@ -127,7 +127,7 @@ SnapshotError io_at(const fs::path& path, std::error_code code) {
   return SnapshotError::io(fmt::format("{}: {}", display(path), code.message()), code);
 }
 
-SnapshotError from_zip(const zip_archive::ZipError& error) {
+SnapshotError from_zip(const tervane_archive::zip::ZipError& error) {
   if (error.code) return SnapshotError::io(error.text, error.code);
   return SnapshotError::archive(error.text);
 }
@@ -245,7 +245,7 @@ std::expected<std::string, SnapshotError> create(const fs::path& root, std::stri
 
   const fs::path temporary = folder / (id + ".zip.tmp");
   auto written = [&]() -> std::expected<void, SnapshotError> {
-    auto zip = zip_archive::Writer::create(temporary, {.force_zip64 = false});
+    auto zip = tervane_archive::zip::Writer::create(temporary, {.force_zip64 = false});
     if (!zip) return std::unexpected(from_zip(zip.error()));
     if (auto added = zip->add_bytes(kManifestEntry, std::move(*text)); !added)
       return std::unexpected(from_zip(added.error()));
@@ -268,7 +268,7 @@ std::expected<std::string, SnapshotError> create(const fs::path& root, std::stri
 }
 
 std::expected<Manifest, SnapshotError> read_manifest(const fs::path& snapshot_file) {
-  auto zip = zip_archive::Reader::open(snapshot_file);
+  auto zip = tervane_archive::zip::Reader::open(snapshot_file);
   if (!zip) return std::unexpected(from_zip(zip.error()));
   const auto index = zip->find(kManifestEntry);
   if (!index) return std::unexpected(SnapshotError::not_a_snapshot());
@@ -361,15 +361,16 @@ std::expected<bool, std::error_code> exists_here(const fs::path& path) {
 }
 
 // Stages every entry that belongs to a unit under "new"; the units in order of first appearance.
-std::expected<std::vector<std::string>, SnapshotError> stage(const zip_archive::Reader& zip, const fs::path& fresh) {
+std::expected<std::vector<std::string>, SnapshotError> stage(const tervane_archive::zip::Reader& zip,
+                                                             const fs::path& fresh) {
   std::vector<std::string> units;
   for (std::uint64_t i = 0; i < zip.count(); ++i) {
     auto entry = zip.entry(i);
     if (!entry) return std::unexpected(SnapshotError::archive(entry.error().text));
-    const auto name = zip_archive::enclosed_name(entry->name);
+    const auto name = tervane_archive::zip::enclosed_name(entry->name);
     if (!name) continue;
     auto unit = restore_unit(*name);
-    if (!unit || zip_archive::is_folder_name(entry->name)) continue;
+    if (!unit || tervane_archive::zip::is_folder_name(entry->name)) continue;
     const fs::path target = join(fresh, *name);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
@@ -420,7 +421,7 @@ std::expected<std::vector<std::string>, SnapshotError> restore(const fs::path& r
   const fs::path file = directory(root, instance_id) / fmt::format("{}.zip", snapshot_id);
   if (!is_regular_following(file)) return std::unexpected(SnapshotError::not_found(snapshot_id));
   if (auto manifest = read_manifest(file); !manifest) return std::unexpected(manifest.error());
-  auto zip = zip_archive::Reader::open(file);
+  auto zip = tervane_archive::zip::Reader::open(file);
   if (!zip) return std::unexpected(from_zip(zip.error()));
 
   std::uint64_t declared = 0;
@@ -512,7 +513,7 @@ bool names_a_unit(const std::string& unit) {
   if (!mapped || *mapped != unit) return false;
   for (const auto part : parts_of(unit)) {
     // Cleaning leaves a plain part as it is; a drive, a separator, NUL or dots change it.
-    if (part.empty() || zip_archive::enclosed_name(part) != std::string(part)) return false;
+    if (part.empty() || tervane_archive::zip::enclosed_name(part) != std::string(part)) return false;
   }
   return true;
 }

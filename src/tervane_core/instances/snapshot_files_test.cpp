@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -25,8 +25,8 @@ namespace tervane_core::instances::snapshot_files {
 namespace {
 
 namespace fs = std::filesystem;
+using tervane_archive::testing::ZipEntry;
 using tervane_testkit::file_contents;
-using testing::ZipEntry;
 using Files = tervane_testkit::FileTree;
 using tervane_testkit::lay_out;
 Files tree(const fs::path& folder) { return tervane_testkit::file_tree(folder); }
@@ -43,7 +43,7 @@ std::string run(const std::string& command) {
 
 std::vector<std::string> entry_names(const fs::path& file) {
   std::vector<std::string> names;
-  auto zip = zip_archive::Reader::open(file);
+  auto zip = tervane_archive::zip::Reader::open(file);
   if (!zip) return names;
   for (std::uint64_t i = 0; i < zip->count(); ++i) names.push_back(zip->entry(i)->name);
   return names;
@@ -151,9 +151,10 @@ TEST_F(Snapshots, AFileOf4GiBDoesNotFitWithoutZip64) {
 
 TEST_F(Snapshots, ForeignFilesAreNotListed) {
   snapshot();
-  ASSERT_TRUE(testing::write_zip(folder_ / "plain.zip", {{"a.txt", "a"}}));
-  testing::write_bytes(folder_ / "text.zip", "not a zip");
-  ASSERT_TRUE(testing::write_zip(folder_ / "big.zip", {{"snapshot.json", std::string(70'000, ' ') + "{}"}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(folder_ / "plain.zip", {{"a.txt", "a"}}));
+  tervane_archive::testing::write_bytes(folder_ / "text.zip", "not a zip");
+  ASSERT_TRUE(
+      tervane_archive::testing::write_zip(folder_ / "big.zip", {{"snapshot.json", std::string(70'000, ' ') + "{}"}}));
   fs::copy_file(folder_ / "snapshot-1000.zip", folder_ / "snapshot-7.zip.tmp");
   auto listed = list(root_, "pack");
   ASSERT_TRUE(listed);
@@ -185,16 +186,16 @@ TEST_F(Snapshots, RestoreGivesBackTheOldState) {
 
 TEST_F(Snapshots, HostileEntriesStayInsideTheWorkFolder) {
   fs::create_directories(folder_);
-  ASSERT_TRUE(testing::write_zip(folder_ / "snapshot-1.zip",
-                                 {{"snapshot.json", R"({"label":"","created":1,"scope":{"kind":"full"}})"},
-                                  {"../evil", "x"},
-                                  {"saves/../../evil", "x"},
-                                  {"/saves/Rooted/level.dat", "rooted"},
-                                  {"C:\\config\\drive.toml", "drive"},
-                                  {"saves\\Back\\level.dat", "back"},
-                                  {"saves/X/../Y/level.dat", "y"},
-                                  {"mods/evil.jar", "x"},
-                                  {"saves/Dir/", ""}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(
+      folder_ / "snapshot-1.zip", {{"snapshot.json", R"({"label":"","created":1,"scope":{"kind":"full"}})"},
+                                   {"../evil", "x"},
+                                   {"saves/../../evil", "x"},
+                                   {"/saves/Rooted/level.dat", "rooted"},
+                                   {"C:\\config\\drive.toml", "drive"},
+                                   {"saves\\Back\\level.dat", "back"},
+                                   {"saves/X/../Y/level.dat", "y"},
+                                   {"mods/evil.jar", "x"},
+                                   {"saves/Dir/", ""}}));
   auto units = restore(root_, "pack", "snapshot-1", game_);
   ASSERT_TRUE(units) << units.error().message();
   EXPECT_EQ(*units, (std::vector<std::string>{"saves/Rooted", "config", "saves/Back", "saves/Y"}));
@@ -212,22 +213,23 @@ TEST_F(Snapshots, LyingAndLockedArchivesAreRefusedBeforeWriting) {
   // 17 entries declaring 4 GiB less two bytes each: beyond the 64 GiB limit.
   std::vector<ZipEntry> huge{{"snapshot.json", manifest}};
   for (int i = 0; i < 17; ++i) huge.push_back({"saves/W/f" + std::to_string(i), std::string(10, 'x')});
-  ASSERT_TRUE(testing::write_zip(folder_ / "snapshot-1.zip", huge));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(folder_ / "snapshot-1.zip", huge));
   for (int i = 0; i < 17; ++i)
-    testing::declare_size(folder_ / "snapshot-1.zip", "saves/W/f" + std::to_string(i), 0xFFFF'FFFEu);
+    tervane_archive::testing::declare_size(folder_ / "snapshot-1.zip", "saves/W/f" + std::to_string(i), 0xFFFF'FFFEu);
   auto large = restore(root_, "pack", "snapshot-1", game_);
   ASSERT_FALSE(large);
   EXPECT_EQ(large.error().message(), "snapshot is larger than the restore limit");
 
   // Declared smaller than the data: refused while staging, nothing reaches the game.
-  ASSERT_TRUE(testing::write_zip(folder_ / "snapshot-2.zip",
-                                 {{"snapshot.json", manifest}, {"options.txt", std::string(5000, 'z')}}));
-  testing::declare_size(folder_ / "snapshot-2.zip", "options.txt", 10);
+  ASSERT_TRUE(tervane_archive::testing::write_zip(
+      folder_ / "snapshot-2.zip", {{"snapshot.json", manifest}, {"options.txt", std::string(5000, 'z')}}));
+  tervane_archive::testing::declare_size(folder_ / "snapshot-2.zip", "options.txt", 10);
   auto lying = restore(root_, "pack", "snapshot-2", game_);
   ASSERT_FALSE(lying);
   EXPECT_EQ(lying.error().kind(), SnapshotError::Kind::Archive) << lying.error().message();
 
-  if (testing::write_zip(folder_ / "snapshot-3.zip", {{"snapshot.json", manifest}, {"options.txt", "x", true}})) {
+  if (tervane_archive::testing::write_zip(folder_ / "snapshot-3.zip",
+                                          {{"snapshot.json", manifest}, {"options.txt", "x", true}})) {
     auto locked = restore(root_, "pack", "snapshot-3", game_);
     ASSERT_FALSE(locked);
     EXPECT_EQ(locked.error().message(), "snapshot archive error: Password required to decrypt file");
@@ -239,7 +241,7 @@ TEST_F(Snapshots, LyingAndLockedArchivesAreRefusedBeforeWriting) {
   EXPECT_EQ(restore(root_, "pack", "snapshot-9", game_).error().message(), "no snapshot or world \"snapshot-9\"");
   EXPECT_EQ(restore(root_, "pack", "plain", game_).error().kind(), SnapshotError::Kind::NotFound);
   fs::create_directories(restore_dir(root_, "pack", "snapshot-2"));
-  ASSERT_TRUE(testing::write_zip(folder_ / "snapshot-2.zip", {{"snapshot.json", manifest}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(folder_ / "snapshot-2.zip", {{"snapshot.json", manifest}}));
   EXPECT_EQ(restore(root_, "pack", "snapshot-2", game_).error().message(),
             "an earlier restore is unsettled at " + restore_dir(root_, "pack", "snapshot-2").string());
 }

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/activity/activity_log.hpp"
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/clock.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/backup.hpp"
 #include "tervane_core/instances/history.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/launcher_service/activity_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/retry_operations.hpp"
@@ -341,7 +341,7 @@ TEST_F(LibraryOperationsTest, a_chosen_file_is_imported_by_what_it_holds) {
 
   // Without a content source that reads CurseForge ids a CurseForge pack cannot be planned.
   const auto pack = dir_.path() / "cf.zip";
-  ASSERT_TRUE(instances::testing::write_zip(
+  ASSERT_TRUE(tervane_archive::testing::write_zip(
       pack,
       {{"manifest.json", R"({"name":"CF","minecraft":{"version":"1.20.1"},"files":[{"projectID":1,"fileID":2}]})"}}));
   EXPECT_EQ(service_->instance_library().import_file(pack).error().message(),

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/clock.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -73,7 +73,7 @@ TEST(ModpackImport, ACurseForgePackIsPlannedThroughItsContentSource) {
   ASSERT_TRUE(service) << service.error().message();
 
   const auto pack = dir.path() / "cf.zip";
-  ASSERT_TRUE(instances::testing::write_zip(
+  ASSERT_TRUE(tervane_archive::testing::write_zip(
       pack,
       {{"manifest.json", R"({"name":"CF pack","minecraft":{"version":"1.20.1","modLoaders":[{"id":"forge-47.2.0"}]},
                                    "files":[{"projectID":1,"fileID":2},{"projectID":9,"fileID":8}]})"},

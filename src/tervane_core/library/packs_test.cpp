@@ -2,7 +2,7 @@
 #include <fmt/std.h>
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/library/library_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
 
@@ -10,7 +10,7 @@ namespace tervane_core::library {
 namespace {
 
 namespace fs = std::filesystem;
-using instances::testing::write_zip;
+using tervane_archive::testing::write_zip;
 
 class PackImportTest : public testing::LibraryTest {};
 
@@ -36,7 +36,7 @@ TEST_F(PackImportTest, ImportsAModrinthPackAsANewGame) {
 
 TEST_F(PackImportTest, ReportsFailuresInTheLibrarysWords) {
   const auto pack = data.path() / "pack.zip";
-  const std::pair<std::vector<instances::testing::ZipEntry>, std::string> cases[] = {
+  const std::pair<std::vector<tervane_archive::testing::ZipEntry>, std::string> cases[] = {
       {{{"modrinth.index.json",
          R"({"formatVersion":1,"game":"minecraft","name":"P","dependencies":{"minecraft":"1"},
              "files":[{"path":"mods/a.jar","hashes":{"sha1":"00"},"downloads":["https://evil.test/a"]}]})"}},

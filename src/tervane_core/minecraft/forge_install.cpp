@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/minecraft/install/files.hpp"
 #include "tervane_core/network/fetch_document.hpp"
 #include "tervane_core/platform/environment.hpp"
@@ -23,7 +23,7 @@
 namespace tervane_core::minecraft::forge_install {
 
 namespace fs = std::filesystem;
-namespace zip_archive = instances::zip_archive;
+namespace zip_archive = tervane_archive::zip;
 using tervane_minecraft::PackageCoordinate;
 
 std::string ForgeError::message() const {
@@ -306,7 +306,7 @@ std::expected<void, ForgeError> check_installer(const fs::path& installer) {
 }
 
 struct Archive::State {
-  zip_archive::Reader reader;
+  tervane_archive::zip::Reader reader;
 };
 
 Archive::Archive(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -315,7 +315,7 @@ Archive& Archive::operator=(Archive&&) noexcept = default;
 Archive::~Archive() = default;
 
 std::expected<Archive, ForgeError> open(const fs::path& path) {
-  auto reader = zip_archive::Reader::open(path);
+  auto reader = tervane_archive::zip::Reader::open(path);
   if (!reader) {
     if (reader.error().code) return std::unexpected(ForgeError::io(reader.error().code));
     return std::unexpected(ForgeError::unreadable(reader.error().text));
@@ -324,7 +324,7 @@ std::expected<Archive, ForgeError> open(const fs::path& path) {
 }
 
 std::expected<std::string, ForgeError> read_entry(const Archive& archive, std::string_view name) {
-  const zip_archive::Reader& reader = archive.state_->reader;
+  const tervane_archive::zip::Reader& reader = archive.state_->reader;
   const auto index = reader.find(without_leading_slashes(name));
   if (!index)
     return std::unexpected(ForgeError::unreadable(fmt::format("{}: specified file not found in archive", name)));

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/minecraft/mirror_network_test_support.hpp"
 #include "tervane_core/minecraft/tiny_processor_test_support.hpp"
 #include "tervane_core/platform/environment.hpp"
@@ -35,7 +35,7 @@ std::string upper(std::string text) {
 
 void write_zip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
   fs::create_directories(path.parent_path());
-  auto writer = instances::zip_archive::Writer::create(path, {});
+  auto writer = tervane_archive::zip::Writer::create(path, {});
   ASSERT_TRUE(writer.has_value());
   for (const auto& [name, bytes] : entries) ASSERT_TRUE(writer->add_bytes(name, bytes).has_value());
   ASSERT_TRUE(writer->finish().has_value());

@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/instances/history.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/worlds/detail/pictures.hpp"
 #include "tervane_core/worlds/multiplayer/status_server_test_support.hpp"
 #include "tervane_core/worlds/screenshots.hpp"

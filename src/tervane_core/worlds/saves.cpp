@@ -10,9 +10,9 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_core/worlds/in_use.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_text/characters.hpp"
@@ -22,7 +22,7 @@
 namespace tervane_core::worlds {
 
 namespace fs = std::filesystem;
-namespace zip = instances::zip_archive;
+namespace zip = tervane_archive::zip;
 using instances::modpack::is_safe_file_name;
 
 std::string WorldError::message() const {

@@ -24,7 +24,7 @@
 
 #include "tervane_core/error.hpp"
 
-namespace tervane_core::instances::zip_archive {
+namespace tervane_archive::zip {
 struct ZipError;
 }
 
@@ -107,7 +107,7 @@ std::expected<std::string, WorldError> import_zip(const std::filesystem::path& g
 // gives the archive's size. "session.lock" and links are left out.
 std::expected<std::uint64_t, WorldError> export_zip(const std::filesystem::path& game, std::string_view folder,
                                                     const std::filesystem::path& destination);
-WorldError archive_error(const instances::zip_archive::ZipError& error);
+WorldError archive_error(const tervane_archive::zip::ZipError& error);
 
 }  // namespace saves
 }  // namespace tervane_core::worlds

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/worlds/in_use.hpp"
 #include "tervane_nbt/writer.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -14,8 +14,8 @@ namespace tervane_core::worlds {
 namespace {
 
 namespace fs = std::filesystem;
-using instances::testing::write_zip;
-using instances::testing::ZipEntry;
+using tervane_archive::testing::write_zip;
+using tervane_archive::testing::ZipEntry;
 using tervane_nbt::Tag;
 
 class SavesTest : public ::testing::Test {
@@ -168,7 +168,7 @@ TEST_F(SavesTest, copies_under_a_free_name_without_links) {
   ASSERT_EQ(saves::duplicate(game, "Survival", name), name);
   const auto copy = game / "saves" / name;
   EXPECT_TRUE(fs::exists(copy / "level.dat"));
-  EXPECT_EQ(instances::testing::read_bytes(copy / "region" / "r.0.0.mca"), "region");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(copy / "region" / "r.0.0.mca"), "region");
   EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "link")));
   EXPECT_FALSE(fs::exists(game / "saves" / ".Survival copy 3.copying"));
 }
@@ -177,7 +177,7 @@ TEST_F(SavesTest, a_copy_never_replaces_what_exists) {
   world("W");
   dir.write("game/saves/taken", "a file");
   EXPECT_EQ(saves::duplicate(game, "W", "taken").error().message(), "world \"taken\" already exists");
-  EXPECT_EQ(instances::testing::read_bytes(game / "saves" / "taken"), "a file");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(game / "saves" / "taken"), "a file");
 }
 
 TEST_F(SavesTest, sweep_removes_only_leftover_temporaries) {
@@ -197,7 +197,7 @@ TEST_F(SavesTest, imports_a_world_from_its_archive) {
   ASSERT_TRUE(write_zip(archive, {{"level.dat", "L"}, {"region/r.0.0.mca", "R"}, {"__MACOSX/._level.dat", "M"}}));
   EXPECT_EQ(saves::import_zip(game, archive), "Castle");
   EXPECT_EQ(saves::import_zip(game, archive), "Castle 2");
-  EXPECT_EQ(instances::testing::read_bytes(game / "saves" / "Castle 2" / "region" / "r.0.0.mca"), "R");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(game / "saves" / "Castle 2" / "region" / "r.0.0.mca"), "R");
   EXPECT_FALSE(fs::exists(game / "saves" / "Castle" / "__MACOSX"));
 }
 
@@ -211,7 +211,7 @@ TEST_F(SavesTest, import_takes_the_shallowest_world_and_nothing_else) {
                                   {"A/../AB/sneaky", "s"},
                                   {"A\\win\\y.dat", "y"}}));
   ASSERT_EQ(saves::import_zip(game, archive), "A");
-  EXPECT_EQ(instances::testing::read_bytes(game / "saves" / "A" / "level.dat"), "a");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(game / "saves" / "A" / "level.dat"), "a");
   EXPECT_TRUE(fs::exists(game / "saves" / "A" / "data" / "x.dat"));
   EXPECT_TRUE(fs::exists(game / "saves" / "A" / "win" / "y.dat"));
   EXPECT_FALSE(fs::exists(game / "saves" / "AB"));
@@ -246,8 +246,9 @@ TEST_F(SavesTest, import_refuses_archives_that_declare_too_much) {
   ASSERT_TRUE(
       write_zip(archive, {{"W/level.dat", "l"}, {"W/a", "a"}, {"W/b", "b"}, {"W/c", "c"}, {"W/d", "d"}, {"W/e", "e"}}));
   // Four entries declaring 4 GiB less 2 bytes, "level.dat" 1 and the last 8: 16 GiB and one byte.
-  for (const char* name : {"W/a", "W/b", "W/c", "W/d"}) instances::testing::declare_size(archive, name, 0xFFFFFFFE);
-  instances::testing::declare_size(archive, "W/e", 8);
+  for (const char* name : {"W/a", "W/b", "W/c", "W/d"})
+    tervane_archive::testing::declare_size(archive, name, 0xFFFFFFFE);
+  tervane_archive::testing::declare_size(archive, "W/e", 8);
   EXPECT_EQ(saves::import_zip(game, archive).error().message(), "unusable world archive: it is too large");
   EXPECT_FALSE(fs::exists(game / "saves" / "W"));
   EXPECT_FALSE(fs::exists(game / "saves" / ".W.copying"));
@@ -264,7 +265,7 @@ TEST_F(SavesTest, exports_the_world_without_its_lock) {
   ASSERT_TRUE(size.has_value()) << size.error().message();
   EXPECT_EQ(*size, fs::file_size(destination));
   EXPECT_FALSE(fs::exists(dir.path() / "out" / "W.zip.part"));
-  auto archive = instances::zip_archive::Reader::open(destination);
+  auto archive = tervane_archive::zip::Reader::open(destination);
   ASSERT_TRUE(archive.has_value());
   std::vector<std::string> names;
   for (std::uint64_t i = 0; i < archive->count(); ++i) names.push_back(archive->entry(i)->name);
@@ -279,7 +280,7 @@ TEST_F(SavesTest, a_failed_export_leaves_the_destination_as_it_was) {
   auto exported = saves::export_zip(game, "W", destination);
   ASSERT_FALSE(exported.has_value());
   EXPECT_EQ(exported.error().kind(), WorldError::Kind::Io);
-  EXPECT_EQ(instances::testing::read_bytes(destination / "kept"), "the player's file");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(destination / "kept"), "the player's file");
   EXPECT_FALSE(fs::exists(dir.path() / "W.zip.part"));
 }
 

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/display.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/worlds/detail/pictures.hpp"
 #include "tervane_image/jpeg.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -29,7 +29,7 @@ std::string jpeg(std::uint32_t width, std::uint32_t height) {
 }
 
 detail::RgbaPicture decoded(const fs::path& file) {
-  const auto bytes = instances::testing::read_bytes(file);
+  const auto bytes = tervane_archive::testing::read_bytes(file);
   return *detail::decode_rgba(Bytes(bytes.begin(), bytes.end()), {});
 }
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_archive/zip.hpp"
 
 namespace tervane_core::appearance::skin::defaults {
 
@@ -35,7 +35,7 @@ std::array<Candidate, 3> candidates(const accounts::ProfileId& id) {
 }
 
 std::optional<AccountLook> from_client(const std::filesystem::path& jar, const accounts::ProfileId& id) {
-  auto archive = instances::zip_archive::Reader::open(jar);
+  auto archive = tervane_archive::zip::Reader::open(jar);
   if (!archive) return std::nullopt;
   for (const Candidate& candidate : candidates(id)) {
     const auto index = archive->find(candidate.entry);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/appearance/skin/test_pictures.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::appearance::skin::defaults {
@@ -34,7 +34,7 @@ TEST(DefaultSkins, reads_the_first_usable_entry_of_the_jar) {
   tervane_testkit::TempDir dir;
   const auto jar = dir.path() / "client.jar";
   const auto write_jar = [&](std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries) {
-    auto out = *instances::zip_archive::Writer::create(jar, {});
+    auto out = *tervane_archive::zip::Writer::create(jar, {});
     for (auto& [name, bytes] : entries) (void)out.add_bytes(name, std::string(bytes.begin(), bytes.end()));
     ASSERT_TRUE(out.finish());
   };

@@ -1,12 +1,12 @@
 // Installing versions from a content source against a loopback file server.
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/content/installed/fake_source_test_support.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/settings/settings_store.hpp"
@@ -158,7 +158,7 @@ TEST_F(Install, RefusesWhatDoesNotFitOrWouldReplaceAnotherFile) {
 
   dir.write(mods() / "release.jar", "someone else's");
   EXPECT_EQ(install("r").error().message(), "\"release.jar\" already exists");
-  EXPECT_EQ(instances::testing::read_bytes(mods() / "release.jar"), "someone else's");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(mods() / "release.jar"), "someone else's");
   // Without an expected SHA-1 even equal bytes are not taken over.
   dir.write(mods() / "beta.jar", "beta");
   EXPECT_EQ(install("b").error().message(), "\"beta.jar\" already exists");
@@ -241,7 +241,7 @@ TEST_F(Install, SwitchingReplacesTheFileAndKeepsItDisabled) {
   switched =
       content->switch_content_version(id, ProjectKind::mod, "release.jar.disabled", "test.curse", "proj", "r", {});
   ASSERT_TRUE(switched) << switched.error().message();
-  EXPECT_EQ(instances::testing::read_bytes(mods() / "release.jar.disabled"), release_bytes);
+  EXPECT_EQ(tervane_archive::testing::read_bytes(mods() / "release.jar.disabled"), release_bytes);
   EXPECT_FALSE(fs::exists(mods() / "release.jar"));
   EXPECT_EQ(history(), (std::vector<std::string>{"release.jar", "release.jar", "release.jar"}));
   ASSERT_EQ(finished().size(), 3U);
@@ -267,7 +267,7 @@ TEST_F(Install, ASwitchThatCannotFinishKeepsTheOldFile) {
   auto failed = attempt("a.jar", "gone");
   ASSERT_FALSE(failed);
   EXPECT_TRUE(failed.error().message().starts_with("install failed: ")) << failed.error().message();
-  EXPECT_EQ(instances::testing::read_bytes(mods() / "a.jar"), "a");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(mods() / "a.jar"), "a");
   EXPECT_TRUE(history().empty());
   {
     auto lease = registry->reserve(id);

@@ -7,9 +7,9 @@
 
 #include <sys/stat.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/unicode_case.hpp"
@@ -185,7 +185,7 @@ std::expected<std::string, std::error_code> sha1_hex(const fs::path& path) {
   return std::move(hasher).finish_hex();
 }
 
-std::optional<std::string> read_entry(const instances::zip_archive::Reader& archive, std::string_view name) {
+std::optional<std::string> read_entry(const tervane_archive::zip::Reader& archive, std::string_view name) {
   const auto index = archive.find(name);
   if (!index) return std::nullopt;
   auto info = archive.entry(*index);

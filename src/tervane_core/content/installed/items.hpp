@@ -23,7 +23,7 @@
 #include "tervane_core/content/installed/content_error.hpp"
 #include "tervane_core/content/model.hpp"
 
-namespace tervane_core::instances::zip_archive {
+namespace tervane_archive::zip {
 class Reader;
 }
 
@@ -62,7 +62,7 @@ ContentResult<std::string> import(const std::filesystem::path& game, ProjectKind
                                   const std::filesystem::path& source);
 std::expected<std::string, std::error_code> sha1_hex(const std::filesystem::path& path);
 // The entry's UTF-8 text; nothing for a missing, encrypted, oversized, damaged or non-UTF-8 entry.
-std::optional<std::string> read_entry(const instances::zip_archive::Reader& archive, std::string_view name);
+std::optional<std::string> read_entry(const tervane_archive::zip::Reader& archive, std::string_view name);
 
 }  // namespace items
 }  // namespace tervane_core::content::installed

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::content::installed {
 namespace {
 
 namespace fs = std::filesystem;
-using instances::testing::write_zip;
+using tervane_archive::testing::write_zip;
 
 class Items : public ::testing::Test {
  protected:
@@ -117,7 +117,7 @@ TEST_F(Items, RemovesALinkItselfAndAFolderWithItsContent) {
 TEST_F(Items, ImportsThroughAHiddenTemporaryAndRefusesClashes) {
   const fs::path chosen = dir.write("downloads/y.jar", "y-bytes");
   EXPECT_EQ(items::import(game, ProjectKind::mod, chosen), "y.jar");
-  EXPECT_EQ(instances::testing::read_bytes(game / "mods" / "y.jar"), "y-bytes");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(game / "mods" / "y.jar"), "y-bytes");
   EXPECT_FALSE(fs::exists(game / "mods" / ".y.jar.part"));
   // A byte-identical copy counts as imported; different bytes under the same name do not.
   EXPECT_EQ(items::import(game, ProjectKind::mod, chosen), "y.jar");
@@ -147,7 +147,7 @@ TEST_F(Items, ReadsOnlyBoundedPlainUtf8Entries) {
                               {"limit.json", std::string(items::entry_limit, 'a')},
                               {"secret.json", "{}", true},
                               {"latin.json", "caf\xE9"}}));
-  auto archive = instances::zip_archive::Reader::open(jar);
+  auto archive = tervane_archive::zip::Reader::open(jar);
   ASSERT_TRUE(archive);
   EXPECT_EQ(items::read_entry(*archive, "ok.json"), "{}");
   EXPECT_EQ(items::read_entry(*archive, "limit.json")->size(), items::entry_limit);
@@ -160,8 +160,8 @@ TEST_F(Items, ReadsOnlyBoundedPlainUtf8Entries) {
 TEST_F(Items, ReadsNoMoreThanTheLimitWhenTheDeclaredSizeLies) {
   const fs::path jar = dir.path() / "liar.jar";
   ASSERT_TRUE(write_zip(jar, {{"fabric.mod.json", std::string(items::entry_limit + 10, ' ')}}));
-  instances::testing::declare_size(jar, "fabric.mod.json", 10);
-  auto archive = instances::zip_archive::Reader::open(jar);
+  tervane_archive::testing::declare_size(jar, "fabric.mod.json", 10);
+  auto archive = tervane_archive::zip::Reader::open(jar);
   ASSERT_TRUE(archive);
   EXPECT_FALSE(items::read_entry(*archive, "fabric.mod.json"));
 }

@@ -2,8 +2,8 @@
 
 #include <toml++/toml.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/content/installed/items.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/record.hpp"
 #include "tervane_text/characters.hpp"
@@ -122,7 +122,7 @@ std::optional<ModMetadata> forge(std::string_view text, std::string_view loader)
 }  // namespace
 
 std::optional<ModMetadata> items::read_mod_metadata(const std::filesystem::path& path) {
-  auto archive = instances::zip_archive::Reader::open(path);
+  auto archive = tervane_archive::zip::Reader::open(path);
   if (!archive) return std::nullopt;
   if (auto text = read_entry(*archive, "fabric.mod.json"))
     if (auto meta = fabric(*text)) return meta;

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::content::installed {
 namespace {
 
-using instances::testing::ZipEntry;
+using tervane_archive::testing::ZipEntry;
 
 std::string forge_toml(std::string_view version) {
   return "modLoader=\"javafml\"\n[[mods]]\nmodId=\"forged\"\ndisplayName=\"Forged\"\nversion=\"" +
@@ -61,7 +61,7 @@ TEST(ModMetadata, TakesTheFirstManifestThatNamesAnId) {
   tervane_testkit::TempDir dir;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto jar = dir.path() / (std::to_string(i) + ".jar");
-    ASSERT_TRUE(instances::testing::write_zip(jar, cases[i].entries)) << cases[i].label;
+    ASSERT_TRUE(tervane_archive::testing::write_zip(jar, cases[i].entries)) << cases[i].label;
     EXPECT_EQ(items::read_mod_metadata(jar), cases[i].expected) << cases[i].label;
   }
 }

@@ -1,10 +1,10 @@
 // Pending manual downloads: the list file and the placing of the files the user brings.
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -59,7 +59,7 @@ TEST_F(Pending, TheListFileIsReadLeniently) {
     auto read = content->pending_downloads(id);
     ASSERT_TRUE(read) << text;
     EXPECT_TRUE(read->empty()) << text;
-    EXPECT_EQ(instances::testing::read_bytes(list_file()), text);
+    EXPECT_EQ(tervane_archive::testing::read_bytes(list_file()), text);
   }
   dir.write(list_file(), R"([{"size":3,"path":"mods/a.jar","file_name":"a.jar","title":"A","extra":1}])");
   auto read = content->pending_downloads(id);
@@ -67,7 +67,7 @@ TEST_F(Pending, TheListFileIsReadLeniently) {
   ASSERT_EQ(read->size(), 1U);
   EXPECT_EQ(read->front(), (PendingDownload{.title = "A", .file_name = "a.jar", .path = "mods/a.jar", .size = 3}));
   ASSERT_TRUE(content->save_pending_downloads(id, *read));
-  EXPECT_EQ(instances::testing::read_bytes(list_file()),
+  EXPECT_EQ(tervane_archive::testing::read_bytes(list_file()),
             "[\n  {\n    \"title\": \"A\",\n    \"file_name\": \"a.jar\",\n    \"path\": \"mods/a.jar\",\n    "
             "\"sha1\": null,\n    \"size\": 3,\n    \"page\": null\n  }\n]");
   ASSERT_TRUE(content->save_pending_downloads(id, {}));
@@ -98,8 +98,8 @@ TEST_F(Pending, FilesAreMatchedBySha1AndPlacedOnce) {
   EXPECT_EQ((*added)[5].second, AddedFile(NotPending{}));
   EXPECT_EQ((*added)[6].second, AddedFile(NotPending{}));
 
-  EXPECT_EQ(instances::testing::read_bytes(game() / "mods" / "a.jar.disabled"), "aaa");
-  EXPECT_EQ(instances::testing::read_bytes(game() / "mods" / "c.jar"), "someone else's");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(game() / "mods" / "a.jar.disabled"), "aaa");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(game() / "mods" / "c.jar"), "someone else's");
   EXPECT_FALSE(fs::exists(dir.path() / "d.jar"));
   EXPECT_EQ(*content->pending_downloads(id), (std::vector<PendingDownload>{clash, unsafe, rooted}));
 

@@ -8,7 +8,7 @@
 
 #include <re2/re2.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -103,7 +103,7 @@ std::optional<std::string_view> trimmed_at(tervane_json::ValueRef object, std::s
 // bytes of it.
 std::optional<std::string> version_json_of(const fs::path& jar) {
   if (!is_plain_file(jar)) return std::nullopt;
-  auto archive = zip_archive::Reader::open(jar);
+  auto archive = tervane_archive::zip::Reader::open(jar);
   if (!archive) return std::nullopt;
   const auto index = archive->find("version.json");
   if (!index) return std::nullopt;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::instances::import_game::profile {
@@ -271,7 +271,7 @@ TEST(Profile, ReadsTheVersionsOfAPlainFolder) {
     for (const auto& document : c.documents) dir.write(fs::path("a/b/versions") / document.path, document.text);
     for (const auto& jar : c.jars) {
       fs::create_directories((versions / jar.path).parent_path());
-      ASSERT_TRUE(testing::write_zip(versions / jar.path, {{"version.json", jar.text}}));
+      ASSERT_TRUE(tervane_archive::testing::write_zip(versions / jar.path, {{"version.json", jar.text}}));
     }
     EXPECT_EQ(shown(read(versions, c.requested)), shown(c.expected));
   }

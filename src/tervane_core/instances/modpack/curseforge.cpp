@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -159,7 +159,7 @@ std::expected<Manifest, ModpackError> parse_manifest(std::string_view text) {
 }
 
 std::expected<Manifest, ModpackError> read_manifest(const fs::path& archive) {
-  auto zip = zip_archive::Reader::open(archive);
+  auto zip = tervane_archive::zip::Reader::open(archive);
   if (!zip) {
     if (zip.error().code) return std::unexpected(ModpackError::io(zip.error().text, zip.error().code));
     return std::unexpected(ModpackError::archive(zip.error().text));

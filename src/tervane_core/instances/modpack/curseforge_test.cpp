@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::instances::modpack::curseforge {
 namespace {
 
-using testing::ZipEntry;
+using tervane_archive::testing::ZipEntry;
 
 std::string manifest_with(std::string_view loaders, std::string_view extra = "") {
   return fmt::format(R"({{"manifestType":"minecraftModpack","name":" Pack ","version":"1","author":"me",
@@ -85,16 +85,16 @@ TEST(CurseForgeManifest, RefusalsInTheirOrder) {
 TEST(CurseForgeManifest, ReadsTheArchive) {
   tervane_testkit::TempDir dir;
   const auto pack = dir.path() / "pack.zip";
-  ASSERT_TRUE(testing::write_zip(pack, {{"manifest.json", manifest_with(R"({"id":"fabric-0.15"})")}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(pack, {{"manifest.json", manifest_with(R"({"id":"fabric-0.15"})")}}));
   auto manifest = read_manifest(pack);
   ASSERT_TRUE(manifest) << manifest.error().message();
   EXPECT_EQ(manifest->loader, Loader::Fabric);
 
-  ASSERT_TRUE(testing::write_zip(pack, {{"sub/manifest.json", manifest_with("")}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(pack, {{"sub/manifest.json", manifest_with("")}}));
   EXPECT_EQ(read_manifest(pack).error().message(), "invalid modpack: no manifest.json");
-  ASSERT_TRUE(testing::write_zip(pack, {{"manifest.json", "\xff\xfe"}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(pack, {{"manifest.json", "\xff\xfe"}}));
   EXPECT_EQ(read_manifest(pack).error().message(), "invalid modpack: manifest is unreadable");
-  testing::write_bytes(pack, "not a zip");
+  tervane_archive::testing::write_bytes(pack, "not a zip");
   EXPECT_EQ(read_manifest(pack).error().kind(), ModpackError::Kind::Archive);
   EXPECT_EQ(read_manifest(dir.path() / "missing.zip").error().kind(), ModpackError::Kind::Io);
 }

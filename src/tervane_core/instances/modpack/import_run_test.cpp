@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -29,10 +29,10 @@ class ImportRunTest : public ::testing::Test {
     instances = std::make_unique<Instances>(std::move(*store));
     server.serve("/mod.jar", "mod bytes");
     server.serve("/other.jar", "other bytes");
-    EXPECT_TRUE(testing::write_zip(pack, {{"overrides/config/a.toml", "a=1"},
-                                          {"overrides/mods/mod.jar", "override"},
-                                          {"overrides/../escape.txt", "x"},
-                                          {"other/ignored.txt", "x"}}));
+    EXPECT_TRUE(tervane_archive::testing::write_zip(pack, {{"overrides/config/a.toml", "a=1"},
+                                                           {"overrides/mods/mod.jar", "override"},
+                                                           {"overrides/../escape.txt", "x"},
+                                                           {"other/ignored.txt", "x"}}));
   }
 
   std::expected<InstanceRecord, ModpackError> import(const PackIndex& index, tt::CancellationToken token = {}) {

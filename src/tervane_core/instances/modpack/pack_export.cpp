@@ -8,10 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/import_game/instance_folder.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
@@ -121,7 +121,7 @@ std::expected<std::uint64_t, ExportError> write_archive(const fs::path& destinat
   const fs::path temporary = fs::path(destination).replace_extension(extension);
   bool stopped = false;
   auto written = [&]() -> std::expected<void, ExportError> {
-    auto zip = zip_archive::Writer::create(temporary, {});
+    auto zip = tervane_archive::zip::Writer::create(temporary, {});
     if (!zip) return std::unexpected(ExportError::archive(zip.error().text));
     for (auto& [name, bytes] : heads) {
       if (auto added = zip->add_bytes(name, std::move(bytes)); !added)
@@ -131,10 +131,10 @@ std::expected<std::uint64_t, ExportError> write_archive(const fs::path& destinat
       if (auto added = zip->add_file(fmt::format("{}{}", prefix, file), game / fs::path(file)); !added)
         return std::unexpected(ExportError::archive(added.error().text));
     }
-    zip->before_each([&]() -> std::optional<zip_archive::ZipError> {
+    zip->before_each([&]() -> std::optional<tervane_archive::zip::ZipError> {
       if (!cancelled || !cancelled()) return std::nullopt;
       stopped = true;
-      return zip_archive::ZipError{"cancelled", {}};
+      return tervane_archive::zip::ZipError{"cancelled", {}};
     });
     if (auto finished = zip->finish(); !finished) {
       if (stopped) return std::unexpected(ExportError::cancelled());

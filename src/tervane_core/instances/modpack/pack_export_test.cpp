@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_archive/testing/hostile_zip.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
-#include "tervane_core/instances/zip_test_support.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::instances::modpack::pack_export {
@@ -24,7 +24,7 @@ class PackExportTest : public ::testing::Test {
   }
 
   Files entries(const fs::path& archive) {
-    auto zip = zip_archive::Reader::open(archive);
+    auto zip = tervane_archive::zip::Reader::open(archive);
     Files out;
     for (std::uint64_t i = 0; i < zip->count(); ++i) out.push_back(zip->entry(i)->name);
     return out;
@@ -114,7 +114,7 @@ TEST_F(PackExportTest, BuildsTheIndex) {
 
 TEST_F(PackExportTest, WritesBothArchivesWhole) {
   const auto pack = dir.path() / "out.mrpack";
-  testing::write_bytes(pack, "old");
+  tervane_archive::testing::write_bytes(pack, "old");
   auto size = write_pack(pack, game, "{}", {"config/x.toml", "mods/a.jar"}, {});
   ASSERT_TRUE(size) << size.error().message();
   EXPECT_EQ(*size, fs::file_size(pack));
@@ -123,20 +123,20 @@ TEST_F(PackExportTest, WritesBothArchivesWhole) {
   const auto zip = dir.path() / "out.zip";
   ASSERT_TRUE(write_prism(zip, game, "Two\nlines", "{}", {"mods/a.jar"}, {}));
   EXPECT_EQ(entries(zip), (Files{"instance.cfg", "mmc-pack.json", ".minecraft/mods/a.jar"}));
-  auto reader = zip_archive::Reader::open(zip);
+  auto reader = tervane_archive::zip::Reader::open(zip);
   EXPECT_EQ(reader->read_prefix(0, 100).value(), "InstanceType=OneSix\nname=Two lines\n");
 
-  const std::string before = testing::read_bytes(pack);
+  const std::string before = tervane_archive::testing::read_bytes(pack);
   int checks = 0;
   auto cancelled = write_pack(pack, game, "{}", {"config/x.toml", "mods/a.jar"}, [&] { return ++checks == 2; });
   ASSERT_FALSE(cancelled);
   EXPECT_EQ(cancelled.error().kind(), ExportError::Kind::Cancelled);
-  EXPECT_EQ(testing::read_bytes(pack), before);
+  EXPECT_EQ(tervane_archive::testing::read_bytes(pack), before);
   EXPECT_FALSE(fs::exists(dir.path() / "out.mrpack.part"));
 
   auto missing = write_pack(pack, game, "{}", {"gone.txt"}, {});
   ASSERT_FALSE(missing);
-  EXPECT_EQ(testing::read_bytes(pack), before);
+  EXPECT_EQ(tervane_archive::testing::read_bytes(pack), before);
   EXPECT_FALSE(fs::exists(dir.path() / "out.mrpack.part"));
 }
 

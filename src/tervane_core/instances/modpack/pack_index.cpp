@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
-#include "tervane_core/instances/zip_archive.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -233,7 +233,7 @@ std::expected<std::vector<tervane_transfer::TransferRequest>, ModpackError> plan
 
 namespace {
 
-ModpackError from_open(const zip_archive::ZipError& error) {
+ModpackError from_open(const tervane_archive::zip::ZipError& error) {
   if (error.code) return ModpackError::io(error.text, error.code);
   return ModpackError::archive(error.text);
 }
@@ -241,7 +241,7 @@ ModpackError from_open(const zip_archive::ZipError& error) {
 }  // namespace
 
 std::expected<PackIndex, ModpackError> read_index(const fs::path& archive) {
-  auto zip = zip_archive::Reader::open(archive);
+  auto zip = tervane_archive::zip::Reader::open(archive);
   if (!zip) return std::unexpected(from_open(zip.error()));
   const auto entry = zip->find("modrinth.index.json");
   if (!entry || !zip->check(*entry)) return std::unexpected(ModpackError::invalid("no modrinth.index.json"));
@@ -253,7 +253,7 @@ std::expected<PackIndex, ModpackError> read_index(const fs::path& archive) {
 
 std::expected<std::uint64_t, ModpackError> extract_folders(const fs::path& archive, const fs::path& game,
                                                            const std::vector<std::string>& prefixes) {
-  auto zip = zip_archive::Reader::open(archive);
+  auto zip = tervane_archive::zip::Reader::open(archive);
   if (!zip) return std::unexpected(from_open(zip.error()));
   std::uint64_t declared = 0;
   for (std::uint64_t i = 0; i < zip->count(); ++i) {
@@ -273,7 +273,7 @@ std::expected<std::uint64_t, ModpackError> extract_folders(const fs::path& archi
       std::replace(name.begin(), name.end(), '\\', '/');
       if (!name.starts_with(prefix)) continue;
       const std::string rest = name.substr(prefix.size());
-      if (!is_safe_relative(rest) || zip_archive::is_folder_name(entry->name)) continue;
+      if (!is_safe_relative(rest) || tervane_archive::zip::is_folder_name(entry->name)) continue;
       const fs::path target = game / fs::path(rest);
       std::error_code ec;
       fs::create_directories(target.parent_path(), ec);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/format.hpp"
@@ -11,8 +11,8 @@ namespace tervane_core::instances::modpack {
 namespace {
 
 namespace fs = std::filesystem;
+using tervane_archive::testing::ZipEntry;
 using tervane_testkit::file_contents;
-using testing::ZipEntry;
 
 std::string index_with(std::string_view dependencies, std::string_view files, std::string_view name = R"("Pack")") {
   return fmt::format(R"({{"formatVersion":1,"game":"minecraft","name":{},"dependencies":{},"files":[{}]}})", name,
@@ -145,14 +145,14 @@ TEST(PackIndex, PlansTheDownloadsOfTheClient) {
 TEST(PackArchive, ReadsTheIndexEntry) {
   tervane_testkit::TempDir dir;
   const fs::path pack = dir.path() / "p.mrpack";
-  ASSERT_TRUE(testing::write_zip(pack, {{"modrinth.index.json", index_with(kVanilla, "")}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(pack, {{"modrinth.index.json", index_with(kVanilla, "")}}));
   ASSERT_TRUE(read_index(pack));
 
-  ASSERT_TRUE(testing::write_zip(pack, {{"other.json", "{}"}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(pack, {{"other.json", "{}"}}));
   EXPECT_EQ(read_index(pack).error().message(), "invalid modpack: no modrinth.index.json");
-  ASSERT_TRUE(testing::write_zip(pack, {{"modrinth.index.json", "{\"name\":\"\xFF\"}"}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(pack, {{"modrinth.index.json", "{\"name\":\"\xFF\"}"}}));
   EXPECT_EQ(read_index(pack).error().message(), "invalid modpack: index is unreadable");
-  testing::write_bytes(pack, "no zip");
+  tervane_archive::testing::write_bytes(pack, "no zip");
   EXPECT_EQ(read_index(pack).error().kind(), ModpackError::Kind::Archive);
   EXPECT_EQ(read_index(dir.path() / "missing").error().kind(), ModpackError::Kind::Io);
 }
@@ -161,13 +161,13 @@ TEST(PackArchive, ExtractsTheOverrideFolders) {
   tervane_testkit::TempDir dir;
   const fs::path pack = dir.path() / "p.mrpack";
   const fs::path game = dir.path() / "game";
-  ASSERT_TRUE(testing::write_zip(pack, {{"overrides/config/a.toml", "common"},
-                                        {"client-overrides/config/a.toml", "client"},
-                                        {"overrides\\options.txt", "options"},
-                                        {"overrides/../evil", "x"},
-                                        {"overrides/", ""},
-                                        {"overrides/empty/", ""},
-                                        {"server-overrides/server.txt", "x"}}));
+  ASSERT_TRUE(tervane_archive::testing::write_zip(pack, {{"overrides/config/a.toml", "common"},
+                                                         {"client-overrides/config/a.toml", "client"},
+                                                         {"overrides\\options.txt", "options"},
+                                                         {"overrides/../evil", "x"},
+                                                         {"overrides/", ""},
+                                                         {"overrides/empty/", ""},
+                                                         {"server-overrides/server.txt", "x"}}));
   auto written = extract_folders(pack, game, {"overrides/", "client-overrides/"});
   ASSERT_TRUE(written) << written.error().message();
   EXPECT_EQ(*written, 3u);
@@ -186,9 +186,10 @@ TEST(PackArchive, TheWholeArchiveCountsTowardsTheLimit) {
   const auto build = [&](std::uint32_t last) {
     std::vector<ZipEntry> entries{{"overrides/a.txt", "a"}};
     for (int i = 0; i < 5; ++i) entries.push_back({"server-overrides/f" + std::to_string(i), "xxxx"});
-    ASSERT_TRUE(testing::write_zip(pack, entries));
-    for (int i = 0; i < 4; ++i) testing::declare_size(pack, "server-overrides/f" + std::to_string(i), 0xFFFF'FFFEu);
-    testing::declare_size(pack, "server-overrides/f4", last - 1);  // "overrides/a.txt" adds one
+    ASSERT_TRUE(tervane_archive::testing::write_zip(pack, entries));
+    for (int i = 0; i < 4; ++i)
+      tervane_archive::testing::declare_size(pack, "server-overrides/f" + std::to_string(i), 0xFFFF'FFFEu);
+    tervane_archive::testing::declare_size(pack, "server-overrides/f4", last - 1);  // "overrides/a.txt" adds one
   };
   build(8);
   auto exact = extract_folders(pack, game, {"overrides/"});

@@ -1,9 +1,5 @@
 #include "tervane_core/java/downloads/archive.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
-#include <zip.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tervane_archive/testing/hostile_tar.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -21,38 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TarEntry {
-  std::string path;
-  int type = AE_IFREG;
-  std::string content{};
-  std::optional<std::string> link{};  // symbolic link target
-  std::optional<std::string> hardlink{};
-  int mode = 0644;
-};
+using tervane_archive::testing::TarEntry;
 
 // Crafts a gzip-compressed tar exactly as given, hostile paths included.
-fs::path write_tgz(const fs::path& file, const std::vector<TarEntry>& entries) {
-  auto* out = archive_write_new();
-  archive_write_add_filter_gzip(out);
-  archive_write_set_format_pax_restricted(out);
-  EXPECT_EQ(archive_write_open_filename(out, file.c_str()), ARCHIVE_OK);
-  for (const auto& e : entries) {
-    auto* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, e.path.c_str());
-    archive_entry_set_filetype(entry, static_cast<unsigned>(e.type));
-    archive_entry_set_perm(entry, static_cast<mode_t>(e.mode));
-    archive_entry_set_size(entry, static_cast<la_int64_t>(e.content.size()));
-    if (e.link) archive_entry_set_symlink(entry, e.link->c_str());
-    if (e.hardlink) {
-      archive_entry_set_hardlink(entry, e.hardlink->c_str());
-      archive_entry_set_size(entry, 0);
-    }
-    EXPECT_EQ(archive_write_header(out, entry), ARCHIVE_OK) << e.path << archive_error_string(out);
-    if (!e.content.empty() && !e.hardlink) archive_write_data(out, e.content.data(), e.content.size());
-    archive_entry_free(entry);
-  }
-  archive_write_close(out);
-  archive_write_free(out);
+fs::path tar_file(const fs::path& file, const std::vector<TarEntry>& entries) {
+  EXPECT_TRUE(tervane_archive::testing::write_tgz(file, entries)) << file;
   return file;
 }
 
@@ -95,7 +66,7 @@ TEST(JavaArchive, InnerPathsDropTheTopFolder) {
 
 TEST(JavaArchive, UnpacksATarWithoutItsTopFolder) {
   tervane_testkit::TempDir dir_;
-  auto tgz = write_tgz(dir_.path() / "jdk.tar.gz", {dir("jdk-21/"),
+  auto tgz = tar_file(dir_.path() / "jdk.tar.gz", {dir("jdk-21/"),
                                                     file("jdk-21/release", "JAVA_VERSION=\"21\"\n"),
                                                     dir("./jdk-21/bin"),
                                                     file("./jdk-21/bin/java", "ELF", 0755),
@@ -143,7 +114,7 @@ TEST(JavaArchive, RefusesHostileTarsAndWritesNothingOutside) {
   };
   for (const auto& c : cases) {
     tervane_testkit::TempDir dir_;
-    auto tgz = write_tgz(dir_.path() / "a.tar.gz", c.entries);
+    auto tgz = tar_file(dir_.path() / "a.tar.gz", c.entries);
     fs::create_directories(dir_.path() / "box");
     auto staging = dir_.path() / "box/staging";
     auto done = unpack(tgz, false, staging);
@@ -179,24 +150,16 @@ struct ZipEntry {
 };
 
 fs::path write_zip(const fs::path& file, const std::vector<ZipEntry>& entries) {
-  int error = 0;
-  zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  EXPECT_NE(zip, nullptr);
+  namespace hostile = tervane_archive::testing;
+  std::vector<hostile::ZipEntry> crafted;
   for (const auto& e : entries) {
-    zip_int64_t index;
-    if (e.name.ends_with('/')) {
-      index = zip_dir_add(zip, e.name.c_str(), ZIP_FL_ENC_UTF_8);
-    } else {
-      auto* source = zip_source_buffer(zip, e.content.data(), e.content.size(), 0);
-      index = zip_file_add(zip, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    }
-    EXPECT_GE(index, 0) << e.name;
-    if (e.unix_mode)
-      zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, *e.unix_mode << 16);
-    else
-      zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_DOS, 0);
+    crafted.push_back({.name = e.name,
+                       .content = e.content,
+                       .encrypted = false,
+                       .attributes = e.unix_mode ? hostile::Attributes::Unix : hostile::Attributes::Bare,
+                       .unix_mode = e.unix_mode.value_or(0)});
   }
-  EXPECT_EQ(zip_close(zip), 0);
+  EXPECT_TRUE(hostile::write_zip(file, crafted)) << file;
   return file;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/launching/launcher/runner.hpp"
 #include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_core/minecraft/mirror_network_test_support.hpp"
@@ -80,7 +80,7 @@ class FinishLoader : public ::testing::Test {
     fs::create_directories(fs::path(served).parent_path());
     fs::remove(served);
     {
-      auto writer = instances::zip_archive::Writer::create(served, {});
+      auto writer = tervane_archive::zip::Writer::create(served, {});
       ASSERT_TRUE(writer.has_value());
       ASSERT_TRUE(writer->add_bytes("install_profile.json", profile).has_value());
       ASSERT_TRUE(writer->add_bytes("version.json", "{}").has_value());

@@ -1,7 +1,5 @@
 #include "tervane_core/minecraft/install/native.hpp"
 
-#include <zip.h>
-
 #include <array>
 #include <exception>
 #include <memory>
@@ -9,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/minecraft/install/files.hpp"
 #include "tervane_io/output_file.hpp"
@@ -22,14 +21,7 @@ constexpr std::uint32_t type_mask = 0170000;
 constexpr std::uint32_t type_directory = 0040000;
 constexpr std::uint32_t type_regular = 0100000;
 
-struct ZipCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct EntryCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-
-std::string zip_text(zip_error_t* error) { return zip_error_strerror(error); }
+namespace zip = tervane_archive::zip;
 
 // The entry's relative path, or none when the name is unsafe.
 std::optional<std::string> entry_relative(std::string_view name) {
@@ -53,26 +45,19 @@ class Extraction {
       if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
       return std::unexpected(native_fs_error(archive_path, error));
     }
-    int code = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(archive_path.c_str(), ZIP_RDONLY, &code));
+    auto archive = zip::Reader::open(archive_path);
     if (!archive) {
-      zip_error_t zerror;
-      zip_error_init_with_code(&zerror, code);
-      std::string text = zip_text(&zerror);
-      zip_error_fini(&zerror);
-      if (code == ZIP_ER_OPEN || code == ZIP_ER_READ)
-        return std::unexpected(NativeError::filesystem(archive_path, text));
-      return std::unexpected(NativeError::read(archive_path, text));
+      if (archive.error().code) return std::unexpected(NativeError::filesystem(archive_path, archive.error().text));
+      return std::unexpected(NativeError::read(archive_path, archive.error().text));
     }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    const std::uint64_t entries = count < 0 ? 0 : static_cast<std::uint64_t>(count);
+    const std::uint64_t entries = archive->count();
     entries_ = entries > UINT64_MAX - entries_ ? UINT64_MAX : entries_ + entries;
     if (entries_ > limits_.max_entries)
       return std::unexpected(
           NativeError::limit_exceeded(archive_path, fmt::format("more than {} entries", limits_.max_entries)));
     for (std::uint64_t index = 0; index < entries; ++index) {
       if (token_.is_cancelled()) return std::unexpected(NativeError::cancelled());
-      if (auto done = entry(archive.get(), archive_path, bundle, index); !done) return done;
+      if (auto done = entry(*archive, archive_path, bundle, index); !done) return done;
     }
     return {};
   }
@@ -80,26 +65,21 @@ class Extraction {
   std::uint64_t files() const { return written_.size(); }
 
  private:
-  std::expected<void, NativeError> entry(zip_t* archive, const fs::path& archive_path, const NativeBundle& bundle,
-                                         std::uint64_t index) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0)
-      return std::unexpected(NativeError::read(archive_path, zip_strerror(archive)));
-    if (stat.valid & ZIP_STAT_ENCRYPTION_METHOD && stat.encryption_method != ZIP_EM_NONE)
-      return std::unexpected(NativeError::read(archive_path, fmt::format("entry {} is encrypted", quoted(stat.name))));
-    std::unique_ptr<zip_file_t, EntryCloser> data(zip_fopen_index(archive, index, 0));
-    if (!data) return std::unexpected(NativeError::read(archive_path, zip_strerror(archive)));
+  std::expected<void, NativeError> entry(const zip::Reader& archive, const fs::path& archive_path,
+                                         const NativeBundle& bundle, std::uint64_t index) {
+    auto info = archive.entry(index);
+    if (!info) return std::unexpected(NativeError::read(archive_path, info.error().text));
+    if (info->encrypted)
+      return std::unexpected(NativeError::read(archive_path, fmt::format("entry {} is encrypted", quoted(info->name))));
+    auto data = archive.open_entry(index);
+    if (!data) return std::unexpected(NativeError::read(archive_path, data.error().text));
     // UTF-8 when valid, otherwise read as code page 437.
-    const char* guessed = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
-    const std::string name = guessed ? guessed : "";
+    const std::string& name = info->name;
     auto relative = entry_relative(name);
     if (!relative) return std::unexpected(NativeError::unsafe_path(name, archive_path));
     const bool directory = name.back() == '/';
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX) {
-      const std::uint32_t type = (attributes >> 16) & type_mask;
+    if (info->host == zip::HostSystem::Unix) {
+      const std::uint32_t type = (info->external_attributes >> 16) & type_mask;
       if (type != 0 && type != (directory ? type_directory : type_regular))
         return std::unexpected(NativeError::unsupported_entry(name, archive_path));
     }
@@ -112,7 +92,7 @@ class Extraction {
       if (error) return std::unexpected(native_fs_error(target, error));
       return {};
     }
-    const std::uint64_t size = stat.valid & ZIP_STAT_SIZE ? stat.size : 0;
+    const std::uint64_t size = info->size;
     if (size > limits_.max_entry_bytes)
       return std::unexpected(
           NativeError::limit_exceeded(archive_path, fmt::format("entry {} is {} bytes", quoted(name), size)));
@@ -131,12 +111,12 @@ class Extraction {
     std::uint64_t written = 0;
     while (written <= size) {
       const std::uint64_t want = std::min<std::uint64_t>(buffer_.size(), size + 1 - written);
-      const zip_int64_t got = zip_fread(data.get(), buffer_.data(), want);
-      if (got < 0) return std::unexpected(NativeError::filesystem(target, zip_file_strerror(data.get())));
-      if (got == 0) break;
-      if (auto failed = out->write_all(std::span<const std::uint8_t>(buffer_.data(), static_cast<std::size_t>(got))))
+      const auto got = data->read(std::span(buffer_.data(), static_cast<std::size_t>(want)));
+      if (!got) return std::unexpected(NativeError::filesystem(target, got.error().text));
+      if (*got == 0) break;
+      if (auto failed = out->write_all(std::span<const std::uint8_t>(buffer_.data(), *got)))
         return std::unexpected(native_fs_error(target, failed));
-      written += static_cast<std::uint64_t>(got);
+      written += *got;
     }
     if (auto failed = out->close()) return std::unexpected(native_fs_error(target, failed));
     if (written != size)

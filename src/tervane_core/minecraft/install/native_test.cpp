@@ -1,12 +1,10 @@
 #include "tervane_core/minecraft/install/native.hpp"
 
-#include <zip.h>
-
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -14,9 +12,9 @@ namespace tervane_core::minecraft::install {
 namespace {
 
 namespace fs = std::filesystem;
-using instances::testing::declare_size;
-using instances::testing::write_zip;
-using instances::testing::ZipEntry;
+using tervane_archive::testing::declare_size;
+using tervane_archive::testing::write_zip;
+using tervane_archive::testing::ZipEntry;
 
 struct Natives {
   tervane_testkit::TempDir dir;
@@ -38,14 +36,14 @@ TEST(NativePublication, unpacks_bundles_in_order_without_excluded_entries_and_re
   Natives n;
   fs::create_directories(n.natives);
   std::ofstream(n.natives / "stale.so") << "old";
-  auto first = n.archive("a.jar", {{"META-INF/MANIFEST.MF", "m"}, {"lib/x.so", "first"}, {"a.so", "a"}});
-  {
-    int code = 0;
-    zip_t* zip = zip_open(first.c_str(), 0, &code);
-    ASSERT_NE(zip, nullptr);
-    ASSERT_GE(zip_dir_add(zip, "empty/", 0), 0);
-    ASSERT_EQ(zip_close(zip), 0);
-  }
+  auto first = n.archive("a.jar", {{"META-INF/MANIFEST.MF", "m"},
+                                   {"lib/x.so", "first"},
+                                   {"a.so", "a"},
+                                   {.name = "empty/",
+                                    .content = "",
+                                    .encrypted = false,
+                                    .attributes = tervane_archive::testing::Attributes::Unix,
+                                    .unix_mode = 040755}});
   auto second = n.archive("b.jar", {{"lib/x.so", "second"}});
   auto published = n.publish({NativeBundle{first, {}}.excluding(std::vector<std::string>{"META-INF/"}), {second, {}}});
   ASSERT_TRUE(published.has_value()) << published.error().message();
@@ -85,12 +83,11 @@ TEST(NativePublication, refuses_hostile_entries_and_keeps_the_previous_folder) {
 
   // A symbolic link recorded in the entry's mode.
   Natives n;
-  auto archive = n.archive("link.jar", {{"link.so", "target"}});
-  int code = 0;
-  zip_t* zip = zip_open(archive.c_str(), 0, &code);
-  ASSERT_NE(zip, nullptr);
-  ASSERT_EQ(zip_file_set_external_attributes(zip, 0, 0, ZIP_OPSYS_UNIX, (0120777u) << 16), 0);
-  ASSERT_EQ(zip_close(zip), 0);
+  auto archive = n.archive("link.jar", {{.name = "link.so",
+                                         .content = "target",
+                                         .encrypted = false,
+                                         .attributes = tervane_archive::testing::Attributes::Unix,
+                                         .unix_mode = 0120777}});
   auto published = n.publish({{archive, {}}});
   ASSERT_FALSE(published.has_value());
   EXPECT_EQ(published.error().message(), "unsupported archive entry \"link.so\" in " + archive.string());

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_archive/zip.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
@@ -328,7 +328,7 @@ std::optional<ProtocolVersion> from_jar(std::string_view game_version, const std
   // The name becomes a path: only a plain component is looked up.
   if (!storage::is_plain_component(game_version)) return std::nullopt;
   const auto jar = versions / game_version / fmt::format("{}.jar", game_version);
-  auto archive = instances::zip_archive::Reader::open(jar);
+  auto archive = tervane_archive::zip::Reader::open(jar);
   if (!archive) return std::nullopt;
   const auto index = archive->find("version.json");
   if (!index) return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::worlds::multiplayer {
@@ -14,7 +14,7 @@ class ProtocolTable : public ::testing::Test {
  protected:
   void jar(const std::string& version, const std::string& json) {
     fs::create_directories(versions / version);
-    ASSERT_TRUE(instances::testing::write_zip(versions / version / (version + ".jar"), {{"version.json", json}}));
+    ASSERT_TRUE(tervane_archive::testing::write_zip(versions / version / (version + ".jar"), {{"version.json", json}}));
   }
   tervane_testkit::TempDir dir;
   fs::path versions = dir.path() / "meta" / "versions";

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_core/instances/zip_test_support.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/worlds/detail/pictures.hpp"
 #include "tervane_io/base64.hpp"
 #include "tervane_nbt/reader.hpp"
@@ -15,7 +15,7 @@ namespace tervane_core::worlds::multiplayer {
 namespace {
 
 namespace fs = std::filesystem;
-using instances::testing::read_bytes;
+using tervane_archive::testing::read_bytes;
 using tervane_nbt::Tag;
 
 std::vector<std::uint8_t> png(std::uint32_t width, std::uint32_t height) {

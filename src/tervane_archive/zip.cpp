@@ -1,4 +1,4 @@
-#include "tervane_core/instances/zip_archive.hpp"
+#include "tervane_archive/zip.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,11 +13,12 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
-#include "tervane_core/display.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/output_file.hpp"
+#include "tervane_text/quoting.hpp"
+#include "tervane_text/utf8.hpp"
 
-namespace tervane_core::instances::zip_archive {
+namespace tervane_archive::zip {
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,27 @@ constexpr std::size_t kStep = 64 * 1024;
 constexpr std::uint64_t kLargestPlainEntry = 0xFFFF'FFFEull;
 
 std::string library_text(zip_error_t* error) { return zip_error_strerror(error); }
+
+std::string display(const fs::path& path) { return tervane_text::lossy_utf8(path.native()); }
+
+// A failure of libzip as the caller reads it: opening or reading the file is the file system's.
+ZipError from_library(zip_error_t* error) {
+  ZipError failure{library_text(error), {}};
+  const int code = zip_error_code_zip(error);
+  if ((code == ZIP_ER_OPEN || code == ZIP_ER_READ) && zip_error_system_type(error) == ZIP_ET_SYS &&
+      zip_error_code_system(error) != 0) {
+    failure.code = std::error_code(zip_error_code_system(error), std::generic_category());
+  }
+  return failure;
+}
+
+ZipError from_code(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  ZipError failure = from_library(&error);
+  zip_error_fini(&error);
+  return failure;
+}
 
 ZipError from_archive(zip_t* archive) { return ZipError{zip_strerror(archive), {}}; }
 
@@ -115,16 +137,31 @@ std::expected<Reader, ZipError> Reader::open(const fs::path& path) {
   (void)probe->close();
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
-  if (zip == nullptr) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = library_text(&error);
-    zip_error_fini(&error);
-    return std::unexpected(ZipError{std::move(text), {}});
-  }
+  if (zip == nullptr) return std::unexpected(from_code(code));
   auto archive = std::make_unique<Archive>();
   archive->zip = zip;
   return Reader(std::move(archive));
+}
+
+std::expected<Reader, ZipError> Reader::open_bytes(std::span<const std::uint8_t> bytes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* zip = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (zip == nullptr) {
+    if (source != nullptr) zip_source_free(source);
+    ZipError failure = from_library(&error);
+    zip_error_fini(&error);
+    return std::unexpected(std::move(failure));
+  }
+  zip_error_fini(&error);
+  auto archive = std::make_unique<Archive>();
+  archive->zip = zip;
+  return Reader(std::move(archive));
+}
+
+std::expected<Reader, ZipError> Reader::open_bytes(std::string_view bytes) {
+  return open_bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::uint64_t Reader::count() const noexcept {
@@ -140,6 +177,16 @@ std::expected<EntryInfo, ZipError> Reader::entry(std::uint64_t index) const {
   if ((stat.valid & ZIP_STAT_NAME) != 0 && stat.name != nullptr) info.name = stat.name;
   if ((stat.valid & ZIP_STAT_SIZE) != 0) info.size = stat.size;
   info.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive_->zip, index, 0, &system, &attributes) == 0) {
+    info.host = system == ZIP_OPSYS_UNIX  ? HostSystem::Unix
+                : system == ZIP_OPSYS_DOS ? HostSystem::Dos
+                                          : HostSystem::Other;
+    info.external_attributes = attributes;
+  } else {
+    info.host = HostSystem::Other;
+  }
   return info;
 }
 
@@ -157,7 +204,7 @@ struct FileClose {
 };
 using OpenEntry = std::unique_ptr<zip_file_t, FileClose>;
 
-std::expected<OpenEntry, ZipError> open_entry(zip_t* zip, std::uint64_t index, const EntryInfo& info) {
+std::expected<OpenEntry, ZipError> open_entry_of(zip_t* zip, std::uint64_t index, const EntryInfo& info) {
   if (info.encrypted) return std::unexpected(ZipError{std::string(encrypted_text), {}});
   OpenEntry file(zip_fopen_index(zip, index, 0));
   if (!file) return std::unexpected(from_archive(zip));
@@ -166,16 +213,59 @@ std::expected<OpenEntry, ZipError> open_entry(zip_t* zip, std::uint64_t index, c
 
 std::string entry_error(zip_file_t* file) { return zip_file_strerror(file); }
 
+ZipError read_failure(zip_file_t* file) {
+  ZipError failure{entry_error(file), {}};
+  zip_error_t* error = zip_file_get_error(file);
+  if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+    failure.code = std::error_code(zip_error_code_system(error), std::generic_category());
+  return failure;
+}
+
 std::string oversized(const EntryInfo& info) {
-  return fmt::format("entry {} holds more than its declared {} bytes", quoted(info.name), info.size);
+  return fmt::format("entry {} holds more than its declared {} bytes", tervane_text::quoted(info.name), info.size);
 }
 
 }  // namespace
 
+std::optional<std::uint32_t> unix_mode(const EntryInfo& entry) noexcept {
+  if (entry.external_attributes == 0) return std::nullopt;
+  if (entry.host == HostSystem::Unix) return entry.external_attributes >> 16;
+  if (entry.host == HostSystem::Dos) {
+    // Bit 4 marks a folder, bit 0 a read-only entry.
+    std::uint32_t mode = (entry.external_attributes & 0x10) != 0 ? (S_IFDIR | 0775) : (S_IFREG | 0664);
+    if ((entry.external_attributes & 0x01) != 0) mode &= ~0222u;
+    return mode;
+  }
+  return std::nullopt;
+}
+
+struct EntryReader::File {
+  OpenEntry entry;
+};
+
+EntryReader::EntryReader(std::unique_ptr<File> file) : file_(std::move(file)) {}
+EntryReader::EntryReader(EntryReader&&) noexcept = default;
+EntryReader& EntryReader::operator=(EntryReader&&) noexcept = default;
+EntryReader::~EntryReader() = default;
+
+std::expected<std::size_t, ZipError> EntryReader::read(std::span<std::uint8_t> buffer) {
+  const zip_int64_t got = zip_fread(file_->entry.get(), buffer.data(), buffer.size());
+  if (got < 0) return std::unexpected(read_failure(file_->entry.get()));
+  return static_cast<std::size_t>(got);
+}
+
+std::expected<EntryReader, ZipError> Reader::open_entry(std::uint64_t index) const {
+  auto info = entry(index);
+  if (!info) return std::unexpected(info.error());
+  auto file = open_entry_of(archive_->zip, index, *info);
+  if (!file) return std::unexpected(file.error());
+  return EntryReader(std::make_unique<EntryReader::File>(EntryReader::File{std::move(*file)}));
+}
+
 std::expected<void, ZipError> Reader::check(std::uint64_t index) const {
   auto info = entry(index);
   if (!info) return std::unexpected(info.error());
-  auto file = open_entry(archive_->zip, index, *info);
+  auto file = open_entry_of(archive_->zip, index, *info);
   if (!file) return std::unexpected(file.error());
   return {};
 }
@@ -183,7 +273,7 @@ std::expected<void, ZipError> Reader::check(std::uint64_t index) const {
 std::expected<std::string, ZipError> Reader::read_prefix(std::uint64_t index, std::size_t cap) const {
   auto info = entry(index);
   if (!info) return std::unexpected(info.error());
-  auto file = open_entry(archive_->zip, index, *info);
+  auto file = open_entry_of(archive_->zip, index, *info);
   if (!file) return std::unexpected(file.error());
   std::string text;
   std::array<char, kStep> buffer{};
@@ -200,7 +290,7 @@ std::expected<std::string, ZipError> Reader::read_prefix(std::uint64_t index, st
 std::expected<std::uint64_t, ExtractError> Reader::extract(std::uint64_t index, const fs::path& target) const {
   auto info = entry(index);
   if (!info) return std::unexpected(ExtractError{true, info.error().text, {}});
-  auto file = open_entry(archive_->zip, index, *info);
+  auto file = open_entry_of(archive_->zip, index, *info);
   if (!file) return std::unexpected(ExtractError{true, file.error().text, {}});
   auto out = tervane_io::OutputFile::open(target, true);
   if (!out)
@@ -348,9 +438,12 @@ struct Writer::Archive {
   std::time_t time = earliest_zip_time();
   std::function<std::optional<ZipError>()> before;
   std::optional<ZipError> first_failure;
+  // The buffer an in-memory archive is written to; kept past `zip_close` to be read back.
+  zip_source_t* memory = nullptr;
 
   ~Archive() {
     if (zip != nullptr) zip_discard(zip);
+    if (memory != nullptr) zip_source_free(memory);
   }
 
   std::expected<void, ZipError> add(std::string_view name, std::unique_ptr<Source> data, bool folder) {
@@ -407,16 +500,30 @@ std::expected<Writer, ZipError> Writer::create(const fs::path& path, WriterOptio
   }
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (zip == nullptr) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = library_text(&error);
-    zip_error_fini(&error);
-    return std::unexpected(ZipError{std::move(text), {}});
-  }
+  if (zip == nullptr) return std::unexpected(from_code(code));
   auto archive = std::make_unique<Archive>();
   archive->zip = zip;
   archive->options = options;
+  return Writer(std::move(archive));
+}
+
+std::expected<Writer, ZipError> Writer::create_in_memory(WriterOptions options) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* zip = memory == nullptr ? nullptr : zip_open_from_source(memory, ZIP_TRUNCATE, &error);
+  if (zip == nullptr) {
+    if (memory != nullptr) zip_source_free(memory);
+    ZipError failure = from_library(&error);
+    zip_error_fini(&error);
+    return std::unexpected(std::move(failure));
+  }
+  zip_error_fini(&error);
+  zip_source_keep(memory);
+  auto archive = std::make_unique<Archive>();
+  archive->zip = zip;
+  archive->options = options;
+  archive->memory = memory;
   return Writer(std::move(archive));
 }
 
@@ -448,4 +555,21 @@ std::expected<void, ZipError> Writer::finish() {
   return {};
 }
 
-}  // namespace tervane_core::instances::zip_archive
+std::expected<std::string, ZipError> Writer::finish_bytes() {
+  if (archive_->memory == nullptr) return std::unexpected(ZipError{"the archive is not written to memory", {}});
+  if (auto done = finish(); !done) return std::unexpected(done.error());
+  zip_source_t* memory = archive_->memory;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_source_stat(memory, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 || zip_source_open(memory) != 0) {
+    return std::unexpected(ZipError{library_text(zip_source_error(memory)), {}});
+  }
+  std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+  const zip_int64_t read = zip_source_read(memory, bytes.data(), stat.size);
+  zip_source_close(memory);
+  if (read != static_cast<zip_int64_t>(stat.size))
+    return std::unexpected(ZipError{library_text(zip_source_error(memory)), {}});
+  return bytes;
+}
+
+}  // namespace tervane_archive::zip

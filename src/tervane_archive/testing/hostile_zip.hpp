@@ -1,6 +1,7 @@
 #pragma once
 // Zip files for tests, hostile ones included: entries with any stored name, encrypted entries,
-// and sizes in the directory that lie about the data.
+// and sizes in the directory that lie about the data. Written with libzip directly, as no
+// ordinary writer would make them; a test program that includes this links libzip.
 
 #include <zip.h>
 
@@ -13,12 +14,21 @@
 #include <utility>
 #include <vector>
 
-namespace tervane_core::instances::testing {
+namespace tervane_archive::testing {
+
+// How an entry's external attributes are written.
+enum class Attributes {
+  Default,  // as libzip writes them
+  Unix,     // a Unix entry with `unix_mode` (file type and permissions)
+  Bare,     // a DOS entry without any attribute
+};
 
 struct ZipEntry {
   std::string name;
   std::string content;
   bool encrypted = false;
+  Attributes attributes = Attributes::Default;
+  std::uint32_t unix_mode = 0;
 };
 
 // Writes the entries as given (Deflate), names unchanged. False when libzip refused.
@@ -34,13 +44,28 @@ inline bool write_zip(const std::filesystem::path& path, const std::vector<ZipEn
       zip_discard(zip);
       return false;
     }
-    if (entry.encrypted &&
-        zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, "secret") != 0) {
+    const auto at = static_cast<zip_uint64_t>(index);
+    if (entry.encrypted && zip_file_set_encryption(zip, at, ZIP_EM_AES_256, "secret") != 0) {
+      zip_discard(zip);
+      return false;
+    }
+    int set = 0;
+    if (entry.attributes == Attributes::Unix)
+      set = zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, entry.unix_mode << 16);
+    if (entry.attributes == Attributes::Bare) set = zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_DOS, 0);
+    if (set != 0) {
       zip_discard(zip);
       return false;
     }
   }
   return zip_close(zip) == 0;
+}
+
+// The bytes of a zip of the entries, for readers of archives held in memory.
+inline std::vector<std::uint8_t> zip_bytes(const std::filesystem::path& scratch, const std::vector<ZipEntry>& entries) {
+  if (!write_zip(scratch, entries)) return {};
+  std::ifstream in(scratch, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline std::string read_bytes(const std::filesystem::path& path) {
@@ -76,4 +101,4 @@ inline void declare_size(const std::filesystem::path& path, const std::string& n
   write_bytes(path, bytes);
 }
 
-}  // namespace tervane_core::instances::testing
+}  // namespace tervane_archive::testing

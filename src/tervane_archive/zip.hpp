@@ -1,14 +1,13 @@
-// Zip archives of games (snapshots, backups, packs) through libzip: reading entries by index
-// with their declared sizes, and writing Deflate entries with fixed times, optionally in ZIP64
-// form.
+// Zip archives through libzip, the one place that calls it: reading entries by index with their
+// declared sizes, and writing Deflate entries with fixed times, optionally in ZIP64 form.
 //
-//   auto archive = zip_archive::Reader::open(path);            // ZipError on a non-zip
+//   auto archive = zip::Reader::open(path);                     // ZipError on a non-zip
 //   for (std::uint64_t i = 0; i < archive->count(); ++i) {
 //     auto entry = archive->entry(i);                           // name, declared size, flags
-//     if (auto clean = zip_archive::enclosed_name(entry->name)) archive->extract(i, target / *clean);
+//     if (auto clean = zip::enclosed_name(entry->name)) archive->extract(i, target / *clean);
 //   }
 //
-//   auto out = zip_archive::Writer::create(temporary, {.force_zip64 = true});
+//   auto out = zip::Writer::create(temporary, {.force_zip64 = true});
 //   out->add_file("game/options.txt", game / "options.txt");   // read when `finish` runs
 //   out->finish();                                              // the whole archive is written here
 //
@@ -23,17 +22,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-namespace tervane_core::instances::zip_archive {
+namespace tervane_archive::zip {
 
 // A failure of the zip library, or of the file under it, with the text the user reads.
 struct ZipError {
   std::string text;
-  // Set when the failure was the file system's (reading a source file, writing the target).
+  // Set when the failure was the file system's (opening or reading the archive or a source
+  // file, writing the target).
   std::error_code code{};
 };
 
@@ -47,11 +48,40 @@ struct ExtractError {
 // The text of an encrypted entry's refusal.
 inline constexpr std::string_view encrypted_text = "Password required to decrypt file";
 
+// The system that wrote an entry, which says how its external attributes read.
+enum class HostSystem { Dos, Unix, Other };
+
 struct EntryInfo {
   // As stored, read as UTF-8 when valid and as CP437 otherwise.
   std::string name;
   std::uint64_t size = 0;
   bool encrypted = false;
+  HostSystem host = HostSystem::Dos;
+  // Unix entries keep their mode in the upper 16 bits; DOS ones their attribute bits below.
+  std::uint32_t external_attributes = 0;
+};
+
+// The Unix mode of an entry (file type and permission bits): a Unix entry's own, a DOS entry's
+// made from its folder and read-only bits; none when the entry has no attributes or comes from
+// another system.
+std::optional<std::uint32_t> unix_mode(const EntryInfo& entry) noexcept;
+
+// An open entry's data, read in pieces. Reads past the entry's declared size are the caller's
+// to refuse (see `Reader::extract`).
+class EntryReader {
+ public:
+  EntryReader(EntryReader&&) noexcept;
+  EntryReader& operator=(EntryReader&&) noexcept;
+  ~EntryReader();
+
+  // Bytes read into `buffer`; 0 at the end of the data.
+  std::expected<std::size_t, ZipError> read(std::span<std::uint8_t> buffer);
+
+ private:
+  friend class Reader;
+  struct File;
+  explicit EntryReader(std::unique_ptr<File> file);
+  std::unique_ptr<File> file_;
 };
 
 // The cleaned relative form of a stored entry name: slash and backslash separate parts, a
@@ -72,6 +102,9 @@ class Reader {
   // Opening the file, then reading it as a zip; `code` is set when the file could not be
   // opened at all.
   static std::expected<Reader, ZipError> open(const std::filesystem::path& path);
+  // An archive held in memory; `bytes` must outlive the reader.
+  static std::expected<Reader, ZipError> open_bytes(std::span<const std::uint8_t> bytes);
+  static std::expected<Reader, ZipError> open_bytes(std::string_view bytes);
 
   Reader(Reader&&) noexcept;
   Reader& operator=(Reader&&) noexcept;
@@ -84,6 +117,8 @@ class Reader {
   // Opens the entry's data and closes it again: an encrypted entry, an unknown compression
   // method or a damaged local header fails here.
   std::expected<void, ZipError> check(std::uint64_t index) const;
+  // The entry's data to read in pieces; an encrypted entry fails with `encrypted_text`.
+  std::expected<EntryReader, ZipError> open_entry(std::uint64_t index) const;
   // At most `cap` bytes of the entry.
   std::expected<std::string, ZipError> read_prefix(std::uint64_t index, std::size_t cap) const;
   // Streams the entry into `target` (created or truncated; its parent must exist).
@@ -108,6 +143,8 @@ class Writer {
  public:
   // Creates (or truncates) the file at once so that a path that cannot be written fails here.
   static std::expected<Writer, ZipError> create(const std::filesystem::path& path, WriterOptions options);
+  // An archive built in memory, whose bytes `finish_bytes` gives.
+  static std::expected<Writer, ZipError> create_in_memory(WriterOptions options);
 
   Writer(Writer&&) noexcept;
   Writer& operator=(Writer&&) noexcept;
@@ -122,6 +159,8 @@ class Writer {
   void before_each(std::function<std::optional<ZipError>()> check);
   // Writes the archive; the first source failure is returned as it was (with its code).
   std::expected<void, ZipError> finish();
+  // `finish` for a writer made by `create_in_memory`: the archive's bytes.
+  std::expected<std::string, ZipError> finish_bytes();
 
  private:
   struct Archive;
@@ -129,4 +168,4 @@ class Writer {
   std::unique_ptr<Archive> archive_;
 };
 
-}  // namespace tervane_core::instances::zip_archive
+}  // namespace tervane_archive::zip
