@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_archive/testing/hostile_zip.hpp"
-#include "tervane_archive/zip.hpp"
 #include "tervane_core/diagnostics/reports.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_archive/zip.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -58,7 +58,6 @@ TEST_F(DiagnosticsOperations, LogsProblemsAndExportsReachTheDiagnosticsService) 
   EXPECT_EQ(service_->diagnostics().list_files(id_, "logs")->size(), 1u);
   const auto bundle = dir_.path() / "tervane-diagnostics.zip";
   ASSERT_TRUE(service_->diagnostics().export_diagnostics(bundle));
-  ASSERT_TRUE(service_->export_diagnostics(bundle));
   auto zip = tervane_archive::zip::Reader::open(bundle);
   ASSERT_TRUE(zip);
   EXPECT_TRUE(zip->find("logs/" + id_ + "-latest.log"));
@@ -72,12 +71,9 @@ TEST_F(DiagnosticsOperations, ProblemsSeeTheModsByTheirOwnManifests) {
   const auto mods = service_->layout().game(id_) / "mods";
   fs::create_directories(mods);
   const std::string manifest = R"({"id":"twice","version":"1.0"})";
-  ASSERT_TRUE(instances::testing::write_zip(mods / "a.jar", {{"fabric.mod.json", manifest}}));
-  ASSERT_TRUE(instances::testing::write_zip(mods / "b.jar", {{"fabric.mod.json", manifest}}));
   ASSERT_TRUE(tervane_archive::testing::write_zip(mods / "a.jar", {{"fabric.mod.json", manifest}}));
   ASSERT_TRUE(tervane_archive::testing::write_zip(mods / "b.jar", {{"fabric.mod.json", manifest}}));
   auto problems = launcher_service::problems(*service_, id_);
-  auto problems = service_->problems(id_);
   ASSERT_TRUE(problems);
   const bool duplicate = std::ranges::any_of(*problems, [](const diagnostics::problems::Problem& problem) {
     const auto* found = std::get_if<diagnostics::problems::kind::DuplicateMods>(&problem.kind);

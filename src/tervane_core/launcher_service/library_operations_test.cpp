@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/activity/activity_log.hpp"
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/clock.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/backup.hpp"
 #include "tervane_core/instances/history.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/launcher_service/activity_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/retry_operations.hpp"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/clock.hpp"
+#include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/storage/layout.hpp"
