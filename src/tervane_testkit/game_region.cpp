@@ -33,63 +33,63 @@ struct Block {
 
 // The blocks the terrain uses; a column of the chunk refers to them by position in this table.
 enum Id : std::uint8_t {
-  kAir,
-  kCaveAir,
-  kBedrock,
-  kDeepslate,
-  kStone,
-  kDirt,
-  kGrass,
-  kSand,
-  kGravel,
-  kWater,
-  kLava,
-  kGranite,
-  kDiorite,
-  kAndesite,
-  kTuff,
-  kClay,
-  kCoal,
-  kIron,
-  kCopper,
-  kGold,
-  kRedstone,
-  kLapis,
-  kDiamond,
-  kDeepCoal,
-  kDeepIron,
-  kDeepCopper,
-  kDeepGold,
-  kDeepRedstone,
-  kDeepLapis,
-  kDeepDiamond,
-  kOakLog,
-  kLeaves1,
-  kLeaves2,
-  kLeaves3,
-  kShortGrass,
-  kPoppy,
-  kDandelion,
-  kChest,
-  kSpawner,
-  kMossyCobble,
-  kCalcite,
-  kBasalt,
-  kDripstone,
-  kMoss,
-  kTip,
-  kFrustum,
-  kMiddle,
-  kBase,
-  kLichenNorth,
-  kLichenSouth,
-  kLichenUp,
-  kLichenDown,
-  kCount
+  Air,
+  CaveAir,
+  Bedrock,
+  Deepslate,
+  Stone,
+  Dirt,
+  Grass,
+  Sand,
+  Gravel,
+  Water,
+  Lava,
+  Granite,
+  Diorite,
+  Andesite,
+  Tuff,
+  Clay,
+  Coal,
+  Iron,
+  Copper,
+  Gold,
+  Redstone,
+  Lapis,
+  Diamond,
+  DeepCoal,
+  DeepIron,
+  DeepCopper,
+  DeepGold,
+  DeepRedstone,
+  DeepLapis,
+  DeepDiamond,
+  OakLog,
+  Leaves1,
+  Leaves2,
+  Leaves3,
+  ShortGrass,
+  Poppy,
+  Dandelion,
+  Chest,
+  Spawner,
+  MossyCobble,
+  Calcite,
+  Basalt,
+  Dripstone,
+  Moss,
+  Tip,
+  Frustum,
+  Middle,
+  Base,
+  LichenNorth,
+  LichenSouth,
+  LichenUp,
+  LichenDown,
+  Count
 };
 
-const std::array<Block, kCount>& blocks() {
-  static const std::array<Block, kCount> table = {{
+const std::array<Block, Count>& blocks() {
+  static const std::array<Block, Count> table = {{
       {"minecraft:air", {}},
       {"minecraft:cave_air", {}},
       {"minecraft:bedrock", {}},
@@ -185,7 +185,7 @@ class Column {
   }
 
  private:
-  std::vector<Id> cells_ = std::vector<Id>(static_cast<std::size_t>(16 * 16 * kHeight), kAir);
+  std::vector<Id> cells_ = std::vector<Id>(static_cast<std::size_t>(16 * 16 * kHeight), Air);
 };
 
 int surface_height(int world_x, int world_z) {
@@ -194,7 +194,7 @@ int surface_height(int world_x, int world_z) {
          static_cast<int>(std::lround(7 * std::sin(x / 23.0) + 5 * std::cos(z / 17.0) + 3 * std::sin((x + z) / 9.0)));
 }
 
-bool replaceable(Id id) { return id == kStone || id == kDeepslate || id == kDirt || id == kGravel; }
+bool replaceable(Id id) { return id == Stone || id == Deepslate || id == Dirt || id == Gravel; }
 
 // Fills the sphere around (cx, cy, cz) with `id` where `where` allows it.
 template <class Where>
@@ -224,20 +224,20 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
     for (int x = 0; x < 16; ++x) {
       const int h = surface_height(chunk_x * 16 + x, chunk_z * 16 + z);
       for (int y = kMinY; y < h; ++y) {
-        Id id = y < kMinY + 4 && roll(kMinY + 5 - y) == 0 ? kBedrock : y < 0 ? kDeepslate : kStone;
-        if (y == kMinY) id = kBedrock;
-        if (y >= h - 4) id = h <= kSeaLevel ? (y >= h - 2 ? kSand : kGravel) : (y == h - 1 ? kGrass : kDirt);
+        Id id = y < kMinY + 4 && roll(kMinY + 5 - y) == 0 ? Bedrock : y < 0 ? Deepslate : Stone;
+        if (y == kMinY) id = Bedrock;
+        if (y >= h - 4) id = h <= kSeaLevel ? (y >= h - 2 ? Sand : Gravel) : (y == h - 1 ? Grass : Dirt);
         c.at(x, y, z) = id;
       }
-      for (int y = h; y <= kSeaLevel; ++y) c.at(x, y, z) = kWater;
+      for (int y = h; y <= kSeaLevel; ++y) c.at(x, y, z) = Water;
       if (h > kSeaLevel + 1 && roll(6) == 0)
-        c.at(x, h, z) = roll(8) == 0 ? (roll(2) ? kPoppy : kDandelion) : kShortGrass;
+        c.at(x, h, z) = roll(8) == 0 ? (roll(2) ? Poppy : Dandelion) : ShortGrass;
     }
   }
   // Rock and ore blobs, deeper ores below y 0.
-  const Id rocks[] = {kGranite, kDiorite, kAndesite, kTuff, kGravel, kDirt, kClay, kCalcite, kBasalt, kDripstone};
-  const Id ores[] = {kCoal, kIron, kCopper, kGold, kRedstone, kLapis, kDiamond};
-  const Id deep_ores[] = {kDeepCoal, kDeepIron, kDeepCopper, kDeepGold, kDeepRedstone, kDeepLapis, kDeepDiamond};
+  const Id rocks[] = {Granite, Diorite, Andesite, Tuff, Gravel, Dirt, Clay, Calcite, Basalt, Dripstone};
+  const Id ores[] = {Coal, Iron, Copper, Gold, Redstone, Lapis, Diamond};
+  const Id deep_ores[] = {DeepCoal, DeepIron, DeepCopper, DeepGold, DeepRedstone, DeepLapis, DeepDiamond};
   for (int i = 0; i < 24; ++i) {
     blob(c, roll(16), kMinY + roll(120), roll(16), 2 + roll(3), rocks[roll(10)], replaceable);
   }
@@ -249,20 +249,20 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
   for (int i = 0; i < 6; ++i) {
     double x = roll(16), y = kMinY + 8 + roll(100), z = roll(16);
     for (int step = 0; step < 24; ++step) {
-      const Id fill = y < kMinY + 10 ? kLava : kCaveAir;
+      const Id fill = y < kMinY + 10 ? Lava : CaveAir;
       blob(c, static_cast<int>(x), static_cast<int>(y), static_cast<int>(z), 2 + roll(2), fill,
-           [](Id id) { return id != kBedrock && id != kWater && id != kAir; });
+           [](Id id) { return id != Bedrock && id != Water && id != Air; });
       x += roll(5) - 2;
       y += (roll(5) - 2) * 0.5;
       z += roll(5) - 2;
     }
   }
   // Cave walls grow lichen, moss and dripstone.
-  const Id decorations[] = {kLichenNorth, kLichenSouth, kLichenUp, kLichenDown, kMoss, kTip, kFrustum, kMiddle, kBase};
+  const Id decorations[] = {LichenNorth, LichenSouth, LichenUp, LichenDown, Moss, Tip, Frustum, Middle, Base};
   for (int y = kMinY + 1; y < kSeaLevel; ++y) {
     for (int z = 0; z < 16; ++z) {
       for (int x = 0; x < 16; ++x) {
-        if (c.at(x, y, z) == kCaveAir && replaceable(c.at(x, y - 1, z)) && roll(4) == 0)
+        if (c.at(x, y, z) == CaveAir && replaceable(c.at(x, y - 1, z)) && roll(4) == 0)
           c.at(x, y, z) = decorations[roll(9)];
       }
     }
@@ -270,12 +270,12 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
   // A dungeon now and then: mossy walls, a spawner and a chest.
   if (roll(3) == 0) {
     const int x = 4 + roll(8), y = kMinY + 20 + roll(60), z = 4 + roll(8);
-    blob(c, x, y, z, 3, kMossyCobble, [](Id) { return true; });
-    blob(c, x, y, z, 2, kCaveAir, [](Id) { return true; });
-    c.at(x, y, z) = kSpawner;
-    out.entities.push_back({{x, y, z}, kSpawner});
-    c.at(x + 1, y - 1, z) = kChest;
-    out.entities.push_back({{x + 1, y - 1, z}, kChest});
+    blob(c, x, y, z, 3, MossyCobble, [](Id) { return true; });
+    blob(c, x, y, z, 2, CaveAir, [](Id) { return true; });
+    c.at(x, y, z) = Spawner;
+    out.entities.push_back({{x, y, z}, Spawner});
+    c.at(x + 1, y - 1, z) = Chest;
+    out.entities.push_back({{x + 1, y - 1, z}, Chest});
   }
   // Trees on land.
   for (int i = 0; i < 2; ++i) {
@@ -284,16 +284,16 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
     if (h <= kSeaLevel + 1) continue;
     for (int d = 3; d >= 1; --d)
       blob(c, x, h + 5, z, d,
-           d == 1   ? kLeaves1
-           : d == 2 ? kLeaves2
-                    : kLeaves3,
-           [](Id id) { return id == kAir || id == kShortGrass || id == kLeaves2 || id == kLeaves3; });
-    for (int y = h; y < h + 5; ++y) c.at(x, y, z) = kOakLog;
+           d == 1   ? Leaves1
+           : d == 2 ? Leaves2
+                    : Leaves3,
+           [](Id id) { return id == Air || id == ShortGrass || id == Leaves2 || id == Leaves3; });
+    for (int y = h; y < h + 5; ++y) c.at(x, y, z) = OakLog;
   }
   for (int z = 0; z < 16; ++z) {
     for (int x = 0; x < 16; ++x) {
       int y = kMinY + kHeight - 1;
-      while (y >= kMinY && c.at(x, y, z) == kAir) --y;
+      while (y >= kMinY && c.at(x, y, z) == Air) --y;
       out.heights[static_cast<std::size_t>(x + z * 16)] = y + 1;
     }
   }
@@ -324,7 +324,7 @@ Tag palette_entry(const Block& block) {
 
 Tag section(ChunkBlocks& chunk, int section_y, std::mt19937& rng) {
   // The palette in order of first use, as the game builds it.
-  std::array<int, kCount> slot;
+  std::array<int, Count> slot;
   slot.fill(-1);
   Tag::List palette;
   std::vector<std::uint32_t> indices(4096);
@@ -378,7 +378,7 @@ Tag section(ChunkBlocks& chunk, int section_y, std::mt19937& rng) {
   if (section_y <= -3) {
     Tag::ByteArray light(2048, 0);
     for (int i = 0; i < 4096; ++i) {
-      if (chunk.column.at(i % 16, section_y * 16 + i / 256, (i / 16) % 16) == kLava) {
+      if (chunk.column.at(i % 16, section_y * 16 + i / 256, (i / 16) % 16) == Lava) {
         light[static_cast<std::size_t>(i / 2)] |= static_cast<std::int8_t>(15 << (4 * (i % 2)));
       }
     }
@@ -392,7 +392,7 @@ Tag block_entity(const std::array<int, 3>& at, Id id, int chunk_x, int chunk_z, 
                {"y", Tag(at[1])},
                {"z", Tag(chunk_z * 16 + at[2])},
                {"keepPacked", Tag(std::int8_t{0})}};
-  if (id == kChest) {
+  if (id == Chest) {
     out.emplace("id", Tag("minecraft:chest"));
     const char* items[] = {"minecraft:bread",  "minecraft:iron_ingot",   "minecraft:string",   "minecraft:bone",
                            "minecraft:saddle", "minecraft:golden_apple", "minecraft:name_tag", "minecraft:wheat"};
