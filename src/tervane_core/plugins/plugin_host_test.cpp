@@ -279,6 +279,8 @@ TEST_F(Host, TheContextGivesEffectiveSettingsAndConfinesFiles) {
   declared.settings.push_back(SettingField{"n", {}, {}, SettingKind{SettingKind::Number{0, 5, 1}}});
   const PluginState saved{std::nullopt, {{"mode", Choice{"b"}}, {"n", Number{9}}, {"gone", Toggle{true}}}};
   auto host = host_of({std::make_shared<TestPlugin>(declared)}, false, {{"test.ctx", saved}});
+  // Nothing here waits for a deadline; a late answer on a loaded machine would stop the plug-in.
+  host->set_call_timeout(30s);
 
   auto seen = host->call_in("test.ctx", dir.path(), [](const Plugin&, Context& context) {
     EXPECT_EQ(context.setting("mode"), SettingValue(Choice{"b"}));
@@ -297,7 +299,9 @@ TEST_F(Host, TheContextGivesEffectiveSettingsAndConfinesFiles) {
   });
   EXPECT_EQ(rootless, true);
 
-  EXPECT_EQ(*host->list_granted("test.ctx", dir.path(), "cfg"), std::vector<std::string>{"cfg/a.json"});
+  auto granted = host->list_granted("test.ctx", dir.path(), "cfg");
+  ASSERT_TRUE(granted) << granted.error();
+  EXPECT_EQ(*granted, std::vector<std::string>{"cfg/a.json"});
   EXPECT_EQ(host->read_model("test.ctx", dir.path(), "other").error(), "permission denied");
   EXPECT_EQ(host->read_model("test.none", dir.path(), "cfg/a.json").error(), "unknown plugin test.none");
   EXPECT_EQ(status(*host, "test.ctx").kind, PluginStatus::Kind::Enabled);
