@@ -188,7 +188,7 @@ TEST(DiscordPlugin, AFakeDiscordClientSeesALaunchOfTheTinyGame) {
   auto pool = std::make_shared<tervane_runtime::WorkerPool>(
       tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
   std::map<std::string, PluginState> states{{"tervane.discord", PluginState{true, {{"show_target", Toggle{true}}}}}};
-  auto host = plugin_host::PluginHost::make_core({std::make_shared<Discord>("1.0")}, states, pool);
+  auto host = PluginHost::make_core({std::make_shared<Discord>("1.0")}, states, pool);
   const std::string folder = runtime.path().string();
   host->with_native(std::make_shared<Native>([folder](const char* name) -> std::optional<std::string> {
     if (std::string_view(name) == "XDG_RUNTIME_DIR") return folder;

@@ -105,8 +105,8 @@ TEST(Plugin, ResolveFilesSendsNothing) {
 }
 
 TEST(Plugin, ABadAnswerThroughTheHostDoesNotStopTheSource) {
-  using tervane_core::plugins::plugin_host::PluginHost;
-  using tervane_core::plugins::plugin_host::PluginStatus;
+  using tervane_core::plugins::PluginHost;
+  using tervane_core::plugins::PluginStatus;
   Loopback api;
   api.json("/v2/project/AA", "<html>captive portal</html>");
   auto pool = std::make_shared<tervane_runtime::WorkerPool>(

@@ -13,7 +13,7 @@
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
-namespace tervane_core::accounts::testing {
+namespace tervane_core::accounts_service::testing {
 
 // The bytes of a jar whose only entry is the manifest text given.
 inline std::string jar_with_manifest(const std::string& manifest) {
@@ -48,4 +48,4 @@ inline void serve_agent(tervane_testkit::HttpServer& server, std::uint32_t build
                            download_url, sha256_hex(jar)));
 }
 
-}  // namespace tervane_core::accounts::testing
+}  // namespace tervane_core::accounts_service::testing

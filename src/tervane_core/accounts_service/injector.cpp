@@ -17,7 +17,7 @@
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
-namespace tervane_core::accounts::injector {
+namespace tervane_core::accounts_service::injector {
 
 namespace fs = std::filesystem;
 namespace tt = tervane_transfer;
@@ -96,7 +96,7 @@ std::expected<Latest, InjectorError> read_index(const tt::TransferEngine& engine
   auto wire = tervane_json::read<LatestWire>(text);
   if (!wire) {
     return std::unexpected(InjectorError::fetch(fetch_failure(
-        address, fmt::format("the index is not understood: {}", reader_message(wire.error().message())))));
+        address, fmt::format("the index is not understood: {}", accounts::reader_message(wire.error().message())))));
   }
   auto sha = wire->checksums.find("sha256");
   if (sha == wire->checksums.end()) {
@@ -212,4 +212,4 @@ std::expected<Injector, InjectorError> ensure(const tt::TransferEngine& engine, 
   return update(engine, chain, endpoints, folder);
 }
 
-}  // namespace tervane_core::accounts::injector
+}  // namespace tervane_core::accounts_service::injector

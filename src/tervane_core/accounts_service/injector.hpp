@@ -27,7 +27,7 @@
 #include "tervane_transfer/engine.hpp"
 #include "tervane_transfer/sources.hpp"
 
-namespace tervane_core::accounts::injector {
+namespace tervane_core::accounts_service::injector {
 
 inline constexpr std::string_view jar_name = "authlib-injector.jar";
 // The largest jar accepted, installed or downloaded.
@@ -86,9 +86,9 @@ std::expected<Injector, InjectorError> ensure(const tervane_transfer::TransferEn
                                               const tervane_transfer::SourceChain& chain, const Endpoints& endpoints,
                                               const std::filesystem::path& folder);
 
-}  // namespace tervane_core::accounts::injector
+}  // namespace tervane_core::accounts_service::injector
 
 template <>
-struct tervane_core::WrappedErrorKind<tervane_core::accounts::injector::InjectorError> {
+struct tervane_core::WrappedErrorKind<tervane_core::accounts_service::injector::InjectorError> {
   static constexpr auto value = tervane_core::ServiceError::Kind::Injector;
 };

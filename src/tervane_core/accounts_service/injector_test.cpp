@@ -11,7 +11,7 @@
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_transfer/default_transport.hpp"
 
-namespace tervane_core::accounts::injector {
+namespace tervane_core::accounts_service::injector {
 namespace {
 
 namespace tk = tervane_testkit;
@@ -171,4 +171,4 @@ TEST_F(Agent, index_failures_name_the_address_and_a_too_large_jar_writes_nothing
 }
 
 }  // namespace
-}  // namespace tervane_core::accounts::injector
+}  // namespace tervane_core::accounts_service::injector

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace tervane_core::accounts {
+namespace tervane_core::accounts_service {
 
 std::shared_ptr<tervane_runtime::Mutex> SessionLocks::for_key(std::string_view key) {
   tervane_runtime::MutexLock lock(mutex_);
@@ -19,4 +19,4 @@ std::shared_ptr<tervane_runtime::Mutex> SessionLocks::for_key(std::string_view k
   return made;
 }
 
-}  // namespace tervane_core::accounts
+}  // namespace tervane_core::accounts_service

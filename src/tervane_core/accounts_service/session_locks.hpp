@@ -15,7 +15,7 @@
 
 #include "tervane_runtime/thread_annotations.hpp"
 
-namespace tervane_core::accounts {
+namespace tervane_core::accounts_service {
 
 class SessionLocks {
  public:
@@ -26,4 +26,4 @@ class SessionLocks {
   std::map<std::string, std::weak_ptr<tervane_runtime::Mutex>, std::less<>> locks_ TERVANE_GUARDED_BY(mutex_);
 };
 
-}  // namespace tervane_core::accounts
+}  // namespace tervane_core::accounts_service

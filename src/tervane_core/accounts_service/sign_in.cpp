@@ -7,7 +7,7 @@
 #include "tervane_core/clock.hpp"
 #include "tervane_core/network/read_unless_cancelled.hpp"
 
-namespace tervane_core::accounts {
+namespace tervane_core::accounts_service {
 
 namespace tt = tervane_transfer;
 using settings::AccountEntry;
@@ -19,7 +19,7 @@ Accounts::Accounts(std::shared_ptr<settings::SharedSettings> settings, network::
       layout_(std::move(layout)),
       options_(std::move(options)),
       settings_(std::move(settings)),
-      credentials_(options_.credentials ? options_.credentials : std::make_shared<SystemCredentials>()) {}
+      credentials_(options_.credentials ? options_.credentials : std::make_shared<accounts::SystemCredentials>()) {}
 
 void Accounts::set_appearance(std::shared_ptr<AppearanceLink> appearance) {
   tervane_runtime::MutexLock lock(appearance_mutex_);
@@ -28,40 +28,40 @@ void Accounts::set_appearance(std::shared_ptr<AppearanceLink> appearance) {
 
 std::uint64_t Accounts::now() const { return options_.now ? options_.now() : clock::now(); }
 
-microsoft::MicrosoftClient Accounts::microsoft_client() const {
+accounts::microsoft::MicrosoftClient Accounts::microsoft_client() const {
   // The client may outlive this call on the executor (an abandoned login): it holds no `this`.
   std::function<std::uint64_t()> seconds = options_.now ? options_.now : [] { return clock::now(); };
-  microsoft::MicrosoftClient client(*network_.transport(), options_.endpoints, std::move(seconds));
+  accounts::microsoft::MicrosoftClient client(*network_.transport(), options_.endpoints, std::move(seconds));
   if (options_.sleep) client.sleep = options_.sleep;
   client.request_limit = options_.request_limit;
   return client;
 }
 
-yggdrasil::YggdrasilClient Accounts::third_party_client(std::string_view api_root) const {
-  yggdrasil::YggdrasilClient client(*network_.transport(), api_root);
+accounts::yggdrasil::YggdrasilClient Accounts::third_party_client(std::string_view api_root) const {
+  accounts::yggdrasil::YggdrasilClient client(*network_.transport(), api_root);
   client.request_limit = options_.request_limit;
   return client;
 }
 
 // --- Servers ---
 
-std::vector<yggdrasil::AuthServer> Accounts::auth_servers() {
+std::vector<accounts::yggdrasil::AuthServer> Accounts::auth_servers() {
   const auto copy = settings_->snapshot();
-  std::vector<yggdrasil::AuthServer> servers{yggdrasil::little_skin(options_.endpoints)};
+  std::vector<accounts::yggdrasil::AuthServer> servers{accounts::yggdrasil::little_skin(options_.endpoints)};
   for (const auto& entry : copy.auth_servers) {
     servers.push_back({entry.url, entry.name, {}, entry.non_email_login});
   }
   return servers;
 }
 
-std::optional<yggdrasil::AuthServer> Accounts::auth_server(std::string_view address) {
+std::optional<accounts::yggdrasil::AuthServer> Accounts::auth_server(std::string_view address) {
   for (auto& server : auth_servers()) {
     if (server.address == address) return std::move(server);
   }
   return std::nullopt;
 }
 
-Result<void> Accounts::add_auth_server(const yggdrasil::AuthServer& server) {
+Result<void> Accounts::add_auth_server(const accounts::yggdrasil::AuthServer& server) {
   auto added = settings_->lock()->add_auth_server({server.address, server.name, server.non_email_login});
   if (!added) return std::unexpected(ServiceError(std::move(added.error())));
   return {};
@@ -78,7 +78,7 @@ Result<void> Accounts::remove_auth_server(std::string_view address) {
 
 // --- Accounts ---
 
-Result<void> Accounts::add_account(std::string_view name, std::optional<ProfileId> id) {
+Result<void> Accounts::add_account(std::string_view name, std::optional<accounts::ProfileId> id) {
   std::optional<std::string> compact;
   if (id) compact = id->compact();
   auto added =
@@ -120,7 +120,7 @@ Result<void> Accounts::remove_account(std::string_view key) {
 
 void Accounts::sign_out_third_party(const AccountEntry& entry) {
   if (!entry.server) return;
-  auto stored = StoredYggdrasil::load(*credentials_, entry.key());
+  auto stored = accounts::StoredYggdrasil::load(*credentials_, entry.key());
   if (!stored || !*stored) return;
   // A silent server must not hold the removal: the request is abandoned at the limit.
   tt::CancellationToken abandon;
@@ -134,7 +134,7 @@ void Accounts::sign_out_third_party(const AccountEntry& entry) {
 }
 
 Result<void> Accounts::record_sign_in(std::string_view key,
-                                      const std::function<std::expected<void, AuthError>()>& write,
+                                      const std::function<std::expected<void, accounts::AuthError>()>& write,
                                       const std::function<settings::SettingsResult<>()>& record) {
   // What a sign-in of the same account left before: a failed settings write must not cost it.
   auto earlier = credentials_->get(key);
@@ -156,7 +156,8 @@ Result<void> Accounts::record_sign_in(std::string_view key,
 
 Result<std::pair<std::string, std::string>> Accounts::microsoft_sign_in(
     const tt::CancellationToken& cancel, const std::function<void(std::string, std::string)>& show_code) {
-  if (auto probe = credentials_->get(credential_probe_key); !probe) return std::unexpected(ServiceError(probe.error()));
+  if (auto probe = credentials_->get(accounts::credential_probe_key); !probe)
+    return std::unexpected(ServiceError(probe.error()));
   const auto client = microsoft_client();
   auto code = client.request_device_code();
   if (!code) return std::unexpected(ServiceError(code.error()));
@@ -169,20 +170,20 @@ Result<std::pair<std::string, std::string>> Accounts::microsoft_sign_in(
   auto transport = network_.transport();
   auto login = network::read_unless_cancelled(
       cancel, network_.executor(),
-      [transport, client, access = tokens->access_token]() -> Result<microsoft::MinecraftLogin> {
+      [transport, client, access = tokens->access_token]() -> Result<accounts::microsoft::MinecraftLogin> {
         auto made = client.minecraft_login(access);
         if (!made) return std::unexpected(ServiceError(made.error()));
         return std::move(*made);
       });
   if (!login) {
     if (login.error().is(ServiceError::Kind::Cancelled)) {
-      return std::unexpected(ServiceError(AuthError(AuthError::Kind::Cancelled)));
+      return std::unexpected(ServiceError(accounts::AuthError(accounts::AuthError::Kind::Cancelled)));
     }
     return std::unexpected(login.error());
   }
 
   const std::string key = fmt::format("msa:{}", login->id.compact());
-  const StoredLogin stored{tokens->refresh_token, login->access_token, login->expires_at};
+  const accounts::StoredLogin stored{tokens->refresh_token, login->access_token, login->expires_at};
   auto recorded = record_sign_in(
       key, [&] { return stored.save(*credentials_, key); },
       [&]() -> settings::SettingsResult<> {
@@ -194,34 +195,34 @@ Result<std::pair<std::string, std::string>> Accounts::microsoft_sign_in(
   return std::pair{key, login->name};
 }
 
-Result<AuthSession> Accounts::microsoft_session(const AccountEntry& entry, bool force_refresh) {
+Result<accounts::AuthSession> Accounts::microsoft_session(const AccountEntry& entry, bool force_refresh) {
   const std::string key = entry.key();
   const auto session_lock = session_locks_.for_key(key);
   tervane_runtime::MutexLock session(*session_lock);
   auto id = entry.profile_id();
   if (!id || !entry.uuid) return std::unexpected(ServiceError::sign_in_again(entry.name));
-  auto stored = StoredLogin::load(*credentials_, key);
+  auto stored = accounts::StoredLogin::load(*credentials_, key);
   if (!stored) return std::unexpected(ServiceError(stored.error()));
   if (!*stored) {
     flag_sign_in(key);
     return std::unexpected(ServiceError::sign_in_again(entry.name));
   }
-  const StoredLogin before = **stored;
+  const accounts::StoredLogin before = **stored;
   if (!force_refresh && before.expires_at > now() + 300) {
-    return AuthSession::online(entry.name, *id, before.access_token);
+    return accounts::AuthSession::online(entry.name, *id, before.access_token);
   }
 
   const auto client = microsoft_client();
   auto tokens = client.refresh(before.refresh_token);
   if (!tokens) {
-    if (tokens.error().kind() == AuthError::Kind::SignInRequired) {
+    if (tokens.error().kind() == accounts::AuthError::Kind::SignInRequired) {
       flag_sign_in(key);
       return std::unexpected(ServiceError::sign_in_again(entry.name));
     }
     return std::unexpected(ServiceError(tokens.error()));
   }
   // The old refresh token is spent: keep the new one even if the game login fails below.
-  const StoredLogin renewed{tokens->refresh_token, before.access_token, before.expires_at};
+  const accounts::StoredLogin renewed{tokens->refresh_token, before.access_token, before.expires_at};
   if (auto saved = renewed.save(*credentials_, key); !saved) return std::unexpected(ServiceError(saved.error()));
   auto login = client.minecraft_login(tokens->access_token);
   if (!login) return std::unexpected(ServiceError(login.error()));
@@ -229,19 +230,19 @@ Result<AuthSession> Accounts::microsoft_session(const AccountEntry& entry, bool 
     flag_sign_in(key);
     return std::unexpected(ServiceError::sign_in_again(entry.name));
   }
-  const StoredLogin fresh{tokens->refresh_token, login->access_token, login->expires_at};
+  const accounts::StoredLogin fresh{tokens->refresh_token, login->access_token, login->expires_at};
   if (auto saved = fresh.save(*credentials_, key); !saved) return std::unexpected(ServiceError(saved.error()));
   if (login->name != entry.name) {
     (void)settings_->lock()->sign_in_microsoft(*id, login->name);
   } else {
     clear_flag(key);
   }
-  return AuthSession::online(login->name, *id, login->access_token);
+  return accounts::AuthSession::online(login->name, *id, login->access_token);
 }
 
 // --- Launches ---
 
-Result<AuthSession> Accounts::session_for(const AccountEntry& entry) {
+Result<accounts::AuthSession> Accounts::session_for(const AccountEntry& entry) {
   switch (entry.kind) {
     case AccountKind::Microsoft: return microsoft_session(entry, false);
     case AccountKind::ThirdParty: return third_party_session(entry, false);
@@ -267,7 +268,7 @@ Result<AuthSession> Accounts::session_for(const AccountEntry& entry) {
 Result<void> Accounts::refresh_account(std::string_view key) {
   const auto entry = find_account(*settings_, key);
   if (!entry) return std::unexpected(ServiceError(settings::SettingsError::no_account(std::string(key))));
-  Result<AuthSession> session = AuthSession{};
+  Result<accounts::AuthSession> session = accounts::AuthSession{};
   switch (entry->kind) {
     case AccountKind::Offline: return {};
     case AccountKind::Microsoft: session = microsoft_session(*entry, true); break;
@@ -290,10 +291,10 @@ void Accounts::check_injector_update(const tt::SourceChain& chain, const std::fi
   });
 }
 
-std::vector<std::string> launch_secrets(const AuthSession& session) {
+std::vector<std::string> launch_secrets(const accounts::AuthSession& session) {
   // An offline session's token is its own profile id, which is no secret.
   if (session.access_token.empty() || session.access_token == session.uuid) return {};
   return {session.access_token};
 }
 
-}  // namespace tervane_core::accounts
+}  // namespace tervane_core::accounts_service

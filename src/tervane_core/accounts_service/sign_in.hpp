@@ -49,13 +49,13 @@
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/sources.hpp"
 
-namespace tervane_core::accounts {
+namespace tervane_core::accounts_service {
 
 // A sign-in at an authentication server that waits for the user to choose a character.
 struct PendingSignIn {
   std::string server;
   std::string login;
-  yggdrasil::Session session;
+  accounts::yggdrasil::Session session;
 };
 
 struct SignedIn {
@@ -65,7 +65,7 @@ struct SignedIn {
 };
 
 struct Choose {
-  std::vector<yggdrasil::Profile> characters;
+  std::vector<accounts::yggdrasil::Profile> characters;
   std::uint64_t pending = 0;
 };
 
@@ -76,20 +76,20 @@ using ThirdPartySignIn = std::variant<SignedIn, Choose>;
 class AppearanceLink {
  public:
   virtual ~AppearanceLink() = default;
-  virtual Result<AuthSession> offline_skin_session(const settings::AccountEntry& entry) = 0;
+  virtual Result<accounts::AuthSession> offline_skin_session(const settings::AccountEntry& entry) = 0;
   virtual void forget(std::string_view key) = 0;
 };
 
 struct AccountsOptions {
   Endpoints endpoints{};
   // The system keyring when none is given.
-  std::shared_ptr<CredentialStore> credentials{};
+  std::shared_ptr<accounts::CredentialStore> credentials{};
   // A fixed client token for every sign-in; a fresh random one each time when none.
   std::optional<std::string> client_token{};
   // Whole seconds since the epoch; the system clock when none.
   std::function<std::uint64_t()> now{};
   // The device-code wait's sleeper; the client's own when none.
-  microsoft::MicrosoftClient::Sleeper sleep{};
+  accounts::microsoft::MicrosoftClient::Sleeper sleep{};
   // How long a removal waits for the server to end the account's session.
   std::chrono::milliseconds sign_out_limit{5000};
   // How long each sign-in, refresh or profile request may take.
@@ -107,15 +107,15 @@ class Accounts {
 
   // --- Authentication servers ---
   // The built-in preset first, then the stored servers in order.
-  std::vector<yggdrasil::AuthServer> auth_servers();
+  std::vector<accounts::yggdrasil::AuthServer> auth_servers();
   // The first listed server whose address equals `address` byte for byte.
-  std::optional<yggdrasil::AuthServer> auth_server(std::string_view address);
-  Result<void> add_auth_server(const yggdrasil::AuthServer& server);
+  std::optional<accounts::yggdrasil::AuthServer> auth_server(std::string_view address);
+  Result<void> add_auth_server(const accounts::yggdrasil::AuthServer& server);
   // Also removes the server's accounts and their keyring entries.
   Result<void> remove_auth_server(std::string_view address);
 
   // --- Accounts ---
-  Result<void> add_account(std::string_view name, std::optional<ProfileId> id);
+  Result<void> add_account(std::string_view name, std::optional<accounts::ProfileId> id);
   // Marks the account as needing sign-in; a settings failure is ignored.
   void flag_sign_in(std::string_view key);
   Result<void> remove_account(std::string_view key);
@@ -124,11 +124,11 @@ class Accounts {
   Result<ThirdPartySignIn> third_party_sign_in(std::string_view server, std::string_view login,
                                                std::string_view password);
   // Always `SignedIn`.
-  Result<ThirdPartySignIn> third_party_choose(std::uint64_t pending, const ProfileId& id);
+  Result<ThirdPartySignIn> third_party_choose(std::uint64_t pending, const accounts::ProfileId& id);
   void third_party_abandon(std::uint64_t pending);
   Result<ThirdPartySignIn> finish_third_party(std::string_view server, std::string_view login,
-                                              const yggdrasil::Session& session);
-  Result<AuthSession> third_party_session(const settings::AccountEntry& entry, bool force_refresh);
+                                              const accounts::yggdrasil::Session& session);
+  Result<accounts::AuthSession> third_party_session(const settings::AccountEntry& entry, bool force_refresh);
 
   // --- Microsoft ---
   // `show_code` gets the user code and the verification address once, before the wait. Gives
@@ -136,10 +136,10 @@ class Accounts {
   Result<std::pair<std::string, std::string>> microsoft_sign_in(
       const tervane_transfer::CancellationToken& cancel,
       const std::function<void(std::string user_code, std::string verification_uri)>& show_code);
-  Result<AuthSession> microsoft_session(const settings::AccountEntry& entry, bool force_refresh);
+  Result<accounts::AuthSession> microsoft_session(const settings::AccountEntry& entry, bool force_refresh);
 
   // --- Launches ---
-  Result<AuthSession> session_for(const settings::AccountEntry& entry);
+  Result<accounts::AuthSession> session_for(const settings::AccountEntry& entry);
   // Renews the account's tokens now; nothing for an offline account.
   Result<void> refresh_account(std::string_view key);
 
@@ -150,11 +150,12 @@ class Accounts {
   const Endpoints& endpoints() const noexcept { return options_.endpoints; }
 
  private:
-  microsoft::MicrosoftClient microsoft_client() const;
+  accounts::microsoft::MicrosoftClient microsoft_client() const;
   std::uint64_t now() const;
   // Saves `write` of a new sign-in; when the settings then refuse it, puts back what the
   // keyring held under the key before (or nothing).
-  Result<void> record_sign_in(std::string_view key, const std::function<std::expected<void, AuthError>()>& write,
+  Result<void> record_sign_in(std::string_view key,
+                              const std::function<std::expected<void, accounts::AuthError>()>& write,
                               const std::function<settings::SettingsResult<>()>& record);
   void sign_out_third_party(const settings::AccountEntry& entry);
   // Clears the needs-sign-in flag after the account's tokens were renewed.
@@ -164,8 +165,8 @@ class Accounts {
   storage::Layout layout_;
   AccountsOptions options_;
   std::shared_ptr<settings::SharedSettings> settings_;
-  std::shared_ptr<CredentialStore> credentials_;
-  yggdrasil::YggdrasilClient third_party_client(std::string_view api_root) const;
+  std::shared_ptr<accounts::CredentialStore> credentials_;
+  accounts::yggdrasil::YggdrasilClient third_party_client(std::string_view api_root) const;
   // Held for the whole making of one account's Microsoft or authentication-server session.
   SessionLocks session_locks_;
   tervane_runtime::Mutex pending_mutex_;
@@ -177,6 +178,6 @@ class Accounts {
 };
 
 // The texts of a session that a shown or logged command line must mask.
-std::vector<std::string> launch_secrets(const AuthSession& session);
+std::vector<std::string> launch_secrets(const accounts::AuthSession& session);
 
-}  // namespace tervane_core::accounts
+}  // namespace tervane_core::accounts_service

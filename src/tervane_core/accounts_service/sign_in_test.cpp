@@ -16,7 +16,7 @@
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_transfer/default_transport.hpp"
 
-namespace tervane_core::accounts {
+namespace tervane_core::accounts_service {
 namespace {
 
 namespace tk = tervane_testkit;
@@ -92,7 +92,7 @@ class AccountsTest : public ::testing::Test {
   Endpoints endpoints;
   std::uint64_t now = 1'000'000;
   std::chrono::milliseconds request_limit = 30s;
-  std::shared_ptr<MemoryCredentials> keyring = std::make_shared<MemoryCredentials>();
+  std::shared_ptr<accounts::MemoryCredentials> keyring = std::make_shared<accounts::MemoryCredentials>();
   std::shared_ptr<const tt::Transport> transport =
       std::make_shared<tt::DefaultTransport>(*tt::DefaultTransport::create({.ca_file = authority.ca_file()}));
   std::shared_ptr<settings::SharedSettings> settings;
@@ -113,7 +113,7 @@ TEST_F(AccountsTest, two_characters_ask_for_a_choice_and_the_choice_is_kept_in_t
   const std::string key = "ali:" + sam_id + "@" + ygg.api_root();
   EXPECT_EQ(std::get<SignedIn>(*chosen), (SignedIn{key, "Sam"}));
 
-  auto stored = StoredYggdrasil::load(*keyring, key);
+  auto stored = accounts::StoredYggdrasil::load(*keyring, key);
   ASSERT_TRUE(stored && *stored);
   EXPECT_TRUE(ygg.is_valid((*stored)->access_token));
   const AccountEntry entry = account(key);
@@ -133,14 +133,17 @@ TEST_F(AccountsTest, a_wrong_choice_ends_the_pending_sign_in_and_abandoning_drop
   ASSERT_TRUE(first && second);
   EXPECT_EQ(std::get<Choose>(*second).pending, 2u);
 
-  EXPECT_TRUE(
-      accounts->third_party_choose(1, ProfileId::offline("Nobody")).error().is(ServiceError::Kind::SignInNotWaiting));
-  EXPECT_TRUE(
-      accounts->third_party_choose(1, *ProfileId::parse(sam_id)).error().is(ServiceError::Kind::SignInNotWaiting));
+  EXPECT_TRUE(accounts->third_party_choose(1, accounts::ProfileId::offline("Nobody"))
+                  .error()
+                  .is(ServiceError::Kind::SignInNotWaiting));
+  EXPECT_TRUE(accounts->third_party_choose(1, *accounts::ProfileId::parse(sam_id))
+                  .error()
+                  .is(ServiceError::Kind::SignInNotWaiting));
   accounts->third_party_abandon(2);
   accounts->third_party_abandon(42);
-  EXPECT_TRUE(
-      accounts->third_party_choose(2, *ProfileId::parse(sam_id)).error().is(ServiceError::Kind::SignInNotWaiting));
+  EXPECT_TRUE(accounts->third_party_choose(2, *accounts::ProfileId::parse(sam_id))
+                  .error()
+                  .is(ServiceError::Kind::SignInNotWaiting));
 
   auto refused = accounts->third_party_sign_in(ygg.api_root(), "alex@example.org", "wrong");
   ASSERT_FALSE(refused);
@@ -173,11 +176,11 @@ TEST_F(AccountsTest, a_launch_session_downloads_and_checks_the_agent_and_gives_i
 
 TEST_F(AccountsTest, a_session_with_refused_tokens_refreshes_and_a_refused_refresh_flags_the_account) {
   const auto signed_in = sign_in_solo();
-  auto stored = **StoredYggdrasil::load(*keyring, signed_in.key);
+  auto stored = **accounts::StoredYggdrasil::load(*keyring, signed_in.key);
   auto forced = accounts->third_party_session(account(signed_in.key), true);
   ASSERT_TRUE(forced) << forced.error().message();
   EXPECT_EQ(ygg_server.requests("/api/yggdrasil/authserver/validate"), 0u);
-  EXPECT_NE((**StoredYggdrasil::load(*keyring, signed_in.key)).access_token, stored.access_token);
+  EXPECT_NE((**accounts::StoredYggdrasil::load(*keyring, signed_in.key)).access_token, stored.access_token);
 
   // The old tokens were spent by the refresh.
   ASSERT_TRUE(stored.save(*keyring, signed_in.key));
@@ -209,7 +212,7 @@ TEST_F(AccountsTest, a_failed_settings_write_on_a_second_sign_in_keeps_the_earli
   // A new account's entry goes again.
   auto fresh = accounts->third_party_sign_in(ygg.api_root(), "alex@example.org", "pw");
   ASSERT_TRUE(fresh);
-  auto chosen = accounts->third_party_choose(std::get<Choose>(*fresh).pending, *ProfileId::parse(alex_id));
+  auto chosen = accounts->third_party_choose(std::get<Choose>(*fresh).pending, *accounts::ProfileId::parse(alex_id));
   ASSERT_FALSE(chosen);
   EXPECT_EQ(*keyring->get("ali:" + alex_id + "@" + ygg.api_root()), std::nullopt);
 }
@@ -273,7 +276,7 @@ TEST_F(AccountsTest, a_microsoft_session_valid_for_five_more_minutes_sends_no_re
   ASSERT_TRUE(signed_in) << signed_in.error().message();
   EXPECT_EQ(shown.size(), 1u);
   const AccountEntry entry = account(signed_in->first);
-  auto stored = **StoredLogin::load(*keyring, signed_in->first);
+  auto stored = **accounts::StoredLogin::load(*keyring, signed_in->first);
 
   stored.expires_at = now + 301;
   ASSERT_TRUE(stored.save(*keyring, signed_in->first));
@@ -334,9 +337,9 @@ TEST_F(AccountsTest, a_shown_command_line_masks_the_session_token_wherever_it_ap
 }
 
 }  // namespace
-}  // namespace tervane_core::accounts
+}  // namespace tervane_core::accounts_service
 
-namespace tervane_core::accounts {
+namespace tervane_core::accounts_service {
 namespace {
 
 TEST_F(AccountsTest, a_microsoft_renewal_follows_a_new_player_name_and_flags_another_profile) {
@@ -351,13 +354,13 @@ TEST_F(AccountsTest, a_microsoft_renewal_follows_a_new_player_name_and_flags_ano
   ASSERT_TRUE(accounts->refresh_account(key));
   EXPECT_EQ(account(key).name, "Renamed");
 
-  const auto before = **StoredLogin::load(*keyring, key);
+  const auto before = **accounts::StoredLogin::load(*keyring, key);
   ms.set_profile(sam_id, "Sam");
   auto other = accounts->refresh_account(key);
   ASSERT_FALSE(other);
   EXPECT_EQ(other.error().message(), "the Microsoft account Renamed must sign in again");
   EXPECT_TRUE(account(key).needs_sign_in);
-  const auto after = **StoredLogin::load(*keyring, key);
+  const auto after = **accounts::StoredLogin::load(*keyring, key);
   EXPECT_EQ(after.access_token, before.access_token);
   EXPECT_EQ(after.expires_at, before.expires_at);
   EXPECT_NE(after.refresh_token, before.refresh_token);
@@ -375,4 +378,4 @@ TEST_F(AccountsTest, the_background_agent_check_starts_once_per_run) {
 }
 
 }  // namespace
-}  // namespace tervane_core::accounts
+}  // namespace tervane_core::accounts_service

@@ -6,7 +6,7 @@
 #include "tervane_core/accounts_service/sign_in.hpp"
 #include "tervane_text/characters.hpp"
 
-namespace tervane_core::accounts {
+namespace tervane_core::accounts_service {
 
 namespace third_party {
 
@@ -14,13 +14,13 @@ Result<std::string> random_client_token(const std::optional<std::string>& fixed,
   if (fixed) return *fixed;
   auto token = random.hex(16);
   if (!token) {
-    return std::unexpected(ServiceError(
-        yggdrasil::YggdrasilError::unreachable(fmt::format("no source of randomness: {}", token.error().message))));
+    return std::unexpected(ServiceError(accounts::yggdrasil::YggdrasilError::unreachable(
+        fmt::format("no source of randomness: {}", token.error().message))));
   }
   return std::move(*token);
 }
 
-std::string account_key(const ProfileId& id, std::string_view server) {
+std::string account_key(const accounts::ProfileId& id, std::string_view server) {
   return fmt::format("ali:{}@{}", id.compact(), server);
 }
 
@@ -30,11 +30,11 @@ namespace {
 
 constexpr std::string_view forbidden = "ForbiddenOperationException";
 
-bool is_forbidden(const yggdrasil::YggdrasilError& error) {
-  return error.kind() == yggdrasil::YggdrasilError::Kind::Refused && error.text() == forbidden;
+bool is_forbidden(const accounts::yggdrasil::YggdrasilError& error) {
+  return error.kind() == accounts::yggdrasil::YggdrasilError::Kind::Refused && error.text() == forbidden;
 }
 
-ServiceError client_error(yggdrasil::YggdrasilError error) { return ServiceError(std::move(error)); }
+ServiceError client_error(accounts::yggdrasil::YggdrasilError error) { return ServiceError(std::move(error)); }
 
 }  // namespace
 
@@ -42,19 +42,21 @@ Result<ThirdPartySignIn> Accounts::third_party_sign_in(std::string_view server, 
                                                        std::string_view password) {
   auto found = auth_server(server);
   if (!found) return std::unexpected(ServiceError(settings::SettingsError::no_auth_server(std::string(server))));
-  if (auto probe = credentials_->get(credential_probe_key); !probe) return std::unexpected(ServiceError(probe.error()));
+  if (auto probe = credentials_->get(accounts::credential_probe_key); !probe)
+    return std::unexpected(ServiceError(probe.error()));
   auto client_token = third_party::random_client_token(options_.client_token);
   if (!client_token) return std::unexpected(client_token.error());
 
   auto client = third_party_client(found->address);
   auto session = client.authenticate(login, password, *client_token);
   if (!session) {
-    if (is_forbidden(session.error())) return std::unexpected(client_error(yggdrasil::YggdrasilError::credentials()));
+    if (is_forbidden(session.error()))
+      return std::unexpected(client_error(accounts::yggdrasil::YggdrasilError::credentials()));
     return std::unexpected(client_error(session.error()));
   }
   if (session->selected_profile) return finish_third_party(found->address, login, *session);
   if (session->available_profiles.empty()) {
-    return std::unexpected(client_error(yggdrasil::YggdrasilError::no_character()));
+    return std::unexpected(client_error(accounts::yggdrasil::YggdrasilError::no_character()));
   }
   if (session->available_profiles.size() == 1) {
     auto refreshed = client.refresh(session->access_token, session->client_token, session->available_profiles.front());
@@ -70,7 +72,7 @@ Result<ThirdPartySignIn> Accounts::third_party_sign_in(std::string_view server, 
   return choose;
 }
 
-Result<ThirdPartySignIn> Accounts::third_party_choose(std::uint64_t pending, const ProfileId& id) {
+Result<ThirdPartySignIn> Accounts::third_party_choose(std::uint64_t pending, const accounts::ProfileId& id) {
   std::optional<PendingSignIn> entry;
   {
     tervane_runtime::MutexLock lock(pending_mutex_);
@@ -96,14 +98,15 @@ void Accounts::third_party_abandon(std::uint64_t pending) {
 }
 
 Result<ThirdPartySignIn> Accounts::finish_third_party(std::string_view server, std::string_view login,
-                                                      const yggdrasil::Session& session) {
-  if (!session.selected_profile) return std::unexpected(client_error(yggdrasil::YggdrasilError::no_character()));
+                                                      const accounts::yggdrasil::Session& session) {
+  if (!session.selected_profile)
+    return std::unexpected(client_error(accounts::yggdrasil::YggdrasilError::no_character()));
   const auto& character = *session.selected_profile;
   if (tervane_text::is_blank(character.name)) {
-    return std::unexpected(client_error(yggdrasil::YggdrasilError::odd_answer("the character has no name")));
+    return std::unexpected(client_error(accounts::yggdrasil::YggdrasilError::odd_answer("the character has no name")));
   }
   const std::string key = third_party::account_key(character.id, server);
-  const StoredYggdrasil stored{session.client_token, session.access_token, session.user_properties};
+  const accounts::StoredYggdrasil stored{session.client_token, session.access_token, session.user_properties};
   auto recorded = record_sign_in(
       key, [&] { return stored.save(*credentials_, key); },
       [&]() -> settings::SettingsResult<> {
@@ -115,16 +118,16 @@ Result<ThirdPartySignIn> Accounts::finish_third_party(std::string_view server, s
   return SignedIn{key, character.name};
 }
 
-Result<AuthSession> Accounts::third_party_session(const settings::AccountEntry& entry, bool force_refresh) {
+Result<accounts::AuthSession> Accounts::third_party_session(const settings::AccountEntry& entry, bool force_refresh) {
   const std::string key = entry.key();
   const auto session_lock = session_locks_.for_key(key);
   tervane_runtime::MutexLock session(*session_lock);
   if (!entry.server || !entry.uuid) return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
-  auto id = ProfileId::parse(*entry.uuid);
+  auto id = accounts::ProfileId::parse(*entry.uuid);
   if (!id) return std::unexpected(ServiceError::sign_in_again_at_server(entry.name));
   const std::string& server = *entry.server;
 
-  auto stored = StoredYggdrasil::load(*credentials_, key);
+  auto stored = accounts::StoredYggdrasil::load(*credentials_, key);
   if (!stored) return std::unexpected(ServiceError(stored.error()));
   if (!*stored) {
     flag_sign_in(key);
@@ -157,9 +160,10 @@ Result<AuthSession> Accounts::third_party_session(const settings::AccountEntry& 
     }
     const auto& character = *refreshed->selected_profile;
     if (tervane_text::is_blank(character.name)) {
-      return std::unexpected(client_error(yggdrasil::YggdrasilError::odd_answer("the character has no name")));
+      return std::unexpected(
+          client_error(accounts::yggdrasil::YggdrasilError::odd_answer("the character has no name")));
     }
-    const StoredYggdrasil fresh{refreshed->client_token, refreshed->access_token, refreshed->user_properties};
+    const accounts::StoredYggdrasil fresh{refreshed->client_token, refreshed->access_token, refreshed->user_properties};
     if (auto saved = fresh.save(*credentials_, key); !saved) return std::unexpected(ServiceError(saved.error()));
     if (character.name != entry.name) {
       (void)settings_->lock()->sign_in_third_party(server, *id, character.name, entry.login.value_or(""));
@@ -178,14 +182,15 @@ Result<AuthSession> Accounts::third_party_session(const settings::AccountEntry& 
 
   // The agent and the server's metadata are fetched side by side.
   auto transport = network_.transport();
-  auto metadata = std::async(std::launch::async, [transport, server] { return yggdrasil::read(*transport, server); });
+  auto metadata =
+      std::async(std::launch::async, [transport, server] { return accounts::yggdrasil::read(*transport, server); });
   auto agent = injector::ensure(network_.fetcher(), *chain, options_.endpoints, folder);
   auto read = metadata.get();
   if (!agent) return std::unexpected(ServiceError(agent.error()));
   if (!read) return std::unexpected(client_error(read.error()));
 
-  return AuthSession::third_party(std::move(name), *id, std::move(access_token), properties,
-                                  Injection{agent->path, server, std::move(read->body)});
+  return accounts::AuthSession::third_party(std::move(name), *id, std::move(access_token), properties,
+                                            accounts::Injection{agent->path, server, std::move(read->body)});
 }
 
-}  // namespace tervane_core::accounts
+}  // namespace tervane_core::accounts_service

@@ -10,7 +10,7 @@
 #include "tervane_core/error.hpp"
 #include "tervane_core/random.hpp"
 
-namespace tervane_core::accounts::third_party {
+namespace tervane_core::accounts_service::third_party {
 
 // The fixed token when given; otherwise 16 random bytes as 32 hex digits. A failing source
 // refuses the sign-in as an unreachable server would.
@@ -18,6 +18,6 @@ Result<std::string> random_client_token(const std::optional<std::string>& fixed,
                                         RandomSource& random = RandomSource::system());
 
 // "ali:<compact id>@<server>", the account's settings key and keyring entry.
-std::string account_key(const ProfileId& id, std::string_view server);
+std::string account_key(const accounts::ProfileId& id, std::string_view server);
 
-}  // namespace tervane_core::accounts::third_party
+}  // namespace tervane_core::accounts_service::third_party

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tervane_core::accounts::third_party {
+namespace tervane_core::accounts_service::third_party {
 namespace {
 
 class BrokenRandom final : public RandomSource {
@@ -26,4 +26,4 @@ TEST(ClientToken, a_fixed_token_is_kept_a_random_one_is_32_hex_digits_and_a_brok
 }
 
 }  // namespace
-}  // namespace tervane_core::accounts::third_party
+}  // namespace tervane_core::accounts_service::third_party

@@ -119,8 +119,8 @@ Result<settings::AccountEntry> Appearance::appearance_account(std::string_view k
   return std::unexpected(ServiceError(settings::SettingsError::no_account(std::string(key))));
 }
 
-Result<std::pair<settings::AccountEntry, std::string>> Appearance::appearance_token(accounts::Accounts& accounts,
-                                                                                    std::string_view key) {
+Result<std::pair<settings::AccountEntry, std::string>> Appearance::appearance_token(
+    accounts_service::Accounts& accounts, std::string_view key) {
   auto account = appearance_account(key);
   if (!account) return std::unexpected(account.error());
   if (account->kind != settings::AccountKind::Microsoft) {
@@ -131,8 +131,8 @@ Result<std::pair<settings::AccountEntry, std::string>> Appearance::appearance_to
   return std::pair{std::move(*account), session->access_token};
 }
 
-Result<skin::MojangProfile> Appearance::read_appearance_profile(accounts::Accounts& accounts, std::string_view key,
-                                                                bool strict) {
+Result<skin::MojangProfile> Appearance::read_appearance_profile(accounts_service::Accounts& accounts,
+                                                                std::string_view key, bool strict) {
   const std::string owned(key);
   const auto slot = profiles_.slot(owned);
   std::uint64_t before = 0;
@@ -174,12 +174,12 @@ Result<skin::MojangProfile> Appearance::read_appearance_profile(accounts::Accoun
   return appearance_answer(accounts, key, std::move(outcome));
 }
 
-Result<skin::MojangProfile> Appearance::account_profile(accounts::Accounts& accounts, std::string_view key) {
+Result<skin::MojangProfile> Appearance::account_profile(accounts_service::Accounts& accounts, std::string_view key) {
   return read_appearance_profile(accounts, key, false);
 }
 
 Result<std::pair<skin::MojangProfile, std::optional<AppearanceError>>> Appearance::account_profile_snapshot(
-    accounts::Accounts& accounts, std::string_view key) {
+    accounts_service::Accounts& accounts, std::string_view key) {
   auto profile = account_profile(accounts, key);
   if (!profile) return std::unexpected(profile.error());
   const auto slot = profiles_.slot(std::string(key));
@@ -192,7 +192,8 @@ Result<std::pair<skin::MojangProfile, std::optional<AppearanceError>>> Appearanc
   return std::pair{std::move(*profile), std::move(blocking)};
 }
 
-Result<skin::MojangProfile> Appearance::refresh_account_profile(accounts::Accounts& accounts, std::string_view key,
+Result<skin::MojangProfile> Appearance::refresh_account_profile(accounts_service::Accounts& accounts,
+                                                                std::string_view key,
                                                                 const tervane_transfer::CancellationToken& token) {
   if (token.is_cancelled()) return std::unexpected(ServiceError::cancelled());
   // The read owns what it uses: it may finish after a cancelled caller has gone.
@@ -239,7 +240,8 @@ bool reply_matches_change(const skin::AppearanceChange& change, const skin::Moja
   return worn == nullptr;
 }
 
-Result<skin::AppearanceUpdate> Appearance::change_account_appearance(accounts::Accounts& accounts, std::string_view key,
+Result<skin::AppearanceUpdate> Appearance::change_account_appearance(accounts_service::Accounts& accounts,
+                                                                     std::string_view key,
                                                                      const skin::AppearanceChange& change) {
   if (const auto* cape = std::get_if<skin::CapeChange>(&change); cape && cape->id) {
     auto profile = account_profile(accounts, key);
@@ -272,7 +274,8 @@ Result<skin::AppearanceUpdate> Appearance::change_account_appearance(accounts::A
   return appearance_answer(accounts, key, std::move(outcome));
 }
 
-Result<skin::AppearanceUpdate> Appearance::upload_account_skin_file(accounts::Accounts& accounts, std::string_view key,
+Result<skin::AppearanceUpdate> Appearance::upload_account_skin_file(accounts_service::Accounts& accounts,
+                                                                    std::string_view key,
                                                                     const std::filesystem::path& path,
                                                                     skin::SkinModel model) {
   auto bytes = wardrobe::read_skin_file(path);
@@ -280,8 +283,8 @@ Result<skin::AppearanceUpdate> Appearance::upload_account_skin_file(accounts::Ac
   return change_account_appearance(accounts, key, skin::SkinUpload{std::move(*bytes), model});
 }
 
-Result<skin::AppearanceUpdate> Appearance::change_account_skin_model(accounts::Accounts& accounts, std::string_view key,
-                                                                     skin::SkinModel model) {
+Result<skin::AppearanceUpdate> Appearance::change_account_skin_model(accounts_service::Accounts& accounts,
+                                                                     std::string_view key, skin::SkinModel model) {
   auto profile = account_profile(accounts, key);
   if (!profile) return std::unexpected(profile.error());
   const skin::MojangSkin* worn = profile->active_skin();
@@ -291,7 +294,8 @@ Result<skin::AppearanceUpdate> Appearance::change_account_skin_model(accounts::A
   return change_account_appearance(accounts, key, skin::SkinUpload{std::move(*picture), model});
 }
 
-Result<skin::MojangProfile> Appearance::confirm_account_appearance(accounts::Accounts& accounts, std::string_view key,
+Result<skin::MojangProfile> Appearance::confirm_account_appearance(accounts_service::Accounts& accounts,
+                                                                   std::string_view key,
                                                                    const tervane_transfer::CancellationToken& token) {
   const auto deadline = std::chrono::steady_clock::now() + parts_.confirm_delay;
   for (;;) {
@@ -323,7 +327,8 @@ Result<accounts::AuthSession> Appearance::offline_skin_session(const settings::A
   if (!signer) return without_skin(signer.error().message());
   auto chain = parts_.network.chain();
   if (!chain) return without_skin(chain.error().message());
-  auto agent = accounts::injector::ensure(parts_.network.fetcher(), *chain, parts_.endpoints, parts_.layout.injector());
+  auto agent =
+      accounts_service::injector::ensure(parts_.network.fetcher(), *chain, parts_.endpoints, parts_.layout.injector());
   if (!agent) return without_skin(agent.error().message());
   auto server = skin::LocalSkinServer::start(profile->name, profile->id, std::move(*loaded), *signer);
   if (!server) return without_skin(server.error().message());

@@ -102,7 +102,7 @@ struct AppearanceParts {
   std::chrono::milliseconds confirm_delay{11'000};
 };
 
-class Appearance final : public accounts::AppearanceLink, public std::enable_shared_from_this<Appearance> {
+class Appearance final : public accounts_service::AppearanceLink, public std::enable_shared_from_this<Appearance> {
  public:
   explicit Appearance(AppearanceParts parts);
   Appearance(const Appearance&) = delete;
@@ -111,19 +111,20 @@ class Appearance final : public accounts::AppearanceLink, public std::enable_sha
   // --- Accounts and profile reads ---
   [[nodiscard]] Result<settings::AccountEntry> appearance_account(std::string_view key);
   // The Microsoft account and a Minecraft access token for it.
-  [[nodiscard]] Result<std::pair<settings::AccountEntry, std::string>> appearance_token(accounts::Accounts& accounts,
-                                                                                        std::string_view key);
-  [[nodiscard]] Result<skin::MojangProfile> read_appearance_profile(accounts::Accounts& accounts, std::string_view key,
-                                                                    bool strict);
-  [[nodiscard]] Result<skin::MojangProfile> account_profile(accounts::Accounts& accounts, std::string_view key);
+  [[nodiscard]] Result<std::pair<settings::AccountEntry, std::string>> appearance_token(
+      accounts_service::Accounts& accounts, std::string_view key);
+  [[nodiscard]] Result<skin::MojangProfile> read_appearance_profile(accounts_service::Accounts& accounts,
+                                                                    std::string_view key, bool strict);
+  [[nodiscard]] Result<skin::MojangProfile> account_profile(accounts_service::Accounts& accounts, std::string_view key);
   // The profile and the passing failure that currently blocks refreshes, if any.
   [[nodiscard]] Result<std::pair<skin::MojangProfile, std::optional<skin::AppearanceError>>> account_profile_snapshot(
-      accounts::Accounts& accounts, std::string_view key);
-  [[nodiscard]] Result<skin::MojangProfile> refresh_account_profile(accounts::Accounts& accounts, std::string_view key,
+      accounts_service::Accounts& accounts, std::string_view key);
+  [[nodiscard]] Result<skin::MojangProfile> refresh_account_profile(accounts_service::Accounts& accounts,
+                                                                    std::string_view key,
                                                                     const tervane_transfer::CancellationToken& token);
   // Flags the account to sign in again on `InvalidToken`; the error as a `ServiceError`.
   template <class T>
-  [[nodiscard]] Result<T> appearance_answer(accounts::Accounts& accounts, std::string_view key,
+  [[nodiscard]] Result<T> appearance_answer(accounts_service::Accounts& accounts, std::string_view key,
                                             skin::AppearanceResult<T> result) {
     if (result) return std::move(*result);
     if (result.error().kind() == skin::AppearanceError::Kind::InvalidToken) accounts.flag_sign_in(key);
@@ -135,21 +136,21 @@ class Appearance final : public accounts::AppearanceLink, public std::enable_sha
   [[nodiscard]] Result<std::shared_ptr<const skin::Signer>> skin_signer();
 
   // --- Changes ---
-  [[nodiscard]] Result<skin::AppearanceUpdate> change_account_appearance(accounts::Accounts& accounts,
+  [[nodiscard]] Result<skin::AppearanceUpdate> change_account_appearance(accounts_service::Accounts& accounts,
                                                                          std::string_view key,
                                                                          const skin::AppearanceChange& change);
-  [[nodiscard]] Result<skin::AppearanceUpdate> upload_account_skin_file(accounts::Accounts& accounts,
+  [[nodiscard]] Result<skin::AppearanceUpdate> upload_account_skin_file(accounts_service::Accounts& accounts,
                                                                         std::string_view key,
                                                                         const std::filesystem::path& path,
                                                                         skin::SkinModel model);
-  [[nodiscard]] Result<skin::AppearanceUpdate> change_account_skin_model(accounts::Accounts& accounts,
+  [[nodiscard]] Result<skin::AppearanceUpdate> change_account_skin_model(accounts_service::Accounts& accounts,
                                                                          std::string_view key, skin::SkinModel model);
   // Waits, then reads the profile again strictly.
   [[nodiscard]] Result<skin::MojangProfile> confirm_account_appearance(
-      accounts::Accounts& accounts, std::string_view key, const tervane_transfer::CancellationToken& token);
+      accounts_service::Accounts& accounts, std::string_view key, const tervane_transfer::CancellationToken& token);
 
   // --- Looks ---
-  [[nodiscard]] Result<skin::AccountLook> account_look(accounts::Accounts& accounts, std::string_view key);
+  [[nodiscard]] Result<skin::AccountLook> account_look(accounts_service::Accounts& accounts, std::string_view key);
 
   // --- The skin library ---
   // Runs `step` on the opened library under the library lock.
@@ -163,7 +164,7 @@ class Appearance final : public accounts::AppearanceLink, public std::enable_sha
     std::vector<std::uint8_t> png;
   };
   [[nodiscard]] Result<LibraryPicture> library_skin(std::string_view id);
-  [[nodiscard]] Result<skin::LibrarySkin> save_account_skin(accounts::Accounts& accounts, std::string_view key);
+  [[nodiscard]] Result<skin::LibrarySkin> save_account_skin(accounts_service::Accounts& accounts, std::string_view key);
   [[nodiscard]] Result<skin::LibrarySkin> import_library_skin(const std::filesystem::path& path,
                                                               std::optional<skin::SkinModel> model);
   [[nodiscard]] Result<skin::LibrarySkin> replace_library_skin(std::string_view id, const std::filesystem::path& path);
@@ -174,10 +175,11 @@ class Appearance final : public accounts::AppearanceLink, public std::enable_sha
   [[nodiscard]] Result<void> set_library_skin_model(std::string_view id, skin::SkinModel model);
   // Puts the library skin on the account: a skin change (and its paired cape) for a Microsoft
   // account, a "local" skin choice for an offline one.
-  [[nodiscard]] Result<void> wear_library_skin(accounts::Accounts& accounts, std::string_view key, std::string_view id);
+  [[nodiscard]] Result<void> wear_library_skin(accounts_service::Accounts& accounts, std::string_view key,
+                                               std::string_view id);
 
   // Whether the account's active skin shows the same pixels as the library skin.
-  [[nodiscard]] Result<bool> profile_wears_library_skin(accounts::Accounts& accounts, std::string_view key,
+  [[nodiscard]] Result<bool> profile_wears_library_skin(accounts_service::Accounts& accounts, std::string_view key,
                                                         std::string_view id);
 
   // --- The accounts service's link ---

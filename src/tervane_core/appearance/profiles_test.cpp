@@ -41,12 +41,12 @@ class AppearanceTest : public ::testing::Test {
     }
     settings = std::make_shared<settings::SharedSettings>(*settings::SettingsStore::open(dir.path(), endpoints));
     network.emplace(transport, settings, dir.path() / "partial");
-    accounts.emplace(
-        settings, *network, storage::Layout(dir.path()),
-        accounts::AccountsOptions{.endpoints = endpoints,
-                                  .credentials = std::make_shared<accounts::MemoryCredentials>(),
-                                  .now = [] { return std::uint64_t{1'000'000}; },
-                                  .sleep = [](std::chrono::seconds, const tt::CancellationToken&) { return true; }});
+    accounts.emplace(settings, *network, storage::Layout(dir.path()),
+                     accounts_service::AccountsOptions{
+                         .endpoints = endpoints,
+                         .credentials = std::make_shared<accounts::MemoryCredentials>(),
+                         .now = [] { return std::uint64_t{1'000'000}; },
+                         .sleep = [](std::chrono::seconds, const tt::CancellationToken&) { return true; }});
     Endpoints services = endpoints;
     services.minecraft_services = services_server.base_url();
     services.textures = services_server.base_url();
@@ -58,7 +58,7 @@ class AppearanceTest : public ::testing::Test {
                                                               .now = [this] { return clock; },
                                                               .confirm_delay = 0ms});
     accounts->set_appearance(appearance);
-    accounts::testing::serve_agent(agent_host, 51, accounts::testing::agent_jar(51));
+    accounts_service::testing::serve_agent(agent_host, 51, accounts_service::testing::agent_jar(51));
     services_server.route("GET", "/minecraft/profile", HttpResponse::ok(profile_json(player_id)));
   }
 
@@ -88,7 +88,7 @@ class AppearanceTest : public ::testing::Test {
       std::make_shared<tt::DefaultTransport>(*tt::DefaultTransport::create({.ca_file = authority.ca_file()}));
   std::shared_ptr<settings::SharedSettings> settings;
   std::optional<network::Network> network;
-  std::optional<accounts::Accounts> accounts;
+  std::optional<accounts_service::Accounts> accounts;
   std::shared_ptr<Appearance> appearance;
 };
 

@@ -100,7 +100,7 @@ Result<skin::AccountLook> session_look(const tervane_transfer::Transport& transp
 
 }  // namespace
 
-Result<skin::AccountLook> Appearance::account_look(accounts::Accounts& accounts, std::string_view key) {
+Result<skin::AccountLook> Appearance::account_look(accounts_service::Accounts& accounts, std::string_view key) {
   auto account = appearance_account(key);
   if (!account) return std::unexpected(account.error());
   skin::AccountLook look;
@@ -208,7 +208,7 @@ Result<Appearance::LibraryPicture> Appearance::library_skin(std::string_view id)
   });
 }
 
-Result<skin::LibrarySkin> Appearance::save_account_skin(accounts::Accounts& accounts, std::string_view key) {
+Result<skin::LibrarySkin> Appearance::save_account_skin(accounts_service::Accounts& accounts, std::string_view key) {
   auto profile = account_profile(accounts, key);
   if (!profile) return std::unexpected(profile.error());
   const skin::MojangSkin* worn = profile->active_skin();
@@ -268,7 +268,8 @@ Result<void> Appearance::set_library_skin_model(std::string_view id, skin::SkinM
   return with_skin_library<void>([&](skin::SkinLibrary& library) { return library.set_model(id, model); });
 }
 
-Result<void> Appearance::wear_library_skin(accounts::Accounts& accounts, std::string_view key, std::string_view id) {
+Result<void> Appearance::wear_library_skin(accounts_service::Accounts& accounts, std::string_view key,
+                                           std::string_view id) {
   auto account = appearance_account(key);
   if (!account) return std::unexpected(account.error());
   if (account->kind == settings::AccountKind::ThirdParty) {
@@ -309,7 +310,7 @@ Result<void> Appearance::wear_library_skin(accounts::Accounts& accounts, std::st
   return set_account_skin(key, settings::LocalSkin{picture->model, picture->path, cape});
 }
 
-Result<bool> Appearance::profile_wears_library_skin(accounts::Accounts& accounts, std::string_view key,
+Result<bool> Appearance::profile_wears_library_skin(accounts_service::Accounts& accounts, std::string_view key,
                                                     std::string_view id) {
   auto picture = library_skin(id);
   if (!picture) return std::unexpected(picture.error());

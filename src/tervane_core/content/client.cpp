@@ -10,8 +10,8 @@ namespace tervane_core::content {
 
 namespace {
 
-using plugins::plugin_host::PluginHost;
-using plugins::plugin_host::PluginStatus;
+using plugins::PluginHost;
+using plugins::PluginStatus;
 using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::PluginResult;
 

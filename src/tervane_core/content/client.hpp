@@ -25,7 +25,7 @@
 #include "tervane_core/plugins/content.hpp"
 #include "tervane_plugin_api/content.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 class PluginHost;
 }
 
@@ -130,10 +130,10 @@ class ContentClient {
 };
 
 // One client per enabled content source, in the host's order.
-std::vector<ContentClient> content_clients(const plugins::plugin_host::PluginHost& host);
+std::vector<ContentClient> content_clients(const plugins::PluginHost& host);
 // The first client whose source reads the catalogue's ids.
-std::optional<ContentClient> catalog_client(const plugins::plugin_host::PluginHost& host, Catalog catalog);
+std::optional<ContentClient> catalog_client(const plugins::PluginHost& host, Catalog catalog);
 // The client of one plug-in id; "{} stopped: {}" when the host stopped it, else no source.
-DiscoverResult<ContentClient> content_client(const plugins::plugin_host::PluginHost& host, std::string_view id);
+DiscoverResult<ContentClient> content_client(const plugins::PluginHost& host, std::string_view id);
 
 }  // namespace tervane_core::content

@@ -9,7 +9,7 @@
 namespace tervane_core::content {
 namespace {
 
-using plugins::plugin_host::PluginHost;
+using plugins::PluginHost;
 using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::Manifest;
 using tervane_plugin_api::plugin::Plugin;

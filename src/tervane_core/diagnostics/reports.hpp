@@ -40,7 +40,7 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 class PluginHost;
 }
 
@@ -89,7 +89,7 @@ struct DiagnosticsParts {
   storage::Layout layout;
   instances::Instances& instances;
   // Null: no analyzer runs.
-  std::shared_ptr<const plugins::plugin_host::PluginHost> plugins;
+  std::shared_ptr<const plugins::PluginHost> plugins;
   std::shared_ptr<settings::SharedSettings> settings;
   BlockingRunner blocking{};
   // The installed-content scan of a game's mods; none: no mods are known.

@@ -59,7 +59,7 @@ class Service : public ::testing::Test {
     auto library = instances::InstanceStore::open(layout);
     if (!library) throw std::runtime_error(library.error().message());
     registry = std::make_unique<instances::Instances>(std::move(*library));
-    host = plugins::plugin_host::PluginHost::make({recorder}, {}, pool);
+    host = plugins::PluginHost::make({recorder}, {}, pool);
     host->set_call_timeout(5s);
     diagnostics = std::make_unique<Diagnostics>(
         DiagnosticsParts{.layout = layout,
@@ -111,7 +111,7 @@ class Service : public ::testing::Test {
   std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
       tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 4});
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-  std::shared_ptr<plugins::plugin_host::PluginHost> host;
+  std::shared_ptr<plugins::PluginHost> host;
   std::unique_ptr<Diagnostics> diagnostics;
 };
 

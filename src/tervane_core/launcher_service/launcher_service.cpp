@@ -96,7 +96,7 @@ Result<void> run_blocking(tervane_runtime::WorkerPool& pool, const std::function
 // The plan of a CurseForge pack: the manifest's (project, file) pairs resolved by the content
 // source that reads CurseForge ids, each file placed by its project's kind, and files the source
 // offers no download for looked up by SHA-1 elsewhere.
-Result<instances::modpack::PackIndex> curseforge_plan(const plugins::plugin_host::PluginHost& host,
+Result<instances::modpack::PackIndex> curseforge_plan(const plugins::PluginHost& host,
                                                       const content::installed::Content& content,
                                                       tervane_runtime::WorkerPool& workers,
                                                       const std::filesystem::path& archive) {
@@ -225,9 +225,9 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
               }});
   TERVANE_TRY(auto game_settings, GameSettings::open(*service->instances_, layout));
   service->game_settings_ = std::make_unique<GameSettings>(std::move(game_settings));
-  service->accounts_ = std::make_unique<accounts::Accounts>(
+  service->accounts_ = std::make_unique<accounts_service::Accounts>(
       service->settings_, *service->network_, layout,
-      accounts::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});
+      accounts_service::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});
   service->appearance_ = std::make_shared<appearance::Appearance>(
       appearance::AppearanceParts{.network = *service->network_,
                                   .layout = layout,
@@ -263,7 +263,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->launch_database_ = std::make_unique<tervane_core::storage::Database>(std::move(*launch_database));
   service->launching_ = std::make_unique<launching::Launching>();
   service->workers_ = std::make_unique<tervane_runtime::WorkerPool>(std::move(options.workers));
-  service->plugins_ = plugins::plugin_host::PluginHost::make_core(
+  service->plugins_ = plugins::PluginHost::make_core(
       std::move(options.plugins), {plugin_states.begin(), plugin_states.end()},
       std::shared_ptr<tervane_runtime::WorkerPool>(std::shared_ptr<void>(), service->workers_.get()));
   // Mirror settings that yield no chain leave plug-in requests without sources until they change.
@@ -317,10 +317,10 @@ activity::Tasks& LauncherService::tasks() noexcept { return *tasks_; }
 const network::Network& LauncherService::network() const noexcept { return *network_; }
 Settings& LauncherService::settings_operations() noexcept { return *settings_operations_; }
 GameSettings& LauncherService::game_settings() noexcept { return *game_settings_; }
-accounts::Accounts& LauncherService::accounts() noexcept { return *accounts_; }
+accounts_service::Accounts& LauncherService::accounts() noexcept { return *accounts_; }
 appearance::Appearance& LauncherService::appearance() noexcept { return *appearance_; }
 const std::shared_ptr<java::installations::Java>& LauncherService::java() const noexcept { return java_; }
-const std::shared_ptr<plugins::plugin_host::PluginHost>& LauncherService::plugins() const noexcept { return plugins_; }
+const std::shared_ptr<plugins::PluginHost>& LauncherService::plugins() const noexcept { return plugins_; }
 const std::shared_ptr<content::translation::TranslationService>& LauncherService::translations() const noexcept {
   return translations_;
 }

@@ -94,9 +94,9 @@ namespace tervane_core::content::installed {
 class Content;
 }  // namespace tervane_core::content::installed
 
-namespace tervane_core::accounts {
+namespace tervane_core::accounts_service {
 class Accounts;
-}  // namespace tervane_core::accounts
+}  // namespace tervane_core::accounts_service
 
 namespace tervane_core::appearance {
 class Appearance;
@@ -115,9 +115,9 @@ class Launching;
 struct LaunchParts;
 }  // namespace tervane_core::launching
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 class PluginHost;
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins
 
 namespace tervane_core::diagnostics::reports {
 class Diagnostics;
@@ -173,12 +173,12 @@ class LauncherService {
   Settings& settings_operations() noexcept;
   GameSettings& game_settings() noexcept;
   // Accounts, sign-ins and the sessions of a launch.
-  accounts::Accounts& accounts() noexcept;
+  accounts_service::Accounts& accounts() noexcept;
   // Skins, capes and the skin library; its operations take `accounts()` where a token is needed.
   appearance::Appearance& appearance() noexcept;
   const std::shared_ptr<java::installations::Java>& java() const noexcept;
 
-  const std::shared_ptr<plugins::plugin_host::PluginHost>& plugins() const noexcept;
+  const std::shared_ptr<plugins::PluginHost>& plugins() const noexcept;
   // Project bodies and summaries in Chinese; switching translation off invalidates it.
   const std::shared_ptr<content::translation::TranslationService>& translations() const noexcept;
   // A game's installed mods, resource packs and shader packs, the Discover page's installs and
@@ -220,7 +220,7 @@ class LauncherService {
   std::shared_ptr<content::translation::TranslationService> translations_;
   std::unique_ptr<Settings> settings_operations_;
   std::unique_ptr<GameSettings> game_settings_;
-  std::unique_ptr<accounts::Accounts> accounts_;
+  std::unique_ptr<accounts_service::Accounts> accounts_;
   // Also held by the accounts service as its appearance link.
   std::shared_ptr<appearance::Appearance> appearance_;
   std::unique_ptr<library::InstanceLibrary> library_;
@@ -230,7 +230,7 @@ class LauncherService {
   std::unique_ptr<launching::Launching> launching_;
   std::unique_ptr<tervane_runtime::WorkerPool> workers_;
   // Its calls run on `workers_`, which it does not own.
-  std::shared_ptr<plugins::plugin_host::PluginHost> plugins_;
+  std::shared_ptr<plugins::PluginHost> plugins_;
   // Reaches `plugins_` for the launch's start and end events.
   std::unique_ptr<launching::LaunchParts> launch_parts_;
   // Reaches `plugins_`, the network, the task board and the instances.

@@ -45,7 +45,7 @@ class ContextHub;
 namespace tervane_core::storage {
 class Database;
 }
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 class PluginHost;
 }
 namespace tervane_core::activity {
@@ -80,7 +80,7 @@ struct LaunchParts {
   // The automatic-Java marks; none: every launch uses the game's own Java setting.
   Launching* launching = nullptr;
   // Where the launch's start and end events go; none: the plug-ins hear of no launch.
-  plugins::plugin_host::PluginHost* plugins = nullptr;
+  plugins::PluginHost* plugins = nullptr;
 
   Result<PreparedRequest> request(std::string_view id, std::optional<settings::QuickPlay> target,
                                   const tervane_transfer::CancellationToken& token = {}) const;

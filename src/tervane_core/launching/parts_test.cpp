@@ -274,7 +274,7 @@ TEST(LaunchEndToEnd, PlugInsHearOfTheStartAndTheCleanEnd) {
   auto watcher = std::make_shared<LaunchWatcher>();
   auto pool = std::make_shared<tervane_runtime::WorkerPool>(
       tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
-  auto host = plugins::plugin_host::PluginHost::make({watcher}, {}, pool);
+  auto host = plugins::PluginHost::make({watcher}, {}, pool);
   f.parts->plugins = host.get();
 
   auto run = f.launch("vanilla");

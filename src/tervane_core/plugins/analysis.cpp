@@ -4,7 +4,7 @@
 
 #include "tervane_core/plugins/plugin_host.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 
 using tervane_plugin_api::analysis::AnalysisInput;
 using tervane_plugin_api::analysis::Finding;
@@ -30,4 +30,4 @@ std::vector<analysis::PluginFinding> PluginHost::analyze(AnalysisInput input) co
   return found;
 }
 
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

@@ -8,7 +8,7 @@
 
 #include "tervane_core/plugins/plugin_host.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 namespace {
 
 using namespace std::chrono_literals;
@@ -141,4 +141,4 @@ TEST_F(Analysis, AnAnalyzerSwitchedOffWhileTheAnalysisRunsContributesNothing) {
 }
 
 }  // namespace
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

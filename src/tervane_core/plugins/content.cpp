@@ -5,7 +5,7 @@
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_runtime/thread_annotations.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 
 using content::Capabilities;
 using content::ContentClient;
@@ -73,4 +73,4 @@ std::optional<content::StoppedSource> PluginHost::failed_source(std::string_view
   return content::StoppedSource{info->manifest.name.get(*locale_tag()), info->status.failure};
 }
 
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

@@ -15,7 +15,7 @@
 
 #include "tervane_plugin_api/content.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 class PluginHost;
 }
 
@@ -41,17 +41,16 @@ struct StoppedSource {
 // the client.
 class ContentClient {
  public:
-  ContentClient(PluginContentSource source, const plugin_host::PluginHost& host)
-      : source_(std::move(source)), host_(&host) {}
+  ContentClient(PluginContentSource source, const PluginHost& host) : source_(std::move(source)), host_(&host) {}
 
   const std::string& id() const noexcept { return source_.id; }
   const std::string& name() const noexcept { return source_.name; }
   const Capabilities& capabilities() const noexcept { return source_.capabilities; }
-  const plugin_host::PluginHost& host() const noexcept { return *host_; }
+  const PluginHost& host() const noexcept { return *host_; }
 
  private:
   PluginContentSource source_;
-  const plugin_host::PluginHost* host_;
+  const PluginHost* host_;
 };
 
 }  // namespace tervane_core::plugins::content

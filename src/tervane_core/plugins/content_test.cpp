@@ -6,7 +6,7 @@
 
 #include "tervane_core/plugins/plugin_host.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 namespace {
 
 using namespace std::chrono_literals;
@@ -111,4 +111,4 @@ TEST_F(Content, ASourceThatFailsAfterAnsweringIsNamedAsStopped) {
 }
 
 }  // namespace
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

@@ -14,9 +14,8 @@ constexpr std::size_t keep_backups = 10;
 PluginError denied() { return PluginError::permission_denied(); }
 }  // namespace
 
-Access::Access(std::uint64_t revision, std::shared_ptr<Native> native,
-               std::shared_ptr<plugin_host::SharedPreferences> preferences, std::shared_ptr<plugin_host::Entry> entry,
-               network::Clock::time_point deadline)
+Access::Access(std::uint64_t revision, std::shared_ptr<Native> native, std::shared_ptr<SharedPreferences> preferences,
+               std::shared_ptr<Entry> entry, network::Clock::time_point deadline)
     : revision_(revision),
       native_(std::move(native)),
       preferences_(std::move(preferences)),

@@ -17,10 +17,10 @@
 #include "tervane_plugin_api/plugin.hpp"
 #include "tervane_transfer/cancel.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 struct SharedPreferences;
 struct Entry;
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins
 
 namespace tervane_core::plugins::context {
 
@@ -31,9 +31,8 @@ using tervane_plugin_api::network::FetchResponse;
 // The call's checked handle on the presence service.
 class Access {
  public:
-  Access(std::uint64_t revision, std::shared_ptr<Native> native,
-         std::shared_ptr<plugin_host::SharedPreferences> preferences, std::shared_ptr<plugin_host::Entry> entry,
-         network::Clock::time_point deadline);
+  Access(std::uint64_t revision, std::shared_ptr<Native> native, std::shared_ptr<SharedPreferences> preferences,
+         std::shared_ptr<Entry> entry, network::Clock::time_point deadline);
 
   // Refused (PermissionDenied) unless the plug-in is a core plug-in with the Discord permission,
   // enabled, with the settings it started with, within its deadline and not stopped.
@@ -42,8 +41,8 @@ class Access {
  private:
   std::uint64_t revision_;
   std::shared_ptr<Native> native_;
-  std::shared_ptr<plugin_host::SharedPreferences> preferences_;
-  std::shared_ptr<plugin_host::Entry> entry_;
+  std::shared_ptr<SharedPreferences> preferences_;
+  std::shared_ptr<Entry> entry_;
   network::Clock::time_point deadline_;
 };
 

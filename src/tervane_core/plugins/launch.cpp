@@ -4,7 +4,7 @@
 
 #include "tervane_core/plugins/plugin_host.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 namespace {
 
 using tervane_plugin_api::launch::LaunchEvent;
@@ -80,4 +80,4 @@ launch::LaunchEventSender PluginHost::launch_events() const {
   return launch::LaunchEventSender(std::move(stream), number);
 }
 
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

@@ -7,7 +7,7 @@
 
 #include "tervane_core/plugins/plugin_host.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 namespace {
 
 using namespace std::chrono_literals;
@@ -155,4 +155,4 @@ TEST_F(LaunchEvents, AStuckObserverIsStoppedWithoutDelayingTheOthers) {
 }
 
 }  // namespace
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

@@ -14,7 +14,6 @@ bool map::counts(std::string_view message) {
   return std::ranges::none_of(world_problems, [&](std::string_view prefix) { return message.starts_with(prefix); });
 }
 
-namespace plugin_host {
 namespace {
 
 using map::MapFailure;
@@ -232,5 +231,4 @@ std::expected<std::optional<std::vector<map::MapSource>>, MapFailure> PluginHost
                                 });
 }
 
-}  // namespace plugin_host
 }  // namespace tervane_core::plugins

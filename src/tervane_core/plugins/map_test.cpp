@@ -5,7 +5,7 @@
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 namespace {
 
 using map::MapFailure;
@@ -152,4 +152,4 @@ TEST_F(Maps, ProvidersListEveryWorkingPlugin) {
 }
 
 }  // namespace
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

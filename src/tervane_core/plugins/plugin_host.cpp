@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 
 namespace {
 
@@ -313,4 +313,4 @@ std::expected<Bytes, std::string> PluginHost::read_model(std::string_view id, st
   return std::move(**answer);
 }
 
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

@@ -51,7 +51,7 @@
 #include "tervane_runtime/worker_pool.hpp"
 #include "tervane_transfer/cancel.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 
 using namespace tervane_plugin_api::plugin;
 using context::Context;
@@ -391,9 +391,9 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   mutable std::set<std::string> content_sources_seen_ TERVANE_GUARDED_BY(content_seen_lock_);
 };
 
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins
 
 template <>
-struct tervane_core::WrappedErrorKind<tervane_core::plugins::plugin_host::HostError> {
+struct tervane_core::WrappedErrorKind<tervane_core::plugins::HostError> {
   static constexpr auto value = tervane_core::ServiceError::Kind::Plugin;
 };

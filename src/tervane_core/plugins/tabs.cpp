@@ -23,8 +23,6 @@ std::optional<std::string> tabs::save_name(std::string_view name) {
   return std::string(last);
 }
 
-namespace plugin_host {
-
 using tabs::PluginEffect;
 using tabs::PluginTab;
 using tervane_plugin_api::view::Effect;
@@ -103,5 +101,4 @@ std::optional<std::vector<PluginEffect>> PluginHost::tab_action(std::string_view
   return effects;
 }
 
-}  // namespace plugin_host
 }  // namespace tervane_core::plugins

@@ -7,7 +7,7 @@
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 namespace {
 
 using namespace std::chrono_literals;
@@ -152,4 +152,4 @@ TEST_F(Tabs, AViewOfAPluginWithoutATabStopsIt) {
 }
 
 }  // namespace
-}  // namespace tervane_core::plugins::plugin_host
+}  // namespace tervane_core::plugins

@@ -44,7 +44,7 @@
 #include "tervane_transfer/request.hpp"
 #include "tervane_transfer/sources.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 class PluginHost;
 }
 namespace tervane_core::settings {
@@ -169,7 +169,7 @@ std::vector<ContentEntry> assemble(const std::vector<std::pair<ContentItem, std:
 }  // namespace sources
 
 struct ContentParts {
-  std::shared_ptr<plugins::plugin_host::PluginHost> plugins{};
+  std::shared_ptr<plugins::PluginHost> plugins{};
   // The data folder; the recognition cache lives at "cache/content.sqlite" under it.
   std::filesystem::path root{};
   // Downloads and translation; none: neither is offered.

@@ -15,7 +15,7 @@ namespace tervane_core::content::installed {
 namespace {
 
 namespace fs = std::filesystem;
-using plugins::plugin_host::PluginHost;
+using plugins::PluginHost;
 using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::Plugin;
 using tervane_plugin_api::plugin::PluginError;

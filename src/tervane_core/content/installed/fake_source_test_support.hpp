@@ -67,7 +67,7 @@ class OneSourceGame : public ::testing::Test {
     record = *registry->lock()->create(
         {.name = "Game", .game_version = "1.20.1", .loader_version = std::nullopt, .loader = instances::Loader::Fabric},
         100);
-    host = plugins::plugin_host::PluginHost::make({source}, {}, pool);
+    host = plugins::PluginHost::make({source}, {}, pool);
     host->set_locale("en");
     content = std::make_unique<Content>(
         ContentParts{.plugins = host, .root = layout.root(), .instances = *registry, .clock = clock});
@@ -87,7 +87,7 @@ class OneSourceGame : public ::testing::Test {
   std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
       tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
   std::shared_ptr<S> source = std::make_shared<S>();
-  std::shared_ptr<plugins::plugin_host::PluginHost> host;
+  std::shared_ptr<plugins::PluginHost> host;
   ManualClock clock{std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))};
   std::unique_ptr<Content> content;
 };

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace tt = tervane_transfer;
-using plugins::plugin_host::PluginHost;
+using plugins::PluginHost;
 using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::PluginResult;
 

@@ -261,7 +261,7 @@ std::expected<TranslatedDocument, TranslationError> translate_body(const Transla
 
 std::map<std::string, std::string> translate_summaries(const TranslationService& service,
                                                        const std::function<bool()>& enabled,
-                                                       const plugins::plugin_host::PluginHost& host,
+                                                       const plugins::PluginHost& host,
                                                        const tervane_transfer::Transport& transport,
                                                        std::string_view source,
                                                        const std::vector<std::pair<std::string, std::string>>& items) {

@@ -38,7 +38,7 @@
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/transport.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 class PluginHost;
 }
 
@@ -126,7 +126,7 @@ std::expected<TranslatedDocument, TranslationError> translate_body(const Transla
 // host cannot reach gives an empty map, and so does any other failure.
 std::map<std::string, std::string> translate_summaries(const TranslationService& service,
                                                        const std::function<bool()>& enabled,
-                                                       const plugins::plugin_host::PluginHost& host,
+                                                       const plugins::PluginHost& host,
                                                        const tervane_transfer::Transport& transport,
                                                        std::string_view source,
                                                        const std::vector<std::pair<std::string, std::string>>& items);

@@ -186,7 +186,7 @@ TEST_F(Translation, NothingIsAskedOrStoredWhileTranslationIsOff) {
   auto on = [&] { return enabled; };
   EXPECT_EQ(translate_body(service, on, transport, "src", "p", "<p>a</p>", TextFormat::Html).error(),
             TranslationError::disabled());
-  auto host = plugins::plugin_host::PluginHost::make({}, {}, std::make_shared<tervane_runtime::WorkerPool>());
+  auto host = plugins::PluginHost::make({}, {}, std::make_shared<tervane_runtime::WorkerPool>());
   EXPECT_TRUE(translate_summaries(service, on, *host, transport, "src", {{"a", "b"}}).empty());
   EXPECT_EQ(server.requests(edge_path), 0u);
   EXPECT_FALSE(std::filesystem::exists(service.cache().path()));

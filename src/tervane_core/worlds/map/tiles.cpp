@@ -25,8 +25,8 @@ TileResult<TileReply> cancelled() { return std::unexpected(MapFailure{MapFailure
 }  // namespace
 
 bool HostTileProvider::usable(std::string_view provider) const {
-  return std::ranges::any_of(host_.list(), [&](const plugins::plugin_host::PluginInfo& info) {
-    return info.manifest.id == provider && info.status.kind == plugins::plugin_host::PluginStatus::Kind::Enabled;
+  return std::ranges::any_of(host_.list(), [&](const plugins::PluginInfo& info) {
+    return info.manifest.id == provider && info.status.kind == plugins::PluginStatus::Kind::Enabled;
   });
 }
 

@@ -19,7 +19,7 @@
 #include "tervane_plugin_api/map.hpp"
 #include "tervane_transfer/cancel.hpp"
 
-namespace tervane_core::plugins::plugin_host {
+namespace tervane_core::plugins {
 class PluginHost;
 }
 
@@ -46,7 +46,7 @@ class TileProvider {
 // The plug-in host's map calls for one game: its folder is the one the plug-in may read under.
 class HostTileProvider final : public TileProvider {
  public:
-  HostTileProvider(const plugins::plugin_host::PluginHost& host, std::filesystem::path game_folder)
+  HostTileProvider(const plugins::PluginHost& host, std::filesystem::path game_folder)
       : host_(host), game_folder_(std::move(game_folder)) {}
   bool usable(std::string_view provider) const override;
   TileResult<std::optional<std::vector<MapSource>>> sources(const TileRequest& request,
@@ -54,7 +54,7 @@ class HostTileProvider final : public TileProvider {
   TileResult<TileReply> draw(const TileRequest& request, CancellationToken token) const override;
 
  private:
-  const plugins::plugin_host::PluginHost& host_;
+  const plugins::PluginHost& host_;
   std::filesystem::path game_folder_;
 };
 
