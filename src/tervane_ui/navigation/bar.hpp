@@ -2,7 +2,7 @@
 // forward and the page title (and the restart key of a ready update), the capsule of the six
 // tabs with their lights and the activity count, and the account and game zones on the right.
 // The bar keeps no state: the shell describes it as a plain `BarSpec` after every change and
-// every click goes back through the spec's callbacks.
+// every click goes back through the callbacks that `BarSpec` carries.
 //
 //   bar->apply(BarSpec{.route = Route::Library, .on_route = go, .leading = {.back = back, ...}});
 //

@@ -101,7 +101,7 @@ class LauncherShell : public QWidget {
   std::array<QWidget*, 6> route_pages_{};
   render::Veil* veil_ = nullptr;
   navigation::Bar* bar_ = nullptr;
-  std::uint32_t bar_texts_ = 0;  // the text generation the bar's spec was built in
+  std::uint32_t bar_texts_ = 0;  // the text generation the bar was last described in
 };
 
 }  // namespace tervane_ui::shell
