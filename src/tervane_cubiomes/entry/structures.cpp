@@ -66,8 +66,8 @@ extern "C" int tervane_cubiomes_structures(int version, std::uint64_t /*seed*/, 
   const std::int64_t first_z = floor_div(min_z, region);
   const std::int64_t last_z = floor_div(std::int64_t{max_z} - 1, region);
   if (first_z > last_z) return TERVANE_CUBIOMES_OK;
-  if (first_x > last_x) {
-    // Nothing to look at in any row; the rows are still walked so that a cancel is seen.
+  if (first_x > last_x || min_x >= max_x || min_z >= max_z) {
+    // No position can lie inside; the rows are still walked so that a cancel is seen.
     for (std::int64_t z = first_z; z <= last_z; ++z) {
       if (asks_to_stop(cancel, context)) return TERVANE_CUBIOMES_CANCELLED;
     }
