@@ -27,9 +27,9 @@ enum : int {
 };
 
 // Biome ids of a rectangle, row by row; the output holds width × height ids.
-int tervane_cubiomes_generate(int version, std::uint64_t seed, int dimension, int scale, std::int32_t x,
-                              std::int32_t z, std::int32_t width, std::int32_t height, std::int32_t* output,
-                              std::size_t output_length, tervane_cubiomes_cancel cancel, void* context) noexcept;
+int tervane_cubiomes_generate(int version, std::uint64_t seed, int dimension, int scale, std::int32_t x, std::int32_t z,
+                              std::int32_t width, std::int32_t height, std::int32_t* output, std::size_t output_length,
+                              tervane_cubiomes_cancel cancel, void* context) noexcept;
 
 int tervane_cubiomes_structure_available(int version, int dimension, int index) noexcept;
 

@@ -1,7 +1,5 @@
 #include "tervane_cubiomes/entry/entries.hpp"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <array>
 #include <thread>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "tervane_cubiomes/terrain/ore_veins.hpp"
 
@@ -34,7 +33,7 @@ std::vector<Chunk> slime_chunks(std::uint64_t seed) {
   std::vector<Chunk> found;
   for (int i = 0; i < 8; ++i) {
     for (int j = 0; j < 8; ++j) {
-      const auto flag = flags[static_cast<std::size_t>(i * 8 + j)];
+      const auto flag = flags[(static_cast<std::size_t>(i) * 8) + static_cast<std::size_t>(j)];
       EXPECT_TRUE(flag == 0 || flag == 1) << int{flag};
       if (flag == 1) found.emplace_back(j - 4, i - 4);
     }
@@ -58,9 +57,9 @@ TEST(SlimeEntry, AnEmptyRectangleWritesNothing) {
 TEST(GenerateEntry, AWrongLengthIsRefusedBeforeAnythingIsWritten) {
   std::vector<std::int32_t> output(40 * 16, -7);
   Canceller canceller;
-  EXPECT_EQ(tervane_cubiomes_generate(26, 1, 0, 4, 0, 0, 40, 16, output.data(), 40 * 16 - 1, &Canceller::poll,
-                                      &canceller),
-            TERVANE_CUBIOMES_INVALID);
+  EXPECT_EQ(
+      tervane_cubiomes_generate(26, 1, 0, 4, 0, 0, 40, 16, output.data(), 40 * 16 - 1, &Canceller::poll, &canceller),
+      TERVANE_CUBIOMES_INVALID);
   EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](std::int32_t v) { return v == -7; }));
   EXPECT_EQ(canceller.polls, 0);
 }
@@ -68,9 +67,9 @@ TEST(GenerateEntry, AWrongLengthIsRefusedBeforeAnythingIsWritten) {
 TEST(GenerateEntry, BiomesAreNotGuessedAndTheCancelIsNotPolled) {
   std::vector<std::int32_t> output(40 * 16, -7);
   Canceller canceller;
-  EXPECT_EQ(tervane_cubiomes_generate(26, 1, 0, 4, 0, 0, 40, 16, output.data(), output.size(), &Canceller::poll,
-                                      &canceller),
-            TERVANE_CUBIOMES_CANNOT_ANSWER);
+  EXPECT_EQ(
+      tervane_cubiomes_generate(26, 1, 0, 4, 0, 0, 40, 16, output.data(), output.size(), &Canceller::poll, &canceller),
+      TERVANE_CUBIOMES_CANNOT_ANSWER);
   EXPECT_EQ(canceller.polls, 0);
   EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](std::int32_t v) { return v == -7; }));
 }
@@ -106,8 +105,8 @@ int search(int index, int dimension, std::int32_t min_x, std::int32_t min_z, std
            Canceller& canceller, std::size_t& count) {
   std::array<std::int32_t, 64> positions{};
   count = 99;
-  return tervane_cubiomes_structures(26, 42, dimension, index, min_x, min_z, max_x, max_z, positions.data(), 32,
-                                     &count, &Canceller::poll, &canceller);
+  return tervane_cubiomes_structures(26, 42, dimension, index, min_x, min_z, max_x, max_z, positions.data(), 32, &count,
+                                     &Canceller::poll, &canceller);
 }
 
 TEST(StructureEntry, EmptyRangesPollOncePerRowAndFindNothing) {
@@ -173,10 +172,9 @@ TEST(VeinEntry, InvalidRequestsAreRefusedWithoutWork) {
     std::int32_t x, z, step, nx, nz;
   };
   const Case cases[] = {
-      {26, 3, 0, 0, 16, 4, 4},  {26, 0, 0, 0, 16, 4, 4},  {26, 1, 0, 0, 2, 4, 4},
-      {26, 1, 0, 0, 6, 4, 4},   {26, 1, 2, 0, 16, 4, 4},  {26, 1, 0, -2, 16, 4, 4},
-      {26, 1, 0, 0, 16, 0, 4},  {26, 2, 0, 0, 16, 4, -1}, {21, 1, 0, 0, 16, 4, 4},
-      {26, 1, 2147483644, 0, 16, 4, 4},  // past the last block coordinate
+      {26, 3, 0, 0, 16, 4, 4}, {26, 0, 0, 0, 16, 4, 4},          {26, 1, 0, 0, 2, 4, 4},  {26, 1, 0, 0, 6, 4, 4},
+      {26, 1, 2, 0, 16, 4, 4}, {26, 1, 0, -2, 16, 4, 4},         {26, 1, 0, 0, 16, 0, 4}, {26, 2, 0, 0, 16, 4, -1},
+      {21, 1, 0, 0, 16, 4, 4}, {26, 1, 2147483644, 0, 16, 4, 4},  // past the last block coordinate
   };
   for (const auto& c : cases) {
     std::array<float, 16> values{};
@@ -203,33 +201,35 @@ float fine_point(const tervane_cubiomes::terrain::OreVeinNoise& noise, int kind,
 }
 
 TEST(VeinEntry, EachCellTakesTheStrongestPointOfItsSquareBordersIncluded) {
-  constexpr std::uint64_t kSeed = 8675309;
+  constexpr std::uint64_t seed = 8675309;
   for (const int step : {4, 8, 12}) {
     for (const int kind : {1, 2}) {
-      constexpr int kCells = 24;
+      constexpr int cells = 24;
       // A corner of this seed where both kinds run, some cells with a vein and some without.
       const std::int32_t x = -2048;
       const std::int32_t z = -1536;
-      std::vector<float> values(kCells * kCells);
+      std::vector<float> values(cells * cells);
       Canceller canceller;
-      ASSERT_EQ(tervane_cubiomes_vein_zones(26, kSeed, kind, x, z, step, kCells, kCells, values.data(),
-                                            &Canceller::poll, &canceller),
+      ASSERT_EQ(tervane_cubiomes_vein_zones(26, seed, kind, x, z, step, cells, cells, values.data(), &Canceller::poll,
+                                            &canceller),
                 TERVANE_CUBIOMES_OK);
       // One poll for every fine row computed: rows shared by two cells are computed once.
-      EXPECT_EQ(canceller.polls, kCells * (step / 4) + 1);
+      EXPECT_EQ(canceller.polls, cells * (step / 4) + 1);
 
       tervane_cubiomes::terrain::OreVeinNoise noise;
-      ASSERT_TRUE(tervane_cubiomes::terrain::init_ore_vein_noise(noise, 26, kSeed));
+      ASSERT_TRUE(tervane_cubiomes::terrain::init_ore_vein_noise(noise, 26, seed));
       const int k = step / 4;
       int veins = 0;
       int empty = 0;
-      for (int i = 0; i < kCells; ++i) {
-        for (int j = 0; j < kCells; ++j) {
+      for (int i = 0; i < cells; ++i) {
+        for (int j = 0; j < cells; ++j) {
           float expected = -1;
           for (int r = k * i; r <= k * i + k; ++r) {
-            for (int c = k * j; c <= k * j + k; ++c) expected = std::max(expected, fine_point(noise, kind, x + 4 * c, z + 4 * r));
+            for (int c = k * j; c <= k * j + k; ++c)
+              expected = std::max(expected, fine_point(noise, kind, x + 4 * c, z + 4 * r));
           }
-          ASSERT_EQ(values[static_cast<std::size_t>(i * kCells + j)], expected) << step << " " << kind << " " << i << "," << j;
+          ASSERT_EQ(values[static_cast<std::size_t>(i * cells + j)], expected)
+              << step << " " << kind << " " << i << "," << j;
           veins += expected >= 0 ? 1 : 0;
           empty += expected < 0 ? 1 : 0;
         }
@@ -245,8 +245,8 @@ TEST(VeinEntry, AHugeRequestIsCancelledAfterItsFirstRowsInAFewMegabytes) {
   // whole would need terabytes; one fine row is 4 MiB.
   std::vector<float> values(1024 * 1024);
   Canceller canceller{.stop_at = 3};
-  EXPECT_EQ(tervane_cubiomes_vein_zones(26, 1, 1, -2000000, -2000000, 4096, 1024, 1024, values.data(),
-                                        &Canceller::poll, &canceller),
+  EXPECT_EQ(tervane_cubiomes_vein_zones(26, 1, 1, -2000000, -2000000, 4096, 1024, 1024, values.data(), &Canceller::poll,
+                                        &canceller),
             TERVANE_CUBIOMES_CANCELLED);
   EXPECT_EQ(canceller.polls, 3);
   rusage usage{};
@@ -256,11 +256,11 @@ TEST(VeinEntry, AHugeRequestIsCancelledAfterItsFirstRowsInAFewMegabytes) {
 }
 
 TEST(VeinEntry, TwoThreadsAskingAtOnceGetEqualResults) {
-  constexpr int kCells = 48;
-  std::vector<float> first(kCells * kCells);
-  std::vector<float> second(kCells * kCells);
+  constexpr int cells = 48;
+  std::vector<float> first(cells * cells);
+  std::vector<float> second(cells * cells);
   const auto ask = [](std::vector<float>& out) {
-    EXPECT_EQ(tervane_cubiomes_vein_zones(30, 99, 2, 0, 0, 16, kCells, kCells, out.data(), nullptr, nullptr),
+    EXPECT_EQ(tervane_cubiomes_vein_zones(30, 99, 2, 0, 0, 16, cells, cells, out.data(), nullptr, nullptr),
               TERVANE_CUBIOMES_OK);
   };
   std::thread a(ask, std::ref(first));

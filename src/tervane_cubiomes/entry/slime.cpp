@@ -13,8 +13,8 @@ std::uint64_t wrapped(std::uint32_t product) {
 bool is_slime_chunk(std::uint64_t seed, std::int32_t chunk_x, std::int32_t chunk_z) {
   const auto x = static_cast<std::uint32_t>(chunk_x);
   const auto z = static_cast<std::uint32_t>(chunk_z);
-  const std::uint64_t s = seed + wrapped(x * x * 4987142U) + wrapped(x * 5947611U) + wrapped(z * z) * 4392871U +
-                          wrapped(z * 389711U);
+  const std::uint64_t s =
+      seed + wrapped(x * x * 4987142U) + wrapped(x * 5947611U) + wrapped(z * z) * 4392871U + wrapped(z * 389711U);
   kit::JavaRandom random(s ^ 987234911U);
   return random.next_int(10) == 0;
 }

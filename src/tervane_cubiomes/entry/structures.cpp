@@ -54,8 +54,7 @@ extern "C" int tervane_cubiomes_region_blocks(int version, int dimension, int in
 extern "C" int tervane_cubiomes_structures(int version, std::uint64_t /*seed*/, int dimension, int index,
                                            std::int32_t min_x, std::int32_t min_z, std::int32_t max_x,
                                            std::int32_t max_z, std::int32_t* /*positions*/, std::size_t /*capacity*/,
-                                           std::size_t* count, tervane_cubiomes_cancel cancel,
-                                           void* context) noexcept {
+                                           std::size_t* count, tervane_cubiomes_cancel cancel, void* context) noexcept {
   using namespace tervane_cubiomes::entry;
   if (count != nullptr) *count = 0;
   const auto config = config_in(version, dimension, index);

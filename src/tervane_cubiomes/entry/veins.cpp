@@ -56,7 +56,8 @@ extern "C" int tervane_cubiomes_vein_zones(int version, std::uint64_t seed, int 
   }
   if (nx < 1 || nz < 1 || values == nullptr) return TERVANE_CUBIOMES_INVALID;
   // Every sampled block must be a game coordinate.
-  if (!fits_int32(std::int64_t{x} + std::int64_t{step} * nx) || !fits_int32(std::int64_t{z} + std::int64_t{step} * nz)) {
+  if (!fits_int32(std::int64_t{x} + std::int64_t{step} * nx) ||
+      !fits_int32(std::int64_t{z} + std::int64_t{step} * nz)) {
     return TERVANE_CUBIOMES_INVALID;
   }
 

@@ -11,16 +11,16 @@ namespace tervane_cubiomes::kit {
 namespace {
 
 TEST(Md5Words, AreTheBigEndianHalvesOfTheDigest) {
-  constexpr std::string_view kName = "minecraft:ore_veininess";
-  const NameHash hash = md5_words(kName.data(), kName.size());
+  constexpr std::string_view name = "minecraft:ore_veininess";
+  const NameHash hash = md5_words(name.data(), name.size());
   EXPECT_EQ(hash.lo, 0x6B86C7820A307171ULL);
   EXPECT_EQ(hash.hi, 0xD87FB0FEFD9C1624ULL);
 }
 
 TEST(PopulationSeed, FollowsEachEraOfTheGame) {
-  constexpr std::uint64_t kSeed = 0xFEEDFACECAFEBEEFULL;
+  constexpr std::uint64_t seed = 0xFEEDFACECAFEBEEFULL;
   // From 1.18.2: the xoroshiro source composed to longs from the high halves of its draws.
-  auto xoroshiro = Xoroshiro::from_seed(kSeed);
+  auto xoroshiro = Xoroshiro::from_seed(seed);
   const std::uint64_t r1 = xoroshiro.next_long();
   const std::uint64_t r2 = xoroshiro.next_long();
   const std::uint64_t r3 = xoroshiro.next_long();
@@ -30,19 +30,19 @@ TEST(PopulationSeed, FollowsEachEraOfTheGame) {
   };
   const std::uint64_t a = ((half(r1) << 32) + half(r2)) | 1U;
   const std::uint64_t b = ((half(r3) << 32) + half(r4)) | 1U;
-  EXPECT_EQ(population_seed(22, kSeed, 32, -48), (32 * a + static_cast<std::uint64_t>(-48) * b) ^ kSeed);
+  EXPECT_EQ(population_seed(22, seed, 32, -48), (32 * a + static_cast<std::uint64_t>(-48) * b) ^ seed);
 
   // 1.13 to 1.18.2: java.util.Random's longs with the low bit set.
-  JavaRandom random(kSeed);
+  JavaRandom random(seed);
   const auto c = static_cast<std::uint64_t>(random.next_long());
   const auto d = static_cast<std::uint64_t>(random.next_long());
-  EXPECT_EQ(population_seed(21, kSeed, 32, -48), (32 * (c | 1U) + static_cast<std::uint64_t>(-48) * (d | 1U)) ^ kSeed);
+  EXPECT_EQ(population_seed(21, seed, 32, -48), (32 * (c | 1U) + static_cast<std::uint64_t>(-48) * (d | 1U)) ^ seed);
 
   // Before 1.13 the longs were made odd by rounding, which differs for negative even values.
   const auto rounded = [](std::uint64_t v) {
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(v) / 2 * 2 + 1);
   };
-  EXPECT_EQ(population_seed(15, kSeed, 2, -3), (2 * rounded(c) + static_cast<std::uint64_t>(-3) * rounded(d)) ^ kSeed);
+  EXPECT_EQ(population_seed(15, seed, 2, -3), (2 * rounded(c) + static_cast<std::uint64_t>(-3) * rounded(d)) ^ seed);
 }
 
 TEST(LegacyOctaves, RefuseRangesAboveFrequencyOneAndKeepTheDrawOrder) {

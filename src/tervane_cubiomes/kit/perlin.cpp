@@ -11,9 +11,9 @@ namespace tervane_cubiomes::kit {
 
 namespace {
 
-constexpr int kGradients[16][3] = {{1, 1, 0},  {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
-                                   {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1},  {0, 1, -1}, {0, -1, -1},
-                                   {1, 1, 0},  {0, -1, 1}, {-1, 1, 0}, {0, -1, -1}};
+constexpr int kGradients[16][3] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                   {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1},
+                                   {1, 1, 0},  {0, -1, 1},  {-1, 1, 0}, {0, -1, -1}};
 
 // The game's draw count for an octave it skips: three doubles and 256 shuffle draws.
 constexpr int kSkippedOctaveDraws = 262;
@@ -46,7 +46,8 @@ Perlin make_perlin(Random& random) {
   for (int i = 0; i < 256; ++i) perlin.permutation[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   for (int i = 0; i < 256; ++i) {
     const int j = random.next_int(256 - i);
-    std::swap(perlin.permutation[static_cast<std::size_t>(i)], perlin.permutation[static_cast<std::size_t>(i + j)]);
+    std::swap(perlin.permutation[static_cast<std::size_t>(i)],
+              perlin.permutation[static_cast<std::size_t>(i) + static_cast<std::size_t>(j)]);
   }
   return perlin;
 }
@@ -198,9 +199,9 @@ bool init_double_perlin(DoublePerlin& noise, Xoroshiro& random, std::initializer
 }
 
 double sample(const DoublePerlin& noise, double x, double y, double z) {
-  constexpr double kSecondInput = 337.0 / 331.0;
-  const double value = sample(noise.first, x, y, z) +
-                       sample(noise.second, x * kSecondInput, y * kSecondInput, z * kSecondInput);
+  constexpr double second_input = 337.0 / 331.0;
+  const double value =
+      sample(noise.first, x, y, z) + sample(noise.second, x * second_input, y * second_input, z * second_input);
   return value * noise.amplitude;
 }
 

@@ -74,8 +74,8 @@ std::vector<std::int64_t> run_oracle(const tervane_testkit::TempDir& dir, const 
 
 TEST(RandomOracle, JavaRandomAndXoroshiroDrawAsTheJdkDoes) {
   if (!have_jdk()) GTEST_SKIP() << "no JDK (javac and java) on this machine; openjdk-17-jdk-headless provides it";
-  const std::vector<std::uint64_t> seeds = {0, 1, 12345, 0xFFFFFFFFFFFFFFFFULL, 0x0123456789ABCDEFULL,
-                                            0x8000000000000000ULL};
+  const std::vector<std::uint64_t> seeds = {
+      0, 1, 12345, 0xFFFFFFFFFFFFFFFFULL, 0x0123456789ABCDEFULL, 0x8000000000000000ULL};
   tervane_testkit::TempDir dir("tervane-random-oracle");
   const auto expected = run_oracle(dir, seeds);
   ASSERT_EQ(expected.size(), seeds.size() * (kRounds * 5 + 2 + 10000)) << "the oracle did not run";
@@ -94,7 +94,8 @@ TEST(RandomOracle, JavaRandomAndXoroshiroDrawAsTheJdkDoes) {
     auto xoroshiro = Xoroshiro::from_seed(seed);
     ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.lo), next()) << seed;
     ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.hi), next()) << seed;
-    for (int i = 0; i < 10000; ++i) ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.next_long()), next()) << seed << " draw " << i;
+    for (int i = 0; i < 10000; ++i)
+      ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.next_long()), next()) << seed << " draw " << i;
   }
 }
 

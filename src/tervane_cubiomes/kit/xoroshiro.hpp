@@ -63,8 +63,10 @@ struct Xoroshiro {
   // A long made of the high halves of two draws, as the game's world-generation random
   // composes it from two 32-bit draws.
   constexpr std::uint64_t next_long_from_halves() {
-    const auto high = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(next_long() >> 32)));
-    const auto low = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(next_long() >> 32)));
+    const auto high =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(next_long() >> 32)));
+    const auto low =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(next_long() >> 32)));
     return (high << 32) + low;
   }
 };

@@ -76,15 +76,15 @@ TEST(NetherFossilY, MatchesAWalkDownTheDensityColumn) {
   int resting = 0;
   for (const auto& [x, z] : {std::pair{0, 0}, {37, -210}, {-1000, 555}, {4096, 4096}, {-77, 13}}) {
     // The column by hand: the first y below the start whose block is solid under a non-solid one.
-    constexpr int kStart = 120;
+    constexpr int start = 120;
     int expected = 0;
-    for (int y = kStart - 1; y >= 32; --y) {
+    for (int y = start - 1; y >= 32; --y) {
       if (nether_density(*nether, x, y + 1, z) <= 0 && nether_density(*nether, x, y, z) > 0) {
         expected = y;
         break;
       }
     }
-    EXPECT_EQ(nether_fossil_y(*nether, x, z, kStart), expected) << x << "," << z;
+    EXPECT_EQ(nether_fossil_y(*nether, x, z, start), expected) << x << "," << z;
     resting += expected != 0 ? 1 : 0;
   }
   EXPECT_GT(resting, 0) << "some column of the sample should have a floor to rest on";
