@@ -1,0 +1,76 @@
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "tervane_cubiomes/kit/java_random.hpp"
+#include "tervane_cubiomes/kit/perlin.hpp"
+#include "tervane_cubiomes/kit/population_seed.hpp"
+#include "tervane_cubiomes/kit/xoroshiro.hpp"
+
+namespace tervane_cubiomes::kit {
+namespace {
+
+TEST(Md5Words, AreTheBigEndianHalvesOfTheDigest) {
+  constexpr std::string_view name = "minecraft:ore_veininess";
+  const NameHash hash = md5_words(name.data(), name.size());
+  EXPECT_EQ(hash.lo, 0x6B86C7820A307171ULL);
+  EXPECT_EQ(hash.hi, 0xD87FB0FEFD9C1624ULL);
+}
+
+TEST(PopulationSeed, FollowsEachEraOfTheGame) {
+  constexpr std::uint64_t seed = 0xFEEDFACECAFEBEEFULL;
+  // From 1.18.2: the xoroshiro source composed to longs from the high halves of its draws.
+  auto xoroshiro = Xoroshiro::from_seed(seed);
+  const std::uint64_t r1 = xoroshiro.next_long();
+  const std::uint64_t r2 = xoroshiro.next_long();
+  const std::uint64_t r3 = xoroshiro.next_long();
+  const std::uint64_t r4 = xoroshiro.next_long();
+  const auto half = [](std::uint64_t r) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(r >> 32)));
+  };
+  const std::uint64_t a = ((half(r1) << 32) + half(r2)) | 1U;
+  const std::uint64_t b = ((half(r3) << 32) + half(r4)) | 1U;
+  EXPECT_EQ(population_seed(22, seed, 32, -48), (32 * a + static_cast<std::uint64_t>(-48) * b) ^ seed);
+
+  // 1.13 to 1.18.2: java.util.Random's longs with the low bit set.
+  JavaRandom random(seed);
+  const auto c = static_cast<std::uint64_t>(random.next_long());
+  const auto d = static_cast<std::uint64_t>(random.next_long());
+  EXPECT_EQ(population_seed(21, seed, 32, -48), (32 * (c | 1U) + static_cast<std::uint64_t>(-48) * (d | 1U)) ^ seed);
+
+  // Before 1.13 the longs were made odd by rounding, which differs for negative even values.
+  const auto rounded = [](std::uint64_t v) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(v) / 2 * 2 + 1);
+  };
+  EXPECT_EQ(population_seed(15, seed, 2, -3), (2 * rounded(c) + static_cast<std::uint64_t>(-3) * rounded(d)) ^ seed);
+}
+
+TEST(LegacyOctaves, RefuseRangesAboveFrequencyOneAndKeepTheDrawOrder) {
+  Octaves octaves;
+  JavaRandom random(7);
+  EXPECT_FALSE(init_legacy_octaves(octaves, random, -3, 5));
+  EXPECT_FALSE(init_legacy_octaves(octaves, random, -20, 17));
+  JavaRandom first(7);
+  ASSERT_TRUE(init_legacy_octaves(octaves, first, -7, 8));
+  JavaRandom by_hand(7);
+  const Perlin top = Perlin::from(by_hand);
+  EXPECT_EQ(octaves.levels[0].permutation, top.permutation);
+  EXPECT_EQ(octaves.lacunarity[0], 1.0);
+  EXPECT_EQ(octaves.lacunarity[7], 1.0 / 128);
+  EXPECT_DOUBLE_EQ(octaves.amplitude[7], 128.0 / 255);
+}
+
+TEST(Perlin, StaysWithinItsRangeAndVariesSmoothly) {
+  JavaRandom random(99);
+  const Perlin perlin = Perlin::from(random);
+  double previous = perlin.sample(0, 0.37, 0);
+  for (int i = 1; i < 2000; ++i) {
+    const double v = perlin.sample(i * 0.01, 0.37, -i * 0.013);
+    EXPECT_LE(std::abs(v), 1.1);
+    EXPECT_LT(std::abs(v - previous), 0.1);
+    previous = v;
+  }
+}
+
+}  // namespace
+}  // namespace tervane_cubiomes::kit

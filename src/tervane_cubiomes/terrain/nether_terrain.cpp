@@ -1,0 +1,105 @@
+#include "tervane_cubiomes/terrain/nether_terrain.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tervane_cubiomes/kit/java_random.hpp"
+#include "tervane_cubiomes/kit/versions.hpp"
+
+namespace tervane_cubiomes::terrain {
+
+namespace {
+
+constexpr int kFossilFloor = 32;
+
+double lerp(double t, double a, double b) { return a + t * (b - a); }
+
+// The density at a cell corner: the blended noise faded to the ceiling's value above y 104
+// and to the floor's below y 24.
+double corner_density(const NetherTerrain& terrain, std::int32_t x, std::int32_t y, std::int32_t z) {
+  double v = sample_blended_noise(terrain, x, y, z);
+  const double top = 1.0 - std::clamp((y - 104) / 24.0, 0.0, 1.0);
+  const double bottom = std::clamp((y + 8) / 32.0, 0.0, 1.0);
+  v = top * v + (1.0 - top) * 0.9375;
+  v = bottom * v + (1.0 - bottom) * 2.5;
+  return v;
+}
+
+}  // namespace
+
+bool init_nether_terrain(NetherTerrain& terrain, int version, std::uint64_t seed) {
+  terrain.version = version;
+  if (version < kit::kV1_18_2) return false;
+  kit::JavaRandom random(seed);
+  kit::init_legacy_octaves(terrain.lower_limit, random, -15, 16);
+  kit::init_legacy_octaves(terrain.upper_limit, random, -15, 16);
+  kit::init_legacy_octaves(terrain.main, random, -7, 8);
+  terrain.xz_multiplier = 171.103;
+  terrain.y_multiplier = 256.6545;
+  terrain.xz_factor = 80.0;
+  terrain.y_factor = 60.0;
+  terrain.smear = 8.0;
+  return true;
+}
+
+double sample_blended_noise(const NetherTerrain& terrain, std::int32_t x, std::int32_t y, std::int32_t z) {
+  const double sx = terrain.xz_multiplier * x;
+  const double sy = terrain.y_multiplier * y;
+  const double sz = terrain.xz_multiplier * z;
+  const double smear = terrain.y_multiplier * terrain.smear;
+  const double mx = sx / terrain.xz_factor;
+  const double my = sy / terrain.y_factor;
+  const double mz = sz / terrain.xz_factor;
+  const double main_smear = smear / terrain.y_factor;
+
+  double main_sum = 0;
+  double f = 1.0;
+  for (int i = 0; i < 8; ++i) {
+    const auto& level = terrain.main.levels[static_cast<std::size_t>(i)];
+    main_sum += level.sample(mx * f, my * f, mz * f, main_smear * f, my * f) / f;
+    f *= 0.5;
+  }
+  const double n = (main_sum / 10.0 + 1.0) * 0.5;
+
+  double lower = 0;
+  double upper = 0;
+  f = 1.0;
+  for (int i = 0; i < 16; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (n < 1.0) lower += terrain.lower_limit.levels[at].sample(sx * f, sy * f, sz * f, smear * f, sy * f) / f;
+    if (n > 0.0) upper += terrain.upper_limit.levels[at].sample(sx * f, sy * f, sz * f, smear * f, sy * f) / f;
+    f *= 0.5;
+  }
+  lower /= 512.0;
+  upper /= 512.0;
+  const double value = n <= 0.0 ? lower : n >= 1.0 ? upper : lower + n * (upper - lower);
+  return value / 128.0;
+}
+
+double nether_density(const NetherTerrain& terrain, std::int32_t x, std::int32_t y, std::int32_t z) {
+  const std::int32_t x0 = x & ~3;
+  const std::int32_t y0 = y & ~7;
+  const std::int32_t z0 = z & ~3;
+  const double fx = (x & 3) / 4.0;
+  const double fy = (y & 7) / 8.0;
+  const double fz = (z & 3) / 4.0;
+  const auto along_y = [&](std::int32_t cx, std::int32_t cz) {
+    return lerp(fy, corner_density(terrain, cx, y0, cz), corner_density(terrain, cx, y0 + 8, cz));
+  };
+  const double near = lerp(fx, along_y(x0, z0), along_y(x0 + 4, z0));
+  const double far = lerp(fx, along_y(x0, z0 + 4), along_y(x0 + 4, z0 + 4));
+  const double d = std::clamp(0.64 * lerp(fz, near, far), -1.0, 1.0);
+  return d / 2.0 - d * d * d / 24.0;
+}
+
+std::int32_t nether_fossil_y(const NetherTerrain& terrain, std::int32_t x, std::int32_t z, std::int32_t start_y) {
+  std::int32_t n = start_y;
+  while (n > kFossilFloor) {
+    const double above = nether_density(terrain, x, n, z);
+    --n;
+    if (above <= 0 && nether_density(terrain, x, n, z) > 0) return n;
+  }
+  return 0;
+}
+
+}  // namespace tervane_cubiomes::terrain
