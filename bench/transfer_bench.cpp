@@ -60,7 +60,10 @@ TransferEngine make_engine() {
   EngineOptions options;
   if (const auto connections = setting("TERVANE_BENCH_CONNECTIONS"))
     options.max_connections_per_file = std::stoull(*connections);
-  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create()), budget_size, options);
+  HttpTransportOptions http;
+  if (const auto bytes = setting("TERVANE_BENCH_RECEIVE_BUFFER")) http.receive_buffer = std::stoull(*bytes);
+  return *TransferEngine::create(std::make_shared<DefaultTransport>(*DefaultTransport::create(http)), budget_size,
+                                 options);
 }
 
 void BM_BatchOfSmallFiles(benchmark::State& state) {
