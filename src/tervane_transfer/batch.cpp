@@ -1,5 +1,9 @@
 #include "tervane_transfer/batch.hpp"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -169,6 +173,23 @@ TransferBatchReport transfer_batch(const TransferEngine& engine, std::vector<Tra
 
 namespace {
 
+// Maps the pages of a fresh buffer's capacity in one call. Touched one by one while the body is
+// copied in, each costs a page fault, which on a virtual machine can cost more than the copy and
+// made a large document twice as slow to fetch as curl's writing it to a file. Only a hint: where
+// the kernel refuses, the pages fault in as before.
+void map_capacity(Bytes& buffer) {
+#if defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t page = 4096;
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data() + buffer.size());
+  const auto end = reinterpret_cast<std::uintptr_t>(buffer.data() + buffer.capacity());
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t last = end & ~(page - 1);
+  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)buffer;
+#endif
+}
+
 FetchFailure fetch_cancelled() { return FetchFailure{"transfer was cancelled", false, false, true}; }
 
 // One attempt: a budget connection, the answer, the body. Every wait also watches the token, so
@@ -208,6 +229,9 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
   // Grown once to the announced size instead of by doubling, which touches every page twice.
   if (response.content_length && *response.content_length <= limit) {
     buffer.reserve(static_cast<std::size_t>(*response.content_length));
+    // Small documents fit in pages the allocator has touched already.
+    constexpr std::size_t worth_mapping = std::size_t{1} << 20;
+    if (buffer.capacity() >= worth_mapping) map_capacity(buffer);
   }
   Body body = std::move(response).into_body();
   body.set_waker(signal->waker());
