@@ -14,7 +14,6 @@
 // Each case reports `cpu_ms`: the CPU time of this process and of the tools it started (user and
 // system, as getrusage counts them) over the timed part of one run.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/minecraft/catalog.hpp"
@@ -178,7 +178,9 @@ class CpuCounter {
   double total_ = 0;
 };
 
-benchmark::IterationCount iterations() { return static_cast<benchmark::IterationCount>(setting("TERVANE_BENCH_ITERATIONS", 3)); }
+benchmark::IterationCount iterations() {
+  return static_cast<benchmark::IterationCount>(setting("TERVANE_BENCH_ITERATIONS", 3));
+}
 
 bool ready(benchmark::State& state) {
   if (!mirror().plan) {
@@ -289,8 +291,8 @@ void BM_Sha1sumSameFiles(benchmark::State& state) {
   Mirror& m = mirror();
   // Over the same cores as the inspection, which hashes on all of them.
   const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-  const std::string command = "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) +
-                              " -n 64 sha1sum > /dev/null";
+  const std::string command =
+      "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) + " -n 64 sha1sum > /dev/null";
   CpuCounter cpu(state);
   for (auto _ : state) {
     cpu.start();

@@ -15,8 +15,6 @@
 // Each case reports `cpu_ms`: the process's CPU time (user and system, every thread) over the
 // timed part of one run, as getrusage counts it, to set beside curl's.
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "tervane_transfer/batch.hpp"
 #include "tervane_transfer/default_transport.hpp"
@@ -40,7 +39,9 @@ constexpr std::size_t budget_size = 16;
 double cpu_ms() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 

@@ -302,7 +302,8 @@ Value modern_release(Writer& writer, const GameMirrorContent& content, const Gam
                            "-Djava.library.path=${natives_directory}", "-Dminecraft.launcher.brand=${launcher_name}",
                            "-Dminecraft.launcher.version=${launcher_version}", "-cp", "${classpath}"});
   return object({{"arguments", object({{"game", game}, {"jvm", jvm}})},
-                 {"assetIndex", asset_index(writer, "19", sizes.asset_objects, sizes.asset_bytes, sizes.asset_sizes_spread, false, objects)},
+                 {"assetIndex", asset_index(writer, "19", sizes.asset_objects, sizes.asset_bytes,
+                                            sizes.asset_sizes_spread, false, objects)},
                  {"assets", "19"},
                  {"complianceLevel", number(1)},
                  {"downloads", object({{"client", download(files.client)}})},

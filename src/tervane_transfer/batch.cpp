@@ -1,10 +1,7 @@
 #include "tervane_transfer/batch.hpp"
 
-#include <sys/mman.h>
-
-#include <cstdint>
-
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <sys/mman.h>
 
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
@@ -180,11 +178,12 @@ namespace {
 void map_capacity(Bytes& buffer) {
 #if defined(MADV_POPULATE_WRITE)
   constexpr std::uintptr_t page = 4096;
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data() + buffer.size());
-  const auto end = reinterpret_cast<std::uintptr_t>(buffer.data() + buffer.capacity());
-  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
-  const std::uintptr_t last = end & ~(page - 1);
-  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  std::uint8_t* const base = buffer.data();
+  const auto address = reinterpret_cast<std::uintptr_t>(base);
+  // Offsets from the start of the buffer of the first and past the last whole page unused.
+  const std::uintptr_t first = ((address + buffer.size() + page - 1) & ~(page - 1)) - address;
+  const std::uintptr_t last = ((address + buffer.capacity()) & ~(page - 1)) - address;
+  if (last > first) (void)::madvise(base + first, last - first, MADV_POPULATE_WRITE);
 #else
   (void)buffer;
 #endif
