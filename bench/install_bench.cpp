@@ -5,8 +5,18 @@
 //
 //   TERVANE_BENCH_ASSETS     asset objects of the release (4000)
 //   TERVANE_BENCH_LIBRARIES  library jars of the release (60)
+//   TERVANE_BENCH_ASSET_BYTES  the median size of an asset object (8192); the sizes spread as in
+//                           the game's own asset index, up to pieces of music of megabytes
 //   TERVANE_BENCH_OUT        a scratch folder for the installations (a temporary folder otherwise)
+//   TERVANE_BENCH_ITERATIONS runs of each case a repetition (3); `run_install_bench` runs one a
+//                           repetition, the repetitions of all cases interleaved in random order
+//
+// Each case reports `cpu_ms`: the CPU time of this process and of the tools it started (user and
+// system, as getrusage counts them) over the timed part of one run.
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +25,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/minecraft/catalog.hpp"
@@ -60,7 +71,8 @@ struct Mirror {
     content = tervane_testkit::build_game_mirror(www.path(), nginx->base_url(),
                                                  {.libraries = setting("TERVANE_BENCH_LIBRARIES", 60),
                                                   .asset_objects = setting("TERVANE_BENCH_ASSETS", 4000),
-                                                  .asset_bytes = 2048});
+                                                  .asset_bytes = setting("TERVANE_BENCH_ASSET_BYTES", 8192),
+                                                  .asset_sizes_spread = true});
     const char* chosen = std::getenv("TERVANE_BENCH_OUT");
     out = chosen && *chosen ? fs::path(chosen) : scratch.path();
     data = out / "data";
@@ -139,6 +151,37 @@ Mirror& mirror() {
   return instance;
 }
 
+double cpu_ms() {
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  rusage self{};
+  rusage children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
+// Adds the CPU time of the timed part of each run to the case's `cpu_ms` (a mean per run).
+class CpuCounter {
+ public:
+  explicit CpuCounter(benchmark::State& state) : state_(state) {}
+  ~CpuCounter() { state_.counters["cpu_ms"] = benchmark::Counter(total_, benchmark::Counter::kAvgIterations); }
+  CpuCounter(const CpuCounter&) = delete;
+  CpuCounter& operator=(const CpuCounter&) = delete;
+  void start() { started_ = cpu_ms(); }
+  void stop() { total_ += cpu_ms() - started_; }
+
+ private:
+  benchmark::State& state_;
+  double started_ = 0;
+  double total_ = 0;
+};
+
+benchmark::IterationCount iterations() {
+  return static_cast<benchmark::IterationCount>(setting("TERVANE_BENCH_ITERATIONS", 3));
+}
+
 bool ready(benchmark::State& state) {
   if (!mirror().plan) {
     state.SkipWithError(("cannot plan the mirror's release: " + mirror().error).c_str());
@@ -147,23 +190,35 @@ bool ready(benchmark::State& state) {
   return true;
 }
 
+// The inspections read an installed release; the cases run in any order.
+bool installed(benchmark::State& state) {
+  Mirror& m = mirror();
+  if (fs::exists(m.plan->manifest_path)) return true;
+  install::Installer installer(*m.engine);
+  if (installer.execute(*m.plan, {})) return true;
+  state.SkipWithError("install failed");
+  return false;
+}
+
 void BM_FullInstall(benchmark::State& state) {
   if (!ready(state)) return;
   Mirror& m = mirror();
+  CpuCounter cpu(state);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(m.data);
     state.ResumeTiming();
+    cpu.start();
     install::Installer installer(*m.engine);
     auto report = installer.execute(*m.plan, {});
+    cpu.stop();
     if (!report) {
       state.SkipWithError(report.error().message().c_str());
       return;
     }
-    state.counters["files"] = static_cast<double>(report->initial.results.size() + report->assets.results.size());
   }
 }
-BENCHMARK(BM_FullInstall)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullInstall)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CurlSameFiles(benchmark::State& state) {
   if (!ready(state)) return;
@@ -171,11 +226,15 @@ void BM_CurlSameFiles(benchmark::State& state) {
   const std::string command =
       "curl -sS --no-progress-meter --fail --create-dirs --parallel --parallel-max 16 --cacert '" +
       m.authority.ca_file().string() + "' -K '" + m.curl_config.string() + "'";
+  CpuCounter cpu(state);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(m.out / "curl");
     state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) {
+    cpu.start();
+    const int status = std::system(command.c_str());
+    cpu.stop();
+    if (status != 0) {
       state.SkipWithError("curl failed");
       return;
     }
@@ -193,50 +252,58 @@ void BM_AssetBatchOnly(benchmark::State& state) {
     r = *std::move(r).expect_sha1(object.sha1);
     requests.push_back(r);
   }
+  CpuCounter cpu(state);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(m.out / "probe");
     state.ResumeTiming();
-    if (tervane_transfer::transfer_batch(*m.engine, requests, {}).failed() > 0) {
+    cpu.start();
+    const auto failed = tervane_transfer::transfer_batch(*m.engine, requests, {}).failed();
+    cpu.stop();
+    if (failed > 0) {
       state.SkipWithError("some asset objects failed");
       return;
     }
   }
 }
-BENCHMARK(BM_AssetBatchOnly)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurlSameFiles)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssetBatchOnly)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlSameFiles)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Inspection(benchmark::State& state) {
   if (!ready(state)) return;
   Mirror& m = mirror();
-  if (!fs::exists(m.plan->manifest_path)) {
-    install::Installer installer(*m.engine);
-    if (!installer.execute(*m.plan, {})) {
-      state.SkipWithError("install failed");
-      return;
-    }
-  }
+  if (!installed(state)) return;
+  CpuCounter cpu(state);
   for (auto _ : state) {
+    cpu.start();
     auto repair = tervane_core::minecraft::repair::InstallationVerifier::scan(*m.plan);
+    cpu.stop();
     if (!repair || !repair->findings.empty()) {
       state.SkipWithError("the installed release did not inspect clean");
       return;
     }
   }
 }
-BENCHMARK(BM_Inspection)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inspection)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Sha1sumSameFiles(benchmark::State& state) {
-  if (!ready(state)) return;
+  if (!ready(state) || !installed(state)) return;
   Mirror& m = mirror();
-  const std::string command = "xargs -a '" + m.file_list.string() + "' -d '\\n' sha1sum > /dev/null";
+  // Over the same cores as the inspection, which hashes on all of them.
+  const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  const std::string command =
+      "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) + " -n 64 sha1sum > /dev/null";
+  CpuCounter cpu(state);
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
+    cpu.start();
+    const int status = std::system(command.c_str());
+    cpu.stop();
+    if (status != 0) {
       state.SkipWithError("sha1sum failed");
       return;
     }
   }
 }
-BENCHMARK(BM_Sha1sumSameFiles)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sha1sumSameFiles)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

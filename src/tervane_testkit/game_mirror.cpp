@@ -1,9 +1,11 @@
 #include "tervane_testkit/game_mirror.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -217,14 +219,35 @@ struct ReleaseFiles {
   std::vector<Value> libraries;
 };
 
-Value asset_index(Writer& writer, std::string_view id, std::size_t objects, std::size_t bytes, bool virtual_assets,
-                  std::vector<MirrorFile>* files) {
+// The sizes of `objects` asset objects around the median `bytes`, the same on every run.
+std::vector<std::size_t> spread_sizes(std::size_t objects, std::size_t bytes) {
+  constexpr std::size_t music_every = 100;
+  constexpr std::size_t smallest = 64;
+  constexpr std::size_t largest_sound = std::size_t{2} << 20;
+  std::mt19937_64 random(19);
+  std::lognormal_distribution<double> sound(std::log(static_cast<double>(bytes)), 1.4);
+  std::uniform_int_distribution<std::size_t> music(std::size_t{2} << 20, std::size_t{6} << 20);
+  std::vector<std::size_t> sizes;
+  sizes.reserve(objects);
+  for (std::size_t k = 0; k < objects; ++k) {
+    if (k % music_every == music_every - 1) {
+      sizes.push_back(music(random));
+    } else {
+      sizes.push_back(std::clamp(static_cast<std::size_t>(sound(random)), smallest, largest_sound));
+    }
+  }
+  return sizes;
+}
+
+Value asset_index(Writer& writer, std::string_view id, std::size_t objects, std::size_t bytes, bool spread,
+                  bool virtual_assets, std::vector<MirrorFile>* files) {
   Value listed = Value::object();
   std::uint64_t total = 0;
+  const auto sizes = spread ? spread_sizes(objects, bytes) : std::vector<std::size_t>(objects, bytes);
   for (std::size_t k = 0; k < objects; ++k) {
     const std::string name = k % 2 == 0 ? "minecraft/sounds/sound-" + std::to_string(k) + ".ogg"
                                         : "minecraft/lang/lang-" + std::to_string(k) + ".json";
-    const std::string content = filler(std::string(id) + "/" + name, bytes);
+    const std::string content = filler(std::string(id) + "/" + name, sizes[k]);
     const std::string hash = sha1_of(content);
     MirrorFile file = writer.put("assets", "/" + hash.substr(0, 2) + "/" + hash, content);
     listed.set(name, object({{"hash", hash}, {"size", number(file.size)}}));
@@ -279,7 +302,8 @@ Value modern_release(Writer& writer, const GameMirrorContent& content, const Gam
                            "-Djava.library.path=${natives_directory}", "-Dminecraft.launcher.brand=${launcher_name}",
                            "-Dminecraft.launcher.version=${launcher_version}", "-cp", "${classpath}"});
   return object({{"arguments", object({{"game", game}, {"jvm", jvm}})},
-                 {"assetIndex", asset_index(writer, "19", sizes.asset_objects, sizes.asset_bytes, false, objects)},
+                 {"assetIndex", asset_index(writer, "19", sizes.asset_objects, sizes.asset_bytes,
+                                            sizes.asset_sizes_spread, false, objects)},
                  {"assets", "19"},
                  {"complianceLevel", number(1)},
                  {"downloads", object({{"client", download(files.client)}})},
@@ -316,7 +340,7 @@ Value old_release(Writer& writer, const GameMirrorContent& content, const Releas
                            {"name", "org.lwjgl.lwjgl:lwjgl-platform:" + std::string(version)},
                            {"natives", natives}});
   Value libraries = array({files.libraries.front(), platform});
-  return object({{"assetIndex", asset_index(writer, "legacy", 3, 64, true, nullptr)},
+  return object({{"assetIndex", asset_index(writer, "legacy", 3, 64, false, true, nullptr)},
                  {"assets", "legacy"},
                  {"complianceLevel", number(0)},
                  {"downloads", object({{"client", download(files.client)}})},

@@ -80,6 +80,10 @@ struct GameMirrorSizes {
   std::size_t library_bytes = 2048;  // filler in each library jar, before compression
   std::size_t asset_objects = 8;     // objects of the modern release's asset index
   std::size_t asset_bytes = 256;
+  // Object sizes spread as in the game's own asset index, `asset_bytes` being the median: most
+  // objects a few kilobytes, a long tail of larger sounds and one in a hundred a piece of music
+  // of megabytes. Off: every object has `asset_bytes`.
+  bool asset_sizes_spread = false;
   std::size_t runtime_files = 3;  // filler files of each Java runtime, besides bin/java and release
   std::size_t runtime_file_bytes = 1024;
   std::size_t graalvm_files = 3;  // filler files in each GraalVM archive

@@ -1,6 +1,7 @@
 #include "tervane_transfer/batch.hpp"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <sys/mman.h>
 
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
@@ -31,63 +33,59 @@ namespace {
 
 using TransferResult = std::expected<TransferOutcome, TransferError>;
 
-// What a worker hands back: a finished request (its id and result, or the text of a crash), or
-// the news that the worker itself has ended.
+// What a worker hands back: a finished request (its id and result), or the text of a crash.
 struct Ended {
-  std::size_t worker = 0;
   std::string id;
   std::optional<TransferResult> result;
   std::optional<std::string> death;
-  bool exited = false;
 };
 
 // The batch's shared state. Workers are long-lived jobs on the engine's executor that take one
 // request after another while the queue has work and no more workers run than the budget's
 // current size (read afresh at every turn, so a resize during the batch takes effect); the
-// coordinator starts workers and collects what they hand back. Workers hold the state by shared
-// pointer: after a worker's last message it may still be unwinding while the batch returns.
+// coordinator starts workers and collects what they leave. A worker files each result without
+// waking the coordinator, which sleeps until the last worker has ended or the budget has room
+// for another worker: a wake-up per file would cost about as much as a small file's download.
+// Workers hold the state by shared pointer: after a worker's last message it may still be
+// unwinding while the batch returns.
 class Crew : public std::enable_shared_from_this<Crew> {
  public:
   Crew(const TransferEngine& engine, std::deque<TransferRequest> queue, CancellationToken token)
       : engine_(engine), queue_(std::move(queue)), token_(std::move(token)) {}
 
   void run(TransferBatchReport& report) {
-    if (staff_or_refuse(report)) return;
-    for (;;) {
-      Ended ended;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !ended_.empty(); });
-        ended = std::move(ended_.front());
-        ended_.pop_front();
+    if (!staff_or_refuse(report)) {
+      for (;;) {
+        {
+          std::unique_lock lock(mutex_);
+          ready_.wait(lock, [&] { return active_ == 0 || restaff_; });
+          restaff_ = false;
+        }
+        if (staff_or_refuse(report)) break;
       }
-      if (ended.exited) {
-        // Every worker's exit is its last message, so with none left running and nothing
-        // queued for the coordinator the report is complete.
-        std::lock_guard lock(mutex_);
-        if (active_ == 0 && queue_.empty() && ended_.empty()) return;
-      } else if (ended.result) {
+    }
+    std::lock_guard lock(mutex_);
+    for (auto& ended : ended_) {
+      if (ended.result) {
         report.results.insert_or_assign(ended.id, std::move(*ended.result));
       } else {
         report.results.insert_or_assign(
             fmt::format("worker-{}", report.results.size()),
             std::unexpected(TransferError::invalid_request(fmt::format("transfer worker failed: {}", *ended.death))));
       }
-      if (staff_or_refuse(report)) return;
     }
   }
 
  private:
   // Starts workers as the budget allows. When not even one can be started, nobody would take
   // the queue: every queued request gets its failure in the report instead of waiting forever.
-  // True when the report is complete.
+  // True when every worker has ended and nothing is queued.
   bool staff_or_refuse(TransferBatchReport& report) {
     std::lock_guard lock(mutex_);
     while (!queue_.empty() && active_ < engine_.budget.size()) {
-      const std::size_t number = started_++;
       // Counted before the start: the worker may look at it at once.
       ++active_;
-      if (engine_.executor().start([self = shared_from_this(), number] { self->work(number); })) continue;
+      if (engine_.executor().start([self = shared_from_this()] { self->work(); })) continue;
       --active_;
       if (active_ > 0) break;  // the running workers take the rest
       for (auto& request : queue_) {
@@ -97,24 +95,24 @@ class Crew : public std::enable_shared_from_this<Crew> {
       queue_.clear();
       break;
     }
-    return active_ == 0 && queue_.empty() && ended_.empty();
+    return active_ == 0 && queue_.empty();
   }
 
-  void work(std::size_t number) {
+  void work() {
     for (;;) {
       std::optional<TransferRequest> request;
       {
         std::lock_guard lock(mutex_);
         if (queue_.empty() || active_ > engine_.budget.size()) {
+          // The last message of this worker: nothing of the crew is read after it.
           --active_;
-          ended_.push_back(Ended{number, {}, std::nullopt, std::nullopt, true});
           ready_.notify_one();
           return;
         }
         request = std::move(queue_.front());
         queue_.pop_front();
       }
-      Ended ended{number, request->id, std::nullopt, std::nullopt, false};
+      Ended ended{request->id, std::nullopt, std::nullopt};
       try {
         ended.result = engine_.transfer(std::move(*request), token_);
       } catch (const std::exception& error) {
@@ -124,7 +122,11 @@ class Crew : public std::enable_shared_from_this<Crew> {
       }
       std::lock_guard lock(mutex_);
       ended_.push_back(std::move(ended));
-      ready_.notify_one();
+      // The budget grew: the coordinator adds a worker.
+      if (!restaff_ && !queue_.empty() && active_ < engine_.budget.size()) {
+        restaff_ = true;
+        ready_.notify_one();
+      }
     }
   }
 
@@ -134,9 +136,9 @@ class Crew : public std::enable_shared_from_this<Crew> {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<TransferRequest> queue_;
-  std::deque<Ended> ended_;
+  std::vector<Ended> ended_;
   std::size_t active_ = 0;
-  std::size_t started_ = 0;
+  bool restaff_ = false;
   CancellationToken token_;
 };
 
@@ -168,6 +170,24 @@ TransferBatchReport transfer_batch(const TransferEngine& engine, std::vector<Tra
 }
 
 namespace {
+
+// Maps the pages of a fresh buffer's capacity in one call. Touched one by one while the body is
+// copied in, each costs a page fault, which on a virtual machine can cost more than the copy and
+// made a large document twice as slow to fetch as curl's writing it to a file. Only a hint: where
+// the kernel refuses, the pages fault in as before.
+void map_capacity(Bytes& buffer) {
+#if defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t page = 4096;
+  std::uint8_t* const base = buffer.data();
+  const auto address = reinterpret_cast<std::uintptr_t>(base);
+  // Offsets from the start of the buffer of the first and past the last whole page unused.
+  const std::uintptr_t first = ((address + buffer.size() + page - 1) & ~(page - 1)) - address;
+  const std::uintptr_t last = ((address + buffer.capacity()) & ~(page - 1)) - address;
+  if (last > first) (void)::madvise(base + first, last - first, MADV_POPULATE_WRITE);
+#else
+  (void)buffer;
+#endif
+}
 
 FetchFailure fetch_cancelled() { return FetchFailure{"transfer was cancelled", false, false, true}; }
 
@@ -208,6 +228,9 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
   // Grown once to the announced size instead of by doubling, which touches every page twice.
   if (response.content_length && *response.content_length <= limit) {
     buffer.reserve(static_cast<std::size_t>(*response.content_length));
+    // Small documents fit in pages the allocator has touched already.
+    constexpr std::size_t worth_mapping = std::size_t{1} << 20;
+    if (buffer.capacity() >= worth_mapping) map_capacity(buffer);
   }
   Body body = std::move(response).into_body();
   body.set_waker(signal->waker());

@@ -63,9 +63,13 @@ std::string curl_message(CURLcode code, const char* detail) {
 
 }  // namespace
 
-// TLS sessions shared by every request of a transport (each request has its own easy handle,
-// whose own cache would die with it), so a connection opened after another one resumes its session
-// instead of a full handshake. Easy handles are set up and freed on any thread, hence the locks.
+// What every request of a transport shares. TLS sessions (each request has its own easy handle,
+// whose own cache would die with it), so a connection opened after another one resumes its
+// session instead of a full handshake. And the easy handles and body buffers of finished
+// requests, used again: a fresh handle allocates its receive buffer (half a megabyte) and the
+// pages it touches anew, and a fresh buffer for every piece of a body makes the allocator grow
+// and trim its heap, about as much CPU per small file as the rest of its download. Handles and
+// buffers are taken and given back on any thread, hence the locks.
 class Share {
  public:
   Share() : share_(curl_share_init()) {
@@ -76,6 +80,8 @@ class Share {
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
   ~Share() {
+    // The handles refer to the share: they go first.
+    for (CURL* handle : handles_) curl_easy_cleanup(handle);
     if (share_) curl_share_cleanup(share_);
   }
   Share(const Share&) = delete;
@@ -83,7 +89,58 @@ class Share {
 
   CURLSH* get() const { return share_; }
 
+  // A handle with every option at its default; null when curl cannot make one.
+  CURL* take_handle() {
+    {
+      std::lock_guard lock(pool_mutex_);
+      if (!handles_.empty()) {
+        CURL* handle = handles_.back();
+        handles_.pop_back();
+        return handle;
+      }
+    }
+    return curl_easy_init();
+  }
+
+  // Only a handle that no multi handle holds. Its options go back to their defaults here, so a
+  // handle in the pool points at nothing of the request that used it.
+  void give_back_handle(CURL* handle) {
+    curl_easy_reset(handle);
+    {
+      std::lock_guard lock(pool_mutex_);
+      if (handles_.size() < kept_handles) {
+        handles_.push_back(handle);
+        return;
+      }
+    }
+    curl_easy_cleanup(handle);
+  }
+
+  Bytes take_buffer() {
+    std::lock_guard lock(pool_mutex_);
+    if (buffers_.empty()) return {};
+    Bytes buffer = std::move(buffers_.back());
+    buffers_.pop_back();
+    buffered_bytes_ -= buffer.capacity();
+    return buffer;
+  }
+
+  void give_back_buffers(std::vector<Bytes>& buffers) {
+    std::lock_guard lock(pool_mutex_);
+    for (auto& buffer : buffers) {
+      if (buffers_.size() >= kept_buffers || buffered_bytes_ + buffer.capacity() > kept_buffer_bytes) break;
+      buffered_bytes_ += buffer.capacity();
+      buffers_.push_back(std::move(buffer));
+    }
+    buffers.clear();
+  }
+
  private:
+  // Enough for a full budget of connections to a few hosts, as the idle connections.
+  static constexpr std::size_t kept_handles = 64;
+  static constexpr std::size_t kept_buffers = 256;
+  static constexpr std::size_t kept_buffer_bytes = std::size_t{16} << 20;
+
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<Share*>(user)->mutex_for(data).lock();
   }
@@ -95,6 +152,10 @@ class Share {
 
   CURLSH* share_;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
+  std::mutex pool_mutex_;
+  std::vector<CURL*> handles_;
+  std::vector<Bytes> buffers_;
+  std::size_t buffered_bytes_ = 0;
 };
 
 // One request and what came back, shared by the driver thread and the reader.
@@ -134,9 +195,12 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   bool abandoned TERVANE_GUARDED_BY(mutex) = false;
   std::function<void()> wake TERVANE_GUARDED_BY(mutex);
 
-  ~Exchange() {
-    if (easy) curl_easy_cleanup(easy);
+  // Nothing else holds the exchange: the driver has taken the handle out of its multi handle.
+  ~Exchange() TERVANE_NO_THREAD_SAFETY_ANALYSIS {
+    if (easy) share->give_back_handle(easy);
     if (header_list) curl_slist_free_all(header_list);
+    for (auto& chunk : chunks) spare.push_back(std::move(chunk));
+    share->give_back_buffers(spare);
   }
 
   // Under `mutex`; the reader is woken once the lock is released.
@@ -373,6 +437,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     if (!exchange.spare.empty()) {
       chunk = std::move(exchange.spare.back());
       exchange.spare.pop_back();
+    } else {
+      chunk = exchange.share->take_buffer();
     }
     chunk.assign(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
     exchange.chunks.push_back(std::move(chunk));
@@ -529,7 +595,7 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   }
   auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer, driver_->share());
   exchange->follow = follow_redirects;
-  CURL* easy = curl_easy_init();
+  CURL* easy = exchange->share->take_handle();
   if (!easy) return detail::refuse("could not create the HTTP request");
   exchange->easy = easy;
 

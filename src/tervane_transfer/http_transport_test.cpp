@@ -146,6 +146,29 @@ TEST(HttpTransport, sends_methods_bodies_and_headers_in_order) {
   EXPECT_EQ(drain(deleted->body), "DELETE  -");
 }
 
+// Finished requests' handles serve later ones: nothing of an earlier request may ride along.
+TEST(HttpTransport, LaterRequestsCarryNothingOfEarlierOnes) {
+  HttpServer server;
+  server.route("*", "/echo", [](const tervane_testkit::HttpRequest& r) {
+    return HttpResponse::text(200, r.method + " [" + r.body + "] " + r.header("x-a").value_or("-") + " " +
+                                       r.header("content-type").value_or("-"));
+  });
+  server.redirect("/moved", 302, "/echo");
+  auto http = transport();
+  // Each answer is let go before the next request, which then gets its handle.
+  const auto ask = [&](const HttpRequest& request, bool follow) {
+    auto answer = (follow ? http.send(request) : http.send_no_redirect(request)).wait();
+    if (!answer) return answer.error().message;
+    return std::to_string(answer->status) + " " + drain(answer->body).value_or("?");
+  };
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ask({HttpMethod::Put, server.url("/echo"), {{"X-A", "1"}, {"Content-Type", "a/b"}}, Bytes{'b'}}, true),
+              "200 PUT [b] 1 a/b");
+    EXPECT_EQ(ask({HttpMethod::Get, server.url("/moved"), {}, std::nullopt}, false).substr(0, 3), "302");
+    EXPECT_EQ(ask({HttpMethod::Get, server.url("/moved"), {}, std::nullopt}, true), "200 GET [] - -");
+  }
+}
+
 TEST(HttpTransport, refuses_header_names_that_are_not_tokens_and_values_with_line_breaks) {
   HttpServer server;
   server.serve("/x", "x");
