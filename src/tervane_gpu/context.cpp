@@ -76,11 +76,17 @@ struct Display {
 const Display& process_display() {
   static const Display opened = [] {
     Display result;
-    if (eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS) == nullptr) {
-      result.failure = "EGL has no client extensions";
+    // Without a vendor library, EGL lists no platforms and epoxy has no entry to call.
+    const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!has_word(client, "EGL_EXT_platform_base")) {
+      result.failure = "EGL offers no platform displays";
       return result;
     }
     result.display = hardware_display();
+    if (result.display == EGL_NO_DISPLAY && !has_word(client, "EGL_MESA_platform_surfaceless")) {
+      result.failure = "EGL offers neither a GPU device nor a surfaceless display";
+      return result;
+    }
     if (result.display == EGL_NO_DISPLAY) {
       result.display = initialised(eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr));
     }

@@ -11,8 +11,9 @@ namespace tervane_map_render::reference {
 
 namespace {
 
+// Halves go to the even neighbour, as Mesa stores them.
 std::uint8_t to_unorm(float value) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F));
+  return static_cast<std::uint8_t>(std::nearbyint(std::clamp(value, 0.0F, 1.0F) * 255.0F));
 }
 
 float from_unorm(std::uint8_t value) { return static_cast<float>(value) / 255.0F; }
@@ -88,9 +89,12 @@ std::vector<std::uint8_t> render(const frame::Framing& framing, std::span<const 
         const std::uint8_t* texel = image.data() + (static_cast<std::size_t>(v) * 256 + u) * 4;
         std::uint8_t rgba[4] = {texel[0], texel[1], texel[2], texel[3]};
         const Lines lines = lines_at(framing, chunks, regions, width, height, column, row);
-        for (const auto& [on, factor] : {std::pair{lines.chunk, 0.65F}, std::pair{lines.region, 0.35F}}) {
-          if (!on) continue;
-          for (int c = 0; c < 3; ++c) rgba[c] = to_unorm(from_unorm(rgba[c]) * factor);
+        // The colour stays a float through both factors and is stored once, as the program does.
+        double factor = 1.0;
+        if (lines.chunk) factor *= 0.65;
+        if (lines.region) factor *= 0.35;
+        if (lines.chunk || lines.region) {
+          for (int c = 0; c < 3; ++c) rgba[c] = to_unorm(static_cast<float>(rgba[c] * factor / 255.0));
           rgba[3] = 255;
         }
         put(out, std::size_t{row} * width + column, rgba);
