@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "tervane_gpu/context.hpp"
+
 #include <algorithm>
 
 namespace tervane_gpu {
@@ -16,6 +18,8 @@ std::size_t uniform_stride(std::size_t size) {
 }
 
 GpuResult<Buffer> Buffer::create(std::span<const std::uint8_t> contents) {
+  // GL calls need the thread's context; the first object a thread makes makes it.
+  if (auto context = Context::current(); !context) return std::unexpected(std::move(context.error()));
   GLuint name = 0;
   glGenBuffers(1, &name);
   Buffer buffer(name);

@@ -15,7 +15,7 @@ void release_buffer(std::uint32_t name);
 }
 
 // The smallest multiple of the driver's uniform-buffer offset alignment that holds `size` bytes:
-// the stride of uniform records packed into one buffer.
+// the stride of uniform records packed into one buffer. Asks the calling thread's context.
 std::size_t uniform_stride(std::size_t size);
 
 class Buffer {

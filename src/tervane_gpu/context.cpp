@@ -143,10 +143,12 @@ struct ContextFactory {
       return std::unexpected(no_device(std::move(failure)));
     }
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool top_down = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     if (top_down) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     return std::unique_ptr<Context>(
-        new Context(native.release(), renderer != nullptr ? renderer : "unknown renderer", top_down));
+        new Context(native.release(), renderer != nullptr ? renderer : "unknown renderer",
+                    version != nullptr ? version : "", top_down));
   }
 };
 
@@ -154,8 +156,8 @@ namespace {
 thread_local std::unique_ptr<Context> thread_context;
 }  // namespace
 
-Context::Context(Native* native, std::string renderer, bool top_down)
-    : native_(native), renderer_(std::move(renderer)), top_down_(top_down) {}
+Context::Context(Native* native, std::string renderer, std::string version, bool top_down)
+    : native_(native), renderer_(std::move(renderer)), version_(std::move(version)), top_down_(top_down) {}
 
 Context::~Context() {
   eglMakeCurrent(native_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

@@ -31,6 +31,8 @@ class Context {
 
   // GL_RENDERER as the driver reports it.
   const std::string& renderer() const noexcept { return renderer_; }
+  // GL_VERSION, which names the driver's release (such as "4.5 (Core Profile) Mesa 22.3.6").
+  const std::string& version() const noexcept { return version_; }
   // Whether rows come out of the rasteriser top-down (glClipControl); otherwise read-back flips.
   bool top_down() const noexcept { return top_down_; }
 
@@ -43,11 +45,12 @@ class Context {
 
  private:
   struct Native;
-  Context(Native* native, std::string renderer, bool top_down);
+  Context(Native* native, std::string renderer, std::string version, bool top_down);
   friend struct ContextFactory;
 
   Native* native_;
   std::string renderer_;
+  std::string version_;
   bool top_down_;
 };
 

@@ -13,6 +13,8 @@ void detail::release_framebuffer(std::uint32_t name) { glDeleteFramebuffers(1, &
 void detail::release_renderbuffer(std::uint32_t name) { glDeleteRenderbuffers(1, &name); }
 
 GpuResult<Framebuffer> Framebuffer::create(std::uint32_t width, std::uint32_t height) {
+  // GL calls need the thread's context; the first object a thread makes makes it.
+  if (auto context = Context::current(); !context) return std::unexpected(std::move(context.error()));
   GLint largest = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
   if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(largest) ||

@@ -2,11 +2,15 @@
 
 #include <epoxy/gl.h>
 
+#include "tervane_gpu/context.hpp"
+
 namespace tervane_gpu {
 
 void detail::release_vertex_array(std::uint32_t name) { glDeleteVertexArrays(1, &name); }
 
 GpuResult<Quads> Quads::create() {
+  // GL calls need the thread's context; the first object a thread makes makes it.
+  if (auto context = Context::current(); !context) return std::unexpected(std::move(context.error()));
   GLuint name = 0;
   glGenVertexArrays(1, &name);
   Quads quads(name);

@@ -2,11 +2,15 @@
 
 #include <epoxy/gl.h>
 
+#include "tervane_gpu/context.hpp"
+
 namespace tervane_gpu {
 
 void detail::release_sampler(std::uint32_t name) { glDeleteSamplers(1, &name); }
 
 GpuResult<Sampler> Sampler::create_nearest() {
+  // GL calls need the thread's context; the first object a thread makes makes it.
+  if (auto context = Context::current(); !context) return std::unexpected(std::move(context.error()));
   GLuint name = 0;
   glGenSamplers(1, &name);
   Sampler sampler(name);

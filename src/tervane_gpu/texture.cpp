@@ -2,12 +2,16 @@
 
 #include <epoxy/gl.h>
 
+#include "tervane_gpu/context.hpp"
+
 namespace tervane_gpu {
 
 void detail::release_texture(std::uint32_t name) { glDeleteTextures(1, &name); }
 
 GpuResult<Texture> Texture::create_rgba8(std::uint32_t width, std::uint32_t height,
                                          std::span<const std::uint8_t> rgba) {
+  // GL calls need the thread's context; the first object a thread makes makes it.
+  if (auto context = Context::current(); !context) return std::unexpected(std::move(context.error()));
   if (width == 0 || height == 0 || rgba.size() != std::uint64_t{width} * height * 4) {
     return std::unexpected(GpuError{GpuError::Kind::Failed, "texture pixels do not match the texture's size"});
   }

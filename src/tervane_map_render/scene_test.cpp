@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <limits>
 #include <atomic>
+#include <cstddef>
 #include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "tervane_gpu/program.hpp"
 #include "tervane_map_render/globals.hpp"
 #include "tervane_map_render/placement.hpp"
+#include "tervane_map_render/programs.hpp"
 #include "tervane_map_render/reference.hpp"
 #include "tervane_map_render/scene_test_support.hpp"
 
@@ -452,6 +455,31 @@ TEST(Globals, ReducesTheCornerModulo512) {
   EXPECT_EQ(globals::reduced_origin(29'999'000.5), std::fmod(29'999'000.5, 512.0));
   EXPECT_EQ(globals::reduced_origin(-1024.0), 0.0);
   EXPECT_EQ(globals::reduced_origin(-1e-300), 0.0);
+}
+
+}  // namespace
+}  // namespace tervane_map_render::scene
+
+namespace tervane_map_render::scene {
+namespace {
+
+TEST(Globals, TheRecordMatchesTheBlockGlLaysOut) {
+  auto program = tervane_gpu::Program::create("map", programs::vertex, programs::tile_fragment);
+  ASSERT_TRUE(program) << program.error().text;
+  const auto layout = program->block_layout("Globals");
+  ASSERT_TRUE(layout) << layout.error().text;
+  EXPECT_EQ(layout->size, sizeof(globals::Globals));
+  std::vector<std::pair<std::string, std::uint32_t>> members;
+  for (const auto& member : layout->members) members.emplace_back(member.name, member.offset);
+  // The compiler may drop members the program never reads (the padding).
+  std::vector<std::pair<std::string, std::uint32_t>> expected = {
+      {"origin", offsetof(globals::Globals, origin)},
+      {"blocks_per_pixel", offsetof(globals::Globals, blocks_per_pixel)},
+      {"chunks", offsetof(globals::Globals, chunks)},
+      {"regions", offsetof(globals::Globals, regions)},
+      {"padding", offsetof(globals::Globals, padding)}};
+  if (members.size() == 4) expected.pop_back();
+  EXPECT_EQ(members, expected);
 }
 
 }  // namespace
