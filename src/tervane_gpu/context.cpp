@@ -176,6 +176,8 @@ GpuResult<Context*> Context::current() {
   return thread_context.get();
 }
 
+Context* Context::existing() noexcept { return thread_context.get(); }
+
 GpuResult<void> Context::check(std::string_view what) const {
   const GLenum code = glGetError();
   if (code == GL_NO_ERROR) return {};

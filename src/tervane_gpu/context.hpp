@@ -24,6 +24,8 @@ class Context {
  public:
   // The calling thread's context, current on it.
   static GpuResult<Context*> current();
+  // The calling thread's context when it has been made, without making one.
+  static Context* existing() noexcept;
 
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;

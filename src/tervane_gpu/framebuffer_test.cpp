@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,32 @@ TEST(Texture, RefusesPixelsOfTheWrongSize) {
   const std::vector<std::uint8_t> three(3);
   EXPECT_FALSE(Texture::create_rgba8(1, 1, three));
   EXPECT_FALSE(Texture::create_rgba8(0, 0, {}));
+}
+
+}  // namespace
+}  // namespace tervane_gpu
+
+namespace tervane_gpu {
+namespace {
+
+TEST(Framebuffer, DroppedOnAnotherThreadLeavesThatThreadsObjectsAlone) {
+  auto here = Framebuffer::create(2, 2);
+  ASSERT_TRUE(here);
+  bool read = false;
+  std::vector<std::uint8_t> pixels(2 * 2 * 4);
+  std::thread([&] {
+    // Both contexts number their objects alike: deleting the other thread's number here would
+    // delete this thread's own target.
+    auto there = Framebuffer::create(2, 2);
+    if (!there) return;
+    { const Framebuffer dropped = std::move(*here); }
+    there->bind();
+    there->clear({1.0F, 0.0F, 0.0F, 1.0F});
+    read = there->read(PixelOrder::Rgba, pixels).has_value();
+  }).join();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(pixels[0], 255);
+  EXPECT_EQ(pixels[3], 255);
 }
 
 }  // namespace
