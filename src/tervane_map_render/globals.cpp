@@ -5,9 +5,11 @@
 namespace tervane_map_render::globals {
 
 double reduced_origin(double corner) {
-  const double reduced = corner - std::floor(corner / 512.0) * 512.0;
-  // Rounding of the division can leave exactly 512 for a corner just below a multiple.
-  return reduced >= 512.0 ? reduced - 512.0 : reduced;
+  // fmod is exact at every magnitude; a quotient and a product would round far out.
+  double reduced = std::fmod(corner, 512.0);
+  if (reduced < 0) reduced += 512.0;
+  // A corner a hair below a multiple of 512 rounds up to 512 itself.
+  return reduced >= 512.0 ? 0.0 : reduced;
 }
 
 Globals make(const frame::Framing& framing, std::uint32_t width, std::uint32_t height, bool chunks, bool regions) {

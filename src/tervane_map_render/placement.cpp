@@ -16,8 +16,12 @@ Rect tile_rect(const frame::Framing& framing, const frame::Tile& tile, std::uint
 
 std::optional<Corner> sprite_corner(const frame::Sprite& sprite, std::uint32_t width, std::uint32_t height) {
   const double half = sprite.size / 2.0;
-  const Corner corner{static_cast<std::int64_t>(std::round(sprite.x - half)),
-                      static_cast<std::int64_t>(std::round(sprite.y - half))};
+  const double left = std::round(sprite.x - half);
+  const double top = std::round(sprite.y - half);
+  // Far beyond any output (and beyond what an integer holds): off-screen.
+  constexpr double far = 1e15;
+  if (std::abs(left) > far || std::abs(top) > far) return std::nullopt;
+  const Corner corner{static_cast<std::int64_t>(left), static_cast<std::int64_t>(top)};
   const auto size = static_cast<std::int64_t>(sprite.size);
   if (corner.left + size < 0 || corner.top + size < 0 || corner.left > width || corner.top > height) {
     return std::nullopt;

@@ -212,13 +212,16 @@ TEST(Scene, ASpriteJustOffTheLeftIsDrawnOrSkippedButCachedEitherWay) {
   Request request;
   request.tiles = {{"ground", tile_image(22), -32, -32, 64}};
   const auto image = solid(4, 4, 255, 0, 0, 255);
-  request.sprites = {{"drawn", image, -14.0, 20.0, 4, 4, 28, 1.0F}, {"skipped", image, -14.5, 20.0, 4, 4, 28, 1.0F}};
+  request.sprites = {{"drawn", image, -14.0, 20.0, 4, 4, 28, 1.0F},
+                     {"skipped", image, -14.5, 20.0, 4, 4, 28, 1.0F},
+                     {"far", image, 1e300, -1e300, 4, 4, 28, 1.0F}};
   ASSERT_EQ(placement::sprite_corner(request.sprites[0], 64, 64)->left, -28);
   ASSERT_FALSE(placement::sprite_corner(request.sprites[1], 64, 64));
   EXPECT_TRUE(matches_reference(*scene, request));
   const auto cached = scene->cached();
   EXPECT_EQ(cached.at("sprite:drawn:28"), scene->frame_number());
   EXPECT_EQ(cached.at("sprite:skipped:28"), scene->frame_number());
+  EXPECT_EQ(cached.at("sprite:far:28"), scene->frame_number());
 }
 
 TEST(Scene, TheEmptyFrameIsTheClearColour) {
@@ -455,6 +458,7 @@ TEST(Globals, ReducesTheCornerModulo512) {
   EXPECT_EQ(globals::reduced_origin(29'999'000.5), std::fmod(29'999'000.5, 512.0));
   EXPECT_EQ(globals::reduced_origin(-1024.0), 0.0);
   EXPECT_EQ(globals::reduced_origin(-1e-300), 0.0);
+  EXPECT_EQ(globals::reduced_origin(1e300), std::fmod(1e300, 512.0));
 }
 
 }  // namespace
