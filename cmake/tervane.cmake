@@ -160,6 +160,9 @@ function(tervane_tests name)
   set(sanitizer_environment "")
   if(TERVANE_SANITIZE AND NOT TERVANE_SANITIZE STREQUAL "thread")
     set(sanitizer_environment ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  elseif(TERVANE_SANITIZE STREQUAL "thread")
+    # The GL driver is not instrumented (see the file).
+    set(sanitizer_environment ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp")
   endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
