@@ -1,5 +1,6 @@
 #include "tervane_block_assets/container.hpp"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,11 @@ namespace {
 constexpr std::string_view magic = "TERVBAKE";
 constexpr std::uint32_t format_version = 1;
 constexpr std::size_t header_size = 16;
+// Width and height before an image's pixels.
+constexpr std::size_t image_header_size = 8;
+// Level 19 took seconds for a pack that bakes in a fraction of one; level 3 writes faster than
+// the bake and gives bundles about a third larger.
+constexpr int compression_level = 3;
 
 // The JSON document of one pack inside a bundle: the pack without its images.
 struct StoredPack {
@@ -139,8 +145,12 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
   std::map<std::string, const BakedPack*> by_name;
   for (const auto& [name, pack] : packs) by_name.emplace(name, pack);
 
-  std::string data;
+  // The index first, from the sizes alone, so the bundle is built in one buffer of its final
+  // size: growing it record by record made the allocator hand memory back to the system and
+  // take it again thousands of times, which cost more than the bake.
+  std::uint64_t data_size = 0;
   Index index;
+  std::vector<std::string> documents;
   for (const auto& [name, pack] : by_name) {
     StoredPack document{pack->meta,
                         pack->assets.blockstates,
@@ -151,31 +161,46 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
                         pack->assets.paintings};
     auto text = tervane_json::write_compact(document);
     if (!text) return std::unexpected(ContainerError::io(text.error().message()));
-    index.packs[name] = {data.size(), text->size()};
-    data += *text;
+    index.packs[name] = {data_size, text->size()};
+    data_size += text->size();
+    documents.push_back(std::move(*text));
   }
   std::map<ContentHash, const Image*> images;
   for (const auto& [name, pack] : by_name) {
     for (const auto& [hash, image] : pack->assets.images) images.emplace(hash, &image);
   }
   for (const auto& [hash, image] : images) {
-    auto record = image->record();
-    index.images[hash.to_string()] = {data.size(), record.size()};
-    data.append(reinterpret_cast<const char*>(record.data()), record.size());
+    const std::uint64_t length = image_header_size + image->pixels.size();
+    index.images[hash.to_string()] = {data_size, length};
+    data_size += length;
   }
   auto index_text = tervane_json::write_compact(index);
   if (!index_text) return std::unexpected(ContainerError::io(index_text.error().message()));
   if (index_text->size() > UINT32_MAX) return std::unexpected(ContainerError::io("the index is larger than 4 GiB"));
 
-  // Allocated once, at its exact size.
-  std::vector<std::uint8_t> bundle(header_size + index_text->size() + data.size());
-  std::vector<std::uint8_t> header(magic.begin(), magic.end());
-  detail::put_u32_le(header, format_version);
-  detail::put_u32_le(header, static_cast<std::uint32_t>(index_text->size()));
-  std::memcpy(bundle.data(), header.data(), header_size);
-  std::memcpy(bundle.data() + header_size, index_text->data(), index_text->size());
-  std::memcpy(bundle.data() + header_size + index_text->size(), data.data(), data.size());
-  auto compressed = detail::compress(bundle, 19);
+  std::vector<std::uint8_t> bundle(header_size + index_text->size() + data_size);
+  std::uint8_t* at = bundle.data();
+  const auto put = [&](const void* bytes, std::size_t length) {
+    if (length != 0) std::memcpy(at, bytes, length);
+    at += length;
+  };
+  const auto put_u32 = [&](std::uint32_t value) {
+    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                            static_cast<std::uint8_t>(value >> 16),
+                                            static_cast<std::uint8_t>(value >> 24)};
+    put(bytes.data(), bytes.size());
+  };
+  put(magic.data(), magic.size());
+  put_u32(format_version);
+  put_u32(static_cast<std::uint32_t>(index_text->size()));
+  put(index_text->data(), index_text->size());
+  for (const std::string& document : documents) put(document.data(), document.size());
+  for (const auto& [hash, image] : images) {
+    put_u32(image->width);
+    put_u32(image->height);
+    put(image->pixels.data(), image->pixels.size());
+  }
+  auto compressed = detail::compress(bundle, compression_level);
   if (!compressed) return std::unexpected(ContainerError::io(compressed.error()));
   return std::move(*compressed);
 }

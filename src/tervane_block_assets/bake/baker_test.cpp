@@ -186,8 +186,10 @@ TEST(Baking, AnimationsAsRealPacksWriteThem) {
   EXPECT_TRUE(pack->assets.blockstates.contains("minecraft:lava"));
   EXPECT_TRUE(pack->assets.models.contains("minecraft:block/lava"));
   const auto& textures = pack->assets.textures;
-  EXPECT_EQ(textures.at("minecraft:block/lava_still").animation, (Animation{.frametime = 2}));
-  EXPECT_EQ(textures.at("minecraft:block/fire_0").animation, (Animation{.frametime = 2}));
+  Animation every_other;
+  every_other.frametime = 2;
+  EXPECT_EQ(textures.at("minecraft:block/lava_still").animation, every_other);
+  EXPECT_EQ(textures.at("minecraft:block/fire_0").animation, every_other);
   EXPECT_EQ(textures.at("minecraft:entity/villager/profession/farmer").animation, std::nullopt);
   EXPECT_FALSE(textures.contains("minecraft:gui/title/background/panorama_0"));
 }

@@ -46,11 +46,13 @@ std::expected<std::vector<std::uint8_t>, ZstdFailure> decompress_capped(std::spa
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> compress(std::span<const std::uint8_t> input, int level) {
-  std::vector<std::uint8_t> out(ZSTD_compressBound(input.size()));
-  std::size_t size = ZSTD_compress(out.data(), out.size(), input.data(), input.size(), level);
+  // Room for the worst case, left untouched beyond what zstd writes: filling it first would
+  // fault in every page of a buffer several times the size of the result.
+  const std::size_t bound = ZSTD_compressBound(input.size());
+  const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+  const std::size_t size = ZSTD_compress(room.get(), bound, input.data(), input.size(), level);
   if (ZSTD_isError(size)) return std::unexpected(std::string(ZSTD_getErrorName(size)));
-  out.resize(size);
-  return out;
+  return std::vector<std::uint8_t>(room.get(), room.get() + size);
 }
 
 std::uint32_t read_u32_le(const std::uint8_t* at) {
