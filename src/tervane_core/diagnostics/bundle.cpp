@@ -114,9 +114,10 @@ void mask_tokens(std::string& text) {
 // The first place from `from` where `text` holds `hidden` with ASCII case ignored.
 std::size_t find_in_any_case(std::string_view text, std::string_view hidden, std::size_t from) {
   const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  const auto found = std::ranges::search(text.substr(std::min(from, text.size())), hidden,
-                                         [&](char a, char b) { return fold(a) == fold(b); });
-  return found.empty() ? std::string_view::npos : static_cast<std::size_t>(found.begin() - text.begin());
+  const std::string_view rest = text.substr(std::min(from, text.size()));
+  const auto found = std::ranges::search(rest, hidden, [&](char a, char b) { return fold(a) == fold(b); });
+  if (found.empty()) return std::string_view::npos;
+  return text.size() - rest.size() + static_cast<std::size_t>(found.begin() - rest.begin());
 }
 
 std::string some(const std::optional<std::uint32_t>& value) { return value ? fmt::format("Some({})", *value) : "None"; }
