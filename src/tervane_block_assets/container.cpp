@@ -145,8 +145,8 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
   std::map<std::string, const BakedPack*> by_name;
   for (const auto& [name, pack] : packs) by_name.emplace(name, pack);
 
-  // The index first, from the sizes alone, so the bundle is built in one buffer of its final
-  // size: growing it record by record made the allocator hand memory back to the system and
+  // The index first, from the sizes alone, so the records go to the compressor where they are:
+  // growing one buffer record by record made the allocator hand memory back to the system and
   // take it again thousands of times, which cost more than the bake.
   std::uint64_t data_size = 0;
   Index index;
@@ -178,29 +178,27 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
   if (!index_text) return std::unexpected(ContainerError::io(index_text.error().message()));
   if (index_text->size() > UINT32_MAX) return std::unexpected(ContainerError::io("the index is larger than 4 GiB"));
 
-  std::vector<std::uint8_t> bundle(header_size + index_text->size() + data_size);
-  std::uint8_t* at = bundle.data();
-  const auto put = [&](const void* bytes, std::size_t length) {
-    if (length != 0) std::memcpy(at, bytes, length);
-    at += length;
+  // The pieces go to the compressor as they are: no copy of the whole bundle is made.
+  std::vector<std::uint8_t> header(magic.begin(), magic.end());
+  detail::put_u32_le(header, format_version);
+  detail::put_u32_le(header, static_cast<std::uint32_t>(index_text->size()));
+  const auto bytes_of = [](std::string_view text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   };
-  const auto put_u32 = [&](std::uint32_t value) {
-    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                            static_cast<std::uint8_t>(value >> 16),
-                                            static_cast<std::uint8_t>(value >> 24)};
-    put(bytes.data(), bytes.size());
-  };
-  put(magic.data(), magic.size());
-  put_u32(format_version);
-  put_u32(static_cast<std::uint32_t>(index_text->size()));
-  put(index_text->data(), index_text->size());
-  for (const std::string& document : documents) put(document.data(), document.size());
+  std::vector<std::array<std::uint8_t, image_header_size>> sizes;
+  sizes.reserve(images.size());
+  std::vector<std::span<const std::uint8_t>> pieces{header, bytes_of(*index_text)};
+  for (const std::string& document : documents) pieces.push_back(bytes_of(document));
   for (const auto& [hash, image] : images) {
-    put_u32(image->width);
-    put_u32(image->height);
-    put(image->pixels.data(), image->pixels.size());
+    auto& size = sizes.emplace_back();
+    for (std::size_t i = 0; i < 4; ++i) {
+      size[i] = static_cast<std::uint8_t>(image->width >> (8 * i));
+      size[4 + i] = static_cast<std::uint8_t>(image->height >> (8 * i));
+    }
+    pieces.push_back(size);
+    pieces.push_back(image->pixels);
   }
-  auto compressed = detail::compress(bundle, compression_level);
+  auto compressed = detail::compress_pieces(pieces, header_size + index_text->size() + data_size, compression_level);
   if (!compressed) return std::unexpected(ContainerError::io(compressed.error()));
   return std::move(*compressed);
 }
