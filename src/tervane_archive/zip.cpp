@@ -324,7 +324,8 @@ struct Source {
   std::string bytes;  // the data of an in-memory entry
   fs::path path;      // or the file to read
   bool from_file = false;
-  bool report_size = true;  // false: the size is left unknown, which makes libzip use ZIP64
+  bool report_size = true;                   // false: the size is left unknown, which makes libzip use ZIP64
+  std::optional<std::uint64_t> zip64_above;  // entries larger than this leave their size unknown
   const std::function<std::optional<ZipError>()>* before = nullptr;
   std::optional<ZipError>* first_failure = nullptr;
 
@@ -400,6 +401,10 @@ struct Source {
         size = size_of_file(ec);
         if (ec) return fail(ZipError{fmt::format("{}: {}", display(path), ec.message()), ec}, ZIP_ER_READ, ec.value());
       }
+      if (zip64_above && size > *zip64_above) {
+        report_size = false;
+        return sizeof(zip_stat_t);
+      }
       if (size > kLargestPlainEntry) {
         return fail(ZipError{fmt::format("{} is 4 GiB or larger, too large for this archive", display(path)), {}},
                     ZIP_ER_INVAL, 0);
@@ -450,6 +455,7 @@ struct Writer::Archive {
     data->before = folder ? nullptr : &before;
     data->first_failure = &first_failure;
     data->report_size = !options.force_zip64;
+    data->zip64_above = options.zip64_above;
     zip_error_init(&data->error);
     zip_error_t error;
     zip_error_init(&error);
@@ -476,12 +482,12 @@ struct Writer::Archive {
         zip_file_set_mtime(zip, at, time, 0) != 0) {
       return std::unexpected(from_archive(zip));
     }
-    if (folder) {
-      // Unix folder mode in the upper half, the DOS folder bit in the lower.
-      const zip_uint32_t attributes = (static_cast<zip_uint32_t>(S_IFDIR | 0755) << 16) | 0x10;
-      if (zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, attributes) != 0) {
-        return std::unexpected(from_archive(zip));
-      }
+    // Unix mode in the upper half (libzip's own default lets anyone write the file), the DOS
+    // folder bit in the lower.
+    const zip_uint32_t attributes = folder ? (static_cast<zip_uint32_t>(S_IFDIR | 0755) << 16) | 0x10
+                                           : static_cast<zip_uint32_t>(S_IFREG | 0644) << 16;
+    if (zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, attributes) != 0) {
+      return std::unexpected(from_archive(zip));
     }
     return {};
   }

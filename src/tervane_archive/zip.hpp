@@ -130,13 +130,20 @@ class Reader {
   std::unique_ptr<Archive> archive_;
 };
 
+// Entries above this size take the ZIP64 extension when asked for large entries only: room for
+// Deflate's growth on incompressible data below 4 GiB.
+inline constexpr std::uint64_t large_entry_size = 0xFF00'0000ull;
+
 struct WriterOptions {
   // Every entry carries the ZIP64 extension (version needed 4.5), so entries of 4 GiB and
   // more fit; without it a file of 4 GiB or more fails the archive.
   bool force_zip64 = false;
   int deflate_level = 6;
+  // Only entries larger than this carry the ZIP64 extension; the others stay plain.
+  std::optional<std::uint64_t> zip64_above = std::nullopt;
 };
 
+// File entries carry the Unix mode 0644 and folders 0755.
 // Entries are queued and read while `finish` writes the archive; `before_each` runs before
 // each queued file is opened, and a failure it returns ends the archive with that error.
 class Writer {

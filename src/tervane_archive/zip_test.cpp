@@ -56,6 +56,34 @@ TEST(ZipWriter, ACheckBeforeAFileEndsTheArchiveWithItsError) {
   EXPECT_EQ(checks, 2);
 }
 
+TEST(ZipWriter, OnlyLargeEntriesTakeZip64AndFilesAreNotWritableByOthers) {
+  // A small limit stands in for 4 GiB.
+  tervane_testkit::TempDir dir;
+  const fs::path large = dir.write("large.bin", std::string(3000, 'x'));
+  const fs::path small = dir.write("small.txt", "small");
+  const fs::path file = dir.path() / "out.zip";
+  auto zip = Writer::create(file, {.zip64_above = 1000});
+  ASSERT_TRUE(zip);
+  ASSERT_TRUE(zip->add_file("large.bin", large));
+  ASSERT_TRUE(zip->add_file("small.txt", small));
+  ASSERT_TRUE(zip->add_bytes("bytes.bin", std::string(2000, 'y')));
+  ASSERT_TRUE(zip->add_folder("folder/"));
+  ASSERT_TRUE(zip->finish());
+
+  EXPECT_EQ(
+      testing::versions_needed(testing::read_bytes(file)),
+      (std::map<std::string, std::uint16_t>{{"bytes.bin", 45}, {"folder/", 20}, {"large.bin", 45}, {"small.txt", 20}}));
+  auto archive = Reader::open(file);
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->read_prefix(*archive->find("large.bin"), 5000), std::string(3000, 'x'));
+  for (const char* name : {"large.bin", "small.txt", "bytes.bin"}) {
+    auto entry = archive->entry(*archive->find(name));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(unix_mode(*entry), 0100644u) << name;
+  }
+  EXPECT_EQ(unix_mode(*archive->entry(*archive->find("folder/"))), 040755u);
+}
+
 TEST(ZipWriter, AMissingSourceIsAFileError) {
   tervane_testkit::TempDir dir;
   const fs::path file = dir.path() / "out.zip";

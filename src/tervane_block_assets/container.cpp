@@ -1,5 +1,6 @@
 #include "tervane_block_assets/container.hpp"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,11 @@ namespace {
 constexpr std::string_view magic = "TERVBAKE";
 constexpr std::uint32_t format_version = 1;
 constexpr std::size_t header_size = 16;
+// Width and height before an image's pixels.
+constexpr std::size_t image_header_size = 8;
+// Level 19 took seconds for a pack that bakes in a fraction of one; level 3 writes faster than
+// the bake and gives bundles about a third larger.
+constexpr int compression_level = 3;
 
 // The JSON document of one pack inside a bundle: the pack without its images.
 struct StoredPack {
@@ -139,8 +145,12 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
   std::map<std::string, const BakedPack*> by_name;
   for (const auto& [name, pack] : packs) by_name.emplace(name, pack);
 
-  std::string data;
+  // The index first, from the sizes alone, so the records go to the compressor where they are:
+  // growing one buffer record by record made the allocator hand memory back to the system and
+  // take it again thousands of times, which cost more than the bake.
+  std::uint64_t data_size = 0;
   Index index;
+  std::vector<std::string> documents;
   for (const auto& [name, pack] : by_name) {
     StoredPack document{pack->meta,
                         pack->assets.blockstates,
@@ -151,31 +161,44 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
                         pack->assets.paintings};
     auto text = tervane_json::write_compact(document);
     if (!text) return std::unexpected(ContainerError::io(text.error().message()));
-    index.packs[name] = {data.size(), text->size()};
-    data += *text;
+    index.packs[name] = {data_size, text->size()};
+    data_size += text->size();
+    documents.push_back(std::move(*text));
   }
   std::map<ContentHash, const Image*> images;
   for (const auto& [name, pack] : by_name) {
     for (const auto& [hash, image] : pack->assets.images) images.emplace(hash, &image);
   }
   for (const auto& [hash, image] : images) {
-    auto record = image->record();
-    index.images[hash.to_string()] = {data.size(), record.size()};
-    data.append(reinterpret_cast<const char*>(record.data()), record.size());
+    const std::uint64_t length = image_header_size + image->pixels.size();
+    index.images[hash.to_string()] = {data_size, length};
+    data_size += length;
   }
   auto index_text = tervane_json::write_compact(index);
   if (!index_text) return std::unexpected(ContainerError::io(index_text.error().message()));
   if (index_text->size() > UINT32_MAX) return std::unexpected(ContainerError::io("the index is larger than 4 GiB"));
 
-  // Allocated once, at its exact size.
-  std::vector<std::uint8_t> bundle(header_size + index_text->size() + data.size());
+  // The pieces go to the compressor as they are: no copy of the whole bundle is made.
   std::vector<std::uint8_t> header(magic.begin(), magic.end());
   detail::put_u32_le(header, format_version);
   detail::put_u32_le(header, static_cast<std::uint32_t>(index_text->size()));
-  std::memcpy(bundle.data(), header.data(), header_size);
-  std::memcpy(bundle.data() + header_size, index_text->data(), index_text->size());
-  std::memcpy(bundle.data() + header_size + index_text->size(), data.data(), data.size());
-  auto compressed = detail::compress(bundle, 19);
+  const auto bytes_of = [](std::string_view text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  std::vector<std::array<std::uint8_t, image_header_size>> sizes;
+  sizes.reserve(images.size());
+  std::vector<std::span<const std::uint8_t>> pieces{header, bytes_of(*index_text)};
+  for (const std::string& document : documents) pieces.push_back(bytes_of(document));
+  for (const auto& [hash, image] : images) {
+    auto& size = sizes.emplace_back();
+    for (std::size_t i = 0; i < 4; ++i) {
+      size[i] = static_cast<std::uint8_t>(image->width >> (8 * i));
+      size[4 + i] = static_cast<std::uint8_t>(image->height >> (8 * i));
+    }
+    pieces.push_back(size);
+    pieces.push_back(image->pixels);
+  }
+  auto compressed = detail::compress_pieces(pieces, header_size + index_text->size() + data_size, compression_level);
   if (!compressed) return std::unexpected(ContainerError::io(compressed.error()));
   return std::move(*compressed);
 }

@@ -1,4 +1,4 @@
-// Bundles: the file form of one or more baked packs. A zstd stream (one frame, level 19) that
+// Bundles: the file form of one or more baked packs. A zstd stream (one frame, level 3) that
 // decompresses to "TERVBAKE", format 1 (u32 LE), the index length N (u32 LE), the index (compact
 // JSON: {"packs":{name:[offset,length]},"images":{hash:[offset,length]}}) and the data area: each
 // pack's JSON document (everything but images) in name order, then every distinct image record

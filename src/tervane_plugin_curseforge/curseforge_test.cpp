@@ -262,6 +262,30 @@ TEST_F(CurseForgeApi, SearchStopsAtAShortPageAndFailsWholeOnAnUnreadableOne) {
   EXPECT_TRUE(failure(plugin.search(host, query)).starts_with("unexpected CurseForge answer: "));
 }
 
+TEST_F(CurseForgeApi, ANullInAShownFieldReadsAsAbsentAndHidesNoRecord) {
+  // One record of the page carries a null in every field that is only shown.
+  answer("GET", "/v1/mods/search", data(R"([
+    {"id":1,"classId":6,"summary":null,"links":null,"dateModified":null,"authors":[{"name":null},{"name":"Ann"}],
+     "screenshots":[{"title":null,"description":null,"url":"https://i/s.png"}]},
+    {"id":2,"classId":6,"summary":"fine"}])"));
+  SearchQuery query;
+  query.page_size = 100;
+  auto page = plugin.search(host, query);
+  ASSERT_TRUE(page) << page.error().to_string();
+  ASSERT_EQ(page->hits.size(), 2u);
+  EXPECT_EQ(page->hits[0].author, "Ann");
+  EXPECT_EQ(page->hits[1].id, "2");
+
+  answer("GET", "/v1/mods/3", data(R"({"id":3,"links":{"websiteUrl":"https://site/p"}})"));
+  answer("GET", "/v1/mods/3/files",
+         R"({"pagination":{"totalCount":2},"data":[)" +
+             file_json(4, 3, R"(,"fileFingerprint":null,"sortableGameVersions":[{"gameVersion":null}])") + "," +
+             file_json(5, 3) + "]}");
+  auto versions = plugin.versions(host, "3", true);
+  ASSERT_TRUE(versions) << versions.error().to_string();
+  EXPECT_EQ(versions->size(), 2u);
+}
+
 // --- filter choices ---
 
 TEST_F(CurseForgeApi, FilterChoicesNameCategoriesByLocaleAndGroupResolutions) {

@@ -37,13 +37,13 @@ Record<RawLinks> json_record(Tag<RawLinks>) {
 }
 
 Record<RawAuthor> json_record(Tag<RawAuthor>) {
-  return Record<RawAuthor>("struct RawAuthor", ObjectOnly).field("name", &RawAuthor::name, Default);
+  return Record<RawAuthor>("struct RawAuthor", ObjectOnly).field("name", &RawAuthor::name, Default | NullDefault);
 }
 
 Record<RawAsset> json_record(Tag<RawAsset>) {
   return Record<RawAsset>("struct RawAsset", ObjectOnly)
-      .field("title", &RawAsset::title, Default)
-      .field("description", &RawAsset::description, Default)
+      .field("title", &RawAsset::title, Default | NullDefault)
+      .field("description", &RawAsset::description, Default | NullDefault)
       .field("thumbnailUrl", &RawAsset::thumbnail_url)
       .field("url", &RawAsset::url);
 }
@@ -60,8 +60,8 @@ Record<RawMod> json_record(Tag<RawMod>) {
   return Record<RawMod>("struct RawMod", ObjectOnly)
       .field("id", &RawMod::id)
       .field("name", &RawMod::name, Default)
-      .field("links", &RawMod::links, Default)
-      .field("summary", &RawMod::summary, Default)
+      .field("links", &RawMod::links, Default | NullDefault)
+      .field("summary", &RawMod::summary, Default | NullDefault)
       .field("downloadCount", &RawMod::download_count, Default)
       .field("classId", &RawMod::class_id)
       .field("categories", &RawMod::categories, Default)
@@ -72,7 +72,7 @@ Record<RawMod> json_record(Tag<RawMod>) {
       .field("allowModDistribution", &RawMod::allow_mod_distribution)
       .field("dateCreated", &RawMod::date_created, Default)
       .field("dateReleased", &RawMod::date_released, Default)
-      .field("dateModified", &RawMod::date_modified, Default);
+      .field("dateModified", &RawMod::date_modified, Default | NullDefault);
 }
 
 Record<RawHash> json_record(Tag<RawHash>) {
@@ -83,7 +83,7 @@ Record<RawHash> json_record(Tag<RawHash>) {
 
 Record<RawSortableVersion> json_record(Tag<RawSortableVersion>) {
   return Record<RawSortableVersion>("struct RawSortableVersion", ObjectOnly)
-      .field("gameVersion", &RawSortableVersion::game_version, Default);
+      .field("gameVersion", &RawSortableVersion::game_version, Default | NullDefault);
 }
 
 Record<RawDependency> json_record(Tag<RawDependency>) {
@@ -107,7 +107,7 @@ Record<RawFile> json_record(Tag<RawFile>) {
       .field("gameVersions", &RawFile::game_versions, Default)
       .field("sortableGameVersions", &RawFile::sortable_game_versions, Default)
       .field("dependencies", &RawFile::dependencies, Default)
-      .field("fileFingerprint", &RawFile::file_fingerprint, Default);
+      .field("fileFingerprint", &RawFile::file_fingerprint, Default | NullDefault);
 }
 
 Record<RawMatch> json_record(Tag<RawMatch>) {

@@ -1,7 +1,9 @@
 // The CurseForge API's wire records and the one reader of its answers. Every answer wraps its
 // record in {"data": ..., "pagination": {...}}; records are read strictly (a duplicate key, a
 // value of another type or a number outside its width makes the answer unreadable) and keys
-// they do not list are skipped.
+// they do not list are skipped. A null in a field only shown (a summary, a screenshot's texts,
+// an author's name, the links, a date, the fingerprint, a sortable version's name) reads as
+// absent, so one odd record never hides a whole page.
 //
 //   auto mods = protocol::decode<std::vector<protocol::RawMod>>(body);
 //   if (!mods) return std::unexpected(mods.error());   // "unexpected CurseForge answer: ..."

@@ -64,7 +64,8 @@ tervane_json::Record<RawUser> json_record(tervane_json::Tag<RawUser>) {
 tervane_json::Record<RawMember> json_record(tervane_json::Tag<RawMember>) {
   using namespace tervane_json;
   return Record<RawMember>("struct RawMember", ObjectOnly)
-      .field("role", &RawMember::role, Default)
+      .field("role", &RawMember::role, Default | NullDefault)
+      .field("is_owner", &RawMember::is_owner)
       .field("user", &RawMember::user)
       .field("team_id", &RawMember::team_id);
 }
@@ -85,7 +86,16 @@ namespace {
 bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
 bool shown(const std::optional<std::string>& text) { return text && !tervane_text::is_blank(*text); }
 
-bool is_owner(const RawMember& member) { return tervane_text::equals_ignoring_ascii_case(member.role, "owner"); }
+bool is_owner(const RawMember& member) {
+  return member.is_owner.value_or(false) || tervane_text::equals_ignoring_ascii_case(member.role, "owner");
+}
+
+// The member shown as the author: the one marked as owner, else the first.
+const RawMember* author_of(const std::vector<RawMember>& team) {
+  if (team.empty()) return nullptr;
+  auto owner = std::ranges::find_if(team, is_owner);
+  return owner == team.end() ? &team.front() : &*owner;
+}
 
 std::optional<std::string> username(const RawMember& member) {
   if (!member.user) return std::nullopt;
@@ -158,9 +168,9 @@ PluginResult<content::Project> decode_project(const Origins& origins, const Byte
 PluginResult<std::optional<std::string>> decode_owner(const Bytes& body) {
   auto members = protocol::decode<std::vector<RawMember>>(body);
   if (!members) return std::unexpected(members.error());
-  auto owner = std::ranges::find_if(*members, is_owner);
-  if (owner == members->end()) return std::optional<std::string>{};
-  return username(*owner);
+  const RawMember* author = author_of(*members);
+  if (author == nullptr) return std::optional<std::string>{};
+  return username(*author);
 }
 
 PluginResult<std::map<std::string, std::string>> decode_team_authors(const Bytes& body) {
@@ -170,9 +180,7 @@ PluginResult<std::map<std::string, std::string>> decode_team_authors(const Bytes
   for (const auto& team : *teams) {
     auto with_id = std::ranges::find_if(team, [](const RawMember& member) { return member.team_id.has_value(); });
     if (with_id == team.end()) continue;
-    auto chosen = std::ranges::find_if(team, is_owner);
-    if (chosen == team.end()) chosen = team.begin();
-    if (auto name = username(*chosen)) out.insert_or_assign(*with_id->team_id, std::move(*name));
+    if (auto name = username(*author_of(team))) out.insert_or_assign(*with_id->team_id, std::move(*name));
   }
   return out;
 }

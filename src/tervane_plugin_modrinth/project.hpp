@@ -4,8 +4,10 @@
 //   auto detail = project(host, origins, "AANobbMI");              // project, then its members
 //   auto rows = project_summaries(host, origins, {"A1", "B2"});    // projects, then their teams
 //
-// The owner is the first member whose role is "owner" (ASCII case ignored); a failed members or
-// teams read leaves the author out rather than failing the answer. Page links carry the slug (or
+// The author is the member the answer marks as owner ("is_owner", or the role "owner" with ASCII
+// case ignored), else the first member: roles are free text ("Project Lead") and most answers
+// name no owner. A failed members or teams read leaves the author out rather than failing the
+// answer. Page links carry the slug (or
 // the id) as one encoded path segment.
 #pragma once
 
@@ -68,6 +70,7 @@ struct RawUser {
 
 struct RawMember {
   std::string role;
+  std::optional<bool> is_owner;
   std::optional<RawUser> user;
   std::optional<std::string> team_id;
 };
@@ -93,6 +96,7 @@ tervane_json::Record<RawSummary> json_record(tervane_json::Tag<RawSummary>);
 PluginResult<content::Project> decode_project(const Origins& origins, const Bytes& body);
 // Featured pictures first, then by ordering; entries without a usable URL are left out.
 std::vector<content::GalleryImage> gallery_from_raw(std::vector<RawGallery> raw);
+// The owner, else the first member.
 PluginResult<std::optional<std::string>> decode_owner(const Bytes& body);
 // Team id to author: the owner, else the first member.
 PluginResult<std::map<std::string, std::string>> decode_team_authors(const Bytes& body);

@@ -41,15 +41,50 @@ TEST(Project, DescriptionGalleryLinksAndOwner) {
   EXPECT_EQ(out->gallery[2].url, "https://img/a");
 }
 
-TEST(Project, MembersAreOptionalAndOnlyAnOwnerCounts) {
-  for (const auto& [members, status] : std::vector<std::pair<std::string, int>>{
-           {"[]", 404}, {"not json", 200}, {R"([{"role": "member", "user": {"username": "x"}}])", 200}}) {
+TEST(Project, MembersAreOptional) {
+  for (const auto& [members, status] :
+       std::vector<std::pair<std::string, int>>{{"[]", 404}, {"not json", 200}, {"[]", 200}}) {
     Loopback api;
     api.json("/v2/project/AA", sodium);
     api.json("/v2/project/AA/members", members, status);
     auto out = api.plugin.project(api.host, "AA");
     ASSERT_TRUE(out) << members;
     EXPECT_EQ(out->author, "") << members;
+  }
+}
+
+TEST(Project, TheAuthorIsTheMemberMarkedAsOwnerElseTheFirst) {
+  struct Case {
+    std::string members;
+    std::string author;
+  };
+  // Real answers: free-text roles and no owner role at all, an owner flag, the role "Owner".
+  const std::vector<Case> cases = {
+      {R"([{"role": "Project Lead", "user": {"username": "lead"}}, {"role": "Original Author", "user": {"username": "orig"}}])",
+       "lead"},
+      {R"([{"role": "Developer", "is_owner": false, "user": {"username": "dev"}},
+           {"role": "Project Lead", "is_owner": true, "user": {"username": "lead"}}])",
+       "lead"},
+      {R"([{"role": null, "is_owner": null, "user": {"username": "first"}}, {"role": "Owner", "user": {"username": "o"}}])",
+       "o"},
+  };
+  for (const Case& c : cases) {
+    Loopback api;
+    api.json("/v2/project/AA", sodium);
+    api.json("/v2/project/AA/members", c.members);
+    auto page = api.plugin.project(api.host, "AA");
+    ASSERT_TRUE(page) << c.members;
+    EXPECT_EQ(page->author, c.author) << c.members;
+
+    // The list view chooses the same member from the team.
+    std::string team = c.members;
+    team.insert(team.find('{') + 1, R"("team_id": "T", )");
+    api.json("/v2/projects", R"([{"id": "AA", "project_type": "mod", "team": "T"}])");
+    api.json("/v2/teams", "[" + team + "]");
+    auto rows = api.plugin.project_summaries(api.host, {"AA"});
+    ASSERT_TRUE(rows) << team;
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].author, c.author) << team;
   }
 }
 

@@ -44,7 +44,8 @@ struct Camera {
 };
 
 struct Figure {
-  // Without a skin the body is plain grey and has no outer layer.
+  // Without a skin the body is plain grey and has no outer layer. A legacy W × W/2 skin is
+  // drawn as the game draws it: brought into the W × W layout first.
   const Texture* skin = nullptr;
   // Without one nothing is worn on the back.
   const Texture* cape = nullptr;

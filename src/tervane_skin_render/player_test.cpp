@@ -1,7 +1,9 @@
 #include "tervane_skin_render/player.hpp"
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,42 @@ TEST(PlayerRender, capes_and_elytra_are_worn_only_with_a_cape_picture) {
   const Frame wings = render({.skin = &skin, .cape = &cape, .elytra = true}, back, 80, 120);
   EXPECT_GT(count(wings, bluish), 200u);
   EXPECT_GE(count(wings, covered), count(bare, covered));
+}
+
+TEST(PlayerRender, a_legacy_skin_is_drawn_as_in_the_modern_layout_with_mirrored_left_limbs) {
+  // Each face of the right arm and leg has a colour of its own; the game draws a legacy skin's
+  // left limbs as the mirror image of the right ones, outer sides outside.
+  auto legacy = filled(64, 32, {0, 0, 0, 0});
+  paint(legacy, 64, 0, 0, 32, 16, {90, 90, 90, 255});
+  paint(legacy, 64, 16, 16, 40, 32, {200, 0, 0, 255});
+  struct Face {
+    std::uint32_t x0, y0, x1, y1;
+    Rgba colour;
+  };
+  // Top, bottom, outer side, front, inner side, back; then where the left limb reads them.
+  const std::vector<std::pair<Face, std::array<std::uint32_t, 2>>> faces = {
+      {{44, 16, 48, 20, {10, 200, 10, 255}}, {36, 48}},  {{48, 16, 52, 20, {10, 10, 200, 255}}, {40, 48}},
+      {{40, 20, 44, 32, {200, 200, 10, 255}}, {40, 52}}, {{44, 20, 48, 32, {10, 200, 200, 255}}, {36, 52}},
+      {{48, 20, 52, 32, {200, 10, 200, 255}}, {32, 52}}, {{52, 20, 56, 32, {250, 120, 0, 255}}, {44, 52}},
+      {{4, 16, 8, 20, {120, 250, 0, 255}}, {20, 48}},    {{8, 16, 12, 20, {0, 120, 250, 255}}, {24, 48}},
+      {{0, 20, 4, 32, {250, 0, 120, 255}}, {24, 52}},    {{4, 20, 8, 32, {120, 0, 250, 255}}, {20, 52}},
+      {{8, 20, 12, 32, {0, 250, 120, 255}}, {16, 52}},   {{12, 20, 16, 32, {60, 60, 160, 255}}, {28, 52}},
+  };
+  auto modern = filled(64, 64, {0, 0, 0, 0});
+  for (const auto& [face, left] : faces) {
+    paint(legacy, 64, face.x0, face.y0, face.x1, face.y1, face.colour);
+    paint(modern, 64, face.x0, face.y0, face.x1, face.y1, face.colour);
+    paint(modern, 64, left[0], left[1], left[0] + face.x1 - face.x0, left[1] + face.y1 - face.y0, face.colour);
+  }
+  paint(modern, 64, 0, 0, 32, 16, {90, 90, 90, 255});
+  paint(modern, 64, 16, 16, 40, 32, {200, 0, 0, 255});
+  const Texture old_skin = texture(64, 32, std::move(legacy));
+  const Texture new_skin = texture(64, 64, std::move(modern));
+  for (const float yaw : {0.0f, 1.2f, 3.1415927f, 4.4f}) {
+    const Camera camera{.yaw = yaw, .pitch = 0.3f, .zoom = 1};
+    EXPECT_EQ(render({.skin = &old_skin}, camera, 80, 120).pixels, render({.skin = &new_skin}, camera, 80, 120).pixels)
+        << yaw;
+  }
 }
 
 }  // namespace

@@ -61,6 +61,15 @@ std::size_t strict_unit(std::span<const std::uint8_t> bytes, std::size_t i, char
   return 0;
 }
 
+// The character of a well-formed four-byte UTF-8 sequence at `i`, or 0.
+char32_t standard_four_byte(std::span<const std::uint8_t> bytes, std::size_t i) {
+  if ((bytes[i] & 0xF8) != 0xF0 || bytes.size() - i < 4) return 0;
+  if (!is_continuation(bytes[i + 1]) || !is_continuation(bytes[i + 2]) || !is_continuation(bytes[i + 3])) return 0;
+  const char32_t c = (char32_t{bytes[i] & 0x07u} << 18) | (char32_t{bytes[i + 1] & 0x3Fu} << 12) |
+                     (char32_t{bytes[i + 2] & 0x3Fu} << 6) | (bytes[i + 3] & 0x3Fu);
+  return c >= 0x10000 && c <= 0x10FFFF ? c : 0;
+}
+
 }  // namespace
 
 std::string decode_modified_utf8(std::span<const std::uint8_t> bytes) {
@@ -99,6 +108,12 @@ std::string decode_modified_utf8(std::span<const std::uint8_t> bytes) {
     } else if ((b & 0xF0) == 0xE0 && after >= 2) {
       unit((char32_t{b & 0x0Fu} << 12) | (char32_t{bytes[i + 1] & 0x3Fu} << 6) | (bytes[i + 2] & 0x3Fu));
       i += 3;
+    } else if (const char32_t c = standard_four_byte(bytes, i); c != 0) {
+      // Another tool's standard UTF-8 for a character the game writes as two surrogates.
+      if (high != 0) append_utf8(out, kReplacement);
+      high = 0;
+      append_utf8(out, c);
+      i += 4;
     } else {
       high = 0;  // dropped with the bad byte, without a replacement of its own
       append_utf8(out, kReplacement);

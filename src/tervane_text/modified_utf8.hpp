@@ -17,7 +17,9 @@
 namespace tervane_text {
 
 // A malformed byte reads as one U+FFFD (a high surrogate waiting for its partner is dropped
-// with it); an unpaired surrogate reads as U+FFFD.
+// with it); an unpaired surrogate reads as U+FFFD. A well-formed four-byte UTF-8 sequence,
+// which the game never writes but other tools do, reads as its character, so writing the text
+// back stores it in the game's own form.
 std::string decode_modified_utf8(std::span<const std::uint8_t> bytes);
 
 // Decodes as the game reads: one-, two- and three-byte forms (C0 80 for NUL included) and a high

@@ -22,8 +22,16 @@ TEST(ModifiedUtf8, decodes_units_pairs_and_replacements) {
       {{0xED, 0xA0, 0xBD, 'x'}, fffd + "x"},
       {{0xED, 0xB8, 0x80}, fffd},        // low surrogate alone
       {{0xED, 0xA0, 0xBD, 0x80}, fffd},  // waiting high dropped with the bad byte
-      {{0xF0, 0x9F, 0x98, 0x80}, fffd + fffd + fffd + fffd},
-      {{0xE2, 0x82}, fffd + fffd},  // lead byte cut short
+      // Standard four-byte UTF-8 from other tools reads as its character; broken forms do not.
+      {{0xF0, 0x9F, 0x98, 0x80}, "\xF0\x9F\x98\x80"},
+      {{'a', 0xF0, 0x9F, 0x98, 0x80, 'b'},
+       "a\xF0\x9F\x98\x80"
+       "b"},
+      {{0xED, 0xA0, 0xBD, 0xF0, 0x9F, 0x98, 0x80}, fffd + "\xF0\x9F\x98\x80"},
+      {{0xF0, 0x9F, 0x98}, fffd + fffd + fffd},
+      {{0xF0, 0x80, 0x80, 0x80}, fffd + fffd + fffd + fffd},  // overlong
+      {{0xF4, 0x90, 0x80, 0x80}, fffd + fffd + fffd + fffd},  // past U+10FFFF
+      {{0xE2, 0x82}, fffd + fffd},                            // lead byte cut short
       {{0xC3, 0xA9}, "\xC3\xA9"},
   };
   for (const auto& c : cases) {

@@ -68,6 +68,13 @@ std::vector<char32_t> code_points(std::string_view text);
 // to a person.
 std::string lossy_utf8(std::string_view bytes);
 
+// The text without one leading UTF-8 byte-order mark, which editors on Windows put before JSON
+// and TOML files that readers of those files skip.
+constexpr std::string_view without_byte_order_mark(std::string_view text) noexcept {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  return text.starts_with(mark) ? text.substr(mark.size()) : text;
+}
+
 // Appends `c` as UTF-8. Callers pass scalar values (not surrogates, at most U+10FFFF).
 inline void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {

@@ -143,10 +143,25 @@ FluidGeometry generate_fluid_geometry(BlockPosition p, const FluidState& state, 
   float nw = corner_height(p, kind, -1, -1, map), ne = corner_height(p, kind, 1, -1, map);
   float se = corner_height(p, kind, 1, 1, map), sw = corner_height(p, kind, -1, 1, map);
 
+  // The game also draws the surface's underside, seen from within the fluid, unless every
+  // cell of the layer above around this one is the same fluid or opaque.
+  auto open_above = [&] {
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dz = -1; dz <= 1; ++dz) {
+        if (!same_fluid_near(p, dx, 1, dz, kind, map) && !opaque(dx, 1, dz)) return true;
+      }
+    }
+    return false;
+  };
+
   FluidGeometry g;
-  if (!same_fluid_near(p, 0, 1, 0, kind, map))
+  if (!same_fluid_near(p, 0, 1, 0, kind, map)) {
     add_quad(g, {{{x0, y0 + nw, z0}, {x1, y0 + ne, z0}, {x1, y0 + se, z1}, {x0, y0 + sw, z1}}},
              {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {0, 1, 0}, tint, still, blended);
+    if (open_above())
+      add_quad(g, {{{x0, y0 + nw, z0}, {x0, y0 + sw, z1}, {x1, y0 + se, z1}, {x1, y0 + ne, z0}}},
+               {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}, {0, -1, 0}, tint, still, blended);
+  }
   if (!same_fluid_near(p, 0, -1, 0, kind, map) && !opaque(0, -1, 0)) {
     float yb = y0 + 0.001f;
     add_quad(g, {{{x0, yb, z1}, {x1, yb, z1}, {x1, yb, z0}, {x0, yb, z0}}}, {{{0, 1}, {1, 1}, {1, 0}, {0, 0}}},

@@ -50,15 +50,19 @@ TEST(Liquid, FacesBetweenTheSameFluidDisappear) {
   std::array<float, 4> tint{1, 1, 1, 0.8f};
   FluidMap lone{{{0, 0, 0}, InputBlock::make("minecraft:water")}};
   auto g = generate_fluid_geometry({0, 0, 0}, FluidState{}, &lone, nullptr, tint);
-  EXPECT_EQ(g.faces.size(), 1u + 1 + 8);  // top, bottom, four sides of two quads each
+  // The top from both sides, the bottom, four sides of two quads each: as the game draws it.
+  EXPECT_EQ(g.faces.size(), 2u + 1 + 8);
   EXPECT_NEAR(g.vertices[0].position[1], -0.5f + 0.7407f, 1e-4);
   EXPECT_TRUE(g.faces[0].blended);
   EXPECT_EQ(g.faces[0].texture, "block/water_still");
-  EXPECT_EQ(g.faces[2].texture, "block/water_flow");
+  EXPECT_EQ(g.faces[1].texture, "block/water_still");
+  EXPECT_EQ(g.vertices[4].normal, (std::array<float, 3>{0, -1, 0}));
+  EXPECT_NEAR(g.vertices[4].position[1], -0.5f + 0.7407f, 1e-4);
+  EXPECT_EQ(g.faces[3].texture, "block/water_flow");
 
   FluidMap pair{{{0, 0, 0}, InputBlock::make("minecraft:water")},
                 {{1, 0, 0}, InputBlock::make("minecraft:oak_slab").with_property("waterlogged", "true")}};
-  EXPECT_EQ(generate_fluid_geometry({0, 0, 0}, FluidState{}, &pair, nullptr, tint).faces.size(), 8u);
+  EXPECT_EQ(generate_fluid_geometry({0, 0, 0}, FluidState{}, &pair, nullptr, tint).faces.size(), 9u);
   FluidMap under{{{0, 0, 0}, InputBlock::make("minecraft:water")}, {{0, 1, 0}, InputBlock::make("minecraft:water")}};
   auto covered = generate_fluid_geometry({0, 0, 0}, FluidState{}, &under, nullptr, tint);
   EXPECT_EQ(covered.faces.size(), 9u);
@@ -70,7 +74,7 @@ TEST(Liquid, CellsAtTheEdgeOfTheCoordinateRangeHaveNothingBeyond) {
   FluidMap edge{{{top, 0, 0}, InputBlock::make("minecraft:water")},
                 {{top - 1, 0, 0}, InputBlock::make("minecraft:water")}};
   auto g = generate_fluid_geometry({top, 0, 0}, FluidState{}, &edge, nullptr, {1, 1, 1, 1});
-  EXPECT_EQ(g.faces.size(), 1u + 1 + 6);  // the west side faces the other water
+  EXPECT_EQ(g.faces.size(), 2u + 1 + 6);  // the west side faces the other water
 }
 
 using testing::ListSource;
@@ -81,16 +85,41 @@ TEST(Liquid, WaterOverStoneDropsItsBottomOnlyWithCulling) {
   auto config = MesherConfig::make_default().with_biome("swamp");
   auto culled = Mesher::with_config(testing::tiny_pack(), config).mesh(source);
   ASSERT_TRUE(culled);
-  // Stone: six faces (water hides nothing of it); water: its top and eight side quads.
+  // Stone: six faces (water hides nothing of it); water: its top from both sides and eight
+  // side quads.
   EXPECT_EQ(culled->opaque.positions.size(), 6u * 4);
-  EXPECT_EQ(culled->transparent.positions.size(), 9u * 4);
+  EXPECT_EQ(culled->transparent.positions.size(), 10u * 4);
   EXPECT_EQ(culled->transparent.colors[0], (std::array<float, 4>{0.38f, 0.48f, 0.27f, 0.8f}));
   config.cull_hidden_faces = false;
   auto unculled = Mesher::with_config(testing::tiny_pack(), config).mesh(source);
   ASSERT_TRUE(unculled);
-  EXPECT_EQ(unculled->transparent.positions.size(), 10u * 4);
+  EXPECT_EQ(unculled->transparent.positions.size(), 11u * 4);
 
   EXPECT_TRUE(undrawable_blocks(testing::tiny_pack(), {InputBlock::make("minecraft:water")}).empty());
+}
+
+TEST(Liquid, TheSurfaceIsSeenFromBelowUnlessTheLayerAboveIsClosed) {
+  ListSource source;
+  source.blocks = {{{0, 0, 0}, InputBlock::make("minecraft:water")}};
+  for (int x = -1; x <= 1; ++x) {
+    for (int z = -1; z <= 1; ++z) source.blocks.push_back({{x, 1, z}, InputBlock::make("minecraft:stone")});
+  }
+  auto config = MesherConfig::make_default();
+  // Opaque all around above: the top alone, the bottom and eight side quads.
+  auto closed = Mesher::with_config(testing::tiny_pack(), config).mesh(source);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->transparent.positions.size(), 10u * 4);
+  // One open cell above, diagonally, lets the underside be seen.
+  source.blocks.pop_back();
+  auto open = Mesher::with_config(testing::tiny_pack(), config).mesh(source);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->transparent.positions.size(), 11u * 4);
+  // Water directly above: no surface at all.
+  FluidMap deep{{{0, 0, 0}, InputBlock::make("minecraft:water")}};
+  for (int x = -1; x <= 1; ++x) {
+    for (int z = -1; z <= 1; ++z) deep.emplace(BlockPosition{x, 1, z}, InputBlock::make("minecraft:water"));
+  }
+  EXPECT_EQ(generate_fluid_geometry({0, 0, 0}, FluidState{}, &deep, nullptr, {1, 1, 1, 1}).faces.size(), 1u + 8);
 }
 
 TEST(Liquid, WaterloggedBlocksAlsoDrawTheirWater) {
@@ -101,7 +130,7 @@ TEST(Liquid, WaterloggedBlocksAlsoDrawTheirWater) {
   auto out = Mesher::with_config(testing::tiny_pack(), MesherConfig::make_default()).mesh(source);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->opaque.positions.size(), 6u * 4);
-  EXPECT_EQ(out->transparent.positions.size(), 10u * 4);
+  EXPECT_EQ(out->transparent.positions.size(), 11u * 4);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,22 @@ inline std::vector<std::uint8_t> zip_bytes(const std::filesystem::path& scratch,
 inline std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The "version needed to extract" of each entry's central directory record, by name: 45 for an
+// entry with the ZIP64 extension, 20 for a plain Deflate entry.
+inline std::map<std::string, std::uint16_t> versions_needed(const std::string& bytes) {
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1])
+                                                                                 << 8);
+  };
+  std::map<std::string, std::uint16_t> out;
+  const std::string signature("PK\x01\x02", 4);
+  for (std::size_t at = bytes.find(signature); at != std::string::npos && at + 46 <= bytes.size();
+       at = bytes.find(signature, at + 4)) {
+    out[bytes.substr(at + 46, u16(at + 28))] = u16(at + 6);
+  }
+  return out;
 }
 
 inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {

@@ -11,6 +11,7 @@
 #include "tervane_block_assets/detail/framed_file.hpp"
 #include "tervane_block_assets/detail/png.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_block_assets::bake {
 
@@ -58,8 +59,14 @@ struct Layers {
   std::optional<std::string> game_version;
 };
 
+// A pack's JSON file as the game reads it: a leading byte-order mark, which editors on Windows
+// write and the game's reader skips, is no part of the document.
+std::expected<tervane_json::Value, tervane_json::JsonError> parse_asset(std::span<const std::uint8_t> bytes) {
+  return tervane_json::parse(tervane_text::without_byte_order_mark(detail::as_text(bytes)));
+}
+
 void read_version(Layers& layers, const Bytes& bytes) {
-  auto document = tervane_json::parse(detail::as_text(bytes));
+  auto document = parse_asset(bytes);
   if (!document) return;
   // A data version beyond 32 bits is no version this game has had.
   if (auto world = document->find("world_version"); world && world->as_u64() && *world->as_u64() <= UINT32_MAX)
@@ -79,7 +86,7 @@ void layer_entries(Layers& layers, source::ReadSource& read, std::vector<std::st
       case AssetKind::Blockstate:
       case AssetKind::Model:
       case AssetKind::Painting: {
-        auto document = tervane_json::parse(detail::as_text(entry.bytes));
+        auto document = parse_asset(entry.bytes);
         if (!document) {
           skipped.push_back(fmt::format("{}: {}", name, document.error().message()));
           break;
@@ -219,7 +226,7 @@ std::map<std::string, PaintingVariant> painting_variants(const std::map<std::str
 }
 
 std::optional<Animation> animation(std::span<const std::uint8_t> mcmeta) {
-  auto document = tervane_json::parse(detail::as_text(mcmeta));
+  auto document = parse_asset(mcmeta);
   if (!document) return std::nullopt;
   auto value = document->find("animation");
   if (!value) return std::nullopt;

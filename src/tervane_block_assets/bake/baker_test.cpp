@@ -162,5 +162,37 @@ TEST(Baking, PaintingsTintsAndAnimations) {
   EXPECT_EQ(animation(testing::bytes_of(R"({"animation":{"frametime":4294967298}})"))->frametime, 2u);
 }
 
+TEST(Baking, AnimationsAsRealPacksWriteThem) {
+  // What a real pack's ".png.mcmeta" files hold: most an animation, some saved with a
+  // byte-order mark (the game's reader skips it), some no animation at all (a villager's hat, a
+  // blurred texture), some beside textures no model or filter takes.
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string lava = R"({"animation":{"frametime":2}})";
+  std::vector<AssetSource> sources{zip({
+      {"assets/minecraft/blockstates/lava.json", mark + R"({"variants":{"":{"model":"block/lava"}}})"},
+      {"assets/minecraft/models/block/lava.json", mark + R"({"textures":{"particle":"block/lava_still"}})"},
+      {"assets/minecraft/textures/block/lava_still.png", png(solid(16, 32, 1))},
+      {"assets/minecraft/textures/block/lava_still.png.mcmeta", mark + lava},
+      {"assets/minecraft/textures/block/fire_0.png", png(solid(16, 32, 1))},
+      {"assets/minecraft/textures/block/fire_0.png.mcmeta", lava},
+      {"assets/minecraft/textures/entity/villager/profession/farmer.png", png(solid(64, 64, 1))},
+      {"assets/minecraft/textures/entity/villager/profession/farmer.png.mcmeta", R"({"villager":{"hat":"partial"}})"},
+      {"assets/minecraft/textures/gui/title/background/panorama_0.png", png(solid(16, 16, 1))},
+      {"assets/minecraft/textures/gui/title/background/panorama_0.png.mcmeta", lava},
+  })};
+  auto pack = bake_over(nullptr, sources);
+  ASSERT_TRUE(pack);
+  EXPECT_TRUE(pack->meta.skipped.empty()) << pack->meta.skipped.front();
+  EXPECT_TRUE(pack->assets.blockstates.contains("minecraft:lava"));
+  EXPECT_TRUE(pack->assets.models.contains("minecraft:block/lava"));
+  const auto& textures = pack->assets.textures;
+  Animation every_other;
+  every_other.frametime = 2;
+  EXPECT_EQ(textures.at("minecraft:block/lava_still").animation, every_other);
+  EXPECT_EQ(textures.at("minecraft:block/fire_0").animation, every_other);
+  EXPECT_EQ(textures.at("minecraft:entity/villager/profession/farmer").animation, std::nullopt);
+  EXPECT_FALSE(textures.contains("minecraft:gui/title/background/panorama_0"));
+}
+
 }  // namespace
 }  // namespace tervane_block_assets::bake

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace tervane_block_assets::detail {
 
@@ -46,10 +47,46 @@ std::expected<std::vector<std::uint8_t>, ZstdFailure> decompress_capped(std::spa
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> compress(std::span<const std::uint8_t> input, int level) {
-  std::vector<std::uint8_t> out(ZSTD_compressBound(input.size()));
-  std::size_t size = ZSTD_compress(out.data(), out.size(), input.data(), input.size(), level);
+  // Room for the worst case, left untouched beyond what zstd writes: filling it first would
+  // fault in every page of a buffer several times the size of the result.
+  const std::size_t bound = ZSTD_compressBound(input.size());
+  const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+  const std::size_t size = ZSTD_compress(room.get(), bound, input.data(), input.size(), level);
   if (ZSTD_isError(size)) return std::unexpected(std::string(ZSTD_getErrorName(size)));
-  out.resize(size);
+  return std::vector<std::uint8_t>(room.get(), room.get() + size);
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> compress_pieces(
+    std::span<const std::span<const std::uint8_t>> pieces, std::size_t total, int level) {
+  std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(), &ZSTD_freeCCtx);
+  if (!context) return std::unexpected(std::string("cannot create a zstd compressor"));
+  for (const auto& [parameter, value] :
+       {std::pair{ZSTD_c_compressionLevel, level}, std::pair{ZSTD_c_contentSizeFlag, 1}}) {
+    if (const std::size_t set = ZSTD_CCtx_setParameter(context.get(), parameter, value); ZSTD_isError(set))
+      return std::unexpected(std::string(ZSTD_getErrorName(set)));
+  }
+  if (const std::size_t set = ZSTD_CCtx_setPledgedSrcSize(context.get(), total); ZSTD_isError(set))
+    return std::unexpected(std::string(ZSTD_getErrorName(set)));
+  std::vector<std::uint8_t> out;
+  out.reserve(ZSTD_CStreamOutSize() + total / 4);
+  const auto step = [&](std::span<const std::uint8_t> piece,
+                        ZSTD_EndDirective mode) -> std::expected<void, std::string> {
+    ZSTD_inBuffer in{piece.data(), piece.size(), 0};
+    for (;;) {
+      if (out.capacity() - out.size() < ZSTD_CStreamOutSize()) out.reserve(2 * out.capacity());
+      const std::size_t before = out.size();
+      out.resize(out.capacity());
+      ZSTD_outBuffer target{out.data() + before, out.size() - before, 0};
+      const std::size_t left = ZSTD_compressStream2(context.get(), &target, &in, mode);
+      out.resize(before + target.pos);
+      if (ZSTD_isError(left)) return std::unexpected(std::string(ZSTD_getErrorName(left)));
+      if (mode == ZSTD_e_end ? left == 0 : in.pos == in.size) return {};
+    }
+  };
+  for (const auto piece : pieces) {
+    if (auto done = step(piece, ZSTD_e_continue); !done) return std::unexpected(done.error());
+  }
+  if (auto done = step({}, ZSTD_e_end); !done) return std::unexpected(done.error());
   return out;
 }
 

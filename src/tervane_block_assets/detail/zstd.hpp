@@ -21,6 +21,10 @@ std::expected<std::vector<std::uint8_t>, ZstdFailure> decompress_capped(std::spa
                                                                         std::size_t cap);
 
 std::expected<std::vector<std::uint8_t>, std::string> compress(std::span<const std::uint8_t> input, int level);
+// One frame of the pieces one after the other, as if they were one buffer of `total` bytes, without
+// ever holding that buffer.
+std::expected<std::vector<std::uint8_t>, std::string> compress_pieces(
+    std::span<const std::span<const std::uint8_t>> pieces, std::size_t total, int level);
 
 std::uint32_t read_u32_le(const std::uint8_t* at);
 void put_u32_le(std::vector<std::uint8_t>& out, std::uint32_t value);

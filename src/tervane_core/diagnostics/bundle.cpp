@@ -73,6 +73,29 @@ void mask_web_tokens(std::string& text) {
   }
 }
 
+// Replaces the value of a command-line option `key` in the shapes logs print it: "--key value",
+// "--key=value", a loader's list "[--key, value, ...]" and JSON "\"--key\",\"value\"". An empty
+// value, the next option or a placeholder stays.
+void mask_option(std::string& text, std::string_view key, std::string_view placeholder) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    std::size_t value = at + key.size();
+    if (value < text.size() && token_char(text[value]) && text[value] != '=') continue;  // a longer option
+    bool comma = false;
+    for (int skipped = 0; skipped < 4 && value < text.size() && std::string_view("\"' =\t,").contains(text[value]);
+         ++skipped) {
+      if (text[value] == ',') {
+        if (comma) break;
+        comma = true;
+      }
+      ++value;
+    }
+    const std::size_t end = value_end(text, value, ",]");
+    const std::string_view found = std::string_view(text).substr(value, end - value);
+    if (found.empty() || found.starts_with("--") || found.starts_with('<')) continue;
+    text.replace(value, end - value, placeholder);
+  }
+}
+
 // Access tokens never leave in the clear, whatever printed them: the launch command line, the
 // game's "Session ID is token:...:..." line, a sign-in answer.
 void mask_tokens(std::string& text) {
@@ -83,6 +106,18 @@ void mask_tokens(std::string& text) {
   }
   // "(Session ID is token:<access token>:<profile id>)"
   mask_after(text, "Session ID is token:", 8, ":)");
+  // The Xbox user id and the client id tell who plays as plainly as the name does.
+  mask_option(text, "--xuid", "<xuid>");
+  mask_option(text, "--clientId", "<client-id>");
+}
+
+// The first place from `from` where `text` holds `hidden` with ASCII case ignored.
+std::size_t find_in_any_case(std::string_view text, std::string_view hidden, std::size_t from) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const std::string_view rest = text.substr(std::min(from, text.size()));
+  const auto found = std::ranges::search(rest, hidden, [&](char a, char b) { return fold(a) == fold(b); });
+  if (found.empty()) return std::string_view::npos;
+  return text.size() - rest.size() + static_cast<std::size_t>(found.begin() - rest.begin());
 }
 
 std::string some(const std::optional<std::uint32_t>& value) { return value ? fmt::format("Some({})", *value) : "None"; }
@@ -181,12 +216,16 @@ IoError zip_failure(const tervane_archive::zip::ZipError& error) {
 
 }  // namespace
 
-void Redactor::hide(std::string_view text, std::string_view placeholder) {
+void Redactor::hide(std::string_view text, std::string_view placeholder) { add(text, placeholder, false); }
+
+void Redactor::hide_in_any_case(std::string_view text, std::string_view placeholder) { add(text, placeholder, true); }
+
+void Redactor::add(std::string_view text, std::string_view placeholder, bool any_case) {
   const std::string_view trimmed = tervane_text::trim(text);
   if (tervane_text::code_points(trimmed).size() < 2) return;
-  if (std::ranges::any_of(pairs_, [&](const auto& pair) { return pair.first == trimmed; })) return;
-  pairs_.emplace_back(std::string(trimmed), std::string(placeholder));
-  std::ranges::stable_sort(pairs_, [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  if (std::ranges::any_of(pairs_, [&](const auto& pair) { return pair.text == trimmed; })) return;
+  pairs_.push_back({std::string(trimmed), std::string(placeholder), any_case});
+  std::ranges::stable_sort(pairs_, [](const auto& a, const auto& b) { return a.text.size() > b.text.size(); });
 }
 
 void Redactor::hide_path(const fs::path& path, std::string_view placeholder) {
@@ -208,10 +247,13 @@ void Redactor::hide_path(const fs::path& path, std::string_view placeholder) {
 
 std::string Redactor::apply(std::string_view text) const {
   std::string out(text);
-  for (const auto& [hidden, placeholder] : pairs_) {
+  for (const auto& [hidden, placeholder, any_case] : pairs_) {
+    const auto find = [&](std::size_t from) {
+      return any_case ? find_in_any_case(out, hidden, from) : out.find(hidden, from);
+    };
     std::string next;
     std::size_t from = 0;
-    for (std::size_t at = out.find(hidden); at != std::string::npos; at = out.find(hidden, from)) {
+    for (std::size_t at = find(0); at != std::string::npos; at = find(from)) {
       next.append(out, from, at - from);
       next += placeholder;
       from = at + hidden.size();
@@ -236,8 +278,8 @@ Redactor export_redactor(const settings::LauncherSettings& settings, const fs::p
     redactor.hide(account.name, "<player>");
     // A stored id that does not parse, or a name no offline player may have, gives no id.
     if (auto profile = account.profile()) {
-      redactor.hide(profile->id.display(), "<uuid>");
-      redactor.hide(profile->id.compact(), "<uuid>");
+      redactor.hide_in_any_case(profile->id.display(), "<uuid>");
+      redactor.hide_in_any_case(profile->id.compact(), "<uuid>");
     }
   }
   redactor.hide_path(root, "<launcher>");

@@ -8,7 +8,8 @@
 //
 // The redactor keeps its pairs longest hidden text first, so a path under the data root becomes
 // "<launcher>/..." before the home folder inside it could turn it into "~/...". Matching is
-// exact and case-sensitive. A redactor belongs to one export: build it, use it, drop it.
+// exact and case-sensitive, except for texts hidden in any case (profile ids, which logs print
+// in upper case too). A redactor belongs to one export: build it, use it, drop it.
 //
 // Files are written beside the destination ("zip.part", "txt.part", "log.part") and renamed
 // over it in one step; a failed export removes its temporary and leaves the destination as it
@@ -33,29 +34,39 @@
 
 namespace tervane_core::diagnostics::bundle {
 
+struct HiddenText {
+  std::string text;
+  std::string placeholder;
+  bool any_case = false;  // ASCII letters match in either case
+  bool operator==(const HiddenText&) const = default;
+};
+
 class Redactor {
  public:
   // Adds (text trimmed, placeholder) unless the trimmed text has fewer than 2 characters or is
   // hidden already (the first placeholder stays).
   void hide(std::string_view text, std::string_view placeholder);
+  // As `hide`, but the text also matches with its ASCII letters in the other case.
+  void hide_in_any_case(std::string_view text, std::string_view placeholder);
   // The path as text (invalid UTF-8 replaced), with backslashes as slashes, and with slashes as
   // two backslashes (a path inside escaped text such as JSON).
   void hide_path(const std::filesystem::path& path, std::string_view placeholder);
   // Every pair in order, each over the result of the one before.
   std::string apply(std::string_view text) const;
 
-  const std::vector<std::pair<std::string, std::string>>& pairs() const noexcept { return pairs_; }
+  const std::vector<HiddenText>& pairs() const noexcept { return pairs_; }
 
  private:
-  std::vector<std::pair<std::string, std::string>> pairs_;
+  void add(std::string_view text, std::string_view placeholder, bool any_case);
+  std::vector<HiddenText> pairs_;
 };
 
 // Looks an environment variable up; none when unset.
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 std::optional<std::string> process_environment(const char* name);
 
-// The export redactor: every account's name as "<player>" and profile id as "<uuid>", the data
-// root as "<launcher>", the folders of HOME and USERPROFILE as "~".
+// The export redactor: every account's name as "<player>" and profile id (in any case) as
+// "<uuid>", the data root as "<launcher>", the folders of HOME and USERPROFILE as "~".
 Redactor export_redactor(const settings::LauncherSettings& settings, const std::filesystem::path& root,
                          const EnvironmentLookup& environment = process_environment);
 

@@ -37,8 +37,7 @@ TEST(Redactor, HiddenTextsAreTrimmedUniqueAndLongestFirst) {
   r.hide(" Al ", "<player>");
   r.hide("Al", "<other>");
   r.hide("Alexander", "<player>");
-  EXPECT_EQ(r.pairs(),
-            (std::vector<std::pair<std::string, std::string>>{{"Alexander", "<player>"}, {"Al", "<player>"}}));
+  EXPECT_EQ(r.pairs(), (std::vector<HiddenText>{{"Alexander", "<player>"}, {"Al", "<player>"}}));
   EXPECT_EQ(r.apply("Alexander met Al and al"), "<player> met <player> and al");
   // Placeholders are not protected: a shorter text inside one is replaced too.
   r.hide("la", "<x>");
@@ -69,10 +68,41 @@ TEST(Redactor, RealLogLinesLoseNamesIdsPathsAndTokens) {
             "[12:00:03] [main/WARN]: Found ~/Desktop/mods.zip and C:~\\\\x\n"
             "java -Xmx2G net.minecraft.client.main.Main --username <player> --accessToken <token> --version 1.20.1\n"
             "{\"accessToken\":\"<token>\",\"user\":\"<player>\"}\n"
-            "UUID 069A79F444E94726A5BEFCA90E38AAF5 and x\n");
+            "UUID <uuid> and x\n");
   for (const std::string secret : {"Notch", "069a79f4", "eyJhbGci", "0123456789abcdef", "secretsecret", "/home/alex"}) {
     EXPECT_EQ(out.find(secret), std::string::npos) << secret;
   }
+}
+
+TEST(Redactor, IdsInAnyCaseAndTheXboxAndClientIdsOfLaunchLinesAreHidden) {
+  settings::LauncherSettings settings;
+  settings.accounts = {account("Notch", "069a79f444e94726a5befca90e38aaf5", settings::AccountKind::Microsoft)};
+  const auto redactor = export_redactor(settings, "/data", home_at("/home/alex"));
+  struct Case {
+    std::string line;
+    std::string redacted;
+  };
+  // The shapes of real logs: the game's own lines, a launch command line, a mod loader's list of
+  // its arguments (which masks the token itself) and a launcher's JSON.
+  const std::vector<Case> cases = {
+      {"UUID of player Notch is 069A79F4-44E9-4726-A5BE-FCA90E38AAF5", "UUID of player <player> is <uuid>"},
+      {"uuid=069A79F444E94726a5befca90e38aaf5!", "uuid=<uuid>!"},
+      {"--uuid 069a79f444e94726a5befca90e38aaf5 --clientId MTIzNDU2Nzg5MGFiY2RlZg== --xuid 2535416123456789 "
+       "--userType msa",
+       "--uuid <uuid> --clientId <client-id> --xuid <xuid> --userType msa"},
+      {"Launching target 'forgeclient' with arguments [--version, 1.20.1, --uuid, 069A79F444E94726A5BEFCA90E38AAF5, "
+       "--accessToken, \u2744\u2744\u2744\u2744, --clientId, MTIzNDU2Nzg5MA, --xuid, 2535416123456789, --userType, "
+       "msa]",
+       "Launching target 'forgeclient' with arguments [--version, 1.20.1, --uuid, <uuid>, --accessToken, "
+       "\u2744\u2744\u2744\u2744, --clientId, <client-id>, --xuid, <xuid>, --userType, msa]"},
+      {R"(["--xuid","2535416123456789","--clientId","MTIz"])", R"(["--xuid","<xuid>","--clientId","<client-id>"])"},
+      {"--xuid=2535416123456789", "--xuid=<xuid>"},
+      // No value, or an option that only begins like one, stays.
+      {"[--xuid, , --clientId, , --userType, msa]", "[--xuid, , --clientId, , --userType, msa]"},
+      {"--xuid --clientId", "--xuid --clientId"},
+      {"--xuidx 1", "--xuidx 1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(redactor.apply(c.line), c.redacted) << c.line;
 }
 
 TEST(Redactor, TokensAreMaskedWholeUpToTheirDelimiter) {

@@ -7,6 +7,7 @@
 #include "tervane_json/json.hpp"
 #include "tervane_json/record.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::content::installed {
 namespace {
@@ -124,13 +125,19 @@ std::optional<ModMetadata> forge(std::string_view text, std::string_view loader)
 std::optional<ModMetadata> items::read_mod_metadata(const std::filesystem::path& path) {
   auto archive = tervane_archive::zip::Reader::open(path);
   if (!archive) return std::nullopt;
-  if (auto text = read_entry(*archive, "fabric.mod.json"))
+  // Manifests saved by editors on Windows may begin with a byte-order mark.
+  const auto manifest = [&](std::string_view name) -> std::optional<std::string> {
+    auto text = read_entry(*archive, name);
+    if (text) text->erase(0, text->size() - tervane_text::without_byte_order_mark(*text).size());
+    return text;
+  };
+  if (auto text = manifest("fabric.mod.json"))
     if (auto meta = fabric(*text)) return meta;
-  if (auto text = read_entry(*archive, "quilt.mod.json"))
+  if (auto text = manifest("quilt.mod.json"))
     if (auto meta = quilt(*text)) return meta;
-  if (auto text = read_entry(*archive, "META-INF/neoforge.mods.toml"))
+  if (auto text = manifest("META-INF/neoforge.mods.toml"))
     if (auto meta = forge(*text, "neoforge")) return meta;
-  if (auto text = read_entry(*archive, "META-INF/mods.toml"))
+  if (auto text = manifest("META-INF/mods.toml"))
     if (auto meta = forge(*text, "forge")) return meta;
   return std::nullopt;
 }

@@ -66,6 +66,24 @@ TEST(ModMetadata, TakesTheFirstManifestThatNamesAnId) {
   }
 }
 
+TEST(ModMetadata, ManifestsThatBeginWithAByteOrderMarkAreRead) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::vector<std::pair<ZipEntry, ModMetadata>> cases = {
+      {{"fabric.mod.json", mark + R"({"id":"sodium","name":"Sodium","version":"0.5.3"})"},
+       {"sodium", "Sodium", "0.5.3", "fabric"}},
+      {{"quilt.mod.json", mark + R"({"quilt_loader":{"id":"q","version":"1"}})"}, {"q", std::nullopt, "1", "quilt"}},
+      {{"META-INF/neoforge.mods.toml", mark + "[[mods]]\nmodId=\"neo\"\nversion=\"2.0\"\n"},
+       {"neo", std::nullopt, "2.0", "neoforge"}},
+      {{"META-INF/mods.toml", mark + forge_toml("1.0")}, {"forged", "Forged", "1.0", "forge"}},
+  };
+  tervane_testkit::TempDir dir;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto jar = dir.path() / (std::to_string(i) + ".jar");
+    ASSERT_TRUE(tervane_archive::testing::write_zip(jar, {cases[i].first}));
+    EXPECT_EQ(items::read_mod_metadata(jar), cases[i].second) << cases[i].first.name;
+  }
+}
+
 TEST(ModMetadata, GivesNothingForAFileThatIsNoZip) {
   tervane_testkit::TempDir dir;
   EXPECT_FALSE(items::read_mod_metadata(dir.write("plain.jar", "just text")));

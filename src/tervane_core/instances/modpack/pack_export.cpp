@@ -117,11 +117,13 @@ std::expected<std::uint64_t, ExportError> write_archive(const fs::path& destinat
                                                         const fs::path& game,
                                                         std::vector<std::pair<std::string, std::string>> heads,
                                                         std::string_view prefix, const std::vector<std::string>& files,
-                                                        const CancelTest& cancelled) {
+                                                        const CancelTest& cancelled, std::uint64_t zip64_above) {
   const fs::path temporary = fs::path(destination).replace_extension(extension);
   bool stopped = false;
   auto written = [&]() -> std::expected<void, ExportError> {
-    auto zip = tervane_archive::zip::Writer::create(temporary, {});
+    // A game may hold files of 4 GiB and more (a world's region backups, a video); only those
+    // take the ZIP64 form, so the archive stays readable by tools without it otherwise.
+    auto zip = tervane_archive::zip::Writer::create(temporary, {.zip64_above = zip64_above});
     if (!zip) return std::unexpected(ExportError::archive(zip.error().text));
     for (auto& [name, bytes] : heads) {
       if (auto added = zip->add_bytes(name, std::move(bytes)); !added)
@@ -235,19 +237,19 @@ std::expected<std::string, ExportError> prism_pack_json(std::string_view game_ve
 
 std::expected<std::uint64_t, ExportError> write_pack(const fs::path& destination, const fs::path& game,
                                                      std::string index, const std::vector<std::string>& files,
-                                                     const CancelTest& cancelled) {
+                                                     const CancelTest& cancelled, std::uint64_t zip64_above) {
   return write_archive(destination, "mrpack.part", game, {{"modrinth.index.json", std::move(index)}}, "overrides/",
-                       files, cancelled);
+                       files, cancelled, zip64_above);
 }
 
 std::expected<std::uint64_t, ExportError> write_prism(const fs::path& destination, const fs::path& game,
                                                       std::string_view name, std::string pack_json,
                                                       const std::vector<std::string>& files,
-                                                      const CancelTest& cancelled) {
+                                                      const CancelTest& cancelled, std::uint64_t zip64_above) {
   return write_archive(
       destination, "zip.part", game,
       {{"instance.cfg", import_game::prism_instance_cfg(name)}, {"mmc-pack.json", std::move(pack_json)}}, ".minecraft/",
-      files, cancelled);
+      files, cancelled, zip64_above);
 }
 
 }  // namespace tervane_core::instances::modpack::pack_export

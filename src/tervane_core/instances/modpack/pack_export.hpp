@@ -72,14 +72,19 @@ std::expected<std::string, ExportError> index_json(const ExportSpec& spec, std::
 std::expected<std::string, ExportError> prism_pack_json(std::string_view game_version, Loader loader,
                                                         const std::optional<std::string>& loader_version);
 
+// Files larger than this (near 4 GiB) are written in the ZIP64 form, the rest plain.
+inline constexpr std::uint64_t zip64_entry_size = 0xFF00'0000ull;
+
 // Both give the finished archive's size; on failure or cancellation the destination is as it was.
+// `zip64_above` stands in for the ZIP64 size in tests.
 std::expected<std::uint64_t, ExportError> write_pack(const std::filesystem::path& destination,
                                                      const std::filesystem::path& game, std::string index,
-                                                     const std::vector<std::string>& files,
-                                                     const CancelTest& cancelled);
+                                                     const std::vector<std::string>& files, const CancelTest& cancelled,
+                                                     std::uint64_t zip64_above = zip64_entry_size);
 std::expected<std::uint64_t, ExportError> write_prism(const std::filesystem::path& destination,
                                                       const std::filesystem::path& game, std::string_view name,
                                                       std::string pack_json, const std::vector<std::string>& files,
-                                                      const CancelTest& cancelled);
+                                                      const CancelTest& cancelled,
+                                                      std::uint64_t zip64_above = zip64_entry_size);
 
 }  // namespace tervane_core::instances::modpack::pack_export

@@ -140,5 +140,26 @@ TEST_F(PackExportTest, WritesBothArchivesWhole) {
   EXPECT_FALSE(fs::exists(dir.path() / "out.mrpack.part"));
 }
 
+TEST_F(PackExportTest, LargeFilesTakeZip64AndEntriesAreNotWritableByOthers) {
+  // A limit of a few bytes stands in for 4 GiB: without ZIP64 such a file refused the export.
+  const std::string big(5000, 'b');
+  tervane_archive::testing::write_bytes(game / "mods" / "big.jar", big);
+  for (const bool prism : {false, true}) {
+    const auto out = dir.path() / (prism ? "big.zip" : "big.mrpack");
+    auto size = prism ? write_prism(out, game, "Big", "{}", {"mods/a.jar", "mods/big.jar"}, {}, 1000)
+                      : write_pack(out, game, "{}", {"mods/a.jar", "mods/big.jar"}, {}, 1000);
+    ASSERT_TRUE(size) << size.error().message();
+    const auto versions = tervane_archive::testing::versions_needed(tervane_archive::testing::read_bytes(out));
+    const std::string prefix = prism ? ".minecraft/" : "overrides/";
+    EXPECT_EQ(versions.at(prefix + "mods/big.jar"), 45u);
+    EXPECT_EQ(versions.at(prefix + "mods/a.jar"), 20u);
+    auto reader = tervane_archive::zip::Reader::open(out);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->read_prefix(*reader->find(prefix + "mods/big.jar"), 10'000).value(), big);
+    for (std::uint64_t i = 0; i < reader->count(); ++i)
+      EXPECT_EQ(tervane_archive::zip::unix_mode(*reader->entry(i)), 0100644u) << reader->entry(i)->name;
+  }
+}
+
 }  // namespace
 }  // namespace tervane_core::instances::modpack::pack_export

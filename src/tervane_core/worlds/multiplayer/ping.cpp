@@ -447,6 +447,8 @@ std::expected<Bytes, PingError> legacy_request(const std::string& host, std::uin
   return request;
 }
 
+std::string without_codes(std::string_view text);
+
 std::expected<ServerStatus, PingError> legacy_exchange(Connection& connection, const Bytes& request) {
   if (auto sent = connection.send(request); !sent) return std::unexpected(sent.error());
   auto kick = connection.byte();
@@ -478,7 +480,8 @@ std::expected<ServerStatus, PingError> legacy_exchange(Connection& connection, c
   std::optional<std::string_view> online;
   std::optional<std::string_view> max;
   if (pieces.front() == "\u00A71") {
-    if (pieces.size() > 2 && !pieces[2].empty()) status.version_name = std::string(pieces[2]);
+    // Servers colour their version name here as they do in the status document.
+    if (pieces.size() > 2 && !pieces[2].empty()) status.version_name = without_codes(pieces[2]);
     if (pieces.size() > 3) message = pieces[3];
     if (pieces.size() > 4) online = pieces[4];
     if (pieces.size() > 5) max = pieces[5];

@@ -313,6 +313,22 @@ TEST(PingLegacy, sends_the_request_of_the_game_version) {
   }
 }
 
+TEST(PingLegacy, the_version_name_loses_its_formatting_codes) {
+  StatusServer server([&](int fd) {
+    Bytes request(2);
+    if (!read_exact(fd, request.data(), request.size())) return;
+    send_all(fd, legacy_answer(u"\u00A71\u0000"
+                               u"74\u0000"
+                               u"1.6.4 \u00A7aSpigot\u00A7\u0000"
+                               u"A server\u0000"
+                               u"1\u0000"
+                               u"8"sv));
+  });
+  auto status = ping_local(server, ProtocolVersion{72, true});
+  ASSERT_TRUE(status.has_value()) << status.error().message();
+  EXPECT_EQ(status->version_name, "1.6.4 Spigot");
+}
+
 TEST(PingLegacy, reads_the_oldest_answers_and_refuses_others) {
   {
     StatusServer server([&](int fd) {

@@ -136,6 +136,29 @@ TEST_F(ServerListTest, edits_keep_what_the_launcher_does_not_know) {
   EXPECT_EQ(old->at({"servers"})->get_if<Tag::List>()->size(), 3u);
 }
 
+TEST_F(ServerListTest, a_name_in_standard_utf8_from_another_tool_survives_an_edit_of_another_entry) {
+  // Another tool wrote the emoji as four-byte UTF-8, where the game writes two surrogates.
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  auto text = [](std::string_view value) {
+    std::string out{static_cast<char>(value.size() >> 8), static_cast<char>(value.size())};
+    return out + std::string(value);
+  };
+  auto server = [&](std::string_view name, std::string_view ip) {
+    return "\x08" + text("name") + text(name) + "\x08" + text("ip") + text(ip) + std::string(1, '\0');
+  };
+  std::string file = "\x0A" + text("") + "\x09" + text("servers") + "\x0A" + std::string("\0\0\0\x02", 4) +
+                     server("Fun " + emoji, "a.example") + server("B", "b.example") + std::string(1, '\0');
+  fs::create_directories(game);
+  dir.write("game/servers.dat", file);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Fun " + emoji, "B"}));
+
+  ASSERT_TRUE(server_list::update(game, 1, entry("B", "b.example"), entry("B2", "b.example")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Fun " + emoji, "B2"}));
+  const std::string written = read_bytes(game / "servers.dat");
+  EXPECT_NE(written.find("Fun \xED\xA0\xBD\xED\xB8\x80"), std::string::npos);
+  EXPECT_EQ(written.find("\xEF\xBF\xBD"), std::string::npos);
+}
+
 TEST_F(ServerListTest, a_gzip_file_is_read_and_written_back_plain) {
   fs::create_directories(game);
   write({{"servers", Tag(Tag::List{Tag(Tag::Compound{{"name", Tag("A")}, {"ip", Tag("a")}})})}}, true);
