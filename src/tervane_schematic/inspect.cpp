@@ -54,10 +54,8 @@ std::optional<std::int64_t> integer(const NbtValue& value) {
     case NbtValue::Kind::Byte:
     case NbtValue::Kind::Short:
     case NbtValue::Kind::Int:
-    case NbtValue::Kind::Long:
-      return value.integer_view();
-    default:
-      return std::nullopt;
+    case NbtValue::Kind::Long: return value.integer_view();
+    default: return std::nullopt;
   }
 }
 
@@ -212,7 +210,8 @@ std::optional<Contents> block_entity(const UniversalSchematic& schematic, IVec3 
     }
   }
   if (data.contains("Items") || single) {
-    std::ranges::stable_sort(items, {}, [](const Stack& s) { return s.slot.value_or(std::numeric_limits<std::int32_t>::max()); });
+    std::ranges::stable_sort(items, {},
+                             [](const Stack& s) { return s.slot.value_or(std::numeric_limits<std::int32_t>::max()); });
     out.grid = grid(out.id, items);
     out.items = std::move(items);
   }
@@ -305,13 +304,10 @@ std::string text(const NbtValue& value) {
 
 std::string json_text(tervane_json::ValueRef value) {
   switch (value.kind()) {
-    case tervane_json::Kind::Null:
-      return {};
-    case tervane_json::Kind::String:
-      return std::string(*value.as_string());
+    case tervane_json::Kind::Null: return {};
+    case tervane_json::Kind::String: return std::string(*value.as_string());
     case tervane_json::Kind::Bool:
-    case tervane_json::Kind::Number:
-      return value.dump();
+    case tervane_json::Kind::Number: return value.dump();
     case tervane_json::Kind::Array: {
       std::string out;
       for (std::size_t i = 0; i < value.size(); ++i) out += json_text(value.at(i));

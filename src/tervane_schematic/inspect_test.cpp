@@ -19,16 +19,16 @@ NbtMap compound(std::vector<std::pair<std::string, NbtValue>> entries) {
   return out;
 }
 
-NbtValue item(std::string id, std::optional<NbtValue> slot, std::optional<NbtValue> count = std::nullopt) {
+NbtValue item(const std::string& id, std::optional<NbtValue> slot, std::optional<NbtValue> count = std::nullopt) {
   NbtMap out;
-  out.set_string("id", std::move(id));
+  out.set_string("id", id);
   if (slot) out.insert("Slot", std::move(*slot));
   if (count) out.insert("Count", std::move(*count));
   return out;
 }
 
 // A schematic holding one block entity at (1, 2, 3).
-std::optional<Contents> inspected(std::string id, NbtMap data) {
+std::optional<Contents> inspected(const std::string& id, NbtMap data) {
   UniversalSchematic schematic("s");
   schematic.set_block(1, 2, 3, BlockState("minecraft:chest"));
   data.set_i32("x", 1);
@@ -36,7 +36,7 @@ std::optional<Contents> inspected(std::string id, NbtMap data) {
   data.set_i32("z", 3);
   data.set_string("id", id);
   schematic.default_region.block_entities.insert(
-      {1, 2, 3}, BlockEntity(std::move(id), {1, 2, 3}, std::make_shared<const NbtMap>(std::move(data))));
+      {1, 2, 3}, BlockEntity(id, {1, 2, 3}, std::make_shared<const NbtMap>(std::move(data))));
   return block_entity(schematic, {1, 2, 3});
 }
 
@@ -52,37 +52,27 @@ TEST(Inspect, BlockEntitiesAreDescribed) {
   for (int i = 0; i < 10; ++i) ten.push_back(item("minecraft:stick", std::nullopt));
   const std::vector<Stack> ten_sticks(10, Stack{"minecraft:stick", std::nullopt, 1});
   const Case cases[] = {
-      {"slot 13 of a chest",
-       "minecraft:chest",
-       compound({{"Items", NbtValue::List{item("minecraft:dirt", std::int8_t{13}, std::int8_t{5})}}}),
-       Grid{9, 27},
+      {"slot 13 of a chest", "minecraft:chest",
+       compound({{"Items", NbtValue::List{item("minecraft:dirt", std::int8_t{13}, std::int8_t{5})}}}), Grid{9, 27},
        std::vector<Stack>{{"minecraft:dirt", 13, 5}}},
       {"an empty chest", "minecraft:chest", compound({{"Items", NbtValue::List{}}}), Grid{9, 27}, std::vector<Stack>{}},
-      {"slot 40 of a chest",
-       "minecraft:chest",
-       compound({{"Items", NbtValue::List{item("minecraft:dirt", std::int8_t{40})}}}),
-       Grid{9, 45},
+      {"slot 40 of a chest", "minecraft:chest",
+       compound({{"Items", NbtValue::List{item("minecraft:dirt", std::int8_t{40})}}}), Grid{9, 45},
        std::vector<Stack>{{"minecraft:dirt", 40, 1}}},
-      {"a jukebox record",
-       "minecraft:jukebox",
-       compound({{"RecordItem", item("minecraft:music_disc_cat", std::nullopt)}}),
-       Grid{1, 1},
+      {"a jukebox record", "minecraft:jukebox",
+       compound({{"RecordItem", item("minecraft:music_disc_cat", std::nullopt)}}), Grid{1, 1},
        std::vector<Stack>{{"minecraft:music_disc_cat", std::nullopt, 1}}},
       {"ten unslotted stacks of an unknown kind", "mod:crate", compound({{"Items", ten}}), Grid{9, 18}, ten_sticks},
-      {"an upper-case barrel",
-       "MINECRAFT:Barrel",
-       compound({{"Items", NbtValue::List{item("minecraft:dirt", std::int8_t{0})}}}),
-       Grid{9, 27},
+      {"an upper-case barrel", "MINECRAFT:Barrel",
+       compound({{"Items", NbtValue::List{item("minecraft:dirt", std::int8_t{0})}}}), Grid{9, 27},
        std::vector<Stack>{{"minecraft:dirt", 0, 1}}},
-      {"counts and ids of every kind",
-       "minecraft:hopper",
+      {"counts and ids of every kind", "minecraft:hopper",
        compound({{"Items",
-                  NbtValue::List{item("minecraft:a", std::int8_t{3}, std::int8_t{-1}),
-                                 item("minecraft:b", std::int8_t{1}, 2.5F), NbtValue("not a stack"),
-                                 compound({{"id", std::int32_t{5}}, {"Slot", std::int8_t{0}}}),
-                                 compound({{"id", "minecraft:c"}, {"count", std::int32_t{5}}, {"Count", std::int8_t{3}}})}}}),
-       Grid{5, 5},
-       std::vector<Stack>{{"minecraft:b", 1, 1}, {"minecraft:a", 3, 0}, {"minecraft:c", std::nullopt, 5}}},
+                  NbtValue::List{
+                      item("minecraft:a", std::int8_t{3}, std::int8_t{-1}), item("minecraft:b", std::int8_t{1}, 2.5F),
+                      NbtValue("not a stack"), compound({{"id", std::int32_t{5}}, {"Slot", std::int8_t{0}}}),
+                      compound({{"id", "minecraft:c"}, {"count", std::int32_t{5}}, {"Count", std::int8_t{3}}})}}}),
+       Grid{5, 5}, std::vector<Stack>{{"minecraft:b", 1, 1}, {"minecraft:a", 3, 0}, {"minecraft:c", std::nullopt, 5}}},
       {"no items at all", "minecraft:sign", NbtMap{}, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -97,23 +87,25 @@ TEST(Inspect, BlockEntitiesAreDescribed) {
 }
 
 TEST(Inspect, TextsNamesAndCommandsArePlain) {
-  const auto sign = inspected(
-      "minecraft:sign",
-      compound({{"front_text", compound({{"messages", NbtValue::List{R"({"text":"hello"})", R"({"text":""})",
-                                                                      "not { json", "null"}}})},
-                {"back_text", compound({{"messages", NbtValue::List{R"("")", R"(" ")"}}})},
-                {"Text2", R"(["", {"text":"old"}])"}}));
+  const auto sign =
+      inspected("minecraft:sign",
+                compound({{"front_text", compound({{"messages", NbtValue::List{R"({"text":"hello"})", R"({"text":""})",
+                                                                               "not { json", "null"}}})},
+                          {"back_text", compound({{"messages", NbtValue::List{R"("")", R"(" ")"}}})},
+                          {"Text2", R"(["", {"text":"old"}])"}}));
   ASSERT_TRUE(sign);
   EXPECT_EQ(sign->lines, (std::vector<std::string>{"hello", "not { json", "old"}));
 
-  const auto named = inspected(
-      "minecraft:chest", compound({{"CustomName", R"({"text":"Box","extra":[{"text":"1"}]})"}, {"Items", NbtValue::List{}}}));
+  const auto named =
+      inspected("minecraft:chest",
+                compound({{"CustomName", R"({"text":"Box","extra":[{"text":"1"}]})"}, {"Items", NbtValue::List{}}}));
   EXPECT_EQ(named->name, "Box1");
   EXPECT_EQ(inspected("minecraft:chest", compound({{"CustomName", R"("")"}}))->name, std::nullopt);
   EXPECT_EQ(inspected("minecraft:chest", compound({{"CustomName", R"(" ")"}}))->name, " ");
 
-  const auto command = inspected("minecraft:command_block",
-                                 compound({{"Command", "say {\"text\":1}"}, {"auto", std::int8_t{1}}, {"Pos", "kept out"}}));
+  const auto command =
+      inspected("minecraft:command_block",
+                compound({{"Command", "say {\"text\":1}"}, {"auto", std::int8_t{1}}, {"Pos", "kept out"}}));
   EXPECT_EQ(command->lines, std::vector<std::string>{"say {\"text\":1}"});
   EXPECT_EQ(command->data, "Command: \"say {\\\"text\\\":1}\"\nauto: 1b");
 

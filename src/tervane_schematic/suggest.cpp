@@ -12,15 +12,30 @@ namespace {
 constexpr std::string_view vanilla = "minecraft";
 
 constexpr std::array<std::string_view, 14> variant_prefixes{
-    "waxed_",    "mossy_",  "exposed_", "weathered_", "oxidized_", "deepslate_", "polished_",
-    "cracked_",  "chiseled_", "smooth_", "cut_",       "infested_", "stripped_",  "potted_",
+    "waxed_",   "mossy_",    "exposed_", "weathered_", "oxidized_", "deepslate_", "polished_",
+    "cracked_", "chiseled_", "smooth_",  "cut_",       "infested_", "stripped_",  "potted_",
 };
 
 // The first that a path ends with is its shape, so longer suffixes come before their tails.
 constexpr std::array<std::string_view, 18> shape_suffixes{
-    "_wall_hanging_sign", "_hanging_sign", "_pressure_plate", "_wall_sign", "_fence_gate", "_trapdoor",
-    "_stairs",            "_button",       "_sapling",        "_leaves",    "_planks",     "_fence",
-    "_slab",              "_wall",         "_door",           "_sign",      "_log",        "_wood",
+    "_wall_hanging_sign",
+    "_hanging_sign",
+    "_pressure_plate",
+    "_wall_sign",
+    "_fence_gate",
+    "_trapdoor",
+    "_stairs",
+    "_button",
+    "_sapling",
+    "_leaves",
+    "_planks",
+    "_fence",
+    "_slab",
+    "_wall",
+    "_door",
+    "_sign",
+    "_log",
+    "_wood",
 };
 
 std::string_view shape_of(std::string_view path) {
@@ -127,7 +142,8 @@ std::optional<std::string> suggest(std::string_view block, std::span<const std::
     if (auto hit = look_up(path)) return hit;
   }
   for (auto rest = path;;) {
-    const auto* prefix = std::ranges::find_if(variant_prefixes, [&](std::string_view p) { return rest.starts_with(p); });
+    const auto* prefix =
+        std::ranges::find_if(variant_prefixes, [&](std::string_view p) { return rest.starts_with(p); });
     if (prefix == variant_prefixes.end()) break;
     rest.remove_prefix(prefix->size());
     if (auto hit = look_up(rest)) return hit;

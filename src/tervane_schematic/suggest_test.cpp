@@ -58,14 +58,18 @@ TEST(Suggest, ProposesByNamespaceVariantShapeAndWords) {
        "minecraft:red_tile_stairs",
        {"minecraft:red_b_stairs", "minecraft:red_a_stairs"},
        "minecraft:red_a_stairs"},
-      {"vanilla before another namespace", "mod:red_tile_stairs", {"mod:red_stairs", "minecraft:red_stairs"},
+      {"vanilla before another namespace",
+       "mod:red_tile_stairs",
+       {"mod:red_stairs", "minecraft:red_stairs"},
        "minecraft:red_stairs"},
       {"a wall hanging sign wants its own shape",
        "minecraft:cherry_wall_hanging_sign",
        {"minecraft:cherry_sign", "minecraft:cherry_hanging_sign", "minecraft:oak_wall_hanging_sign"},
        "minecraft:oak_wall_hanging_sign"},
-      {"a wall hanging sign and no such shape", "minecraft:cherry_wall_hanging_sign",
-       {"minecraft:cherry_sign", "minecraft:cherry_hanging_sign", "minecraft:cherry_wall_sign"}, std::nullopt},
+      {"a wall hanging sign and no such shape",
+       "minecraft:cherry_wall_hanging_sign",
+       {"minecraft:cherry_sign", "minecraft:cherry_hanging_sign", "minecraft:cherry_wall_sign"},
+       std::nullopt},
       {"no shape and no shared word", "minecraft:sculk_vein", {"minecraft:stone", "minecraft:oak_log"}, std::nullopt},
       {"the last word counts one more",
        "minecraft:blue_glazed_block",
@@ -95,7 +99,8 @@ tervane_block_assets::BlockCatalog target_catalog(const std::vector<std::string>
       {"assets/minecraft/textures/block/stone.png", testing::png(testing::solid(16, 16, 1))},
   };
   for (const auto& block : blocks) {
-    entries.push_back({"assets/minecraft/blockstates/" + block + ".json", R"({"variants":{"":{"model":"block/stone"}}})"});
+    entries.push_back(
+        {"assets/minecraft/blockstates/" + block + ".json", R"({"variants":{"":{"model":"block/stone"}}})"});
   }
   std::vector<tervane_block_assets::source::AssetSource> sources{
       tervane_block_assets::source::AssetSource::archive_bytes(testing::make_zip(entries))};

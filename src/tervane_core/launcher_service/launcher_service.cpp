@@ -263,14 +263,13 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   // Mirror settings that yield no chain leave plug-in requests without sources until they change.
   auto chain = service->network_->chain();
   service->plugins_->with_network_config(service->transport_, chain ? std::optional(std::move(*chain)) : std::nullopt);
-  service->worlds_ = std::make_unique<worlds::Worlds>(
-      worlds::WorldsParts{.layout = layout,
-                          .instances = *service->instances_,
-                          .blocking = [parts = service.get()](const std::function<void()>& job) {
-                            return run_blocking(*parts->workers_, job);
-                          },
-                          .plugins = service->plugins_,
-                          .database = layout.database()});
+  service->worlds_ = std::make_unique<worlds::Worlds>(worlds::WorldsParts{
+      .layout = layout,
+      .instances = *service->instances_,
+      .blocking = [parts =
+                       service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); },
+      .plugins = service->plugins_,
+      .database = layout.database()});
   service->launch_parts_ = std::make_unique<launching::LaunchParts>(launching::LaunchParts{
       .layout = layout,
       .instances = *service->instances_,

@@ -23,8 +23,7 @@ worlds::map::TileResult<worlds::map::TileReply> map_tile(LauncherService& servic
                                                          worlds::map::TileRequest request,
                                                          worlds::map::CancellationToken token);
 Result<std::vector<worlds::map::WorldMapContext>> map_contexts(LauncherService& service, std::string_view id);
-Result<std::vector<worlds::map::annotations::Annotation>> map_annotations(LauncherService& service,
-                                                                          std::string_view id,
+Result<std::vector<worlds::map::annotations::Annotation>> map_annotations(LauncherService& service, std::string_view id,
                                                                           const worlds::map::WorldId& world,
                                                                           const worlds::map::Dimension& dimension);
 Result<std::int64_t> put_map_annotation(LauncherService& service, std::string_view id,

@@ -78,9 +78,9 @@ TEST(LauncherMapOperations, EachOperationReachesTheWorldsFacade) {
   EXPECT_TRUE(map_can_edit(service, id));
   EXPECT_TRUE(service.instances().reserve(id));
 
-  for (const auto& failure : {map_contexts(service, "nope").error(),
-                              map_annotations(service, "nope", marker.world, marker.dimension).error(),
-                              put_map_annotation(service, "nope", marker).error()}) {
+  for (const auto& failure :
+       {map_contexts(service, "nope").error(), map_annotations(service, "nope", marker.world, marker.dimension).error(),
+        put_map_annotation(service, "nope", marker).error()}) {
     EXPECT_TRUE(failure.is(ServiceError::Kind::NoInstance)) << failure.message();
   }
   EXPECT_EQ(map_tile(service, "nope", request, {}).error().kind, MapFailure::Kind::Off);

@@ -111,7 +111,8 @@ TEST_F(Maps, RefusalsOffAndCancellation) {
 
   CancellationToken token;
   token.cancel();
-  EXPECT_EQ(host->map_tile("test.base", "surface", for_plugin("test.base"), token).error().kind, MapFailure::Kind::Cancelled);
+  EXPECT_EQ(host->map_tile("test.base", "surface", for_plugin("test.base"), token).error().kind,
+            MapFailure::Kind::Cancelled);
 
   // A failure cancels the caller's token, so the tasks sharing it stop too.
   CancellationToken shared;
@@ -159,10 +160,12 @@ TEST_F(Maps, SourcesAreLimitedSortedAndLookedUp) {
   base->paths = std::vector<std::string>(map::source_limit, "a");
   EXPECT_TRUE(host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path()));
   base->paths->push_back("a");
-  EXPECT_EQ(host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path()).error(),
-            failed("too many tile sources"));
+  EXPECT_EQ(
+      host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path()).error(),
+      failed("too many tile sources"));
   base->paths.reset();
-  EXPECT_EQ(*host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path()), std::nullopt);
+  EXPECT_EQ(*host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path()),
+            std::nullopt);
 }
 
 TEST_F(Maps, ProvidersListEveryWorkingPlugin) {

@@ -43,17 +43,16 @@ map::TileResult<map::TileReply> Worlds::map_tile(std::string_view id, map::TileR
   auto record = parts_.instances.record(id);
   if (!record || !parts_.plugins) return off;
   const map::HostTileProvider provider(*parts_.plugins, parts_.layout.game(record->id));
-  const map::TileRoads roads{
-      .provider = provider,
-      .seed_cache = parts_.layout.map_cache(),
-      .file_cache = parts_.layout.map_tiles(record->id),
-      .blocking = [this](const std::function<void()>& job) {
-        if (!parts_.blocking) {
-          job();
-          return true;
-        }
-        return parts_.blocking(job).has_value();
-      }};
+  const map::TileRoads roads{.provider = provider,
+                             .seed_cache = parts_.layout.map_cache(),
+                             .file_cache = parts_.layout.map_tiles(record->id),
+                             .blocking = [this](const std::function<void()>& job) {
+                               if (!parts_.blocking) {
+                                 job();
+                                 return true;
+                               }
+                               return parts_.blocking(job).has_value();
+                             }};
   return map::map_tile(roads, request, std::move(token));
 }
 
@@ -87,8 +86,7 @@ Result<bool> Worlds::remove_map_annotation(std::string_view id, std::int64_t ann
 Result<void> Worlds::link_map_xaero(std::string_view id, std::string_view folder, std::string_view xaero_dir) {
   auto game = game_folder(id);
   if (!game) return std::unexpected(std::move(game.error()));
-  return as_io(
-      on_blocking_pool([&] { return map::xaero::link(parts_.database, *game, id, folder, xaero_dir); }));
+  return as_io(on_blocking_pool([&] { return map::xaero::link(parts_.database, *game, id, folder, xaero_dir); }));
 }
 
 Result<void> Worlds::clear_map_cache() {

@@ -83,16 +83,25 @@ class WorldMap : public ::testing::Test {
     id = registry->lock()->create({.name = "Game", .game_version = "1.21"}, 100)->id;
     game = layout.game(id);
     std::filesystem::create_directories(game);
-    worlds = std::make_unique<Worlds>(WorldsParts{
-        .layout = layout, .instances = *registry, .blocking = {}, .probe = {}, .plugins = host, .database = layout.database()});
+    worlds = std::make_unique<Worlds>(WorldsParts{.layout = layout,
+                                                  .instances = *registry,
+                                                  .blocking = {},
+                                                  .probe = {},
+                                                  .plugins = host,
+                                                  .database = layout.database()});
   }
 
-  TileRequest request(std::string map, int x) const {
+  TileRequest request(std::string_view map, int x) const {
     TileRequest r;
     r.context.world = {WorldId::Save{id, "World"}};
     r.context.seed = 7;
-    r.key = {.plugin = "test.explorer", .map = std::move(map), .world = r.context.world, .dimension = {},
-             .level = 0, .x = x, .z = 0};
+    r.key = {.plugin = "test.explorer",
+             .map = std::string(map),
+             .world = r.context.world,
+             .dimension = {},
+             .level = 0,
+             .x = x,
+             .z = 0};
     return r;
   }
 

@@ -96,8 +96,7 @@ class Worlds {
   // --- world map (map_operations.cpp) ---
   // One tile of a plug-in base map, from the game's files or the shared seed tiles. An unknown
   // game or plug-in is `Off`; a cancel of the caller's token ends the call with `Cancelled`.
-  map::TileResult<map::TileReply> map_tile(std::string_view id, map::TileRequest request,
-                                          map::CancellationToken token);
+  map::TileResult<map::TileReply> map_tile(std::string_view id, map::TileRequest request, map::CancellationToken token);
   // The game's saves, then its Xaero server worlds, then its stored seeds.
   Result<std::vector<map::WorldMapContext>> map_contexts(std::string_view id);
   // A seed stored once keeps its first place among the game's seeds.

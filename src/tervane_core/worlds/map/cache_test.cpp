@@ -150,7 +150,7 @@ TEST(TileEntries, trimming_removes_the_least_recently_read_tiles_only) {
 
 TEST(TileEntries, two_writers_trimming_one_folder_at_once_both_succeed) {
   tervane_testkit::TempDir tmp;
-  const auto dir = tmp.path();
+  const auto& dir = tmp.path();
   // A budget of two entries: nearly every write removes files the other writer listed too.
   constexpr int writes = 300;
   const auto writer = [&](char name) {
