@@ -252,12 +252,6 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
           [parts = service.get()](const std::filesystem::path& archive, const tervane_transfer::CancellationToken&) {
             return curseforge_plan(*parts->plugins_, *parts->content_, *parts->workers_, archive);
           }});
-  service->worlds_ = std::make_unique<worlds::Worlds>(
-      worlds::WorldsParts{.layout = layout,
-                          .instances = *service->instances_,
-                          .blocking = [parts = service.get()](const std::function<void()>& job) {
-                            return run_blocking(*parts->workers_, job);
-                          }});
   auto launch_database = tervane_core::storage::Database::open(layout.database());
   if (!launch_database) return std::unexpected(ServiceError::io(launch_database.error().message()));
   service->launch_database_ = std::make_unique<tervane_core::storage::Database>(std::move(*launch_database));
@@ -269,6 +263,13 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   // Mirror settings that yield no chain leave plug-in requests without sources until they change.
   auto chain = service->network_->chain();
   service->plugins_->with_network_config(service->transport_, chain ? std::optional(std::move(*chain)) : std::nullopt);
+  service->worlds_ = std::make_unique<worlds::Worlds>(worlds::WorldsParts{
+      .layout = layout,
+      .instances = *service->instances_,
+      .blocking = [parts =
+                       service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); },
+      .plugins = service->plugins_,
+      .database = layout.database()});
   service->launch_parts_ = std::make_unique<launching::LaunchParts>(launching::LaunchParts{
       .layout = layout,
       .instances = *service->instances_,

@@ -6,7 +6,8 @@
 // core's blocking work runs on. Pages use the services through the handles below; the
 // operations that span services live beside this file (`install_operations.hpp`,
 // `retry_operations.hpp`, `diagnostics_operations.hpp`, `account_operations.hpp`,
-// `activity_operations.hpp`, `settings_operations.hpp`, `game_settings_operations.hpp`).
+// `activity_operations.hpp`, `settings_operations.hpp`, `game_settings_operations.hpp`,
+// `map_operations.hpp`).
 //
 //   auto service = LauncherService::open({.root = data_root});
 //   if (!service) return report(service.error());   // DataInUse while another launcher runs

@@ -14,6 +14,12 @@ bool map::counts(std::string_view message) {
   return std::ranges::none_of(world_problems, [&](std::string_view prefix) { return message.starts_with(prefix); });
 }
 
+bool map::fits(std::string_view plugin_id, const tervane_plugin_api::map::TileRequest& request) {
+  return request.key.plugin == plugin_id && request.size == tervane_plugin_api::map::tile_size &&
+         request.key.level <= deepest_level && request.context.world == request.key.world &&
+         request.context.dimension == request.key.dimension;
+}
+
 namespace {
 
 using map::MapFailure;
@@ -26,6 +32,8 @@ constexpr auto token_look = std::chrono::milliseconds(10);
 
 MapFailure off() { return MapFailure{MapFailure::Kind::Off, {}}; }
 MapFailure cancelled() { return MapFailure{MapFailure::Kind::Cancelled, {}}; }
+// Refused before the plug-in's state is looked at: no count, no token touched.
+MapFailure refused() { return MapFailure{MapFailure::Kind::Failed, std::string(map::invalid_request)}; }
 
 }  // namespace
 
@@ -189,6 +197,7 @@ std::vector<std::pair<std::string, map::OverlayInfo>> PluginHost::map_overlays(
 std::expected<TileReply, MapFailure> PluginHost::map_tile(std::string_view plugin_id, std::string_view base_map,
                                                           const TileRequest& request, CancellationToken token,
                                                           std::optional<std::filesystem::path> root) const {
+  if (!map::fits(plugin_id, request)) return std::unexpected(refused());
   return map_call_with<TileReply>(plugin_id, "base:" + std::string(base_map), map::map_timeout, std::move(token),
                                   std::move(root),
                                   [request](const Plugin& plugin, Context& context) -> PluginResult<TileReply> {
@@ -206,6 +215,7 @@ std::expected<std::optional<std::vector<map::MapSource>>, MapFailure> PluginHost
     std::string_view plugin_id, std::string_view base_map, const TileRequest& request, CancellationToken token,
     std::optional<std::filesystem::path> root) const {
   using Sources = std::optional<std::vector<map::MapSource>>;
+  if (!map::fits(plugin_id, request)) return std::unexpected(refused());
   return map_call_with<Sources>(plugin_id, "base:" + std::string(base_map), map::map_timeout, std::move(token),
                                 std::move(root),
                                 [request](const Plugin& plugin, Context& context) -> PluginResult<Sources> {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,8 @@ using tervane_plugin_api::map::OverlayInfo;
 inline constexpr std::chrono::seconds map_timeout{10};
 inline constexpr std::uint8_t stop_after = 5;
 inline constexpr std::size_t source_limit = 20'000;
+inline constexpr std::uint8_t deepest_level = 4;
+inline constexpr std::string_view invalid_request = "invalid tile request";
 
 struct MapFailure {
   enum class Kind : std::uint8_t { Off, Cancelled, Stopped, Failed };
@@ -45,5 +48,9 @@ using MapSource = std::pair<std::string, std::optional<tervane_plugin_api::plugi
 
 // Whether a failure with this message counts towards stopping its provider.
 bool counts(std::string_view message);
+
+// Whether a tile request may go to the plug-in `plugin_id`: its key names that plug-in and the
+// request's world, the pixel size is the tile size and the level is one the grid has.
+bool fits(std::string_view plugin_id, const tervane_plugin_api::map::TileRequest& request);
 
 }  // namespace tervane_core::plugins::map

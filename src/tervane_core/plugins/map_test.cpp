@@ -68,6 +68,13 @@ class OverlayOnly final : public Plugin, public OverlayProvider {
   }
 };
 
+// A request that fits the plug-in: its key names it, everything else at its default.
+TileRequest for_plugin(std::string_view plugin) {
+  TileRequest request;
+  request.key.plugin = plugin;
+  return request;
+}
+
 class Maps : public ::testing::Test {
  protected:
   std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
@@ -78,7 +85,7 @@ class Maps : public ::testing::Test {
 
   std::expected<TileReply, MapFailure> tile(std::string error, std::string_view plugin = "test.base") {
     base->next_error = std::move(error);
-    return host->map_tile(plugin, "surface", TileRequest{}, CancellationToken());
+    return host->map_tile(plugin, "surface", for_plugin(plugin), CancellationToken());
   }
   static MapFailure failed(std::string message) { return MapFailure{MapFailure::Kind::Failed, std::move(message)}; }
 };
@@ -94,7 +101,7 @@ TEST_F(Maps, AProviderStopsAfterFiveCountedFailuresInARow) {
   EXPECT_EQ(tile("").error().kind, MapFailure::Kind::Stopped);
   EXPECT_EQ(base->calls, before);  // not called
   // Only that key stops; the plug-in itself keeps running.
-  EXPECT_TRUE(host->map_tile("test.base", "caves", TileRequest{}, CancellationToken()));
+  EXPECT_TRUE(host->map_tile("test.base", "caves", for_plugin("test.base"), CancellationToken()));
   EXPECT_EQ(host->plugin_by_id("test.base")->status.kind, PluginStatus::Kind::Enabled);
 }
 
@@ -104,23 +111,46 @@ TEST_F(Maps, RefusalsOffAndCancellation) {
 
   CancellationToken token;
   token.cancel();
-  EXPECT_EQ(host->map_tile("test.base", "surface", TileRequest{}, token).error().kind, MapFailure::Kind::Cancelled);
+  EXPECT_EQ(host->map_tile("test.base", "surface", for_plugin("test.base"), token).error().kind,
+            MapFailure::Kind::Cancelled);
 
   // A failure cancels the caller's token, so the tasks sharing it stop too.
   CancellationToken shared;
   base->next_error = "boom";
-  (void)host->map_tile("test.base", "surface", TileRequest{}, shared);
+  (void)host->map_tile("test.base", "surface", for_plugin("test.base"), shared);
   EXPECT_TRUE(shared.is_cancelled());
 
   host->set_state("test.base", PluginState{false, {}});
   EXPECT_EQ(tile("").error().kind, MapFailure::Kind::Off);
 }
 
+TEST_F(Maps, ARequestThatDoesNotFitIsRefusedWithoutCountingOrCancelling) {
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tile("boom").error(), failed("boom"));
+  base->next_error.clear();
+  const int before = base->calls;
+  std::vector<TileRequest> misfits(5, for_plugin("test.base"));
+  misfits[0].size = 512;
+  misfits[1].key.level = 5;
+  misfits[2].key.world = {tervane_plugin_api::map::WorldId::Seed{1, "1.21"}};
+  misfits[3].key.dimension.kind = tervane_plugin_api::map::Dimension::Kind::Nether;
+  misfits[4].key.plugin = "test.other";
+  for (const auto& misfit : misfits) {
+    CancellationToken token;
+    EXPECT_EQ(host->map_tile("test.base", "surface", misfit, token).error(), failed("invalid tile request"));
+    EXPECT_EQ(host->map_sources("test.base", "surface", misfit, token, game.path()).error(),
+              failed("invalid tile request"));
+    EXPECT_FALSE(token.is_cancelled());
+  }
+  EXPECT_EQ(base->calls, before);
+  // Ten refusals on top of four failures: had they counted, the base map would be stopped.
+  EXPECT_TRUE(host->map_tile("test.base", "surface", for_plugin("test.base"), CancellationToken()));
+}
+
 TEST_F(Maps, SourcesAreLimitedSortedAndLookedUp) {
   game.write("b", "bb");
   game.write("a", "a");
   base->paths = std::vector<std::string>{"b", "a", "B", "a"};
-  auto sources = host->map_sources("test.base", "surface", TileRequest{}, CancellationToken(), game.path());
+  auto sources = host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path());
   ASSERT_TRUE(sources && *sources);
   ASSERT_EQ((*sources)->size(), 3u);
   EXPECT_EQ((**sources)[0], (map::MapSource{"B", std::nullopt}));
@@ -128,12 +158,14 @@ TEST_F(Maps, SourcesAreLimitedSortedAndLookedUp) {
   EXPECT_EQ((**sources)[2].second->len, 2u);
 
   base->paths = std::vector<std::string>(map::source_limit, "a");
-  EXPECT_TRUE(host->map_sources("test.base", "surface", TileRequest{}, CancellationToken(), game.path()));
+  EXPECT_TRUE(host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path()));
   base->paths->push_back("a");
-  EXPECT_EQ(host->map_sources("test.base", "surface", TileRequest{}, CancellationToken(), game.path()).error(),
-            failed("too many tile sources"));
+  EXPECT_EQ(
+      host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path()).error(),
+      failed("too many tile sources"));
   base->paths.reset();
-  EXPECT_EQ(*host->map_sources("test.base", "surface", TileRequest{}, CancellationToken(), game.path()), std::nullopt);
+  EXPECT_EQ(*host->map_sources("test.base", "surface", for_plugin("test.base"), CancellationToken(), game.path()),
+            std::nullopt);
 }
 
 TEST_F(Maps, ProvidersListEveryWorkingPlugin) {

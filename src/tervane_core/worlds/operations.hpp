@@ -1,5 +1,5 @@
-// Worlds: the core facade for a game's worlds, servers and screenshots, the one the game page
-// and the launcher service call. It resolves a game id to its folders through the access
+// Worlds: the core facade for a game's worlds, servers, screenshots and world map, the one the
+// game page, the map window and the launcher service call. It resolves a game id to its folders through the access
 // registry, takes the lease each operation needs, runs the file work on the blocking pool,
 // notes world changes in the game's history, and turns module errors into `ServiceError`.
 //
@@ -7,15 +7,18 @@
 //   auto list = worlds.worlds(id);                        // no lease: runs beside the game
 //   auto copy = worlds.copy_world(id, "Survival", std::nullopt);
 //   auto status = worlds.server_status(id, "play.example.org");
+//   auto tile = worlds.map_tile(id, request, token);      // TileReply or MapFailure
 //
 // Leases: world writes take the beside-games lease and are refused only for a world the running
 // game has open; server edits take the exclusive lease (the game writes "servers.dat" itself);
-// reads, pings and screenshots take none. Every operation blocks; callers run it on a worker.
+// reads, pings, screenshots and the world map take none (the map's rows are serialised by the
+// database). Every operation blocks; callers run it on a worker.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +27,16 @@
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_core/worlds/map/store.hpp"
+#include "tervane_core/worlds/map/tiles.hpp"
 #include "tervane_core/worlds/multiplayer/ping.hpp"
 #include "tervane_core/worlds/multiplayer/server_list.hpp"
 #include "tervane_core/worlds/saves.hpp"
 #include "tervane_core/worlds/screenshot_files.hpp"
+
+namespace tervane_core::plugins {
+class PluginHost;
+}
 
 namespace tervane_core::worlds {
 
@@ -44,6 +53,10 @@ struct WorldsParts {
   BlockingRunner blocking{};
   // The probe's deadline and DNS servers (tests point them at loopback peers).
   multiplayer::ping::ProbeOptions probe{};
+  // The map plug-ins' host; without one every map tile is unavailable.
+  std::shared_ptr<const plugins::PluginHost> plugins{};
+  // "launcher.db", which holds the world map's annotations, seeds and Xaero links.
+  std::filesystem::path database{};
 };
 
 class Worlds {
@@ -79,6 +92,25 @@ class Worlds {
   Result<void> delete_screenshot(std::string_view id, std::string_view name);
   // At most two thumbnails are made at a time in the whole process.
   Result<std::filesystem::path> screenshot_thumbnail(std::string_view id, std::string_view name);
+
+  // --- world map (map_operations.cpp) ---
+  // One tile of a plug-in base map, from the game's files or the shared seed tiles. An unknown
+  // game or plug-in is `Off`; a cancel of the caller's token ends the call with `Cancelled`.
+  map::TileResult<map::TileReply> map_tile(std::string_view id, map::TileRequest request, map::CancellationToken token);
+  // The game's saves, then its Xaero server worlds, then its stored seeds.
+  Result<std::vector<map::WorldMapContext>> map_contexts(std::string_view id);
+  // A seed stored once keeps its first place among the game's seeds.
+  Result<void> save_map_seed(std::string_view id, std::int64_t seed, std::string_view version);
+  Result<std::vector<map::annotations::Annotation>> map_annotations(std::string_view id, const map::WorldId& world,
+                                                                    const map::Dimension& dimension);
+  // Inserts while the annotation's id is 0, else updates that row; the row id.
+  Result<std::int64_t> put_map_annotation(std::string_view id, const map::annotations::Annotation& annotation);
+  // Whether a row of the game was removed.
+  Result<bool> remove_map_annotation(std::string_view id, std::int64_t annotation);
+  // Links a save to one of the game's Xaero minimap folders, replacing an earlier link.
+  Result<void> link_map_xaero(std::string_view id, std::string_view folder, std::string_view xaero_dir);
+  // Empties the shared seed tiles and every game's file tiles; a linked cache folder is refused.
+  Result<void> clear_map_cache();
 
  private:
   template <class F>

@@ -102,6 +102,10 @@ struct Listed {
   std::uint64_t size = 0;
 };
 
+// Another writer's trimming may remove a file between our listing and our look at it, or
+// before our own removal; such a file counts as removed.
+bool vanished(std::error_code ec) { return ec == std::errc::no_such_file_or_directory; }
+
 CacheResult<void> trim(const fs::path& dir, std::uint64_t budget) {
   std::error_code ec;
   std::vector<Listed> entries;
@@ -113,11 +117,15 @@ CacheResult<void> trim(const fs::path& dir, std::uint64_t budget) {
     const auto& path = it->path();
     if (path.extension() != ".tile") continue;
     const auto status = it->symlink_status(ec);
+    if (vanished(ec)) continue;
     if (ec) return std::unexpected(system_error("inspect", path, ec));
     if (!fs::is_regular_file(status)) continue;
-    const auto size = it->file_size(ec);
+    // Asked of the file itself: the listing's cached values may be older than the removal.
+    const auto size = fs::file_size(path, ec);
+    if (vanished(ec)) continue;
     if (ec) return std::unexpected(system_error("inspect", path, ec));
-    const auto modified = it->last_write_time(ec);
+    const auto modified = fs::last_write_time(path, ec);
+    if (vanished(ec)) continue;
     if (ec) return std::unexpected(system_error("inspect", path, ec));
     entries.push_back({modified, path, size});
     total += size;
@@ -126,10 +134,9 @@ CacheResult<void> trim(const fs::path& dir, std::uint64_t budget) {
   std::ranges::sort(entries, {}, [](const Listed& e) { return std::tie(e.modified, e.path, e.size); });
   for (const auto& entry : entries) {
     if (total <= budget) break;
-    if (!fs::remove(entry.path, ec) || ec) {
-      if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
-      return std::unexpected(system_error("remove", entry.path, ec));
-    }
+    // `remove` gives false without an error for a file that is already gone.
+    fs::remove(entry.path, ec);
+    if (ec && !vanished(ec)) return std::unexpected(system_error("remove", entry.path, ec));
     total -= entry.size;
   }
   return {};

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,24 @@ TEST(TileEntries, trimming_removes_the_least_recently_read_tiles_only) {
   ASSERT_TRUE(write_entry(dir, 10, dir / "d.tile", std::string(400, 'd'), 1000));
   for (const char* name : {"a.tile", "c.tile", "d.tile"}) EXPECT_FALSE(fs::exists(dir / name)) << name;
   EXPECT_EQ(read_file(dir / "notes.txt").size(), 5000u);
+}
+
+TEST(TileEntries, two_writers_trimming_one_folder_at_once_both_succeed) {
+  tervane_testkit::TempDir tmp;
+  const auto& dir = tmp.path();
+  // A budget of two entries: nearly every write removes files the other writer listed too.
+  constexpr int writes = 300;
+  const auto writer = [&](char name) {
+    int failures = 0;
+    for (int i = 0; i < writes; ++i) {
+      const auto file = dir / (std::string(1, name) + std::to_string(i) + ".tile");
+      if (!write_entry(dir, 200, file, std::string(100, name), 1000)) ++failures;
+    }
+    return failures;
+  };
+  auto other = std::async(std::launch::async, writer, 'b');
+  EXPECT_EQ(writer('a'), 0);
+  EXPECT_EQ(other.get(), 0);
 }
 
 TEST(TileEntries, clear_refuses_a_linked_folder) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <set>
+#include <utility>
 
 #include "tervane_core/plugins/plugin_host.hpp"
 
@@ -21,6 +24,28 @@ bool any_exists(const std::vector<MapSource>& sources) {
 }
 
 TileResult<TileReply> cancelled() { return std::unexpected(MapFailure{MapFailure::Kind::Cancelled, {}}); }
+TileResult<TileReply> refused() {
+  return std::unexpected(MapFailure{MapFailure::Kind::Failed, std::string(plugins::map::invalid_request)});
+}
+
+// The cache job on the roads' runner; false when it did not run.
+bool run_cache_job(const TileRoads& roads, const std::function<void()>& job) {
+  if (!roads.blocking) {
+    job();
+    return true;
+  }
+  return roads.blocking(job);
+}
+
+// A cache read on the runner; a failed job or an unreadable entry is a miss.
+template <class Read>
+std::optional<TileReply> cached(const TileRoads& roads, Read read) {
+  std::optional<TileReply> hit;
+  (void)run_cache_job(roads, [&] {
+    if (auto found = read(); found && *found) hit = std::move(**found);
+  });
+  return hit;
+}
 
 }  // namespace
 
@@ -41,20 +66,23 @@ TileResult<TileReply> HostTileProvider::draw(const TileRequest& request, Cancell
 
 TileResult<TileReply> map_tile(const TileRoads& roads, const TileRequest& request, CancellationToken token) {
   if (!roads.provider.usable(request.key.plugin)) return std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
+  // A tile whose finest tiles lie off the 32-bit grid could never be composed.
+  if (!within_grid(request.key)) return refused();
   auto sources = roads.provider.sources(request, token);
   if (!sources) return std::unexpected(sources.error());
   if (*sources) return file_tile(roads, request, std::move(**sources), token);
 
   const TileCache seeds{roads.seed_cache, seed_cache_budget};
   // An unreadable cache is a miss: the plug-in draws the tile again.
-  if (auto hit = seeds.get(request); hit && *hit) {
+  if (auto hit = cached(roads, [&] { return seeds.get(request); })) {
     if (token.is_cancelled()) return cancelled();
-    return std::move(**hit);
+    return std::move(*hit);
   }
   auto tile = roads.provider.draw(request, token);
   if (!tile) return tile;
   if (token.is_cancelled()) return cancelled();
-  (void)seeds.put(request, *tile);
+  // Stored before the answer, so the next request for the key finds it; a failed write is fine.
+  (void)run_cache_job(roads, [&] { (void)seeds.put(request, *tile); });
   return tile;
 }
 
@@ -62,14 +90,16 @@ TileResult<TileReply> file_tile(const TileRoads& roads, const TileRequest& reque
                                 CancellationToken token) {
   if (!any_exists(sources)) return TileReply{TileReply::Empty{}};
   const SourcedCache cache{roads.file_cache, sourced_cache_budget};
-  if (auto hit = cache.get(request.key, sources); hit && *hit) return std::move(**hit);
+  if (auto hit = cached(roads, [&] { return cache.get(request.key, sources); })) return std::move(*hit);
 
   TileReply tile;
   if (request.key.level > 0) {
+    auto children = child_requests(request);
+    if (!children) return refused();
     std::vector<TileReply> pieces;
     pieces.reserve(16);
     // The children run one after another on this thread; the first failure ends the tile.
-    for (const auto& child : child_requests(request)) {
+    for (const auto& child : *children) {
       auto child_sources = roads.provider.sources(child, token);
       if (!child_sources) return std::unexpected(child_sources.error());
       auto piece = file_tile(roads, child, child_sources->value_or(std::vector<MapSource>{}), token);
@@ -83,18 +113,35 @@ TileResult<TileReply> file_tile(const TileRoads& roads, const TileRequest& reque
     tile = std::move(*drawn);
   }
   if (token.is_cancelled()) return cancelled();
-  (void)cache.put(request.key, std::move(sources), tile);
+  (void)run_cache_job(roads, [&] { (void)cache.put(request.key, std::move(sources), tile); });
   return tile;
 }
 
-std::vector<TileRequest> child_requests(const TileRequest& parent) {
+bool within_grid(const TileKey& key) {
+  // 4^16 level-0 tiles a side already leave the 32-bit grid.
+  if (key.level >= 16) return false;
+  const std::int64_t span = std::int64_t{1} << (2 * key.level);
+  const auto fits = [&](std::int32_t at) {
+    const std::int64_t first = std::int64_t{at} * span;
+    const std::int64_t last = first + span - 1;
+    return first >= std::numeric_limits<std::int32_t>::min() && last <= std::numeric_limits<std::int32_t>::max();
+  };
+  return fits(key.x) && fits(key.z);
+}
+
+std::optional<std::vector<TileRequest>> child_requests(const TileRequest& parent) {
+  if (parent.key.level == 0) return std::nullopt;
   std::vector<TileRequest> children;
   children.reserve(16);
   for (int i = 0; i < 16; ++i) {
+    // In 64 bits: four times a column past 2^29 leaves the 32-bit range.
+    const std::int64_t x = std::int64_t{parent.key.x} * 4 + i % 4;
+    const std::int64_t z = std::int64_t{parent.key.z} * 4 + i / 4;
+    if (!std::in_range<std::int32_t>(x) || !std::in_range<std::int32_t>(z)) return std::nullopt;
     auto child = parent;
     child.key.level = static_cast<std::uint8_t>(parent.key.level - 1);
-    child.key.x = parent.key.x * 4 + i % 4;
-    child.key.z = parent.key.z * 4 + i / 4;
+    child.key.x = static_cast<std::int32_t>(x);
+    child.key.z = static_cast<std::int32_t>(z);
     children.push_back(std::move(child));
   }
   return children;

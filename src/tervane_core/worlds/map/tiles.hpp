@@ -10,6 +10,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -58,10 +59,15 @@ class HostTileProvider final : public TileProvider {
   std::filesystem::path game_folder_;
 };
 
+// Runs one cache read or write elsewhere (the blocking pool) and waits for it; false when the
+// job did not run. Without one the cache work runs on the calling thread.
+using CacheRunner = std::function<bool(const std::function<void()>& job)>;
+
 struct TileRoads {
   const TileProvider& provider;
   std::filesystem::path seed_cache;  // shared by every game
   std::filesystem::path file_cache;  // the game's own
+  CacheRunner blocking{};
 };
 
 // One tile of a plug-in base map, by the file road or the seed road. Blocks.
@@ -70,8 +76,11 @@ TileResult<TileReply> map_tile(const TileRoads& roads, const TileRequest& reques
 TileResult<TileReply> file_tile(const TileRoads& roads, const TileRequest& request, std::vector<MapSource> sources,
                                 CancellationToken token);
 
-// The sixteen children of a tile of level 1 to 4, child i at column i mod 4 and row i div 4.
-std::vector<TileRequest> child_requests(const TileRequest& parent);
+// Whether every level-0 tile below the key has a column and row of 32 bits.
+bool within_grid(const TileKey& key);
+// The sixteen children of a tile of level 1 to 4, child i at column i mod 4 and row i div 4;
+// none when a child's column or row would not fit 32 bits.
+std::optional<std::vector<TileRequest>> child_requests(const TileRequest& parent);
 // Sixteen tiles shrunk into one by a 4 × 4 box average; uncovered pixels stay out of the average.
 TileReply compose(std::span<const TileReply> pieces);
 

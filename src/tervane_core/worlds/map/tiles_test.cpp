@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -181,6 +182,25 @@ TEST_F(MapTiles, file_tiles_are_composed_and_redrawn_only_where_a_file_changed) 
   provider.files["r.3.3"] = FileStat{10, 2};
   EXPECT_TRUE(map_tile(roads, request("regions", 1, 0, 0), {}));
   EXPECT_EQ(provider.draw_calls, 3);
+}
+
+TEST_F(MapTiles, tiles_whose_children_leave_the_32_bit_grid_are_refused_before_any_call) {
+  constexpr int past = (1 << 29) + 1;  // four times this is past 2^31
+  const MapFailure refused{MapFailure::Kind::Failed, "invalid tile request"};
+  for (const auto& [x, z] : {std::pair{past, 0}, std::pair{0, past}, std::pair{-past - 1, 0}}) {
+    EXPECT_EQ(map_tile(roads, request("regions", 1, x, z), {}).error(), refused) << x << "," << z;
+    EXPECT_FALSE(child_requests(request("regions", 1, x, z)).has_value());
+  }
+  EXPECT_EQ(provider.source_calls, 0);
+  EXPECT_EQ(provider.draw_calls, 0);
+
+  // The edge of the grid itself still has its children.
+  const auto edge = child_requests(request("regions", 1, (1 << 29) - 1, -(1 << 29)));
+  ASSERT_TRUE(edge);
+  EXPECT_EQ(edge->back().key.x, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(edge->front().key.z, std::numeric_limits<std::int32_t>::min());
+  EXPECT_TRUE(within_grid(request("regions", 0, std::numeric_limits<std::int32_t>::max(), 0).key));
+  EXPECT_FALSE(within_grid(request("regions", 2, 1 << 27, 0).key));
 }
 
 TEST_F(MapTiles, a_failing_child_fails_the_tile_and_stores_no_parent) {

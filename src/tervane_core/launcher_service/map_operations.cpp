@@ -1,0 +1,38 @@
+#include "tervane_core/launcher_service/map_operations.hpp"
+
+#include "tervane_core/instances/access.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/worlds/operations.hpp"
+
+namespace tervane_core::launcher_service {
+
+namespace map = worlds::map;
+
+map::TileResult<map::TileReply> map_tile(LauncherService& service, std::string_view id, map::TileRequest request,
+                                         map::CancellationToken token) {
+  return service.world_operations().map_tile(id, std::move(request), std::move(token));
+}
+
+Result<std::vector<map::WorldMapContext>> map_contexts(LauncherService& service, std::string_view id) {
+  return service.world_operations().map_contexts(id);
+}
+
+Result<std::vector<map::annotations::Annotation>> map_annotations(LauncherService& service, std::string_view id,
+                                                                  const map::WorldId& world,
+                                                                  const map::Dimension& dimension) {
+  return service.world_operations().map_annotations(id, world, dimension);
+}
+
+Result<std::int64_t> put_map_annotation(LauncherService& service, std::string_view id,
+                                        const map::annotations::Annotation& annotation) {
+  return service.world_operations().put_map_annotation(id, annotation);
+}
+
+Result<void> clear_map_cache(LauncherService& service) { return service.world_operations().clear_map_cache(); }
+
+bool map_can_edit(LauncherService& service, std::string_view id) {
+  // The lease goes again at the end of this statement.
+  return service.instances().reserve(id).has_value();
+}
+
+}  // namespace tervane_core::launcher_service
