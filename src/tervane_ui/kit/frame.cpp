@@ -91,7 +91,7 @@ ScrollFrame* page(std::string id, QWidget* body) {
   return new ScrollFrame(std::move(id), centred_column(column));
 }
 
-QWidget* fixed_page(std::string id, QWidget* header, QWidget* body) {
+QWidget* fixed_page(std::string_view id, QWidget* header, QWidget* body) {
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(40, 46, 40, 0);

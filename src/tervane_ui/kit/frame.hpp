@@ -53,7 +53,7 @@ void forget_offsets();
 // The whole page scrolls: a column at most 1120 px wide, centred, padded 46/40/96/40 px.
 ScrollFrame* page(std::string id, QWidget* body);
 // The header stays while the body (a `scroll_body`) scrolls.
-QWidget* fixed_page(std::string id, QWidget* header, QWidget* body);
+QWidget* fixed_page(std::string_view id, QWidget* header, QWidget* body);
 ScrollFrame* scroll_body(std::string id, QWidget* body);
 QWidget* pane_body(QWidget* body);
 // Title (2.25 rem, light) and subtitle over each other, the actions at the right; no actions

@@ -31,10 +31,10 @@ std::string_view refusal_text(AddressRefusal refusal) {
 
 }  // namespace
 
-std::function<void()> pick_path_into(platform::FilePanels& panels, std::string prompt, bool folders,
+std::function<void()> pick_path_into(platform::FilePanels& panels, std::string_view prompt, bool folders,
                                      QPointer<QWidget> receiver,
                                      std::function<void(const std::filesystem::path&)> receive) {
-  return [&panels, prompt = std::move(prompt), folders, receiver, receive = std::move(receive)] {
+  return [&panels, prompt = std::string(prompt), folders, receiver, receive = std::move(receive)] {
     platform::OpenOptions options{.folders = folders, .several = false, .prompt = prompt, .start = {}};
     platform::pick_path(panels, options, [receiver, receive](std::optional<std::filesystem::path> chosen) {
       if (!chosen || chosen->empty() || receiver.isNull() || !receive) return;

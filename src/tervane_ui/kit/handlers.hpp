@@ -52,7 +52,7 @@ std::function<void()> act(QPointer<Widget> target, std::function<void(Widget&)> 
 
 // Path picker: asks the file panels for one path and hands it to `receive`, unless the panel
 // was cancelled or the receiving widget has gone meanwhile.
-std::function<void()> pick_path_into(platform::FilePanels& panels, std::string prompt, bool folders,
+std::function<void()> pick_path_into(platform::FilePanels& panels, std::string_view prompt, bool folders,
                                      QPointer<QWidget> receiver,
                                      std::function<void(const std::filesystem::path&)> receive);
 

@@ -90,8 +90,8 @@ key::KeySpec with_menu(key::KeySpec key, std::vector<MenuEntry> entries, Qt::Cor
       anchor, [entries = std::move(entries)](QMenu& menu) { fill_menu(menu, entries); });
 }
 
-key::KeySpec more_key(std::string id, std::vector<MenuEntry> entries, key::KeySize size) {
-  return with_menu(key::KeySpec(std::move(id))
+key::KeySpec more_key(std::string_view id, std::vector<MenuEntry> entries, key::KeySize size) {
+  return with_menu(key::KeySpec(std::string(id))
                        .icon(assets::UiIcon::Ellipsis)
                        .kind(key::KeyFace::Black)
                        .size(size)

@@ -64,7 +64,7 @@ key::KeySpec with_menu(key::KeySpec key, std::vector<MenuEntry> entries, Qt::Cor
 
 // The ellipsis key with the tooltip "common-more", opening its menu below with the right edges
 // aligned; regular size everywhere but on game cards and skin tiles (small).
-key::KeySpec more_key(std::string id, std::vector<MenuEntry> entries, key::KeySize size = key::KeySize::Regular);
+key::KeySpec more_key(std::string_view id, std::vector<MenuEntry> entries, key::KeySize size = key::KeySize::Regular);
 key::KeySpec more_key(std::string_view name, std::size_t index, std::vector<MenuEntry> entries,
                       key::KeySize size = key::KeySize::Regular);
 

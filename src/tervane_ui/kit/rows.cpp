@@ -161,8 +161,8 @@ QWidget* row(std::string_view title, std::string_view detail, QWidget* leading, 
   return row(title, text_label(detail, ui_font(rem(0.75f)), colors.muted), leading, trailing, colors);
 }
 
-QWidget* row_frame(std::string id, std::string_view label, std::optional<std::string_view> info_text, QWidget* value,
-                   QWidget* trailing, const KitColors& colors) {
+QWidget* row_frame(std::string_view id, std::string_view label, std::optional<std::string_view> info_text,
+                   QWidget* value, QWidget* trailing, const KitColors& colors) {
   auto* line = new QWidget;
   line->setObjectName(qs(id));
   QHBoxLayout* layout = hbox(line, static_cast<int>(rem(0.75f)));
@@ -188,17 +188,17 @@ QWidget* row_frame(std::string id, std::string_view label, std::optional<std::st
   return line;
 }
 
-QWidget* value_row(std::string id, std::string_view label, std::optional<std::string_view> info_text,
+QWidget* value_row(std::string_view id, std::string_view label, std::optional<std::string_view> info_text,
                    std::string_view value, QWidget* trailing, const KitColors& colors) {
-  return row_frame(std::move(id), label, info_text, value_text(value, colors), trailing, colors);
+  return row_frame(id, label, info_text, value_text(value, colors), trailing, colors);
 }
 
-QWidget* line_row(std::string id, std::string_view label, std::optional<std::string_view> info_text,
+QWidget* line_row(std::string_view id, std::string_view label, std::optional<std::string_view> info_text,
                   std::string_view value, QWidget* trailing, const KitColors& colors) {
-  return row_frame(std::move(id), label, info_text, value_line("line", value, colors), trailing, colors);
+  return row_frame(id, label, info_text, value_line("line", value, colors), trailing, colors);
 }
 
-QWidget* path_row(std::string id, std::string_view label, std::optional<std::string_view> info_text,
+QWidget* path_row(std::string_view id, std::string_view label, std::optional<std::string_view> info_text,
                   std::string_view path, QWidget* trailing, const KitColors& colors) {
   auto* value = new QWidget;
   value->setMinimumWidth(0);
@@ -215,7 +215,7 @@ QWidget* path_row(std::string id, std::string_view label, std::optional<std::str
                                              toast::post(
                                                  toast::Toast::success(std::string(i18n::text("common-path-copied"))));
                                            })));
-  return row_frame(std::move(id), label, info_text, value, trailing, colors);
+  return row_frame(id, label, info_text, value, trailing, colors);
 }
 
 QLabel* value_text(std::string_view text, const KitColors& colors) {
@@ -224,7 +224,7 @@ QLabel* value_text(std::string_view text, const KitColors& colors) {
   return label;
 }
 
-MiddleLine::MiddleLine(std::string id, std::string text, const QFont& font, Color color, QWidget* parent)
+MiddleLine::MiddleLine(std::string_view id, std::string text, const QFont& font, Color color, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), font_(font), color_(color) {
   setObjectName(qs(id));
   setToolTip(qs(text_));
@@ -247,12 +247,12 @@ void MiddleLine::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown(width()));
 }
 
-MiddleLine* middle_line(std::string id, std::string_view text) {
-  return new MiddleLine(std::move(id), std::string(text), ui_font(rem(0.875f)), body().ink);
+MiddleLine* middle_line(std::string_view id, std::string_view text) {
+  return new MiddleLine(id, std::string(text), ui_font(rem(0.875f)), body().ink);
 }
 
-MiddleLine* value_line(std::string id, std::string_view text, const KitColors& colors) {
-  return new MiddleLine(std::move(id), std::string(text), mono_font(rem(0.75f)), colors.muted);
+MiddleLine* value_line(std::string_view id, std::string_view text, const KitColors& colors) {
+  return new MiddleLine(id, std::string(text), mono_font(rem(0.75f)), colors.muted);
 }
 
 key::KeySpec info(std::string id, std::string_view text) {
@@ -263,13 +263,13 @@ key::KeySpec info(std::string id, std::string_view text) {
       .tooltip(text);
 }
 
-key::KeySpec technical(std::string id, std::string technical_text, QWidget* window_of) {
+key::KeySpec technical(std::string id, std::string_view technical_text, QWidget* window_of) {
   QPointer<QWidget> anchor(window_of);
   return key::KeySpec(std::move(id))
       .label(i18n::text("common-technical-details"))
       .kind(key::KeyFace::Bare)
       .size(key::KeySize::Small)
-      .on_click([technical_text = std::move(technical_text), anchor] {
+      .on_click([technical_text = std::string(technical_text), anchor] {
         if (anchor) toast::technical_dialog(technical_text, anchor->window());
       });
 }

@@ -44,16 +44,16 @@ QWidget* row(std::string_view title, QWidget* detail, QWidget* leading, QWidget*
 
 // The frame of every settings-style row: label and info key, the value pushed to the right,
 // the trailing element when given.
-QWidget* row_frame(std::string id, std::string_view label, std::optional<std::string_view> info, QWidget* value,
+QWidget* row_frame(std::string_view id, std::string_view label, std::optional<std::string_view> info, QWidget* value,
                    QWidget* trailing, const KitColors& colors);
-QWidget* value_row(std::string id, std::string_view label, std::optional<std::string_view> info, std::string_view value,
-                   QWidget* trailing, const KitColors& colors);
-QWidget* line_row(std::string id, std::string_view label, std::optional<std::string_view> info, std::string_view value,
-                  QWidget* trailing, const KitColors& colors);
+QWidget* value_row(std::string_view id, std::string_view label, std::optional<std::string_view> info,
+                   std::string_view value, QWidget* trailing, const KitColors& colors);
+QWidget* line_row(std::string_view id, std::string_view label, std::optional<std::string_view> info,
+                  std::string_view value, QWidget* trailing, const KitColors& colors);
 // The path as printed, with a copy key that puts exactly that text on the clipboard and posts
 // "common-path-copied".
-QWidget* path_row(std::string id, std::string_view label, std::optional<std::string_view> info, std::string_view path,
-                  QWidget* trailing, const KitColors& colors);
+QWidget* path_row(std::string_view id, std::string_view label, std::optional<std::string_view> info,
+                  std::string_view path, QWidget* trailing, const KitColors& colors);
 
 // Monospace 0.75 rem in `muted`.
 QLabel* value_text(std::string_view text, const KitColors& colors);
@@ -61,7 +61,7 @@ QLabel* value_text(std::string_view text, const KitColors& colors);
 // One line shortened in the middle when it does not fit, the whole text in its tooltip.
 class MiddleLine : public QWidget {
  public:
-  MiddleLine(std::string id, std::string text, const QFont& font, Color color, QWidget* parent = nullptr);
+  MiddleLine(std::string_view id, std::string text, const QFont& font, Color color, QWidget* parent = nullptr);
   const std::string& text() const { return text_; }
   // What is drawn in `width` px.
   QString shown(int width) const;
@@ -77,13 +77,13 @@ class MiddleLine : public QWidget {
   Color color_;
 };
 
-MiddleLine* middle_line(std::string id, std::string_view text);
-MiddleLine* value_line(std::string id, std::string_view text, const KitColors& colors);
+MiddleLine* middle_line(std::string_view id, std::string_view text);
+MiddleLine* value_line(std::string_view id, std::string_view text, const KitColors& colors);
 
 // The info icon with the text as tooltip; no click.
 key::KeySpec info(std::string id, std::string_view text);
 // "Technical details": opens the technical-details dialog on a copy of the text.
-key::KeySpec technical(std::string id, std::string technical_text, QWidget* window_of);
+key::KeySpec technical(std::string id, std::string_view technical_text, QWidget* window_of);
 
 QWidget* empty(std::string_view title, std::string_view help, const KitColors& colors);
 
