@@ -31,7 +31,8 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (auto* picture = std::get_if<std::shared_ptr<const Picture>>(&answer)) {
     shown_ = Shown::Picture;
     const QImage& image = (*picture)->frames.front().image;
-    QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    QSizeF fitted =
+        QSizeF(image.size()).scaled(QSizeF(size()), cover_ ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     QRectF box(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     p.drawImage(box, image);
     return;

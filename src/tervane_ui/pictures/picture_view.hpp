@@ -27,6 +27,8 @@ class PictureView : public QWidget {
   void set_loading(Painter loading) { loading_ = std::move(loading); }
   // Corner radius the picture is clipped to.
   void set_radius(qreal radius) { radius_ = radius; }
+  // Covers the box (aspect kept, cropped) instead of fitting into it.
+  void set_cover(bool cover) { cover_ = cover; }
 
   // What the latest paint showed, and how many paints there were.
   Shown shown() const { return shown_; }
@@ -41,6 +43,7 @@ class PictureView : public QWidget {
   Painter fallback_;
   Painter loading_;
   qreal radius_ = 0;
+  bool cover_ = false;
   Shown shown_ = Shown::Loading;
   int paints_ = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "tervane_image/jpeg.hpp"
 #include "tervane_image/png.hpp"
+#include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/pictures/decode.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/pictures/picture_view.hpp"
@@ -248,3 +249,39 @@ TEST(PictureView, NoSourceShowsTheFallback) {
 
 }  // namespace
 }  // namespace tervane_ui::pictures
+
+namespace tervane_ui::kit {
+namespace {
+
+TEST(ProjectIcon, PlaceholderLookBySeed) {
+  struct Case {
+    std::uint32_t seed;
+    PlaceholderLook look;
+  } cases[] = {{0, {1, 0}}, {1, {2, 0}}, {2, {3, 0}}, {3, {4, 0}}, {4, {0, 0}}, {5, {1, 1}}, {20, {1, 0}}};
+  for (const Case& c : cases) EXPECT_EQ(placeholder_look(c.seed), c.look) << c.seed;
+}
+
+TEST(ProjectIcon, OnePlaceholderWhileLoadingAfterAFailureAndWithoutAnAddress) {
+  testing::test_app();
+  std::vector<std::function<void()>> held;
+  pictures::PictureCache cache(2048, 0, nullptr, [&](std::function<void()> fn) { held.push_back(std::move(fn)); });
+  KitColors colors = Body::of(theme::spec::Tone::Dark);
+  auto shot = [](QWidget* icon) { return icon->grab().toImage(); };
+  std::unique_ptr<QWidget> bare(project_icon(std::nullopt, 7, colors, 48, &cache));
+  std::unique_ptr<QWidget> loading(project_icon("https://example.org/icon.png", 7, colors, 48, &cache));
+  loading->show();  // an open window keeps what it draws
+  QImage without = shot(bare.get());
+  QImage waiting = shot(loading.get());
+  EXPECT_EQ(static_cast<pictures::PictureView*>(loading.get())->shown(), pictures::PictureView::Shown::Loading);
+  for (auto& fn : held) fn();  // no fetch here: the load fails
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  QImage failed = shot(loading.get());
+  EXPECT_EQ(static_cast<pictures::PictureView*>(loading.get())->shown(), pictures::PictureView::Shown::Fallback);
+  EXPECT_EQ(without, waiting);
+  EXPECT_EQ(without, failed);
+  std::unique_ptr<QWidget> other(project_icon(std::nullopt, 8, colors, 48, &cache));
+  EXPECT_NE(shot(other.get()), without);
+}
+
+}  // namespace
+}  // namespace tervane_ui::kit
