@@ -65,7 +65,7 @@ Program::Program(QApplication& app, Started started) : glue_(context_), started_
   tervane_ui::platform::set_review_appearance(started_.switches.appearance);
   quit_ = tervane_ui::shell::install_quit(app);
   if (auto client = images::ImageClient::create()) {
-    tervane_ui::pictures::use_fetch(std::move(*client));
+    tervane_ui::pictures::use_fetch(*client);
   } else {
     spdlog::warn("pictures from the web will not load: {}", client.error());
   }

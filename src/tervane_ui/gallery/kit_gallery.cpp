@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -24,8 +26,10 @@
 #include "tervane_ui/kit/item.hpp"
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/meter.hpp"
+#include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/pictures/picture_view.hpp"
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
@@ -194,6 +198,55 @@ QWidget* readouts_block(const KitColors& c) {
       hrow({display, new kit::RecordDisplay("record", {{"Play time", 128, 4, "h"}, {"Worlds", 7, 3, {}}})}));
 }
 
+std::vector<pictures::PictureView*>& picture_views() {
+  static std::vector<pictures::PictureView*> views;
+  return views;
+}
+
+// Waits until every picture of the window has answered.
+void settle_pictures(QWidget& window) {
+  for (int round = 0; round < 400; ++round) {
+    window.repaint();
+    QCoreApplication::processEvents();
+    if (std::ranges::none_of(picture_views(),
+                             [](auto* v) { return v->shown() == pictures::PictureView::Shown::Loading; })) {
+      return;
+    }
+    QThread::msleep(5);
+  }
+}
+
+// Pictures from an embedded asset and a file, a missing file, project icons with and without a
+// picture.
+QWidget* pictures_block(const KitColors& c, const std::filesystem::path& out) {
+  static pictures::PictureCache cache(2048, 64ull << 20, nullptr);
+  std::filesystem::path sample = out / "gallery-sample.svg";
+  if (FILE* file = std::fopen(sample.c_str(), "w")) {
+    std::fputs(R"(<svg xmlns="http://www.w3.org/2000/svg" width="160" height="90">)"
+               R"(<rect width="160" height="90" fill="#2f6f4f"/><circle cx="120" cy="30" r="18" fill="#f2c14e"/>)"
+               R"(<path d="M0 90 L50 40 L90 70 L120 50 L160 90 Z" fill="#1d3b2a"/></svg>)",
+               file);
+    std::fclose(file);
+  }
+  std::vector<pictures::PictureView*>& views = picture_views();
+  views.clear();
+  auto view = [&](pictures::Source source, int w, int h) {
+    auto* shown = new pictures::PictureView(&cache, std::move(source));
+    shown->setFixedSize(w, h);
+    shown->set_radius(3);
+    views.push_back(shown);
+    return shown;
+  };
+  auto* strip =
+      hrow({view(pictures::Source::file(sample.string()), 160, 90),
+            view(pictures::Source::asset("icons/lucide/play.svg"), 48, 48),
+            view(pictures::Source::file("/nonexistent/picture.png"), 48, 48),
+            kit::project_icon(std::nullopt, 3, c, 48, &cache), kit::project_icon(std::nullopt, 12, c, 48, &cache),
+            kit::project_icon(std::nullopt, 1207, c, 112, &cache),
+            kit::project_icon("https://example.invalid/icon.png", 3, c, 40, &cache)});
+  return kit::section_at(5, "Pictures and project icons", c, strip);
+}
+
 void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplication& app) {
   static theme::look::Context context;
   context = theme::look::Context();
@@ -217,6 +270,7 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
   v->addWidget(items_block(c));
   v->addWidget(plates_block(c));
   v->addWidget(readouts_block(c));
+  v->addWidget(pictures_block(c, out));
   kit::ScrollFrame* frame = kit::page("kit-gallery", body);
   layout->addWidget(frame);
   ground.resize(1200, 100);
@@ -224,6 +278,7 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
   ground.resize(1200, tall);
   ground.show();
   QCoreApplication::processEvents();
+  settle_pictures(ground);
   QCoreApplication::processEvents();
   QPixmap shot = ground.grab();
 

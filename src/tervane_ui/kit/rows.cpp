@@ -255,17 +255,17 @@ MiddleLine* value_line(std::string_view id, std::string_view text, const KitColo
   return new MiddleLine(id, std::string(text), mono_font(rem(0.75f)), colors.muted);
 }
 
-key::KeySpec info(std::string id, std::string_view text) {
-  return key::KeySpec(std::move(id))
+key::KeySpec info(std::string_view id, std::string_view text) {
+  return key::KeySpec(std::string(id))
       .icon(assets::UiIcon::Info)
       .kind(key::KeyFace::Bare)
       .size(key::KeySize::Mini)
       .tooltip(text);
 }
 
-key::KeySpec technical(std::string id, std::string_view technical_text, QWidget* window_of) {
+key::KeySpec technical(std::string_view id, std::string_view technical_text, QWidget* window_of) {
   QPointer<QWidget> anchor(window_of);
-  return key::KeySpec(std::move(id))
+  return key::KeySpec(std::string(id))
       .label(i18n::text("common-technical-details"))
       .kind(key::KeyFace::Bare)
       .size(key::KeySize::Small)

@@ -81,9 +81,9 @@ MiddleLine* middle_line(std::string_view id, std::string_view text);
 MiddleLine* value_line(std::string_view id, std::string_view text, const KitColors& colors);
 
 // The info icon with the text as tooltip; no click.
-key::KeySpec info(std::string id, std::string_view text);
+key::KeySpec info(std::string_view id, std::string_view text);
 // "Technical details": opens the technical-details dialog on a copy of the text.
-key::KeySpec technical(std::string id, std::string_view technical_text, QWidget* window_of);
+key::KeySpec technical(std::string_view id, std::string_view technical_text, QWidget* window_of);
 
 QWidget* empty(std::string_view title, std::string_view help, const KitColors& colors);
 

@@ -32,7 +32,7 @@ QImage to_image(const img::RgbaPicture& picture) {
   return image;
 }
 
-LoadError error(LoadError::Kind kind, std::string text) { return {kind, std::move(text)}; }
+LoadError error(LoadError::Kind kind, std::string_view text) { return {kind, std::string(text)}; }
 
 std::expected<Picture, LoadError> still(QImage image) {
   if (image.isNull()) return std::unexpected(error(LoadError::Kind::Decoding, "the picture has no pixels"));

@@ -199,7 +199,7 @@ PictureCache& Caches::large() {
   return *large_;
 }
 
-void use_fetch(std::shared_ptr<Fetch> fetch) { shared_fetch() = std::move(fetch); }
+void use_fetch(const std::shared_ptr<Fetch>& fetch) { shared_fetch() = fetch; }
 
 Caches& caches() {
   static Caches* global = new Caches;  // lives as long as the program, like the application

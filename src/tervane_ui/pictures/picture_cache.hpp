@@ -135,7 +135,7 @@ class Caches {
 };
 
 // The program hands its image client here before the first picture is asked for.
-void use_fetch(std::shared_ptr<Fetch> fetch);
+void use_fetch(const std::shared_ptr<Fetch>& fetch);
 Caches& caches();
 // Releases every picture of both caches not on screen; nothing when no cache was made yet.
 void release_unseen();

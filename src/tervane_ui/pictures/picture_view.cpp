@@ -10,9 +10,9 @@ namespace tervane_ui::pictures {
 PictureView::PictureView(PictureCache* cache, std::optional<Source> source, QWidget* parent)
     : QWidget(parent), cache_(cache), source_(std::move(source)) {}
 
-void PictureView::set_source(std::optional<Source> source) {
+void PictureView::set_source(const std::optional<Source>& source) {
   if (source == source_) return;
-  source_ = std::move(source);
+  source_ = source;
   update();
 }
 

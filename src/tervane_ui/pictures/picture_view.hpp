@@ -22,7 +22,7 @@ class PictureView : public QWidget {
   using Painter = std::function<void(QPainter&, const QRect&)>;
 
   PictureView(PictureCache* cache, std::optional<Source> source, QWidget* parent = nullptr);
-  void set_source(std::optional<Source> source);
+  void set_source(const std::optional<Source>& source);
   void set_fallback(Painter fallback) { fallback_ = std::move(fallback); }
   void set_loading(Painter loading) { loading_ = std::move(loading); }
   // Corner radius the picture is clipped to.
