@@ -19,6 +19,7 @@
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -359,6 +360,25 @@ TEST(Entrance, PlaysOncePerIdAndAgainForANewNumber) {
   timers.advance(Entrance::duration);  // a gone entrance's frame does nothing
   EXPECT_FALSE(renewed.playing());
   EXPECT_FLOAT_EQ(ease_out_quint(0.5f), 1 - std::pow(0.5f, 5.0f));
+}
+
+TEST(Entrance, ReducedMotionShowsTheEndAtOnce) {
+  testing::test_app();
+  forget_entrances();
+  struct Still final : platform::SystemSettings {
+    platform::Tone appearance() const override { return platform::Tone::Light; }
+    bool reduced_motion() const override { return false; }
+  } system;
+  theme::look::Context context;
+  platform::Glue glue(context, &system);
+  glue.sync = [] {};
+  glue.apply_motion(platform::MotionPreference::Reduce);
+  runtime::ManualTimers timers;
+  Entrance still(new QWidget, "reduced", 1, &timers);
+  EXPECT_FALSE(still.playing());
+  EXPECT_EQ(still.top_offset(), 0);
+  EXPECT_EQ(timers.pending(), 0u);
+  glue.apply_motion(platform::MotionPreference::Full);
 }
 
 TEST(Frames, ScrollOffsetSurvivesARebuildWithTheSameId) {

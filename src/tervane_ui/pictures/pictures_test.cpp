@@ -12,6 +12,7 @@
 #include "tervane_ui/pictures/decode.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/pictures/picture_view.hpp"
+#include "tervane_ui/pictures/pixels.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::pictures {
@@ -85,6 +86,20 @@ TEST(Decode, RefusesWhatIsNoPicture) {
   cut.resize(15);
   EXPECT_FALSE(decode(cut, PictureCache::frame_bytes_limit, 2048));
   EXPECT_FALSE(decode({}, PictureCache::frame_bytes_limit, 2048));
+}
+
+TEST(Pixels, ShortBuffersAndZeroSidesGiveNothing) {
+  Bytes sixteen{10, 20, 30, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255};
+  EXPECT_FALSE(pixels_image(2, 2, std::span(sixteen).first(15)));
+  EXPECT_FALSE(pixels_image(0, 2, sixteen));
+  EXPECT_FALSE(pixels_image(2, 2, {}));
+  EXPECT_FALSE(pixels_image(0x40000000u, 0x40000000u, sixteen));  // the product overflows 32 bits
+  auto picture = pixels_image(2, 2, sixteen);
+  ASSERT_TRUE(picture);
+  const QImage& image = picture->frames.at(0).image;
+  EXPECT_EQ(image.size(), QSize(2, 2));
+  const uchar* first = image.constBits();
+  EXPECT_EQ((std::array<uchar, 4>{first[0], first[1], first[2], first[3]}), (std::array<uchar, 4>{30, 20, 10, 40}));
 }
 
 TEST(PictureCache, StatusTextIsTheBodysFirstLine) {
