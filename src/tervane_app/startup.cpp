@@ -10,6 +10,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "tervane_app/images.hpp"
 #include "tervane_app/logging.hpp"
 #include "tervane_app/wiring.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
@@ -18,6 +19,7 @@
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/shell/chrome.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/shell/quit.hpp"
@@ -62,6 +64,11 @@ Program::Program(QApplication& app, Started started) : glue_(context_), started_
   (void)tervane_ui::assets::register_fonts();
   tervane_ui::platform::set_review_appearance(started_.switches.appearance);
   quit_ = tervane_ui::shell::install_quit(app);
+  if (auto client = images::ImageClient::create()) {
+    tervane_ui::pictures::use_fetch(*client);
+  } else {
+    spdlog::warn("pictures from the web will not load: {}", client.error());
+  }
 
   window_ = std::make_unique<QWidget>();
   window_->setObjectName(QStringLiteral("tervanex-main"));

@@ -1,13 +1,14 @@
 // Fuzz target of the decoders of outside bytes. The input goes through format sniffing to RGB
 // (with a box, so JPEGs take the DCT-scaled path), to RGBA and through the shrinking PNG reader,
-// all under limits small enough that no input can claim much memory. A picture that decodes
-// must hold exactly its pixels, and an RGBA one must survive a PNG round trip unchanged.
+// and its EXIF orientation is read, all under limits small enough that no input can claim much memory. A picture that
+// decodes must hold exactly its pixels, and an RGBA one must survive a PNG round trip unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include "tervane_image/decode.hpp"
+#include "tervane_image/orientation.hpp"
 #include "tervane_image/png.hpp"
 #include "tervane_image/shrink.hpp"
 
@@ -32,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.fit_width = 64;
   options.fit_height = 48;
   if (auto rgb = tervane_image::decode_rgb(input, options)) check(*rgb, 3);
+  if (auto turn = tervane_image::declared_orientation(input); turn < 1 || turn > 8) std::abort();
   if (auto rgba = tervane_image::decode_rgba(input, limits)) {
     check(*rgba, 4);
+    check(tervane_image::orient(*rgba, 6), 4);
     auto png = tervane_image::encode_png(*rgba);
     if (!png) std::abort();
     auto back = tervane_image::decode_png_rgba(*png, limits);

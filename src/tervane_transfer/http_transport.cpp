@@ -1,5 +1,7 @@
 #include "tervane_transfer/http_transport.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -256,6 +258,10 @@ class CurlDriver {
   CurlDriver(CURLM* multi, HttpTransportOptions options)
       : multi_(multi), options_(std::move(options)), share_(std::make_shared<Share>()) {
     thread_ = std::thread([this] { run(); });
+    // Named from here, so the name is in place when the constructor returns.
+    if (!options_.thread_name.empty()) {
+      pthread_setname_np(thread_.native_handle(), options_.thread_name.substr(0, 15).c_str());
+    }
   }
 
   ~CurlDriver() {

@@ -35,6 +35,8 @@ struct HttpTransportOptions {
   std::size_t receive_buffer = std::size_t{512} << 10;
   // The `user-agent` of every request ("Name/version"); none is sent when empty.
   std::string user_agent{};
+  // The name of the thread that drives the transfers (at most 15 bytes; empty: unnamed).
+  std::string thread_name{};
 };
 
 class HttpTransport final : public Transport {

@@ -63,7 +63,7 @@ class ExcludeKey : public QWidget {
 key::KeySpec action(std::string id, std::string_view label, std::optional<assets::UiIcon> icon, bool primary,
                     std::function<void()> on_click) {
   key::KeySpec spec = key::KeySpec(std::move(id)).label(label);
-  if (icon) spec = std::move(spec).icon(*icon);
+  if (icon) spec.icon_name = *icon;  // assigning the chained setter's result to itself would move from itself
   return std::move(spec).kind(primary ? key::KeyFace::Orange : key::KeyFace::White).on_click(std::move(on_click));
 }
 

@@ -23,6 +23,7 @@ TEST(KitKeys, ActionAndGhost) {
   key::KeySpec main = action("install", "Install", assets::UiIcon::Download, true, [] {});
   EXPECT_EQ(main.face_kind, key::KeyFace::Orange);
   EXPECT_EQ(main.icon_name, assets::UiIcon::Download);
+  EXPECT_EQ(main.label_text, "Install");  // an icon never costs the key its label
   key::KeySpec quiet = ghost("edit", "Edit", [] {});
   EXPECT_EQ(quiet.face_kind, key::KeyFace::Bare);
   EXPECT_EQ(quiet.key_size, key::KeySize::Small);

@@ -51,7 +51,8 @@ TEST(Meter, RowMeterLitSegments) {
     float fraction;
     std::size_t segments;
     std::size_t lit;
-  } cases[] = {{0.5f, 12, 6}, {1.7f, 12, 12}, {-1, 12, 0}, {std::nanf(""), 12, 0}, {0.99f, 40, 39}, {1, 40, 40}};
+  } cases[] = {{0.5f, 12, 6},  {1.7f, 12, 12}, {-1, 12, 0}, {std::nanf(""), 12, 0}, {0.99f, 40, 39}, {1, 40, 40},
+               {0.35f, 10, 3}, {1.7f, 10, 10}, {-1, 10, 0}, {std::nanf(""), 10, 0}};
   for (const Case& c : cases) EXPECT_EQ(lit_segments(c.fraction, c.segments), c.lit) << c.fraction;
 }
 

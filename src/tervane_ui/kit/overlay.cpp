@@ -1,14 +1,13 @@
 #include "tervane_ui/kit/overlay.hpp"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
-#include <QUrl>
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 
@@ -32,7 +31,7 @@ Notification::Notification(toast::Toast toast, QWidget* parent) : QWidget(parent
     std::string address = toast_.link_action->address;
     action_ = new key::KeyButton(
         KeySpec("toast-link").label(toast_.link_action->label).size(KeySize::Small).on_click([address] {
-          QDesktopServices::openUrl(QUrl(qs(address)));
+          open_address(address);
         }),
         this);
   } else if (toast_.technical_details) {

@@ -1,0 +1,97 @@
+// Page frames: the scrolling page, the page with a fixed header over a scrolling body, the
+// scroll body, the pane body, the page header, the toolbar, the search field and the entrance
+// animation. Pages rebuild these from their state; the scrolling frames keep their offset by
+// element id across rebuilds, and an entrance plays once per id (a new number plays it again).
+//
+//   auto* page = fixed_page("library", header(title, subtitle, actions.render(), colors),
+//                           scroll_body("library-body", list));
+//   auto* shown = entrance(body, "library-view", generation);
+//
+// UI thread only.
+#pragma once
+
+#include <QScrollArea>
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/runtime/timers.hpp"
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QLineEdit;
+
+namespace tervane_ui::kit {
+
+// The colours a page hands its blocks, picked from the current `Body`.
+using KitColors = Body;
+
+inline constexpr int page_max_width = 1120;
+
+// A label of one text in a font and colour (the blocks' texts).
+QLabel* text_label(std::string_view text, const QFont& font, Color color);
+
+// A vertical scroll area that stores its offset under its id and takes it back when a page
+// with the same id is built again.
+class ScrollFrame : public QScrollArea {
+ public:
+  ScrollFrame(std::string id, QWidget* content, QWidget* parent = nullptr);
+  const std::string& id() const { return id_; }
+
+ private:
+  std::string id_;
+  int restore_ = 0;
+};
+
+// The offset stored for an id (0 when none).
+int remembered_offset(std::string_view id);
+void forget_offsets();
+
+// The whole page scrolls: a column at most 1120 px wide, centred, padded 46/40/96/40 px.
+ScrollFrame* page(std::string id, QWidget* body);
+// The header stays while the body (a `scroll_body`) scrolls.
+QWidget* fixed_page(std::string_view id, QWidget* header, QWidget* body);
+ScrollFrame* scroll_body(std::string id, QWidget* body);
+QWidget* pane_body(QWidget* body);
+// Title (2.25 rem, light) and subtitle over each other, the actions at the right; no actions
+// when null.
+QWidget* header(std::string_view title, std::string_view subtitle, QWidget* actions, const KitColors& colors);
+// Left content from the left edge; the right element only when given.
+QWidget* toolbar(QWidget* left, QWidget* right);
+// A small single-line input 240 px wide with the search icon in front and a clear control.
+QLineEdit* search_field(const KitColors& colors);
+
+// The entrance's eased progress: 1 − (1 − p)^5.
+float ease_out_quint(float progress);
+
+// Fades its body in while it slides up 8 px, over 160 ms, when its id is new: a name seen
+// before with the same number stands complete at once. Reduced motion shows the end at once.
+class Entrance : public QWidget {
+ public:
+  static constexpr std::chrono::milliseconds duration{160};
+  static constexpr std::chrono::milliseconds frame{16};
+
+  Entrance(QWidget* body, std::string_view name, std::uint64_t number, runtime::Timers* timers = nullptr,
+           QWidget* parent = nullptr);
+  // Eased progress, 0 to 1.
+  float progress() const;
+  bool playing() const { return elapsed_ < duration; }
+  int top_offset() const;
+
+ private:
+  void step();
+
+  std::chrono::milliseconds elapsed_{0};
+  QGraphicsOpacityEffect* fade_ = nullptr;
+  runtime::Timers* timers_;
+};
+
+// Forgets which entrance ids have played (tests).
+void forget_entrances();
+
+Entrance* entrance(QWidget* body, std::string_view name, std::uint64_t number);
+
+}  // namespace tervane_ui::kit
