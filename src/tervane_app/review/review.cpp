@@ -5,6 +5,8 @@
 //   TERVANE_HOME=/tmp/t TERVANE_REVIEW_SIZE=1280x800 TERVANE_REVIEW_APPEARANCE=dark
 //   tervanex_review /tmp/shots --tabs          # one picture per tab: dark-home.png, ...
 //   tervanex_review /tmp/shots --screen        # under a private Xvfb; also grabs screen.png
+//   tervanex_review /tmp/shots --failure       # a failed current-game choice: its toast, then
+//                                              # its technical details open
 //
 // `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
 // output folder is required so the pictures never land in the source tree by accident.
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -28,6 +31,8 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/route.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
+#include "tervane_ui/toast/outcome.hpp"
+#include "tervane_ui/toast/toast.hpp"
 
 namespace {
 
@@ -39,6 +44,7 @@ struct Options {
   bool tabs = false;
   bool screen = false;
   bool first_frame = false;
+  bool failure = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -87,6 +93,25 @@ bool save(const QPixmap& picture, const std::filesystem::path& file) {
   return true;
 }
 
+// Runs the UI thread for a while, so background answers and toasts arrive.
+void settle(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A real failure: choosing a game the library does not hold.
+bool write_failure(Program& program, const Options& options) {
+  const std::string missing = "review-missing-game";
+  program.shell().choose_current(missing);
+  settle(800);
+  bool ok = save(program.window().grab(), options.out / (tone_name() + "-failure.png"));
+  tervane_ui::toast::technical_dialog(tervane_core::ServiceError::no_instance(missing).message(), &program.window());
+  settle(400);
+  ok &= save(program.window().grab(), options.out / (tone_name() + "-failure-details.png"));
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options) {
   bool ok = true;
   int index = 0;
@@ -105,6 +130,7 @@ bool write_pictures(Program& program, const Options& options) {
       ok &= save(program.window().grab(), options.out / (tone_name() + "-" + name + ".png"));
     }
   }
+  if (options.failure) ok &= write_failure(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -135,7 +161,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] | --first-frame\n", name);
   return 2;
 }
 
@@ -149,6 +175,8 @@ int main(int argc, char** argv) {
       options.tabs = true;
     } else if (arg == "--screen") {
       options.screen = true;
+    } else if (arg == "--failure") {
+      options.failure = true;
     } else if (arg == "--first-frame") {
       options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {
