@@ -23,6 +23,7 @@ tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget
     dispatch::on_live_intent(weak, std::move(intent));
   });
   shell->with_worker(backend.worker());
+  shell->follow_launcher();
   return shell;
 }
 

@@ -13,6 +13,9 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/bar.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
+#include "tervane_ui/shell/feed/context.hpp"
+#include "tervane_ui/shell/feed/feed.hpp"
+#include "tervane_ui/shell/feed/lists.hpp"
 #include "tervane_ui/shell/render.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -129,7 +132,22 @@ void LauncherShell::choose_account(const std::string& key) {
       });
 }
 
+void LauncherShell::follow_launcher() {
+  if (!worker_.pool || !worker_.service) return;
+  auto made = std::make_shared<const feed::Feed>(worker_, this);
+  feed_ = made;
+  feed::context::follow(made);
+  feed::lists::reload(*made);
+}
+
+void LauncherShell::reload_lists() {
+  ++list_reloads_;
+  if (feed_) feed::lists::reload(*feed_);
+}
+
 void LauncherShell::refresh() { reload_lists(); }
+
+void LauncherShell::live_changed() { redraw(); }
 
 Page LauncherShell::host_of(const std::string& game) {
   Page host{.worker = std::nullopt, .game = game, .shell = QPointer<LauncherShell>(this)};

@@ -25,6 +25,7 @@
 #include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/new_game/create.hpp"
 #include "tervane_ui/features/settings/page.hpp"
+#include "tervane_ui/live/live_model.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 #include "tervane_ui/shell/current.hpp"
 #include "tervane_ui/shell/game_host.hpp"
@@ -32,6 +33,10 @@
 #include "tervane_ui/shell/router.hpp"
 
 class QStackedLayout;
+
+namespace tervane_ui::shell::feed {
+struct Feed;
+}
 
 namespace tervane_ui::navigation {
 class Bar;
@@ -68,9 +73,17 @@ class LauncherShell : public QWidget {
   void choose_current(const std::string& game);
   // Makes the account the selected account; a failure posts "account-switch-failed".
   void choose_account(const std::string& key);
+  // Starts the live feed: it follows the core's context and reloads the lists now. Needs the
+  // worker.
+  void follow_launcher();
   // Reloads the live lists, then rechecks the games' problems.
   void refresh();
-  void reload_lists() { ++list_reloads_; }
+  void reload_lists();
+  // The live lists as the feed last applied them.
+  live::LiveModel& live_model() { return live_model_; }
+  const live::LiveModel& live_model() const { return live_model_; }
+  // The feed changed the live model: the shell redraws.
+  void live_changed();
   // Shows the game's page (reusing an open one) after recording the place being left, and
   // hands it `request` when given; false when no game id was given.
   bool open_game(const std::string& game, std::optional<PageRequest> request, QWidget* window);
@@ -127,6 +140,8 @@ class LauncherShell : public QWidget {
   std::unique_ptr<features::game::Game> game_;
   std::unique_ptr<features::game::Launch> launch_;
   runtime::Worker worker_;
+  live::LiveModel live_model_;
+  std::shared_ptr<const feed::Feed> feed_;
   CurrentChoices current_;
   LiveCallback live_;
   Navigation navigation_;

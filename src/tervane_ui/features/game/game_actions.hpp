@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tervane_ui/features/feature.hpp"
 
@@ -21,8 +23,13 @@ class Game final : public Feature {
   // The game whose page last passed a request on.
   const std::string& last_game() const { return last_game_; }
 
+  // A game started (`running`) or stopped: its open tool windows may see changed files.
+  void game_changed(std::string_view game, bool running) { changes_.emplace_back(game, running); }
+  const std::vector<std::pair<std::string, bool>>& game_changes() const { return changes_; }
+
  private:
   std::string last_game_;
+  std::vector<std::pair<std::string, bool>> changes_;
 };
 
 }  // namespace tervane_ui::features::game
