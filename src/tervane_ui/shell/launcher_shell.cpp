@@ -149,6 +149,68 @@ void LauncherShell::refresh() { reload_lists(); }
 
 void LauncherShell::live_changed() { redraw(); }
 
+void LauncherShell::follow_context(std::optional<std::string> current_game,
+                                   std::optional<std::string> selected_account) {
+  current_game_ = std::move(current_game);
+  selected_account_ = std::move(selected_account);
+  redraw();
+}
+
+std::optional<navigation::CurrentInstance> LauncherShell::current_instance() {
+  if (!live_model_.library_loaded) return std::nullopt;
+  navigation::CurrentInstance instance;
+  for (const auto& card : live_model_.library) {
+    navigation::InstanceChoice choice{
+        .id = card.id,
+        .name = card.name,
+        .version = card.game_version,
+        .seed = card.cover_seed,
+        .accent = card.cover_variant,
+        .loader = static_cast<std::uint8_t>(card.loader),
+    };
+    if (current_game_ == card.id) instance.current = choice;
+    instance.choices.push_back(std::move(choice));
+  }
+  QPointer<LauncherShell> weak(this);
+  auto send = [weak](live::LiveIntent intent) {
+    if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
+  };
+  instance.pick = [send](const std::string& id) { send(live::LiveIntent(live::intent::MakeCurrent{.game = id})); };
+  instance.create = [send] { send(live::LiveIntent(live::intent::OpenNewGame{})); };
+  return instance;
+}
+
+std::optional<navigation::CurrentAccount> LauncherShell::current_account() {
+  if (!live_model_.accounts_loaded) return std::nullopt;
+  navigation::CurrentAccount account;
+  for (const auto& row : live_model_.accounts) {
+    std::string detail =
+        row.needs_sign_in
+            ? i18n::current_loader().format("nav-account-needs-sign-in", {{"kind", row.kind_label}})
+            : row.kind_label + " \u00B7 " + row.uuid.substr(0, row.uuid.find('-'));
+    account.choices.push_back(navigation::AccountChoice{
+        .id = row.key,
+        .name = row.name,
+        .detail = std::move(detail),
+        .portrait = std::nullopt,
+        .current = row.selected,
+    });
+  }
+  QPointer<LauncherShell> weak(this);
+  auto send = [weak](live::LiveIntent intent) {
+    if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
+  };
+  account.pick = [send](const std::string& key) {
+    send(live::LiveIntent(live::intent::ChooseAccount{.account = key}));
+  };
+  account.add = [send] { send(live::LiveIntent(live::intent::AddOfflineAccount{})); };
+  QPointer<LauncherShell> shell(this);
+  account.manage = [shell] {
+    if (shell) shell->navigation_.select_route(Route::Accounts);
+  };
+  return account;
+}
+
 Page LauncherShell::host_of(const std::string& game) {
   Page host{.worker = std::nullopt, .game = game, .shell = QPointer<LauncherShell>(this)};
   if (game_->has_worker()) host.worker = game_->worker();
@@ -216,7 +278,7 @@ void LauncherShell::refresh_bar() {
   QPointer<LauncherShell> weak(this);
   bar_->apply(navigation::BarSpec{
       .route = navigation_.route(),
-      .activity = {},  // the live feed brings the running tasks
+      .activity = navigation::ActivityBadge{live_model_.active_tasks()},
       .on_route =
           [weak](Route route) {
             if (weak) weak->navigation_.select_route(route);
@@ -230,6 +292,8 @@ void LauncherShell::refresh_bar() {
               .can_back = !history.back_stack().empty(),
               .can_forward = !history.forward_stack().empty(),
           },
+      .account = current_account(),
+      .instance = current_instance(),
   });
   place_bar();
 }

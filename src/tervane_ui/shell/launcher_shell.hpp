@@ -40,6 +40,8 @@ struct Feed;
 
 namespace tervane_ui::navigation {
 class Bar;
+struct CurrentInstance;
+struct CurrentAccount;
 }
 namespace tervane_ui::toast {
 struct Toast;
@@ -84,6 +86,11 @@ class LauncherShell : public QWidget {
   const live::LiveModel& live_model() const { return live_model_; }
   // The feed changed the live model: the shell redraws.
   void live_changed();
+  // Takes over the current game and the selected account of the core's context.
+  void follow_context(std::optional<std::string> current_game, std::optional<std::string> selected_account);
+  // The navigation bar's two switchers, from the live lists; none before they arrived.
+  std::optional<navigation::CurrentInstance> current_instance();
+  std::optional<navigation::CurrentAccount> current_account();
   // Shows the game's page (reusing an open one) after recording the place being left, and
   // hands it `request` when given; false when no game id was given.
   bool open_game(const std::string& game, std::optional<PageRequest> request, QWidget* window);
@@ -141,6 +148,8 @@ class LauncherShell : public QWidget {
   std::unique_ptr<features::game::Launch> launch_;
   runtime::Worker worker_;
   live::LiveModel live_model_;
+  std::optional<std::string> current_game_;
+  std::optional<std::string> selected_account_;
   std::shared_ptr<const feed::Feed> feed_;
   CurrentChoices current_;
   LiveCallback live_;

@@ -60,6 +60,7 @@ void follow_step(const Feed& feed, const Context& now) {
   if (!feed.shell) return;
   const auto* before = feed.state->previous ? &*feed.state->previous : nullptr;
   const Decisions d = decide(before, now);
+  feed.shell->follow_context(now.current_instance, now.selected_account);
   if (d.refresh_accounts) refresh_accounts(feed);
   for (const auto& game : d.ended) feed.shell->game().game_changed(game, false);
   for (const auto& game : d.started) feed.shell->game().game_changed(game, true);
