@@ -51,7 +51,7 @@ TEST(CoverSeed, FnvOfTheIdAndItsVariant) {
   }
 }
 
-InstanceRecord record(std::string id, bool favorite, std::uint64_t created, std::optional<std::uint64_t> played) {
+InstanceRecord record(const std::string& id, bool favorite, std::uint64_t created, std::optional<std::uint64_t> played) {
   InstanceRecord r;
   r.id = id;
   r.name = "Name " + id;

@@ -47,13 +47,13 @@ Reads Reads::of(const std::shared_ptr<tervane_core::launcher_service::LauncherSe
   return reads;
 }
 
-Feed::Feed(runtime::Worker worker_, LauncherShell* shell_, std::optional<Reads> reads_)
-    : worker(std::move(worker_)), shell(shell_) {
+Feed::Feed(runtime::Worker given_worker, LauncherShell* given_shell, std::optional<Reads> given_reads)
+    : worker(std::move(given_worker)), shell(given_shell) {
   if (worker.service) {
     built_in = {worker.service->endpoints().little_skin_api_root(), worker.service->endpoints().little_skin};
   }
-  if (reads_) {
-    reads = std::move(*reads_);
+  if (given_reads) {
+    reads = std::move(*given_reads);
   } else if (worker.service) {
     reads = Reads::of(worker.service);
   }

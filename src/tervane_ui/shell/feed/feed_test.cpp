@@ -101,11 +101,11 @@ TEST_F(FeedTest, GamesMadeThroughTheServiceBecomeCardsInCardOrder) {
   EXPECT_EQ(card_names().front(), "Fourth");
 }
 
-ListsRead with_card(std::string id) {
+ListsRead with_card(const std::string& id) {
   ListsRead read;
   tervane_core::instances::InstanceRecord record;
   record.id = id;
-  record.name = std::move(id);
+  record.name = id;
   read.records.push_back(std::move(record));
   return read;
 }
