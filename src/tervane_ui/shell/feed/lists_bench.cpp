@@ -44,7 +44,7 @@ shell::feed::ListsRead big_reload() {
   return read;
 }
 
-void ApplyOneReload(benchmark::State& state) {
+void apply_one_reload(benchmark::State& state) {
   const auto read = big_reload();
   const live::BuiltInServer built_in{"https://littleskin.cn/api/yggdrasil/", "https://littleskin.cn"};
   live::LiveModel model;
@@ -60,6 +60,6 @@ void ApplyOneReload(benchmark::State& state) {
   state.counters["vs_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * (1.0 / 60.0),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ApplyOneReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(apply_one_reload)->Unit(benchmark::kMillisecond);
 
 }  // namespace
