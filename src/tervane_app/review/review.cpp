@@ -5,7 +5,13 @@
 //   TERVANE_HOME=/tmp/t TERVANE_REVIEW_SIZE=1280x800 TERVANE_REVIEW_APPEARANCE=dark
 //   tervanex_review /tmp/shots --tabs          # one picture per tab: dark-home.png, ...
 //   tervanex_review /tmp/shots --screen        # under a private Xvfb; also grabs screen.png
+//   tervanex_review /tmp/shots --failure       # a failed current-game choice: its toast, then
+//                                              # its technical details open
+//   tervanex_review /tmp/shots --switchers     # the game and account switchers open (sample
+//                                              # games and offline accounts are made in an
+//                                              # empty data folder)
 //
+// Pictures are taken once the live lists have arrived.
 // `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
 // output folder is required so the pictures never land in the source tree by accident.
 #include <fcntl.h>
@@ -14,6 +20,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -25,9 +34,15 @@
 #include <string_view>
 
 #include "tervane_app/startup.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/library/library.hpp"
+#include "tervane_core/settings/settings_store.hpp"
+#include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/route.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
+#include "tervane_ui/toast/outcome.hpp"
+#include "tervane_ui/toast/toast.hpp"
 
 namespace {
 
@@ -39,6 +54,8 @@ struct Options {
   bool tabs = false;
   bool screen = false;
   bool first_frame = false;
+  bool failure = false;
+  bool switchers = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -87,7 +104,106 @@ bool save(const QPixmap& picture, const std::filesystem::path& file) {
   return true;
 }
 
+// Runs the UI thread for a while, so background answers and toasts arrive.
+void settle(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A real failure: choosing a game the library does not hold.
+bool write_failure(Program& program, const Options& options) {
+  const std::string missing = "review-missing-game";
+  program.shell().choose_current(missing);
+  settle(800);
+  bool ok = save(program.window().grab(), options.out / (tone_name() + "-failure.png"));
+  tervane_ui::toast::technical_dialog(tervane_core::ServiceError::no_instance(missing).message(), &program.window());
+  settle(400);
+  ok &= save(program.window().grab(), options.out / (tone_name() + "-failure-details.png"));
+  return ok;
+}
+
+// Runs the UI thread until the live lists have arrived (at most a few seconds).
+void wait_for_lists(Program& program) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto& model = program.shell().live_model();
+  while (!(model.library_loaded && model.accounts_loaded) && clock.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
+// Games and accounts to show in an empty data folder, made through the service.
+void make_samples(Program& program) {
+  auto& shell = program.shell();
+  const auto& service = shell.worker().service;
+  if (!service) return;
+  std::string first;
+  if (service->instance_library().library().instances.empty()) {
+    using tervane_core::instances::Loader;
+    // Vanilla games need no loader metadata, so they are made without the network.
+    for (auto [name, version] : {std::pair{"Survival", "1.21.4"}, std::pair{"Creative builds", "1.20.1"},
+                                 std::pair{"Old world", "1.12.2"}}) {
+      auto made = service->instance_library().create_instance(name, version, Loader::Vanilla, std::nullopt);
+      if (made && first.empty()) first = made->id;
+    }
+  }
+  {
+    auto settings = service->settings()->lock();
+    if (settings->settings().accounts.empty()) {
+      (void)settings->add_offline_account("Steve", std::nullopt);
+      (void)settings->add_offline_account("Alex", std::nullopt);
+      (void)settings->select_account("Steve");
+    }
+  }
+  if (!first.empty()) shell.choose_current(first);
+  settle(300);
+  shell.reload_lists();
+  settle(500);
+}
+
+// A left click in the middle of the widget, as the pointer would give it.
+void press(QWidget* widget) {
+  const QPointF centre = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(centre);
+  QMouseEvent down(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &up);
+}
+
+bool open_switcher(Program& program, const char* trigger, const std::string& picture) {
+  auto* key = program.shell().findChild<tervane_ui::key::KeyButton*>(QString::fromLatin1(trigger));
+  if (key == nullptr || !key->isVisible()) {
+    std::fprintf(stderr, "no %s to open\n", trigger);
+    return false;
+  }
+  press(key);
+  settle(300);
+  // The list is a pop-up window of its own: drawn over the window where it stands.
+  QPixmap shot = program.window().grab();
+  QWidget* popup = QApplication::activePopupWidget();
+  if (popup != nullptr) {
+    QPainter painter(&shot);
+    painter.drawPixmap(program.window().mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+  } else {
+    std::fprintf(stderr, "%s opened no list\n", trigger);
+  }
+  bool ok = popup != nullptr && save(shot, picture);
+  if (popup != nullptr) popup->close();
+  settle(100);
+  return ok;
+}
+
+bool write_switchers(Program& program, const Options& options) {
+  make_samples(program);
+  bool ok = open_switcher(program, "navigation-instance-trigger", (options.out / (tone_name() + "-games.png")).string());
+  ok &= open_switcher(program, "navigation-account-trigger", (options.out / (tone_name() + "-accounts.png")).string());
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options) {
+  wait_for_lists(program);
   bool ok = true;
   int index = 0;
   for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -105,6 +221,8 @@ bool write_pictures(Program& program, const Options& options) {
       ok &= save(program.window().grab(), options.out / (tone_name() + "-" + name + ".png"));
     }
   }
+  if (options.failure) ok &= write_failure(program, options);
+  if (options.switchers) ok &= write_switchers(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -135,7 +253,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] | --first-frame\n", name);
   return 2;
 }
 
@@ -149,6 +267,10 @@ int main(int argc, char** argv) {
       options.tabs = true;
     } else if (arg == "--screen") {
       options.screen = true;
+    } else if (arg == "--switchers") {
+      options.switchers = true;
+    } else if (arg == "--failure") {
+      options.failure = true;
     } else if (arg == "--first-frame") {
       options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {

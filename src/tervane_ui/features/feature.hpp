@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QObject>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "tervane_ui/runtime/worker.hpp"
 
@@ -25,8 +27,16 @@ class Feature : public QObject {
   void set_worker(runtime::Worker worker) { worker_ = std::move(worker); }
   bool has_worker() const { return worker_.pool != nullptr; }
 
+  // The kinds of live requests (`live::LiveIntent` indices) that reached this controller while
+  // its page cannot carry them out yet, in arrival order.
+  const std::vector<std::size_t>& waiting_kinds() const { return waiting_kinds_; }
+
+ protected:
+  void keep_waiting(std::size_t kind) { waiting_kinds_.push_back(kind); }
+
  private:
   runtime::Worker worker_;
+  std::vector<std::size_t> waiting_kinds_;
 };
 
 }  // namespace tervane_ui::features

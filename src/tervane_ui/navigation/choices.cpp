@@ -269,6 +269,9 @@ void ChoicePopover::rebuild() {
     rows_layout_->addWidget(row);
   }
   rows_layout_->addStretch(1);
+  // A scroll area asks for a fixed small height of its own: it takes its rows' up to the cap.
+  rows_layout_->activate();
+  scroll_->setMinimumHeight(std::min(rows_->sizeHint().height(), scroll_->maximumHeight()));
   scroll_->setVisible(!shown_.empty());
   empty_->setVisible(shown_.empty());
   adjustSize();

@@ -6,10 +6,16 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/runtime/answer.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/bar.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
+#include "tervane_ui/shell/feed/context.hpp"
+#include "tervane_ui/shell/feed/feed.hpp"
+#include "tervane_ui/shell/feed/lists.hpp"
 #include "tervane_ui/shell/render.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -63,7 +69,7 @@ LauncherShell::LauncherShell(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   QPointer<LauncherShell> weak(this);
   navigation_ = Navigation(Navigation::Hooks{
-      .reload_lists = [this] { ++list_reloads_; },
+      .reload_lists = [this] { reload_lists(); },
       .load_settings = [this] { settings_->load(); },
       .leave_discover = [this] { discover_->leave_browse_context(); },
       .discover_shown = [this] { discover_->shown(); },
@@ -88,9 +94,161 @@ LauncherShell& LauncherShell::with_worker(runtime::Worker worker) {
            game_.get(), launch_.get()}) {
     feature->set_worker(worker);
   }
+  current_.set_worker(worker);
   worker_ = std::move(worker);
   return *this;
 }
+
+LauncherShell& LauncherShell::with_live(LiveCallback application) {
+  live_ = Router{QPointer<LauncherShell>(this), std::move(application)};
+  return *this;
+}
+
+void LauncherShell::choose_current(const std::string& game) {
+  if (!current_.has_worker()) return;
+  current_.save(game, [](CurrentChoices::Written written) {
+    if (written && *written) return;
+    auto failure = toast::Toast::error(std::string(i18n::text("library-current-save-failed")));
+    // Toasts go to the application's list, so they show even when this shell has gone.
+    toast::post(written ? std::move(failure).technical(written->error().message())
+                        : std::move(failure).technical(i18n::text("common-work-stopped")));
+  });
+}
+
+void LauncherShell::choose_account(const std::string& key) {
+  if (!worker_.pool || !worker_.service) return;
+  auto task = worker_.spawn([service = worker_.service, key]() -> tervane_core::Result<void> {
+    auto settings = service->settings()->lock();
+    if (auto selected = settings->select_account(key); !selected) {
+      return std::unexpected(tervane_core::ServiceError(std::move(selected.error())));
+    }
+    return {};
+  });
+  runtime::answer<tervane_core::Result<void>>(
+      std::move(task), nullptr, [](std::optional<tervane_core::Result<void>> selected) {
+        if (!selected || *selected) return;  // a broken task has posted its own toast
+        toast::post(toast::Toast::error(std::string(i18n::text("account-switch-failed")))
+                        .technical(selected->error().message()));
+      });
+}
+
+void LauncherShell::follow_launcher() {
+  if (!worker_.pool || !worker_.service) return;
+  auto made = std::make_shared<const feed::Feed>(worker_, this);
+  feed_ = made;
+  feed::context::follow(made);
+  feed::lists::reload(*made);
+}
+
+void LauncherShell::reload_lists() {
+  ++list_reloads_;
+  if (feed_) feed::lists::reload(*feed_);
+}
+
+void LauncherShell::refresh() { reload_lists(); }
+
+void LauncherShell::live_changed() { redraw(); }
+
+void LauncherShell::follow_context(std::optional<std::string> current_game,
+                                   std::optional<std::string> selected_account) {
+  current_game_ = std::move(current_game);
+  selected_account_ = std::move(selected_account);
+  redraw();
+}
+
+std::optional<navigation::CurrentInstance> LauncherShell::current_instance() {
+  if (!live_model_.library_loaded) return std::nullopt;
+  navigation::CurrentInstance instance;
+  for (const auto& card : live_model_.library) {
+    navigation::InstanceChoice choice{
+        .id = card.id,
+        .name = card.name,
+        .version = card.game_version,
+        .seed = card.cover_seed,
+        .accent = card.cover_variant,
+        .loader = static_cast<std::uint8_t>(card.loader),
+    };
+    if (current_game_ == card.id) instance.current = choice;
+    instance.choices.push_back(std::move(choice));
+  }
+  QPointer<LauncherShell> weak(this);
+  auto send = [weak](live::LiveIntent intent) {
+    if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
+  };
+  instance.pick = [send](const std::string& id) { send(live::LiveIntent(live::intent::MakeCurrent{.game = id})); };
+  instance.create = [send] { send(live::LiveIntent(live::intent::OpenNewGame{})); };
+  return instance;
+}
+
+std::optional<navigation::CurrentAccount> LauncherShell::current_account() {
+  if (!live_model_.accounts_loaded) return std::nullopt;
+  navigation::CurrentAccount account;
+  for (const auto& row : live_model_.accounts) {
+    std::string detail =
+        row.needs_sign_in
+            ? i18n::current_loader().format("nav-account-needs-sign-in", {{"kind", row.kind_label}})
+            : row.kind_label + " \u00B7 " + row.uuid.substr(0, row.uuid.find('-'));
+    account.choices.push_back(navigation::AccountChoice{
+        .id = row.key,
+        .name = row.name,
+        .detail = std::move(detail),
+        .portrait = std::nullopt,
+        .current = row.selected,
+    });
+  }
+  QPointer<LauncherShell> weak(this);
+  auto send = [weak](live::LiveIntent intent) {
+    if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
+  };
+  account.pick = [send](const std::string& key) {
+    send(live::LiveIntent(live::intent::ChooseAccount{.account = key}));
+  };
+  account.add = [send] { send(live::LiveIntent(live::intent::AddOfflineAccount{})); };
+  QPointer<LauncherShell> shell(this);
+  account.manage = [shell] {
+    if (shell) shell->navigation_.select_route(Route::Accounts);
+  };
+  return account;
+}
+
+Page LauncherShell::host_of(const std::string& game) {
+  Page host{.worker = std::nullopt, .game = game, .shell = QPointer<LauncherShell>(this)};
+  if (game_->has_worker()) host.worker = game_->worker();
+  return host;
+}
+
+GamePage* LauncherShell::game_page(const std::string& game) const {
+  auto found = game_pages_.find(game);
+  return found == game_pages_.end() ? nullptr : found->second;
+}
+
+bool LauncherShell::open_game(const std::string& game, std::optional<PageRequest> request, QWidget* window) {
+  if (game.empty()) return false;
+  GamePage* page = game_page(game);
+  if (page == nullptr) {
+    page = new GamePage(game);
+    pages_->addWidget(page);
+    game_pages_.emplace(game, page);
+  }
+  if (navigation_.location().game != game) navigation_.show_game(game);
+  if (request) host_of(game).answer(QPointer<GamePage>(page), std::move(*request), window);
+  return true;
+}
+
+void LauncherShell::forget_instance(const std::string& game) {
+  navigation_.forget_game(game);
+  if (auto node = game_pages_.extract(game)) {
+    pages_->removeWidget(node.mapped());
+    node.mapped()->deleteLater();
+  }
+  redraw();
+}
+
+void LauncherShell::play(const std::string& game, std::optional<tervane_core::settings::QuickPlay> target) {
+  launch_->play(game, std::move(target));
+}
+
+void LauncherShell::post_toast(toast::Toast toast) { toast::post(std::move(toast)); }
 
 QWidget* LauncherShell::page() const { return pages_->currentWidget(); }
 
@@ -104,7 +262,8 @@ QWidget* LauncherShell::page_for(Route route) {
 }
 
 void LauncherShell::redraw() {
-  pages_->setCurrentWidget(page_for(navigation_.route()));
+  GamePage* game = navigation_.location().is_game_page() ? game_page(navigation_.location().game) : nullptr;
+  pages_->setCurrentWidget(game != nullptr ? static_cast<QWidget*>(game) : page_for(navigation_.route()));
   // The veil fades only an opaque page background; a translucent one lets the desktop show.
   veil_->setVisible(kit::body().page.a >= 1.0f);
   veil_->raise();
@@ -119,7 +278,7 @@ void LauncherShell::refresh_bar() {
   QPointer<LauncherShell> weak(this);
   bar_->apply(navigation::BarSpec{
       .route = navigation_.route(),
-      .activity = {},  // the live feed brings the running tasks
+      .activity = navigation::ActivityBadge{live_model_.active_tasks()},
       .on_route =
           [weak](Route route) {
             if (weak) weak->navigation_.select_route(route);
@@ -133,6 +292,8 @@ void LauncherShell::refresh_bar() {
               .can_back = !history.back_stack().empty(),
               .can_forward = !history.forward_stack().empty(),
           },
+      .account = current_account(),
+      .instance = current_instance(),
   });
   place_bar();
 }

@@ -12,7 +12,10 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "tervane_ui/features/accounts/page.hpp"
 #include "tervane_ui/features/activity/activity.hpp"
@@ -22,13 +25,26 @@
 #include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/new_game/create.hpp"
 #include "tervane_ui/features/settings/page.hpp"
+#include "tervane_ui/live/live_model.hpp"
 #include "tervane_ui/runtime/worker.hpp"
+#include "tervane_ui/shell/current.hpp"
+#include "tervane_ui/shell/game_host.hpp"
 #include "tervane_ui/shell/navigation.hpp"
+#include "tervane_ui/shell/router.hpp"
 
 class QStackedLayout;
 
+namespace tervane_ui::shell::feed {
+struct Feed;
+}
+
 namespace tervane_ui::navigation {
 class Bar;
+struct CurrentInstance;
+struct CurrentAccount;
+}
+namespace tervane_ui::toast {
+struct Toast;
 }
 
 namespace tervane_ui::shell {
@@ -45,9 +61,47 @@ class LauncherShell : public QWidget {
   ~LauncherShell() override;
 
   // Hands a copy of the worker to discover, new game, library, activity, settings, accounts,
-  // game and launch, in that order, and keeps it.
+  // game and launch, in that order, and keeps it (also for the current-game writes).
   LauncherShell& with_worker(runtime::Worker worker);
   const runtime::Worker& worker() const { return worker_; }
+  // Installs the live intent router; the kinds that belong to the application reach
+  // `application`. Replaces an earlier router.
+  LauncherShell& with_live(LiveCallback application);
+  // What the live pages send their requests to (the router; empty before `with_live`).
+  const LiveCallback& live() const { return live_; }
+
+  // Makes the game the current game in the settings; a failure posts
+  // "library-current-save-failed". Nothing happens without a worker.
+  void choose_current(const std::string& game);
+  // Makes the account the selected account; a failure posts "account-switch-failed".
+  void choose_account(const std::string& key);
+  // Starts the live feed: it follows the core's context and reloads the lists now. Needs the
+  // worker.
+  void follow_launcher();
+  // Reloads the live lists, then rechecks the games' problems.
+  void refresh();
+  void reload_lists();
+  // The live lists as the feed last applied them.
+  live::LiveModel& live_model() { return live_model_; }
+  const live::LiveModel& live_model() const { return live_model_; }
+  // The feed changed the live model: the shell redraws.
+  void live_changed();
+  // Takes over the current game and the selected account of the core's context.
+  void follow_context(std::optional<std::string> current_game, std::optional<std::string> selected_account);
+  // The navigation bar's two switchers, from the live lists; none before they arrived.
+  std::optional<navigation::CurrentInstance> current_instance();
+  std::optional<navigation::CurrentAccount> current_account();
+  // Shows the game's page (reusing an open one) after recording the place being left, and
+  // hands it `request` when given; false when no game id was given.
+  bool open_game(const std::string& game, std::optional<PageRequest> request, QWidget* window);
+  // Drops the game's page from the history; leaves it when shown (without a list reload).
+  void forget_instance(const std::string& game);
+  // Hands a start of the game to the launch controller.
+  void play(const std::string& game, std::optional<tervane_core::settings::QuickPlay> target);
+  // The page of the game when it is open.
+  GamePage* game_page(const std::string& game) const;
+  // Posts a toast to the application's list; this window shows it on its next turn.
+  void post_toast(toast::Toast toast);
 
   Navigation& navigation() { return navigation_; }
   const Navigation& navigation() const { return navigation_; }
@@ -81,6 +135,7 @@ class LauncherShell : public QWidget {
   void place_bar();
   QWidget* page_for(Route route);
   void flush_toasts_later();
+  Page host_of(const std::string& game);
 
   // Released last: the pages and tasks below may still refer to the controllers.
   std::unique_ptr<features::discover::Discover> discover_;
@@ -92,6 +147,12 @@ class LauncherShell : public QWidget {
   std::unique_ptr<features::game::Game> game_;
   std::unique_ptr<features::game::Launch> launch_;
   runtime::Worker worker_;
+  live::LiveModel live_model_;
+  std::optional<std::string> current_game_;
+  std::optional<std::string> selected_account_;
+  std::shared_ptr<const feed::Feed> feed_;
+  CurrentChoices current_;
+  LiveCallback live_;
   Navigation navigation_;
   std::uint64_t list_reloads_ = 0;
   std::uint64_t toast_watch_ = 0;
@@ -99,6 +160,7 @@ class LauncherShell : public QWidget {
 
   QStackedLayout* pages_ = nullptr;
   std::array<QWidget*, 6> route_pages_{};
+  std::map<std::string, GamePage*, std::less<>> game_pages_;
   render::Veil* veil_ = nullptr;
   navigation::Bar* bar_ = nullptr;
   std::uint32_t bar_texts_ = 0;  // the text generation the bar was last described in

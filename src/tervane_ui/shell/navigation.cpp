@@ -12,14 +12,16 @@ bool shows_live_lists(Route route) {
 void Navigation::visit() { history_.visit(location()); }
 
 void Navigation::restore(const Location& location, bool window) {
-  route_ = location.route;
+  route_ = location.is_game_page() ? Route::Library : location.route;
+  game_ = location.game;
   if (window && shows_live_lists(route_)) call(hooks_.reload_lists);
   call(hooks_.redraw);
 }
 
 void Navigation::select_route(Route route) {
-  if (!(location() == Location{route})) visit();
+  if (!(location() == Location{route, {}})) visit();
   route_ = route;
+  game_.clear();
   call(hooks_.leave_discover);
   if (route == Route::Discover) call(hooks_.discover_shown);
   if (route == Route::Settings) call(hooks_.load_settings);
@@ -35,8 +37,33 @@ void Navigation::forward() {
   if (auto next = history_.forward(location())) restore(*next, true);
 }
 
+void Navigation::show_game(std::string game) {
+  visit();
+  route_ = Route::Library;
+  game_ = std::move(game);
+  call(hooks_.redraw);
+}
+
+void Navigation::forget_game(const std::string& game) {
+  if (game_ == game) {
+    auto previous = history_.back(location());
+    // The forward list now holds the page being forgotten; the sweep below drops it too.
+    restore(previous ? *previous : Location{Route::Library, {}}, false);
+  }
+  history_.forget([&](const Location& entry) { return entry.game == game; });
+  call(hooks_.redraw);
+}
+
 bool Navigation::handle_shortcut(const KeyChord& chord) {
-  if (!chord.command) return false;  // escape acts only on game pages and projects
+  if (chord.key == "escape" && location().is_game_page()) {  // any modifiers
+    if (auto previous = history_.back(location())) {
+      restore(*previous, true);
+    } else {
+      restore(Location{Route::Library, {}}, true);
+    }
+    return true;
+  }
+  if (!chord.command) return false;
   const std::string& key = chord.key;
   if (key == "[") {
     back();

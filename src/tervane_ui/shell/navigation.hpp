@@ -43,7 +43,7 @@ class Navigation {
   explicit Navigation(Hooks hooks = {}) : hooks_(std::move(hooks)) {}
 
   Route route() const { return route_; }
-  Location location() const { return Location{route_}; }
+  Location location() const { return Location{route_, game_}; }
   const history::History<Location>& history() const { return history_; }
 
   // Records the shown location just before another is shown.
@@ -52,6 +52,11 @@ class Navigation {
   void restore(const Location& location, bool window);
   // Shows a tab; choosing the tab already shown records nothing.
   void select_route(Route route);
+  // Records the shown location and shows the game's page (under the Library tab).
+  void show_game(std::string game);
+  // Leaves the game's page when it is shown (history back, else the Library tab, without a list
+  // reload) and drops every history entry of it.
+  void forget_game(const std::string& game);
   // History back and forward; nothing happens at the end of a list.
   void back();
   void forward();
@@ -65,6 +70,7 @@ class Navigation {
 
   Hooks hooks_;
   Route route_ = Route::Home;
+  std::string game_;
   history::History<Location> history_{history_depth};
 };
 

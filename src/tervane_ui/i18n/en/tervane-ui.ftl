@@ -461,3 +461,50 @@ preset-delete-failed-detail = Couldn’t delete the preset.
 preset-save-failed-detail = Couldn’t save.
 preset-stale = The preset just changed somewhere else and has been read again. Try again.
 preset-game-open = Open
+
+## Live lists: times, cards, tasks and accounts
+time-just-now = just now
+time-minutes-ago = { $count ->
+        [one] 1 minute ago
+       *[other] { $count } minutes ago
+    }
+time-hours-ago = { $count ->
+        [one] 1 hour ago
+       *[other] { $count } hours ago
+    }
+time-yesterday = yesterday
+time-days-ago = { $count } days ago
+time-months-ago = { $count ->
+        [one] 1 month ago
+       *[other] { $count } months ago
+    }
+time-years-ago = { $count ->
+        [one] 1 year ago
+       *[other] { $count } years ago
+    }
+home-place-last-played = Last played { $when }
+library-never-played = Never played
+task-install-game = Install { $subject }
+task-repair-game = Repair { $subject }
+task-change-version = Change the version of { $subject }
+task-export-world = Export { $subject }
+task-download-content = Download { $subject }
+task-install-content = Install { $subject }
+task-switch-content-version = Switch the version of { $subject }
+task-import-game = Import { $subject }
+task-backup-game = Back up { $subject }
+task-restore-backup = Restore backup { $subject }
+task-install-java = Install Java { $subject }
+task-install-java-any = Install Java
+task-copy-game = Copy { $subject }
+task-install-modpack = Install modpack { $subject }
+task-import-modpack = Import modpack { $subject }
+task-prepare-block-assets = Prepare block assets for { $subject }
+activity-eta-under-minute = Under a minute
+activity-eta-minutes = { $count ->
+        [one] About 1 minute left
+       *[other] About { $count } minutes left
+    }
+activity-eta-hours-minutes = About { $hours } h { $minutes } min left
+account-kind-offline = Offline
+account-kind-third-party = Authentication server

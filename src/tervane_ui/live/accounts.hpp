@@ -1,0 +1,51 @@
+// The accounts' view-model: one `AccountRow` per saved account, as the accounts page, the
+// shell's account switcher and the launch check show it. Pure functions, UI thread.
+//
+//   auto rows = account_rows(settings, endpoints.little_skin_api_root(), endpoints.little_skin);
+//
+// Row lists compare field by field (`==`); the accounts page redraws only when its list differs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tervane_core/settings/launcher_settings.hpp"
+
+namespace tervane_ui::live {
+
+struct AccountRow {
+  std::string key;
+  std::string name;
+  std::string uuid;        // the profile id in its dashed display form
+  std::string kind_label;  // "Offline", "Microsoft", or the authentication server's name
+  std::optional<std::string> skin_site;
+  std::optional<tervane_core::settings::SkinChoice> look;
+  bool selected = false;
+  bool fixed_uuid = false;
+  bool microsoft = false;
+  bool third_party = false;
+  bool needs_sign_in = false;
+
+  bool operator==(const AccountRow&) const = default;
+};
+
+// Where the built-in authentication server lives: its API address, matched exactly, and the
+// site where its accounts manage their skins.
+struct BuiltInServer {
+  std::string api;
+  std::string site;
+};
+
+// "LittleSkin" for the built-in server's exact address; else the name of the first server of
+// the settings with that address (when it has one); else the address itself.
+std::string server_name(const tervane_core::settings::LauncherSettings& settings, std::string_view address,
+                        const BuiltInServer& built_in);
+
+// The rows of all saved accounts, in the settings' order; an account whose profile id cannot be
+// formed is left out.
+std::vector<AccountRow> account_rows(const tervane_core::settings::LauncherSettings& settings,
+                                     const BuiltInServer& built_in);
+
+}  // namespace tervane_ui::live

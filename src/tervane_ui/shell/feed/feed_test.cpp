@@ -1,0 +1,244 @@
+#include "tervane_ui/shell/feed/feed.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tervane_core/clock.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/library/library.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_transfer/file_transport.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/shell/feed/context.hpp"
+#include "tervane_ui/shell/feed/lists.hpp"
+#include "tervane_ui/shell/launcher_shell.hpp"
+#include "tervane_ui/test_app.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::shell::feed {
+namespace {
+
+using tervane_core::launcher_service::LauncherService;
+
+template <class Pred>
+bool pump_until(Pred done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+void pump_for(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class FeedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tervane_core::launcher_service::LauncherServiceOptions options;
+    options.root = dir_.path() / "data";
+    options.clock = &clock_;
+    options.transport = std::make_shared<tervane_transfer::FileTransport>();
+    options.workers = {.workers = 1, .max_blocking_threads = 2};
+    auto opened = LauncherService::open(std::move(options));
+    ASSERT_TRUE(opened) << opened.error().message();
+    worker_ = runtime::Worker{
+        .pool = std::make_shared<tervane_runtime::WorkerPool>(
+            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
+        .service = std::move(*opened),
+        .timers = nullptr,
+    };
+    shell_ = new LauncherShell(&window_);
+    shell_->with_worker(worker_);
+    toast::posted().take_all();
+  }
+
+  std::string game(const std::string& name) {
+    clock_.advance(std::chrono::seconds(10));
+    auto created = worker_.service->instance_library().create_instance(name, "1.21.4",
+                                                                       tervane_core::instances::Loader::Vanilla, {});
+    EXPECT_TRUE(created) << created.error().message();
+    return created ? created->id : std::string();
+  }
+
+  std::vector<std::string> card_names() const {
+    std::vector<std::string> names;
+    for (const auto& card : shell_->live_model().library) names.push_back(card.name);
+    return names;
+  }
+
+  QApplication& app_ = testing::test_app();  // before the window
+  tervane_testkit::TempDir dir_;
+  tervane_core::ManualClock clock_{std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))};
+  runtime::Worker worker_;
+  QWidget window_;
+  LauncherShell* shell_ = nullptr;
+};
+
+TEST_F(FeedTest, GamesMadeThroughTheServiceBecomeCardsInCardOrder) {
+  game("First");
+  game("Second");
+  game("Third");
+  shell_->follow_launcher();
+  ASSERT_TRUE(pump_until([&] { return shell_->live_model().library_loaded; }));
+  EXPECT_EQ(card_names(), (std::vector<std::string>{"Third", "Second", "First"}));  // newest first
+  EXPECT_TRUE(shell_->live_model().accounts_loaded);
+
+  game("Fourth");
+  shell_->reload_lists();
+  ASSERT_TRUE(pump_until([&] { return shell_->live_model().library.size() == 4; }));
+  EXPECT_EQ(card_names().front(), "Fourth");
+}
+
+ListsRead with_card(const std::string& id) {
+  ListsRead read;
+  tervane_core::instances::InstanceRecord record;
+  record.id = id;
+  record.name = id;
+  read.records.push_back(std::move(record));
+  return read;
+}
+
+TEST_F(FeedTest, OfTwoReloadsOnlyTheSecondAppliesEvenWhenItFinishesFirst) {
+  std::promise<void> release;
+  std::shared_future<void> first_may_end = release.get_future().share();
+  std::atomic<int> calls{0};
+  Reads reads;
+  reads.lists = [&, first_may_end] {
+    if (calls.fetch_add(1) == 0) {
+      first_may_end.wait();
+      return with_card("first");
+    }
+    return with_card("second");
+  };
+  reads.now_ms = [] { return std::uint64_t{0}; };
+  const Feed feed(worker_, shell_, reads);
+  lists::reload(feed);
+  while (calls.load() == 0) std::this_thread::yield();  // the first read is under way
+  lists::reload(feed);
+  ASSERT_TRUE(pump_until([&] { return shell_->live_model().library_loaded; }));
+  EXPECT_EQ(card_names(), (std::vector<std::string>{"second"}));
+  release.set_value();
+  pump_for(200);
+  EXPECT_EQ(card_names(), (std::vector<std::string>{"second"}));
+}
+
+TEST_F(FeedTest, AFailingPresetsLoadKeepsTheOldPresetsAndAppliesTheRest) {
+  int call = 0;
+  Reads reads;
+  reads.lists = [&call] {
+    ListsRead read = with_card(call == 0 ? "before" : "after");
+    if (call++ == 0) {
+      tervane_core::game_settings::SettingsPreset preset;
+      preset.name = "creative";
+      read.presets = Presets{{preset}, {}};
+    } else {
+      read.presets = std::unexpected(tervane_core::ServiceError::no_instance("presets"));
+    }
+    return read;
+  };
+  reads.now_ms = [] { return std::uint64_t{0}; };
+  const Feed feed(worker_, shell_, reads);
+  lists::reload(feed);
+  ASSERT_TRUE(pump_until([&] { return card_names() == std::vector<std::string>{"before"}; }));
+  lists::reload(feed);
+  ASSERT_TRUE(pump_until([&] { return card_names() == std::vector<std::string>{"after"}; }));
+  ASSERT_EQ(shell_->live_model().presets.size(), 1u);
+  EXPECT_EQ(shell_->live_model().presets[0].name, "creative");
+  EXPECT_EQ(shell_->live_model().presets_error, tervane_core::ServiceError::no_instance("presets").message());
+}
+
+TEST_F(FeedTest, AReadThatThrowsPostsWorkStoppedAndACancelledOneNothing) {
+  Reads reads;
+  reads.lists = []() -> ListsRead { throw std::runtime_error("disk on fire"); };
+  const Feed feed(worker_, shell_, reads);
+  lists::reload(feed);
+  ASSERT_TRUE(pump_until([] { return !toast::posted().toasts().empty(); }));
+  const auto toasts = toast::posted().take_all();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].message, i18n::text("common-work-stopped"));
+  EXPECT_NE(toasts[0].technical_details.value_or("").find("disk on fire"), std::string::npos);
+  EXPECT_FALSE(shell_->live_model().library_loaded);
+
+  auto closed = worker_;
+  closed.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
+  closed.pool->shutdown();  // every later job is refused: the read ends cancelled
+  const Feed refused(closed, shell_, reads);
+  lists::reload(refused);
+  pump_for(200);
+  EXPECT_TRUE(toast::posted().toasts().empty());
+  EXPECT_FALSE(shell_->live_model().library_loaded);
+}
+
+TEST_F(FeedTest, AnAccountOnlyChangeRunsOnlyTheAccountsRefresh) {
+  std::atomic<int> lists_read{0};
+  std::atomic<int> settings_read{0};
+  auto real = Reads::of(worker_.service);
+  Reads reads = real;
+  reads.lists = [&lists_read, real] {
+    ++lists_read;
+    return real.lists();
+  };
+  reads.settings = [&settings_read, real] {
+    ++settings_read;
+    return real.settings();
+  };
+  auto feed = std::make_shared<const Feed>(worker_, shell_, reads);
+  context::follow(feed);
+  ASSERT_TRUE(pump_until([&] { return shell_->live_model().accounts_loaded; }));
+  EXPECT_EQ(settings_read.load(), 1);
+  EXPECT_EQ(lists_read.load(), 0);
+
+  {
+    auto settings = worker_.service->settings()->lock();
+    ASSERT_TRUE(settings->add_offline_account("Steve", std::nullopt));
+  }
+  ASSERT_TRUE(pump_until([&] { return shell_->live_model().accounts.size() == 1; }));
+  EXPECT_EQ(settings_read.load(), 2);
+  EXPECT_EQ(lists_read.load(), 0);
+  EXPECT_EQ(shell_->live_model().accounts[0].name, "Steve");
+}
+
+TEST_F(FeedTest, ASessionThatEndsTellsTheGameControllerNotRunning) {
+  const std::string id = game("Played");
+  auto feed = std::make_shared<const Feed>(worker_, shell_);
+  context::follow(feed);
+  auto hub = worker_.service->context();  // copies share the hub
+  hub.session(id, tervane_core::context::SessionState::Playing);
+  ASSERT_TRUE(pump_until([&] { return !shell_->game().game_changes().empty(); }));
+  hub.session(id, tervane_core::context::SessionState::Ended);
+  ASSERT_TRUE(pump_until([&] { return shell_->game().game_changes().size() == 2; }));
+  EXPECT_EQ(shell_->game().game_changes(),
+            (std::vector<std::pair<std::string, bool>>{{id, true}, {id, false}}));
+}
+
+TEST(FeedDecisions, WhatEachChangeAsksFor) {
+  using tervane_core::context::Context;
+  const Context base;
+  const auto first = context::decide(nullptr, base);
+  EXPECT_TRUE(first.refresh_home && first.recheck && first.refresh_accounts && first.reload_plugins);
+  Context account = base;
+  account.selected_account = "Steve";
+  const auto only_account = context::decide(&base, account);
+  EXPECT_TRUE(only_account.refresh_accounts && only_account.summarize);
+  EXPECT_FALSE(only_account.refresh_home || only_account.recheck || only_account.reload_plugins);
+  Context java = base;
+  java.java_revision = 1;
+  const auto java_change = context::decide(&base, java);
+  EXPECT_TRUE(java_change.recheck);
+  EXPECT_FALSE(java_change.summarize || java_change.refresh_accounts);
+}
+
+}  // namespace
+}  // namespace tervane_ui::shell::feed

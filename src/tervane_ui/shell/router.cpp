@@ -1,0 +1,130 @@
+#include "tervane_ui/shell/router.hpp"
+
+#include <type_traits>
+#include <utility>
+
+#include "tervane_ui/shell/deferred.hpp"
+#include "tervane_ui/shell/launcher_shell.hpp"
+
+namespace tervane_ui::shell {
+namespace {
+
+using namespace live::intent;  // NOLINT(google-build-using-namespace): the kinds' names read as the table
+
+template <class Kind>
+constexpr std::size_t k = live::kind_of<Kind>;
+
+constexpr std::array<Destination, live::live_intent_kinds> table = [] {
+  std::array<Destination, live::live_intent_kinds> t{};
+  t.fill(Destination::Settings);
+  for (std::size_t kind : {k<Preset>, k<ToggleFavorite>, k<NewCollection>, k<RenameCollection>, k<DeleteCollection>,
+                           k<ChooseCollections>, k<RevealGame>, k<ImportGame>, k<RestoreBackup>, k<OpenGamesFolder>}) {
+    t[kind] = Destination::Library;
+  }
+  for (std::size_t kind : {k<OpenNewGame>, k<ImportPack>, k<ImportFiles>}) t[kind] = Destination::NewGame;
+  for (std::size_t kind : {k<CancelTask>, k<PauseTask>, k<ResumeTask>, k<ClearFinished>, k<RetryTask>}) {
+    t[kind] = Destination::Activity;
+  }
+  for (std::size_t kind : {k<AddOfflineAccount>, k<SignInMicrosoft>, k<SignInThirdParty>, k<ManageServers>,
+                           k<OpenSkinSite>, k<RefreshAccount>, k<RemoveAccount>}) {
+    t[kind] = Destination::Accounts;
+  }
+  for (std::size_t kind :
+       {k<OpenGame>, k<Play>, k<PlayAt>, k<ExportGame>, k<CopyGame>, k<DeleteGame>, k<OpenProblem>}) {
+    t[kind] = Destination::GameEffect;
+  }
+  for (std::size_t kind : {k<MakeCurrent>, k<ChooseAccount>, k<Refresh>}) t[kind] = Destination::ShellDeferred;
+  for (std::size_t kind : {k<CopyText>, k<ApplyUpdate>}) t[kind] = Destination::Application;
+  return t;
+}();
+
+// The game page's request a kind opens the page with.
+std::optional<PageRequest> page_request(live::LiveIntent& intent) {
+  using K = PageRequest::Kind;
+  if (std::holds_alternative<ExportGame>(intent)) return PageRequest{K::OpenExport, {}};
+  if (std::holds_alternative<CopyGame>(intent)) return PageRequest{K::OpenCopy, {}};
+  if (std::holds_alternative<DeleteGame>(intent)) return PageRequest{K::AskDeleteGame, {}};
+  if (auto* problem = std::get_if<OpenProblem>(&intent)) return PageRequest{K::RunProblem, std::move(problem->action)};
+  return std::nullopt;
+}
+
+std::string game_of(live::LiveIntent& intent) {
+  return std::visit(
+      [](auto& payload) -> std::string {
+        if constexpr (requires { payload.game; }) {
+          return std::move(payload.game);
+        } else {
+          return {};
+        }
+      },
+      static_cast<live::LiveIntentValue&>(intent));
+}
+
+}  // namespace
+
+Destination destination(std::size_t kind) { return table.at(kind); }
+
+void Router::operator()(live::LiveIntent intent, QWidget* window) const {
+  const Destination to = destination(intent.index());
+  if (to == Destination::Application) {
+    if (application) application(std::move(intent), window);
+    return;
+  }
+  if (!shell) return;
+  switch (to) {
+    case Destination::Library:
+      shell->library().answer(std::move(intent), window);
+      return;
+    case Destination::NewGame:
+      shell->new_game().answer(std::move(intent), window);
+      return;
+    case Destination::Activity:
+      shell->activity().answer(std::move(intent), window);
+      return;
+    case Destination::Accounts:
+      shell->accounts().answer(std::move(intent), window);
+      return;
+    case Destination::Settings:
+      shell->settings().answer(std::move(intent), window);
+      return;
+    case Destination::GameEffect: {
+      if (auto* play = std::get_if<Play>(&intent)) {
+        play_later(shell.data(), std::move(play->game), std::nullopt, window);
+      } else if (auto* at = std::get_if<PlayAt>(&intent)) {
+        play_later(shell.data(), std::move(at->game), std::move(at->target), window);
+      } else {
+        auto request = page_request(intent);
+        open_game_later(shell.data(), game_of(intent), std::move(request), window);
+      }
+      return;
+    }
+    case Destination::ShellDeferred:
+      if (auto* current = std::get_if<MakeCurrent>(&intent)) {
+        defer(window, shell.data(),
+              [game = std::move(current->game)](LauncherShell& s, QWidget*) { s.choose_current(game); });
+      } else if (auto* account = std::get_if<ChooseAccount>(&intent)) {
+        defer(window, shell.data(),
+              [key = std::move(account->account)](LauncherShell& s, QWidget*) { s.choose_account(key); });
+      } else {
+        defer(window, shell.data(), [](LauncherShell& s, QWidget*) { s.refresh(); });
+      }
+      return;
+    case Destination::Application:
+      return;
+  }
+}
+
+void open_game_later(LauncherShell* shell, std::string game, std::optional<PageRequest> request, QWidget* window) {
+  defer(window, shell, [game = std::move(game), request = std::move(request)](LauncherShell& s, QWidget* w) {
+    s.open_game(game, request, w);
+  });
+}
+
+void play_later(LauncherShell* shell, std::string game, std::optional<tervane_core::settings::QuickPlay> target,
+                QWidget* window) {
+  defer(window, shell, [game = std::move(game), target = std::move(target)](LauncherShell& s, QWidget*) {
+    s.play(game, target);
+  });
+}
+
+}  // namespace tervane_ui::shell
