@@ -37,6 +37,15 @@ VersionModules make_modules() {
   m.reverse[{165, "ItemStack", "minecraft:written_book"}] = v::v165::revert_pages;
   m.forward[{502, "Entity", "Zombie"}] = v::v502::update_zombie;
   m.reverse[{502, "Entity", "Zombie"}] = v::v502::revert_zombie;
+  m.forward[{700, "Entity", "Guardian"}] = v::v700::split_guardian;
+  m.reverse[{700, "Entity", "ElderGuardian"}] = v::v700::revert_elder_guardian;
+  m.reverse[{700, "Entity", "Guardian"}] = v::v700::revert_guardian;
+  m.forward[{701, "Entity", "Skeleton"}] = v::v701::split_skeleton;
+  m.reverse[{701, "Entity", "WitherSkeleton"}] = v::v701::revert_wither_skeleton;
+  m.reverse[{701, "Entity", "Stray"}] = v::v701::revert_stray;
+  m.reverse[{701, "Entity", "Skeleton"}] = v::v701::revert_skeleton;
+  m.registers[702] = v::v702::register_version;
+  m.registers[703] = v::v703::register_version;
   return m;
 }
 

@@ -94,4 +94,25 @@ void update_zombie(types::NbtMap& zombie, types::EncodedVersion from, types::Enc
 void revert_zombie(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v502
 
+namespace v700 {
+void split_guardian(types::NbtMap& guardian, types::EncodedVersion from, types::EncodedVersion to);
+void revert_elder_guardian(types::NbtMap& guardian, types::EncodedVersion from, types::EncodedVersion to);
+void revert_guardian(types::NbtMap& guardian, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v700
+
+namespace v701 {
+void split_skeleton(types::NbtMap& skeleton, types::EncodedVersion from, types::EncodedVersion to);
+void revert_wither_skeleton(types::NbtMap& skeleton, types::EncodedVersion from, types::EncodedVersion to);
+void revert_stray(types::NbtMap& skeleton, types::EncodedVersion from, types::EncodedVersion to);
+void revert_skeleton(types::NbtMap& skeleton, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v701
+
+namespace v702 {
+void register_version(types::Registry& registry);
+}  // namespace v702
+
+namespace v703 {
+void register_version(types::Registry& registry);
+}  // namespace v703
+
 }  // namespace kelvara::dataconverter::versions
