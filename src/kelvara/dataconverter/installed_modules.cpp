@@ -46,6 +46,7 @@ VersionModules make_modules() {
   m.reverse[{701, "Entity", "Skeleton"}] = v::v701::revert_skeleton;
   m.registers[702] = v::v702::register_version;
   m.registers[703] = v::v703::register_version;
+  m.registers[704] = v::v704::register_version;
   return m;
 }
 

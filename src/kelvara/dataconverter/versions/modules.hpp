@@ -115,4 +115,11 @@ namespace v703 {
 void register_version(types::Registry& registry);
 }  // namespace v703
 
+namespace v704 {
+void register_version(types::Registry& registry);
+// Every item stack from 704 up to the item components of 3818.
+void item_stack_walker(const types::Registry& registry, types::NbtMap& stack, types::EncodedVersion from,
+                       types::EncodedVersion to);
+}  // namespace v704
+
 }  // namespace kelvara::dataconverter::versions
