@@ -47,6 +47,11 @@ VersionModules make_modules() {
   m.registers[702] = v::v702::register_version;
   m.registers[703] = v::v703::register_version;
   m.registers[704] = v::v704::register_version;
+  m.walkers[{705, "Entity", "minecraft:area_effect_cloud"}] = v::v705::area_effect_cloud_walker;
+  m.walkers[{705, "Entity", "minecraft:commandblock_minecart"}] = v::v705::command_block_minecart_walker;
+  m.walkers[{705, "Entity", "minecraft:spawner_minecart"}] = v::v705::spawner_minecart_walker;
+  m.walkers[{705, "Entity", "minecraft:villager"}] = v::v705::villager_walker;
+  m.walkers[{705, "Entity", "minecraft:zombie_villager"}] = v::v705::zombie_villager_walker;
   return m;
 }
 

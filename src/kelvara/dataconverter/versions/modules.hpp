@@ -122,4 +122,17 @@ void item_stack_walker(const types::Registry& registry, types::NbtMap& stack, ty
                        types::EncodedVersion to);
 }  // namespace v704
 
+namespace v705 {
+void area_effect_cloud_walker(const types::Registry& registry, types::NbtMap& cloud, types::EncodedVersion from,
+                              types::EncodedVersion to);
+void command_block_minecart_walker(const types::Registry& registry, types::NbtMap& minecart, types::EncodedVersion from,
+                                   types::EncodedVersion to);
+void spawner_minecart_walker(const types::Registry& registry, types::NbtMap& minecart, types::EncodedVersion from,
+                             types::EncodedVersion to);
+void villager_walker(const types::Registry& registry, types::NbtMap& villager, types::EncodedVersion from,
+                     types::EncodedVersion to);
+void zombie_villager_walker(const types::Registry& registry, types::NbtMap& zombie, types::EncodedVersion from,
+                            types::EncodedVersion to);
+}  // namespace v705
+
 }  // namespace kelvara::dataconverter::versions
