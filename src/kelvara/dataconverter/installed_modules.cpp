@@ -52,6 +52,13 @@ VersionModules make_modules() {
   m.walkers[{705, "Entity", "minecraft:spawner_minecart"}] = v::v705::spawner_minecart_walker;
   m.walkers[{705, "Entity", "minecraft:villager"}] = v::v705::villager_walker;
   m.walkers[{705, "Entity", "minecraft:zombie_villager"}] = v::v705::zombie_villager_walker;
+  m.forward[{804, "ItemStack", "minecraft:banner"}] = v::v804::update_banner;
+  m.reverse[{804, "ItemStack", "minecraft:banner"}] = v::v804::revert_banner;
+  m.registers[806] = v::v806::register_version;
+  m.registers[808] = v::v808::register_version;
+  m.registers[813] = v::v813::register_version;
+  m.forward[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::update_bed;
+  m.reverse[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::revert_bed;
   return m;
 }
 

@@ -135,4 +135,26 @@ void zombie_villager_walker(const types::Registry& registry, types::NbtMap& zomb
                             types::EncodedVersion to);
 }  // namespace v705
 
+namespace v804 {
+void update_banner(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void revert_banner(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v804
+
+namespace v806 {
+void register_version(types::Registry& registry);
+}  // namespace v806
+
+namespace v808 {
+void register_version(types::Registry& registry);
+}  // namespace v808
+
+namespace v813 {
+void register_version(types::Registry& registry);
+}  // namespace v813
+
+namespace v1125 {
+void update_bed(types::NbtMap& bed, types::EncodedVersion from, types::EncodedVersion to);
+void revert_bed(types::NbtMap& bed, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1125
+
 }  // namespace kelvara::dataconverter::versions
