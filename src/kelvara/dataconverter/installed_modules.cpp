@@ -59,6 +59,7 @@ VersionModules make_modules() {
   m.registers[813] = v::v813::register_version;
   m.forward[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::update_bed;
   m.reverse[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::revert_bed;
+  m.registers[1450] = v::v1450::register_version;
   return m;
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kelvara/dataconverter/types.hpp"
 
@@ -156,5 +158,11 @@ namespace v1125 {
 void update_bed(types::NbtMap& bed, types::EncodedVersion from, types::EncodedVersion to);
 void revert_bed(types::NbtMap& bed, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v1125
+
+namespace v1450 {
+void register_version(types::Registry& registry);
+// The keys of the 1.13 state's properties that the chosen legacy state does not have, sorted.
+std::vector<std::string> dropped_property_keys(const types::NbtMap& modern, const types::NbtMap& legacy);
+}  // namespace v1450
 
 }  // namespace kelvara::dataconverter::versions
