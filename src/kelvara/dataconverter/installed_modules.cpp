@@ -60,6 +60,7 @@ VersionModules make_modules() {
   m.forward[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::update_bed;
   m.reverse[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::revert_bed;
   m.registers[1450] = v::v1450::register_version;
+  m.registers[1451] = v::v1451::register_version;
   return m;
 }
 

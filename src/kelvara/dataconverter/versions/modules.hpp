@@ -165,4 +165,8 @@ void register_version(types::Registry& registry);
 std::vector<std::string> dropped_property_keys(const types::NbtMap& modern, const types::NbtMap& legacy);
 }  // namespace v1450
 
+namespace v1451 {
+void register_version(types::Registry& registry);
+}  // namespace v1451
+
 }  // namespace kelvara::dataconverter::versions
