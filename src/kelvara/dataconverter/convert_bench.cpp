@@ -74,10 +74,10 @@ UniversalSchematic legacy_million() {
       BlockState("minecraft:log").with_property("axis", "y").with_property("variant", "oak")};
   for (int i = static_cast<int>(palette.size()); i < 200; ++i)
     palette.push_back(BlockState("minecraft:wool").with_property("color", "c" + std::to_string(i)));
-  constexpr int kSide = 100;
-  for (int x = 0; x < kSide; ++x)
-    for (int y = 0; y < kSide; ++y)
-      for (int z = 0; z < kSide; ++z)
+  const int side = 100;
+  for (int x = 0; x < side; ++x)
+    for (int y = 0; y < side; ++y)
+      for (int z = 0; z < side; ++z)
         region.set_block(x, y, z, palette[static_cast<std::size_t>((x * 7 + y * 13 + z) % 200)]);
   for (int i = 0; i < 2000; ++i) {
     NbtMap chest;
@@ -85,11 +85,11 @@ UniversalSchematic legacy_million() {
     item.set_string("id", "minecraft:stone");
     item.set_generic("Count", std::int8_t{1});
     chest.set_list("Items", {item});
-    const kelvara::bounding_box::IVec3 at{i % kSide, i / kSide, 0};
+    const kelvara::bounding_box::IVec3 at{i % side, i / side, 0};
     region.block_entities.insert(at, {"minecraft:chest", at, std::make_shared<const NbtMap>(chest)});
     kelvara::entity::Entity zombie;
     zombie.id = "minecraft:zombie";
-    zombie.position = {0.5 + i % kSide, 1, 0.5};
+    zombie.position = {0.5 + i % side, 1, 0.5};
     region.entities.push_back(zombie);
   }
   return schematic;
