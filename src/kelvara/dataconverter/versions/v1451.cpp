@@ -27,6 +27,10 @@ using types::NbtMap;
 constexpr std::int32_t kVersion = 1451;
 constexpr std::int32_t kPistonStep = 2;
 constexpr std::int32_t kEntityStep = 3;
+constexpr std::int32_t kItemStep = 4;
+constexpr std::int32_t kEggStep = 5;
+constexpr std::int32_t kRecordStep = 6;
+constexpr std::int32_t kTradeStep = 7;
 
 struct BlockKeys {
   std::string_view block;
@@ -167,6 +171,183 @@ void spawner_walker(const Registry& r, NbtMap& minecart, EncodedVersion from, En
   r.spawner.convert(r, minecart, from, to);
 }
 
+// ---- Items, block names, spawn eggs, banners, jukeboxes and trades. ----
+
+void map_number_into_tag(NbtMap& map, EncodedVersion, EncodedVersion) {
+  const std::int32_t damage = map.get_i32("Damage").value_or(0);
+  if (!map.get_map("tag")) map.set_map("tag", NbtMap{});
+  NbtMap& tag = *map.get_map_mut("tag");
+  if (!tag.get_i32("map")) tag.set_i32("map", damage);
+}
+
+void map_number_back(NbtMap& map, EncodedVersion, EncodedVersion) {
+  NbtMap* tag = map.get_map_mut("tag");
+  if (!tag) return;
+  const auto number = tag->get_i32("map");
+  if (!number) return;
+  tag->remove("map");
+  map.insert("Damage", static_cast<std::int16_t>(*number));
+}
+
+void flatten_block_name(types::NbtValue& value, EncodedVersion, EncodedVersion) {
+  if (const auto* text = value.get_if<std::string>()) {
+    value = flattening::get_new_block_name(*text);
+    return;
+  }
+  std::optional<std::int32_t> number;
+  if (const auto* f = value.get_if<float>())
+    number = v102::saturate(static_cast<double>(*f));
+  else if (const auto* d = value.get_if<double>())
+    number = v102::saturate(*d);
+  else if (auto integer = value.integer_view())
+    number = static_cast<std::int32_t>(static_cast<std::uint32_t>(*integer));
+  if (number) value = flattening::get_name_for_id(*number);
+}
+
+void legacy_block_name(types::NbtValue& value, EncodedVersion, EncodedVersion) {
+  if (const auto* text = value.get_if<std::string>()) value = flattening::get_old_block_name(*text);
+}
+
+void flatten_item(NbtMap& item, EncodedVersion, EncodedVersion) {
+  auto id = item.get_string("id");
+  if (!id) return;
+  const std::string legacy(*id);
+  const std::int32_t damage = item.get_i32("Damage").value_or(0);
+  item.remove("Damage");
+  if (auto flat = flattening::flatten_item(legacy, damage)) item.set_string("id", std::string(*flat));
+  if (damage != 0 && flattening::item_has_damage(legacy)) {
+    if (!item.get_map("tag")) item.set_map("tag", NbtMap{});
+    item.get_map_mut("tag")->set_i32("Damage", damage);
+  }
+}
+
+void unflatten_item(NbtMap& item, EncodedVersion, EncodedVersion) {
+  auto id = item.get_string("id");
+  if (!id) return;
+  const std::string name(*id);
+  if (auto legacy = flattening::unflatten_item(name)) {
+    item.set_string("id", std::string(legacy->first));
+    item.insert("Damage", static_cast<std::int16_t>(legacy->second));
+    return;
+  }
+  if (flattening::item_has_damage(name)) {
+    if (NbtMap* tag = item.get_map_mut("tag")) {
+      if (auto damage = tag->get_i32("Damage")) {
+        tag->remove("Damage");
+        item.insert("Damage", static_cast<std::int16_t>(*damage));
+        return;
+      }
+    }
+  }
+  if (item.get_i32("Damage")) return;
+  loss::report_loss(
+      kVersion, loss::LossKind::ItemFlatteningDamage, true,
+      fmt::format("{}: restored legacy Damage=0; any nonzero pre-1.13 Damage value is unrecoverable", name));
+  item.insert("Damage", std::int16_t{0});
+}
+
+void typed_spawn_egg(NbtMap& egg, EncodedVersion, EncodedVersion) {
+  const NbtMap* tag = egg.get_map("tag");
+  if (!tag || tag->empty()) return;
+  const NbtMap* entity = tag->get_map("EntityTag");
+  auto id = entity ? entity->get_string("id") : std::nullopt;
+  if (id) egg.set_string("id", std::string(flattening::spawn_egg_for_entity(*id)));
+}
+
+void typed_spawn_egg_back(NbtMap& egg, EncodedVersion, EncodedVersion) {
+  auto id = egg.get_string("id");
+  if (!id) return;
+  const std::string item(*id);
+  auto entity = flattening::entity_for_spawn_egg(item);
+  if (!entity) {
+    if (item.ends_with("_spawn_egg"))
+      loss::report_loss(
+          kVersion, loss::LossKind::UnsupportedInTarget, false,
+          fmt::format("spawn egg item '{}' has no pre-1.13 EntityTag mapping; leaving typed id unchanged", item));
+    return;
+  }
+  egg.set_string("id", "minecraft:spawn_egg");
+  if (!egg.get_map("tag")) egg.set_map("tag", NbtMap{});
+  NbtMap& tag = *egg.get_map_mut("tag");
+  if (!tag.get_map("EntityTag")) tag.set_map("EntityTag", NbtMap{});
+  NbtMap& entity_tag = *tag.get_map_mut("EntityTag");
+  if (auto existing = entity_tag.get_string("id"); existing && *existing != *entity)
+    loss::report_loss(kVersion, loss::LossKind::EntityMergeAmbiguous, false,
+                      fmt::format("spawn egg typed id '{}' conflicts with existing EntityTag.id '{}'; using typed id "
+                                  "entity '{}'",
+                                  item, *existing, *entity));
+  entity_tag.set_string("id", std::string(*entity));
+}
+
+void invert_banner_colours(NbtMap& banner, EncodedVersion, EncodedVersion) {
+  if (auto base = banner.get_i32("Base")) banner.set_i32("Base", 15 - *base);
+  if (auto* patterns = banner.get_list_mut("Patterns"))
+    for (auto& element : *patterns)
+      if (NbtMap* pattern = element.as_map())
+        if (auto colour = pattern->get_i32("Color")) pattern->set_i32("Color", 15 - *colour);
+}
+
+void record_to_item(NbtMap& jukebox, EncodedVersion, EncodedVersion) {
+  const std::int32_t record = jukebox.get_i32("Record").value_or(0);
+  if (record <= 0) return;
+  jukebox.remove("Record");
+  auto legacy = flattening::get_name_from_id(record);
+  auto flat = legacy ? flattening::flatten_item(*legacy, 0) : std::nullopt;
+  if (!flat) return;
+  NbtMap item;
+  item.set_string("id", std::string(*flat));
+  item.insert("Count", std::int8_t{1});
+  jukebox.set_map("RecordItem", std::move(item));
+}
+
+void item_to_record(NbtMap& jukebox, EncodedVersion, EncodedVersion) {
+  const NbtMap* item = jukebox.get_map("RecordItem");
+  auto id = item ? item->get_string("id") : std::nullopt;
+  if (!id) return;
+  const std::string name(*id);
+  auto legacy = flattening::unflatten_item(name);
+  const std::string legacy_name = legacy ? std::string(legacy->first) : name;
+  if (auto number = flattening::id_from_item_name(legacy_name)) {
+    jukebox.remove("RecordItem");
+    jukebox.set_i32("Record", *number);
+    return;
+  }
+  loss::report_loss(kVersion, loss::LossKind::Other, false,
+                    fmt::format("jukebox RecordItem '{}' has no numeric Record id", name));
+}
+
+// The number of trade items renamed from `from` to `to`.
+int rename_trade_items(NbtMap& villager, std::string_view from, std::string_view to) {
+  NbtMap* offers = villager.get_map_mut("Offers");
+  if (!offers || offers->empty()) return 0;
+  auto* recipes = offers->get_list_mut("Recipes");
+  if (!recipes) return 0;
+  int renamed = 0;
+  for (auto& element : *recipes) {
+    NbtMap* recipe = element.as_map();
+    if (!recipe || recipe->empty()) continue;
+    for (std::string_view key : {"buy", "buyB", "sell"}) {
+      NbtMap* item = recipe->get_map_mut(key);
+      if (item && item->get_string("id") == from) {
+        item->set_string("id", std::string(to));
+        ++renamed;
+      }
+    }
+  }
+  return renamed;
+}
+
+void pumpkin_trades(NbtMap& villager, EncodedVersion, EncodedVersion) {
+  rename_trade_items(villager, "minecraft:carved_pumpkin", "minecraft:pumpkin");
+}
+
+void carved_pumpkin_trades(NbtMap& villager, EncodedVersion, EncodedVersion) {
+  if (rename_trade_items(villager, "minecraft:pumpkin", "minecraft:carved_pumpkin") > 0)
+    loss::report_loss(kVersion, loss::LossKind::Other, true,
+                      "villager trade minecraft:pumpkin mapped to carved_pumpkin (pre-1.13 had no uncarved-pumpkin "
+                      "item)");
+}
+
 }  // namespace
 
 void register_version(Registry& r) {
@@ -187,6 +368,8 @@ void register_version(Registry& r) {
     e.add_converter_for_id(thrown, kVersion, s,
                            [](NbtMap& entity, EncodedVersion, EncodedVersion) { entity.remove("inTile"); });
 
+  r.item_stack.add_converter_for_id("minecraft:filled_map", kVersion, s, map_number_into_tag);
+
   e.add_walker(kVersion, s, "minecraft:potion", walker::items({"Potion"}));
   e.add_walker(kVersion, s, "minecraft:arrow", block_state_path("inBlockState"));
   e.add_walker(kVersion, s, "minecraft:enderman", block_state_path("carriedBlockState"));
@@ -205,6 +388,13 @@ void register_version(Registry& r) {
   e.add_walker(kVersion, s, "minecraft:spawner_minecart", types::make_walker(spawner_walker));
   e.add_walker(kVersion, s, "minecraft:tnt_minecart", block_state_path("DisplayState"));
 
+  r.block_name.converters.push_back({types::encode(kVersion, kItemStep), flatten_block_name});
+  r.item_stack.converters.push_back({types::encode(kVersion, kItemStep), flatten_item});
+  r.item_stack.add_converter_for_id("minecraft:spawn_egg", kVersion, kEggStep, typed_spawn_egg);
+  t.add_converter_for_id("minecraft:banner", kVersion, kEggStep, invert_banner_colours);
+  t.add_converter_for_id("minecraft:jukebox", kVersion, kRecordStep, record_to_item);
+  e.add_converter_for_id("minecraft:villager", kVersion, kTradeStep, pumpkin_trades);
+
   t.add_reverse_converter_for_id("minecraft:piston", kVersion, kPistonStep, unflatten_piston);
   e.add_reverse_converter_for_id("minecraft:falling_block", kVersion, s, unflatten_falling_block);
   e.add_reverse_converter_for_id("minecraft:enderman", kVersion, s, unflatten_entity_state(kCarriedKeys));
@@ -212,6 +402,13 @@ void register_version(Registry& r) {
   e.add_reverse_converter_for_id("minecraft:spectral_arrow", kVersion, s, unflatten_entity_state(kArrowKeys));
   for (std::string_view minecart : kMinecarts)
     e.add_reverse_converter_for_id(minecart, kVersion, s, unflatten_entity_state(kDisplayKeys));
+  r.item_stack.add_reverse_converter_for_id("minecraft:filled_map", kVersion, s, map_number_back);
+  r.block_name.reverse_converters.push_back({types::encode(kVersion, kItemStep), legacy_block_name});
+  r.item_stack.reverse_converters.push_back({types::encode(kVersion, kItemStep), unflatten_item});
+  r.item_stack.reverse_converters.push_back({types::encode(kVersion, kEggStep), typed_spawn_egg_back});
+  t.add_reverse_converter_for_id("minecraft:banner", kVersion, kEggStep, invert_banner_colours);
+  t.add_reverse_converter_for_id("minecraft:jukebox", kVersion, kRecordStep, item_to_record);
+  e.add_reverse_converter_for_id("minecraft:villager", kVersion, kTradeStep, carved_pumpkin_trades);
 }
 
 }  // namespace kelvara::dataconverter::versions::v1451
