@@ -65,7 +65,7 @@ tervane_nbt::Tag Entity::value_to_nbt_tag(const NbtValue& value) {
       value.payload());
 }
 
-std::expected<Entity, std::string> Entity::from_nbt(const tervane_nbt::Tag& compound) {
+std::expected<Entity, std::string> Entity::from_nbt(const tervane_nbt::Tag& compound, IdForm form) {
   Entity entity;
   auto id = nbt::lookup<std::string>(compound, "id");
   if (!id) {
@@ -73,7 +73,7 @@ std::expected<Entity, std::string> Entity::from_nbt(const tervane_nbt::Tag& comp
     if (!upper) return std::unexpected("Failed to get Entity id: " + upper.error());
     id = upper;
   }
-  entity.id = namespaced(**id);
+  entity.id = form == IdForm::Namespaced ? namespaced(**id) : **id;
   auto pos = nbt::lookup<tervane_nbt::Tag::List>(compound, "Pos");
   if (!pos) return std::unexpected("Failed to get Entity position: " + pos.error());
   if ((*pos)->size() != 3) return std::unexpected(std::string("Invalid position data"));
@@ -100,9 +100,9 @@ std::expected<Entity, std::string> Entity::from_nbt(const tervane_nbt::Tag& comp
   return entity;
 }
 
-tervane_nbt::Tag Entity::to_nbt() const {
+tervane_nbt::Tag Entity::to_nbt(IdForm form) const {
   tervane_nbt::Tag::Compound compound;
-  compound.insert_or_assign("id", tervane_nbt::Tag(namespaced(id)));
+  compound.insert_or_assign("id", tervane_nbt::Tag(form == IdForm::Namespaced ? namespaced(id) : id));
   compound.insert_or_assign("Pos", tervane_nbt::Tag(tervane_nbt::Tag::List{position[0], position[1], position[2]}));
   for (const auto& [key, value] : nbt) compound.insert_or_assign(key, value_to_nbt_tag(value));
   return tervane_nbt::Tag(std::move(compound));

@@ -87,14 +87,19 @@ inline bool operator==(const NbtValue& a, const NbtValue& b) {
   return a.payload_ == b.payload_;
 }
 
+// Entity ids carry the "minecraft:" namespace from data version 705 on; older data names its
+// entities without one ("Zombie", "EntityHorse"), and such ids must stay as stored.
+enum class IdForm : std::uint8_t { Namespaced, AsStored };
+
 class Entity {
  public:
-  // Id from "id", else "Id" (namespaced with "minecraft:" when it does not start so); "Pos" a
-  // list of exactly three doubles; data from the "NBT" compound when there is one, else every
-  // other entry.
-  static std::expected<Entity, std::string> from_nbt(const tervane_nbt::Tag& compound);
+  // Id from "id", else "Id" (with `Namespaced`, given "minecraft:" when it does not start so);
+  // "Pos" a list of exactly three doubles; data from the "NBT" compound when there is one, else
+  // every other entry.
+  static std::expected<Entity, std::string> from_nbt(const tervane_nbt::Tag& compound,
+                                                     IdForm form = IdForm::Namespaced);
   // "id", "Pos" and every data entry, keys in byte order.
-  tervane_nbt::Tag to_nbt() const;
+  tervane_nbt::Tag to_nbt(IdForm form = IdForm::Namespaced) const;
 
   static NbtValue nbt_tag_to_value(const tervane_nbt::Tag& tag);
   static tervane_nbt::Tag value_to_nbt_tag(const NbtValue& value);

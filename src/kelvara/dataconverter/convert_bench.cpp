@@ -1,12 +1,15 @@
 // Converting a schematic across the whole version range, up and down: the cost follows the number
 // of palette entries, block entities and entities, never the region's volume.
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "kelvara/dataconverter/components.hpp"
+#include "kelvara/formats/litematic.hpp"
 #include "kelvara/universal_schematic.hpp"
 
 namespace {
@@ -59,5 +62,58 @@ void item_stack_round_trip(benchmark::State& state) {
   }
 }
 BENCHMARK(item_stack_round_trip);
+
+// A 1.12 schematic of a million cells (200 palette entries, 2,000 block entities, 2,000
+// entities) across the flattening to 1631 and back, against writing and reading the same file.
+UniversalSchematic legacy_million() {
+  UniversalSchematic schematic("bench");
+  schematic.metadata.data_version = 1343;
+  auto& region = schematic.default_region;
+  std::vector<BlockState> palette{
+      BlockState("minecraft:stone").with_property("variant", "granite"),
+      BlockState("minecraft:log").with_property("axis", "y").with_property("variant", "oak")};
+  for (int i = static_cast<int>(palette.size()); i < 200; ++i)
+    palette.push_back(BlockState("minecraft:wool").with_property("color", "c" + std::to_string(i)));
+  const int side = 100;
+  for (int x = 0; x < side; ++x)
+    for (int y = 0; y < side; ++y)
+      for (int z = 0; z < side; ++z)
+        region.set_block(x, y, z, palette[static_cast<std::size_t>((x * 7 + y * 13 + z) % 200)]);
+  for (int i = 0; i < 2000; ++i) {
+    NbtMap chest;
+    NbtMap item;
+    item.set_string("id", "minecraft:stone");
+    item.set_generic("Count", std::int8_t{1});
+    chest.set_list("Items", {item});
+    const kelvara::bounding_box::IVec3 at{i % side, i / side, 0};
+    region.block_entities.insert(at, {"minecraft:chest", at, std::make_shared<const NbtMap>(chest)});
+    kelvara::entity::Entity zombie;
+    zombie.id = "minecraft:zombie";
+    zombie.position = {0.5 + i % side, 1, 0.5};
+    region.entities.push_back(zombie);
+  }
+  return schematic;
+}
+
+void flattening_vs_file(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const UniversalSchematic source = legacy_million();
+  double file_seconds = 0;
+  double convert_seconds = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    auto bytes = kelvara::formats::litematic::to_litematic(source);
+    auto read = kelvara::formats::litematic::from_litematic(*bytes);
+    file_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    read->convert_to_data_version(1631);
+    benchmark::DoNotOptimize(read->convert_to_data_version(1343));
+    convert_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["write_and_read_s"] = file_seconds;
+  state.counters["convert_up_and_down_s"] = convert_seconds;
+  state.counters["vs_file"] = convert_seconds / file_seconds;
+}
+BENCHMARK(flattening_vs_file)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -100,9 +100,27 @@ void DataType::add_structure_hook(std::int32_t version, std::int32_t step, Hook 
 void DataType::finalize() {
   stable_sort_by_version(converters);
   stable_sort_by_version(reverse_converters);
+  std::ranges::sort(breakpoints);
+  breakpoints.erase(std::ranges::unique(breakpoints).begin(), breakpoints.end());
+}
+
+void DataType::add_breakpoint(std::int32_t version, std::int32_t step) {
+  breakpoints.push_back(encode(version, static_cast<std::uint32_t>(step)));
 }
 
 void DataType::convert(const Registry& registry, NbtMap& data, EncodedVersion from, EncodedVersion to) const {
+  if (breakpoints.empty() || from == to) {
+    convert_piece(registry, data, from, to);
+    return;
+  }
+  const auto piece = [&](EncodedVersion a, EncodedVersion b) { convert_piece(registry, data, a, b); };
+  if (loss::reverse_active())
+    walk_with_breakpoints_reverse(breakpoints, from, to, piece);
+  else
+    walk_with_breakpoints(breakpoints, from, to, piece);
+}
+
+void DataType::convert_piece(const Registry& registry, NbtMap& data, EncodedVersion from, EncodedVersion to) const {
   if (loss::reverse_active()) {
     const auto* hooks = floor_list(structure_hooks, from);
     run_pre(hooks, data, from, to);

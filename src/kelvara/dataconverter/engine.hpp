@@ -48,10 +48,20 @@ class DataType {
   // Gives `target_id` the walkers `source_id` has at (version, step): the one floor list only.
   void copy_walkers(std::int32_t version, std::int32_t step, std::string_view source_id, std::string_view target_id);
   void add_structure_hook(std::int32_t version, std::int32_t step, Hook hook);
+
+  // Cuts every conversion of this type just below (version, step), as the registry's breakpoints
+  // cut whole conversions: for a converter there that lifts nested data to the top (a rider's
+  // vehicle becomes the entity at 135). The lifted data must first reach the version below
+  // through the walkers of its old layout; else it skips every converter below the cut and what
+  // it carried passes them twice.
+  void add_breakpoint(std::int32_t version, std::int32_t step);
   // Stable sort of both converter lists by encoded version; conversion relies on it.
   void finalize();
 
+  // Piece by piece between the type's breakpoints.
   void convert(const Registry& registry, NbtMap& data, EncodedVersion from, EncodedVersion to) const;
+  // One piece: hooks, the converters of the span and the walkers in force at its newer end.
+  void convert_piece(const Registry& registry, NbtMap& data, EncodedVersion from, EncodedVersion to) const;
 
   std::vector<Converter> converters;
   std::vector<Converter> reverse_converters;
@@ -60,6 +70,7 @@ class DataType {
       walkers{0, nbt::SeededHash{nbt::fresh_seed()}};
   std::map<EncodedVersion, std::vector<Walker>> structure_walkers;
   std::map<EncodedVersion, std::vector<Hook>> structure_hooks;
+  std::vector<EncodedVersion> breakpoints;  // ascending once finalised
 };
 
 class MCValueType {

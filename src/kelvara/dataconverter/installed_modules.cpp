@@ -37,6 +37,30 @@ VersionModules make_modules() {
   m.reverse[{165, "ItemStack", "minecraft:written_book"}] = v::v165::revert_pages;
   m.forward[{502, "Entity", "Zombie"}] = v::v502::update_zombie;
   m.reverse[{502, "Entity", "Zombie"}] = v::v502::revert_zombie;
+  m.forward[{700, "Entity", "Guardian"}] = v::v700::split_guardian;
+  m.reverse[{700, "Entity", "ElderGuardian"}] = v::v700::revert_elder_guardian;
+  m.reverse[{700, "Entity", "Guardian"}] = v::v700::revert_guardian;
+  m.forward[{701, "Entity", "Skeleton"}] = v::v701::split_skeleton;
+  m.reverse[{701, "Entity", "WitherSkeleton"}] = v::v701::revert_wither_skeleton;
+  m.reverse[{701, "Entity", "Stray"}] = v::v701::revert_stray;
+  m.reverse[{701, "Entity", "Skeleton"}] = v::v701::revert_skeleton;
+  m.registers[702] = v::v702::register_version;
+  m.registers[703] = v::v703::register_version;
+  m.registers[704] = v::v704::register_version;
+  m.walkers[{705, "Entity", "minecraft:area_effect_cloud"}] = v::v705::area_effect_cloud_walker;
+  m.walkers[{705, "Entity", "minecraft:commandblock_minecart"}] = v::v705::command_block_minecart_walker;
+  m.walkers[{705, "Entity", "minecraft:spawner_minecart"}] = v::v705::spawner_minecart_walker;
+  m.walkers[{705, "Entity", "minecraft:villager"}] = v::v705::villager_walker;
+  m.walkers[{705, "Entity", "minecraft:zombie_villager"}] = v::v705::zombie_villager_walker;
+  m.forward[{804, "ItemStack", "minecraft:banner"}] = v::v804::update_banner;
+  m.reverse[{804, "ItemStack", "minecraft:banner"}] = v::v804::revert_banner;
+  m.registers[806] = v::v806::register_version;
+  m.registers[808] = v::v808::register_version;
+  m.registers[813] = v::v813::register_version;
+  m.forward[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::update_bed;
+  m.reverse[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::revert_bed;
+  m.registers[1450] = v::v1450::register_version;
+  m.registers[1451] = v::v1451::register_version;
   return m;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,24 @@ using Compound = Tag::Compound;
 
 constexpr std::string_view kAir = "minecraft:air";
 constexpr std::int32_t kDefaultDataVersion = 4790;
+// The first data version whose entity ids are namespaced.
+constexpr std::int32_t kNamespacedEntityIds = 705;
+
+entity::IdForm entity_id_form(std::int32_t data_version) {
+  return data_version < kNamespacedEntityIds ? entity::IdForm::AsStored : entity::IdForm::Namespaced;
+}
+
+// The keys the writer derives from a block entity's place and id ("Pos", "x", "y", "z", and an
+// "Id" text): they are not part of its data, and a conversion must not find them there.
+std::shared_ptr<const nbt::NbtMap> without_derived_keys(std::shared_ptr<const nbt::NbtMap> data) {
+  constexpr std::array<std::string_view, 4> position{"x", "y", "z", "Pos"};
+  const bool id_text = data->get_string("Id").has_value();
+  if (!id_text && std::ranges::none_of(position, [&](std::string_view key) { return data->has_key(key); })) return data;
+  auto copy = std::make_shared<nbt::NbtMap>(*data);
+  for (std::string_view key : position) copy->remove(key);
+  if (id_text) copy->remove("Id");
+  return copy;
+}
 
 std::unexpected<FormatError> fail(std::string_view message) { return std::unexpected(FormatError::from(message)); }
 
@@ -107,7 +126,8 @@ std::expected<void, FormatError> pre_check(const Tag& root, const limits::Decode
   return {};
 }
 
-std::expected<region::Region, FormatError> read_region(const std::string& name, const Tag& value) {
+std::expected<region::Region, FormatError> read_region(const std::string& name, const Tag& value,
+                                                       std::int32_t data_version) {
   auto position = read_xyz(value, "Position");
   if (!position) return std::unexpected(position.error());
   auto size = read_xyz(value, "Size");
@@ -157,7 +177,7 @@ std::expected<region::Region, FormatError> read_region(const std::string& name, 
   if (const auto* list = optional_key<Tag::List>(value, "Entities")) {
     for (const Tag& element : *list) {
       if (element.kind() != tervane_nbt::Kind::Compound) continue;
-      auto entity = entity::Entity::from_nbt(element);
+      auto entity = entity::Entity::from_nbt(element, entity_id_form(data_version));
       if (!entity) continue;
       entity->position[0] += position->x;
       entity->position[1] += position->y;
@@ -170,6 +190,7 @@ std::expected<region::Region, FormatError> read_region(const std::string& name, 
     for (const Tag& element : *list) {
       if (element.kind() != tervane_nbt::Kind::Compound) continue;
       auto block_entity = block_entity::generic::BlockEntity::from_nbt(element);
+      block_entity.nbt = without_derived_keys(std::move(block_entity.nbt));
       // Wrapping adds: positions far outside the box are kept as the file states them.
       auto shift = [](std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
@@ -302,7 +323,7 @@ struct Totals {
   std::int32_t blocks = 0;
 };
 
-Tag region_tag(const region::Region& source, bool fluid_ticks, Totals& totals) {
+Tag region_tag(const region::Region& source, std::int32_t data_version, Totals& totals) {
   const region::Region c = source.to_compact();
   const std::uint64_t volume = static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.size.x)) *
                                static_cast<std::uint32_t>(c.size.y) * static_cast<std::uint32_t>(c.size.z);
@@ -344,7 +365,7 @@ Tag region_tag(const region::Region& source, bool fluid_ticks, Totals& totals) {
 
   Tag::List entities;
   for (const entity::Entity& e : c.entities) {
-    Tag tag = e.to_nbt();
+    Tag tag = e.to_nbt(entity_id_form(data_version));
     (*tag.get_if<Compound>())["Pos"] = Tag(Tag::List{
         Tag(e.position[0] - c.position.x), Tag(e.position[1] - c.position.y), Tag(e.position[2] - c.position.z)});
     entities.push_back(std::move(tag));
@@ -371,7 +392,7 @@ Tag region_tag(const region::Region& source, bool fluid_ticks, Totals& totals) {
   }
   out.emplace("TileEntities", std::move(tile_entities));
   out.emplace("PendingBlockTicks", Tag::List{});
-  if (fluid_ticks) out.emplace("PendingFluidTicks", Tag::List{});
+  if (data_version >= 1631) out.emplace("PendingFluidTicks", Tag::List{});
   return Tag(std::move(out));
 }
 
@@ -466,7 +487,7 @@ std::expected<UniversalSchematic, FormatError> from_litematic_bounded(std::span<
     if (first) schematic.default_region_name = name;
     first = false;
     if (entry->second.kind() != tervane_nbt::Kind::Compound) continue;
-    auto region = read_region(name, entry->second);
+    auto region = read_region(name, entry->second, schematic.metadata.data_version.value_or(kDefaultDataVersion));
     if (!region) return std::unexpected(region.error());
     schematic.add_region(std::move(*region));
   }
@@ -484,7 +505,8 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compress
     if (auto writable = check_writable(*region); !writable) return std::unexpected(writable.error());
   }
   const metadata::Metadata& m = schematic.metadata;
-  const std::int32_t d = m.mc_version.value_or(kDefaultDataVersion);
+  // A conversion moves the data version; the one read from the file is only a fallback.
+  const std::int32_t d = m.data_version.value_or(m.mc_version.value_or(kDefaultDataVersion));
   const Version version = version_for(d);
   const bool legacy_totals = d < 1631;
   Compound root;
@@ -512,7 +534,7 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compress
   std::vector<std::pair<std::string, Tag>> regions;
   for (const region::Region* region : schematic.regions_in_added_order()) {
     const std::string& name = region == &schematic.default_region ? schematic.default_region_name : region->name;
-    regions.emplace_back(name, region_tag(*region, d >= 1631, totals));
+    regions.emplace_back(name, region_tag(*region, d, totals));
   }
   meta.emplace("TotalVolume", total(totals.volume, legacy_totals));
   meta.emplace("TotalBlocks", total(totals.blocks, legacy_totals));

@@ -504,6 +504,40 @@ TEST(LitematicWriter, PositionsBecomeRegionRelative) {
   EXPECT_EQ(*pig.get("Pos"), Tag(Tag::List{Tag(2.5), Tag(0.0), Tag(0.0)}));
 }
 
+// A schematic of old game data reads back as it was written: at its own data version, with the
+// entity ids of its time, and with block entity data that the keys derived from its place and
+// id do not enter.
+TEST(Litematic, LegacyContentReadsBackAsWritten) {
+  UniversalSchematic s("legacy");
+  s.metadata.data_version = 99;
+  s.set_block(2, 0, 0, BlockState("minecraft:chest"));
+  auto chest = std::make_shared<nbt::NbtMap>();
+  chest->set_string("id", "Chest");
+  s.default_region.block_entities.insert({2, 0, 0}, {"Chest", {2, 0, 0}, chest});
+  entity::Entity horse;
+  horse.id = "EntityHorse";
+  horse.position = {0.5, 0, 0.5};
+  s.default_region.entities.push_back(horse);
+
+  auto read = from_litematic(*to_litematic(s));
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->metadata.data_version, 99);
+  ASSERT_EQ(read->default_region.entities.size(), 1u);
+  EXPECT_EQ(read->default_region.entities[0].id, "EntityHorse");
+  const auto* stored = read->default_region.get_block_entity({2, 0, 0});
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->position, (bounding_box::IVec3{2, 0, 0}));
+  EXPECT_FALSE(stored->nbt->has_key("x") || stored->nbt->has_key("y") || stored->nbt->has_key("z") ||
+               stored->nbt->has_key("Pos") || stored->nbt->has_key("Id"));
+  EXPECT_EQ(stored->nbt->get_string("id"), "Chest");
+
+  // From the namespaced ids on, an id without a namespace gets one, as before.
+  s.metadata.data_version = 705;
+  read = from_litematic(*to_litematic(s));
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->default_region.entities[0].id, "minecraft:EntityHorse");
+}
+
 TEST(LitematicWriter, RefusesRegionsThatWouldNotReadBack) {
   // A block entity far outside the box stretches the cropped region past the dimension limit;
   // the writer says so instead of allocating billions of cells.

@@ -1,50 +1,17 @@
-// A 1.9 schematic taken to 1.10 and back through the schematic's own conversion and the process
-// registry: the contents arrive in the newer layout and come back with only the listed losses.
-#include <memory>
+// A 1.9 schematic written as a `.litematic`, taken to 1.10 and back through the schematic's own
+// conversion and the process registry, each time through the file: the contents arrive in the
+// newer layout and come back with only the listed losses.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "kelvara/dataconverter/apply.hpp"
-#include "kelvara/dataconverter/testing/converter_cases.hpp"
-#include "kelvara/universal_schematic.hpp"
+#include "kelvara/dataconverter/testing/litematic_fixture.hpp"
 
 namespace kelvara::dataconverter::testing {
 namespace {
 
-using block_entity::generic::BlockEntity;
 using universal_schematic::UniversalSchematic;
-
-void put_block_entity(UniversalSchematic& schematic, std::string id, bounding_box::IVec3 at, std::string_view data) {
-  auto map = parse_data(data);
-  ASSERT_TRUE(map);
-  schematic.default_region.block_entities.insert(at, BlockEntity(std::move(id), at, std::make_shared<const nbt::NbtMap>(*map)));
-}
-
-void put_entity(UniversalSchematic& schematic, std::string id, std::string_view data) {
-  auto map = parse_data(data);
-  ASSERT_TRUE(map);
-  entity::Entity e;
-  e.id = std::move(id);
-  e.position = {0.5, 1.0, 0.5};
-  e.nbt = apply::nbt_map_to_entity(*map);
-  schematic.default_region.entities.push_back(std::move(e));
-}
-
-std::string block_entity_text(const UniversalSchematic& schematic, bounding_box::IVec3 at) {
-  const auto* found = schematic.default_region.get_block_entity(at);
-  return found ? found->id + " " + describe(*found->nbt) : "none";
-}
-
-std::vector<std::string> entity_texts(const UniversalSchematic& schematic) {
-  std::vector<std::string> out;
-  for (const auto& e : schematic.default_region.entities)
-    out.push_back(e.id + " " + describe(apply::entity_map_to_nbt(e.nbt)));
-  return out;
-}
-
-std::string text_of(std::string_view data) { return describe(*parse_data(data)); }
 
 TEST(SchematicRoundTrip, From99To502AndBack) {
   UniversalSchematic schematic("legacy");
@@ -57,32 +24,42 @@ TEST(SchematicRoundTrip, From99To502AndBack) {
   put_entity(schematic, "TippedArrow", R"({inGround:1b})");
   put_entity(schematic, "Zombie", R"({IsVillager:1b,VillagerProfession:2})");
   put_entity(schematic, "EntityHorse", R"({Saddle:1b,Tame:1b})");
+  put_entity(schematic, "Skeleton", R"({Riding:{id:"Minecart",Type:0}})");
+  schematic = through_file(schematic);
+  ASSERT_EQ(schematic.metadata.data_version, 99);
 
   EXPECT_TRUE(schematic.convert_to_data_version(502).empty());
-  EXPECT_EQ(block_entity_text(schematic, {0, 0, 0}),
-            "Chest " + text_of(R"({Items:[{Slot:0b,id:"minecraft:stone",Count:3b},)"
-                               R"({Slot:1b,id:"minecraft:written_book",Count:1b,tag:{pages:['{"text":"hello"}'],title:"T"}},)"
-                               R"({Slot:2b,id:"minecraft:arrow",Count:16b}]})"));
+  schematic = through_file(schematic);
+  EXPECT_EQ(schematic.metadata.data_version, 502);
+  EXPECT_EQ(
+      block_entity_text(schematic, {0, 0, 0}),
+      "Chest " + text_of(R"({Items:[{Slot:0b,id:"minecraft:stone",Count:3b},)"
+                         R"({Slot:1b,id:"minecraft:written_book",Count:1b,tag:{pages:['{"text":"hello"}'],title:"T"}},)"
+                         R"({Slot:2b,id:"minecraft:arrow",Count:16b}]})"));
   EXPECT_EQ(block_entity_text(schematic, {1, 0, 0}), "MobSpawner " + text_of(R"({SpawnData:{id:"Zombie"},Delay:20s})"));
   EXPECT_EQ(entity_texts(schematic),
             (std::vector<std::string>{
                 "Arrow " + text_of(R"({inGround:1b})"),
                 "Zombie " + text_of(R"({VillagerProfession:2,ZombieType:2})"),
                 "EntityHorse " + text_of(R"({SaddleItem:{id:"minecraft:saddle",Count:1b,Damage:0s},Tame:1b})"),
+                "MinecartRideable " + text_of(R"({Passengers:[{id:"Skeleton"}]})"),
             }));
 
   const auto losses = schematic.convert_to_data_version(99);
+  schematic = through_file(schematic);
   EXPECT_EQ(schematic.metadata.data_version, 99);
   // Ids come back as ints, the spawner keeps its emptied spawn data, and the arrow stays an arrow.
-  EXPECT_EQ(block_entity_text(schematic, {0, 0, 0}),
-            "Chest " + text_of(R"({Items:[{Slot:0b,id:1,Count:3b},{Slot:1b,id:387,Count:1b,tag:{pages:["hello"],title:"T"}},)"
-                               R"({Slot:2b,id:262,Count:16b}]})"));
+  EXPECT_EQ(
+      block_entity_text(schematic, {0, 0, 0}),
+      "Chest " + text_of(R"({Items:[{Slot:0b,id:1,Count:3b},{Slot:1b,id:387,Count:1b,tag:{pages:["hello"],title:"T"}},)"
+                         R"({Slot:2b,id:262,Count:16b}]})"));
   EXPECT_EQ(block_entity_text(schematic, {1, 0, 0}),
             "MobSpawner " + text_of(R"({EntityId:"Zombie",SpawnData:{},Delay:20s})"));
   EXPECT_EQ(entity_texts(schematic), (std::vector<std::string>{
                                          "Arrow " + text_of(R"({inGround:1b})"),
                                          "Zombie " + text_of(R"({IsVillager:1b,VillagerProfession:2})"),
                                          "EntityHorse " + text_of(R"({Saddle:1b,Tame:1b})"),
+                                         "Skeleton " + text_of(R"({Riding:{id:"Minecart",Type:0}})"),
                                      }));
   std::vector<std::string> got;
   for (const auto& l : losses) got.push_back(describe(as_expected(l)));

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kelvara/dataconverter/types.hpp"
 
@@ -93,5 +95,78 @@ namespace v502 {
 void update_zombie(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
 void revert_zombie(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v502
+
+namespace v700 {
+void split_guardian(types::NbtMap& guardian, types::EncodedVersion from, types::EncodedVersion to);
+void revert_elder_guardian(types::NbtMap& guardian, types::EncodedVersion from, types::EncodedVersion to);
+void revert_guardian(types::NbtMap& guardian, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v700
+
+namespace v701 {
+void split_skeleton(types::NbtMap& skeleton, types::EncodedVersion from, types::EncodedVersion to);
+void revert_wither_skeleton(types::NbtMap& skeleton, types::EncodedVersion from, types::EncodedVersion to);
+void revert_stray(types::NbtMap& skeleton, types::EncodedVersion from, types::EncodedVersion to);
+void revert_skeleton(types::NbtMap& skeleton, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v701
+
+namespace v702 {
+void register_version(types::Registry& registry);
+}  // namespace v702
+
+namespace v703 {
+void register_version(types::Registry& registry);
+}  // namespace v703
+
+namespace v704 {
+void register_version(types::Registry& registry);
+// Every item stack from 704 up to the item components of 3818.
+void item_stack_walker(const types::Registry& registry, types::NbtMap& stack, types::EncodedVersion from,
+                       types::EncodedVersion to);
+}  // namespace v704
+
+namespace v705 {
+void area_effect_cloud_walker(const types::Registry& registry, types::NbtMap& cloud, types::EncodedVersion from,
+                              types::EncodedVersion to);
+void command_block_minecart_walker(const types::Registry& registry, types::NbtMap& minecart, types::EncodedVersion from,
+                                   types::EncodedVersion to);
+void spawner_minecart_walker(const types::Registry& registry, types::NbtMap& minecart, types::EncodedVersion from,
+                             types::EncodedVersion to);
+void villager_walker(const types::Registry& registry, types::NbtMap& villager, types::EncodedVersion from,
+                     types::EncodedVersion to);
+void zombie_villager_walker(const types::Registry& registry, types::NbtMap& zombie, types::EncodedVersion from,
+                            types::EncodedVersion to);
+}  // namespace v705
+
+namespace v804 {
+void update_banner(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void revert_banner(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v804
+
+namespace v806 {
+void register_version(types::Registry& registry);
+}  // namespace v806
+
+namespace v808 {
+void register_version(types::Registry& registry);
+}  // namespace v808
+
+namespace v813 {
+void register_version(types::Registry& registry);
+}  // namespace v813
+
+namespace v1125 {
+void update_bed(types::NbtMap& bed, types::EncodedVersion from, types::EncodedVersion to);
+void revert_bed(types::NbtMap& bed, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1125
+
+namespace v1450 {
+void register_version(types::Registry& registry);
+// The keys of the 1.13 state's properties that the chosen legacy state does not have, sorted.
+std::vector<std::string> dropped_property_keys(const types::NbtMap& modern, const types::NbtMap& legacy);
+}  // namespace v1450
+
+namespace v1451 {
+void register_version(types::Registry& registry);
+}  // namespace v1451
 
 }  // namespace kelvara::dataconverter::versions

@@ -68,6 +68,8 @@ void register_version(Registry& r) {
   r.entity.converters.push_back({types::encode(kVersion, 0), riders_to_passengers});
   r.entity.reverse_converters.push_back({types::encode(kVersion, 0), passengers_to_riders});
   r.entity.add_structure_walker(kVersion, 0, types::make_walker(entity_walker));
+  // The vehicles come up from under "Riding": they must reach 134 as riders first.
+  r.entity.add_breakpoint(kVersion, 0);
 }
 
 }  // namespace kelvara::dataconverter::versions::v135

@@ -1,0 +1,82 @@
+// Data version 1450 (1.13): block states are flattened, a legacy name with a variant property
+// becoming a block of its own ("minecraft:stone" with variant granite is "minecraft:granite").
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "kelvara/dataconverter/flattening.hpp"
+#include "kelvara/dataconverter/loss.hpp"
+#include "kelvara/dataconverter/registry.hpp"
+#include "kelvara/dataconverter/versions/modules.hpp"
+
+namespace kelvara::dataconverter::versions::v1450 {
+
+namespace {
+
+using types::EncodedVersion;
+using types::NbtMap;
+
+constexpr std::int32_t kVersion = 1450;
+// The tables' name for a legacy state without a block of its own in 1.13.
+constexpr std::string_view kFilterMe = "%%FILTER_ME%%";
+
+std::string name_or_unknown(const NbtMap& state) {
+  auto name = state.get_string("Name");
+  return name ? std::string(*name) : std::string("?");
+}
+
+void flatten(NbtMap& state, EncodedVersion, EncodedVersion) {
+  auto flat = flattening::flatten_nbt(state);
+  if (!flat) return;
+  if (flat->get_string("Name") == kFilterMe) {
+    state = NbtMap{};
+    state.set_string("Name", "minecraft:air");
+    return;
+  }
+  state = std::move(*flat);
+}
+
+void unflatten(NbtMap& state, EncodedVersion, EncodedVersion) {
+  auto legacy = flattening::unflatten_nbt(state);
+  if (!legacy) {
+    loss::report_loss(
+        kVersion, loss::LossKind::FlatteningUnknownBlock, false,
+        fmt::format("{} has no pre-1.13 (Flattening) block form; kept the modern name", name_or_unknown(state)));
+    return;
+  }
+  if (auto* exact = std::get_if<flattening::Exact>(&*legacy)) {
+    state = std::move(exact->state);
+    return;
+  }
+  NbtMap& chosen = std::get<flattening::Approximate>(*legacy).state;
+  const auto dropped = dropped_property_keys(state, chosen);
+  if (!dropped.empty())
+    loss::report_loss(kVersion, loss::LossKind::FlatteningAmbiguous, true,
+                      fmt::format("{}: dropped modern-only block propertie(s) [{}] with no pre-1.13 representation",
+                                  name_or_unknown(state), fmt::join(dropped, ", ")));
+  state = std::move(chosen);
+}
+
+}  // namespace
+
+// Sorted, so that a report reads the same whatever order the compound keeps its keys in.
+std::vector<std::string> dropped_property_keys(const NbtMap& modern, const NbtMap& legacy) {
+  std::vector<std::string> dropped;
+  const NbtMap* properties = modern.get_map("Properties");
+  if (!properties) return dropped;
+  const NbtMap* kept = legacy.get_map("Properties");
+  for (const auto& [key, value] : properties->sorted_entries())
+    if (!kept || !kept->has_key(*key)) dropped.push_back(*key);
+  return dropped;
+}
+
+void register_version(registry::Registry& r) {
+  const auto at = types::encode(kVersion, 0);
+  r.block_state.converters.push_back({at, flatten});
+  r.block_state.reverse_converters.push_back({at, unflatten});
+}
+
+}  // namespace kelvara::dataconverter::versions::v1450
