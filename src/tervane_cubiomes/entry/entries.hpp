@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tervane_cubiomes/features/placement.hpp"
+
 extern "C" {
 
 typedef int (*tervane_cubiomes_cancel)(void* context);  // NOLINT(modernize-use-using): C signature
@@ -51,15 +53,12 @@ int tervane_cubiomes_vein_zones(int version, std::uint64_t seed, int kind, std::
                                 std::int32_t step, std::int32_t nx, std::int32_t nz, float* values,
                                 tervane_cubiomes_cancel cancel, void* context) noexcept;
 
-// One decoration position: x, y, z, then the flag word (bit 0 surface: y is not computed;
-// bit 1 unchecked: a placement condition was not evaluated; bit 2 uncertain: a later candidate
-// of its chunk, moved by the draws of the feature placed before it).
-struct tervane_cubiomes_decoration_hit {  // NOLINT(readability-identifier-naming): C name
-  std::int32_t x;
-  std::int32_t y;
-  std::int32_t z;
-  std::uint32_t flags;
-};
+// One decoration position, 16 bytes: x, y, z, then the flag word (bit 0 surface: y is not
+// computed; bit 1 unchecked: a placement condition was not evaluated; bit 2 uncertain: a later
+// candidate of its chunk, moved by the draws of the feature placed before it). The
+// interpreter's own record, so that whole chunks are written straight into the caller's list.
+using tervane_cubiomes_decoration_hit = tervane_cubiomes::features::Hit;
+static_assert(sizeof(tervane_cubiomes_decoration_hit) == 16);
 
 int tervane_cubiomes_decoration_available(int version, int dimension, int kind) noexcept;
 

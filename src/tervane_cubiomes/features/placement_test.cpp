@@ -1,6 +1,7 @@
 #include "tervane_cubiomes/features/placement.hpp"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,32 @@ TEST(Placement, WritingStopsAtTheMaximum) {
   ASSERT_EQ(decorations_in_chunk(*decoration_entry(30, 0, 4), nullptr, 42, -3, 5, all), 10);
   EXPECT_EQ(hits[2].x, all[2].x);
   EXPECT_EQ(hits[2].y, all[2].y);
+}
+
+}  // namespace
+}  // namespace tervane_cubiomes::features
+
+namespace tervane_cubiomes::features {
+namespace {
+
+TEST(Placement, KnowsWhichProgramsKeepTheirHitsInTheirChunk) {
+  PreparedProgram prepared;
+  for (const DecorationEntry& entry : decoration_table()) {
+    ASSERT_TRUE(prepare(prepared, entry, nullptr));
+    EXPECT_TRUE(prepared.stays_in_chunk) << entry.version << " " << entry.kind;
+  }
+  DecorationEntry entry = *decoration_entry(30, 0, 0);
+  const Operation spread{OperationCode::Spread, 0, 0, 0, 0};
+  const Operation sideways[] = {spread, {OperationCode::Offset, 0, 1, 1, 0}, {}};
+  const Operation twice[] = {spread, spread, {}};
+  const Operation upwards[] = {spread, {OperationCode::Offset, 1, 3, 9, 1}, {}};
+  for (const auto& [program, stays] : {std::pair{std::span<const Operation>(sideways), false},
+                                       std::pair{std::span<const Operation>(twice), false},
+                                       std::pair{std::span<const Operation>(upwards), true}}) {
+    entry.program = program;
+    ASSERT_TRUE(prepare(prepared, entry, nullptr));
+    EXPECT_EQ(prepared.stays_in_chunk, stays);
+  }
 }
 
 }  // namespace

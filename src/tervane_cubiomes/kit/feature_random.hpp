@@ -12,6 +12,29 @@
 
 namespace tervane_cubiomes::kit {
 
+// A nextInt bound whose remainders are taken by multiplication (Lemire's direct remainder,
+// exact for every 32-bit value and bound): a placement program draws from the same few bounds
+// thousands of times, and a division per draw would cost more than the draw itself.
+class Bound {
+ public:
+  constexpr Bound() : Bound(1) {}
+  // For bound > 0.
+  constexpr explicit Bound(std::int32_t bound)
+      : bound_(bound), magic_(~std::uint64_t{0} / static_cast<std::uint32_t>(bound) + 1) {}
+
+  constexpr std::int32_t value() const { return bound_; }
+  constexpr bool power_of_two() const { return (bound_ & (bound_ - 1)) == 0; }
+  constexpr std::uint32_t remainder(std::uint32_t value) const {
+    __extension__ using Wide = unsigned __int128;
+    const std::uint64_t fraction = magic_ * value;
+    return static_cast<std::uint32_t>((static_cast<Wide>(fraction) * static_cast<std::uint32_t>(bound_)) >> 64);
+  }
+
+ private:
+  std::int32_t bound_;
+  std::uint64_t magic_;
+};
+
 class FeatureRandom {
  public:
   explicit FeatureRandom(std::uint64_t seed) : source_(Xoroshiro::from_seed(seed)) {}
@@ -31,6 +54,21 @@ class FeatureRandom {
       value = bits % bound;
     } while (static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) - static_cast<std::uint32_t>(value) +
                                        static_cast<std::uint32_t>(bound - 1)) < 0);
+    return value;
+  }
+
+  // As next_int(bound.value()), draw for draw.
+  std::int32_t next_int(const Bound& bound) {
+    if (bound.power_of_two()) {
+      return static_cast<std::int32_t>((static_cast<std::int64_t>(bound.value()) * next(31)) >> 31);
+    }
+    std::int32_t bits = 0;
+    std::int32_t value = 0;
+    do {
+      bits = next(31);
+      value = static_cast<std::int32_t>(bound.remainder(static_cast<std::uint32_t>(bits)));
+    } while (static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) - static_cast<std::uint32_t>(value) +
+                                       static_cast<std::uint32_t>(bound.value() - 1)) < 0);
     return value;
   }
 
