@@ -98,7 +98,7 @@ TEST(TypedFront, EveryOperationChecksItsLimitsBeforeWorkAndSaysWhatItCannotAnswe
   using finders::StructureKind;
   using veins::Vein;
   using veins::VeinKind;
-  constexpr auto kIron = Vein{VeinKind::Iron};
+  constexpr auto iron = Vein{VeinKind::Iron};
   constexpr std::uint64_t seed = 123;
   const Bounds square{-256, -256, 256, 256};
 
@@ -125,7 +125,7 @@ TEST(TypedFront, EveryOperationChecksItsLimitsBeforeWorkAndSaysWhatItCannotAnswe
   const auto veins = [&](std::string_view version, std::int32_t x, std::int32_t z, std::int32_t step, std::int32_t nx,
                          std::int32_t nz) {
     return [=](const generator::Cancel& c) {
-      return outcome(veins::vein_zones(v(version), seed, kIron, x, z, step, nx, nz, c));
+      return outcome(veins::vein_zones(v(version), seed, iron, x, z, step, nx, nz, c));
     };
   };
   const auto ravines = [&](std::string_view version, Bounds b) {

@@ -33,10 +33,10 @@ tervane_cubiomes::kit::FeatureRandom chunk_random(int cx, int cz, int salt) {
 }
 
 // Fossils: one rarity draw a chunk, then a spread and a height for the few kept.
-void FossilCandidates(benchmark::State& state) { decoration_entry(state, 0); }
-BENCHMARK(FossilCandidates)->Unit(benchmark::kMicrosecond);
+void fossil_candidates(benchmark::State& state) { decoration_entry(state, 0); }
+BENCHMARK(fossil_candidates)->Unit(benchmark::kMicrosecond);
 
-void FossilDrawsAlone(benchmark::State& state) {
+void fossil_draws_alone(benchmark::State& state) {
   for (auto _ : state) {
     std::int64_t sum = 0;
     for (int cz = 0; cz < kChunks; ++cz) {
@@ -51,13 +51,13 @@ void FossilDrawsAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
-BENCHMARK(FossilDrawsAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fossil_draws_alone)->Unit(benchmark::kMicrosecond);
 
 // Ten candidates a chunk, each spread and given a height.
-void TenPerChunkCandidates(benchmark::State& state) { decoration_entry(state, 4); }
-BENCHMARK(TenPerChunkCandidates)->Unit(benchmark::kMicrosecond);
+void ten_per_chunk_candidates(benchmark::State& state) { decoration_entry(state, 4); }
+BENCHMARK(ten_per_chunk_candidates)->Unit(benchmark::kMicrosecond);
 
-void TenPerChunkDrawsAlone(benchmark::State& state) {
+void ten_per_chunk_draws_alone(benchmark::State& state) {
   for (auto _ : state) {
     std::int64_t sum = 0;
     for (int cz = 0; cz < kChunks; ++cz) {
@@ -73,6 +73,6 @@ void TenPerChunkDrawsAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
-BENCHMARK(TenPerChunkDrawsAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ten_per_chunk_draws_alone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
