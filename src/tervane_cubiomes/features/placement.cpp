@@ -180,13 +180,15 @@ int decorations_in_chunk(const PreparedProgram& program, const BiomeLookup* biom
   // until it is dropped or becomes a result; the further copies of a count wait, as one entry.
   std::array<Waiting, kMaxPending> stack;
   std::size_t entries = 0;
-  std::size_t waiting = 1;
-  stack[entries++] = Waiting{first, 1};
-  while (entries > 0) {
-    Waiting& top = stack[entries - 1];
-    Candidate c = top.candidate;
-    if (--top.copies == 0) --entries;
-    --waiting;
+  std::size_t waiting = 0;
+  Candidate c = first;  // the chunk's own candidate runs first, without a turn on the stack
+  for (bool running = true; running || entries > 0; running = false) {
+    if (!running) {
+      Waiting& top = stack[entries - 1];
+      c = top.candidate;
+      if (--top.copies == 0) --entries;
+      --waiting;
+    }
     for (;;) {
       const Step& step = steps[c.next];
       int copies = 1;
