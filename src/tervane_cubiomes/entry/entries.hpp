@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tervane_cubiomes/features/placement.hpp"
+
 extern "C" {
 
 typedef int (*tervane_cubiomes_cancel)(void* context);  // NOLINT(modernize-use-using): C signature
@@ -50,6 +52,38 @@ int tervane_cubiomes_variant(int version, std::uint64_t seed, int index, std::in
 int tervane_cubiomes_vein_zones(int version, std::uint64_t seed, int kind, std::int32_t x, std::int32_t z,
                                 std::int32_t step, std::int32_t nx, std::int32_t nz, float* values,
                                 tervane_cubiomes_cancel cancel, void* context) noexcept;
+
+// One decoration position, 16 bytes: x, y, z, then the flag word (bit 0 surface: y is not
+// computed; bit 1 unchecked: a placement condition was not evaluated; bit 2 uncertain: a later
+// candidate of its chunk, moved by the draws of the feature placed before it). The
+// interpreter's own record, so that whole chunks are written straight into the caller's list.
+using tervane_cubiomes_decoration_hit = tervane_cubiomes::features::Hit;
+static_assert(sizeof(tervane_cubiomes_decoration_hit) == 16);
+
+int tervane_cubiomes_decoration_available(int version, int dimension, int kind) noexcept;
+
+// Decoration hits of a kind inside [min x, max x) × [min z, max z). This build has no biome
+// generation: every candidate is kept and marked unchecked.
+int tervane_cubiomes_decorations(int version, std::uint64_t seed, int dimension, int kind, std::int32_t min_x,
+                                 std::int32_t min_z, std::int32_t max_x, std::int32_t max_z,
+                                 tervane_cubiomes_decoration_hit* hits, std::size_t capacity, std::size_t* count,
+                                 tervane_cubiomes_cancel cancel, void* context) noexcept;
+
+// The ravines starting in the chunks of [min x, max x) × [min z, max z), as one list of values:
+// per ravine x, y, z, underwater (always 0 here: it needs the biome at the start), n, then n
+// pairs x, z of the path, steps that do not carve included.
+int tervane_cubiomes_ravines(int version, std::uint64_t seed, std::int32_t min_x, std::int32_t min_z,
+                             std::int32_t max_x, std::int32_t max_z, std::int32_t* values, std::size_t capacity,
+                             std::size_t* count, tervane_cubiomes_cancel cancel, void* context) noexcept;
+
+int tervane_cubiomes_pyramid_loot_available(int version) noexcept;
+
+// The four chests of the desert pyramid in the chunk of block (x, z): positions (x, z pairs),
+// loot seeds and enchanted golden apples, each array with room for four. Returns the number
+// written, 0 or 4.
+int tervane_cubiomes_pyramid_chests(int version, std::uint64_t seed, std::int32_t x, std::int32_t z,
+                                    std::int32_t* positions, std::uint64_t* loot_seeds,
+                                    std::int32_t* apple_counts) noexcept;
 
 int tervane_cubiomes_strongholds(int version, std::uint64_t seed, std::int32_t* positions, std::size_t capacity,
                                  std::size_t* count, tervane_cubiomes_cancel cancel, void* context) noexcept;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_cubiomes/kit/feature_random.hpp"
 #include "tervane_cubiomes/kit/java_random.hpp"
 #include "tervane_cubiomes/kit/perlin.hpp"
 #include "tervane_cubiomes/kit/population_seed.hpp"
@@ -69,6 +70,35 @@ TEST(Perlin, StaysWithinItsRangeAndVariesSmoothly) {
     EXPECT_LE(std::abs(v), 1.1);
     EXPECT_LT(std::abs(v - previous), 0.1);
     previous = v;
+  }
+}
+
+}  // namespace
+}  // namespace tervane_cubiomes::kit
+
+namespace tervane_cubiomes::kit {
+namespace {
+
+TEST(Bound, RemaindersByMultiplicationEqualTheDivisionsAndDrawAlike) {
+  std::uint64_t x = 0x9E3779B97F4A7C15ULL;
+  const auto next = [&] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (const std::int32_t bound : {1, 2, 3, 7, 10, 58, 94, 320, 384, 1000000007, 2147483647, 1073741824}) {
+    const Bound fast(bound);
+    for (const std::uint32_t v : {0U, 1U, 2147483647U, 4294967295U, static_cast<std::uint32_t>(bound)}) {
+      EXPECT_EQ(fast.remainder(v), v % static_cast<std::uint32_t>(bound)) << bound << " " << v;
+    }
+    for (int i = 0; i < 20000; ++i) {
+      const auto v = static_cast<std::uint32_t>(next());
+      ASSERT_EQ(fast.remainder(v), v % static_cast<std::uint32_t>(bound)) << bound << " " << v;
+    }
+    FeatureRandom plain(static_cast<std::uint64_t>(bound));
+    FeatureRandom quick(static_cast<std::uint64_t>(bound));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(plain.next_int(bound), quick.next_int(fast)) << bound;
   }
 }
 

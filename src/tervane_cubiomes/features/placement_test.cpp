@@ -1,0 +1,162 @@
+#include "tervane_cubiomes/features/placement.hpp"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane_cubiomes/kit/feature_random.hpp"
+#include "tervane_cubiomes/kit/population_seed.hpp"
+
+namespace tervane_cubiomes::features {
+namespace {
+
+std::vector<Hit> run(const DecorationEntry& entry, std::uint64_t seed, int cx, int cz,
+                     const BiomeLookup* biomes = nullptr) {
+  std::array<Hit, kMaxPending> hits;
+  const int n = decorations_in_chunk(entry, biomes, seed, cx, cz, hits);
+  EXPECT_GE(n, 0);
+  return {hits.begin(), hits.begin() + std::max(n, 0)};
+}
+
+// Chunks of a few seeds where the entry places something.
+std::vector<Hit> some_hits(const DecorationEntry& entry, int wanted, const BiomeLookup* biomes = nullptr) {
+  std::vector<Hit> all;
+  for (int cz = -40; cz < 40 && static_cast<int>(all.size()) < wanted; ++cz) {
+    for (int cx = -40; cx < 40; ++cx) {
+      for (const Hit& hit : run(entry, 1234567, cx, cz, biomes)) all.push_back(hit);
+    }
+  }
+  return all;
+}
+
+TEST(Placement, SurfaceLakesAreSurfaceAndUndergroundLakesUncheckedWithoutBiomes) {
+  struct Case {
+    int kind;
+    std::uint32_t flags;
+  };
+  // Without biomes the filter keeps each candidate and marks it unchecked; kind 2 stands on the
+  // surface, kind 3 marks itself unchecked whatever the biomes.
+  for (const Case c : {Case{2, kSurfaceFlag | kUncheckedFlag}, Case{3, kUncheckedFlag}, Case{0, kUncheckedFlag}}) {
+    const auto hits = some_hits(*decoration_entry(30, 0, c.kind), 20);
+    ASSERT_GE(hits.size(), 20U) << c.kind;
+    for (const Hit& hit : hits) EXPECT_EQ(hit.flags, c.flags) << c.kind;
+  }
+  // With biomes where the lakes may lie, only kind 3 keeps its own unchecked mark.
+  const BiomeLookup plains{[](void*, std::int32_t, std::int32_t, std::int32_t) { return 1; }, nullptr};
+  for (const Hit& hit : some_hits(*decoration_entry(30, 0, 2), 5, &plains)) EXPECT_EQ(hit.flags, kSurfaceFlag);
+  for (const Hit& hit : some_hits(*decoration_entry(30, 0, 3), 5, &plains)) EXPECT_EQ(hit.flags, kUncheckedFlag);
+}
+
+TEST(Placement, TheBiomeFilterDropsIdsOutsideTheSetAndAsksAtSeaLevelForSurfaceFeatures) {
+  struct Seen {
+    int calls = 0;
+    std::int32_t last_y = 0;
+  } seen;
+  const auto far_biome = [](void* context, std::int32_t, std::int32_t y, std::int32_t) {
+    auto* s = static_cast<Seen*>(context);
+    ++s->calls;
+    s->last_y = y;
+    return 300;
+  };
+  const BiomeLookup lookup{far_biome, &seen};
+  EXPECT_TRUE(some_hits(*decoration_entry(30, 0, 2), 1, &lookup).empty());
+  EXPECT_GT(seen.calls, 0);
+  EXPECT_EQ(seen.last_y, 63);
+}
+
+TEST(Placement, CandidatesFollowTheDrawsOfTheChunksFeatureRandom) {
+  // Ten lakes anywhere: each copy spreads and picks its height before the next copy draws.
+  const DecorationEntry& entry = *decoration_entry(30, 0, 4);
+  constexpr std::uint64_t seed = 42;
+  const auto hits = run(entry, seed, -3, 5);
+  ASSERT_EQ(hits.size(), 10U);
+  kit::FeatureRandom random(kit::population_seed(30, seed, -48, 80) + 30002U);
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    const int x = -48 + random.next_int(16);
+    const int z = 80 + random.next_int(16);
+    const int y = random.next_int(320);  // 0 to the top, 319
+    EXPECT_EQ(hits[i].x, x) << i;
+    EXPECT_EQ(hits[i].z, z) << i;
+    EXPECT_EQ(hits[i].y, y) << i;
+    // Every hit after the first moved by the draws of the lake placed before it.
+    EXPECT_EQ(hits[i].flags, kUncheckedFlag | (i > 0 ? kUncertainFlag : 0U)) << i;
+  }
+}
+
+TEST(Placement, TooManyCandidatesAndBrokenProgramsAreErrors) {
+  const auto entry_with = [](std::span<const Operation> program) {
+    DecorationEntry entry = *decoration_entry(30, 0, 0);
+    entry.program = program;
+    return entry;
+  };
+  const auto count = [](int n) { return Operation{OperationCode::Count, n, 0, 0, 0}; };
+  const Operation spread{OperationCode::Spread, 0, 0, 0, 0};
+  const Operation end{};
+  std::array<Hit, 1024> hits;
+
+  // 256 copies are results at once; 257 is one too many.
+  const Operation exactly[] = {count(256), end};
+  EXPECT_EQ(decorations_in_chunk(entry_with(exactly), nullptr, 1, 0, 0, hits), 256);
+  const Operation too_many[] = {count(257), end};
+  EXPECT_EQ(decorations_in_chunk(entry_with(too_many), nullptr, 1, 0, 0, hits), -1);
+  // 256 copies waiting for their spread fit. Copies run depth first: the first of 4 makes 253
+  // more while 3 wait (256), or 254 while 3 wait (257).
+  const Operation waiting[] = {count(256), spread, end};
+  EXPECT_EQ(decorations_in_chunk(entry_with(waiting), nullptr, 1, 0, 0, hits), 256);
+  const Operation nested_fits[] = {count(4), count(253), spread, end};
+  EXPECT_EQ(decorations_in_chunk(entry_with(nested_fits), nullptr, 1, 0, 0, hits), 4 * 253);
+  const Operation nested[] = {count(4), count(254), spread, end};
+  EXPECT_EQ(decorations_in_chunk(entry_with(nested), nullptr, 1, 0, 0, hits), -1);
+
+  const Operation unknown[] = {{static_cast<OperationCode>(12), 0, 0, 0, 0}, end};
+  const Operation unended[] = {spread};
+  const Operation no_rarity[] = {{OperationCode::Rarity, 0, 0, 0, 0}, end};
+  const Operation bad_axis[] = {{OperationCode::Offset, 3, 1, 1, 0}, end};
+  const Operation empty_range[] = {{OperationCode::Count, 5, 3, 1, 0}, end};
+  for (const auto program : {std::span<const Operation>(unknown), std::span<const Operation>(unended),
+                             std::span<const Operation>(no_rarity), std::span<const Operation>(bad_axis),
+                             std::span<const Operation>(empty_range)}) {
+    EXPECT_EQ(decorations_in_chunk(entry_with(program), nullptr, 1, 0, 0, hits), -1);
+  }
+  EXPECT_EQ(decorations_in_chunk(entry_with({}), nullptr, 1, 0, 0, hits), -1);
+}
+
+TEST(Placement, WritingStopsAtTheMaximum) {
+  std::array<Hit, 3> hits;
+  EXPECT_EQ(decorations_in_chunk(*decoration_entry(30, 0, 4), nullptr, 42, -3, 5, hits), 3);
+  std::array<Hit, 10> all;
+  ASSERT_EQ(decorations_in_chunk(*decoration_entry(30, 0, 4), nullptr, 42, -3, 5, all), 10);
+  EXPECT_EQ(hits[2].x, all[2].x);
+  EXPECT_EQ(hits[2].y, all[2].y);
+}
+
+}  // namespace
+}  // namespace tervane_cubiomes::features
+
+namespace tervane_cubiomes::features {
+namespace {
+
+TEST(Placement, KnowsWhichProgramsKeepTheirHitsInTheirChunk) {
+  PreparedProgram prepared;
+  for (const DecorationEntry& entry : decoration_table()) {
+    ASSERT_TRUE(prepare(prepared, entry, nullptr));
+    EXPECT_TRUE(prepared.stays_in_chunk) << entry.version << " " << entry.kind;
+  }
+  DecorationEntry entry = *decoration_entry(30, 0, 0);
+  const Operation spread{OperationCode::Spread, 0, 0, 0, 0};
+  const Operation sideways[] = {spread, {OperationCode::Offset, 0, 1, 1, 0}, {}};
+  const Operation twice[] = {spread, spread, {}};
+  const Operation upwards[] = {spread, {OperationCode::Offset, 1, 3, 9, 1}, {}};
+  for (const auto& [program, stays] : {std::pair{std::span<const Operation>(sideways), false},
+                                       std::pair{std::span<const Operation>(twice), false},
+                                       std::pair{std::span<const Operation>(upwards), true}}) {
+    entry.program = program;
+    ASSERT_TRUE(prepare(prepared, entry, nullptr));
+    EXPECT_EQ(prepared.stays_in_chunk, stays);
+  }
+}
+
+}  // namespace
+}  // namespace tervane_cubiomes::features
