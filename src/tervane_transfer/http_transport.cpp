@@ -501,9 +501,9 @@ void abandon(const std::shared_ptr<Exchange>& exchange, const std::shared_ptr<Cu
   driver->remove(exchange);
 }
 
-void set_wake(Exchange& exchange, std::function<void()> wake) {
+void set_wake(Exchange& exchange, const std::function<void()>& wake) {
   tervane_runtime::MutexLock lock(exchange.mutex);
-  exchange.wake = std::move(wake);
+  exchange.wake = wake;
 }
 
 class CurlBody final : public BodySource {
@@ -537,7 +537,7 @@ class CurlBody final : public BodySource {
     return result;
   }
 
-  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
+  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, wake); }
 
   void recycle(Bytes buffer) override {
     // A few are enough: the driver fills at most the buffered chunks ahead of the reader.
@@ -584,7 +584,7 @@ class CurlResponse final : public ResponseSource {
     return response;
   }
 
-  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
+  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, wake); }
 
  private:
   std::shared_ptr<Exchange> exchange_;
@@ -601,8 +601,8 @@ const char* method_name(HttpMethod method) {
   return "GET";
 }
 
-PendingResponse refuse(std::string message) {
-  return PendingResponse::ready(std::unexpected(TransportError{std::move(message), false}));
+PendingResponse refuse(const std::string& message) {
+  return PendingResponse::ready(std::unexpected(TransportError{message, false}));
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ std::ptrdiff_t threads_running() {
 TEST(HttpTransport, StartsItsDriverThreadOnTheFirstRequestAndSharesItWithItsCopies) {
   const auto before = threads_running();
   auto http = transport();
-  const auto copy = http;
+  const std::shared_ptr<const Transport> copy = std::make_shared<HttpTransport>(http);
   EXPECT_EQ(threads_running(), before);
   // Nothing listens on port 1: the request fails, but only after the driver started.
-  auto refused = copy.get("http://127.0.0.1:1/").wait();
+  auto refused = copy->get("http://127.0.0.1:1/").wait();
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().retryable) << refused.error().message;
   EXPECT_EQ(threads_running(), before + 1);
