@@ -79,5 +79,20 @@ TEST(Program, WithoutADataFolderEndsWithStatusOneAndSaysNothing) {
   EXPECT_EQ(ended->err_tail, "");
 }
 
+// libcurl and libsecret (with the libraries they bring) are loaded by their first use: none of
+// them is among what the loader maps before `main`.
+TEST(Program, StartsWithoutCurlOrTheKeyringLibrary) {
+  Command command{.program = "/usr/bin/ldd", .arguments = {TERVANEX_PROGRAM}, .environment = {}};
+  command.out = Output::tail(64 * 1024);
+  auto child = tervane_core::process::spawn(std::move(command));
+  ASSERT_TRUE(child);
+  auto ended = child->wait({.limit = 60s});
+  ASSERT_TRUE(ended);
+  ASSERT_NE(ended->out_tail.find("libQt6Widgets"), std::string::npos) << ended->out_tail;
+  for (const char* library : {"libcurl", "libsecret", "libgnutls", "libgssapi", "libldap"}) {
+    EXPECT_EQ(ended->out_tail.find(library), std::string::npos) << library;
+  }
+}
+
 }  // namespace
 }  // namespace tervane_app

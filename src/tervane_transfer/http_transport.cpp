@@ -12,16 +12,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_text/utf8.hpp"
+#include "tervane_transfer/detail/curl_library.hpp"
 #include "tervane_transfer/error_text.hpp"
 
 namespace tervane_transfer {
 namespace detail {
 namespace {
+
+// Everything below runs once the driver exists, so once the library was loaded.
+const CurlLibrary& curl() { return loaded_curl(); }
 
 constexpr long maximum_redirects = 10;
 constexpr long maximum_idle_connections = 64;
@@ -60,7 +63,7 @@ bool retryable(CURLcode code) {
 }
 
 std::string curl_message(CURLcode code, const char* detail) {
-  return error_text::with_causes({curl_easy_strerror(code), detail});
+  return error_text::with_causes({curl().easy_strerror(code), detail});
 }
 
 }  // namespace
@@ -74,17 +77,17 @@ std::string curl_message(CURLcode code, const char* detail) {
 // buffers are taken and given back on any thread, hence the locks.
 class Share {
  public:
-  Share() : share_(curl_share_init()) {
+  Share() : share_(curl().share_init()) {
     if (!share_) return;
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl().share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+    curl().share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+    curl().share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
   ~Share() {
     // The handles refer to the share: they go first.
-    for (CURL* handle : handles_) curl_easy_cleanup(handle);
-    if (share_) curl_share_cleanup(share_);
+    for (CURL* handle : handles_) curl().easy_cleanup(handle);
+    if (share_) curl().share_cleanup(share_);
   }
   Share(const Share&) = delete;
   Share& operator=(const Share&) = delete;
@@ -101,13 +104,13 @@ class Share {
         return handle;
       }
     }
-    return curl_easy_init();
+    return curl().easy_init();
   }
 
   // Only a handle that no multi handle holds. Its options go back to their defaults here, so a
   // handle in the pool points at nothing of the request that used it.
   void give_back_handle(CURL* handle) {
-    curl_easy_reset(handle);
+    curl().easy_reset(handle);
     {
       std::lock_guard lock(pool_mutex_);
       if (handles_.size() < kept_handles) {
@@ -115,7 +118,7 @@ class Share {
         return;
       }
     }
-    curl_easy_cleanup(handle);
+    curl().easy_cleanup(handle);
   }
 
   Bytes take_buffer() {
@@ -200,7 +203,7 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   // Nothing else holds the exchange: the driver has taken the handle out of its multi handle.
   ~Exchange() TERVANE_NO_THREAD_SAFETY_ANALYSIS {
     if (easy) share->give_back_handle(easy);
-    if (header_list) curl_slist_free_all(header_list);
+    if (header_list) curl().slist_free_all(header_list);
     for (auto& chunk : chunks) spare.push_back(std::move(chunk));
     share->give_back_buffers(spare);
   }
@@ -210,7 +213,7 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
     if (answered) return;
     answered = true;
     char* effective = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) url = effective;
+    if (curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) url = effective;
     if (chunked) content_length.reset();
   }
 };
@@ -269,9 +272,9 @@ class CurlDriver {
       tervane_runtime::MutexLock lock(mutex_);
       stopping_ = true;
     }
-    curl_multi_wakeup(multi_);
+    curl().multi_wakeup(multi_);
     thread_.join();
-    curl_multi_cleanup(multi_);
+    curl().multi_cleanup(multi_);
   }
 
   const HttpTransportOptions& options() const { return options_; }
@@ -289,7 +292,7 @@ class CurlDriver {
       tervane_runtime::MutexLock lock(mutex_);
       commands_.emplace_back(kind, std::move(exchange));
     }
-    curl_multi_wakeup(multi_);
+    curl().multi_wakeup(multi_);
   }
 
   void run() {
@@ -304,16 +307,16 @@ class CurlDriver {
       }
       for (auto& [kind, exchange] : commands) apply(kind, exchange);
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl().multi_perform(multi_, &running);
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* message = curl().multi_info_read(multi_, &left)) {
         if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
       }
       pay_owed_wakes();
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      curl().multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
     for (auto& [raw, exchange] : active_) {
-      curl_multi_remove_handle(multi_, exchange->easy);
+      curl().multi_remove_handle(multi_, exchange->easy);
       finish(*exchange, CURLE_ABORTED_BY_CALLBACK, "the transport was shut down");
     }
     active_.clear();
@@ -324,30 +327,30 @@ class CurlDriver {
   void apply(Command kind, const std::shared_ptr<Exchange>& exchange) {
     switch (kind) {
       case Command::Add:
-        if (curl_multi_add_handle(multi_, exchange->easy) == CURLM_OK) {
+        if (curl().multi_add_handle(multi_, exchange->easy) == CURLM_OK) {
           active_.emplace(exchange.get(), exchange);
         } else {
           finish(*exchange, CURLE_FAILED_INIT, "could not start the request");
         }
         break;
       case Command::Remove:
-        if (active_.erase(exchange.get()) > 0) curl_multi_remove_handle(multi_, exchange->easy);
+        if (active_.erase(exchange.get()) > 0) curl().multi_remove_handle(multi_, exchange->easy);
         break;
       case Command::Unpause:
         // May call the write callback at once, which may pause again.
-        if (active_.contains(exchange.get())) curl_easy_pause(exchange->easy, CURLPAUSE_CONT);
+        if (active_.contains(exchange.get())) curl().easy_pause(exchange->easy, CURLPAUSE_CONT);
         break;
     }
   }
 
   void complete(CURL* easy, CURLcode code) {
     Exchange* raw = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+    curl().easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
     auto found = active_.find(raw);
     if (found == active_.end()) return;
     auto exchange = found->second;
     active_.erase(found);
-    curl_multi_remove_handle(multi_, easy);
+    curl().multi_remove_handle(multi_, easy);
     finish(*exchange, code, exchange->error_buffer);
   }
 
@@ -374,6 +377,39 @@ class CurlDriver {
   std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_ TERVANE_GUARDED_BY(mutex_);
   std::unordered_map<Exchange*, std::shared_ptr<Exchange>> active_;  // driver thread only
   std::thread thread_;
+};
+
+// The driver of a transport and its copies, started by their first request: a transport costs
+// nothing until then (curl is not loaded, no thread runs), so a program can hold one from its
+// start and pay for it when it first downloads.
+class DriverStart {
+ public:
+  explicit DriverStart(HttpTransportOptions options) : options_(std::move(options)) {}
+
+  // The same driver, or the same failure, for every request.
+  const std::expected<std::shared_ptr<CurlDriver>, TransportError>& driver() const {
+    std::call_once(once_, [this] { driver_ = start(std::move(options_)); });
+    return driver_;
+  }
+
+ private:
+  static std::expected<std::shared_ptr<CurlDriver>, TransportError> start(HttpTransportOptions options) {
+    const auto& library = curl_library();
+    if (!library) return std::unexpected(TransportError{library.error(), false});
+    static const CURLcode global = (*library)->global_init(CURL_GLOBAL_DEFAULT);
+    if (global != CURLE_OK) return std::unexpected(TransportError{curl_message(global, ""), false});
+    CURLM* multi = curl().multi_init();
+    if (!multi) return std::unexpected(TransportError{"could not create the HTTP client", false});
+    // By default curl keeps four idle connections per attached request, so the pool shrinks as a
+    // batch drains and the next batch pays for new connections and handshakes. Keep enough for a
+    // full budget of connections to a few hosts.
+    curl().multi_setopt(multi, CURLMOPT_MAXCONNECTS, maximum_idle_connections);
+    return std::make_shared<CurlDriver>(multi, std::move(options));
+  }
+
+  mutable HttpTransportOptions options_;
+  mutable std::once_flag once_;
+  mutable std::expected<std::shared_ptr<CurlDriver>, TransportError> driver_;
 };
 
 namespace {
@@ -471,9 +507,9 @@ void abandon(const std::shared_ptr<Exchange>& exchange, const std::shared_ptr<Cu
   driver->remove(exchange);
 }
 
-void set_wake(Exchange& exchange, std::function<void()> wake) {
+void set_wake(Exchange& exchange, const std::function<void()>& wake) {
   tervane_runtime::MutexLock lock(exchange.mutex);
-  exchange.wake = std::move(wake);
+  exchange.wake = wake;
 }
 
 class CurlBody final : public BodySource {
@@ -507,7 +543,7 @@ class CurlBody final : public BodySource {
     return result;
   }
 
-  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
+  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, wake); }
 
   void recycle(Bytes buffer) override {
     // A few are enough: the driver fills at most the buffered chunks ahead of the reader.
@@ -554,7 +590,7 @@ class CurlResponse final : public ResponseSource {
     return response;
   }
 
-  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
+  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, wake); }
 
  private:
   std::shared_ptr<Exchange> exchange_;
@@ -571,23 +607,15 @@ const char* method_name(HttpMethod method) {
   return "GET";
 }
 
-PendingResponse refuse(std::string message) {
-  return PendingResponse::ready(std::unexpected(TransportError{std::move(message), false}));
+PendingResponse refuse(const std::string& message) {
+  return PendingResponse::ready(std::unexpected(TransportError{message, false}));
 }
 
 }  // namespace
 }  // namespace detail
 
 std::expected<HttpTransport, TransportError> HttpTransport::create(HttpTransportOptions options) {
-  static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (global != CURLE_OK) return std::unexpected(TransportError{detail::curl_message(global, ""), false});
-  CURLM* multi = curl_multi_init();
-  if (!multi) return std::unexpected(TransportError{"could not create the HTTP client", false});
-  // By default curl keeps four idle connections per attached request, so the pool shrinks as a
-  // batch drains and the next batch pays for new connections and handshakes. Keep enough for a
-  // full budget of connections to a few hosts.
-  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, detail::maximum_idle_connections);
-  return HttpTransport(std::make_shared<detail::CurlDriver>(multi, std::move(options)));
+  return HttpTransport(std::make_shared<detail::DriverStart>(std::move(options)));
 }
 
 PendingResponse HttpTransport::start(HttpRequest request) const {
@@ -599,30 +627,34 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
     if (!valid_header(name, value))
       return detail::refuse(fmt::format("invalid HTTP header: {}", tervane_text::lossy_utf8(name)));
   }
-  auto exchange = std::make_shared<Exchange>(driver_->options().body_buffer, driver_->share());
+  const auto& started = start_->driver();
+  if (!started) return PendingResponse::ready(std::unexpected(started.error()));
+  const std::shared_ptr<detail::CurlDriver>& driver = *started;
+  const detail::CurlLibrary& curl = detail::loaded_curl();
+  auto exchange = std::make_shared<Exchange>(driver->options().body_buffer, driver->share());
   exchange->follow = follow_redirects;
   CURL* easy = exchange->share->take_handle();
   if (!easy) return detail::refuse("could not create the HTTP request");
   exchange->easy = easy;
 
-  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  if (exchange->share->get()) curl_easy_setopt(easy, CURLOPT_SHARE, exchange->share->get());
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(driver_->options().receive_buffer));
-  if (!driver_->options().user_agent.empty()) {
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, driver_->options().user_agent.c_str());
+  curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PRIVATE, exchange.get());
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error_buffer);
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  if (exchange->share->get()) curl.easy_setopt(easy, CURLOPT_SHARE, exchange->share->get());
+  curl.easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(driver->options().receive_buffer));
+  if (!driver->options().user_agent.empty()) {
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, driver->options().user_agent.c_str());
   }
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow_redirects ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, detail::maximum_redirects);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, detail::on_header);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, exchange.get());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, detail::on_body);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
-  if (const auto& ca = driver_->options().ca_file) curl_easy_setopt(easy, CURLOPT_CAINFO, ca->c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow_redirects ? 1L : 0L);
+  curl.easy_setopt(easy, CURLOPT_MAXREDIRS, detail::maximum_redirects);
+  curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, detail::on_header);
+  curl.easy_setopt(easy, CURLOPT_HEADERDATA, exchange.get());
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, detail::on_body);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
+  if (const auto& ca = driver->options().ca_file) curl.easy_setopt(easy, CURLOPT_CAINFO, ca->c_str());
 
   bool has_content_type = false;
   for (auto& [name, value] : request.headers) {
@@ -631,25 +663,25 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
     has_content_type = has_content_type || name == "content-type";
     // "name;" is curl's way to send a header with an empty value.
     const auto line = value.empty() ? name + ";" : name + ": " + value;
-    exchange->header_list = curl_slist_append(exchange->header_list, line.c_str());
+    exchange->header_list = curl.slist_append(exchange->header_list, line.c_str());
   }
   if (request.body) {
     exchange->request_body.assign(request.body->begin(), request.body->end());
     // curl would add a form content type and an expectation of 100-continue on its own.
-    if (!has_content_type) exchange->header_list = curl_slist_append(exchange->header_list, "content-type:");
-    exchange->header_list = curl_slist_append(exchange->header_list, "expect:");
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, exchange->request_body.data());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange->request_body.size()));
+    if (!has_content_type) exchange->header_list = curl.slist_append(exchange->header_list, "content-type:");
+    exchange->header_list = curl.slist_append(exchange->header_list, "expect:");
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDS, exchange->request_body.data());
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange->request_body.size()));
   }
-  if (request.method == HttpMethod::Post && !request.body) curl_easy_setopt(easy, CURLOPT_POST, 1L);
-  if (request.method == HttpMethod::Post && !request.body) curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+  if (request.method == HttpMethod::Post && !request.body) curl.easy_setopt(easy, CURLOPT_POST, 1L);
+  if (request.method == HttpMethod::Post && !request.body) curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
   if (request.method != HttpMethod::Post && (request.body || request.method != HttpMethod::Get)) {
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, detail::method_name(request.method));
+    curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, detail::method_name(request.method));
   }
-  if (exchange->header_list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, exchange->header_list);
+  if (exchange->header_list) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, exchange->header_list);
 
-  driver_->add(exchange);
-  return PendingResponse(std::make_unique<detail::CurlResponse>(std::move(exchange), driver_));
+  driver->add(exchange);
+  return PendingResponse(std::make_unique<detail::CurlResponse>(std::move(exchange), driver));
 }
 
 }  // namespace tervane_transfer

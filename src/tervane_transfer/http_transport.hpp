@@ -4,7 +4,9 @@
 // behind pauses its connection rather than letting memory grow. Requests and redirects are
 // limited to http and https, at most 10 redirects are followed (none by `send_no_redirect`),
 // bodies arrive exactly as sent (no content decoding, so byte ranges mean raw bytes), and every
-// request carries the user agent of its options and `accept: */*`. No time-outs are set:
+// request carries the user agent of its options and `accept: */*`. Creating a transport loads
+// nothing: libcurl is loaded and the driver started by the first request, and a missing libcurl
+// fails that request (and every later one) with the loader's reason. No time-outs are set:
 // callers end a request by dropping it, which takes effect at once even while a server stalls.
 //
 //   auto transport = HttpTransport::create({.ca_file = authority.ca_file()});
@@ -22,7 +24,7 @@
 namespace tervane_transfer {
 
 namespace detail {
-class CurlDriver;
+class DriverStart;
 }
 
 struct HttpTransportOptions {
@@ -46,9 +48,9 @@ class HttpTransport final : public Transport {
   PendingResponse start(HttpRequest request) const override;
 
  private:
-  explicit HttpTransport(std::shared_ptr<detail::CurlDriver> driver) : driver_(std::move(driver)) {}
+  explicit HttpTransport(std::shared_ptr<detail::DriverStart> start) : start_(std::move(start)) {}
 
-  std::shared_ptr<detail::CurlDriver> driver_;
+  std::shared_ptr<detail::DriverStart> start_;
 };
 
 }  // namespace tervane_transfer

@@ -1,6 +1,8 @@
 #include "tervane_transfer/http_transport.hpp"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ranges>
 #include <thread>
 
@@ -33,6 +35,24 @@ std::expected<std::string, TransportError> drain(Body& body) {
 }
 
 HttpTransport transport(HttpTransportOptions options = {}) { return *HttpTransport::create(std::move(options)); }
+
+std::ptrdiff_t threads_running() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+}
+
+TEST(HttpTransport, StartsItsDriverThreadOnTheFirstRequestAndSharesItWithItsCopies) {
+  const auto before = threads_running();
+  auto http = transport();
+  const std::shared_ptr<const Transport> copy = std::make_shared<HttpTransport>(http);
+  EXPECT_EQ(threads_running(), before);
+  // Nothing listens on port 1: the request fails, but only after the driver started.
+  auto refused = copy->get("http://127.0.0.1:1/").wait();
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().retryable) << refused.error().message;
+  EXPECT_EQ(threads_running(), before + 1);
+  EXPECT_FALSE(http.get("http://127.0.0.1:1/").wait());
+  EXPECT_EQ(threads_running(), before + 1);
+}
 
 TEST(HttpTransport, answers_any_status_with_lower_case_headers_and_its_body) {
   HttpServer server;

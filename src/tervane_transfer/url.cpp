@@ -3,23 +3,33 @@
 #include <charconv>
 #include <memory>
 
-#include <curl/curl.h>
-
 #include "tervane_text/characters.hpp"
+#include "tervane_transfer/detail/curl_library.hpp"
 
 namespace tervane_transfer {
 namespace {
 
+// Only once a handle exists, so only after the library was loaded.
+const detail::CurlLibrary& curl() { return detail::loaded_curl(); }
+
 struct UrlFree {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 using Handle = std::unique_ptr<CURLU, UrlFree>;
 
+std::expected<Handle, std::string> new_handle() {
+  const auto& library = detail::curl_library();
+  if (!library) return std::unexpected(library.error());
+  Handle url((*library)->url());
+  if (!url) return std::unexpected(std::string("out of memory"));
+  return url;
+}
+
 std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned int flags = 0) {
   char* text = nullptr;
-  if (curl_url_get(url, which, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
+  if (curl().url_get(url, which, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
   std::string value(text);
-  curl_free(text);
+  curl().free(text);
   return value;
 }
 
@@ -27,8 +37,8 @@ std::expected<void, std::string> set(CURLU* url, std::string_view text, unsigned
   // curl reads a C string: an embedded NUL would silently cut the address short.
   if (text.find('\0') != std::string_view::npos) return std::unexpected(std::string("Malformed input to a URL function"));
   const std::string owned(text);
-  if (const CURLUcode code = curl_url_set(url, CURLUPART_URL, owned.c_str(), flags); code != CURLUE_OK) {
-    return std::unexpected(std::string(curl_url_strerror(code)));
+  if (const CURLUcode code = curl().url_set(url, CURLUPART_URL, owned.c_str(), flags); code != CURLUE_OK) {
+    return std::unexpected(std::string(curl().url_strerror(code)));
   }
   return {};
 }
@@ -97,20 +107,20 @@ std::optional<std::string> Url::explicit_port() const {
 }
 
 std::expected<Url, std::string> parse_url(std::string_view text, UrlRules rules) {
-  Handle url(curl_url());
-  if (!url) return std::unexpected(std::string("out of memory"));
+  auto url = new_handle();
+  if (!url) return std::unexpected(std::move(url.error()));
   const unsigned int flags = (rules.any_scheme ? CURLU_NON_SUPPORT_SCHEME : 0u) | (rules.encode ? CURLU_URLENCODE : 0u);
-  if (auto done = set(url.get(), text, flags); !done) return std::unexpected(std::move(done.error()));
-  return parts_of(url.get());
+  if (auto done = set(url->get(), text, flags); !done) return std::unexpected(std::move(done.error()));
+  return parts_of(url->get());
 }
 
 std::expected<Url, std::string> resolve_url(std::string_view base, std::string_view reference) {
-  Handle url(curl_url());
-  if (!url) return std::unexpected(std::string("out of memory"));
-  if (auto done = set(url.get(), base, 0); !done) return std::unexpected(std::move(done.error()));
+  auto url = new_handle();
+  if (!url) return std::unexpected(std::move(url.error()));
+  if (auto done = set(url->get(), base, 0); !done) return std::unexpected(std::move(done.error()));
   // Setting an address on a handle that holds one resolves it as a reference against the old one.
-  if (auto done = set(url.get(), reference, CURLU_URLENCODE); !done) return std::unexpected(std::move(done.error()));
-  return parts_of(url.get());
+  if (auto done = set(url->get(), reference, CURLU_URLENCODE); !done) return std::unexpected(std::move(done.error()));
+  return parts_of(url->get());
 }
 
 std::optional<std::string> origin_of(std::string_view url) {
@@ -126,14 +136,14 @@ std::optional<std::string> host_of(std::string_view url) {
 }
 
 std::optional<std::string> normalize_http_url(std::string_view candidate) {
-  Handle url(curl_url());
-  if (!url || !set(url.get(), candidate, CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME)) return std::nullopt;
-  const auto scheme = tervane_text::ascii_lower(part(url.get(), CURLUPART_SCHEME).value_or(""));
-  const auto host = part(url.get(), CURLUPART_HOST);
+  auto url = new_handle();
+  if (!url || !set(url->get(), candidate, CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME)) return std::nullopt;
+  const auto scheme = tervane_text::ascii_lower(part(url->get(), CURLUPART_SCHEME).value_or(""));
+  const auto host = part(url->get(), CURLUPART_HOST);
   if ((scheme != "http" && scheme != "https") || !host || host->empty()) return std::nullopt;
   const auto lower = tervane_text::ascii_lower(*host);
-  if (curl_url_set(url.get(), CURLUPART_HOST, lower.c_str(), 0) != CURLUE_OK) return std::nullopt;
-  return part(url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
+  if (curl().url_set(url->get(), CURLUPART_HOST, lower.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  return part(url->get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
 }
 
 std::string form_encode(std::string_view text) {
