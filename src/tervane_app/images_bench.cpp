@@ -3,7 +3,7 @@
 // `curl --parallel --parallel-max 8` over the same list. The two run in turn in every iteration;
 // the counter "ratio" is the client's time over curl's (target: at most 1.2).
 //
-//   tervane_app_bench --benchmark_filter=IconsFromNginx --benchmark_repetitions=5
+//   tervane_app_bench --benchmark_filter=icons_from_nginx --benchmark_repetitions=5
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -61,7 +61,7 @@ double curl_seconds(const std::string& command) {
   return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
-void IconsFromNginx(benchmark::State& state) {
+void icons_from_nginx(benchmark::State& state) {
   tervane_testkit::TempDir root;
   write_icons(root.path());
   tervane_testkit::TestAuthority authority;
@@ -100,6 +100,6 @@ void IconsFromNginx(benchmark::State& state) {
   state.counters["curl_ms"] = theirs * 1e3 / static_cast<double>(state.iterations());
   state.counters["ratio"] = ours / theirs;
 }
-BENCHMARK(IconsFromNginx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(icons_from_nginx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

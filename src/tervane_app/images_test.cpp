@@ -114,9 +114,9 @@ TEST(ImageClient, FortyPictureViewsLoadEachLoopbackSourceOnceAndRedrawOnce) {
   tervane_ui::testing::test_app();
   HttpServer server;
   std::vector<std::string> paths;
-  auto serve = [&](std::string path, std::string body) {
-    server.serve(path, std::move(body));
-    paths.push_back(std::move(path));
+  auto serve = [&](const std::string& path, const std::string& body) {
+    server.serve(path, body);
+    paths.push_back(path);
   };
   for (std::uint8_t i = 0; i < 2; ++i) {
     auto n = std::to_string(i);

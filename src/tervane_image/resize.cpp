@@ -54,7 +54,7 @@ std::vector<Taps> taps_for(std::uint32_t source, std::uint32_t target) {
 std::uint8_t rounded_byte(double value) {
   if (!(value > 0.0)) return 0;
   if (value >= 255.0) return 255;
-  return static_cast<std::uint8_t>(value + 0.5);
+  return static_cast<std::uint8_t>(value + 0.5);  // NOLINT(bugprone-incorrect-roundings): positive here
 }
 
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }

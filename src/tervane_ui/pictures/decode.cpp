@@ -48,7 +48,7 @@ img::DecodeOptions options_for(std::uint32_t max_side) {
 }
 
 // Turned upright by the orientation the file declares and fitted within `max_side`.
-QImage upright_and_fitted(img::RgbaPicture picture, std::span<const std::uint8_t> bytes, std::uint32_t max_side) {
+QImage upright_and_fitted(img::RgbaPicture&& picture, std::span<const std::uint8_t> bytes, std::uint32_t max_side) {
   img::RgbaPicture upright = img::orient(std::move(picture), img::declared_orientation(bytes));
   auto [w, h] = img::fit_within(upright.width, upright.height, max_side);
   if (w != upright.width || h != upright.height) upright = img::resize_triangle(upright, w, h);

@@ -2,7 +2,7 @@
 // the standard cache's 2048 px against decoding the same bytes at full size with QImageReader,
 // the platform's own decoder: the fitted path should cost at most 1.3 times as much.
 //
-//   tervane_ui_bench --benchmark_filter='Mixed' --benchmark_repetitions=5
+//   tervane_ui_bench --benchmark_filter=mixed --benchmark_repetitions=5
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -72,7 +72,7 @@ const std::vector<Bytes>& pictures() {
   return all;
 }
 
-void MixedDecodeAndFit(benchmark::State& state) {
+void mixed_decode_and_fit(benchmark::State& state) {
   const auto& all = pictures();
   for (auto _ : state) {
     for (const Bytes& bytes : all) {
@@ -83,9 +83,9 @@ void MixedDecodeAndFit(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(all.size()));
 }
-BENCHMARK(MixedDecodeAndFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mixed_decode_and_fit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void MixedQImageReaderFullSize(benchmark::State& state) {
+void mixed_qimagereader_full_size(benchmark::State& state) {
   const auto& all = pictures();
   for (auto _ : state) {
     for (const Bytes& bytes : all) {
@@ -100,6 +100,6 @@ void MixedQImageReaderFullSize(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(all.size()));
 }
-BENCHMARK(MixedQImageReaderFullSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mixed_qimagereader_full_size)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

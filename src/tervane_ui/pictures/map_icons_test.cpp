@@ -14,7 +14,7 @@ Rgba at(const Pixels& pixels, std::uint32_t x, std::uint32_t y) {
 
 TEST(MapIcons, EveryIconWithAPictureDecodesTo80By80) {
   for (std::uint8_t value = 0; value < static_cast<std::uint8_t>(MapIcon::Waypoint); ++value) {
-    auto icon = *tervane_plugin_api::map::map_icon(value);
+    auto icon = static_cast<MapIcon>(value);
     auto png = map_icon_image(icon);
     ASSERT_NE(png, nullptr) << value;
     EXPECT_EQ(map_icon_image(icon), png) << "made once";
