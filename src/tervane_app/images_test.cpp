@@ -1,16 +1,26 @@
 #include "tervane_app/images.hpp"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QTest>
+#include <QThreadPool>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "tervane_image/jpeg.hpp"
+#include "tervane_image/png.hpp"
+#include "tervane_image/test_animations.hpp"
 #include "tervane_testkit/http_server.hpp"
+#include "tervane_ui/pictures/picture_view.hpp"
+#include "tervane_ui/test_app.hpp"
 
 namespace tervane_app::images {
 namespace {
 
 using tervane_testkit::Fault;
+using tervane_testkit::Gate;
 using tervane_testkit::HttpResponse;
 using tervane_testkit::HttpServer;
 using tervane_testkit::When;
@@ -84,6 +94,82 @@ TEST(ImageClient, RefusesBodiesPast32MiBAndGivesUpOnASilentServer) {
   ASSERT_FALSE(silent);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   server.stop();
+}
+
+tervane_image::RgbaPicture filled(std::uint32_t width, std::uint32_t height, std::uint8_t shade) {
+  tervane_image::RgbaPicture picture{width, height, {}};
+  for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+    picture.pixels.insert(picture.pixels.end(), {shade, std::uint8_t(255 - shade), 90, 255});
+  }
+  return picture;
+}
+
+std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST(ImageClient, FortyPictureViewsLoadEachLoopbackSourceOnceAndRedrawOnce) {
+  using tervane_ui::pictures::PictureCache;
+  using tervane_ui::pictures::PictureView;
+  using tervane_ui::pictures::Source;
+  namespace fixtures = tervane_image::testing_pictures;
+  tervane_ui::testing::test_app();
+  HttpServer server;
+  std::vector<std::string> paths;
+  auto serve = [&](const std::string& path, const std::string& body) {
+    server.serve(path, body);
+    paths.push_back(path);
+  };
+  for (std::uint8_t i = 0; i < 2; ++i) {
+    auto n = std::to_string(i);
+    serve("/icon" + n + ".png", as_text(*tervane_image::encode_png(filled(20 + i, 20, 10 * i))));
+    tervane_image::RgbPicture rgb{30, 20, std::vector<std::uint8_t>(30 * 20 * 3, std::uint8_t(60 + i))};
+    serve("/photo" + n + ".jpg", as_text(*tervane_image::encode_jpeg(rgb, 80)));
+    serve("/icon" + n + ".webp", as_text(fixtures::encode_webp(filled(16, 16 + i, 200))));
+    serve("/spin" + n + ".gif",
+          as_text(fixtures::encode_gif(12, 12,
+                                       {{std::vector<std::uint8_t>(144, i)}, {std::vector<std::uint8_t>(144, 7)}})));
+    serve("/logo" + n + ".svg", "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='" + std::to_string(8 + i) +
+                                    "'><circle cx='4' cy='4' r='3' fill='teal'/></svg>");
+  }
+  Gate gate;
+  server.inject_all(When::always(), Fault::hold_before_headers(gate));
+  auto client = ImageClient::create();
+  ASSERT_TRUE(client) << client.error();
+  PictureCache cache(2048, 64ull << 20, *client);
+
+  QWidget window;
+  auto* grid = new QGridLayout(&window);
+  std::vector<PictureView*> views;
+  for (std::size_t i = 0; i < 40; ++i) {
+    auto* view = new PictureView(&cache, Source::web(server.url(paths[i % paths.size()])));
+    view->setFixedSize(24, 24);
+    grid->addWidget(view, static_cast<int>(i / 8), static_cast<int>(i % 8));
+    views.push_back(view);
+  }
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // Loads block a thread of the pool each: as many sources as it has threads are asked for at
+  // once, none answered; the rest wait their turn.
+  auto at_once = std::min<std::size_t>(paths.size(), std::size_t(QThreadPool::globalInstance()->maxThreadCount()));
+  ASSERT_TRUE(gate.wait_for_waiting(at_once));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cache.loads_started(), paths.size());
+  std::vector<int> before;
+  for (PictureView* view : views) {
+    EXPECT_EQ(view->shown(), PictureView::Shown::Loading);
+    before.push_back(view->paints());
+  }
+  gate.open();
+  auto all_shown = [&] {
+    return std::ranges::all_of(views, [](PictureView* v) { return v->shown() == PictureView::Shown::Picture; });
+  };
+  for (int i = 0; i < 1000 && !all_shown(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    EXPECT_EQ(views[i]->shown(), PictureView::Shown::Picture) << paths[i % paths.size()];
+    EXPECT_EQ(views[i]->paints(), before[i] + 1) << paths[i % paths.size()];
+  }
+  for (const std::string& path : paths) EXPECT_EQ(server.requests(path), 1u) << path;
+  EXPECT_EQ(cache.loads_started(), paths.size());
 }
 
 }  // namespace

@@ -50,7 +50,12 @@ std::vector<Taps> taps_for(std::uint32_t source, std::uint32_t target) {
   return all;
 }
 
-std::uint8_t rounded_byte(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+// Halves away from zero, as lround, without its call on every sample.
+std::uint8_t rounded_byte(double value) {
+  if (!(value > 0.0)) return 0;
+  if (value >= 255.0) return 255;
+  return static_cast<std::uint8_t>(value + 0.5);  // NOLINT(bugprone-incorrect-roundings): positive here
+}
 
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
 
@@ -151,32 +156,52 @@ RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::u
 RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std::uint32_t height) {
   const auto across = taps(source.width, width);
   const auto down = taps(source.height, height);
-  // Across first, into a buffer of the target width and the source height.
-  std::vector<double> middle(static_cast<std::size_t>(width) * source.height * 4);
-  for (std::uint32_t y = 0; y < source.height; ++y) {
-    const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(y) * source.width * 4;
+  // Rows resampled across, kept only while an output row still needs them (the taps of the
+  // output rows move down monotonically), so memory stays a few rows wide.
+  std::deque<std::vector<double>> rows;
+  std::vector<std::vector<double>> spare;
+  std::size_t first_row = 0;  // the source row of rows.front()
+  auto resample_across = [&](std::size_t y) {
+    std::vector<double> out;
+    if (!spare.empty()) {
+      out = std::move(spare.back());
+      spare.pop_back();
+    }
+    out.assign(static_cast<std::size_t>(width) * 4, 0.0);
+    const std::uint8_t* row = source.pixels.data() + y * source.width * 4;
     for (std::uint32_t x = 0; x < width; ++x) {
-      double* out = middle.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      double* sample = out.data() + static_cast<std::size_t>(x) * 4;
       const auto& tap = across[x];
       for (std::size_t k = 0; k < tap.weights.size(); ++k) {
         const std::uint8_t* in = row + (tap.first + k) * 4;
-        for (int c = 0; c < 4; ++c) out[c] += tap.weights[k] * in[c];
+        for (int c = 0; c < 4; ++c) sample[c] += tap.weights[k] * in[c];
       }
     }
-  }
+    return out;
+  };
   RgbaPicture out{.width = width, .height = height, .pixels = {}};
   out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  std::vector<double> sums(static_cast<std::size_t>(width) * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
     const auto& tap = down[y];
-    for (std::uint32_t x = 0; x < width; ++x) {
-      double sums[4] = {};
-      for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-        const double* in = middle.data() + ((tap.first + k) * width + x) * 4;
-        for (int c = 0; c < 4; ++c) sums[c] += tap.weights[k] * in[c];
-      }
-      std::uint8_t* pixel = out.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-      for (int c = 0; c < 4; ++c) pixel[c] = rounded_byte(sums[c]);
+    while (!rows.empty() && first_row < tap.first) {
+      spare.push_back(std::move(rows.front()));
+      rows.pop_front();
+      ++first_row;
     }
+    if (rows.empty()) first_row = tap.first;
+    while (first_row + rows.size() < tap.first + tap.weights.size()) {
+      rows.push_back(resample_across(first_row + rows.size()));
+    }
+    // Each sample adds its taps in order, as a column-by-column pass would.
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (std::size_t k = 0; k < tap.weights.size(); ++k) {
+      const double* in = rows[tap.first + k - first_row].data();
+      const double weight = tap.weights[k];
+      for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += weight * in[i];
+    }
+    std::uint8_t* row = out.pixels.data() + static_cast<std::size_t>(y) * width * 4;
+    for (std::size_t i = 0; i < sums.size(); ++i) row[i] = rounded_byte(sums[i]);
   }
   return out;
 }

@@ -22,5 +22,7 @@ std::span<const File> theme_files();
 std::span<const File> catalog_files();
 // assets/: icons/<set>/<name>.svg and fonts/*.
 std::span<const File> asset_files();
+// assets/map_icons/<key>.png, the world map's 40 icon pictures.
+std::span<const File> map_icon_files();
 
 }  // namespace tervane_ui::embedded

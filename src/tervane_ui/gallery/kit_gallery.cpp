@@ -29,6 +29,7 @@
 #include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/pictures/map_icons.hpp"
 #include "tervane_ui/pictures/picture_view.hpp"
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
@@ -247,6 +248,45 @@ QWidget* pictures_block(const KitColors& c, const std::filesystem::path& out) {
   return kit::section_at(5, "Pictures and project icons", c, strip);
 }
 
+// The world map's icons at the size the map draws them, then the four pins in a few colours.
+QWidget* map_icons_block(const KitColors& c) {
+  auto shown = [](const pictures::Pixels& pixels, int side) {
+    QImage image(pixels.rgba->data(), static_cast<int>(pixels.width), static_cast<int>(pixels.height),
+                 QImage::Format_RGBA8888);
+    auto* label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                            .convertToFormat(QImage::Format_ARGB32)));
+    label->setFixedSize(side, side);
+    return label;
+  };
+  auto* grid = new QWidget;
+  auto* rows = new QVBoxLayout(grid);
+  rows->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* row = nullptr;
+  for (std::uint8_t value = 0; value < static_cast<std::uint8_t>(pictures::MapIcon::Waypoint); ++value) {
+    if (value % 21 == 0) {
+      row = new QHBoxLayout;
+      row->setSpacing(6);
+      rows->addLayout(row);
+    }
+    row->addWidget(shown(*pictures::map_icon_pixels(static_cast<pictures::MapIcon>(value)), 40));
+  }
+  row->addStretch();
+  auto* pins = new QHBoxLayout;
+  pins->setSpacing(6);
+  for (auto pin :
+       {pictures::MapIcon::Waypoint, pictures::MapIcon::Death, pictures::MapIcon::Marker, pictures::MapIcon::Player}) {
+    for (pictures::Rgb colour :
+         {pictures::Rgb{255, 90, 26}, pictures::Rgb{80, 200, 120}, pictures::Rgb{90, 140, 255}}) {
+      pins->addWidget(shown(*pictures::map_icon_marker(pin, colour), 24));
+    }
+  }
+  pins->addWidget(shown(*pictures::map_icon_pixels(pictures::MapIcon::Player), 24));
+  pins->addStretch();
+  rows->addLayout(pins);
+  return kit::section_at(6, "Map icons and pins", c, grid);
+}
+
 void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplication& app) {
   static theme::look::Context context;
   context = theme::look::Context();
@@ -271,6 +311,7 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
   v->addWidget(plates_block(c));
   v->addWidget(readouts_block(c));
   v->addWidget(pictures_block(c, out));
+  v->addWidget(map_icons_block(c));
   kit::ScrollFrame* frame = kit::page("kit-gallery", body);
   layout->addWidget(frame);
   ground.resize(1200, 100);

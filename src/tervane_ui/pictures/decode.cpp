@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "tervane_image/decode.hpp"
+#include "tervane_image/gif.hpp"
 #include "tervane_image/orientation.hpp"
 #include "tervane_image/resize.hpp"
 // Qt's `emit` keyword is a macro; the shrinker has a member of that name.
@@ -15,6 +16,7 @@
 #undef emit
 #include "tervane_image/shrink.hpp"
 #pragma pop_macro("emit")
+#include "tervane_image/webp.hpp"
 
 namespace tervane_ui::pictures {
 namespace {
@@ -41,14 +43,54 @@ std::expected<Picture, LoadError> still(QImage image) {
   return picture;
 }
 
-std::expected<Picture, LoadError> decode_known(std::span<const std::uint8_t> bytes, std::uint32_t max_side) {
-  img::DecodeOptions options{.pixel_budget = pixel_budget, .fit_width = max_side, .fit_height = max_side};
-  auto rgba = img::decode_rgba(bytes, options);
-  if (!rgba) return std::unexpected(error(LoadError::Kind::Decoding, rgba.error().message()));
-  img::RgbaPicture upright = img::orient(std::move(*rgba), img::declared_orientation(bytes));
+img::DecodeOptions options_for(std::uint32_t max_side) {
+  return {.pixel_budget = pixel_budget, .fit_width = max_side, .fit_height = max_side};
+}
+
+// Turned upright by the orientation the file declares and fitted within `max_side`.
+QImage upright_and_fitted(img::RgbaPicture&& picture, std::span<const std::uint8_t> bytes, std::uint32_t max_side) {
+  img::RgbaPicture upright = img::orient(std::move(picture), img::declared_orientation(bytes));
   auto [w, h] = img::fit_within(upright.width, upright.height, max_side);
   if (w != upright.width || h != upright.height) upright = img::resize_triangle(upright, w, h);
-  return still(to_image(upright));
+  return to_image(upright);
+}
+
+std::expected<Picture, LoadError> decode_known(std::span<const std::uint8_t> bytes, std::uint32_t max_side) {
+  auto rgba = img::decode_rgba(bytes, options_for(max_side));
+  if (!rgba) return std::unexpected(error(LoadError::Kind::Decoding, rgba.error().message()));
+  return still(upright_and_fitted(std::move(*rgba), bytes, max_side));
+}
+
+std::expected<Picture, LoadError> decode_webp_still(std::span<const std::uint8_t> bytes, std::uint32_t max_side) {
+  auto rgba = img::decode_webp_rgba(bytes, options_for(max_side));
+  if (!rgba) return std::unexpected(error(LoadError::Kind::Decoding, rgba.error().message()));
+  return still(upright_and_fitted(std::move(*rgba), bytes, max_side));
+}
+
+// Every frame fitted as it is decoded; once the frames together pass `frame_bytes_limit` only
+// the first is kept and nothing more is read, so a long animation shows as a still.
+std::expected<Picture, LoadError> decode_animation(std::span<const std::uint8_t> bytes, img::PictureFormat format,
+                                                   std::uint64_t frame_bytes_limit, std::uint32_t max_side) {
+  Picture picture;
+  std::uint64_t total = 0;
+  img::FrameSink keep = [&](const img::RgbaPicture& frame, std::chrono::milliseconds delay) {
+    auto [w, h] = img::fit_within(frame.width, frame.height, max_side);
+    QImage image =
+        (w == frame.width && h == frame.height) ? to_image(frame) : to_image(img::resize_triangle(frame, w, h));
+    total += static_cast<std::uint64_t>(image.sizeInBytes());
+    picture.frames.push_back({std::move(image), delay});
+    if (total <= frame_bytes_limit) return true;
+    picture.frames.resize(1);
+    return false;
+  };
+  // Frames past a damaged one are lost with it; the ones before still show.
+  auto read = format == img::PictureFormat::Gif ? img::decode_gif_frames(bytes, {.pixel_budget = pixel_budget}, keep)
+                                                : img::decode_webp_frames(bytes, {.pixel_budget = pixel_budget}, keep);
+  if (!read) {
+    return std::unexpected(error(LoadError::Kind::General, "no frame of the animation could be decoded"));
+  }
+  if (picture.frames.size() == 1) picture.frames.front().delay = {};
+  return picture;
 }
 
 std::expected<Picture, LoadError> decode_with_reader(QByteArray data, std::uint32_t max_side) {
@@ -104,13 +146,19 @@ QImage fit(const QImage& image, std::uint32_t max_side) {
 
 std::expected<Picture, LoadError> decode(std::span<const std::uint8_t> bytes, std::uint64_t frame_bytes_limit,
                                          std::uint32_t max_side) {
-  (void)frame_bytes_limit;  // animations are kept as their first frame, far below any limit
   if (max_side == 0) return std::unexpected(error(LoadError::Kind::General, "no room to draw the picture"));
   auto format = img::recognise(bytes);
   if (format && *format == img::PictureFormat::Png) {
     auto shrunk = img::png_within(bytes, max_side);
     if (!shrunk) return std::unexpected(error(LoadError::Kind::General, shrunk.error().message()));
     if (*shrunk) return still(to_image(**shrunk));
+  }
+  if (format && *format == img::PictureFormat::Gif) {
+    return decode_animation(bytes, *format, frame_bytes_limit, max_side);
+  }
+  if (format && *format == img::PictureFormat::WebP) {
+    if (img::webp_animated(bytes)) return decode_animation(bytes, *format, frame_bytes_limit, max_side);
+    return decode_webp_still(bytes, max_side);
   }
   if (format) return decode_known(bytes, max_side);
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));

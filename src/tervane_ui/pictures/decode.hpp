@@ -1,8 +1,10 @@
 // Turning the bytes of a picture into frames the UI draws: PNG, JPEG, WebP and GIF through
 // tervane_image (a large PNG shrinks while its rows are read, a JPEG decodes at the DCT scale
-// that covers the fitted size), other raster formats through QImageReader once their declared
-// size is within the budget, anything else as SVG, rasterised within `max_side` too. Every frame
-// fits a square of `max_side` pixels, is turned upright by its EXIF orientation and is a
+// that covers the fitted size, every frame of an animated GIF or WebP is fitted as it is read,
+// and an animation whose frames pass `frame_bytes_limit` together shows its first frame only),
+// other raster formats through QImageReader once their declared size is within the budget,
+// anything else as SVG, rasterised within `max_side` too. Every frame fits a square of
+// `max_side` pixels, a still is turned upright by its EXIF orientation, and each is a
 // `QImage::Format_ARGB32` (bytes blue, green, red, alpha in memory, not premultiplied).
 //
 //   auto picture = decode(bytes, 32 << 20, 2048);        // Picture, or a LoadError

@@ -7,6 +7,7 @@
 
 #include "tervane_text/utf8.hpp"
 #include "tervane_ui/embedded.hpp"
+#include "tervane_ui/pictures/after_paint.hpp"
 
 namespace tervane_ui::pictures {
 namespace {
@@ -105,10 +106,10 @@ void PictureCache::count_frame(QWidget* window) {
   draws.window = window;
   if (draws.pending) return;
   draws.pending = true;
-  // Queued behind the paint that asked: it runs once that paint is done.
   const QWidget* key = window;
-  QMetaObject::invokeMethod(
-      this, [this, key] { frame_ended(key); }, Qt::QueuedConnection);
+  after_next_frame(window, [self = QPointer<PictureCache>(this), key] {
+    if (self) self->frame_ended(key);
+  });
 }
 
 void PictureCache::start(const Source& source) {
@@ -209,8 +210,15 @@ Caches& caches() {
 void release_unseen() {
   Caches& all = caches();
   if (!all.made()) return;
-  all.standard().release_unseen();
-  all.large().release_unseen();
+  // At the end of the current update: what the running code is about to draw is not yet
+  // counted as seen.
+  QMetaObject::invokeMethod(
+      &all.standard(),
+      [&all] {
+        all.standard().evict_beyond(0);
+        all.large().evict_beyond(0);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace tervane_ui::pictures

@@ -7,8 +7,8 @@
 //   auto answer = caches().standard().load(Source::web(url), view);   // loading, picture or error
 //
 // Frames are counted per top-level window: a frame counts when the cache was asked for at least
-// one picture in it, and ends after the paint that asked. A picture asked for in the current or
-// the previous counted frame of an open window counts as on screen.
+// one picture in it, and ends after the paint that asked (the window's after-paint hook). A picture asked for in the
+// current or the previous counted frame of an open window counts as on screen.
 //
 // UI thread only; the reading and decoding run on background threads and their results come
 // back to the UI thread, dropped when the cache has gone.
@@ -137,7 +137,8 @@ class Caches {
 // The program hands its image client here before the first picture is asked for.
 void use_fetch(const std::shared_ptr<Fetch>& fetch);
 Caches& caches();
-// Releases every picture of both caches not on screen; nothing when no cache was made yet.
+// Releases every picture of both caches not on screen, at the end of the current update (once
+// control is back in the event loop); nothing when no cache was made yet.
 void release_unseen();
 
 // Reads a source's bytes (the background half of a load).

@@ -1,9 +1,11 @@
 #include "tervane_ui/pictures/picture_view.hpp"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/pictures/after_paint.hpp"
 
 namespace tervane_ui::pictures {
 
@@ -14,6 +16,14 @@ void PictureView::set_source(const std::optional<Source>& source) {
   if (source == source_) return;
   source_ = source;
   update();
+}
+
+bool PictureView::event(QEvent* event) {
+  // The window counts its frames from before this view's first paint.
+  if (event->type() == QEvent::Show || (event->type() == QEvent::ParentChange && isVisible())) {
+    watch_frames(window());
+  }
+  return QWidget::event(event);
 }
 
 void PictureView::paintEvent(QPaintEvent*) {

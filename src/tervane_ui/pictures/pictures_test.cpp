@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QFile>
 #include <QGridLayout>
+#include <QTemporaryDir>
 #include <QTest>
 #include <map>
 #include <mutex>
@@ -8,7 +10,9 @@
 
 #include "tervane_image/jpeg.hpp"
 #include "tervane_image/png.hpp"
+#include "tervane_image/test_animations.hpp"
 #include "tervane_ui/kit/project_icon.hpp"
+#include "tervane_ui/pictures/after_paint.hpp"
 #include "tervane_ui/pictures/decode.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/pictures/picture_view.hpp"
@@ -43,6 +47,21 @@ Bytes turned(Bytes file) {
 
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
+tervane_image::RgbaPicture filled(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 4> rgba) {
+  tervane_image::RgbaPicture picture{width, height, {}};
+  for (std::size_t i = 0; i < std::size_t{width} * height; ++i)
+    picture.pixels.insert(picture.pixels.end(), rgba.begin(), rgba.end());
+  return picture;
+}
+
+Bytes gif(int side, int frames, int delay_centiseconds = 10) {
+  std::vector<tervane_image::testing_pictures::GifFrame> all;
+  for (int i = 0; i < frames; ++i) {
+    all.push_back({Bytes(std::size_t(side) * side, static_cast<std::uint8_t>(i)), delay_centiseconds});
+  }
+  return tervane_image::testing_pictures::encode_gif(side, side, all);
+}
+
 TEST(Decode, SizesOrientationAndByteOrder) {
   testing::test_app();
   struct Case {
@@ -56,6 +75,8 @@ TEST(Decode, SizesOrientationAndByteOrder) {
       {"a wide strip", png(5000, 1), 2048, 1},
       {"a small PNG", png(100, 50), 100, 50},
       {"a quarter turn", turned(jpeg(40, 20)), 20, 40},
+      {"a WebP quarter turn", tervane_image::testing_pictures::encode_webp(filled(40, 20, {1, 2, 3, 255}), 6), 20, 40},
+      {"a still GIF", gif(30, 1), 30, 30},
       {"an SVG", text(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32"/>)"), 64, 32},
       {"an SVG declaring a million pixels a side",
        text(
@@ -75,6 +96,38 @@ TEST(Decode, SizesOrientationAndByteOrder) {
   ASSERT_TRUE(red);
   const uchar* first = red->frames[0].image.constBits();
   EXPECT_EQ((std::array<uchar, 4>{first[0], first[1], first[2], first[3]}), (std::array<uchar, 4>{0, 0, 255, 255}));
+}
+
+TEST(Decode, AnimationsKeepTheirFramesUntilTogetherTheyPassTheLimit) {
+  testing::test_app();
+  auto short_one = decode(gif(300, 3, 7), PictureCache::frame_bytes_limit, 100);
+  ASSERT_TRUE(short_one) << short_one.error().text;
+  ASSERT_EQ(short_one->frames.size(), 3u);
+  for (const Frame& frame : short_one->frames) {
+    EXPECT_EQ(frame.image.size(), QSize(100, 100));  // each fitted
+    EXPECT_EQ(frame.delay, std::chrono::milliseconds(70));
+  }
+  // Frame i is palette entry i: red i, green 255 - i, blue 0.
+  EXPECT_EQ(short_one->frames[2].image.pixel(50, 50), qRgba(2, 253, 0, 255));
+  // 40 frames of 1000 x 1000 take 4,000,000 bytes each: the ninth passes 32 MiB.
+  auto long_one = decode(gif(1000, 40), PictureCache::frame_bytes_limit, 2048);
+  ASSERT_TRUE(long_one) << long_one.error().text;
+  ASSERT_EQ(long_one->frames.size(), 1u);
+  EXPECT_EQ(long_one->frames[0].image.size(), QSize(1000, 1000));
+  EXPECT_EQ(long_one->frames[0].delay, std::chrono::milliseconds(0));
+  auto webp = decode(tervane_image::testing_pictures::encode_webp_animation(
+                         {filled(8, 4, {255, 0, 0, 255}), filled(8, 4, {0, 0, 255, 100})}, 40),
+                     PictureCache::frame_bytes_limit, 2048);
+  ASSERT_TRUE(webp) << webp.error().text;
+  ASSERT_EQ(webp->frames.size(), 2u);
+  EXPECT_EQ(webp->frames[1].image.pixel(0, 0), qRgba(0, 0, 255, 100));
+  EXPECT_EQ(webp->frames[1].delay, std::chrono::milliseconds(40));
+  Bytes broken = gif(8, 2);
+  broken.resize(13 + 768 + 8 + 12);
+  auto none = decode(broken, PictureCache::frame_bytes_limit, 2048);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().kind, LoadError::Kind::General);
+  EXPECT_EQ(none.error().text, "no frame of the animation could be decoded");
 }
 
 TEST(Decode, RefusesWhatIsNoPicture) {
@@ -186,6 +239,77 @@ TEST(PictureCache, AClosedWindowsPicturesGoAndFailuresAreForgottenOffScreen) {
   window.reset();
   cache.evict_beyond(0);
   EXPECT_EQ(cache.entries(), 0u);
+}
+
+// A widget that asks for work after the frame it is painted in.
+struct Asking : QWidget {
+  std::function<void()> work;
+  void paintEvent(QPaintEvent*) override {
+    if (work) after_next_frame(window(), std::exchange(work, {}));
+  }
+};
+
+TEST(AfterPaint, WorkAskedForInAPaintRunsRightAfterItsFrameAndOtherWorkWaitsForTheNext) {
+  testing::test_app();
+  QWidget window;
+  auto* asking = new Asking;
+  asking->setParent(&window);
+  asking->resize(10, 10);
+  window.resize(20, 20);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  watch_frames(&window);
+  std::vector<std::string> ran;
+  asking->work = [&] { ran.push_back("in paint"); };
+  window.repaint();
+  EXPECT_EQ(ran, std::vector<std::string>{"in paint"});  // no event loop needed
+  after_next_frame(&window, [&] { ran.push_back("between frames"); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran.size(), 1u);  // nothing was drawn
+  asking->update();
+  for (int i = 0; i < 3 && ran.size() < 2; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(ran, (std::vector<std::string>{"in paint", "between frames"}));
+}
+
+TEST(PictureCache, AFrameEndsWithThePaintThatAskedForItsPictures) {
+  testing::test_app();
+  Held held;
+  PictureCache cache(3840, 0, nullptr, held.background());
+  QWidget window;
+  window.resize(40, 20);
+  auto* view = new PictureView(&cache, Source::file("/wallpaper.png"), &window);
+  view->resize(20, 20);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.repaint();
+  cache.settle(Source::file("/wallpaper.png"), of_mebibytes(1));
+  EXPECT_TRUE(cache.holds(Source::file("/wallpaper.png")));  // drawn in the frame that ended
+  view->set_source(Source::file("/other.png"));
+  window.repaint();  // a frame without it: released as that paint ends, no event loop needed
+  EXPECT_FALSE(cache.holds(Source::file("/wallpaper.png")));
+  EXPECT_EQ(cache.used(), 0u);
+}
+
+TEST(PictureCache, ReleaseUnseenWaitsForTheEndOfTheCurrentUpdate) {
+  testing::test_app();
+  release_unseen();  // no caches yet: nothing happens
+  QTemporaryDir folder;
+  QString path = folder.filePath("picture.png");
+  Bytes bytes = png(4, 4);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  file.close();
+  Source source = Source::file(path.toStdString());
+  PictureCache& cache = caches().standard();
+  cache.load(source, nullptr);
+  for (int i = 0; i < 500 && cache.used() == 0; ++i) QTest::qWait(10);
+  ASSERT_GT(cache.used(), 0u);
+  release_unseen();
+  EXPECT_TRUE(cache.holds(source)) << cache.entries() << " " << cache.used() << " " << &cache << " "
+                                   << &caches().standard();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(cache.holds(source));
 }
 
 TEST(PictureCache, AResultForAGoneCacheIsDropped) {
