@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "meshwright/mesher/entity/banner.hpp"
+#include "meshwright/mesher/entity/decorated_pot.hpp"
 #include "meshwright/mesher/entity/render.hpp"
+#include "meshwright/mesher/entity/skin.hpp"
+#include "meshwright/mesher/entity/villager_texture.hpp"
 
 namespace meshwright::mesher::element {
 namespace {
@@ -141,7 +145,7 @@ Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, cons
         for (const auto& model : *models) own_model = own_model || !model.model.elements.empty();
       }
       if (!own_model) {
-        add_bound(position, *bound);
+        add_bound(position, block, *bound);
         drawn = true;
       }
     } else if (entity::bindings::draws_nothing(pack_->entity_looks, block)) {
@@ -173,9 +177,9 @@ void MeshBuilder::add_item_geometry(types::BlockPosition position, entity::model
   }
 }
 
-void MeshBuilder::add_bound(types::BlockPosition position, const entity::bindings::Bound& bound) {
-  // Composed kinds, carried blocks and sprites are not drawn yet; the others take their own
-  // textures.
+void MeshBuilder::add_bound(types::BlockPosition position, const types::InputBlock& block,
+                            const entity::bindings::Bound& bound) {
+  // Items, frames, paintings, displays and orbs are not placed in the mesh yet.
   const auto& row = *bound.binding;
   if (row.compose) {
     using entity::bindings::Compose;
@@ -193,8 +197,77 @@ void MeshBuilder::add_bound(types::BlockPosition position, const entity::binding
     if (auto geometry = sprite_geometry(bound)) add_item_geometry(position, std::move(*geometry));
     return;
   }
-  if (auto geometry = entity::render::draw(*pack_, bound, entity::render::Look{}))
-    add_item_geometry(position, std::move(*geometry));
+  std::string key = std::to_string(position.x) + "_" + std::to_string(position.y) + "_" + std::to_string(position.z);
+  if (auto geometry = bound_geometry(block, bound, key)) add_item_geometry(position, std::move(*geometry));
+}
+
+namespace {
+
+std::string property_or(const types::InputBlock& block, const std::string& name, std::string fallback) {
+  auto found = block.properties.find(name);
+  return found == block.properties.end() ? std::move(fallback) : found->second;
+}
+
+}  // namespace
+
+std::optional<entity::model::EntityGeometry> MeshBuilder::bound_geometry(const types::InputBlock& block,
+                                                                        const entity::bindings::Bound& bound,
+                                                                        const std::string& key) {
+  using entity::bindings::Compose;
+  entity::render::Look look;
+  // Composes once per builder: equal inputs give equal names.
+  auto keep = [&](const std::string& name, auto compose) -> bool {
+    if (dynamic_textures.contains(name)) return true;
+    std::optional<resource_pack::TextureData> picture = compose();
+    if (!picture) return false;
+    dynamic_textures.emplace(name, std::move(*picture));
+    return true;
+  };
+  switch (bound.binding->compose.value_or(Compose::ExperienceOrb)) {
+    case Compose::Villager: {
+      std::string biome = property_or(block, "biome", "plains");
+      std::string profession = property_or(block, "profession", "none");
+      std::string name = "_villager/" + biome + "/" + profession;
+      if (keep(name, [&] { return entity::villager_texture::composite_villager_texture(*pack_, biome, profession); }))
+        look.texture = name;
+      break;
+    }
+    case Compose::Banner: {
+      std::string colour = bound.var("color").value_or("white");
+      auto patterns = entity::banner::parse_patterns(property_or(block, "patterns", ""));
+      std::string name = "_banner/" + colour;
+      for (const auto& [pattern, dye] : patterns) name += "_" + pattern + dye;
+      if (keep(name, [&] { return entity::banner::composite_banner_texture(*pack_, colour, patterns); }))
+        look.texture = name;
+      break;
+    }
+    case Compose::DecoratedPot: {
+      auto sherds = entity::decorated_pot::patterns(block);
+      for (std::size_t side = 0; side < sherds.size(); ++side) {
+        std::string texture(entity::decorated_pot::plain_side);
+        if (const auto& sherd = sherds[side]) {
+          std::string name = "_pot/" + *sherd;
+          if (keep(name, [&] { return entity::decorated_pot::composite_side(*pack_, *sherd); })) texture = name;
+        }
+        look.bone_textures.insert_or_assign(std::string(entity::decorated_pot::side_bones[side]), texture);
+      }
+      break;
+    }
+    case Compose::PlayerSkin: {
+      std::string name = std::string(bound.entity ? "_player/" : "_player_head/") + key;
+      bool kept = keep(name, [&]() -> std::optional<resource_pack::TextureData> {
+        if (auto custom = entity::skin::skin_of(block)) return custom;
+        if (const auto* fallback = pack_->get_texture(entity::skin::player_skin_fallback_path(block, *pack_)))
+          return *fallback;
+        return std::nullopt;
+      });
+      if (kept) look.texture = name;
+      look.vars.insert_or_assign("model", entity::skin::player_model(block, *pack_));
+      break;
+    }
+    default: break;
+  }
+  return entity::render::draw(*pack_, bound, look);
 }
 
 std::size_t experience_orb_cell(const std::optional<std::string>& value) {

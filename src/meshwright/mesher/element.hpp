@@ -120,7 +120,13 @@ class MeshBuilder {
   // The sink of entity geometry: block-local vertices shifted to the block's place.
   void add_item_geometry(types::BlockPosition position, entity::model::EntityGeometry geometry);
   // Draws a block entity or entity by its bindings-table row.
-  void add_bound(types::BlockPosition position, const entity::bindings::Bound& bound);
+  void add_bound(types::BlockPosition position, const types::InputBlock& block, const entity::bindings::Bound& bound);
+  // Draws the row with its composed picture (banner, pot sides, villager, player skin), kept in
+  // `dynamic_textures` under a name made of what it is composed from; the row's own texture
+  // when nothing composes. `key` tells apart pictures of one place (a player's own skin).
+  std::optional<entity::model::EntityGeometry> bound_geometry(const types::InputBlock& block,
+                                                              const entity::bindings::Bound& bound,
+                                                              const std::string& key);
   // Merges the collected full-cube faces and appends them as quads after the ordinary ones.
   void emit_greedy_quads();
 

@@ -1,8 +1,11 @@
 #include "meshwright/mesher/element.hpp"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "meshwright/mesh_output.hpp"
+#include "meshwright/testing/pictures.hpp"
 #include "meshwright/testing/tiny_pack.hpp"
 
 namespace meshwright::mesher::element {
@@ -313,6 +316,69 @@ TEST(MeshBuilder, SpritesPickTheirCell) {
   EXPECT_FLOAT_EQ(quad->vertices[3].uv[0], 0.0f);  // cell 4: column 0, row 1
   EXPECT_FLOAT_EQ(quad->vertices[3].uv[1], 0.25f);
   EXPECT_NEAR(quad->vertices[1].position[0] - quad->vertices[0].position[0], 0.3f, 1e-5f);  // scaled, not turned
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+// One 4-pixel cube per layer, with the bones a pot's sides are named by.
+tervane_block_assets::entity::EntityLayer cube_layer(std::vector<std::string> bones = {}) {
+  tervane_block_assets::entity::EntityLayer layer;
+  layer.texture_size = {16, 16};
+  tervane_block_assets::entity::Cube box;
+  box.size = {4, 4, 4};
+  if (bones.empty()) layer.root.cubes.push_back(box);
+  for (const auto& bone : bones) layer.root.children[bone].cubes.push_back(box);
+  return layer;
+}
+
+std::set<std::string> face_textures_of(const PartialMesh& mesh) {
+  std::set<std::string> out;
+  for (const auto& face : mesh.face_textures) out.insert(face.texture);
+  return out;
+}
+
+TEST(MeshBuilder, ComposedPicturesAreKeptOncePerInputs) {
+  auto pack = testing::tiny_pack();
+  for (const char* name : {"minecraft:standing_banner#main", "minecraft:standing_banner#flag",
+                           "minecraft:villager#main", "minecraft:player_head#main", "minecraft:player_slim#main",
+                           "minecraft:decorated_pot_base#main"})
+    pack.entity_layers.emplace(name, cube_layer());
+  pack.entity_layers.emplace("minecraft:decorated_pot_sides#main", cube_layer({"back", "front", "left", "right"}));
+  auto white = testing::filled(2, 2, {255, 255, 255, 255});
+  for (const char* name : {"entity/banner/banner_base", "entity/banner/base", "entity/banner/stripe_top",
+                           "entity/villager/villager", "entity/decorated_pot/decorated_pot_side",
+                           "entity/decorated_pot/angler_pottery_pattern", "entity/player/slim/ari",
+                           "entity/player/slim/alex"})
+    pack.add_texture("minecraft", name, white);
+  Mesher mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+
+  auto banner = InputBlock::make("minecraft:red_banner").with_property("patterns", "stripe_top:blue");
+  auto drawn = mesh_blocks(mesher,
+                           {{{0, 0, 0}, banner},
+                            {{3, 0, 0}, banner},
+                            {{6, 0, 0}, InputBlock::make("minecraft:red_banner")},
+                            {{9, 0, 0}, InputBlock::make("entity:villager").with_property("profession", "farmer")},
+                            {{12, 0, 0}, InputBlock::make("minecraft:decorated_pot")
+                                             .with_property("sherds", "angler_pottery_sherd,brick,,brick")},
+                            {{15, 0, 0}, InputBlock::make("minecraft:player_head")
+                                             .with_property("uuid", "00000000-0000-0001-0000-000000000000")}},
+                           false);
+  std::set<std::string> kept;
+  for (const auto& [name, texture] : drawn.dynamic_textures) kept.insert(name);
+  EXPECT_EQ(kept, (std::set<std::string>{"_banner/red_stripe_topblue", "_banner/red", "_villager/plains/farmer",
+                                         "_pot/angler", "_player_head/15_0_0"}));
+  auto used = face_textures_of(drawn);
+  for (const auto& name : kept) EXPECT_TRUE(used.contains(name)) << name;
+  EXPECT_TRUE(used.contains("entity/decorated_pot/decorated_pot_side"));  // the plain sides
+  EXPECT_TRUE(used.contains("entity/decorated_pot/decorated_pot_base"));
+  // Two equal banners, one picture: 6 faces each of two layers, all on it.
+  std::size_t on_striped = 0;
+  for (const auto& face : drawn.face_textures) on_striped += face.texture == "_banner/red_stripe_topblue";
+  EXPECT_EQ(on_striped, 2u * 2 * 6);
 }
 
 }  // namespace
