@@ -22,6 +22,8 @@ void check(const std::optional<meshwright::resource_pack::TextureData>& picture)
 
 }  // namespace
 
+// libFuzzer names the entry point.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace skin = meshwright::mesher::entity::skin;
   std::string_view text(reinterpret_cast<const char*>(data), size);

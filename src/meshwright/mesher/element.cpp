@@ -1,6 +1,7 @@
 #include "meshwright/mesher/element.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,11 @@
 
 #include "meshwright/mesher/entity/banner.hpp"
 #include "meshwright/mesher/entity/decorated_pot.hpp"
+#include "meshwright/mesher/entity/item_frame.hpp"
+#include "meshwright/mesher/entity/item_render.hpp"
+#include "meshwright/mesher/entity/painting.hpp"
+#include "meshwright/mesher/entity/particle.hpp"
+#include "meshwright/mesher/entity/placed.hpp"
 #include "meshwright/mesher/entity/render.hpp"
 #include "meshwright/mesher/entity/skin.hpp"
 #include "meshwright/mesher/entity/villager_texture.hpp"
@@ -134,21 +140,27 @@ bool MeshBuilder::known(const types::InputBlock& block) {
 }
 
 Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, const types::InputBlock& block) {
-  if (auto fluid = liquid::FluidState::from_block(block)) return add_liquid(position, *fluid);
+  std::optional<entity::bindings::Bound> kept;
   bool drawn = false;
   if (known(block)) {
     if (auto bound = entity::bindings::find_for(pack_->entity_looks, block)) {
-      bool own_model = false;
-      if (bound->binding->model_replaces) {
-        // A pack that models the block itself (with elements) replaces the entity model.
-        ModelList models = models_for(block);
-        for (const auto& model : *models) own_model = own_model || !model.model.elements.empty();
-      }
-      if (!own_model) {
-        add_bound(position, block, *bound);
-        drawn = true;
-      }
+      // An entity pseudo-block is its binding alone: no liquid, model, particle or water.
+      if (bound->entity) return add_bound(position, block, *bound);
+      kept = std::move(bound);
     } else if (entity::bindings::draws_nothing(pack_->entity_looks, block)) {
+      drawn = true;
+    }
+  }
+  if (auto fluid = liquid::FluidState::from_block(block)) return add_liquid(position, *fluid);
+  if (kept) {
+    bool own_model = false;
+    if (kept->binding->model_replaces) {
+      // A pack that models the block itself (with elements) replaces the entity model.
+      ModelList models = models_for(block);
+      for (const auto& model : *models) own_model = own_model || !model.model.elements.empty();
+    }
+    if (!own_model) {
+      if (auto added = add_bound(position, block, *kept); !added) return added;
       drawn = true;
     }
   }
@@ -156,8 +168,24 @@ Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, cons
     ModelList models = models_for(block);
     for (const auto& model : *models) emit_model(position, block, model);
   }
+  if (mesher_->config.particles) add_particles(position, block);
   if (liquid::is_waterlogged(block)) return add_liquid(position, liquid::FluidState::water_source());
   return {};
+}
+
+void MeshBuilder::add_particles(types::BlockPosition position, const types::InputBlock& block) {
+  auto sources = entity::particle::detect_particle_source(block);
+  if (!sources) return;
+  for (auto& source : *sources) {
+    auto definition = entity::particle::particle_anim_def(source.sprite);
+    if (!definition) continue;
+    std::string sheet(definition->sheet);
+    if (!dynamic_textures.contains(sheet))
+      if (auto made = entity::particle::build_particle_sprite_sheet(*pack_, *definition))
+        dynamic_textures.emplace(sheet, std::move(*made));
+    source.sprite = std::move(sheet);  // the faces show the animated sheet
+  }
+  add_item_geometry(position, entity::particle::generate_particle_geometry(*sources));
 }
 
 void MeshBuilder::add_item_geometry(types::BlockPosition position, entity::model::EntityGeometry geometry) {
@@ -177,42 +205,161 @@ void MeshBuilder::add_item_geometry(types::BlockPosition position, entity::model
   }
 }
 
-void MeshBuilder::add_bound(types::BlockPosition position, const types::InputBlock& block,
-                            const entity::bindings::Bound& bound) {
-  // Items, frames, paintings, displays and orbs are not placed in the mesh yet.
-  const auto& row = *bound.binding;
-  if (row.compose) {
-    using entity::bindings::Compose;
-    switch (*row.compose) {
-      case Compose::ItemFrame:
-      case Compose::DroppedItem:
-      case Compose::Painting:
-      case Compose::ItemDisplay:
-      case Compose::TextDisplay:
-      case Compose::ExperienceOrb: return;
-      default: break;
-    }
-  }
-  if (row.sprite) {
-    if (auto geometry = sprite_geometry(bound)) add_item_geometry(position, std::move(*geometry));
-    return;
-  }
-  std::string key = std::to_string(position.x) + "_" + std::to_string(position.y) + "_" + std::to_string(position.z);
-  if (auto geometry = bound_geometry(block, bound, key)) add_item_geometry(position, std::move(*geometry));
-}
-
 namespace {
 
-std::string property_or(const types::InputBlock& block, const std::string& name, std::string fallback) {
+std::optional<std::string> property_of(const types::InputBlock& block, const std::string& name) {
   auto found = block.properties.find(name);
-  return found == block.properties.end() ? std::move(fallback) : found->second;
+  if (found == block.properties.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string position_key(types::BlockPosition position) {
+  return std::to_string(position.x) + "_" + std::to_string(position.y) + "_" + std::to_string(position.z);
 }
 
 }  // namespace
 
+Result<void> MeshBuilder::add_bound(types::BlockPosition position, const types::InputBlock& block,
+                                    const entity::bindings::Bound& bound) {
+  using entity::bindings::Compose;
+  const auto& row = *bound.binding;
+  auto matrix = [&] { return entity::render::facing(bound) * entity::render::steps_matrix(row.steps()); };
+  switch (row.compose.value_or(Compose::ExperienceOrb)) {
+    case Compose::ItemFrame: {
+      const std::string facing = bound.var("facing").value_or("south");
+      const bool invisible = property_of(block, "invisible") == "true";
+      if (!invisible)
+        add_item_geometry(position, entity::item_frame::frame_geometry(*pack_, bound.var("glow") == "true", facing));
+      if (auto item = property_of(block, "item")) {
+        const auto rotation = entity::item_render::item_rotation(property_of(block, "item_rotation"));
+        if (auto drawn =
+                entity::item_render::render_item_in_frame(*pack_, model_resolver_, *item, rotation, facing, invisible))
+          add_item_geometry(position, std::move(*drawn));
+      }
+      return {};
+    }
+    case Compose::DroppedItem: {
+      if (auto item = bound.var("item"))
+        if (auto drawn = entity::item_render::render_dropped_item(*pack_, model_resolver_, *item,
+                                                                  property_of(block, "facing").value_or("south")))
+          add_item_geometry(position, std::move(*drawn));
+      return {};
+    }
+    case Compose::Painting: {
+      if (auto drawn = entity::painting::geometry(*pack_, bound, matrix()))
+        add_item_geometry(position, std::move(*drawn));
+      return {};
+    }
+    case Compose::ItemDisplay: {
+      if (auto item = bound.var("item"))
+        if (auto drawn = entity::item_render::render_item_in_context(
+                *pack_, model_resolver_, *item, bound.var("item_display").value_or("none"), matrix()))
+          add_item_geometry(position, std::move(*drawn));
+      return {};
+    }
+    case Compose::TextDisplay: return {};  // their text is not laid out yet
+    default: break;
+  }
+  if (row.sprite) {
+    if (auto geometry = sprite_geometry(bound)) add_item_geometry(position, std::move(*geometry));
+    return {};
+  }
+  entity::bindings::Bound drawn = bound;
+  const auto rider = property_of(block, "rider");
+  if (rider) drawn.vars.insert_or_assign("saddle", "true");
+  if (auto geometry = bound_geometry(block, drawn, position_key(position))) {
+    if (!bound.entity) light_block_entity(light_, position, geometry->vertices);
+    add_item_geometry(position, std::move(*geometry));
+  }
+  if (row.carries)
+    if (auto added = add_carried_block(position, bound); !added) return added;
+  if (bound.entity && rider) add_rider_on(position, block, bound, *rider);
+  return {};
+}
+
+void light_block_entity(const lighting::LightMap* light, types::BlockPosition position,
+                        std::span<geometry::Vertex> vertices) {
+  if (!light || light->is_source(position)) return;
+  const types::BlockPosition above{position.x, position.y + 1, position.z};
+  const float level = std::max(light->block_level(above), light->sky_level(above));
+  const float x = level / 15;
+  const float f = light->min_brightness();
+  const float brightness = f + (1 - f) * x / (4 - 3 * x);
+  for (auto& vertex : vertices)
+    for (std::size_t i = 0; i < 3; ++i) vertex.color[i] *= brightness;
+}
+
+Result<void> MeshBuilder::add_carried_block(types::BlockPosition position, const entity::bindings::Bound& bound) {
+  const auto& carried = *bound.binding->carries;
+  // A carried block may carry one in turn; a state nested deeper draws nothing.
+  if (carried_depth_ >= max_carried_depth) return {};
+  auto state = bound.expand(carried.state);
+  if (!state) return {};
+  types::InputBlock block = entity::bindings::parse_state(*state);
+  if (block.name == "air" || block.name == "minecraft:air" || block.name == "minecraft:cave_air" ||
+      block.name == "minecraft:void_air")
+    return {};
+  float lift = 0;
+  if (carried.lift)
+    if (auto text = bound.expand(*carried.lift)) {
+      std::string_view trimmed = *text;
+      while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.remove_prefix(1);
+      while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.remove_suffix(1);
+      float value = 0;
+      auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+      if (error == std::errc{} && end == trimmed.data() + trimmed.size() && std::isfinite(value))
+        lift = value * 0.0625f;
+    }
+  const auto m = entity::render::facing(bound) * entity::render::steps_matrix(carried.steps) *
+                 entity::model::Mat4::translate(0, lift, 0) * entity::render::steps_matrix(carried.then);
+  const std::size_t first = mesh.vertices.size();
+  ++carried_depth_;
+  auto added = add_block_geometry(position, block);
+  --carried_depth_;
+  if (!added) return added;
+  const std::array<float, 3> corner{static_cast<float>(position.x) - 0.5f, static_cast<float>(position.y) - 0.5f,
+                                    static_cast<float>(position.z) - 0.5f};
+  for (std::size_t v = first; v < mesh.vertices.size(); ++v) {
+    auto& vertex = mesh.vertices[v];
+    const entity::model::Vec3 local{vertex.position[0] - corner[0], vertex.position[1] - corner[1],
+                                    vertex.position[2] - corner[2]};
+    const auto moved = m.point(local);
+    for (std::size_t i = 0; i < 3; ++i) vertex.position[i] = corner[i] + moved[i];
+    vertex.normal = entity::placed::normalised(m.direction(vertex.normal));
+  }
+  return {};
+}
+
+void MeshBuilder::add_rider_on(types::BlockPosition position, const types::InputBlock& vehicle,
+                               const entity::bindings::Bound& vehicle_bound, std::string_view rider) {
+  if (rider.starts_with("entity:")) rider.remove_prefix(7);
+  if (rider.starts_with("minecraft:")) rider.remove_prefix(10);
+  auto block = types::InputBlock::make("entity:" + std::string(rider));
+  block.properties.emplace("facing", vehicle_bound.var("facing").value_or("south"));
+  for (const char* name :
+       {"skin", "skin_base64", "uuid", "slim", "helmet", "chestplate", "leggings", "boots", "color", "variant",
+        "is_baby", "HeadPose", "BodyPose", "RightArmPose", "LeftArmPose", "RightLegPose", "LeftLegPose"})
+    if (auto value = property_of(vehicle, name)) block.properties.insert_or_assign(name, *value);
+  auto bound = entity::bindings::find_for(pack_->entity_looks, block);
+  if (!bound || !bound->entity || bound->binding->compose == entity::bindings::Compose::ItemFrame) return;
+  if (bound->binding->humanoid && !block.properties.contains("RightLegPose")) {
+    // Seated: both legs raised forward and spread a little.
+    block.properties.insert_or_assign("RightLegPose", "-81,18,0");
+    block.properties.insert_or_assign("LeftLegPose", "-81,-18,0");
+    bound->properties.insert_or_assign("RightLegPose", "-81,18,0");
+    bound->properties.insert_or_assign("LeftLegPose", "-81,-18,0");
+  }
+  const auto offset = vehicle_bound.binding->rider_offset.value_or(entity::bindings::Vec3{0, 0.3f, 0});
+  auto geometry = bound_geometry(block, *bound, position_key(position) + "_rider");
+  if (!geometry) return;
+  for (auto& vertex : geometry->vertices)
+    for (std::size_t i = 0; i < 3; ++i) vertex.position[i] += offset[i];
+  add_item_geometry(position, std::move(*geometry));
+}
+
 std::optional<entity::model::EntityGeometry> MeshBuilder::bound_geometry(const types::InputBlock& block,
-                                                                        const entity::bindings::Bound& bound,
-                                                                        const std::string& key) {
+                                                                         const entity::bindings::Bound& bound,
+                                                                         const std::string& key) {
   using entity::bindings::Compose;
   entity::render::Look look;
   // Composes once per builder: equal inputs give equal names.
@@ -225,8 +372,8 @@ std::optional<entity::model::EntityGeometry> MeshBuilder::bound_geometry(const t
   };
   switch (bound.binding->compose.value_or(Compose::ExperienceOrb)) {
     case Compose::Villager: {
-      std::string biome = property_or(block, "biome", "plains");
-      std::string profession = property_or(block, "profession", "none");
+      std::string biome = property_of(block, "biome").value_or("plains");
+      std::string profession = property_of(block, "profession").value_or("none");
       std::string name = "_villager/" + biome + "/" + profession;
       if (keep(name, [&] { return entity::villager_texture::composite_villager_texture(*pack_, biome, profession); }))
         look.texture = name;
@@ -234,7 +381,7 @@ std::optional<entity::model::EntityGeometry> MeshBuilder::bound_geometry(const t
     }
     case Compose::Banner: {
       std::string colour = bound.var("color").value_or("white");
-      auto patterns = entity::banner::parse_patterns(property_or(block, "patterns", ""));
+      auto patterns = entity::banner::parse_patterns(property_of(block, "patterns").value_or(""));
       std::string name = "_banner/" + colour;
       for (const auto& [pattern, dye] : patterns) name += "_" + pattern + dye;
       if (keep(name, [&] { return entity::banner::composite_banner_texture(*pack_, colour, patterns); }))
@@ -297,24 +444,14 @@ std::optional<entity::model::EntityGeometry> sprite_geometry(const entity::bindi
   auto matrix = entity::render::facing(bound) * entity::render::steps_matrix(row.steps());
   const auto& from = row.sprite->from;
   const auto& to = row.sprite->to;
-  // Counter-clockwise seen from +z; the texture's top row sits at the quad's top edge.
-  const std::array<std::array<float, 3>, 4> corners{
-      {{from[0], from[1], 0}, {to[0], from[1], 0}, {to[0], to[1], 0}, {from[0], to[1], 0}}};
-  const std::array<std::array<float, 2>, 4> uvs{{{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}}};
+  const bool orb = row.compose == entity::bindings::Compose::ExperienceOrb;
   entity::model::EntityGeometry out;
-  auto normal = matrix.direction({0, 0, 1});
-  float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-  if (length > 0)
-    for (float& c : normal) c /= length;
-  for (std::size_t i = 0; i < 4; ++i) {
-    geometry::Vertex vertex;
-    vertex.position = matrix.point(corners[i]);
-    vertex.normal = normal;
-    vertex.uv = uvs[i];
-    out.vertices.push_back(vertex);
-  }
-  out.indices = {0, 1, 2, 0, 2, 3};
-  out.faces.push_back({*texture, !row.opaque});
+  // The texture's top row sits at the quad's top edge; the winding follows the turned normal.
+  entity::painting::face(out, matrix,
+                         {{{from[0], from[1], 0}, {to[0], from[1], 0}, {to[0], to[1], 0}, {from[0], to[1], 0}}},
+                         {{{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}}}, {0, 0, 1}, *texture, orb);
+  if (orb)  // the orb's green glow, half see-through
+    for (auto& vertex : out.vertices) vertex.color = {127.f / 255, 1, 3.f / 255, 128.f / 255};
   return out;
 }
 

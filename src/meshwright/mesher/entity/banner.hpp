@@ -22,8 +22,7 @@ using Patterns = std::vector<std::pair<std::string, std::string>>;  // (pattern,
 Patterns parse_patterns(std::string_view text);
 // None when the pack lacks the banner base or its base mask.
 std::optional<resource_pack::TextureData> composite_banner_texture(const resource_pack::ResourcePack& pack,
-                                                                   std::string_view base_dye,
-                                                                   const Patterns& patterns);
+                                                                   std::string_view base_dye, const Patterns& patterns);
 // Dyes the picture where the grey mask covers it, over the overlapping area only.
 void apply_pattern_mask(resource_pack::TextureData& picture, const resource_pack::TextureData& mask,
                         std::array<std::uint8_t, 3> dye);

@@ -33,8 +33,6 @@ inline resource_pack::TextureData still(const resource_pack::TextureData& textur
 }
 
 // A composed value clamped to a byte, truncated towards zero.
-inline std::uint8_t to_byte(float value) {
-  return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
-}
+inline std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
 }  // namespace meshwright::mesher::entity::composed_pixels

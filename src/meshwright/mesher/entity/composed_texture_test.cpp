@@ -19,8 +19,8 @@ TEST(ComposedTexture, DyeNamesAreExactAndFallBackToWhite) {
     std::string_view name;
     std::array<std::uint8_t, 3> colour;
   } cases[] = {
-      {"red", {176, 46, 38}}, {"light_blue", {58, 179, 218}}, {"black", {29, 29, 33}}, {"white", {249, 255, 254}},
-      {"Red", {249, 255, 254}}, {"crimson", {249, 255, 254}}, {"", {249, 255, 254}},
+      {"red", {176, 46, 38}},   {"light_blue", {58, 179, 218}}, {"black", {29, 29, 33}}, {"white", {249, 255, 254}},
+      {"Red", {249, 255, 254}}, {"crimson", {249, 255, 254}},   {"", {249, 255, 254}},
   };
   for (const auto& c : cases) EXPECT_EQ(render::dye_diffuse(c.name), c.colour) << c.name;
 }

@@ -43,13 +43,14 @@ std::optional<resource_pack::TextureData> composite_side(const resource_pack::Re
   std::optional<resource_pack::TextureData> picture = composed_pixels::still(*side);
   const auto* pattern = pack.get_texture("entity/decorated_pot/" + std::string(sherd) + "_pottery_pattern");
   if (!pattern) return picture;  // the plain side
-  composed_pixels::for_each_overlap(*picture, pattern->first_frame(), [](std::uint8_t* pixel, const std::uint8_t* over) {
-    const float a = static_cast<float>(over[3]) / 255;
-    if (a < 0.01f) return;
-    for (std::size_t i = 0; i < 3; ++i)
-      pixel[i] = composed_pixels::to_byte(a * static_cast<float>(over[i]) + (1 - a) * static_cast<float>(pixel[i]));
-    pixel[3] = 255;
-  });
+  composed_pixels::for_each_overlap(
+      *picture, pattern->first_frame(), [](std::uint8_t* pixel, const std::uint8_t* over) {
+        const float a = static_cast<float>(over[3]) / 255;
+        if (a < 0.01f) return;
+        for (std::size_t i = 0; i < 3; ++i)
+          pixel[i] = composed_pixels::to_byte(a * static_cast<float>(over[i]) + (1 - a) * static_cast<float>(pixel[i]));
+        pixel[3] = 255;
+      });
   return picture;
 }
 

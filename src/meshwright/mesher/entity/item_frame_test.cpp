@@ -47,14 +47,12 @@ TEST(ItemFrame, HangingPosesTurnAboutTheBlockCentre) {
     std::string_view facing;
     Vec3 back;  // where the board's back, (0.5, 0.5, 1) of the model, goes
   } cases[] = {
-      {"north", {0.5f, 0.5f, 1}}, {"south", {0.5f, 0.5f, 0}}, {"sideways", {0.5f, 0.5f, 0}},
-      {"west", {1, 0.5f, 0.5f}},  {"east", {0, 0.5f, 0.5f}},  {"up", {0.5f, 0, 0.5f}},
-      {"down", {0.5f, 1, 0.5f}},
+      {"north", {0.5f, 0.5f, 1}}, {"south", {0.5f, 0.5f, 0}}, {"sideways", {0.5f, 0.5f, 0}}, {"west", {1, 0.5f, 0.5f}},
+      {"east", {0, 0.5f, 0.5f}},  {"up", {0.5f, 0, 0.5f}},    {"down", {0.5f, 1, 0.5f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.facing);
-    expect_near((hanging_pose(c.facing) * model::Mat4::translate(-0.5f, -0.5f, -0.5f)).point({0.5f, 0.5f, 1}),
-                c.back);
+    expect_near((hanging_pose(c.facing) * model::Mat4::translate(-0.5f, -0.5f, -0.5f)).point({0.5f, 0.5f, 1}), c.back);
   }
 }
 

@@ -152,11 +152,11 @@ std::optional<EntityGeometry> render_item_in_context(const resource_pack::Resour
 void add_flat_face(EntityGeometry& out, const Vec3& normal, const Rectangle& r, bool back, const std::string& texture,
                    float z) {
   if (back) {
-    add_quad(out, {{{1, 1, z}, {0, 1, z}, {0, 0, z}, {1, 0, z}}}, {{{r[2], r[1]}, {r[0], r[1]}, {r[0], r[3]}, {r[2], r[3]}}},
-             normal, texture, true);
+    add_quad(out, {{{1, 1, z}, {0, 1, z}, {0, 0, z}, {1, 0, z}}},
+             {{{r[2], r[1]}, {r[0], r[1]}, {r[0], r[3]}, {r[2], r[3]}}}, normal, texture, true);
   } else {
-    add_quad(out, {{{0, 1, z}, {1, 1, z}, {1, 0, z}, {0, 0, z}}}, {{{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}}},
-             normal, texture, true);
+    add_quad(out, {{{0, 1, z}, {1, 1, z}, {1, 0, z}, {0, 0, z}}},
+             {{{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}}}, normal, texture, true);
   }
 }
 
@@ -241,12 +241,24 @@ void add_block_element(const resource_pack::ModelElement& element,
     std::array<Vec3, 4> corners;
     Vec3 normal{};
     switch (direction) {
-      case Direction::Down: corners = {{{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}}}, normal = {0, -1, 0}; break;
-      case Direction::Up: corners = {{{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}}, normal = {0, 1, 0}; break;
-      case Direction::North: corners = {{{x1, y1, z0}, {x0, y1, z0}, {x0, y0, z0}, {x1, y0, z0}}}, normal = {0, 0, -1}; break;
-      case Direction::South: corners = {{{x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}}}, normal = {0, 0, 1}; break;
-      case Direction::West: corners = {{{x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}}}, normal = {-1, 0, 0}; break;
-      case Direction::East: corners = {{{x1, y1, z1}, {x1, y1, z0}, {x1, y0, z0}, {x1, y0, z1}}}, normal = {1, 0, 0}; break;
+      case Direction::Down:
+        corners = {{{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}}}, normal = {0, -1, 0};
+        break;
+      case Direction::Up:
+        corners = {{{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}}, normal = {0, 1, 0};
+        break;
+      case Direction::North:
+        corners = {{{x1, y1, z0}, {x0, y1, z0}, {x0, y0, z0}, {x1, y0, z0}}}, normal = {0, 0, -1};
+        break;
+      case Direction::South:
+        corners = {{{x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}}}, normal = {0, 0, 1};
+        break;
+      case Direction::West:
+        corners = {{{x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}}}, normal = {-1, 0, 0};
+        break;
+      case Direction::East:
+        corners = {{{x1, y1, z1}, {x1, y1, z0}, {x1, y0, z0}, {x1, y0, z1}}}, normal = {1, 0, 0};
+        break;
     }
     add_quad(out, corners, coordinates, normal, texture, false);
   }

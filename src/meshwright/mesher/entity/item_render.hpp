@@ -64,8 +64,8 @@ void generate_edges(std::span<const std::uint8_t> pixels, std::uint32_t width, s
                     const std::string& texture, float front_z, float back_z, EntityGeometry& out);
 void add_flat_face(EntityGeometry& out, const Vec3& normal, const Rectangle& rectangle, bool back,
                    const std::string& texture, float z);
-void add_edge_quad(EntityGeometry& out, const Vec3& p0, const Vec3& p1, const Vec3& normal,
-                   const Rectangle& rectangle, const std::string& texture);
+void add_edge_quad(EntityGeometry& out, const Vec3& p0, const Vec3& p1, const Vec3& normal, const Rectangle& rectangle,
+                   const std::string& texture);
 void add_block_element(const resource_pack::ModelElement& element,
                        const std::unordered_map<std::string, std::string>& textures, EntityGeometry& out);
 

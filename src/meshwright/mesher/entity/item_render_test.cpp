@@ -43,8 +43,7 @@ TEST(ItemRender, IdsFindTheirModelInTheGamesNamespaceOnly) {
     std::string_view id;
     bool drawn;
   } cases[] = {
-      {"minecraft:apple", true},
-      {"apple", true},
+      {"minecraft:apple", true}, {"apple", true},
       {"othermod:apple", false},  // looked up as "minecraft:item/othermod:apple"
       {"stone", true},            // no item model: the block model
       {"shield", false},          // drawn by a built-in renderer: neither generated nor elements
@@ -156,14 +155,14 @@ TEST(ItemRender, BlockFacesTurnTheirTextureByQuarterTurns) {
     resource_pack::ModelElement element;
     element.from = {0, 0, 0};
     element.to = {16, 8, 16};
-    element.faces.emplace(types::Direction::North,
-                          resource_pack::ModelFace{.texture = "#side", .uv = std::array<float, 4>{4, 0, 12, 8},
-                                                   .rotation = c.rotation});
+    element.faces.emplace(
+        types::Direction::North,
+        resource_pack::ModelFace{.texture = "#side", .uv = std::array<float, 4>{4, 0, 12, 8}, .rotation = c.rotation});
     element.faces.emplace(types::Direction::Up, resource_pack::ModelFace{.texture = "#top"});
     EntityGeometry out;
     add_block_element(element, {{"side", "block/stone"}}, out);
     ASSERT_EQ(out.faces.size(), 2u);
-    EXPECT_EQ(out.faces[0].texture, "block/missing");  // "#top" has no entry; up comes first
+    EXPECT_EQ(out.faces[0].texture, "block/missing");             // "#top" has no entry; up comes first
     EXPECT_EQ(out.vertices[0].uv, (std::array<float, 2>{0, 0}));  // no "uv": the whole texture
     EXPECT_EQ(out.faces[1], (model::EntityFaceTexture{"block/stone", false}));
     EXPECT_EQ(out.vertices[4].uv, c.first) << c.rotation;

@@ -17,8 +17,8 @@ float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2
 
 }  // namespace
 
-void face(model::EntityGeometry& out, const model::Mat4& matrix, const Corners& corners,
-          const Coordinates& coordinates, const Vec3& normal, const std::string& texture, bool see_through) {
+void face(model::EntityGeometry& out, const model::Mat4& matrix, const Corners& corners, const Coordinates& coordinates,
+          const Vec3& normal, const std::string& texture, bool see_through) {
   Corners p;
   for (std::size_t i = 0; i < 4; ++i) p[i] = matrix.point(corners[i]);
   const Vec3 n = placed::normalised(matrix.direction(normal));

@@ -21,7 +21,7 @@ using Coordinates = std::array<std::array<float, 2>, 4>;
 std::optional<model::EntityGeometry> geometry(const resource_pack::ResourcePack& pack, const bindings::Bound& bound,
                                               const model::Mat4& matrix);
 // Appends one quad through the matrix, wound to agree with its transformed normal.
-void face(model::EntityGeometry& out, const model::Mat4& matrix, const Corners& corners,
-          const Coordinates& coordinates, const model::Vec3& normal, const std::string& texture, bool see_through);
+void face(model::EntityGeometry& out, const model::Mat4& matrix, const Corners& corners, const Coordinates& coordinates,
+          const model::Vec3& normal, const std::string& texture, bool see_through);
 
 }  // namespace meshwright::mesher::entity::painting

@@ -10,7 +10,8 @@ namespace {
 resource_pack::ResourcePack painting_pack() {
   auto pack = testing::tiny_pack();
   pack.paintings.emplace("minecraft:kebab", tervane_block_assets::PaintingVariant{1, 1, "minecraft:painting/kebab"});
-  pack.paintings.emplace("minecraft:fighters", tervane_block_assets::PaintingVariant{4, 2, "minecraft:painting/fighters"});
+  pack.paintings.emplace("minecraft:fighters",
+                         tervane_block_assets::PaintingVariant{4, 2, "minecraft:painting/fighters"});
   pack.paintings.emplace("minecraft:void", tervane_block_assets::PaintingVariant{0, 3, "minecraft:painting/void"});
   pack.paintings.emplace("mod:kebab", tervane_block_assets::PaintingVariant{2, 2, "mod:painting/kebab"});
   return pack;

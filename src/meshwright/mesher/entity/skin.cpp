@@ -28,9 +28,7 @@ int base64_value(char c) {
   return -1;
 }
 
-bool skipped_in_base64(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == '=';
-}
+bool skipped_in_base64(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == '='; }
 
 std::string_view trim(std::string_view text) {
   constexpr std::string_view blanks = " \t\n\r\f\v";

@@ -30,12 +30,12 @@ TEST(PlayerSkin, TheUuidPicksTheDefaultSkin) {
     std::string skin;
     std::string model;
   } cases[] = {
-      {"00000000-0000-0000-0000-000000000000", true, "entity/player/slim/alex", "player_slim"},      // h = 0
-      {"00000000-0000-0001-0000-000000000000", true, "entity/player/slim/ari", "player_slim"},       // h = 1
-      {"00000000-0000-0000-0000-0000ffffffff", true, "entity/player/wide/zuri", "player"},           // h = -1
-      {"00000000-0000-0001-0000-000000000000", false, "entity/player/slim/alex", "player_slim"},     // old pack
+      {"00000000-0000-0000-0000-000000000000", true, "entity/player/slim/alex", "player_slim"},   // h = 0
+      {"00000000-0000-0001-0000-000000000000", true, "entity/player/slim/ari", "player_slim"},    // h = 1
+      {"00000000-0000-0000-0000-0000ffffffff", true, "entity/player/wide/zuri", "player"},        // h = -1
+      {"00000000-0000-0001-0000-000000000000", false, "entity/player/slim/alex", "player_slim"},  // old pack
       {"00000000-0000-0000-0000-000000000000", false, "entity/player/wide/steve", "player"},
-      {" 3000000-0000-0000-0000-00000000000 ", true, "entity/player/slim/alex", "player_slim"},      // not 32 digits
+      {" 3000000-0000-0000-0000-00000000000 ", true, "entity/player/slim/alex", "player_slim"},  // not 32 digits
       {"xx8x0000-0000-0000-0000-00000000000 ", true, "entity/player/wide/steve", "player"},
       {"xyz-ghij-klmn", true, "entity/player/wide/steve", "player"},
       {std::nullopt, true, "entity/player/wide/steve", "player"},
@@ -64,7 +64,7 @@ TEST(PlayerSkin, Base64IsReadLeniently) {
     std::optional<std::vector<std::uint8_t>> bytes;
   } cases[] = {
       {"+/+/ABA=", bytes},
-      {"-_-_ABA", bytes},           // URL-safe
+      {"-_-_ABA", bytes},             // URL-safe
       {"+/+/\nAB\r\nA=\t= ", bytes},  // breaks and padding anywhere
       {"+/+/AB*A", std::nullopt},
       {"QQ", std::vector<std::uint8_t>{'A'}},
