@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <optional>
 
 #include "meshwright/mesher/entity/banner.hpp"
@@ -108,7 +109,7 @@ Result<void> MeshBuilder::add_block(types::BlockPosition position, const types::
   return result;
 }
 
-ModelList MeshBuilder::models_for(const types::InputBlock& block) {
+ModelList MeshBuilder::models_for(const types::InputBlock& block, bool bound) {
   if (last_block_ == &block && last_models_) return last_models_;
   std::string key = block_cache_key(block);
   ModelList models;
@@ -122,7 +123,7 @@ ModelList MeshBuilder::models_for(const types::InputBlock& block) {
     } else {
       std::fprintf(stderr, "Warning: Failed to resolve block %s: %s\n", block.name.c_str(),
                    resolved.error().to_string().c_str());
-      models = placeholder_models();
+      models = bound ? std::make_shared<const std::vector<resolver::ResolvedModel>>() : placeholder_models();
     }
     resolved_cache_.insert_or_assign(std::move(key), models);
   }
@@ -156,7 +157,7 @@ Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, cons
     bool own_model = false;
     if (kept->binding->model_replaces) {
       // A pack that models the block itself (with elements) replaces the entity model.
-      ModelList models = models_for(block);
+      ModelList models = models_for(block, true);
       for (const auto& model : *models) own_model = own_model || !model.model.elements.empty();
     }
     if (!own_model) {
@@ -257,7 +258,7 @@ Result<void> MeshBuilder::add_bound(types::BlockPosition position, const types::
           add_item_geometry(position, std::move(*drawn));
       return {};
     }
-    case Compose::TextDisplay: return {};  // their text is not laid out yet
+    case Compose::TextDisplay: add_text_display(position, bound); return {};
     default: break;
   }
   if (row.sprite) {
@@ -275,6 +276,68 @@ Result<void> MeshBuilder::add_bound(types::BlockPosition position, const types::
     if (auto added = add_carried_block(position, bound); !added) return added;
   if (bound.entity && rider) add_rider_on(position, block, bound, *rider);
   return {};
+}
+
+std::optional<std::string> MeshBuilder::sign_texture(const types::InputBlock& block,
+                                                     const entity::bindings::Bound& bound,
+                                                     entity::sign_text::SignKind kind) {
+  std::vector<std::string> lines;
+  for (const char* name : {"text1", "text2", "text3", "text4"})
+    if (auto line = property_of(block, name)) lines.push_back(std::move(*line));
+  if (lines.empty()) return std::nullopt;
+  auto base = entity::render::row_texture(*pack_, bound);
+  if (!base) return std::nullopt;
+  const std::string colour = property_of(block, "color").value_or("black");
+  const bool glowing = property_of(block, "glowing") == "true";
+  std::string name = "_sign/" + *base + "_" + colour + "_" + (glowing ? "glow" : "normal");
+  for (const auto& line : lines) name += "_" + line;
+  if (!dynamic_textures.contains(name)) {
+    auto picture = entity::sign_text::composite_sign_with_text(*pack_, *base, lines, colour, glowing, kind);
+    if (!picture) return std::nullopt;
+    dynamic_textures.emplace(name, std::move(*picture));
+  }
+  return name;
+}
+
+void MeshBuilder::add_text_display(types::BlockPosition position, const entity::bindings::Bound& bound) {
+  auto text = bound.var("text");
+  if (!text) return;
+  entity::sign_text::TextDisplay display{.text = std::move(*text)};
+  if (auto width = bound.var("line_width")) {
+    std::uint32_t value = 0;
+    auto [end, error] = std::from_chars(width->data(), width->data() + width->size(), value);
+    if (error == std::errc{} && end == width->data() + width->size()) display.line_width = value;
+  }
+  if (auto background = bound.var("background")) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(background->data(), background->data() + background->size(), value);
+    if (error == std::errc{} && end == background->data() + background->size())
+      display.background = static_cast<std::uint32_t>(value);
+  }
+  display.alignment = bound.var("alignment").value_or("center");
+  char background_hex[9];
+  std::snprintf(background_hex, sizeof background_hex, "%08x", display.background);
+  std::string name = "_text/" + std::to_string(display.line_width) + "_" + background_hex + "_" + display.alignment +
+                     "_" + display.text;
+  auto size = text_sizes_.find(name);
+  if (size == text_sizes_.end()) {
+    auto picture = entity::sign_text::composite_text_display(*pack_, display);
+    if (!picture) return;
+    dynamic_textures.insert_or_assign(name, std::move(picture->texture));
+    size = text_sizes_.emplace(name, std::array<std::uint32_t, 2>{picture->widest, picture->height}).first;
+  }
+  const auto w = static_cast<float>(size->second[0]), h = static_cast<float>(size->second[1]);
+  const float left = -0.0125f * w, right = 0.0125f * w + 0.025f, top = 0.025f * (h + 1);
+  const auto& row = *bound.binding;
+  const auto matrix = entity::render::facing(bound) * entity::render::steps_matrix(row.steps());
+  entity::model::EntityGeometry out;
+  const entity::painting::Corners corners{{{left, 0, 0}, {right, 0, 0}, {right, top, 0}, {left, top, 0}}};
+  const entity::painting::Coordinates uvs{{{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
+  entity::painting::face(out, matrix, corners, uvs, {0, 0, 1}, name, true);
+  // The back shows the text the right way round too: the same panel turned half a turn.
+  entity::painting::face(out, matrix * entity::model::Mat4::rotate_y(std::numbers::pi_v<float>), corners, uvs,
+                         {0, 0, 1}, name, true);
+  add_item_geometry(position, std::move(out));
 }
 
 void light_block_entity(const lighting::LightMap* light, types::BlockPosition position,
@@ -386,6 +449,17 @@ std::optional<entity::model::EntityGeometry> MeshBuilder::bound_geometry(const t
       for (const auto& [pattern, dye] : patterns) name += "_" + pattern + dye;
       if (keep(name, [&] { return entity::banner::composite_banner_texture(*pack_, colour, patterns); }))
         look.texture = name;
+      break;
+    }
+    case Compose::StandingSignText:
+    case Compose::WallSignText:
+    case Compose::HangingSignText: {
+      using entity::sign_text::SignKind;
+      const auto compose = *bound.binding->compose;
+      const SignKind kind = compose == Compose::StandingSignText ? SignKind::Standing
+                            : compose == Compose::WallSignText   ? SignKind::Wall
+                                                                 : SignKind::Hanging;
+      look.texture = sign_texture(block, bound, kind);
       break;
     }
     case Compose::DecoratedPot: {

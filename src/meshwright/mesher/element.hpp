@@ -28,6 +28,7 @@
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/entity/bindings.hpp"
 #include "meshwright/mesher/entity/model.hpp"
+#include "meshwright/mesher/entity/sign_text.hpp"
 #include "meshwright/mesher/face_culler.hpp"
 #include "meshwright/mesher/geometry.hpp"
 #include "meshwright/mesher/greedy.hpp"
@@ -160,10 +161,15 @@ class MeshBuilder {
                   const resolver::ResolvedModel& resolved);
   void separate_coplanar_faces(std::size_t first);
   void add_particles(types::BlockPosition position, const types::InputBlock& block);
+  void add_text_display(types::BlockPosition position, const entity::bindings::Bound& bound);
+  // The composed picture of a sign's lines, or none for a sign without any.
+  std::optional<std::string> sign_texture(const types::InputBlock& block, const entity::bindings::Bound& bound,
+                                          entity::sign_text::SignKind kind);
   Result<void> add_carried_block(types::BlockPosition position, const entity::bindings::Bound& bound);
   void add_rider_on(types::BlockPosition position, const types::InputBlock& vehicle,
                     const entity::bindings::Bound& vehicle_bound, std::string_view rider);
-  ModelList models_for(const types::InputBlock& block);
+  // A block a binding draws gets no placeholder when its models do not resolve.
+  ModelList models_for(const types::InputBlock& block, bool bound = false);
   bool known(const types::InputBlock& block);
 
   const Mesher* mesher_;
@@ -177,6 +183,8 @@ class MeshBuilder {
   const types::InputBlock* last_block_ = nullptr;  // by identity
   ModelList last_models_;
   std::unordered_map<std::string, bool> known_cache_;  // by block name
+  // Widest line and height, in text units, of each composed text display.
+  std::unordered_map<std::string, std::array<std::uint32_t, 2>> text_sizes_;
   int carried_depth_ = 0;
 };
 

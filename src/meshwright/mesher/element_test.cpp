@@ -601,3 +601,52 @@ TEST(MeshBuilder, ParticlesFollowTheSwitchAndSkipEntities) {
 
 }  // namespace
 }  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+TEST(MeshBuilder, SignsAndTextDisplaysKeepTheirTextPictures) {
+  auto pack = placing_mesher().resource_pack;
+  auto font = testing::filled(128, 128, {0, 0, 0, 0});
+  for (std::uint32_t y = 0; y < 8; ++y)
+    for (std::uint32_t x = 0; x < 4; ++x)
+      testing::set_pixel(font, 'B' % 16 * 8 + x, 'B' / 16 * 8 + y, {255, 255, 255, 255});
+  pack.add_texture("minecraft", "font/ascii", font);
+  pack.add_texture("minecraft", "entity/signs/oak", testing::filled(64, 32, {150, 120, 80, 255}));
+  pack.entity_layers.emplace("minecraft:sign/standing/oak#main", cube_layer());
+  Mesher mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+
+  auto drawn = mesh_blocks(
+      mesher,
+      {{{0, 0, 0}, InputBlock::make("minecraft:oak_sign").with_property("text2", "BB").with_property("text4", "B")},
+       {{2, 0, 0}, InputBlock::make("minecraft:oak_sign")},
+       {{4, 0, 0}, InputBlock::make("entity:text_display").with_property("text", "BBBBBBBB\nBBBBBB")},
+       {{6, 0, 0},
+        InputBlock::make("entity:text_display")
+            .with_property("text", "BBBBBBBB\nBBBBBB")
+            .with_property("background", "-16777216")
+            .with_property("line_width", "x")}},
+      false);
+  std::set<std::string> kept;
+  for (const auto& [name, texture] : drawn.dynamic_textures) kept.insert(name);
+  EXPECT_EQ(kept, (std::set<std::string>{"_sign/entity/signs/oak_black_normal_BB_B",
+                                         "_text/200_40000000_center_BBBBBBBB\nBBBBBB",
+                                         "_text/200_ff000000_center_BBBBBBBB\nBBBBBB"}));
+  EXPECT_EQ(faces_on(drawn, "_sign/entity/signs/oak_black_normal_BB_B"), 6u);
+  EXPECT_EQ(faces_on(drawn, "entity/signs/oak"), 6u);  // no lines: the plain sign
+  // Each panel shows from both sides; 40 units wide and 19 high at 0.025 a unit.
+  ASSERT_EQ(faces_on(drawn, "_text/200_40000000_center_BBBBBBBB\nBBBBBB"), 2u);
+  float low = 1e9f, high = -1e9f;
+  for (const auto& face : drawn.face_textures) {
+    if (face.texture != "_text/200_40000000_center_BBBBBBBB\nBBBBBB") continue;
+    EXPECT_TRUE(face.blended);
+    for (std::uint32_t v = 0; v < 4; ++v) {
+      low = std::min(low, drawn.mesh.vertices[face.vertex_start + v].position[1]);
+      high = std::max(high, drawn.mesh.vertices[face.vertex_start + v].position[1]);
+    }
+  }
+  EXPECT_NEAR(high - low, 0.025f * 20, 1e-4f);
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
