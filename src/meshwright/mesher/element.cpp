@@ -11,6 +11,7 @@
 
 #include "meshwright/mesher/entity/banner.hpp"
 #include "meshwright/mesher/entity/decorated_pot.hpp"
+#include "meshwright/mesher/entity/inventory.hpp"
 #include "meshwright/mesher/entity/item_frame.hpp"
 #include "meshwright/mesher/entity/item_render.hpp"
 #include "meshwright/mesher/entity/painting.hpp"
@@ -140,6 +141,20 @@ bool MeshBuilder::known(const types::InputBlock& block) {
   return known;
 }
 
+namespace {
+
+std::optional<std::string> property_of(const types::InputBlock& block, const std::string& name) {
+  auto found = block.properties.find(name);
+  if (found == block.properties.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string position_key(types::BlockPosition position) {
+  return std::to_string(position.x) + "_" + std::to_string(position.y) + "_" + std::to_string(position.z);
+}
+
+}  // namespace
+
 Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, const types::InputBlock& block) {
   std::optional<entity::bindings::Bound> kept;
   bool drawn = false;
@@ -168,6 +183,14 @@ Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, cons
   if (!drawn) {
     ModelList models = models_for(block);
     for (const auto& model : *models) emit_model(position, block, model);
+  }
+  if (auto items = block.properties.find("inventory"); items != block.properties.end()) {
+    if (auto hologram = entity::inventory::render_inventory_hologram(*pack_, model_resolver_, items->second)) {
+      std::string name = "_inventory/" + position_key(position);
+      for (auto& face : hologram->geometry.faces) face.texture = name;
+      dynamic_textures.insert_or_assign(name, std::move(hologram->panel));
+      add_item_geometry(position, std::move(hologram->geometry));
+    }
   }
   if (mesher_->config.particles) add_particles(position, block);
   if (liquid::is_waterlogged(block)) return add_liquid(position, liquid::FluidState::water_source());
@@ -205,20 +228,6 @@ void MeshBuilder::add_item_geometry(types::BlockPosition position, entity::model
                              vertex_base + static_cast<std::uint32_t>(4 * k), geometry.faces[k].blended});
   }
 }
-
-namespace {
-
-std::optional<std::string> property_of(const types::InputBlock& block, const std::string& name) {
-  auto found = block.properties.find(name);
-  if (found == block.properties.end()) return std::nullopt;
-  return found->second;
-}
-
-std::string position_key(types::BlockPosition position) {
-  return std::to_string(position.x) + "_" + std::to_string(position.y) + "_" + std::to_string(position.z);
-}
-
-}  // namespace
 
 Result<void> MeshBuilder::add_bound(types::BlockPosition position, const types::InputBlock& block,
                                     const entity::bindings::Bound& bound) {

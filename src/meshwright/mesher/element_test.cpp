@@ -650,3 +650,21 @@ TEST(MeshBuilder, SignsAndTextDisplaysKeepTheirTextPictures) {
 
 }  // namespace
 }  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+TEST(MeshBuilder, ContainersFloatTheirContentsPanel) {
+  Mesher mesher = tiny_mesher();
+  auto drawn = mesh_blocks(mesher,
+                           {{{1, 2, 3}, InputBlock::make("minecraft:stone").with_property("inventory", "stone,,stone")},
+                            {{5, 0, 0}, InputBlock::make("entity:item_frame").with_property("inventory", "stone")}},
+                           false);
+  EXPECT_EQ(faces_on(drawn, "_inventory/1_2_3"), 2u);
+  EXPECT_EQ(faces_on(drawn, "minecraft:block/stone"), 6u);  // the block's own model too
+  ASSERT_EQ(drawn.dynamic_textures.size(), 1u);             // entity pseudo-blocks float nothing
+  EXPECT_EQ(drawn.dynamic_textures.at("_inventory/1_2_3").width, 144u);
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
