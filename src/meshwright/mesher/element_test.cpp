@@ -481,10 +481,10 @@ float lowest_y(const PartialMesh& mesh) {
 
 TEST(MeshBuilder, CarriedBlocksAreLiftedAndNestOnlySoDeep) {
   Mesher mesher = placing_mesher();
-  auto cart = [](std::string offset) {
+  auto cart = [](const std::string& offset) {
     return InputBlock::make("entity:chest_minecart")
         .with_property("block", "minecraft:stone")
-        .with_property("block_offset", std::move(offset));
+        .with_property("block_offset", offset);
   };
   auto lifted = mesh_blocks(mesher, {{{0, 0, 0}, cart("8")}}, false);
   auto resting = mesh_blocks(mesher, {{{0, 0, 0}, cart(" 0 ")}}, false);
