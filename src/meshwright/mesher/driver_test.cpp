@@ -1,8 +1,12 @@
+#include <algorithm>
+#include <array>
+
 #include <gtest/gtest.h>
 
+#include "meshwright/mesh_output.hpp"
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
-#include "meshwright/testing/tiny_pack.hpp"
+#include "meshwright/testing/entity_pack.hpp"
 
 namespace meshwright::mesher {
 namespace {
@@ -147,6 +151,50 @@ TEST(SplitFaces, BlendedQuadsGoToCutoutOrTransparentAndStrayMappingsAreDropped) 
   ASSERT_EQ(opaque.positions.size(), 4u);
   EXPECT_EQ(opaque.uvs[0], (std::array<float, 2>{0.5f, 0.5f}));  // the missing tile
   EXPECT_EQ(transparent.indices, (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6}));
+}
+
+}  // namespace
+}  // namespace meshwright::mesher
+
+namespace meshwright::mesher {
+namespace {
+
+// Every triangle of a layer as its nine coordinates, sorted: the faces whatever their order.
+std::vector<std::array<float, 9>> triangles_of(const mesh_output::MeshLayer& layer) {
+  std::vector<std::array<float, 9>> out;
+  for (std::size_t i = 0; i + 2 < layer.indices.size(); i += 3) {
+    std::array<float, 9> triangle{};
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t a = 0; a < 3; ++a) triangle[k * 3 + a] = layer.positions[layer.indices[i + k]][a];
+    out.push_back(triangle);
+  }
+  std::ranges::sort(out);
+  return out;
+}
+
+TEST(Mesher, EntitiesGiveTheSameFacesChunkedAndSingle) {
+  auto source = testing::mixed_model();
+  auto mesher = Mesher::with_config(testing::entity_pack(), MesherConfig::make_default());
+  auto chunked = mesher.mesh(source);
+  ASSERT_TRUE(chunked);
+
+  // The same blocks through one builder, by the driver's block rule.
+  std::vector<std::pair<BlockPosition, const InputBlock*>> pairs;
+  for (const auto& [p, b] : source.blocks) pairs.emplace_back(p, &b);
+  face_culler::FaceCuller culler(mesher.resource_pack, pairs);
+  element::MeshBuilder builder(mesher, &culler);
+  for (const auto& [p, b] : pairs)
+    if (!culler.is_fully_occluded(p)) {
+      ASSERT_TRUE(builder.add_block(p, *b));
+    }
+  auto single = std::move(builder).build(std::nullopt);
+  ASSERT_TRUE(single);
+
+  const auto opaque = triangles_of(chunked->opaque);
+  EXPECT_GT(opaque.size(), 10'000u);
+  EXPECT_EQ(opaque, triangles_of(single->opaque));
+  EXPECT_EQ(triangles_of(chunked->cutout), triangles_of(single->cutout));
+  EXPECT_EQ(triangles_of(chunked->transparent), triangles_of(single->transparent));
 }
 
 }  // namespace

@@ -1,13 +1,25 @@
 #include "meshwright/mesher/element.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <optional>
 
+#include "meshwright/mesher/entity/banner.hpp"
+#include "meshwright/mesher/entity/decorated_pot.hpp"
+#include "meshwright/mesher/entity/inventory.hpp"
+#include "meshwright/mesher/entity/item_frame.hpp"
+#include "meshwright/mesher/entity/item_render.hpp"
+#include "meshwright/mesher/entity/painting.hpp"
+#include "meshwright/mesher/entity/particle.hpp"
+#include "meshwright/mesher/entity/placed.hpp"
 #include "meshwright/mesher/entity/render.hpp"
+#include "meshwright/mesher/entity/skin.hpp"
+#include "meshwright/mesher/entity/villager_texture.hpp"
 
 namespace meshwright::mesher::element {
 namespace {
@@ -98,7 +110,7 @@ Result<void> MeshBuilder::add_block(types::BlockPosition position, const types::
   return result;
 }
 
-ModelList MeshBuilder::models_for(const types::InputBlock& block) {
+ModelList MeshBuilder::models_for(const types::InputBlock& block, bool bound) {
   if (last_block_ == &block && last_models_) return last_models_;
   std::string key = block_cache_key(block);
   ModelList models;
@@ -112,7 +124,7 @@ ModelList MeshBuilder::models_for(const types::InputBlock& block) {
     } else {
       std::fprintf(stderr, "Warning: Failed to resolve block %s: %s\n", block.name.c_str(),
                    resolved.error().to_string().c_str());
-      models = placeholder_models();
+      models = bound ? std::make_shared<const std::vector<resolver::ResolvedModel>>() : placeholder_models();
     }
     resolved_cache_.insert_or_assign(std::move(key), models);
   }
@@ -129,22 +141,42 @@ bool MeshBuilder::known(const types::InputBlock& block) {
   return known;
 }
 
+namespace {
+
+std::optional<std::string> property_of(const types::InputBlock& block, const std::string& name) {
+  auto found = block.properties.find(name);
+  if (found == block.properties.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string position_key(types::BlockPosition position) {
+  return std::to_string(position.x) + "_" + std::to_string(position.y) + "_" + std::to_string(position.z);
+}
+
+}  // namespace
+
 Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, const types::InputBlock& block) {
-  if (auto fluid = liquid::FluidState::from_block(block)) return add_liquid(position, *fluid);
+  std::optional<entity::bindings::Bound> kept;
   bool drawn = false;
   if (known(block)) {
     if (auto bound = entity::bindings::find_for(pack_->entity_looks, block)) {
-      bool own_model = false;
-      if (bound->binding->model_replaces) {
-        // A pack that models the block itself (with elements) replaces the entity model.
-        ModelList models = models_for(block);
-        for (const auto& model : *models) own_model = own_model || !model.model.elements.empty();
-      }
-      if (!own_model) {
-        add_bound(position, *bound);
-        drawn = true;
-      }
+      // An entity pseudo-block is its binding alone: no liquid, model, particle or water.
+      if (bound->entity) return add_bound(position, block, *bound);
+      kept = std::move(bound);
     } else if (entity::bindings::draws_nothing(pack_->entity_looks, block)) {
+      drawn = true;
+    }
+  }
+  if (auto fluid = liquid::FluidState::from_block(block)) return add_liquid(position, *fluid);
+  if (kept) {
+    bool own_model = false;
+    if (kept->binding->model_replaces) {
+      // A pack that models the block itself (with elements) replaces the entity model.
+      ModelList models = models_for(block, true);
+      for (const auto& model : *models) own_model = own_model || !model.model.elements.empty();
+    }
+    if (!own_model) {
+      if (auto added = add_bound(position, block, *kept); !added) return added;
       drawn = true;
     }
   }
@@ -152,8 +184,32 @@ Result<void> MeshBuilder::add_block_geometry(types::BlockPosition position, cons
     ModelList models = models_for(block);
     for (const auto& model : *models) emit_model(position, block, model);
   }
+  if (auto items = block.properties.find("inventory"); items != block.properties.end()) {
+    if (auto hologram = entity::inventory::render_inventory_hologram(*pack_, model_resolver_, items->second)) {
+      std::string name = "_inventory/" + position_key(position);
+      for (auto& face : hologram->geometry.faces) face.texture = name;
+      dynamic_textures.insert_or_assign(name, std::move(hologram->panel));
+      add_item_geometry(position, std::move(hologram->geometry));
+    }
+  }
+  if (mesher_->config.particles) add_particles(position, block);
   if (liquid::is_waterlogged(block)) return add_liquid(position, liquid::FluidState::water_source());
   return {};
+}
+
+void MeshBuilder::add_particles(types::BlockPosition position, const types::InputBlock& block) {
+  auto sources = entity::particle::detect_particle_source(block);
+  if (!sources) return;
+  for (auto& source : *sources) {
+    auto definition = entity::particle::particle_anim_def(source.sprite);
+    if (!definition) continue;
+    std::string sheet(definition->sheet);
+    if (!dynamic_textures.contains(sheet))
+      if (auto made = entity::particle::build_particle_sprite_sheet(*pack_, *definition))
+        dynamic_textures.emplace(sheet, std::move(*made));
+    source.sprite = std::move(sheet);  // the faces show the animated sheet
+  }
+  add_item_geometry(position, entity::particle::generate_particle_geometry(*sources));
 }
 
 void MeshBuilder::add_item_geometry(types::BlockPosition position, entity::model::EntityGeometry geometry) {
@@ -173,28 +229,275 @@ void MeshBuilder::add_item_geometry(types::BlockPosition position, entity::model
   }
 }
 
-void MeshBuilder::add_bound(types::BlockPosition position, const entity::bindings::Bound& bound) {
-  // Composed kinds, carried blocks and sprites are not drawn yet; the others take their own
-  // textures.
+Result<void> MeshBuilder::add_bound(types::BlockPosition position, const types::InputBlock& block,
+                                    const entity::bindings::Bound& bound) {
+  using entity::bindings::Compose;
   const auto& row = *bound.binding;
-  if (row.compose) {
-    using entity::bindings::Compose;
-    switch (*row.compose) {
-      case Compose::ItemFrame:
-      case Compose::DroppedItem:
-      case Compose::Painting:
-      case Compose::ItemDisplay:
-      case Compose::TextDisplay:
-      case Compose::ExperienceOrb: return;
-      default: break;
+  auto matrix = [&] { return entity::render::facing(bound) * entity::render::steps_matrix(row.steps()); };
+  switch (row.compose.value_or(Compose::ExperienceOrb)) {
+    case Compose::ItemFrame: {
+      const std::string facing = bound.var("facing").value_or("south");
+      const bool invisible = property_of(block, "invisible") == "true";
+      if (!invisible)
+        add_item_geometry(position, entity::item_frame::frame_geometry(*pack_, bound.var("glow") == "true", facing));
+      if (auto item = property_of(block, "item")) {
+        const auto rotation = entity::item_render::item_rotation(property_of(block, "item_rotation"));
+        if (auto drawn =
+                entity::item_render::render_item_in_frame(*pack_, model_resolver_, *item, rotation, facing, invisible))
+          add_item_geometry(position, std::move(*drawn));
+      }
+      return {};
     }
+    case Compose::DroppedItem: {
+      if (auto item = bound.var("item"))
+        if (auto drawn = entity::item_render::render_dropped_item(*pack_, model_resolver_, *item,
+                                                                  property_of(block, "facing").value_or("south")))
+          add_item_geometry(position, std::move(*drawn));
+      return {};
+    }
+    case Compose::Painting: {
+      if (auto drawn = entity::painting::geometry(*pack_, bound, matrix()))
+        add_item_geometry(position, std::move(*drawn));
+      return {};
+    }
+    case Compose::ItemDisplay: {
+      if (auto item = bound.var("item"))
+        if (auto drawn = entity::item_render::render_item_in_context(
+                *pack_, model_resolver_, *item, bound.var("item_display").value_or("none"), matrix()))
+          add_item_geometry(position, std::move(*drawn));
+      return {};
+    }
+    case Compose::TextDisplay: add_text_display(position, bound); return {};
+    default: break;
   }
   if (row.sprite) {
     if (auto geometry = sprite_geometry(bound)) add_item_geometry(position, std::move(*geometry));
-    return;
+    return {};
   }
-  if (auto geometry = entity::render::draw(*pack_, bound, entity::render::Look{}))
+  entity::bindings::Bound drawn = bound;
+  const auto rider = property_of(block, "rider");
+  if (rider) drawn.vars.insert_or_assign("saddle", "true");
+  if (auto geometry = bound_geometry(block, drawn, position_key(position))) {
+    if (!bound.entity) light_block_entity(light_, position, geometry->vertices);
     add_item_geometry(position, std::move(*geometry));
+  }
+  if (row.carries)
+    if (auto added = add_carried_block(position, bound); !added) return added;
+  if (bound.entity && rider) add_rider_on(position, block, bound, *rider);
+  return {};
+}
+
+std::optional<std::string> MeshBuilder::sign_texture(const types::InputBlock& block,
+                                                     const entity::bindings::Bound& bound,
+                                                     entity::sign_text::SignKind kind) {
+  std::vector<std::string> lines;
+  for (const char* name : {"text1", "text2", "text3", "text4"})
+    if (auto line = property_of(block, name)) lines.push_back(std::move(*line));
+  if (lines.empty()) return std::nullopt;
+  auto base = entity::render::row_texture(*pack_, bound);
+  if (!base) return std::nullopt;
+  const std::string colour = property_of(block, "color").value_or("black");
+  const bool glowing = property_of(block, "glowing") == "true";
+  std::string name = "_sign/" + *base + "_" + colour + "_" + (glowing ? "glow" : "normal");
+  for (const auto& line : lines) name += "_" + line;
+  if (!dynamic_textures.contains(name)) {
+    auto picture = entity::sign_text::composite_sign_with_text(*pack_, *base, lines, colour, glowing, kind);
+    if (!picture) return std::nullopt;
+    dynamic_textures.emplace(name, std::move(*picture));
+  }
+  return name;
+}
+
+void MeshBuilder::add_text_display(types::BlockPosition position, const entity::bindings::Bound& bound) {
+  auto text = bound.var("text");
+  if (!text) return;
+  entity::sign_text::TextDisplay display{.text = std::move(*text)};
+  if (auto width = bound.var("line_width")) {
+    std::uint32_t value = 0;
+    auto [end, error] = std::from_chars(width->data(), width->data() + width->size(), value);
+    if (error == std::errc{} && end == width->data() + width->size()) display.line_width = value;
+  }
+  if (auto background = bound.var("background")) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(background->data(), background->data() + background->size(), value);
+    if (error == std::errc{} && end == background->data() + background->size())
+      display.background = static_cast<std::uint32_t>(value);
+  }
+  display.alignment = bound.var("alignment").value_or("center");
+  char background_hex[9];
+  std::snprintf(background_hex, sizeof background_hex, "%08x", display.background);
+  std::string name = "_text/" + std::to_string(display.line_width) + "_" + background_hex + "_" + display.alignment +
+                     "_" + display.text;
+  auto size = text_sizes_.find(name);
+  if (size == text_sizes_.end()) {
+    auto picture = entity::sign_text::composite_text_display(*pack_, display);
+    if (!picture) return;
+    dynamic_textures.insert_or_assign(name, std::move(picture->texture));
+    size = text_sizes_.emplace(name, std::array<std::uint32_t, 2>{picture->widest, picture->height}).first;
+  }
+  const auto w = static_cast<float>(size->second[0]), h = static_cast<float>(size->second[1]);
+  const float left = -0.0125f * w, right = 0.0125f * w + 0.025f, top = 0.025f * (h + 1);
+  const auto& row = *bound.binding;
+  const auto matrix = entity::render::facing(bound) * entity::render::steps_matrix(row.steps());
+  entity::model::EntityGeometry out;
+  const entity::painting::Corners corners{{{left, 0, 0}, {right, 0, 0}, {right, top, 0}, {left, top, 0}}};
+  const entity::painting::Coordinates uvs{{{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
+  entity::painting::face(out, matrix, corners, uvs, {0, 0, 1}, name, true);
+  // The back shows the text the right way round too: the same panel turned half a turn.
+  entity::painting::face(out, matrix * entity::model::Mat4::rotate_y(std::numbers::pi_v<float>), corners, uvs,
+                         {0, 0, 1}, name, true);
+  add_item_geometry(position, std::move(out));
+}
+
+void light_block_entity(const lighting::LightMap* light, types::BlockPosition position,
+                        std::span<geometry::Vertex> vertices) {
+  if (!light || light->is_source(position)) return;
+  const types::BlockPosition above{position.x, position.y + 1, position.z};
+  const float level = std::max(light->block_level(above), light->sky_level(above));
+  const float x = level / 15;
+  const float f = light->min_brightness();
+  const float brightness = f + (1 - f) * x / (4 - 3 * x);
+  for (auto& vertex : vertices)
+    for (std::size_t i = 0; i < 3; ++i) vertex.color[i] *= brightness;
+}
+
+Result<void> MeshBuilder::add_carried_block(types::BlockPosition position, const entity::bindings::Bound& bound) {
+  const auto& carried = *bound.binding->carries;
+  // A carried block may carry one in turn; a state nested deeper draws nothing.
+  if (carried_depth_ >= max_carried_depth) return {};
+  auto state = bound.expand(carried.state);
+  if (!state) return {};
+  types::InputBlock block = entity::bindings::parse_state(*state);
+  if (block.name == "air" || block.name == "minecraft:air" || block.name == "minecraft:cave_air" ||
+      block.name == "minecraft:void_air")
+    return {};
+  float lift = 0;
+  if (carried.lift)
+    if (auto text = bound.expand(*carried.lift)) {
+      std::string_view trimmed = *text;
+      while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.remove_prefix(1);
+      while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.remove_suffix(1);
+      float value = 0;
+      auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+      if (error == std::errc{} && end == trimmed.data() + trimmed.size() && std::isfinite(value))
+        lift = value * 0.0625f;
+    }
+  const auto m = entity::render::facing(bound) * entity::render::steps_matrix(carried.steps) *
+                 entity::model::Mat4::translate(0, lift, 0) * entity::render::steps_matrix(carried.then);
+  const std::size_t first = mesh.vertices.size();
+  ++carried_depth_;
+  auto added = add_block_geometry(position, block);
+  --carried_depth_;
+  if (!added) return added;
+  const std::array<float, 3> corner{static_cast<float>(position.x) - 0.5f, static_cast<float>(position.y) - 0.5f,
+                                    static_cast<float>(position.z) - 0.5f};
+  for (std::size_t v = first; v < mesh.vertices.size(); ++v) {
+    auto& vertex = mesh.vertices[v];
+    const entity::model::Vec3 local{vertex.position[0] - corner[0], vertex.position[1] - corner[1],
+                                    vertex.position[2] - corner[2]};
+    const auto moved = m.point(local);
+    for (std::size_t i = 0; i < 3; ++i) vertex.position[i] = corner[i] + moved[i];
+    vertex.normal = entity::placed::normalised(m.direction(vertex.normal));
+  }
+  return {};
+}
+
+void MeshBuilder::add_rider_on(types::BlockPosition position, const types::InputBlock& vehicle,
+                               const entity::bindings::Bound& vehicle_bound, std::string_view rider) {
+  if (rider.starts_with("entity:")) rider.remove_prefix(7);
+  if (rider.starts_with("minecraft:")) rider.remove_prefix(10);
+  auto block = types::InputBlock::make("entity:" + std::string(rider));
+  block.properties.emplace("facing", vehicle_bound.var("facing").value_or("south"));
+  for (const char* name :
+       {"skin", "skin_base64", "uuid", "slim", "helmet", "chestplate", "leggings", "boots", "color", "variant",
+        "is_baby", "HeadPose", "BodyPose", "RightArmPose", "LeftArmPose", "RightLegPose", "LeftLegPose"})
+    if (auto value = property_of(vehicle, name)) block.properties.insert_or_assign(name, *value);
+  auto bound = entity::bindings::find_for(pack_->entity_looks, block);
+  if (!bound || !bound->entity || bound->binding->compose == entity::bindings::Compose::ItemFrame) return;
+  if (bound->binding->humanoid && !block.properties.contains("RightLegPose")) {
+    // Seated: both legs raised forward and spread a little.
+    block.properties.insert_or_assign("RightLegPose", "-81,18,0");
+    block.properties.insert_or_assign("LeftLegPose", "-81,-18,0");
+    bound->properties.insert_or_assign("RightLegPose", "-81,18,0");
+    bound->properties.insert_or_assign("LeftLegPose", "-81,-18,0");
+  }
+  const auto offset = vehicle_bound.binding->rider_offset.value_or(entity::bindings::Vec3{0, 0.3f, 0});
+  auto geometry = bound_geometry(block, *bound, position_key(position) + "_rider");
+  if (!geometry) return;
+  for (auto& vertex : geometry->vertices)
+    for (std::size_t i = 0; i < 3; ++i) vertex.position[i] += offset[i];
+  add_item_geometry(position, std::move(*geometry));
+}
+
+std::optional<entity::model::EntityGeometry> MeshBuilder::bound_geometry(const types::InputBlock& block,
+                                                                         const entity::bindings::Bound& bound,
+                                                                         const std::string& key) {
+  using entity::bindings::Compose;
+  entity::render::Look look;
+  // Composes once per builder: equal inputs give equal names.
+  auto keep = [&](const std::string& name, auto compose) -> bool {
+    if (dynamic_textures.contains(name)) return true;
+    std::optional<resource_pack::TextureData> picture = compose();
+    if (!picture) return false;
+    dynamic_textures.emplace(name, std::move(*picture));
+    return true;
+  };
+  switch (bound.binding->compose.value_or(Compose::ExperienceOrb)) {
+    case Compose::Villager: {
+      std::string biome = property_of(block, "biome").value_or("plains");
+      std::string profession = property_of(block, "profession").value_or("none");
+      std::string name = "_villager/" + biome + "/" + profession;
+      if (keep(name, [&] { return entity::villager_texture::composite_villager_texture(*pack_, biome, profession); }))
+        look.texture = name;
+      break;
+    }
+    case Compose::Banner: {
+      std::string colour = bound.var("color").value_or("white");
+      auto patterns = entity::banner::parse_patterns(property_of(block, "patterns").value_or(""));
+      std::string name = "_banner/" + colour;
+      for (const auto& [pattern, dye] : patterns) name += "_" + pattern + dye;
+      if (keep(name, [&] { return entity::banner::composite_banner_texture(*pack_, colour, patterns); }))
+        look.texture = name;
+      break;
+    }
+    case Compose::StandingSignText:
+    case Compose::WallSignText:
+    case Compose::HangingSignText: {
+      using entity::sign_text::SignKind;
+      const auto compose = *bound.binding->compose;
+      const SignKind kind = compose == Compose::StandingSignText ? SignKind::Standing
+                            : compose == Compose::WallSignText   ? SignKind::Wall
+                                                                 : SignKind::Hanging;
+      look.texture = sign_texture(block, bound, kind);
+      break;
+    }
+    case Compose::DecoratedPot: {
+      auto sherds = entity::decorated_pot::patterns(block);
+      for (std::size_t side = 0; side < sherds.size(); ++side) {
+        std::string texture(entity::decorated_pot::plain_side);
+        if (const auto& sherd = sherds[side]) {
+          std::string name = "_pot/" + *sherd;
+          if (keep(name, [&] { return entity::decorated_pot::composite_side(*pack_, *sherd); })) texture = name;
+        }
+        look.bone_textures.insert_or_assign(std::string(entity::decorated_pot::side_bones[side]), texture);
+      }
+      break;
+    }
+    case Compose::PlayerSkin: {
+      std::string name = std::string(bound.entity ? "_player/" : "_player_head/") + key;
+      bool kept = keep(name, [&]() -> std::optional<resource_pack::TextureData> {
+        if (auto custom = entity::skin::skin_of(block)) return custom;
+        if (const auto* fallback = pack_->get_texture(entity::skin::player_skin_fallback_path(block, *pack_)))
+          return *fallback;
+        return std::nullopt;
+      });
+      if (kept) look.texture = name;
+      look.vars.insert_or_assign("model", entity::skin::player_model(block, *pack_));
+      break;
+    }
+    default: break;
+  }
+  return entity::render::draw(*pack_, bound, look);
 }
 
 std::size_t experience_orb_cell(const std::optional<std::string>& value) {
@@ -224,24 +527,14 @@ std::optional<entity::model::EntityGeometry> sprite_geometry(const entity::bindi
   auto matrix = entity::render::facing(bound) * entity::render::steps_matrix(row.steps());
   const auto& from = row.sprite->from;
   const auto& to = row.sprite->to;
-  // Counter-clockwise seen from +z; the texture's top row sits at the quad's top edge.
-  const std::array<std::array<float, 3>, 4> corners{
-      {{from[0], from[1], 0}, {to[0], from[1], 0}, {to[0], to[1], 0}, {from[0], to[1], 0}}};
-  const std::array<std::array<float, 2>, 4> uvs{{{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}}};
+  const bool orb = row.compose == entity::bindings::Compose::ExperienceOrb;
   entity::model::EntityGeometry out;
-  auto normal = matrix.direction({0, 0, 1});
-  float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-  if (length > 0)
-    for (float& c : normal) c /= length;
-  for (std::size_t i = 0; i < 4; ++i) {
-    geometry::Vertex vertex;
-    vertex.position = matrix.point(corners[i]);
-    vertex.normal = normal;
-    vertex.uv = uvs[i];
-    out.vertices.push_back(vertex);
-  }
-  out.indices = {0, 1, 2, 0, 2, 3};
-  out.faces.push_back({*texture, !row.opaque});
+  // The texture's top row sits at the quad's top edge; the winding follows the turned normal.
+  entity::painting::face(out, matrix,
+                         {{{from[0], from[1], 0}, {to[0], from[1], 0}, {to[0], to[1], 0}, {from[0], to[1], 0}}},
+                         {{{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}}}, {0, 0, 1}, *texture, orb);
+  if (orb)  // the orb's green glow, half see-through
+    for (auto& vertex : out.vertices) vertex.color = {127.f / 255, 1, 3.f / 255, 128.f / 255};
   return out;
 }
 

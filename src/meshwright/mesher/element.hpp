@@ -18,7 +18,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/entity/bindings.hpp"
 #include "meshwright/mesher/entity/model.hpp"
+#include "meshwright/mesher/entity/sign_text.hpp"
 #include "meshwright/mesher/face_culler.hpp"
 #include "meshwright/mesher/geometry.hpp"
 #include "meshwright/mesher/greedy.hpp"
@@ -103,6 +106,11 @@ AnimatedTextureExport export_animated(const resource_pack::TextureData& texture,
 
 // The sprite cell (0 to 10) of an experience orb of that "value"; 0 when absent or no number.
 std::size_t experience_orb_cell(const std::optional<std::string>& value);
+// Carried blocks (a minecart's chest, a block display's block) nest at most this deep.
+inline constexpr int max_carried_depth = 8;
+// Darkens a block entity by the light of the cell above it, unless it is a light source.
+void light_block_entity(const lighting::LightMap* light, types::BlockPosition position,
+                        std::span<geometry::Vertex> vertices);
 // The flat quad of a row with a "sprite", in block-local units.
 std::optional<entity::model::EntityGeometry> sprite_geometry(const entity::bindings::Bound& bound);
 
@@ -119,8 +127,16 @@ class MeshBuilder {
   Result<void> add_liquid(types::BlockPosition position, const liquid::FluidState& state);
   // The sink of entity geometry: block-local vertices shifted to the block's place.
   void add_item_geometry(types::BlockPosition position, entity::model::EntityGeometry geometry);
-  // Draws a block entity or entity by its bindings-table row.
-  void add_bound(types::BlockPosition position, const entity::bindings::Bound& bound);
+  // Draws a block entity or entity by its bindings-table row, with what it carries and who
+  // rides it.
+  Result<void> add_bound(types::BlockPosition position, const types::InputBlock& block,
+                         const entity::bindings::Bound& bound);
+  // Draws the row with its composed picture (banner, pot sides, villager, player skin), kept in
+  // `dynamic_textures` under a name made of what it is composed from; the row's own texture
+  // when nothing composes. `key` tells apart pictures of one place (a player's own skin).
+  std::optional<entity::model::EntityGeometry> bound_geometry(const types::InputBlock& block,
+                                                              const entity::bindings::Bound& bound,
+                                                              const std::string& key);
   // Merges the collected full-cube faces and appends them as quads after the ordinary ones.
   void emit_greedy_quads();
 
@@ -144,7 +160,16 @@ class MeshBuilder {
   void emit_model(types::BlockPosition position, const types::InputBlock& block,
                   const resolver::ResolvedModel& resolved);
   void separate_coplanar_faces(std::size_t first);
-  ModelList models_for(const types::InputBlock& block);
+  void add_particles(types::BlockPosition position, const types::InputBlock& block);
+  void add_text_display(types::BlockPosition position, const entity::bindings::Bound& bound);
+  // The composed picture of a sign's lines, or none for a sign without any.
+  std::optional<std::string> sign_texture(const types::InputBlock& block, const entity::bindings::Bound& bound,
+                                          entity::sign_text::SignKind kind);
+  Result<void> add_carried_block(types::BlockPosition position, const entity::bindings::Bound& bound);
+  void add_rider_on(types::BlockPosition position, const types::InputBlock& vehicle,
+                    const entity::bindings::Bound& vehicle_bound, std::string_view rider);
+  // A block a binding draws gets no placeholder when its models do not resolve.
+  ModelList models_for(const types::InputBlock& block, bool bound = false);
   bool known(const types::InputBlock& block);
 
   const Mesher* mesher_;
@@ -158,6 +183,9 @@ class MeshBuilder {
   const types::InputBlock* last_block_ = nullptr;  // by identity
   ModelList last_models_;
   std::unordered_map<std::string, bool> known_cache_;  // by block name
+  // Widest line and height, in text units, of each composed text display.
+  std::unordered_map<std::string, std::array<std::uint32_t, 2>> text_sizes_;
+  int carried_depth_ = 0;
 };
 
 }  // namespace meshwright::mesher::element

@@ -1,8 +1,11 @@
 #include "meshwright/mesher/element.hpp"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "meshwright/mesh_output.hpp"
+#include "meshwright/testing/pictures.hpp"
 #include "meshwright/testing/tiny_pack.hpp"
 
 namespace meshwright::mesher::element {
@@ -313,6 +316,354 @@ TEST(MeshBuilder, SpritesPickTheirCell) {
   EXPECT_FLOAT_EQ(quad->vertices[3].uv[0], 0.0f);  // cell 4: column 0, row 1
   EXPECT_FLOAT_EQ(quad->vertices[3].uv[1], 0.25f);
   EXPECT_NEAR(quad->vertices[1].position[0] - quad->vertices[0].position[0], 0.3f, 1e-5f);  // scaled, not turned
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+// One 4-pixel cube per layer, with the bones a pot's sides are named by.
+tervane_block_assets::entity::EntityLayer cube_layer(std::vector<std::string> bones = {}) {
+  tervane_block_assets::entity::EntityLayer layer;
+  layer.texture_size = {16, 16};
+  tervane_block_assets::entity::Cube box;
+  box.size = {4, 4, 4};
+  if (bones.empty()) layer.root.cubes.push_back(box);
+  for (const auto& bone : bones) layer.root.children[bone].cubes.push_back(box);
+  return layer;
+}
+
+std::set<std::string> face_textures_of(const PartialMesh& mesh) {
+  std::set<std::string> out;
+  for (const auto& face : mesh.face_textures) out.insert(face.texture);
+  return out;
+}
+
+TEST(MeshBuilder, ComposedPicturesAreKeptOncePerInputs) {
+  auto pack = testing::tiny_pack();
+  for (const char* name :
+       {"minecraft:standing_banner#main", "minecraft:standing_banner#flag", "minecraft:villager#main",
+        "minecraft:player_head#main", "minecraft:player_slim#main", "minecraft:decorated_pot_base#main"})
+    pack.entity_layers.emplace(name, cube_layer());
+  pack.entity_layers.emplace("minecraft:decorated_pot_sides#main", cube_layer({"back", "front", "left", "right"}));
+  auto white = testing::filled(2, 2, {255, 255, 255, 255});
+  for (const char* name :
+       {"entity/banner/banner_base", "entity/banner/base", "entity/banner/stripe_top", "entity/villager/villager",
+        "entity/decorated_pot/decorated_pot_side", "entity/decorated_pot/angler_pottery_pattern",
+        "entity/player/slim/ari", "entity/player/slim/alex"})
+    pack.add_texture("minecraft", name, white);
+  Mesher mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+
+  auto banner = InputBlock::make("minecraft:red_banner").with_property("patterns", "stripe_top:blue");
+  auto drawn = mesh_blocks(
+      mesher,
+      {{{0, 0, 0}, banner},
+       {{3, 0, 0}, banner},
+       {{6, 0, 0}, InputBlock::make("minecraft:red_banner")},
+       {{9, 0, 0}, InputBlock::make("entity:villager").with_property("profession", "farmer")},
+       {{12, 0, 0},
+        InputBlock::make("minecraft:decorated_pot").with_property("sherds", "angler_pottery_sherd,brick,,brick")},
+       {{15, 0, 0},
+        InputBlock::make("minecraft:player_head").with_property("uuid", "00000000-0000-0001-0000-000000000000")}},
+      false);
+  std::set<std::string> kept;
+  for (const auto& [name, texture] : drawn.dynamic_textures) kept.insert(name);
+  EXPECT_EQ(kept, (std::set<std::string>{"_banner/red_stripe_topblue", "_banner/red", "_villager/plains/farmer",
+                                         "_pot/angler", "_player_head/15_0_0"}));
+  auto used = face_textures_of(drawn);
+  for (const auto& name : kept) EXPECT_TRUE(used.contains(name)) << name;
+  EXPECT_TRUE(used.contains("entity/decorated_pot/decorated_pot_side"));  // the plain sides
+  EXPECT_TRUE(used.contains("entity/decorated_pot/decorated_pot_base"));
+  // Two equal banners, one picture: 6 faces each of two layers, all on it.
+  std::size_t on_striped = 0;
+  for (const auto& face : drawn.face_textures) on_striped += face.texture == "_banner/red_stripe_topblue";
+  EXPECT_EQ(on_striped, 2u * 2 * 6);
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+std::size_t faces_on(const PartialMesh& mesh, std::string_view texture) {
+  std::size_t count = 0;
+  for (const auto& face : mesh.face_textures) count += face.texture == texture;
+  return count;
+}
+
+// The tiny pack with an item frame model, a flat apple, a painting and the renderer looks of
+// paintings, orbs and displays.
+Mesher placing_mesher(MesherConfig config = MesherConfig::make_default()) {
+  auto pack = testing::tiny_pack();
+  pack.add_texture("minecraft", "block/frame_edge", testing::filled(16, 16, {90, 60, 30, 255}));
+  resource_pack::BlockModel frame;
+  frame.textures = {{"back", "minecraft:block/frame_edge"}};
+  resource_pack::ModelElement board;
+  board.from = {2, 2, 15};
+  board.to = {14, 14, 16};
+  board.faces.emplace(types::Direction::North, resource_pack::ModelFace{.texture = "#back"});
+  frame.elements.push_back(board);
+  pack.add_model("minecraft", "block/item_frame", frame);
+  pack.add_blockstate("minecraft", "item_frame",
+                      {resource_pack::BlockstateDefinition::Variants{
+                          {"map=false", {resource_pack::ModelVariant{.model = "block/item_frame"}}}}});
+  pack.add_texture("minecraft", "item/apple", testing::filled(2, 2, {200, 0, 0, 255}));
+  resource_pack::BlockModel apple;
+  apple.parent = "builtin/generated";
+  apple.textures = {{"layer0", "item/apple"}};
+  pack.add_model("minecraft", "item/apple", apple);
+  pack.paintings.emplace("minecraft:kebab", tervane_block_assets::PaintingVariant{1, 1, "minecraft:painting/kebab"});
+  for (auto [entity, renderer] : {std::pair{"minecraft:painting", "PaintingRenderer"},
+                                  std::pair{"minecraft:experience_orb", "ExperienceOrbRenderer"},
+                                  std::pair{"minecraft:block_display", "BlockDisplayRenderer"},
+                                  std::pair{"minecraft:item_display", "ItemDisplayRenderer"},
+                                  std::pair{"minecraft:text_display", "TextDisplayRenderer"}}) {
+    tervane_block_assets::entity::EntityLook look;
+    look.renderer = {renderer};
+    look.texture = "minecraft:textures/entity/experience_orb.png";
+    pack.entity_looks.emplace(entity, look);
+  }
+  tervane_block_assets::entity::EntityLayer zombie = cube_layer({"right_leg"});
+  zombie.root.cubes = cube_layer().root.cubes;  // a body, then the leg
+  zombie.root.children["right_leg"].pivot = {0, 12, 0};
+  pack.entity_layers.emplace("minecraft:zombie#main", zombie);
+  pack.entity_layers.emplace("minecraft:chest#main", cube_layer());
+  return Mesher::with_config(std::move(pack), std::move(config));
+}
+
+TEST(MeshBuilder, ItemsFramesAndPaintingsArePlacedAtTheirBlock) {
+  Mesher mesher = placing_mesher();
+  const std::size_t apple = 2 + 8;  // a solid 2 x 2 slab: front, back and its outline
+  const struct {
+    InputBlock block;
+    std::size_t frame_faces, item_faces, painting_faces;
+  } cases[] = {
+      {InputBlock::make("entity:item_frame").with_property("facing", "north").with_property("item", "apple"), 1, apple,
+       0},
+      {InputBlock::make("entity:item_frame").with_property("invisible", "true").with_property("item", "apple"), 0,
+       apple, 0},
+      {InputBlock::make("entity:item_frame"), 1, 0, 0},
+      {InputBlock::make("entity:item").with_property("item", "minecraft:apple"), 0, apple, 0},
+      {InputBlock::make("entity:item"), 0, 0, 0},
+      {InputBlock::make("entity:item_display").with_property("item", "apple"), 0, apple, 0},
+      {InputBlock::make("entity:painting").with_property("variant", "kebab"), 0, 0, 1},
+      {InputBlock::make("entity:text_display").with_property("text", "hi"), 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block.name);
+    auto drawn = mesh_blocks(mesher, {{{4, 0, 0}, c.block}}, false);
+    EXPECT_EQ(faces_on(drawn, "block/frame_edge"), c.frame_faces);
+    EXPECT_EQ(faces_on(drawn, "item/apple"), c.item_faces);
+    EXPECT_EQ(faces_on(drawn, "minecraft:painting/kebab"), c.painting_faces);
+    for (const auto& v : drawn.mesh.vertices) {
+      EXPECT_GE(v.position[0], 3.5f - 1e-4f);
+      EXPECT_LE(v.position[0], 4.5f + 1e-4f);
+    }
+  }
+}
+
+TEST(MeshBuilder, OrbsGlowHalfSeeThrough) {
+  Mesher mesher = placing_mesher();
+  auto drawn = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("entity:experience_orb")}}, false);
+  ASSERT_EQ(drawn.face_textures.size(), 1u);
+  EXPECT_TRUE(drawn.face_textures[0].blended);
+  EXPECT_EQ(drawn.mesh.vertices[0].color, (std::array<float, 4>{127.f / 255, 1, 3.f / 255, 128.f / 255}));
+}
+
+float lowest_y(const PartialMesh& mesh) {
+  float low = 1e9f;
+  for (const auto& v : mesh.mesh.vertices) low = std::min(low, v.position[1]);
+  return low;
+}
+
+TEST(MeshBuilder, CarriedBlocksAreLiftedAndNestOnlySoDeep) {
+  Mesher mesher = placing_mesher();
+  auto cart = [](const std::string& offset) {
+    return InputBlock::make("entity:chest_minecart")
+        .with_property("block", "minecraft:stone")
+        .with_property("block_offset", offset);
+  };
+  auto lifted = mesh_blocks(mesher, {{{0, 0, 0}, cart("8")}}, false);
+  auto resting = mesh_blocks(mesher, {{{0, 0, 0}, cart(" 0 ")}}, false);
+  EXPECT_EQ(faces_on(lifted, "minecraft:block/stone"), 6u);
+  // Half a block, through the carried block's 0.75 scale.
+  EXPECT_NEAR(lowest_y(lifted) - lowest_y(resting), 0.5f * 0.75f, 1e-4f);
+  EXPECT_TRUE(mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("entity:minecart")}}, false).face_textures.empty());
+
+  // A block display showing a block display showing ... stone.
+  auto nested = [](std::size_t depth) {
+    std::string state;
+    for (std::size_t i = 0; i < depth; ++i) state += "entity:block_display[block=";
+    state += "minecraft:stone" + std::string(depth, ']');
+    return InputBlock::make("entity:block_display").with_property("block", state);
+  };
+  EXPECT_EQ(faces_on(mesh_blocks(mesher, {{{0, 0, 0}, nested(max_carried_depth - 1)}}, false), "minecraft:block/stone"),
+            6u);
+  EXPECT_EQ(faces_on(mesh_blocks(mesher, {{{0, 0, 0}, nested(max_carried_depth)}}, false), "minecraft:block/stone"),
+            0u);
+  // Deep enough to overflow a meshing thread's stack were it followed.
+  EXPECT_TRUE(mesh_blocks(mesher, {{{0, 0, 0}, nested(100000)}}, false).face_textures.empty());
+}
+
+TEST(MeshBuilder, RidersSitOnTheirMountRaisedAndSeated) {
+  Mesher mesher = placing_mesher();
+  auto standing = mesh_blocks(mesher, {{{0, 0, 0}, InputBlock::make("entity:zombie")}}, false);
+  auto posed = mesh_blocks(
+      mesher, {{{0, 0, 0}, InputBlock::make("entity:zombie").with_property("RightLegPose", "0,0,0")}}, false);
+  ASSERT_EQ(standing.mesh.vertices.size(), 12u * 4);
+  const struct {
+    InputBlock mount;
+    float raise;
+    bool seated;
+  } cases[] = {
+      {InputBlock::make("entity:pig").with_property("rider", "minecraft:zombie"), 0.25f, true},
+      {InputBlock::make("entity:cow").with_property("rider", "zombie").with_property("RightLegPose", "0,0,0"), 0.35f,
+       false},
+      {InputBlock::make("entity:lightning_bolt").with_property("rider", "zombie"), 0, false},  // draws nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mount.name);
+    auto drawn = mesh_blocks(mesher, {{{0, 0, 0}, c.mount}}, false);
+    if (c.raise == 0) {
+      EXPECT_TRUE(drawn.mesh.vertices.empty());
+      continue;
+    }
+    ASSERT_EQ(drawn.mesh.vertices.size(), posed.mesh.vertices.size());
+    const auto& reference = c.seated ? standing : posed;
+    bool legs_differ = false;
+    for (std::size_t i = 0; i < reference.mesh.vertices.size(); ++i) {
+      const auto& a = drawn.mesh.vertices[i].position;
+      const auto& b = reference.mesh.vertices[i].position;
+      if (i < 24) {  // the body cube: only raised
+        EXPECT_NEAR(a[1] - b[1], c.raise, 1e-4f);
+      } else {
+        legs_differ = legs_differ || std::abs(a[1] - c.raise - b[1]) > 1e-3f;
+      }
+    }
+    EXPECT_EQ(legs_differ, c.seated);
+  }
+}
+
+TEST(MeshBuilder, BlockEntitiesTakeTheLightAboveThem) {
+  MesherConfig config = MesherConfig::make_default();
+  config.block_light = true;
+  Mesher mesher = placing_mesher(config);
+  const struct {
+    InputBlock block;
+    bool lamp_above;
+    float colour;
+  } cases[] = {
+      {InputBlock::make("minecraft:chest"), true, 1.0f},
+      {InputBlock::make("minecraft:chest"), false, 0.05f},  // dark: the light map's least brightness
+      {InputBlock::make("entity:zombie"), false, 1.0f},     // entities are not darkened
+  };
+  for (const auto& c : cases) {
+    std::vector<Placed> blocks{{{0, 0, 0}, c.block}};
+    if (c.lamp_above) blocks.push_back({{0, 1, 0}, InputBlock::make("minecraft:glowstone")});
+    std::vector<std::pair<BlockPosition, const InputBlock*>> pairs;
+    for (const auto& b : blocks) pairs.emplace_back(b.position, &b.block);
+    auto light = lighting::LightMap::compute(pairs, {.block_light = true});
+    ASSERT_TRUE(light);
+    MeshBuilder builder(mesher, nullptr, &*light);
+    ASSERT_TRUE(builder.add_block(blocks[0].position, blocks[0].block));
+    ASSERT_FALSE(builder.mesh.vertices.empty());
+    EXPECT_NEAR(builder.mesh.vertices[0].color[0], c.colour, 1e-5f) << c.block.name << c.lamp_above;
+  }
+}
+
+TEST(MeshBuilder, ParticlesFollowTheSwitchAndSkipEntities) {
+  auto pack = testing::tiny_pack();
+  pack.add_texture("minecraft", "particle/flame", testing::filled(16, 16, {200, 100, 50, 255}));
+  resource_pack::BlockModel empty;
+  pack.add_model("minecraft", "block/torch", empty);
+  pack.add_blockstate(
+      "minecraft", "torch",
+      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/torch"}}}}});
+  MesherConfig off = MesherConfig::make_default();
+  off.particles = false;
+  Mesher with = Mesher::with_config(pack, MesherConfig::make_default());
+  Mesher without = Mesher::with_config(pack, off);
+
+  auto drawn = mesh_blocks(
+      with, {{{0, 0, 0}, InputBlock::make("minecraft:torch")}, {{1, 0, 0}, InputBlock::make("minecraft:torch")}},
+      false);
+  EXPECT_EQ(faces_on(drawn, "_particle/flame"), 2u * 4);
+  EXPECT_EQ(drawn.mesh.vertices.size(), 2u * 16);
+  ASSERT_EQ(drawn.dynamic_textures.size(), 1u);
+  EXPECT_EQ(drawn.dynamic_textures.at("_particle/flame").height, 128u);
+  EXPECT_TRUE(drawn.used_textures.contains("_particle/flame"));
+  EXPECT_TRUE(mesh_blocks(without, {{{0, 0, 0}, InputBlock::make("minecraft:torch")}}, false).face_textures.empty());
+  EXPECT_TRUE(mesh_blocks(with, {{{0, 0, 0}, InputBlock::make("entity:item_frame")}}, false).face_textures.empty());
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+TEST(MeshBuilder, SignsAndTextDisplaysKeepTheirTextPictures) {
+  auto pack = placing_mesher().resource_pack;
+  auto font = testing::filled(128, 128, {0, 0, 0, 0});
+  for (std::uint32_t y = 0; y < 8; ++y)
+    for (std::uint32_t x = 0; x < 4; ++x)
+      testing::set_pixel(font, 'B' % 16 * 8 + x, 'B' / 16 * 8 + y, {255, 255, 255, 255});
+  pack.add_texture("minecraft", "font/ascii", font);
+  pack.add_texture("minecraft", "entity/signs/oak", testing::filled(64, 32, {150, 120, 80, 255}));
+  pack.entity_layers.emplace("minecraft:sign/standing/oak#main", cube_layer());
+  Mesher mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+
+  auto drawn = mesh_blocks(
+      mesher,
+      {{{0, 0, 0}, InputBlock::make("minecraft:oak_sign").with_property("text2", "BB").with_property("text4", "B")},
+       {{2, 0, 0}, InputBlock::make("minecraft:oak_sign")},
+       {{4, 0, 0}, InputBlock::make("entity:text_display").with_property("text", "BBBBBBBB\nBBBBBB")},
+       {{6, 0, 0},
+        InputBlock::make("entity:text_display")
+            .with_property("text", "BBBBBBBB\nBBBBBB")
+            .with_property("background", "-16777216")
+            .with_property("line_width", "x")}},
+      false);
+  std::set<std::string> kept;
+  for (const auto& [name, texture] : drawn.dynamic_textures) kept.insert(name);
+  EXPECT_EQ(kept, (std::set<std::string>{"_sign/entity/signs/oak_black_normal_BB_B",
+                                         "_text/200_40000000_center_BBBBBBBB\nBBBBBB",
+                                         "_text/200_ff000000_center_BBBBBBBB\nBBBBBB"}));
+  EXPECT_EQ(faces_on(drawn, "_sign/entity/signs/oak_black_normal_BB_B"), 6u);
+  EXPECT_EQ(faces_on(drawn, "entity/signs/oak"), 6u);  // no lines: the plain sign
+  // Each panel shows from both sides; 40 units wide and 19 high at 0.025 a unit.
+  ASSERT_EQ(faces_on(drawn, "_text/200_40000000_center_BBBBBBBB\nBBBBBB"), 2u);
+  float low = 1e9f, high = -1e9f;
+  for (const auto& face : drawn.face_textures) {
+    if (face.texture != "_text/200_40000000_center_BBBBBBBB\nBBBBBB") continue;
+    EXPECT_TRUE(face.blended);
+    for (std::uint32_t v = 0; v < 4; ++v) {
+      low = std::min(low, drawn.mesh.vertices[face.vertex_start + v].position[1]);
+      high = std::max(high, drawn.mesh.vertices[face.vertex_start + v].position[1]);
+    }
+  }
+  EXPECT_NEAR(high - low, 0.025f * 20, 1e-4f);
+}
+
+}  // namespace
+}  // namespace meshwright::mesher::element
+
+namespace meshwright::mesher::element {
+namespace {
+
+TEST(MeshBuilder, ContainersFloatTheirContentsPanel) {
+  Mesher mesher = tiny_mesher();
+  auto drawn = mesh_blocks(mesher,
+                           {{{1, 2, 3}, InputBlock::make("minecraft:stone").with_property("inventory", "stone,,stone")},
+                            {{5, 0, 0}, InputBlock::make("entity:item_frame").with_property("inventory", "stone")}},
+                           false);
+  EXPECT_EQ(faces_on(drawn, "_inventory/1_2_3"), 2u);
+  EXPECT_EQ(faces_on(drawn, "minecraft:block/stone"), 6u);  // the block's own model too
+  ASSERT_EQ(drawn.dynamic_textures.size(), 1u);             // entity pseudo-blocks float nothing
+  EXPECT_EQ(drawn.dynamic_textures.at("_inventory/1_2_3").width, 144u);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class LightMap {
   bool is_source(types::BlockPosition p) const;
   std::uint8_t block_level(types::BlockPosition p) const;
   std::uint8_t sky_level(types::BlockPosition p) const;
+  float min_brightness() const { return settings_.min_brightness; }
 
  private:
   std::optional<std::size_t> index(std::int64_t x, std::int64_t y, std::int64_t z) const { return box_.index(x, y, z); }

@@ -183,7 +183,7 @@ BlockModel ModelResolver::merge_models(const BlockModel& parent, const BlockMode
       out.display = child.display;
     }
   }
-  out.parent.reset();
+  out.parent = parent.parent;  // none, or the built-in renderer that ended the chain
   return out;
 }
 

@@ -130,6 +130,24 @@ TEST(ModelResolver, ParentChainsMergeAndEndAtTenModels) {
   EXPECT_EQ(missing.error().to_string(), "Model resolution error: Model not found: mod:gone");
 }
 
+TEST(ModelResolver, ABuiltInParentEndsTheChainAndStays) {
+  resource_pack::ResourcePack pack;
+  BlockModel generated;
+  generated.parent = "builtin/generated";
+  pack.add_model("minecraft", "item/generated", generated);
+  BlockModel stick;
+  stick.parent = "item/generated";
+  stick.textures = {{"layer0", "item/stick"}};
+  pack.add_model("minecraft", "item/stick", stick);
+
+  ModelResolver resolver(pack);
+  for (const char* name : {"item/generated", "item/stick"}) {
+    auto resolved = resolver.resolve(name);
+    ASSERT_TRUE(resolved) << name;
+    EXPECT_EQ(resolved->parent, "builtin/generated") << name;
+  }
+}
+
 TEST(ModelResolver, TextureChainsStopAtUnknownOrLoopingVariables) {
   std::unordered_map<std::string, std::string> textures{{"a", "#b"}, {"b", "#a"}, {"c", "#gone"}, {"d", "#c"}};
   EXPECT_TRUE(ModelResolver::resolve_texture_chain("#a", textures, 0).starts_with('#'));

@@ -1,32 +1,23 @@
 #include "tervane_core/appearance/skin/defaults.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "tervane_archive/zip.hpp"
+#include "tervane_skin_render/default_skin.hpp"
 
 namespace tervane_core::appearance::skin::defaults {
 
 std::array<Candidate, 3> candidates(const accounts::ProfileId& id) {
-  const std::string hex = id.compact();
-  std::uint32_t folded = 0;
-  for (std::size_t group = 0; group < 4; ++group) {
-    std::uint32_t value = 0;
-    const char* first = hex.data() + group * 8;
-    if (std::from_chars(first, first + 8, value, 16).ec != std::errc{}) value = 0;
-    folded ^= value;
-  }
-  const auto hash = static_cast<std::int32_t>(folded);
-  int index = hash % 18;
-  if (index < 0) index += 18;
-  const SkinModel model = index < 9 ? SkinModel::Slim : SkinModel::Wide;
+  const auto hash = tervane_skin_render::default_skin_hash(id.compact()).value_or(0);
+  const auto skin = tervane_skin_render::default_skin(hash);
+  const SkinModel model = skin.slim ? SkinModel::Slim : SkinModel::Wide;
   const bool odd = (hash & 1) != 0;
   return {{
       {fmt::format("assets/minecraft/textures/entity/player/{}/{}.png", model == SkinModel::Slim ? "slim" : "wide",
-                   names[static_cast<std::size_t>(index % 9)]),
+                   skin.character),
        model},
       {fmt::format("assets/minecraft/textures/entity/{}.png", odd ? "alex" : "steve"),
        odd ? SkinModel::Slim : SkinModel::Wide},

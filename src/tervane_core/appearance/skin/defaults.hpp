@@ -1,6 +1,7 @@
 // The default skin the game gives a profile, read from an installed game's client jar: the
-// profile id picks one of the nine default characters and its arm model; older jars that only
-// hold "alex" and "steve" are served with those.
+// profile id picks one of the nine default characters and its arm model (the rule is the skin
+// renderer's, shared with schematic players); older jars that only hold "alex" and "steve" are
+// served with those.
 //
 //   auto look = defaults::from_client(layout.versions() / v / (v + ".jar"), id);  // or nothing
 #pragma once
@@ -8,15 +9,12 @@
 #include <array>
 #include <filesystem>
 #include <optional>
-#include <string_view>
+#include <string>
 
 #include "tervane_core/accounts/account.hpp"
 #include "tervane_core/appearance/skin/pixels.hpp"
 
 namespace tervane_core::appearance::skin::defaults {
-
-inline constexpr std::array<std::string_view, 9> names = {"alex", "ari",   "efe",   "kai", "makena",
-                                                          "noor", "steve", "sunny", "zuri"};
 
 // The jar entries tried for a profile, in order, with the model each gives.
 struct Candidate {
