@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tervane_skin_render/legacy_skin.hpp"
 #include "tervane_skin_render/model.hpp"
 #include "tervane_skin_render/raster.hpp"
 
@@ -26,44 +27,6 @@ Vec3 normalised(Vec3 v) {
 
 Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-bool is_legacy_skin(const Texture& skin) { return skin.width % 64 == 0 && skin.width == 2 * skin.height; }
-
-// A legacy W × W/2 skin in the W × W layout the model reads, as the game brings it over: the
-// left arm and leg mirrored from the right ones, no outer layer but the hat, and a hat that
-// fills its whole area opaque cleared (old skins painted it, old games never drew it).
-Texture in_modern_layout(const Texture& legacy) {
-  const std::uint32_t w = legacy.width;
-  const std::uint32_t s = w / 64;
-  Texture out{std::vector<std::uint8_t>(static_cast<std::size_t>(w) * w * 4, 0), w, w};
-  std::copy(legacy.pixels.begin(), legacy.pixels.end(), out.pixels.begin());
-  const auto at = [](Texture& t, std::uint32_t x, std::uint32_t y) {
-    return t.pixels.data() + (static_cast<std::size_t>(y) * t.width + x) * 4;
-  };
-  struct Mirror {
-    std::uint32_t sx, sy, w, h, dx, dy;
-  };
-  static constexpr Mirror mirrors[] = {
-      {4, 16, 4, 4, 20, 48},   {8, 16, 4, 4, 24, 48},   {0, 20, 4, 12, 24, 52},  {4, 20, 4, 12, 20, 52},
-      {8, 20, 4, 12, 16, 52},  {12, 20, 4, 12, 28, 52}, {44, 16, 4, 4, 36, 48},  {48, 16, 4, 4, 40, 48},
-      {40, 20, 4, 12, 40, 52}, {44, 20, 4, 12, 36, 52}, {48, 20, 4, 12, 32, 52}, {52, 20, 4, 12, 44, 52},
-  };
-  for (const Mirror& m : mirrors) {
-    for (std::uint32_t j = 0; j < m.h * s; ++j) {
-      for (std::uint32_t k = 0; k < m.w * s; ++k) {
-        std::copy_n(at(out, m.sx * s + k, m.sy * s + j), 4, at(out, m.dx * s + m.w * s - 1 - k, m.dy * s + j));
-      }
-    }
-  }
-  bool opaque = true;
-  for (std::uint32_t y = 0; y < 16 * s && opaque; ++y) {
-    for (std::uint32_t x = 32 * s; x < 64 * s && opaque; ++x) opaque = at(out, x, y)[3] == 255;
-  }
-  if (opaque) {
-    for (std::uint32_t y = 0; y < 16 * s; ++y) std::fill_n(at(out, 32 * s, y), std::size_t{32} * s * 4, 0);
-  }
-  return out;
 }
 
 std::vector<model::Triangle> figure_triangles(const Figure& figure) {
@@ -163,8 +126,9 @@ Frame render(const Figure& figure, Camera camera, std::uint32_t width, std::uint
   // A legacy skin has no place for the left limbs or the outer layer the model reads.
   Figure dressed = figure;
   Texture modern;
-  if (figure.skin != nullptr && is_legacy_skin(*figure.skin)) {
-    modern = in_modern_layout(*figure.skin);
+  if (figure.skin != nullptr && legacy_skin::is_legacy(figure.skin->width, figure.skin->height)) {
+    modern = Texture{legacy_skin::in_modern_layout(figure.skin->pixels, figure.skin->width), figure.skin->width,
+                     figure.skin->width};
     dressed.skin = &modern;
   }
   const auto triangles = figure_triangles(dressed);

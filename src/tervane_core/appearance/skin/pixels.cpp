@@ -8,6 +8,7 @@
 
 #include "tervane_image/decode.hpp"
 #include "tervane_image/png.hpp"
+#include "tervane_skin_render/legacy_skin.hpp"
 
 namespace tervane_core::appearance::skin {
 namespace {
@@ -83,38 +84,8 @@ std::expected<Pixels, SkinError> cape_pixels(std::span<const std::uint8_t> bytes
 }
 
 Pixels upgrade_legacy(const Pixels& legacy) {
-  const std::uint32_t w = legacy.width;
-  const std::uint32_t s = w / 64;
-  Pixels out = placed(legacy, w, w);
-  struct Mirror {
-    std::uint32_t sx, sy, w, h, dx, dy;
-  };
-  static constexpr Mirror mirrors[] = {
-      {4, 16, 4, 4, 20, 48},   {8, 16, 4, 4, 24, 48},   {0, 20, 4, 12, 24, 52},  {4, 20, 4, 12, 20, 52},
-      {8, 20, 4, 12, 16, 52},  {12, 20, 4, 12, 28, 52}, {44, 16, 4, 4, 36, 48},  {48, 16, 4, 4, 40, 48},
-      {40, 20, 4, 12, 40, 52}, {44, 20, 4, 12, 36, 52}, {48, 20, 4, 12, 32, 52}, {52, 20, 4, 12, 44, 52},
-  };
-  for (const Mirror& m : mirrors) {
-    for (std::uint32_t j = 0; j < m.h * s; ++j) {
-      for (std::uint32_t k = 0; k < m.w * s; ++k) {
-        std::memcpy(at(out, m.dx * s + m.w * s - 1 - k, m.dy * s + j), at(legacy, m.sx * s + k, m.sy * s + j), 4);
-      }
-    }
-  }
-  // Old skins often filled the hat area with an opaque colour the old game never drew.
-  bool opaque = true;
-  for (std::uint32_t y = 0; y < 16 * s && opaque; ++y) {
-    for (std::uint32_t x = 32 * s; x < 64 * s; ++x) {
-      if (at(out, x, y)[3] != 255) {
-        opaque = false;
-        break;
-      }
-    }
-  }
-  if (opaque) {
-    for (std::uint32_t y = 0; y < 16 * s; ++y) std::memset(at(out, 32 * s, y), 0, static_cast<std::size_t>(32) * s * 4);
-  }
-  return out;
+  return Pixels{tervane_skin_render::legacy_skin::in_modern_layout(legacy.rgba, legacy.width), legacy.width,
+                legacy.width};
 }
 
 bool looks_slim(const Pixels& skin) {
