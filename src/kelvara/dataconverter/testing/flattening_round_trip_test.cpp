@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kelvara/dataconverter/flattening.hpp"
 #include "kelvara/dataconverter/testing/litematic_fixture.hpp"
 
 namespace kelvara::dataconverter::testing {
@@ -113,6 +114,34 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
                      "item_flattening_damage 1 1451 | entity[1] minecraft:villager > Recipes[0] > sell | "
                      "minecraft:emerald" + damage,
                  }));
+}
+
+// Every numeric id of the generated tables, held by a moving piston in the file, comes up as the
+// state its row names.
+TEST(FlatteningRoundTrip, EveryNumericIdOfTheTablesComesUpThroughTheFile) {
+  const auto rows = flattening::block_rows();
+  UniversalSchematic schematic("legacy");
+  schematic.metadata.data_version = 1343;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bounding_box::IVec3 at{static_cast<std::int32_t>(i % 64), 0, static_cast<std::int32_t>(i / 64)};
+    schematic.set_block(at.x, at.y, at.z, BlockState("minecraft:piston_extension"));
+    put_block_entity(schematic, "minecraft:piston", at,
+                     "{blockId:" + std::to_string(rows[i].id >> 4) + ",blockData:" + std::to_string(rows[i].id & 15) +
+                         "}");
+  }
+  schematic = through_file(schematic);
+  EXPECT_TRUE(schematic.convert_to_data_version(1451).empty());
+  schematic = through_file(schematic);
+  std::size_t converted = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bounding_box::IVec3 at{static_cast<std::int32_t>(i % 64), 0, static_cast<std::int32_t>(i / 64)};
+    nbt::NbtMap want;
+    want.set_map("blockState", rows[i].flat.to_nbt());
+    const auto got = block_entity_text(schematic, at);
+    EXPECT_EQ(got, "minecraft:piston " + describe(want)) << "row " << rows[i].id;
+    converted += got == "minecraft:piston " + describe(want) ? 1 : 0;
+  }
+  EXPECT_EQ(converted, rows.size());
 }
 
 }  // namespace
