@@ -61,6 +61,15 @@ VersionModules make_modules() {
   m.reverse[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::revert_bed;
   m.registers[1450] = v::v1450::register_version;
   m.registers[1451] = v::v1451::register_version;
+  m.forward[{1456, "Entity", "minecraft:item_frame"}] = v::v1456::update_item_frame;
+  m.reverse[{1456, "Entity", "minecraft:item_frame"}] = v::v1456::revert_item_frame;
+  m.registers[1458] = v::v1458::register_version;
+  m.forward[{1460, "Entity", "minecraft:painting"}] = v::v1460::update_painting;
+  m.reverse[{1460, "Entity", "minecraft:painting"}] = v::v1460::revert_painting;
+  m.registers[1470] = v::v1470::register_version;
+  m.forward[{1474, "Entity", "minecraft:shulker"}] = v::v1474::update_shulker;
+  m.reverse[{1474, "Entity", "minecraft:shulker"}] = v::v1474::revert_shulker;
+  m.registers[1475] = v::v1475::register_version;
   return m;
 }
 

@@ -169,4 +169,40 @@ namespace v1451 {
 void register_version(types::Registry& registry);
 }  // namespace v1451
 
+namespace v1456 {
+// The item frame's facing: four horizontal directions to six, and back.
+void update_item_frame(types::NbtMap& frame, types::EncodedVersion from, types::EncodedVersion to);
+void revert_item_frame(types::NbtMap& frame, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1456
+
+namespace v1458 {
+void register_version(types::Registry& registry);
+// A non-empty plain `CustomName` as a text component; any other `CustomName` goes.
+void update_custom_name(types::NbtMap& data);
+// A component that holds nothing but its "text" back to that plain text; anything else stays.
+void revert_custom_name(types::NbtMap& data, std::string_view key);
+// The walker of a block entity's `CustomName`.
+types::Walker named();
+// `named` and the `Items` list, for one block entity id.
+void named_inventory(types::Registry& registry, std::string_view id);
+}  // namespace v1458
+
+namespace v1460 {
+void update_painting(types::NbtMap& painting, types::EncodedVersion from, types::EncodedVersion to);
+void revert_painting(types::NbtMap& painting, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1460
+
+namespace v1470 {
+void register_version(types::Registry& registry);
+}  // namespace v1470
+
+namespace v1474 {
+void update_shulker(types::NbtMap& shulker, types::EncodedVersion from, types::EncodedVersion to);
+void revert_shulker(types::NbtMap& shulker, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1474
+
+namespace v1475 {
+void register_version(types::Registry& registry);
+}  // namespace v1475
+
 }  // namespace kelvara::dataconverter::versions
