@@ -44,10 +44,11 @@ void check_catalogue(const kelvara::universal_schematic::UniversalSchematic& sch
   }
 }
 
+constexpr std::int32_t kFlattening = 1450;
+
 // Legacy block states the flattening tables do not cover stay as they were on the way up; the
 // target catalogue names them.
 bool crosses_the_flattening(std::int32_t from, std::int32_t target) {
-  constexpr std::int32_t kFlattening = 1450;
   return from < kFlattening && target >= kFlattening;
 }
 

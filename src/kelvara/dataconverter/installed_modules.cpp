@@ -70,6 +70,11 @@ VersionModules make_modules() {
   m.forward[{1474, "Entity", "minecraft:shulker"}] = v::v1474::update_shulker;
   m.reverse[{1474, "Entity", "minecraft:shulker"}] = v::v1474::revert_shulker;
   m.registers[1475] = v::v1475::register_version;
+  m.registers[1488] = v::v1488::register_version;
+  m.registers[1494] = v::v1494::register_version;
+  m.forward[{1500, "TileEntity", "DUMMY"}] = v::v1500::update_dummy;
+  m.reverse[{1500, "TileEntity", "DUMMY"}] = v::v1500::revert_dummy;
+  m.registers[1510] = v::v1510::register_version;
   return m;
 }
 

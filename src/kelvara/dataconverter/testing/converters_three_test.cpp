@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvara/dataconverter/testing/converter_cases.hpp"
+#include "kelvara/dataconverter/versions/modules.hpp"
 
 namespace kelvara::dataconverter::testing {
 namespace {
@@ -19,6 +20,12 @@ TEST_P(ConvertersThree, ConvertsBothWays) { run_case(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertersThree, ::testing::ValuesIn(parse_cases(kCases)),
                          [](const auto& info) { return test_name(info.param); });
+
+// The case files cannot spell control characters; the command-block quoting is checked here.
+TEST(CommandBlockNames, ControlCharactersAreEscapedAsTheGameEscapesThem) {
+  EXPECT_EQ(versions::v1488::json_string_literal("\b\t\n\f\r\x01\x1f \"\\ é"),
+            R"("\b\t\n\f\r\u0001\u001f \"\\ é")");
+}
 
 }  // namespace
 }  // namespace kelvara::dataconverter::testing

@@ -205,4 +205,28 @@ namespace v1475 {
 void register_version(types::Registry& registry);
 }  // namespace v1475
 
+namespace v1488 {
+void register_version(types::Registry& registry);
+// The JSON string literal of a text, quoted as the game quotes command-block names.
+std::string json_string_literal(std::string_view text);
+void update_custom_name(types::NbtMap& data);
+void revert_custom_name(types::NbtMap& data);
+}  // namespace v1488
+
+namespace v1494 {
+void register_version(types::Registry& registry);
+// Enchantment numbers to their ids ("null" for a number without one), and back.
+void rewrite_enchant_ids(types::NbtValue::List& list);
+void restore_enchant_ids(types::NbtValue::List& list);
+}  // namespace v1494
+
+namespace v1500 {
+void update_dummy(types::NbtMap& dummy, types::EncodedVersion from, types::EncodedVersion to);
+void revert_dummy(types::NbtMap& dummy, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1500
+
+namespace v1510 {
+void register_version(types::Registry& registry);
+}  // namespace v1510
+
 }  // namespace kelvara::dataconverter::versions

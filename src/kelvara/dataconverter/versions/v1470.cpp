@@ -7,8 +7,13 @@
 
 namespace kelvara::dataconverter::versions::v1470 {
 
+namespace {
+
+constexpr std::int32_t kVersion = 1470;
+
+}  // namespace
+
 void register_version(types::Registry& r) {
-  constexpr std::int32_t kVersion = 1470;
   r.entity.add_walker(kVersion, 0, "minecraft:trident",
                       types::make_walker([](const types::Registry& reg, types::NbtMap& trident,
                                             types::EncodedVersion from, types::EncodedVersion to) {
