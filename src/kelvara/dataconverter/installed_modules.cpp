@@ -75,6 +75,16 @@ VersionModules make_modules() {
   m.forward[{1500, "TileEntity", "DUMMY"}] = v::v1500::update_dummy;
   m.reverse[{1500, "TileEntity", "DUMMY"}] = v::v1500::revert_dummy;
   m.registers[1510] = v::v1510::register_version;
+  m.registers[1803] = v::v1803::register_version;
+  m.forward[{1904, "Entity", "minecraft:ocelot"}] = v::v1904::split_cat;
+  m.reverse[{1904, "Entity", "minecraft:cat"}] = v::v1904::revert_cat;
+  m.reverse[{1904, "Entity", "minecraft:ocelot"}] = v::v1904::revert_ocelot;
+  m.registers[1906] = v::v1906::register_version;
+  m.walkers[{1909, "TileEntity", "minecraft:jigsaw"}] = v::v1906::jigsaw_walker;
+  m.forward[{1914, "TileEntity", "minecraft:chest"}] = v::v1906::update_loot_table;
+  m.reverse[{1914, "TileEntity", "minecraft:chest"}] = v::v1906::revert_loot_table;
+  m.forward[{1917, "Entity", "minecraft:cat"}] = v::v1906::update_cat_type;
+  m.reverse[{1917, "Entity", "minecraft:cat"}] = v::v1906::revert_cat_type;
   return m;
 }
 

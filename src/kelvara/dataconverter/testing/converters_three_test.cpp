@@ -27,5 +27,9 @@ TEST(CommandBlockNames, ControlCharactersAreEscapedAsTheGameEscapesThem) {
             R"("\b\t\n\f\r\u0001\u001f \"\\ é")");
 }
 
+TEST(LoreLines, LineAndParagraphSeparatorsAreEscaped) {
+  EXPECT_EQ(versions::v1803::html_safe_json_literal("a\xE2\x80\xA8" "b\xE2\x80\xA9\x01"), R"("a\u2028b\u2029\u0001")");
+}
+
 }  // namespace
 }  // namespace kelvara::dataconverter::testing

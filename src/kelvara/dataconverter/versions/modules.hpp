@@ -229,4 +229,29 @@ namespace v1510 {
 void register_version(types::Registry& registry);
 }  // namespace v1510
 
+namespace v1803 {
+void register_version(types::Registry& registry);
+// The JSON string literal of a text with the HTML-safe escapes the game writes lore lines with.
+std::string html_safe_json_literal(std::string_view text);
+}  // namespace v1803
+
+namespace v1904 {
+void split_cat(types::NbtMap& ocelot, types::EncodedVersion from, types::EncodedVersion to);
+void revert_cat(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+void revert_ocelot(types::NbtMap& ocelot, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1904
+
+// Also the callbacks of 1909, 1914 and 1917, which the build registers.
+namespace v1906 {
+void register_version(types::Registry& registry);
+// The `CustomName` walker and the `Items` list, for one block entity id.
+void register_named_inventory(types::Registry& registry, std::string_view id);
+void jigsaw_walker(const types::Registry& registry, types::NbtMap& jigsaw, types::EncodedVersion from,
+                   types::EncodedVersion to);
+void update_loot_table(types::NbtMap& chest, types::EncodedVersion from, types::EncodedVersion to);
+void revert_loot_table(types::NbtMap& chest, types::EncodedVersion from, types::EncodedVersion to);
+void update_cat_type(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+void revert_cat_type(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1906
+
 }  // namespace kelvara::dataconverter::versions
