@@ -85,6 +85,19 @@ VersionModules make_modules() {
   m.reverse[{1914, "TileEntity", "minecraft:chest"}] = v::v1906::revert_loot_table;
   m.forward[{1917, "Entity", "minecraft:cat"}] = v::v1906::update_cat_type;
   m.reverse[{1917, "Entity", "minecraft:cat"}] = v::v1906::revert_cat_type;
+  for (const char* villager : {"minecraft:villager", "minecraft:zombie_villager"}) {
+    m.forward[{1918, "Entity", villager}] = v::v1918::convert_villager;
+    m.reverse[{1918, "Entity", villager}] = v::v1918::revert_villager;
+  }
+  m.registers[1929] = v::v1929::register_version;
+  m.forward[{1948, "ItemStack", "minecraft:white_banner"}] = v::v1929::ominous_banner_item;
+  m.reverse[{1948, "ItemStack", "minecraft:white_banner"}] = v::v1929::illager_banner_item;
+  m.forward[{1953, "TileEntity", "minecraft:banner"}] = v::v1929::ominous_banner;
+  m.reverse[{1953, "TileEntity", "minecraft:banner"}] = v::v1929::illager_banner;
+  m.forward[{1955, "Entity", "minecraft:villager"}] = v::v1929::villager_experience;
+  m.forward[{1955, "Entity", "minecraft:zombie_villager"}] = v::v1929::zombie_villager_experience;
+  m.forward[{1963, "Entity", "minecraft:villager"}] = v::v1929::forget_golem_gossip;
+  m.reverse[{1963, "Entity", "minecraft:villager"}] = v::v1929::golem_gossip_lost;
   return m;
 }
 

@@ -254,4 +254,25 @@ void update_cat_type(types::NbtMap& cat, types::EncodedVersion from, types::Enco
 void revert_cat_type(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v1906
 
+namespace v1918 {
+// Profession, career and level to `VillagerData`, and back with what the older form cannot hold.
+void convert(types::NbtMap& villager);
+void revert(types::NbtMap& villager);
+void convert_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void revert_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1918
+
+// Also the callbacks of 1948 to 1963, which the build registers.
+namespace v1929 {
+void register_version(types::Registry& registry);
+void ominous_banner_item(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void illager_banner_item(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void ominous_banner(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void illager_banner(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void villager_experience(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void zombie_villager_experience(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
+void forget_golem_gossip(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void golem_gossip_lost(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1929
+
 }  // namespace kelvara::dataconverter::versions
