@@ -44,6 +44,14 @@ void check_catalogue(const kelvara::universal_schematic::UniversalSchematic& sch
   }
 }
 
+constexpr std::int32_t kFlattening = 1450;
+
+// Legacy block states the flattening tables do not cover stay as they were on the way up; the
+// target catalogue names them.
+bool crosses_the_flattening(std::int32_t from, std::int32_t target) {
+  return from < kFlattening && target >= kFlattening;
+}
+
 }  // namespace
 
 Conversion report(const kelvara::universal_schematic::UniversalSchematic& converted, std::int32_t from,
@@ -57,7 +65,8 @@ Conversion report(const kelvara::universal_schematic::UniversalSchematic& conver
     out.losses.push_back({std::move(entry.path), std::move(entry.message),
                           std::string(kelvara::dataconverter::loss::kind_text(entry.kind)), 1, entry.data_version,
                           entry.approximated ? Severity::Approximated : Severity::Lost});
-  if (catalogs && out.direction == Direction::Backward) check_catalogue(converted, target, *catalogs, out.losses);
+  if (catalogs && (out.direction == Direction::Backward || crosses_the_flattening(from, target)))
+    check_catalogue(converted, target, *catalogs, out.losses);
   std::stable_sort(out.losses.begin(), out.losses.end(),
                    [](const Loss& a, const Loss& b) { return a.severity > b.severity; });
   return out;

@@ -35,6 +35,24 @@ TEST(Convert, AnUpgradeReportsNothingEvenWithCatalogues) {
   EXPECT_EQ(schematic.metadata.data_version, 3100);
 }
 
+// Across the flattening a legacy state the tables do not cover keeps its old name; the report
+// names it against the target's catalogue.
+TEST(Convert, AnUpgradeAcrossTheFlatteningNamesTheStatesTheTablesLeftAlone) {
+  UniversalSchematic schematic("s");
+  schematic.metadata.data_version = 1343;
+  int x = 0;
+  fill(schematic, x, 2, BlockState("minecraft:stone").with_property("variant", "granite"));
+  fill(schematic, x, 3, BlockState("minecraft:standing_banner").with_property("rotation", "0"));
+  BlockCatalog target;
+  target.add_variant("minecraft:granite", "");
+  target.add_variant("minecraft:white_banner", "rotation=0");
+  Conversion result = convert(schematic, 1451, Catalogs{nullptr, target});
+  EXPECT_EQ(result.direction, Direction::Forward);
+  EXPECT_EQ(result.losses, (std::vector<Loss>{{"minecraft:standing_banner",
+                                               "minecraft:standing_banner does not exist in data version 1451",
+                                               "missing_block", 3, 1451, Severity::Lost}}));
+}
+
 TEST(Convert, ADowngradeChecksBlocksAndPropertiesAgainstTheTargetCatalogue) {
   UniversalSchematic schematic("s");
   schematic.metadata.data_version = 4000;

@@ -57,22 +57,29 @@ void convert_block_state(BlockState& state, std::int32_t source, std::int32_t ta
   read_back_block_state(state, data);
 }
 
+enum class StoredId { Drop, KeepWhenStored };
+
 // Converts `data` with its element's id under "id", the way the converters expect it; the
-// converted id comes back into `id` and leaves the data.
+// converted id comes back into `id`. A block entity's stored "id" is what Litematica and the game
+// read, so data that held one keeps it, converted; otherwise the id leaves the data.
 void convert_with_id(const Registry& reg, const DataType& type, NbtMap& data, std::string& id, std::int32_t source,
-                     std::int32_t target, Direction direction) {
+                     std::int32_t target, Direction direction, StoredId stored) {
+  const bool keep = stored == StoredId::KeepWhenStored && data.get_string("id").has_value();
   data.remove("id");
   data.remove("Id");
   data.set_string("id", id);
   convert_compound(reg, type, data, source, target, direction);
   if (auto converted = data.get_string("id")) id = std::string(*converted);
-  data.remove("id");
+  if (keep)
+    data.set_string("id", id);
+  else
+    data.remove("id");
 }
 
 void convert_block_entity(BlockEntity& block_entity, std::int32_t source, std::int32_t target, const Registry& reg,
                           Direction direction) {
   NbtMap data = *block_entity.nbt;
-  convert_with_id(reg, reg.tile_entity, data, block_entity.id, source, target, direction);
+  convert_with_id(reg, reg.tile_entity, data, block_entity.id, source, target, direction, StoredId::KeepWhenStored);
   // The old map may be shared with other copies of the region; it is replaced, never changed.
   block_entity.nbt = std::make_shared<const NbtMap>(std::move(data));
 }
@@ -81,7 +88,7 @@ void convert_entity(entity::Entity& entity, std::int32_t source, std::int32_t ta
                     Direction direction) {
   NbtMap data = entity_map_to_nbt(entity.nbt);
   data.remove("Pos");  // the position lives in the entity itself
-  convert_with_id(reg, reg.entity, data, entity.id, source, target, direction);
+  convert_with_id(reg, reg.entity, data, entity.id, source, target, direction, StoredId::Drop);
   entity.nbt = nbt_map_to_entity(data);
 }
 

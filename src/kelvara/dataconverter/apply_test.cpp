@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kelvara/formats/litematic.hpp"
 #include "kelvara/universal_schematic.hpp"
 
 namespace kelvara::dataconverter::apply {
@@ -198,6 +199,37 @@ TEST(ConvertStructs, BlockEntitiesAndEntitiesLoseTheirIdAndPositionKeys) {
   EXPECT_FALSE(pig.nbt.contains("Pos"));
   EXPECT_FALSE(pig.nbt.contains("Id"));
   EXPECT_EQ(pig.nbt.at("Saddle"), entity::NbtValue(std::int8_t{1}));
+}
+
+// Litematica and the game find a block entity by its stored "id"; a converted file keeps it, both
+// ways, and data written without one stays without one.
+TEST(ConvertStructs, AStoredBlockEntityIdIsConvertedAndKeptInTheFile) {
+  UniversalSchematic schematic("s");
+  schematic.metadata.data_version = 99;
+  schematic.set_block(0, 0, 0, BlockState("minecraft:chest"));
+  schematic.set_block(1, 0, 0, BlockState("minecraft:chest"));
+  NbtMap stored;
+  stored.set_string("id", "Chest");
+  schematic.default_region.block_entities.insert({0, 0, 0}, BlockEntity("Chest", {0, 0, 0}, std::make_shared<const NbtMap>(stored)));
+  schematic.default_region.block_entities.insert({1, 0, 0}, BlockEntity("Chest", {1, 0, 0}, std::make_shared<const NbtMap>()));
+
+  auto through_file = [](const UniversalSchematic& s) {
+    auto bytes = formats::litematic::to_litematic(s);
+    EXPECT_TRUE(bytes);
+    auto read = formats::litematic::from_litematic(*bytes);
+    EXPECT_TRUE(read);
+    return std::move(*read);
+  };
+  EXPECT_TRUE(schematic.convert_to_data_version(1343).empty());
+  schematic = through_file(schematic);
+  EXPECT_EQ(schematic.get_block_entity({0, 0, 0})->nbt->get_string("id"), "minecraft:chest");
+  EXPECT_EQ(schematic.get_block_entity({0, 0, 0})->id, "minecraft:chest");
+  EXPECT_FALSE(schematic.get_block_entity({1, 0, 0})->nbt->contains("id"));
+
+  schematic.convert_to_data_version(99);
+  schematic = through_file(schematic);
+  EXPECT_EQ(schematic.get_block_entity({0, 0, 0})->nbt->get_string("id"), "Chest");
+  EXPECT_FALSE(schematic.get_block_entity({1, 0, 0})->nbt->contains("id"));
 }
 
 TEST(ValueTrees, ConvertKindForKindWithNestedListsAndCompounds) {

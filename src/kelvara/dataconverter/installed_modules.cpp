@@ -61,6 +61,43 @@ VersionModules make_modules() {
   m.reverse[{1125, "ItemStack", "minecraft:bed"}] = v::v1125::revert_bed;
   m.registers[1450] = v::v1450::register_version;
   m.registers[1451] = v::v1451::register_version;
+  m.forward[{1456, "Entity", "minecraft:item_frame"}] = v::v1456::update_item_frame;
+  m.reverse[{1456, "Entity", "minecraft:item_frame"}] = v::v1456::revert_item_frame;
+  m.registers[1458] = v::v1458::register_version;
+  m.forward[{1460, "Entity", "minecraft:painting"}] = v::v1460::update_painting;
+  m.reverse[{1460, "Entity", "minecraft:painting"}] = v::v1460::revert_painting;
+  m.registers[1470] = v::v1470::register_version;
+  m.forward[{1474, "Entity", "minecraft:shulker"}] = v::v1474::update_shulker;
+  m.reverse[{1474, "Entity", "minecraft:shulker"}] = v::v1474::revert_shulker;
+  m.registers[1475] = v::v1475::register_version;
+  m.registers[1488] = v::v1488::register_version;
+  m.registers[1494] = v::v1494::register_version;
+  m.forward[{1500, "TileEntity", "DUMMY"}] = v::v1500::update_dummy;
+  m.reverse[{1500, "TileEntity", "DUMMY"}] = v::v1500::revert_dummy;
+  m.registers[1510] = v::v1510::register_version;
+  m.registers[1803] = v::v1803::register_version;
+  m.forward[{1904, "Entity", "minecraft:ocelot"}] = v::v1904::split_cat;
+  m.reverse[{1904, "Entity", "minecraft:cat"}] = v::v1904::revert_cat;
+  m.reverse[{1904, "Entity", "minecraft:ocelot"}] = v::v1904::revert_ocelot;
+  m.registers[1906] = v::v1906::register_version;
+  m.walkers[{1909, "TileEntity", "minecraft:jigsaw"}] = v::v1906::jigsaw_walker;
+  m.forward[{1914, "TileEntity", "minecraft:chest"}] = v::v1906::update_loot_table;
+  m.reverse[{1914, "TileEntity", "minecraft:chest"}] = v::v1906::revert_loot_table;
+  m.forward[{1917, "Entity", "minecraft:cat"}] = v::v1906::update_cat_type;
+  m.reverse[{1917, "Entity", "minecraft:cat"}] = v::v1906::revert_cat_type;
+  for (const char* villager : {"minecraft:villager", "minecraft:zombie_villager"}) {
+    m.forward[{1918, "Entity", villager}] = v::v1918::convert_villager;
+    m.reverse[{1918, "Entity", villager}] = v::v1918::revert_villager;
+  }
+  m.registers[1929] = v::v1929::register_version;
+  m.forward[{1948, "ItemStack", "minecraft:white_banner"}] = v::v1929::ominous_banner_item;
+  m.reverse[{1948, "ItemStack", "minecraft:white_banner"}] = v::v1929::illager_banner_item;
+  m.forward[{1953, "TileEntity", "minecraft:banner"}] = v::v1929::ominous_banner;
+  m.reverse[{1953, "TileEntity", "minecraft:banner"}] = v::v1929::illager_banner;
+  m.forward[{1955, "Entity", "minecraft:villager"}] = v::v1929::villager_experience;
+  m.forward[{1955, "Entity", "minecraft:zombie_villager"}] = v::v1929::zombie_villager_experience;
+  m.forward[{1963, "Entity", "minecraft:villager"}] = v::v1929::forget_golem_gossip;
+  m.reverse[{1963, "Entity", "minecraft:villager"}] = v::v1929::golem_gossip_lost;
   return m;
 }
 

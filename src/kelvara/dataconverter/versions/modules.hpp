@@ -169,4 +169,110 @@ namespace v1451 {
 void register_version(types::Registry& registry);
 }  // namespace v1451
 
+namespace v1456 {
+// The item frame's facing: four horizontal directions to six, and back.
+void update_item_frame(types::NbtMap& frame, types::EncodedVersion from, types::EncodedVersion to);
+void revert_item_frame(types::NbtMap& frame, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1456
+
+namespace v1458 {
+void register_version(types::Registry& registry);
+// A non-empty plain `CustomName` as a text component; any other `CustomName` goes.
+void update_custom_name(types::NbtMap& data);
+// A component that holds nothing but its "text" back to that plain text; anything else stays.
+void revert_custom_name(types::NbtMap& data, std::string_view key);
+// The walker of a block entity's `CustomName`.
+types::Walker named();
+// `named` and the `Items` list, for one block entity id.
+void named_inventory(types::Registry& registry, std::string_view id);
+}  // namespace v1458
+
+namespace v1460 {
+void update_painting(types::NbtMap& painting, types::EncodedVersion from, types::EncodedVersion to);
+void revert_painting(types::NbtMap& painting, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1460
+
+namespace v1470 {
+void register_version(types::Registry& registry);
+}  // namespace v1470
+
+namespace v1474 {
+void update_shulker(types::NbtMap& shulker, types::EncodedVersion from, types::EncodedVersion to);
+void revert_shulker(types::NbtMap& shulker, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1474
+
+namespace v1475 {
+void register_version(types::Registry& registry);
+}  // namespace v1475
+
+namespace v1488 {
+void register_version(types::Registry& registry);
+// The JSON string literal of a text, quoted as the game quotes command-block names.
+std::string json_string_literal(std::string_view text);
+void update_custom_name(types::NbtMap& data);
+void revert_custom_name(types::NbtMap& data);
+}  // namespace v1488
+
+namespace v1494 {
+void register_version(types::Registry& registry);
+// Enchantment numbers to their ids ("null" for a number without one), and back.
+void rewrite_enchant_ids(types::NbtValue::List& list);
+void restore_enchant_ids(types::NbtValue::List& list);
+}  // namespace v1494
+
+namespace v1500 {
+void update_dummy(types::NbtMap& dummy, types::EncodedVersion from, types::EncodedVersion to);
+void revert_dummy(types::NbtMap& dummy, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1500
+
+namespace v1510 {
+void register_version(types::Registry& registry);
+}  // namespace v1510
+
+namespace v1803 {
+void register_version(types::Registry& registry);
+// The JSON string literal of a text with the HTML-safe escapes the game writes lore lines with.
+std::string html_safe_json_literal(std::string_view text);
+}  // namespace v1803
+
+namespace v1904 {
+void split_cat(types::NbtMap& ocelot, types::EncodedVersion from, types::EncodedVersion to);
+void revert_cat(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+void revert_ocelot(types::NbtMap& ocelot, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1904
+
+// Also the callbacks of 1909, 1914 and 1917, which the build registers.
+namespace v1906 {
+void register_version(types::Registry& registry);
+// The `CustomName` walker and the `Items` list, for one block entity id.
+void register_named_inventory(types::Registry& registry, std::string_view id);
+void jigsaw_walker(const types::Registry& registry, types::NbtMap& jigsaw, types::EncodedVersion from,
+                   types::EncodedVersion to);
+void update_loot_table(types::NbtMap& chest, types::EncodedVersion from, types::EncodedVersion to);
+void revert_loot_table(types::NbtMap& chest, types::EncodedVersion from, types::EncodedVersion to);
+void update_cat_type(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+void revert_cat_type(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1906
+
+namespace v1918 {
+// Profession, career and level to `VillagerData`, and back with what the older form cannot hold.
+void convert(types::NbtMap& villager);
+void revert(types::NbtMap& villager);
+void convert_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void revert_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1918
+
+// Also the callbacks of 1948 to 1963, which the build registers.
+namespace v1929 {
+void register_version(types::Registry& registry);
+void ominous_banner_item(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void illager_banner_item(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void ominous_banner(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void illager_banner(types::NbtMap& banner, types::EncodedVersion from, types::EncodedVersion to);
+void villager_experience(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void zombie_villager_experience(types::NbtMap& zombie, types::EncodedVersion from, types::EncodedVersion to);
+void forget_golem_gossip(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void golem_gossip_lost(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v1929
+
 }  // namespace kelvara::dataconverter::versions

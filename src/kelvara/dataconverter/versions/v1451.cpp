@@ -292,10 +292,12 @@ void record_to_item(NbtMap& jukebox, EncodedVersion, EncodedVersion) {
   if (record <= 0) return;
   jukebox.remove("Record");
   auto legacy = flattening::get_name_from_id(record);
-  auto flat = legacy ? flattening::flatten_item(*legacy, 0) : std::nullopt;
-  if (!flat) return;
+  if (!legacy) return;
+  // A record the item tables do not rename keeps its legacy name, as any other item does; dropping
+  // it would lose the player's record.
+  const auto flat = flattening::flatten_item(*legacy, 0);
   NbtMap item;
-  item.set_string("id", std::string(*flat));
+  item.set_string("id", std::string(flat ? *flat : *legacy));
   item.insert("Count", std::int8_t{1});
   jukebox.set_map("RecordItem", std::move(item));
 }
@@ -394,6 +396,9 @@ void register_version(Registry& r) {
   t.add_converter_for_id("minecraft:banner", kVersion, kEggStep, invert_banner_colours);
   t.add_converter_for_id("minecraft:jukebox", kVersion, kRecordStep, record_to_item);
   e.add_converter_for_id("minecraft:villager", kVersion, kTradeStep, pumpkin_trades);
+  // The trade step reads flattened item ids: the walkers must flatten the trade items (step 4)
+  // before it on the way up and unflatten them after it on the way down.
+  e.add_breakpoint(kVersion, kTradeStep);
 
   t.add_reverse_converter_for_id("minecraft:piston", kVersion, kPistonStep, unflatten_piston);
   e.add_reverse_converter_for_id("minecraft:falling_block", kVersion, s, unflatten_falling_block);
