@@ -31,15 +31,15 @@ HomePresentation after_signal(Launching launching, const LaunchSignal& signal, I
   return of(Continue{std::move(launching.subject)});
 }
 
-HomePresentation after_signal(Playing playing, const LaunchSignal& signal) {
+HomePresentation after_signal(const Playing& playing, const LaunchSignal& signal) {
   if (const auto* exited = std::get_if<LaunchSignal::Exited>(&signal.value)) {
-    if (exited->code == 0) return of(Continue{std::move(playing.subject)});
+    if (exited->code == 0) return of(Continue{playing.subject});
     return of(Failed{.outcome = BadExit{exited->code},
                      .phase = LaunchPhase::Starting,
-                     .subject = std::move(playing.subject)});
+                     .subject = playing.subject});
   }
-  if (std::holds_alternative<LaunchSignal::Stopped>(signal.value)) return of(Continue{std::move(playing.subject)});
-  return of(std::move(playing));
+  if (std::holds_alternative<LaunchSignal::Stopped>(signal.value)) return of(Continue{playing.subject});
+  return of(playing);
 }
 
 }  // namespace

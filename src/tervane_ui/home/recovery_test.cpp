@@ -16,7 +16,7 @@ using tervane_core::launching::LaunchProblem;
 using namespace presentation;
 
 std::string say(std::string_view id, i18n::Args args = {}) { return i18n::current_loader().format(id, args); }
-Outcome problem(LaunchProblem kind) { return LaunchFailure::Reported{.problem = std::move(kind), .detail = "x"}; }
+Outcome problem(const LaunchProblem& kind) { return LaunchFailure::Reported{.problem = kind, .detail = "x"}; }
 
 TEST(RecoverySentence, OneSentencePerOutcome) {
   const struct {

@@ -11,9 +11,9 @@ namespace {
 using tervane_core::instances::InstanceRecord;
 using namespace home::presentation;
 
-InstanceRecord record(std::string id, std::uint64_t created, std::optional<std::uint64_t> played = std::nullopt) {
+InstanceRecord record(const std::string& id, std::uint64_t created, std::optional<std::uint64_t> played = std::nullopt) {
   InstanceRecord made;
-  made.id = std::move(id);
+  made.id = id;
   made.name = "Game " + made.id;
   made.game_version = "1.21";
   made.created_at = created;

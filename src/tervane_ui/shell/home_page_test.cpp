@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 using namespace home::presentation;
 using tervane_core::launching::LaunchProblem;
 
-Subject subject(std::string game, std::uint8_t scene = 1) {
+Subject subject(const std::string& game, std::uint8_t scene = 1) {
   return {.name = "Skyblock " + game, .meta = "1.21 \u00B7 Fabric \u00B7 Never played", .game = game, .scene = scene};
 }
 
