@@ -233,3 +233,45 @@ TEST(HomePage, PicturesOfEveryState) {
 
 }  // namespace
 }  // namespace tervane_ui::shell::home_page
+
+namespace tervane_ui::shell {
+namespace {
+
+// The account form starts a game only when a launch opened it.
+TEST(AccountContinue, OnlyAFormOpenedForALaunchContinuesIt) {
+  testing::test_app();
+  LauncherShell shell;
+  QWidget window;
+  shell.set_home({home::presentation::Continue{{.name = "A", .meta = {}, .game = "a", .scene = 0}}});
+  shell.navigation().select_route(Route::Accounts);
+
+  shell.accounts().add_offline(false, &window);
+  shell.accounts().account_added();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shell.launch().plays().empty());
+  EXPECT_EQ(shell.navigation().route(), Route::Accounts);
+
+  shell.accounts().add_offline(true, &window);
+  shell.accounts().form_closed();  // closed without an account: the launch is given up
+  shell.accounts().account_added();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shell.launch().plays().empty());
+
+  shell.accounts().add_offline(true, &window);
+  shell.accounts().account_added();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shell.launch().plays().size(), 1u);
+  EXPECT_EQ(shell.launch().plays()[0].game, "a");
+  EXPECT_EQ(shell.navigation().route(), Route::Home);
+
+  // A window gone before the deferred step starts nothing.
+  auto* gone = new QWidget;
+  shell.accounts().add_offline(true, gone);
+  shell.accounts().account_added();
+  delete gone;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shell.launch().plays().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tervane_ui::shell

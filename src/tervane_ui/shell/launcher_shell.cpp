@@ -78,6 +78,27 @@ LauncherShell::LauncherShell(QWidget* parent)
       .discover_shown = [this] { discover_->shown(); },
       .redraw = [this] { redraw(); },
   });
+  accounts_->on_event([weak](const features::accounts::AccountsEvent& event) {
+    if (!weak) return;
+    using Kind = features::accounts::AccountsEvent::Kind;
+    switch (event.kind) {
+      case Kind::ListChanged:
+        weak->reload_lists();
+        return;
+      case Kind::Redraw:
+        weak->redraw();
+        return;
+      case Kind::ContinueLaunch:
+        // After the accounts' own update has ended, in the window the form was opened in.
+        QMetaObject::invokeMethod(
+            weak,
+            [weak, window = event.window] {
+              if (weak && window) weak->request_continue(window);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+  });
   toast_watch_ = toast::posted().observe([weak] {
     if (weak) weak->flush_toasts_later();
   });
@@ -334,6 +355,12 @@ void LauncherShell::home_intent(home::presentation::HomeIntent intent) {
     case StopGame:
       return;  // the launch controller answers these
   }
+}
+
+void LauncherShell::request_continue(QWidget* window) {
+  if (window == nullptr) return;
+  navigation_.select_route(Route::Home);
+  home_intent(home::presentation::HomeIntent::Continue);
 }
 
 void LauncherShell::show_home() {

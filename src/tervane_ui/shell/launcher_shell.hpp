@@ -122,6 +122,9 @@ class LauncherShell : public QWidget {
   void refresh_home(std::span<const tervane_core::instances::InstanceRecord> records, std::uint64_t now_seconds);
   // What a home key asked for.
   void home_intent(home::presentation::HomeIntent intent);
+  // Shows Home (leaving any game page) and carries out its continue in `window`; nothing when
+  // the window has gone.
+  void request_continue(QWidget* window);
   home_page::HomePage& home_page() const { return *home_page_; }
   // The timers of the home page's animations and ticks, and the clock of the playing caption.
   void use_timers(runtime::Timers& timers, std::function<home::presentation::Instant()> now = {});
