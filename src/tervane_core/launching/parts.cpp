@@ -9,6 +9,7 @@
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
+#include "tervane_core/instances/store_error.hpp"
 #include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launching/launcher/release.hpp"
 #include "tervane_core/launching/launcher/tracked.hpp"
@@ -19,6 +20,7 @@
 #include "tervane_core/plugins/launch.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/settings/settings_error.hpp"
+#include "tervane_text/characters.hpp"
 
 namespace tervane_core::launching {
 
@@ -195,6 +197,34 @@ void LaunchParts::serve_java(launcher::JavaRequests& requests, const tt::Cancell
     else
       request->reply.send(std::unexpected(installed.error().message()));
   }
+}
+
+Result<settings::QuickPlay> checked_target(settings::QuickPlay target) {
+  auto trimmed = std::visit(
+      [](auto& shown) -> settings::QuickPlay {
+        using T = std::decay_t<decltype(shown)>;
+        if constexpr (std::is_same_v<T, settings::QuickPlayWorld>) {
+          return settings::QuickPlayWorld{std::string(tervane_text::trim(shown.name))};
+        } else {
+          return settings::QuickPlayServer{std::string(tervane_text::trim(shown.address))};
+        }
+      },
+      target);
+  const auto problem = settings::quick_play_problem(trimmed);
+  if (!problem) return trimmed;
+  // Every refused world reads the same: its name cannot be a save folder.
+  const std::string_view sentence = std::holds_alternative<settings::QuickPlayWorld>(trimmed)
+                                        ? settings::message(settings::QuickPlayProblem::WorldInvalid)
+                                        : settings::message(*problem);
+  return std::unexpected(ServiceError(instances::StoreError::invalid_launch(std::string(sentence))));
+}
+
+Result<GameExit> LaunchParts::launch_world(std::string_view id, settings::QuickPlay target,
+                                           tervane_runtime::Channel<LaunchUpdate>& updates,
+                                           const tt::CancellationToken& token) const {
+  auto checked = checked_target(std::move(target));
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  return launch(id, std::move(*checked), updates, token);
 }
 
 Result<GameExit> LaunchParts::launch(std::string_view id, std::optional<settings::QuickPlay> target,

@@ -54,6 +54,11 @@ class Tasks;
 
 namespace tervane_core::launching {
 
+// The target with its text trimmed, or the store's launch-settings error that refuses it: a
+// world named by anything but a valid save folder, a server address that is not host[:port]
+// with a port from 1 to 65535.
+Result<settings::QuickPlay> checked_target(settings::QuickPlay target);
+
 // After a game ran: marks it installed and records the session (history and play time). The
 // session is recorded even when marking fails; the first failure is returned. Call with the
 // store lock held.
@@ -94,6 +99,13 @@ struct LaunchParts {
   Result<GameExit> launch(std::string_view id, std::optional<settings::QuickPlay> target,
                           tervane_runtime::Channel<launcher::LaunchUpdate>& updates,
                           const tervane_transfer::CancellationToken& token) const;
+
+  // `launch` into a world or a server: the target's text trimmed and checked first. A target
+  // that cannot be used fails with the store's launch-settings error before anything happens
+  // (no lease, no history entry, no update).
+  Result<GameExit> launch_world(std::string_view id, settings::QuickPlay target,
+                                tervane_runtime::Channel<launcher::LaunchUpdate>& updates,
+                                const tervane_transfer::CancellationToken& token) const;
 
   // Installs or repairs a game as its launch would prepare it, without starting it, on the
   // activity task `task`; Java installs the preparation needs are served.

@@ -293,3 +293,44 @@ TEST(LaunchEndToEnd, PlugInsHearOfTheStartAndTheCleanEnd) {
 
 }  // namespace
 }  // namespace tervane_core::launching
+
+namespace tervane_core::launching {
+namespace {
+
+TEST(LaunchWorld, TargetsAreTrimmedAndCheckedBeforeAnythingHappens) {
+  using settings::QuickPlayServer;
+  using settings::QuickPlayWorld;
+  EXPECT_EQ(checked_target(QuickPlayServer{" host:25565 "}), settings::QuickPlay(QuickPlayServer{"host:25565"}));
+  EXPECT_EQ(checked_target(QuickPlayWorld{"  New World "}), settings::QuickPlay(QuickPlayWorld{"New World"}));
+  const struct {
+    settings::QuickPlay target;
+    const char* message;
+  } refused[] = {
+      {QuickPlayWorld{"a/b"}, "instance launch settings are not valid: the world name is not a valid save folder"},
+      {QuickPlayWorld{"   "}, "instance launch settings are not valid: the world name is not a valid save folder"},
+      {QuickPlayServer{"host:0"}, "instance launch settings are not valid: the port is not a number from 1 to 65535"},
+      {QuickPlayServer{"host:70000"},
+       "instance launch settings are not valid: the port is not a number from 1 to 65535"},
+  };
+  for (const auto& c : refused) {
+    auto checked = checked_target(c.target);
+    ASSERT_FALSE(checked.has_value()) << c.message;
+    EXPECT_EQ(checked.error().kind(), ServiceError::Kind::Store);
+    EXPECT_EQ(checked.error().message(), c.message);
+  }
+
+  // Through the launch: refused before the lease, the history and any update.
+  testing::LaunchFixture f;
+  f.add("worlds");
+  tervane_runtime::Channel<launcher::LaunchUpdate> updates;
+  auto run = f.parts->launch_world("worlds", QuickPlayWorld{"a/b"}, updates, {});
+  ASSERT_FALSE(run.has_value());
+  EXPECT_EQ(run.error().message(), "instance launch settings are not valid: the world name is not a valid save folder");
+  EXPECT_FALSE(updates.try_recv().has_value());
+  auto sessions = instances::HistoryLog::for_instance(f.dir.path(), "worlds").sessions();
+  EXPECT_TRUE(!sessions.has_value() || sessions->empty());
+  EXPECT_TRUE(f.registry->reserve("worlds").has_value());  // nobody held its lease
+}
+
+}  // namespace
+}  // namespace tervane_core::launching

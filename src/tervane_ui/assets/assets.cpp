@@ -47,7 +47,7 @@ constexpr std::array<std::string_view, 32> icon_paths = {
     "icons/lucide/maximize.svg",
 };
 
-constexpr std::array<std::string_view, 24> ui_icon_paths = {
+constexpr std::array<std::string_view, 25> ui_icon_paths = {
     "icons/lucide/star.svg",          "icons/lucide/star-filled.svg",
     "icons/lucide/chevron-left.svg",  "icons/lucide/search.svg",
     "icons/lucide/play.svg",          "icons/lucide/download.svg",
@@ -60,6 +60,7 @@ constexpr std::array<std::string_view, 24> ui_icon_paths = {
     "icons/lucide/copy.svg",          "icons/lucide/ban.svg",
     "icons/lucide/lock.svg",          "icons/lucide/chevron-up.svg",
     "icons/lucide/maximize.svg",      "icons/lucide/languages.svg",
+    "icons/lucide/square.svg",
 };
 
 constexpr std::array<std::string_view, 6> landmark_paths = {

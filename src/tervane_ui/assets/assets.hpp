@@ -43,6 +43,7 @@ enum class UiIcon : std::uint8_t {
   ChevronUp,
   Maximize,
   Languages,
+  Square,
 };
 
 // The icons of the main window's places, in the order of the main routes.

@@ -13,6 +13,9 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/bar.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
+#include "tervane_ui/home/recovery.hpp"
+#include "tervane_ui/live/home.hpp"
+#include "tervane_ui/runtime/timers.hpp"
 #include "tervane_ui/shell/feed/context.hpp"
 #include "tervane_ui/shell/feed/feed.hpp"
 #include "tervane_ui/shell/feed/lists.hpp"
@@ -75,12 +78,37 @@ LauncherShell::LauncherShell(QWidget* parent)
       .discover_shown = [this] { discover_->shown(); },
       .redraw = [this] { redraw(); },
   });
+  accounts_->on_event([weak](const features::accounts::AccountsEvent& event) {
+    if (!weak) return;
+    using Kind = features::accounts::AccountsEvent::Kind;
+    switch (event.kind) {
+      case Kind::ListChanged:
+        weak->reload_lists();
+        return;
+      case Kind::Redraw:
+        weak->redraw();
+        return;
+      case Kind::ContinueLaunch:
+        // After the accounts' own update has ended, in the window the form was opened in.
+        QMetaObject::invokeMethod(
+            weak,
+            [weak, window = event.window] {
+              if (weak && window) weak->request_continue(window);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+  });
   toast_watch_ = toast::posted().observe([weak] {
     if (weak) weak->flush_toasts_later();
   });
 
   pages_ = new QStackedLayout(this);
   pages_->setContentsMargins(0, 0, 0, 0);
+  timers_ = &runtime::default_timers();
+  home_page_ = new home_page::HomePage;
+  pages_->addWidget(home_page_);
+  route_pages_[static_cast<std::size_t>(Route::Home)] = home_page_;
   veil_ = new render::Veil(this);
   bar_ = new navigation::Bar(this);
   redraw();
@@ -250,6 +278,122 @@ void LauncherShell::play(const std::string& game, std::optional<tervane_core::se
 
 void LauncherShell::post_toast(toast::Toast toast) { toast::post(std::move(toast)); }
 
+void LauncherShell::use_timers(runtime::Timers& timers, std::function<home::presentation::Instant()> now) {
+  timers_ = &timers;
+  clock_ = std::move(now);
+  home_page_->carousel().use_timers(timers);
+}
+
+home::presentation::Instant LauncherShell::instant() const {
+  return clock_ ? clock_() : std::chrono::steady_clock::now();
+}
+
+void LauncherShell::set_home(home::presentation::HomePresentation home) {
+  homes_.set_home(std::move(home));
+  const bool playing = std::holds_alternative<home::presentation::Playing>(homes_.home().state);
+  if (!playing) {
+    ++playing_run_;
+    playing_ticking_ = false;
+  } else if (!playing_ticking_) {
+    playing_ticking_ = true;
+    tick_playing(++playing_run_);
+  }
+  redraw();
+}
+
+void LauncherShell::tick_playing(std::uint64_t run) {
+  // The caption counts whole minutes: a redraw every 20 s is enough.
+  QPointer<LauncherShell> weak(this);
+  timers_->after(std::chrono::seconds(20), [weak, run] {
+    if (!weak || weak->playing_run_ != run) return;
+    ++weak->playing_ticks_;
+    weak->redraw();
+    weak->tick_playing(run);
+  });
+}
+
+void LauncherShell::apply_launch_signal(const std::string& game, const home::presentation::LaunchSignal& signal) {
+  const auto shown = homes_.home();
+  homes_.apply_signal(game, signal, instant());
+  if (!(homes_.home() == shown)) set_home(homes_.home());
+}
+
+void LauncherShell::refresh_home(std::span<const tervane_core::instances::InstanceRecord> records,
+                                 std::uint64_t now_seconds) {
+  const auto& shown = homes_.home();
+  // A launch, a game being played and a failure stay until the user moves on.
+  if (shown.running() || std::holds_alternative<home::presentation::Failed>(shown.state)) return;
+  auto choice = live::home_presentation(records, current_game_, std::nullopt, now_seconds);
+  if (choice.home == shown) return;
+  set_home(std::move(choice.home));
+}
+
+void LauncherShell::home_intent(home::presentation::HomeIntent intent) {
+  using enum home::presentation::HomeIntent;
+  const auto game = homes_.home().game();
+  switch (intent) {
+    case Import:
+      if (live_) live_(live::LiveIntent(live::intent::ImportGame{}), window());
+      return;
+    case Create:
+      if (live_) live_(live::LiveIntent(live::intent::OpenNewGame{}), window());
+      return;
+    case Continue:
+    case Recover:
+      if (game) play(*game, std::nullopt);
+      return;
+    case Details:
+      if (const auto* failed = std::get_if<home::presentation::Failed>(&homes_.home().state)) {
+        auto told = toast::Toast::error(home::recovery::recovery_caption(failed->subject, failed->outcome, failed->phase));
+        if (const auto* failure = std::get_if<tervane_core::launching::LaunchFailure>(&failed->outcome)) {
+          if (auto detail = failure->technical_detail()) told = std::move(told).technical(*detail);
+        }
+        post_toast(std::move(told));
+      }
+      return;
+    case CancelLaunch:
+    case StopGame:
+      return;  // the launch controller answers these
+  }
+}
+
+void LauncherShell::request_continue(QWidget* window) {
+  if (window == nullptr) return;
+  navigation_.select_route(Route::Home);
+  home_intent(home::presentation::HomeIntent::Continue);
+}
+
+void LauncherShell::show_home() {
+  QPointer<LauncherShell> weak(this);
+  const bool wallpaper = home_page::wallpaper_shown();
+  home::launching::ViewInputs inputs{
+      .handler =
+          [weak](home::presentation::HomeIntent intent) {
+            if (weak) weak->home_intent(intent);
+          },
+      .hover = {},
+      .text = wallpaper ? kit::body().ink : theme::spec::Color{0, 0, 1, 1},
+      .timers = timers_,
+      .now = instant(),
+  };
+  if (!wallpaper) {
+    inputs.hover = [weak](bool hovered) {
+      if (weak) weak->home_page_->carousel().set_hover(hovered);
+    };
+  }
+  home::presentation::HomeLinks links;
+  links.checking = live_model_.checking;
+  links.open = [weak](const std::string& game) {
+    if (weak && weak->live_) weak->live_(live::LiveIntent(live::intent::OpenGame{.game = game}), weak->window());
+  };
+  links.act = [weak](const std::string& game, const live::ProblemAction& action) {
+    if (weak && weak->live_) {
+      weak->live_(live::LiveIntent(live::intent::OpenProblem{.game = game, .action = action}), weak->window());
+    }
+  };
+  home_page_->show_home(homes_.home(), inputs, links, wallpaper);
+}
+
 QWidget* LauncherShell::page() const { return pages_->currentWidget(); }
 
 QWidget* LauncherShell::page_for(Route route) {
@@ -264,6 +408,7 @@ QWidget* LauncherShell::page_for(Route route) {
 void LauncherShell::redraw() {
   GamePage* game = navigation_.location().is_game_page() ? game_page(navigation_.location().game) : nullptr;
   pages_->setCurrentWidget(game != nullptr ? static_cast<QWidget*>(game) : page_for(navigation_.route()));
+  if (pages_->currentWidget() == home_page_) show_home();
   // The veil fades only an opaque page background; a translucent one lets the desktop show.
   veil_->setVisible(kit::body().page.a >= 1.0f);
   veil_->raise();

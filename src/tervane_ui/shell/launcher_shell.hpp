@@ -12,9 +12,11 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "tervane_ui/features/accounts/page.hpp"
@@ -25,10 +27,12 @@
 #include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/new_game/create.hpp"
 #include "tervane_ui/features/settings/page.hpp"
+#include "tervane_ui/home/presentation.hpp"
 #include "tervane_ui/live/live_model.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 #include "tervane_ui/shell/current.hpp"
 #include "tervane_ui/shell/game_host.hpp"
+#include "tervane_ui/shell/home_page.hpp"
 #include "tervane_ui/shell/navigation.hpp"
 #include "tervane_ui/shell/router.hpp"
 
@@ -45,6 +49,9 @@ struct CurrentAccount;
 }
 namespace tervane_ui::toast {
 struct Toast;
+}
+namespace tervane_ui::runtime {
+class Timers;
 }
 
 namespace tervane_ui::shell {
@@ -103,6 +110,27 @@ class LauncherShell : public QWidget {
   // Posts a toast to the application's list; this window shows it on its next turn.
   void post_toast(toast::Toast toast);
 
+  // The home page's presentation: a game still launching or playing in the background comes
+  // back with its live state; the hero follows; a playing game redraws every 20 s.
+  void set_home(home::presentation::HomePresentation home);
+  const home::presentation::HomePresentation& home() const { return homes_.home(); }
+  const home_page::HomeSlots& homes() const { return homes_; }
+  // One signal of a game's launch, seen now.
+  void apply_launch_signal(const std::string& game, const home::presentation::LaunchSignal& signal);
+  // The live lists arrived: a home page without a game of its own presents the requested, the
+  // current or the newest game.
+  void refresh_home(std::span<const tervane_core::instances::InstanceRecord> records, std::uint64_t now_seconds);
+  // What a home key asked for.
+  void home_intent(home::presentation::HomeIntent intent);
+  // Shows Home (leaving any game page) and carries out its continue in `window`; nothing when
+  // the window has gone.
+  void request_continue(QWidget* window);
+  home_page::HomePage& home_page() const { return *home_page_; }
+  // The timers of the home page's animations and ticks, and the clock of the playing caption.
+  void use_timers(runtime::Timers& timers, std::function<home::presentation::Instant()> now = {});
+  // Redraws of the playing caption so far.
+  std::uint64_t playing_ticks() const { return playing_ticks_; }
+
   Navigation& navigation() { return navigation_; }
   const Navigation& navigation() const { return navigation_; }
   Location location() const { return navigation_.location(); }
@@ -136,6 +164,9 @@ class LauncherShell : public QWidget {
   QWidget* page_for(Route route);
   void flush_toasts_later();
   Page host_of(const std::string& game);
+  void show_home();
+  void tick_playing(std::uint64_t run);
+  home::presentation::Instant instant() const;
 
   // Released last: the pages and tasks below may still refer to the controllers.
   std::unique_ptr<features::discover::Discover> discover_;
@@ -157,6 +188,13 @@ class LauncherShell : public QWidget {
   std::uint64_t list_reloads_ = 0;
   std::uint64_t toast_watch_ = 0;
   bool flush_queued_ = false;
+  home_page::HomeSlots homes_;
+  home_page::HomePage* home_page_ = nullptr;
+  runtime::Timers* timers_ = nullptr;
+  std::function<home::presentation::Instant()> clock_;
+  std::uint64_t playing_run_ = 0;  // a newer playing state ends the older one's ticks
+  bool playing_ticking_ = false;
+  std::uint64_t playing_ticks_ = 0;
 
   QStackedLayout* pages_ = nullptr;
   std::array<QWidget*, 6> route_pages_{};

@@ -76,6 +76,7 @@ home-place-enter = Enter
 home-stop-game = Quit game
 home-playing-caption =
     { $minutes ->
+        [0] Just started
         [one] Playing for 1 minute
        *[other] Playing for { $minutes } minutes
     }
@@ -508,3 +509,54 @@ activity-eta-minutes = { $count ->
 activity-eta-hours-minutes = About { $hours } h { $minutes } min left
 account-kind-offline = Offline
 account-kind-third-party = Authentication server
+
+## Home page: presentation, launching, playing and recovery
+home-loading = Getting ready
+home-first-use-eyebrow = First time here
+home-first-use-title = Keep a familiar world close
+home-first-use-body = Import your old game; the rest of the settings can unfold later.
+home-import = Bring your old game over
+home-create = New
+home-meta-last-played = { $meta } · Last played { $when }
+home-meta-never-played = { $meta } · Never played
+home-continue-eyebrow = Pick up where you left off
+home-continue = Continue
+home-entering = Entering · { $title }
+home-phase-verifying = Checking
+home-phase-libraries = Libraries
+home-phase-assets = Assets
+home-phase-starting = Starting
+home-phase-verifying-headline = Checking the game's files
+home-phase-libraries-headline = Fetching libraries
+home-phase-assets-headline = Fetching sounds and textures
+home-phase-starting-headline = Starting the game
+home-playing-eyebrow = In game
+home-attention = Needs attention
+home-attention-checking = Checking…
+home-attention-more =
+    { $more ->
+        [one] { $detail } (1 more issue)
+       *[other] { $detail } ({ $more } more issues)
+    }
+home-recovery-eyebrow = Needs a look
+home-recovery-crashed-title = The game quit unexpectedly
+home-recovery-failed-title = The last launch didn't succeed
+home-recovery-exit-code = Exit code { $code }
+home-recover = Recover and continue
+home-recovery-interrupted = The last session didn't end cleanly.
+home-recovery-crashed-code = The game quit with exit code { $code }.
+home-recovery-crashed = The game quit without an exit code.
+home-recovery-exited-early-code = The game closed while it was starting (exit code { $code }).
+home-recovery-exited-early = The game closed while it was starting.
+home-recovery-stopped-at = It stopped at the “{ $phase }” step.
+home-recovery-reason = { $reason }.
+home-recovery-no-java-major = This game needs Java { $major }, and none was found.
+home-recovery-no-java = No Java that fits this game was found.
+home-recovery-java-download = Java couldn't be downloaded.
+home-recovery-rosetta-missing = Needs Rosetta 2. Run softwareupdate --install-rosetta in Terminal, then try again.
+home-recovery-before-launch-code = The before-launch command failed with exit code { $code }.
+home-recovery-before-launch = The before-launch command failed.
+home-recovery-world-missing = The world “{ $world }” isn't there any more.
+home-recovery-game-folder-missing = The game's folder is missing.
+account-failure-sign-in-required = Account { $name } needs to sign in again
+account-failure-sign-in = Signing in didn't work

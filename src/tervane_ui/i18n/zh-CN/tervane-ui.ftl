@@ -74,7 +74,11 @@ nav-no-matching-game = 没有匹配的游戏
 ## 首页
 home-place-enter = 进入
 home-stop-game = 退出游戏
-home-playing-caption = 已游玩 { $minutes } 分钟
+home-playing-caption =
+    { $minutes ->
+        [0] 刚刚开始
+       *[other] 已游玩 { $minutes } 分钟
+    }
 
 ## 游戏库
 library-new-game = 新建游戏
@@ -473,3 +477,50 @@ activity-eta-minutes = 约剩 { $count } 分钟
 activity-eta-hours-minutes = 约剩 { $hours } 小时 { $minutes } 分钟
 account-kind-offline = 离线
 account-kind-third-party = 认证服务器
+
+## 首页：展示、启动中、游戏中与恢复
+home-loading = 正在准备
+home-first-use-eyebrow = 初次使用
+home-first-use-title = 把熟悉的世界留在身边
+home-first-use-body = 先把旧游戏导入进来，其余设置以后再慢慢调整。
+home-import = 导入旧游戏
+home-create = 新建
+home-meta-last-played = { $meta } · 上次游玩：{ $when }
+home-meta-never-played = { $meta } · 从未游玩
+home-continue-eyebrow = 从上次离开的地方继续
+home-continue = 继续
+home-entering = 正在进入 · { $title }
+home-phase-verifying = 检查
+home-phase-libraries = 依赖库
+home-phase-assets = 资源
+home-phase-starting = 启动
+home-phase-verifying-headline = 正在检查游戏文件
+home-phase-libraries-headline = 正在获取依赖库
+home-phase-assets-headline = 正在获取声音和材质
+home-phase-starting-headline = 正在启动游戏
+home-playing-eyebrow = 游戏中
+home-attention = 需要处理
+home-attention-checking = 正在检查…
+home-attention-more = { $detail }（另有 { $more } 个问题）
+home-recovery-eyebrow = 需要看一下
+home-recovery-crashed-title = 游戏意外退出了
+home-recovery-failed-title = 上次启动没有成功
+home-recovery-exit-code = 退出代码 { $code }
+home-recover = 恢复并继续
+home-recovery-interrupted = 上次游戏没有正常结束。
+home-recovery-crashed-code = 游戏退出了，退出代码为 { $code }。
+home-recovery-crashed = 游戏退出了，没有退出代码。
+home-recovery-exited-early-code = 游戏在启动过程中关闭了（退出代码 { $code }）。
+home-recovery-exited-early = 游戏在启动过程中关闭了。
+home-recovery-stopped-at = 在“{ $phase }”这一步停下了。
+home-recovery-reason = { $reason }。
+home-recovery-no-java-major = 这个游戏需要 Java { $major }，但没有找到。
+home-recovery-no-java = 没有找到适合这个游戏的 Java。
+home-recovery-java-download = Java 下载失败。
+home-recovery-rosetta-missing = 需要 Rosetta 2。请在终端运行 softwareupdate --install-rosetta，然后再试一次。
+home-recovery-before-launch-code = 启动前命令失败，退出代码为 { $code }。
+home-recovery-before-launch = 启动前命令失败。
+home-recovery-world-missing = 世界“{ $world }”已经不在了。
+home-recovery-game-folder-missing = 游戏文件夹不见了。
+account-failure-sign-in-required = 账户 { $name } 需要重新登录
+account-failure-sign-in = 登录没有成功

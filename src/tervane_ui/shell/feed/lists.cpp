@@ -41,6 +41,7 @@ void apply(LauncherShell& shell, const Feed& feed, ListsRead read, std::uint64_t
   model.set_activity(live::activity_rows(read.activity, now), now_ms);
   model.set_speed(read.activity.traffic, now_ms);
   model.set_accounts(live::account_rows(read.settings, feed.built_in));
+  shell.refresh_home(read.records, now);
   shell.live_changed();
 }
 

@@ -1,0 +1,86 @@
+#include "tervane_ui/home/recovery.hpp"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/test_app.hpp"
+
+namespace tervane_ui::home::recovery {
+namespace {
+
+using tervane_core::launching::LaunchFailure;
+using tervane_core::launching::LaunchProblem;
+using namespace presentation;
+
+std::string say(std::string_view id, i18n::Args args = {}) { return i18n::current_loader().format(id, args); }
+Outcome problem(const LaunchProblem& kind) { return LaunchFailure::Reported{.problem = kind, .detail = "x"}; }
+
+TEST(RecoverySentence, OneSentencePerOutcome) {
+  const struct {
+    Outcome outcome;
+    std::string sentence;
+  } cases[] = {
+      {Interrupted{}, say("home-recovery-interrupted")},
+      {BadExit{137}, say("home-recovery-crashed-code", {{"code", "137"}})},
+      {BadExit{std::nullopt}, say("home-recovery-crashed")},
+      {LaunchFailure::ExitedEarly{{"a", "b"}, 1}, say("home-recovery-exited-early-code", {{"code", "1"}})},
+      {LaunchFailure::ExitedEarly{{}, std::nullopt}, say("home-recovery-exited-early")},
+      {LaunchFailure::Reported{.problem = std::nullopt, .detail = "x"},
+       say("home-recovery-stopped-at", {{"phase", say("home-phase-assets")}})},
+      {problem(LaunchProblem::sign_in_required("Steve")),
+       say("home-recovery-reason", {{"reason", say("account-failure-sign-in-required", {{"name", "Steve"}})}})},
+      {problem(LaunchProblem::no_java(21)), say("home-recovery-no-java-major", {{"major", "21"}})},
+      {problem(LaunchProblem::no_java(std::nullopt)), say("home-recovery-no-java")},
+      {problem(LaunchProblem::java_download()), say("home-recovery-java-download")},
+      {problem(LaunchProblem::rosetta_missing()), say("home-recovery-rosetta-missing")},
+      {problem(LaunchProblem::before_launch(-1)), say("home-recovery-before-launch-code", {{"code", "-1"}})},
+      {problem(LaunchProblem::before_launch(std::nullopt)), say("home-recovery-before-launch")},
+      {problem(LaunchProblem::world_missing("New World")), say("home-recovery-world-missing", {{"world", "New World"}})},
+      {problem(LaunchProblem::game_folder_missing()), say("home-recovery-game-folder-missing")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(recovery_sentence(c.outcome, LaunchPhase::Assets), c.sentence);
+  // The code is written plainly with its minus sign, and the name reaches the sentence.
+  EXPECT_NE(recovery_sentence(problem(LaunchProblem::before_launch(-1)), LaunchPhase::Verifying).find("-1"),
+            std::string::npos);
+  EXPECT_NE(recovery_sentence(problem(LaunchProblem::sign_in_required("Steve")), LaunchPhase::Verifying).find("Steve"),
+            std::string::npos);
+}
+
+TEST(RecoveryPanel, HeadlineAndCaptionFollowTheOutcome) {
+  const Subject subject{.name = "Skyblock", .meta = {}, .game = "g", .scene = 1};
+  EXPECT_EQ(recovery_headline(BadExit{std::nullopt}), say("home-recovery-crashed-title"));
+  EXPECT_EQ(recovery_caption(subject, BadExit{std::nullopt}, LaunchPhase::Starting), "Skyblock");
+  EXPECT_EQ(recovery_caption(subject, BadExit{137}, LaunchPhase::Starting),
+            "Skyblock \u00B7 " + say("home-recovery-exit-code", {{"code", "137"}}));
+  EXPECT_EQ(recovery_headline(Interrupted{}), say("home-recovery-failed-title"));
+  EXPECT_EQ(recovery_caption(subject, Interrupted{}, LaunchPhase::Starting),
+            "Skyblock \u00B7 " + say("home-recovery-interrupted"));
+}
+
+TEST(RecoveryPanel, KeysNeedAHandler) {
+  testing::test_app();
+  const Failed failed{BadExit{1}, LaunchPhase::Starting, {.name = "G", .meta = {}, .game = "g", .scene = 0}};
+  std::vector<HomeIntent> sent;
+  for (bool with_handler : {false, true}) {
+    IntentHandler handler;
+    if (with_handler) handler = [&sent](HomeIntent intent) { sent.push_back(intent); };
+    RecoveryView view(failed, handler, {0, 0, 1, 1});
+    auto* recover = view.findChild<key::KeyButton*>("home-recover");
+    auto* details = view.findChild<key::KeyButton*>("home-details");
+    ASSERT_NE(recover, nullptr);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(recover->spec().is_disabled, !with_handler);
+    EXPECT_EQ(details->spec().is_disabled, !with_handler);
+    if (with_handler) {
+      recover->spec().click();
+      details->spec().click();
+    }
+  }
+  EXPECT_EQ(sent, (std::vector<HomeIntent>{HomeIntent::Recover, HomeIntent::Details}));
+}
+
+}  // namespace
+}  // namespace tervane_ui::home::recovery
