@@ -123,10 +123,11 @@ std::expected<std::optional<SectionBiomes>, Error> detail::section_biomes(const 
     return std::nullopt;
   }
   SectionBiomes out;
-  out.palette.reserve(list.size());
+  out.palette.reserve(list.size(), name_room(list.size()));
+  std::string scratch;
   for (const Node entry : list.elements()) {
-    if (auto name = palette_name(entry)) {
-      out.palette.push_back(std::move(*name));
+    if (auto name = palette_name(entry, scratch)) {
+      out.palette.push_back(*name);
     }
   }
   if (out.palette.empty()) {

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "tervane_anvil/error.hpp"
+#include "tervane_anvil/palette.hpp"
 #include "tervane_nbt/tag.hpp"
 
 namespace tervane_anvil {
 
 struct SectionBiomes {
   // At least one name.
-  std::vector<std::string> palette;
+  Palette palette;
   // Nothing, or 64 palette indices in the order (y / 4) * 16 + (z / 4) * 4 + (x / 4); nothing
   // means the whole section has the first biome.
   std::optional<std::vector<std::uint16_t>> indices;
