@@ -189,8 +189,9 @@ std::optional<std::string_view> palette_name(const Node& entry, std::string& scr
 }
 
 // Bytes to set aside for the text of `names` palette names: most of the game's names are shorter
-// than 24 bytes; past a few thousand names (no real palette has them) the text grows as it comes.
-inline std::size_t name_room(std::size_t names) { return std::min<std::size_t>(names, 4096) * 24; }
+// than 24 bytes. Kept under a kilobyte, past which glibc's allocator first gathers up every small
+// block freed, which cost more than the text's growing for the rare palette that needs more.
+inline std::size_t name_room(std::size_t names) { return std::min<std::size_t>(names * 24, 1000); }
 
 inline unsigned bit_length(std::uint64_t value) { return static_cast<unsigned>(std::bit_width(value)); }
 
