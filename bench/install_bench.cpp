@@ -269,10 +269,44 @@ void BM_AssetBatchOnly(benchmark::State& state) {
 BENCHMARK(BM_AssetBatchOnly)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurlSameFiles)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Whether the inspection reads and hashes the files sha1sum is given: a byte changed in the
+// last asset object, at its middle and keeping its size, must be its one finding. Also reports
+// how many files sha1sum's list holds (`files`).
+bool hashes_every_file(benchmark::State& state) {
+  Mirror& m = mirror();
+  const auto& object = m.content.asset_objects.back();
+  const fs::path last = m.data / "meta" / "assets" / "objects" / object.sha1.substr(0, 2) / object.sha1;
+  const auto size = fs::file_size(last);
+  char original = 0;
+  {
+    std::fstream file(last, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(size / 2));
+    file.get(original);
+    file.seekp(static_cast<std::streamoff>(size / 2));
+    file.put(static_cast<char>(original ^ 1));
+  }
+  auto damaged = tervane_core::minecraft::repair::InstallationVerifier::scan(*m.plan);
+  {
+    std::fstream file(last, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(size / 2));
+    file.put(original);
+  }
+  if (!damaged || damaged->findings.size() != 1 || damaged->findings.front().path != last) {
+    state.SkipWithError("the inspection did not find a changed byte in the last asset object");
+    return false;
+  }
+  std::size_t files = 0;
+  std::ifstream list(m.file_list);
+  for (std::string line; std::getline(list, line);) ++files;
+  state.counters["files"] = static_cast<double>(files);
+  return true;
+}
+
 void BM_Inspection(benchmark::State& state) {
   if (!ready(state)) return;
   Mirror& m = mirror();
   if (!installed(state)) return;
+  if (!hashes_every_file(state)) return;
   CpuCounter cpu(state);
   for (auto _ : state) {
     cpu.start();
