@@ -270,8 +270,7 @@ BENCHMARK(BM_AssetBatchOnly)->Iterations(iterations())->UseRealTime()->Unit(benc
 BENCHMARK(BM_CurlSameFiles)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Whether the inspection reads and hashes the files sha1sum is given: a byte changed in the
-// last asset object, at its middle and keeping its size, must be its one finding. Also reports
-// how many files sha1sum's list holds (`files`).
+// last asset object, at its middle and keeping its size, must be its one finding.
 bool hashes_every_file(benchmark::State& state) {
   Mirror& m = mirror();
   const auto& object = m.content.asset_objects.back();
@@ -295,10 +294,6 @@ bool hashes_every_file(benchmark::State& state) {
     state.SkipWithError("the inspection did not find a changed byte in the last asset object");
     return false;
   }
-  std::size_t files = 0;
-  std::ifstream list(m.file_list);
-  for (std::string line; std::getline(list, line);) ++files;
-  state.counters["files"] = static_cast<double>(files);
   return true;
 }
 
@@ -323,10 +318,16 @@ BENCHMARK(BM_Inspection)->Iterations(iterations())->UseRealTime()->Unit(benchmar
 void BM_Sha1sumSameFiles(benchmark::State& state) {
   if (!ready(state) || !installed(state)) return;
   Mirror& m = mirror();
-  // Over the same cores as the inspection, which hashes on all of them.
+  // Over the same cores as the inspection, which hashes on all of them: the list split evenly,
+  // one sha1sum a core. Batches of 64 files started a process for every 64 and made sha1sum
+  // nearly three times slower here, most of it in the kernel, which flattered the inspection.
   const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-  const std::string command =
-      "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) + " -n 64 sha1sum > /dev/null";
+  std::size_t files = 0;
+  std::ifstream list(m.file_list);
+  for (std::string line; std::getline(list, line);) ++files;
+  const std::size_t per_process = std::max<std::size_t>(1, (files + cores - 1) / static_cast<std::size_t>(cores));
+  const std::string command = "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) +
+                              " -n " + std::to_string(per_process) + " sha1sum > /dev/null";
   CpuCounter cpu(state);
   for (auto _ : state) {
     cpu.start();
