@@ -326,8 +326,8 @@ void BM_Sha1sumSameFiles(benchmark::State& state) {
   std::ifstream list(m.file_list);
   for (std::string line; std::getline(list, line);) ++files;
   const std::size_t per_process = std::max<std::size_t>(1, (files + cores - 1) / static_cast<std::size_t>(cores));
-  const std::string command = "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) +
-                              " -n " + std::to_string(per_process) + " sha1sum > /dev/null";
+  const std::string command = "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) + " -n " +
+                              std::to_string(per_process) + " sha1sum > /dev/null";
   CpuCounter cpu(state);
   for (auto _ : state) {
     cpu.start();

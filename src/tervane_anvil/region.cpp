@@ -110,7 +110,7 @@ std::expected<std::span<const std::uint8_t>, Error> inflate_chunk(std::span<cons
 }  // namespace
 
 std::expected<std::span<const std::uint8_t>, Error> Source::read_into(std::uint64_t offset, std::size_t length,
-                                                                     std::vector<std::uint8_t>& scratch) {
+                                                                      std::vector<std::uint8_t>& scratch) {
   auto bytes = read(offset, length);
   if (!bytes) {
     return std::unexpected(bytes.error());
@@ -120,7 +120,7 @@ std::expected<std::span<const std::uint8_t>, Error> Source::read_into(std::uint6
 }
 
 std::expected<std::span<const std::uint8_t>, Error> MemorySource::read_into(std::uint64_t offset, std::size_t length,
-                                                                           std::vector<std::uint8_t>&) {
+                                                                            std::vector<std::uint8_t>&) {
   if (offset >= bytes_.size()) {
     return std::span<const std::uint8_t>();
   }

@@ -192,8 +192,8 @@ TEST(Region, SourcesThatOnlyCopyReadAlike) {
     MemorySource memory;
     bool failing = false;
   };
-  Bytes file = testing::region_file({{.x = 2, .z = 3, .compression = 2,
-                                      .data = testing::deflate_as(tervane_nbt::to_bytes(small_chunk(7)), false)}});
+  Bytes file = testing::region_file(
+      {{.x = 2, .z = 3, .compression = 2, .data = testing::deflate_as(tervane_nbt::to_bytes(small_chunk(7)), false)}});
   auto copying = std::make_unique<Copying>(file);
   Copying* source = copying.get();
   auto region = Region::open(std::move(copying), 0, 0);

@@ -239,7 +239,8 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
   body.set_waker(signal->waker());
   // The transport appends the body to the document itself where it can: one copy of each byte
   // instead of two (into a chunk, then from the chunk).
-  if (auto refused = body.gather(std::move(buffer), static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max())))) {
+  const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max()));
+  if (auto refused = body.gather(std::move(buffer), most)) {
     buffer = std::move(*refused);
   }
   std::size_t counted = 0;  // of a gathered body, already added to the budget's progress
