@@ -269,10 +269,39 @@ void BM_AssetBatchOnly(benchmark::State& state) {
 BENCHMARK(BM_AssetBatchOnly)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurlSameFiles)->Iterations(iterations())->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Whether the inspection reads and hashes the files sha1sum is given: a byte changed in the
+// last asset object, at its middle and keeping its size, must be its one finding.
+bool hashes_every_file(benchmark::State& state) {
+  Mirror& m = mirror();
+  const auto& object = m.content.asset_objects.back();
+  const fs::path last = m.data / "meta" / "assets" / "objects" / object.sha1.substr(0, 2) / object.sha1;
+  const auto size = fs::file_size(last);
+  char original = 0;
+  {
+    std::fstream file(last, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(size / 2));
+    file.get(original);
+    file.seekp(static_cast<std::streamoff>(size / 2));
+    file.put(static_cast<char>(original ^ 1));
+  }
+  auto damaged = tervane_core::minecraft::repair::InstallationVerifier::scan(*m.plan);
+  {
+    std::fstream file(last, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(size / 2));
+    file.put(original);
+  }
+  if (!damaged || damaged->findings.size() != 1 || damaged->findings.front().path != last) {
+    state.SkipWithError("the inspection did not find a changed byte in the last asset object");
+    return false;
+  }
+  return true;
+}
+
 void BM_Inspection(benchmark::State& state) {
   if (!ready(state)) return;
   Mirror& m = mirror();
   if (!installed(state)) return;
+  if (!hashes_every_file(state)) return;
   CpuCounter cpu(state);
   for (auto _ : state) {
     cpu.start();
@@ -289,10 +318,16 @@ BENCHMARK(BM_Inspection)->Iterations(iterations())->UseRealTime()->Unit(benchmar
 void BM_Sha1sumSameFiles(benchmark::State& state) {
   if (!ready(state) || !installed(state)) return;
   Mirror& m = mirror();
-  // Over the same cores as the inspection, which hashes on all of them.
+  // Over the same cores as the inspection, which hashes on all of them: the list split evenly,
+  // one sha1sum a core. Batches of 64 files started a process for every 64 and made sha1sum
+  // nearly three times slower here, most of it in the kernel, which flattered the inspection.
   const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-  const std::string command =
-      "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) + " -n 64 sha1sum > /dev/null";
+  std::size_t files = 0;
+  std::ifstream list(m.file_list);
+  for (std::string line; std::getline(list, line);) ++files;
+  const std::size_t per_process = std::max<std::size_t>(1, (files + cores - 1) / static_cast<std::size_t>(cores));
+  const std::string command = "xargs -a '" + m.file_list.string() + "' -d '\\n' -P " + std::to_string(cores) + " -n " +
+                              std::to_string(per_process) + " sha1sum > /dev/null";
   CpuCounter cpu(state);
   for (auto _ : state) {
     cpu.start();

@@ -123,10 +123,11 @@ std::expected<std::optional<SectionBiomes>, Error> detail::section_biomes(const 
     return std::nullopt;
   }
   SectionBiomes out;
-  out.palette.reserve(list.size());
+  out.palette.reserve(list.size(), name_room(list.size()));
+  std::string scratch;
   for (const Node entry : list.elements()) {
-    if (auto name = palette_name(entry)) {
-      out.palette.push_back(std::move(*name));
+    if (auto name = palette_name(entry, scratch)) {
+      out.palette.push_back(*name);
     }
   }
   if (out.palette.empty()) {
@@ -136,7 +137,7 @@ std::expected<std::optional<SectionBiomes>, Error> detail::section_biomes(const 
     const std::uint64_t last = out.palette.size() - 1;
     std::expected<void, Error> unpacked;
     with_long_array(biomes.get("data"), [&](auto words, std::size_t count) {
-      auto& indices = out.indices.emplace(kCells);
+      auto& indices = out.indices.emplace();
       unpacked = unpack_indices(words, count, bit_length(last), kCells, false, last, indices.data());
     });
     if (!unpacked) {

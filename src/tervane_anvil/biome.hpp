@@ -2,6 +2,7 @@
 // Biomes of a chunk section (4 x 4 x 4 cells by palette), and the names of the numeric biome ids
 // that chunks stored before the game named its biomes.
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -10,16 +11,17 @@
 #include <vector>
 
 #include "tervane_anvil/error.hpp"
+#include "tervane_anvil/palette.hpp"
 #include "tervane_nbt/tag.hpp"
 
 namespace tervane_anvil {
 
 struct SectionBiomes {
   // At least one name.
-  std::vector<std::string> palette;
+  Palette palette;
   // Nothing, or 64 palette indices in the order (y / 4) * 16 + (z / 4) * 4 + (x / 4); nothing
   // means the whole section has the first biome.
-  std::optional<std::vector<std::uint16_t>> indices;
+  std::optional<std::array<std::uint16_t, 64>> indices;
 
   // Nothing for a section whose "biomes" holds no usable palette.
   [[nodiscard]] static std::expected<std::optional<SectionBiomes>, Error> from_nbt(const tervane_nbt::Tag& biomes);

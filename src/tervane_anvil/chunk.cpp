@@ -109,7 +109,7 @@ std::string_view Section::block(unsigned x, unsigned y, unsigned z) const {
   if (indices && index < indices->size()) {
     entry = (*indices)[index];
   }
-  return entry < palette.size() ? std::string_view(palette[entry]) : kAir;
+  return entry < palette.size() ? palette[entry] : kAir;
 }
 
 bool Section::is_empty() const { return !indices && (palette.empty() || is_air(palette.front())); }
@@ -177,6 +177,7 @@ std::expected<Chunk, Error> decode(const Node& root) {
   chunk.status = base_fields[0].string();
 
   std::optional<std::int32_t> lowest_y;
+  std::string scratch;  // a palette name that had to be decoded
   const Node elements = base_fields[1];
   if (elements && elements.kind() == Kind::List) {
     const bool spanning = chunk.data_version < kNoSpanning;
@@ -216,13 +217,9 @@ std::expected<Chunk, Error> decode(const Node& root) {
           section.biomes = std::move(*decoded);
         }
       }
-      section.palette.reserve(palette.size());
+      section.palette.reserve(palette.size(), detail::name_room(palette.size()));
       for (const Node entry : palette.elements()) {
-        if (auto name = detail::palette_name(entry)) {
-          section.palette.push_back(std::move(*name));
-        } else {
-          section.palette.emplace_back(kAir);
-        }
+        section.palette.push_back(detail::palette_name(entry, scratch).value_or(kAir));
       }
       if (section.palette.empty()) {
         chunk.sections.pop_back();
@@ -356,7 +353,7 @@ std::optional<std::string_view> Chunk::biome(unsigned x, std::int32_t y, unsigne
   if (cells.indices && cell < cells.indices->size()) {
     entry = (*cells.indices)[cell];
   }
-  return std::string_view(cells.palette[std::min(entry, cells.palette.size() - 1)]);
+  return cells.palette[std::min(entry, cells.palette.size() - 1)];
 }
 
 }  // namespace tervane_anvil

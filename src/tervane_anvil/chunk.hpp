@@ -21,6 +21,7 @@
 
 #include "tervane_anvil/biome.hpp"
 #include "tervane_anvil/error.hpp"
+#include "tervane_anvil/palette.hpp"
 #include "tervane_nbt/tag.hpp"
 
 namespace tervane_anvil {
@@ -58,7 +59,7 @@ using BlockIndices = std::vector<std::uint16_t, BlockIndexAllocator<std::uint16_
 
 struct Section {
   // Block names, at least one.
-  std::vector<std::string> palette;
+  Palette palette;
   // Nothing (every block is the first palette entry) or 4,096 indices, y * 256 + z * 16 + x.
   std::optional<BlockIndices> indices;
   std::optional<SectionBiomes> biomes;

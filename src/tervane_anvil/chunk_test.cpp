@@ -86,7 +86,7 @@ TEST(Chunk, UniformSectionsAndPaletteEntryForms) {
   ASSERT_EQ(chunk->sections.size(), 3u);
   EXPECT_EQ(chunk->sections[2].block(15, 15, 15), "test:block_0");
   EXPECT_EQ(chunk->sections[1].block(7, 7, 7), "test:block_0");
-  EXPECT_EQ(chunk->sections[0].palette, (std::vector<std::string>{"minecraft:stone", "minecraft:air", "x:by_id"}));
+  EXPECT_EQ(chunk->sections[0].palette, (Palette{"minecraft:stone", "minecraft:air", "x:by_id"}));
   EXPECT_FALSE(chunk->sections[0].is_empty());
   Section cave_air;
   cave_air.palette = {"minecraft:cave_air"};
@@ -96,6 +96,33 @@ TEST(Chunk, UniformSectionsAndPaletteEntryForms) {
   packed_air.palette = {"minecraft:air", "x"};
   packed_air.indices.emplace(4096, 0);
   EXPECT_FALSE(packed_air.is_empty());
+}
+
+// Names read in place and names decoded from the format's own UTF-8, short and long, side by
+// side in one palette, for blocks and for biomes alike.
+TEST(Chunk, PaletteNamesKeepEveryFormOfText) {
+  const std::string long_name = "mod:" + std::string(300, 'x');
+  const std::vector<std::string> texts = {"minecraft:polished_blackstone_bricks", "x:caf\xC3\xA9", "", long_name,
+                                          "y:\xF0\x9F\x98\x80 and more"};
+  Tag::List entries;
+  for (const auto& text : texts) entries.push_back(Tag(Tag::Compound{{"Name", Tag(text)}}));
+  Tag section = new_section(0, Tag(entries));
+  Tag::List biome_entries;
+  for (const auto& text : texts) biome_entries.push_back(Tag(text));
+  std::get<Tag::Compound>(section.value()).emplace("biomes", Tag(Tag::Compound{{"palette", Tag(biome_entries)}}));
+  auto chunk = decode(new_chunk(3000, {section}));
+  ASSERT_TRUE(chunk.has_value());
+  ASSERT_EQ(chunk->sections.size(), 1u);
+  const Palette& blocks = chunk->sections[0].palette;
+  ASSERT_TRUE(chunk->sections[0].biomes.has_value());
+  const Palette& biomes = chunk->sections[0].biomes->palette;
+  ASSERT_EQ(blocks.size(), texts.size());
+  ASSERT_EQ(biomes.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(blocks[i], texts[i]);
+    EXPECT_EQ(biomes[i], texts[i]);
+  }
+  EXPECT_EQ(chunk->biome(0, 0, 0), texts[0]);
 }
 
 TEST(Chunk, LegacyChunksAreRefused) {

@@ -109,13 +109,29 @@ std::expected<std::span<const std::uint8_t>, Error> inflate_chunk(std::span<cons
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, Error> MemorySource::read(std::uint64_t offset, std::size_t length) {
+std::expected<std::span<const std::uint8_t>, Error> Source::read_into(std::uint64_t offset, std::size_t length,
+                                                                      std::vector<std::uint8_t>& scratch) {
+  auto bytes = read(offset, length);
+  if (!bytes) {
+    return std::unexpected(bytes.error());
+  }
+  scratch = std::move(*bytes);
+  return std::span<const std::uint8_t>(scratch);
+}
+
+std::expected<std::span<const std::uint8_t>, Error> MemorySource::read_into(std::uint64_t offset, std::size_t length,
+                                                                            std::vector<std::uint8_t>&) {
   if (offset >= bytes_.size()) {
-    return std::vector<std::uint8_t>{};
+    return std::span<const std::uint8_t>();
   }
   const std::size_t take = std::min<std::uint64_t>(length, bytes_.size() - offset);
-  auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(offset);
-  return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(take));
+  return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(offset), take);
+}
+
+std::expected<std::vector<std::uint8_t>, Error> MemorySource::read(std::uint64_t offset, std::size_t length) {
+  std::vector<std::uint8_t> unused;
+  auto bytes = MemorySource::read_into(offset, length, unused);
+  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 std::expected<std::optional<std::vector<std::uint8_t>>, Error> MemorySource::external(std::string_view name) {
@@ -150,7 +166,8 @@ std::expected<std::optional<std::span<const std::uint8_t>>, Error> Region::docum
     return std::nullopt;
   }
   const std::uint64_t offset = static_cast<std::uint64_t>(location >> 8) * kSector;
-  auto head = source_->read(offset, 5);
+  std::vector<std::uint8_t> scratch;
+  auto head = source_->read_into(offset, 5, scratch);
   if (!head) {
     return std::unexpected(head.error());
   }
@@ -162,7 +179,8 @@ std::expected<std::optional<std::span<const std::uint8_t>>, Error> Region::docum
     return std::unexpected(Error::corrupt("chunk length does not fit its sectors"));
   }
   const std::uint8_t compression = (*head)[4];
-  std::vector<std::uint8_t> data;
+  std::span<const std::uint8_t> data;
+  std::vector<std::uint8_t> external;
   if ((compression & 0x80) != 0) {
     const std::int64_t cx = static_cast<std::int64_t>(x_) * 32 + x;
     const std::int64_t cz = static_cast<std::int64_t>(z_) * 32 + z;
@@ -173,16 +191,17 @@ std::expected<std::optional<std::span<const std::uint8_t>>, Error> Region::docum
     if (!*file) {
       return std::unexpected(Error::corrupt("external chunk file is missing"));
     }
-    data = std::move(**file);
+    external = std::move(**file);
+    data = external;
   } else {
-    auto body = source_->read(offset + 5, length - 1);
+    auto body = source_->read_into(offset + 5, length - 1, scratch);
     if (!body) {
       return std::unexpected(body.error());
     }
     if (body->size() < length - 1) {
       return std::unexpected(Error::corrupt("chunk data is truncated"));
     }
-    data = std::move(*body);
+    data = *body;
   }
   auto document = decompress(compression & 0x7F, data, buffer);
   if (!document) {

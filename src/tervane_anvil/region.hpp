@@ -44,6 +44,10 @@ class Source {
   // The whole content of the file `name` in the region's folder, or nothing when there is none.
   [[nodiscard]] virtual std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(
       std::string_view name) = 0;
+  // What `read` gives, left where the source holds it when it holds the file in memory, else in
+  // `scratch`; the bytes last until the next call, or until `scratch` changes.
+  [[nodiscard]] virtual std::expected<std::span<const std::uint8_t>, Error> read_into(
+      std::uint64_t offset, std::size_t length, std::vector<std::uint8_t>& scratch);
 };
 
 // A region file held in memory, with its external chunk files by name.
@@ -55,6 +59,9 @@ class MemorySource : public Source {
 
   [[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> read(std::uint64_t offset, std::size_t length) override;
   [[nodiscard]] std::expected<std::optional<std::vector<std::uint8_t>>, Error> external(std::string_view name) override;
+  // In place: no copy of a chunk's bytes.
+  [[nodiscard]] std::expected<std::span<const std::uint8_t>, Error> read_into(std::uint64_t offset, std::size_t length,
+                                                                              std::vector<std::uint8_t>&) override;
 
  private:
   std::vector<std::uint8_t> bytes_;

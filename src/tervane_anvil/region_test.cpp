@@ -179,6 +179,33 @@ TEST(Region, SourceFailuresPassThrough) {
   EXPECT_EQ(Region::open(std::make_unique<Failing>(), 0, 0).error(), Error::read("disk gone"));
 }
 
+// A source that only reads copies (as a file would) gives the same chunks as one that lends its
+// bytes in place, and a read failing past the header still fails the chunk with its own text.
+TEST(Region, SourcesThatOnlyCopyReadAlike) {
+  struct Copying : Source {
+    explicit Copying(Bytes file) : memory(std::move(file)) {}
+    std::expected<Bytes, Error> read(std::uint64_t offset, std::size_t length) override {
+      if (offset > 0 && failing) return std::unexpected(Error::read("disk gone"));
+      return memory.read(offset, length);
+    }
+    std::expected<std::optional<Bytes>, Error> external(std::string_view) override { return std::nullopt; }
+    MemorySource memory;
+    bool failing = false;
+  };
+  Bytes file = testing::region_file(
+      {{.x = 2, .z = 3, .compression = 2, .data = testing::deflate_as(tervane_nbt::to_bytes(small_chunk(7)), false)}});
+  auto copying = std::make_unique<Copying>(file);
+  Copying* source = copying.get();
+  auto region = Region::open(std::move(copying), 0, 0);
+  ASSERT_TRUE(region.has_value());
+  auto chunk = region->chunk(2, 3);
+  ASSERT_TRUE(chunk.has_value() && chunk->has_value());
+  EXPECT_EQ(**chunk, small_chunk(7));
+  EXPECT_EQ(**chunk, **open_bytes(file).chunk(2, 3));
+  source->failing = true;
+  EXPECT_EQ(chunk_error(*region, 2, 3), Error::read("disk gone"));
+}
+
 TEST(Decompress, ChunksAreCappedAt16MiB) {
   Bytes exact(kMaxChunk, 0);
   EXPECT_EQ(decompress(3, exact)->size(), kMaxChunk);

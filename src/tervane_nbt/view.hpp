@@ -54,6 +54,9 @@ class TagView {
   std::optional<T> value() const;
   // A String's text as UTF-8, decoded as `Reader::string` does; nothing for any other kind.
   std::optional<std::string> string() const;
+  // The same text without a copy where it is stored as plain ASCII (the common case), else decoded
+  // into `scratch`; the view lasts as long as the document and `scratch` are left alone.
+  std::optional<std::string_view> text(std::string& scratch) const;
 
   // The number of elements of a List, ByteArray, IntArray or LongArray; 0 for any other kind.
   std::size_t size() const;
@@ -228,6 +231,18 @@ inline std::optional<std::string> TagView::string() const {
     return std::string(reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] << 8) | at[1]));
   }
   return document_->decoded_text(payload_);
+}
+
+inline std::optional<std::string_view> TagView::text(std::string& scratch) const {
+  if (document_ == nullptr || kind_ != Kind::String) {
+    return std::nullopt;
+  }
+  const std::uint8_t* at = document_->input_.data() + payload_;
+  if (record_ != kNoRecord && (document_->records_[record_].plain & DocumentView::kPlainText) != 0) {
+    return std::string_view(reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] << 8) | at[1]));
+  }
+  scratch = document_->decoded_text(payload_);
+  return std::string_view(scratch);
 }
 
 }  // namespace tervane_nbt

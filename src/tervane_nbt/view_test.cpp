@@ -43,7 +43,8 @@ T big_endian_at(std::span<const std::uint8_t> bytes, std::size_t i) {
           auto seen = view.value<T>();  // compared bit for bit, so that NaN matches itself
           return seen && std::memcmp(&*seen, &value, sizeof(T)) == 0;
         } else if constexpr (std::is_same_v<T, std::string>) {
-          return view.string() == value;
+          std::string scratch;  // in place for plain text, decoded into it otherwise
+          return view.string() == value && view.text(scratch) == std::optional<std::string_view>(value);
         } else if constexpr (std::is_same_v<T, Tag::ByteArray>) {
           auto bytes = view.array_bytes();
           return view.size() == value.size() &&
@@ -105,6 +106,8 @@ TEST(DocumentView, AnswersAsTheParsedTree) {
   EXPECT_FALSE(view.root().at({"int", "x"}));
   EXPECT_FALSE(view.root().get("int").value<std::int64_t>());  // exactly the stored kind
   EXPECT_FALSE(view.root().get("int").string());
+  std::string scratch;
+  EXPECT_FALSE(view.root().get("int").text(scratch));
   EXPECT_TRUE(view.root().get("int").array_bytes().empty());
 
   std::string_view keys[] = {"long", "missing", "short"};

@@ -1,9 +1,12 @@
 #include "tervane_transfer/batch.hpp"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -234,20 +237,42 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
   }
   Body body = std::move(response).into_body();
   body.set_waker(signal->waker());
+  // The transport appends the body to the document itself where it can: one copy of each byte
+  // instead of two (into a chunk, then from the chunk).
+  const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max()));
+  if (auto refused = body.gather(std::move(buffer), most)) {
+    buffer = std::move(*refused);
+  }
+  std::size_t counted = 0;  // of a gathered body, already added to the budget's progress
   for (;;) {
-    auto item = detail::await_chunk(body, *signal, cancelled);
-    if (!item) return std::unexpected(fetch_cancelled());
-    if (item->state == BodyPoll::State::End) break;
-    if (item->state == BodyPoll::State::Failed) {
-      return std::unexpected(FetchFailure{item->error.message, false, item->error.retryable});
+    const auto seen = signal->generation();
+    if (cancelled()) return std::unexpected(fetch_cancelled());
+    auto item = body.poll();
+    if (item.gathered > counted) {
+      engine.budget.add_received(item.gathered - counted);
+      counted = item.gathered;
     }
-    const Bytes& chunk = item->chunk;
+    if (item.state == BodyPoll::State::Pending) {
+      signal->wait(seen);
+      continue;
+    }
+    if (item.state == BodyPoll::State::End) break;
+    if (item.state == BodyPoll::State::Failed) {
+      return std::unexpected(FetchFailure{item.error.message, false, item.error.retryable});
+    }
+    Bytes& chunk = item.chunk;
     if (buffer.size() + chunk.size() > limit) {
       return std::unexpected(FetchFailure{"document is larger than the limit", true, false});
     }
-    buffer.insert(buffer.end(), chunk.begin(), chunk.end());
-    engine.budget.add_received(chunk.size());
-    body.recycle(std::move(item->chunk));
+    if (chunk.size() > counted) engine.budget.add_received(chunk.size() - counted);
+    counted = 0;
+    if (buffer.empty() && chunk.capacity() >= buffer.capacity()) {
+      // The gathered document, or a first chunk at least as roomy as the buffer: kept as it is.
+      buffer.swap(chunk);
+    } else {
+      buffer.insert(buffer.end(), chunk.begin(), chunk.end());
+    }
+    body.recycle(std::move(chunk));
   }
   return buffer;
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -195,6 +196,11 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   std::size_t buffered TERVANE_GUARDED_BY(mutex) = 0;
   // The driver paused the connection because the buffer was full.
   bool paused TERVANE_GUARDED_BY(mutex) = false;
+  // The reader's document, which the rest of the body is appended to in place of `chunks`, and
+  // how much of it the reader wants; past that the body is not read on.
+  std::optional<Bytes> gathered TERVANE_GUARDED_BY(mutex);
+  std::size_t gather_limit TERVANE_GUARDED_BY(mutex) = 0;
+  bool gathered_full TERVANE_GUARDED_BY(mutex) = false;
   bool finished TERVANE_GUARDED_BY(mutex) = false;
   std::optional<TransportError> body_error TERVANE_GUARDED_BY(mutex);
   bool abandoned TERVANE_GUARDED_BY(mutex) = false;
@@ -466,26 +472,42 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
   bool streaming = false;
+  bool full = false;
   {
     tervane_runtime::MutexLock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
-    if (exchange.buffered >= exchange.buffer_limit) {
-      exchange.paused = true;
-      return CURL_WRITEFUNC_PAUSE;
-    }
-    exchange.mark_answered();
-    Bytes chunk;
-    if (!exchange.spare.empty()) {
-      chunk = std::move(exchange.spare.back());
-      exchange.spare.pop_back();
+    if (exchange.gathered) {
+      // Straight into the reader's document; the reader hears of it once a turn, for its progress.
+      exchange.mark_answered();
+      Bytes& document = *exchange.gathered;
+      document.insert(document.end(), bytes, bytes + length);
+      full = document.size() > exchange.gather_limit;
+      exchange.gathered_full = full;
     } else {
-      chunk = exchange.share->take_buffer();
+      if (exchange.buffered >= exchange.buffer_limit) {
+        exchange.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+      }
+      exchange.mark_answered();
+      Bytes chunk;
+      if (!exchange.spare.empty()) {
+        chunk = std::move(exchange.spare.back());
+        exchange.spare.pop_back();
+      } else {
+        chunk = exchange.share->take_buffer();
+      }
+      chunk.assign(bytes, bytes + length);
+      exchange.chunks.push_back(std::move(chunk));
+      exchange.buffered += length;
+      streaming = exchange.buffered >= exchange.buffer_limit / 4;
     }
-    chunk.assign(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
-    exchange.chunks.push_back(std::move(chunk));
-    exchange.buffered += length;
-    streaming = exchange.buffered >= exchange.buffer_limit / 4;
+  }
+  if (full) {
+    // Past the reader's limit: the rest is not worth reading, and the reader hears of it now.
+    wake_reader(exchange);
+    return 0;
   }
   // A long body keeps its reader draining while curl reads on, rather than filling the buffer
   // and pausing before the reader hears of it.
@@ -523,7 +545,18 @@ class CurlBody final : public BodySource {
     bool resume = false;
     {
       tervane_runtime::MutexLock lock(exchange_->mutex);
-      if (!exchange_->chunks.empty()) {
+      if (exchange_->gathered) {
+        // The whole document at its end, or as soon as it outgrew the reader's limit.
+        result.gathered = exchange_->gathered->size();
+        if (exchange_->gathered_full || (exchange_->finished && !exchange_->body_error)) {
+          result.state = BodyPoll::State::Chunk;
+          result.chunk = std::move(*exchange_->gathered);
+          exchange_->gathered.reset();
+        } else if (exchange_->body_error) {
+          result.state = BodyPoll::State::Failed;
+          result.error = *exchange_->body_error;
+        }
+      } else if (!exchange_->chunks.empty()) {
         result.state = BodyPoll::State::Chunk;
         result.chunk = std::move(exchange_->chunks.front());
         exchange_->chunks.pop_front();
@@ -543,7 +576,27 @@ class CurlBody final : public BodySource {
     return result;
   }
 
-  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, wake); }
+  std::optional<Bytes> gather(Bytes buffer, std::size_t limit) override {
+    bool resume = false;
+    {
+      tervane_runtime::MutexLock lock(exchange_->mutex);
+      // What arrived before goes first.
+      for (auto& chunk : exchange_->chunks) {
+        buffer.insert(buffer.end(), chunk.begin(), chunk.end());
+        exchange_->spare.push_back(std::move(chunk));
+      }
+      exchange_->chunks.clear();
+      exchange_->buffered = 0;
+      exchange_->gathered_full = buffer.size() > limit;
+      exchange_->gathered = std::move(buffer);
+      exchange_->gather_limit = limit;
+      resume = std::exchange(exchange_->paused, false);
+    }
+    if (resume) driver_->unpause(exchange_);
+    return std::nullopt;
+  }
+
+  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
 
   void recycle(Bytes buffer) override {
     // A few are enough: the driver fills at most the buffered chunks ahead of the reader.

@@ -258,6 +258,50 @@ TEST(HttpTransport, slow_reader_gets_every_byte_in_order_through_a_small_buffer)
   EXPECT_TRUE(got == body);
 }
 
+// A reader that asks for the rest of the body in its own buffer gets it whole, after what it took
+// in chunks and what waited in the paused connection's buffer; past its limit it gets what came
+// so far at once, and a broken body still fails.
+TEST(HttpTransport, GatheredBodiesArriveWholeInTheReadersBuffer) {
+  HttpServer server;
+  const auto body = pattern(3 * 1024 * 1024 + 17);
+  server.serve("/big", body);
+  server.serve("/cut", pattern(100000));
+  server.inject("/cut", When::always(), Fault::reset_after(5000));
+  auto http = transport({.ca_file = std::nullopt, .body_buffer = 64 * 1024});
+
+  auto response = http.get(server.url("/big")).wait();
+  ASSERT_TRUE(response);
+  auto first = response->body.next();
+  ASSERT_TRUE(first && *first);
+  std::string got((*first)->begin(), (*first)->end());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the buffer fills and the connection pauses
+  Bytes document;
+  document.reserve(body.size());
+  const auto* reserved = document.data();
+  EXPECT_FALSE(response->body.gather(std::move(document), body.size()));
+  auto rest = response->body.next();
+  ASSERT_TRUE(rest && *rest);
+  EXPECT_EQ((*rest)->data(), reserved);
+  got.append((*rest)->begin(), (*rest)->end());
+  EXPECT_TRUE(got == body);
+  EXPECT_FALSE(response->body.next());
+
+  auto limited = http.get(server.url("/big")).wait();
+  ASSERT_TRUE(limited);
+  EXPECT_FALSE(limited->body.gather({}, 100 * 1024));
+  auto part = limited->body.next();
+  ASSERT_TRUE(part && *part);
+  EXPECT_GT((*part)->size(), 100u * 1024);
+  EXPECT_LT((*part)->size(), body.size());
+
+  auto cut = http.get(server.url("/cut")).wait();
+  ASSERT_TRUE(cut);
+  EXPECT_FALSE(cut->body.gather({}, 1 << 20));
+  auto broken = drain(cut->body);
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().retryable);
+}
+
 TEST(HttpTransport, dropping_a_stalled_request_or_body_ends_it) {
   HttpServer server;
   server.serve("/stall", pattern(1000));

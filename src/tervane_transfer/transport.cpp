@@ -45,6 +45,11 @@ void Body::recycle(Bytes buffer) {
   if (source_) source_->recycle(std::move(buffer));
 }
 
+std::optional<Bytes> Body::gather(Bytes buffer, std::size_t limit) {
+  if (!source_) return buffer;
+  return source_->gather(std::move(buffer), limit);
+}
+
 std::optional<std::expected<Bytes, TransportError>> Body::next() {
   if (!source_) return std::nullopt;
   auto signal = std::make_shared<detail::Signal>();

@@ -16,6 +16,7 @@
 //     file.write(**item);
 //   }
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -44,6 +45,8 @@ struct BodyPoll {
   State state = State::Pending;
   Bytes chunk;           // State::Chunk
   TransportError error;  // State::Failed
+  // Bytes of a gathered body in the reader's buffer so far (see `Body::gather`).
+  std::size_t gathered = 0;
 };
 
 // Implemented by transports; a body is read by one thread at a time.
@@ -55,6 +58,8 @@ class BodySource {
   virtual void set_waker(std::function<void()> wake) = 0;
   // Takes back a chunk's buffer the reader is done with, to fill it again.
   virtual void recycle(Bytes) {}
+  // See `Body::gather`; a source that cannot gives its buffer back untouched.
+  virtual std::optional<Bytes> gather(Bytes buffer, std::size_t) { return buffer; }
 };
 
 class Body {
@@ -67,6 +72,13 @@ class Body {
   void set_waker(std::function<void()> wake);
   // Hands a chunk's buffer back once its bytes are used, so the next chunk needs no allocation.
   void recycle(Bytes buffer);
+  // Asks for the rest of the body appended to `buffer` where it arrives, rather than in chunks
+  // the reader copies again: `poll` then gives the whole buffer as one chunk once the body ends,
+  // or as soon as it holds more than `limit` bytes (the rest is not read); until then it tells
+  // how many bytes the buffer holds, and the waker is called as they grow. Nothing once the
+  // source took the buffer; the buffer itself back when the source cannot do it, and the reader
+  // takes chunks as before.
+  std::optional<Bytes> gather(Bytes buffer, std::size_t limit);
   // Blocks for the next chunk; nothing at the end of the body.
   std::optional<std::expected<Bytes, TransportError>> next();
 

@@ -4,6 +4,7 @@
 // `tervane_nbt::TagView` into a document's bytes (the fast road from a region file) or a `TagRef`
 // to a parsed tree, which answers the same questions.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,10 @@ class TagRef {
     return v == nullptr ? std::nullopt : std::optional<T>(*v);
   }
   std::optional<std::string> string() const { return value<std::string>(); }
+  std::optional<std::string_view> text(std::string&) const {
+    const auto* s = tag_ == nullptr ? nullptr : tag_->get_if<std::string>();
+    return s == nullptr ? std::nullopt : std::optional<std::string_view>(*s);
+  }
   std::size_t size() const {
     const auto* list = tag_ == nullptr ? nullptr : tag_->get_if<Tag::List>();
     return list == nullptr ? 0 : list->size();
@@ -170,17 +175,23 @@ std::optional<std::int32_t> low_i32(const Node& node) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*n)));
 }
 
-// A palette entry's name: the entry itself when it is text, else its "Name", "id" or "" text.
+// A palette entry's name: the entry itself when it is text, else its "Name", "id" or "" text. The
+// view points into the document, or into `scratch` for a text that had to be decoded.
 template <class Node>
-std::optional<std::string> palette_name(const Node& entry) {
+std::optional<std::string_view> palette_name(const Node& entry, std::string& scratch) {
   if (!entry) return std::nullopt;
-  if (entry.kind() == Kind::String) return entry.string();
+  if (entry.kind() == Kind::String) return entry.text(scratch);
   if (entry.kind() != Kind::Compound) return std::nullopt;
   for (std::string_view key : {std::string_view("Name"), std::string_view("id"), std::string_view("")}) {
-    if (auto s = entry.get(key).string()) return s;
+    if (auto s = entry.get(key).text(scratch)) return s;
   }
   return std::nullopt;
 }
+
+// Bytes to set aside for the text of `names` palette names: most of the game's names are shorter
+// than 24 bytes. Kept under a kilobyte, past which glibc's allocator first gathers up every small
+// block freed, which cost more than the text's growing for the rare palette that needs more.
+inline std::size_t name_room(std::size_t names) { return std::min<std::size_t>(names * 24, 1000); }
 
 inline unsigned bit_length(std::uint64_t value) { return static_cast<unsigned>(std::bit_width(value)); }
 
