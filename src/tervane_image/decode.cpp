@@ -78,6 +78,7 @@ std::expected<RgbaPicture, PictureError> decode_rgba(std::span<const std::uint8_
   auto format = recognise(bytes);
   if (!format) return std::unexpected(format.error());
   if (*format == PictureFormat::Png) return decode_png_rgba(bytes, options);
+  if (*format == PictureFormat::Jpeg) return decode_jpeg_rgba(bytes, options);
   // The other decoders give RGB, and the RGB picture and its RGBA copy exist together: 7 bytes
   // a pixel, of which the RGB decoder checks its 3.
   DecodeOptions rgb_options = options;

@@ -243,6 +243,10 @@ TEST(DecodeLimits, rgba_counts_the_rgb_decode_and_its_copy_for_formats_without_a
   const Bytes webp = encode_test_webp(16, 16);
   EXPECT_TRUE(decode_rgba(webp, {.max_bytes = 16 * 16 * 7}));
   EXPECT_FALSE(decode_rgba(webp, {.max_bytes = 16 * 16 * 7 - 1}));
+  // JPEG decodes straight to RGBA: no RGB copy to count.
+  const Bytes jpeg = encode_test_jpeg(16, 16, false);
+  EXPECT_TRUE(decode_rgba(jpeg, {.max_bytes = 16 * 16 * 4}));
+  EXPECT_FALSE(decode_rgba(jpeg, {.max_bytes = 16 * 16 * 4 - 1}));
 }
 
 // Pixel data that would fail to decode stands behind each header: the size decides first.
@@ -267,6 +271,20 @@ TEST(DecodeRgba, png_keeps_its_alpha_and_the_other_formats_come_back_opaque) {
   auto webp = decode_rgba(encode_test_webp(2, 2));
   ASSERT_TRUE(webp) << webp.error();
   EXPECT_EQ(webp->pixels, (Bytes{70, 70, 70, 255, 70, 70, 70, 255, 70, 70, 70, 255, 70, 70, 70, 255}));
+  // A JPEG decoded straight to RGBA has the RGB decode's colours, at any scale.
+  const Bytes jpeg = encode_test_jpeg(64, 48, false);
+  for (const DecodeOptions options : {DecodeOptions{}, DecodeOptions{.fit_width = 24, .fit_height = 24}}) {
+    auto rgb = decode_rgb(jpeg, options);
+    auto rgba = decode_rgba(jpeg, options);
+    ASSERT_TRUE(rgb && rgba);
+    ASSERT_EQ(rgba->width, rgb->width);
+    ASSERT_EQ(rgba->pixels.size(), rgb->pixels.size() / 3 * 4);
+    for (std::size_t i = 0, j = 0; i < rgb->pixels.size(); i += 3, j += 4) {
+      ASSERT_EQ(Bytes(rgba->pixels.begin() + j, rgba->pixels.begin() + j + 4),
+                (Bytes{rgb->pixels[i], rgb->pixels[i + 1], rgb->pixels[i + 2], 255}))
+          << i / 3;
+    }
+  }
 }
 
 }  // namespace

@@ -18,12 +18,6 @@ namespace {
 // `setjmp` in a small function whose frame holds nothing that changes, and everything the run
 // changes sits in a `...Run` struct in the caller's frame.
 
-RgbPicture blank(std::uint32_t width, std::uint32_t height) {
-  RgbPicture picture{width, height, {}};
-  picture.pixels.assign(static_cast<std::size_t>(width) * height * 3, 0);
-  return picture;
-}
-
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
@@ -72,7 +66,9 @@ struct JpegRun {
   JpegError error;
   jpeg_decompress_struct info{};
   bool created = false;
-  RgbPicture picture;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> pixels;
   std::vector<std::uint8_t> cmyk_row;
   std::optional<PictureError> failure;
   ~JpegRun() {
@@ -80,7 +76,10 @@ struct JpegRun {
   }
 };
 
-[[gnu::noinline]] bool run_jpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options, JpegRun& run) {
+// Decodes to `channels` bytes a pixel: 3 (RGB) or 4 (RGBA, opaque), the latter written by libjpeg
+// itself rather than copied from RGB afterwards.
+[[gnu::noinline]] bool run_jpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options, unsigned channels,
+                                JpegRun& run) {
   jpeg_decompress_struct* info = &run.info;
   info->err = jpeg_std_error(&run.error.manager);
   run.error.manager.error_exit = jpeg_fail;
@@ -95,22 +94,24 @@ struct JpegRun {
   info->mem->max_memory_to_use = static_cast<long>(options.jpeg_memory);
   jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(info, TRUE);
-  if (auto fits = admit(info->image_width, info->image_height, 3, options); !fits) {
+  if (auto fits = admit(info->image_width, info->image_height, channels, options); !fits) {
     run.failure.emplace(fits.error());
     return false;
   }
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
-  info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  info->out_color_space = cmyk ? JCS_CMYK : (channels == 4 ? JCS_EXT_RGBA : JCS_RGB);
   choose_scale(*info, options.fit_width, options.fit_height);
   jpeg_start_decompress(info);
   const std::uint32_t width = info->output_width;
   const std::uint32_t height = info->output_height;
-  run.picture = blank(width, height);
+  run.width = width;
+  run.height = height;
+  run.pixels.assign(static_cast<std::size_t>(width) * height * channels, 0);
   if (cmyk) run.cmyk_row.resize(static_cast<std::size_t>(width) * 4);
   // Adobe writes CMYK inverted; such files are nearly all CMYK JPEGs in the wild.
   const bool inverted = info->saw_Adobe_marker;
   while (info->output_scanline < height) {
-    auto* out = run.picture.pixels.data() + static_cast<std::size_t>(info->output_scanline) * width * 3;
+    auto* out = run.pixels.data() + static_cast<std::size_t>(info->output_scanline) * width * channels;
     JSAMPROW row = cmyk ? run.cmyk_row.data() : out;
     jpeg_read_scanlines(info, &row, 1);
     if (!cmyk) continue;
@@ -118,8 +119,9 @@ struct JpegRun {
       const unsigned k = run.cmyk_row[4 * x + 3];
       for (int c = 0; c < 3; ++c) {
         const unsigned v = run.cmyk_row[4 * x + c];
-        out[3 * x + c] = static_cast<std::uint8_t>(inverted ? v * k / 255 : (255 - v) * (255 - k) / 255);
+        out[channels * x + c] = static_cast<std::uint8_t>(inverted ? v * k / 255 : (255 - v) * (255 - k) / 255);
       }
+      if (channels == 4) out[4 * x + 3] = 0xFF;
     }
   }
   jpeg_finish_decompress(info);
@@ -170,8 +172,15 @@ struct JpegWriter {
 
 std::expected<RgbPicture, PictureError> decode_jpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
   JpegRun run;
-  if (!run_jpeg(bytes, options, run)) return std::unexpected(std::move(*run.failure));
-  return std::move(run.picture);
+  if (!run_jpeg(bytes, options, 3, run)) return std::unexpected(std::move(*run.failure));
+  return RgbPicture{run.width, run.height, std::move(run.pixels)};
+}
+
+std::expected<RgbaPicture, PictureError> decode_jpeg_rgba(std::span<const std::uint8_t> bytes,
+                                                          const DecodeOptions& options) {
+  JpegRun run;
+  if (!run_jpeg(bytes, options, 4, run)) return std::unexpected(std::move(*run.failure));
+  return RgbaPicture{.width = run.width, .height = run.height, .pixels = std::move(run.pixels)};
 }
 
 std::expected<std::vector<std::uint8_t>, PictureError> encode_jpeg(const RgbPicture& picture, int quality) {

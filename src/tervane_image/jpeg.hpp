@@ -19,6 +19,9 @@ namespace tervane_image {
 
 [[nodiscard]] std::expected<RgbPicture, PictureError> decode_jpeg(std::span<const std::uint8_t> bytes,
                                                                   const DecodeOptions& options = {});
+// The same, opaque RGBA.
+[[nodiscard]] std::expected<RgbaPicture, PictureError> decode_jpeg_rgba(std::span<const std::uint8_t> bytes,
+                                                                        const DecodeOptions& options = {});
 
 // A baseline (sequential) JFIF JPEG of `picture` at `quality` (1 to 100).
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, PictureError> encode_jpeg(const RgbPicture& picture,

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <numbers>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tervane_image {
 namespace {
@@ -50,50 +55,89 @@ std::vector<Taps> taps_for(std::uint32_t source, std::uint32_t target) {
   return all;
 }
 
-// Halves away from zero, as lround, without its call on every sample.
-std::uint8_t rounded_byte(double value) {
-  if (!(value > 0.0)) return 0;
-  if (value >= 255.0) return 255;
-  return static_cast<std::uint8_t>(value + 0.5);  // NOLINT(bugprone-incorrect-roundings): positive here
-}
-
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
 
+// One RGBA pixel as four floats: each filter step is then one vector multiply-add.
+using Pixel = float __attribute__((vector_size(16)));
+
+Pixel to_pixel(const std::uint8_t* bytes) {
+#if defined(__SSE2__)
+  std::int32_t packed;
+  std::memcpy(&packed, bytes, sizeof packed);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero);
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+#else
+  return Pixel{static_cast<float>(bytes[0]), static_cast<float>(bytes[1]), static_cast<float>(bytes[2]),
+               static_cast<float>(bytes[3])};
+#endif
+}
+
+// Rounded (halves up) and clamped to 0..255.
+void store_pixel(Pixel value, std::uint8_t* bytes) {
+#if defined(__SSE2__)
+  const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(_mm_max_ps(value, _mm_setzero_ps()), _mm_set1_ps(0.5f)));
+  const __m128i words = _mm_packs_epi32(whole, whole);
+  const std::int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+  std::memcpy(bytes, &packed, sizeof packed);
+#else
+  for (int c = 0; c < 4; ++c) {
+    bytes[c] = static_cast<std::uint8_t>(std::min(std::max(value[c], 0.0f) + 0.5f, 255.0f));
+  }
+#endif
+}
+
 // Weights of a triangle filter from `from` samples to `to`, widened by the reduction ratio when
-// shrinking so every source sample contributes.
-struct Tap {
-  std::size_t first;
-  std::vector<double> weights;
+// shrinking so every source sample contributes. Each output's weights sit at `width` apart in one
+// array, so the passes read them without chasing a vector per sample.
+struct TriangleTaps {
+  std::vector<std::uint32_t> first;
+  std::vector<std::uint32_t> count;
+  std::vector<float> weights;
+  std::size_t width = 0;
 };
 
-std::vector<Tap> taps(std::uint32_t from, std::uint32_t to) {
+TriangleTaps triangle_taps(std::uint32_t from, std::uint32_t to) {
   const double scale = static_cast<double>(from) / to;
   const double radius = std::max(scale, 1.0);
-  std::vector<Tap> out(to);
+  TriangleTaps taps;
+  taps.width = static_cast<std::size_t>(std::ceil(2 * radius)) + 2;
+  taps.first.resize(to);
+  taps.count.resize(to);
+  taps.weights.assign(taps.width * to, 0.0f);
+  std::vector<double> raw;
   for (std::uint32_t x = 0; x < to; ++x) {
     const double centre = (x + 0.5) * scale;
     const auto left = static_cast<std::int64_t>(std::floor(centre - radius));
     const auto right = static_cast<std::int64_t>(std::ceil(centre + radius));
     const std::int64_t first = std::max<std::int64_t>(left, 0);
     const std::int64_t last = std::min<std::int64_t>(right, from - 1);
-    Tap tap{static_cast<std::size_t>(first), {}};
+    raw.clear();
     double sum = 0;
     for (std::int64_t i = first; i <= last; ++i) {
       const double w = std::max(0.0, 1.0 - std::abs((i + 0.5 - centre) / radius));
-      tap.weights.push_back(w);
+      raw.push_back(w);
       sum += w;
     }
+    float* weights = taps.weights.data() + x * taps.width;
     if (sum <= 0) {
       // Only when the window holds no sample closer than the radius: take the nearest one.
-      const auto nearest = static_cast<std::size_t>(
+      taps.first[x] = static_cast<std::uint32_t>(
           std::clamp<std::int64_t>(static_cast<std::int64_t>(centre), 0, static_cast<std::int64_t>(from) - 1));
-      tap = Tap{nearest, {1.0}};
-    } else {
-      for (double& w : tap.weights) w /= sum;
+      taps.count[x] = 1;
+      weights[0] = 1.0f;
+      continue;
     }
-    out[x] = std::move(tap);
+    // Zero weights at either end of the window are dropped.
+    std::size_t begin = 0;
+    std::size_t end = raw.size();
+    while (raw[begin] == 0.0) ++begin;
+    while (raw[end - 1] == 0.0) --end;
+    taps.first[x] = static_cast<std::uint32_t>(first + static_cast<std::int64_t>(begin));
+    taps.count[x] = static_cast<std::uint32_t>(end - begin);
+    for (std::size_t k = begin; k < end; ++k) weights[k - begin] = static_cast<float>(raw[k] / sum);
   }
-  return out;
+  return taps;
 }
 
 }  // namespace
@@ -154,54 +198,43 @@ RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::u
 }
 
 RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std::uint32_t height) {
-  const auto across = taps(source.width, width);
-  const auto down = taps(source.height, height);
+  const TriangleTaps across = triangle_taps(source.width, width);
+  const TriangleTaps down = triangle_taps(source.height, height);
   // Rows resampled across, kept only while an output row still needs them (the taps of the
-  // output rows move down monotonically), so memory stays a few rows wide.
-  std::deque<std::vector<double>> rows;
-  std::vector<std::vector<double>> spare;
-  std::size_t first_row = 0;  // the source row of rows.front()
-  auto resample_across = [&](std::size_t y) {
-    std::vector<double> out;
-    if (!spare.empty()) {
-      out = std::move(spare.back());
-      spare.pop_back();
-    }
-    out.assign(static_cast<std::size_t>(width) * 4, 0.0);
-    const std::uint8_t* row = source.pixels.data() + y * source.width * 4;
+  // output rows move down monotonically), so memory stays a few rows wide. A ring of slots
+  // indexed by source row: a window never spans more rows than the taps are wide.
+  const std::size_t slots = down.width;
+  std::vector<std::vector<Pixel>> rows(slots, std::vector<Pixel>(width));
+  std::vector<std::int64_t> held(slots, -1);  // the source row each slot holds
+  auto resample_across = [&](std::uint32_t y, std::vector<Pixel>& out) {
+    const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(y) * source.width * 4;
     for (std::uint32_t x = 0; x < width; ++x) {
-      double* sample = out.data() + static_cast<std::size_t>(x) * 4;
-      const auto& tap = across[x];
-      for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-        const std::uint8_t* in = row + (tap.first + k) * 4;
-        for (int c = 0; c < 4; ++c) sample[c] += tap.weights[k] * in[c];
-      }
+      const float* weights = across.weights.data() + x * across.width;
+      const std::uint8_t* in = row + static_cast<std::size_t>(across.first[x]) * 4;
+      Pixel sum{};
+      for (std::uint32_t k = 0; k < across.count[x]; ++k, in += 4) sum += weights[k] * to_pixel(in);
+      out[x] = sum;
     }
-    return out;
   };
   RgbaPicture out{.width = width, .height = height, .pixels = {}};
   out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-  std::vector<double> sums(static_cast<std::size_t>(width) * 4);
+  std::vector<Pixel> sums(width);
   for (std::uint32_t y = 0; y < height; ++y) {
-    const auto& tap = down[y];
-    while (!rows.empty() && first_row < tap.first) {
-      spare.push_back(std::move(rows.front()));
-      rows.pop_front();
-      ++first_row;
-    }
-    if (rows.empty()) first_row = tap.first;
-    while (first_row + rows.size() < tap.first + tap.weights.size()) {
-      rows.push_back(resample_across(first_row + rows.size()));
-    }
-    // Each sample adds its taps in order, as a column-by-column pass would.
-    std::fill(sums.begin(), sums.end(), 0.0);
-    for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-      const double* in = rows[tap.first + k - first_row].data();
-      const double weight = tap.weights[k];
-      for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += weight * in[i];
+    const float* weights = down.weights.data() + y * down.width;
+    std::fill(sums.begin(), sums.end(), Pixel{});
+    for (std::uint32_t k = 0; k < down.count[y]; ++k) {
+      const std::uint32_t source_row = down.first[y] + k;
+      const std::size_t slot = source_row % slots;
+      if (held[slot] != source_row) {
+        resample_across(source_row, rows[slot]);
+        held[slot] = source_row;
+      }
+      const Pixel* in = rows[slot].data();
+      const float weight = weights[k];
+      for (std::uint32_t x = 0; x < width; ++x) sums[x] += weight * in[x];
     }
     std::uint8_t* row = out.pixels.data() + static_cast<std::size_t>(y) * width * 4;
-    for (std::size_t i = 0; i < sums.size(); ++i) row[i] = rounded_byte(sums[i]);
+    for (std::uint32_t x = 0; x < width; ++x) store_pixel(sums[x], row + static_cast<std::size_t>(x) * 4);
   }
   return out;
 }
