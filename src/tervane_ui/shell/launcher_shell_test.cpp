@@ -59,6 +59,10 @@ TEST(LauncherShell, ShortcutsMoveBetweenTabsAndThroughTheHistory) {
     EXPECT_EQ(shell.navigation().route(), step.shown) << QTest::toString(QKeySequence(step.key)) << " "
                                                       << static_cast<int>(step.shown);
     EXPECT_EQ(back_routes(shell), step.back);
+    if (step.shown == Route::Library) {
+      EXPECT_EQ(shell.page()->objectName(), "live-library-drop");  // the library's own page
+      continue;
+    }
     auto* placeholder = shell.page()->findChild<placeholders::Placeholder*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->route(), step.shown);

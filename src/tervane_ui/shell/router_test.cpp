@@ -69,7 +69,8 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   EXPECT_EQ(shell->list_reloads(), reloads_before);
 
   pump();
-  EXPECT_EQ(shell->library().waiting_kinds(), kinds_going_to(Destination::Library));
+  // The library answers its kinds itself but presets, import from another launcher and restore.
+  EXPECT_EQ(shell->library().waiting_kinds(), (std::vector<std::size_t>{0, 23, 24}));
   EXPECT_EQ(shell->new_game().waiting_kinds(), kinds_going_to(Destination::NewGame));
   EXPECT_EQ(shell->activity().waiting_kinds(), kinds_going_to(Destination::Activity));
   EXPECT_EQ(shell->accounts().waiting_kinds(), kinds_going_to(Destination::Accounts));
