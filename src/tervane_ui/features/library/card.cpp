@@ -85,8 +85,8 @@ void GameCard::rebuild() {
   // Palette by loader, accent by the card's variant: a game keeps its cover while its id and
   // loader stay.
   const auto palette = static_cast<std::uint8_t>(filter_value(card_.loader) - 1);
-  QWidget* screen = kit::cover_tile({}, card_.cover_seed, static_cast<std::uint8_t>(palette + 5 * card_.cover_variant),
-                                    colors);
+  QWidget* screen =
+      kit::cover_tile({}, card_.cover_seed, static_cast<std::uint8_t>(palette + 5 * card_.cover_variant), colors);
   screen->setMinimumSize(0, 0);
   screen->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   content()->addWidget(kit::display_window(screen, colors));
@@ -96,8 +96,8 @@ void GameCard::rebuild() {
   info->setContentsMargins(0, 0, 0, 0);
   info->addWidget(new kit::Tag(card_.game_version, kit::TagKind::Plain));
   info->addStretch(1);
-  info->addWidget(kit::reading(card_.last_played ? *card_.last_played : std::string(i18n::text("library-never-played")),
-                               colors));
+  info->addWidget(
+      kit::reading(card_.last_played ? *card_.last_played : std::string(i18n::text("library-never-played")), colors));
   content()->addLayout(info);
 
   auto* keys = new QHBoxLayout;
@@ -106,15 +106,15 @@ void GameCard::rebuild() {
   keys->addWidget(new key::KeyButton(kit::action("live-play-" + n, i18n::text("library-play"), assets::UiIcon::Play,
                                                  false, sending(send_, live::LiveIntent(Play{.game = card_.id})))));
   keys->addStretch(1);
-  keys->addWidget(new key::KeyButton(
-      key::KeySpec("live-favorite-" + n)
-          .icon(card_.favorite ? assets::UiIcon::StarFilled : assets::UiIcon::Star)
-          .tooltip(i18n::text(card_.favorite ? "library-unfavorite" : "library-favorite"))
-          .kind(key::KeyFace::Bare)
-          .size(key::KeySize::Small)
-          .on_click(sending(send_, live::LiveIntent(ToggleFavorite{.game = card_.id})))));
   keys->addWidget(
-      new key::KeyButton(kit::more_key("live-card-more", position_, card_menu(card_, send_, this), key::KeySize::Small)));
+      new key::KeyButton(key::KeySpec("live-favorite-" + n)
+                             .icon(card_.favorite ? assets::UiIcon::StarFilled : assets::UiIcon::Star)
+                             .tooltip(i18n::text(card_.favorite ? "library-unfavorite" : "library-favorite"))
+                             .kind(key::KeyFace::Bare)
+                             .size(key::KeySize::Small)
+                             .on_click(sending(send_, live::LiveIntent(ToggleFavorite{.game = card_.id})))));
+  keys->addWidget(new key::KeyButton(
+      kit::more_key("live-card-more", position_, card_menu(card_, send_, this), key::KeySize::Small)));
   content()->addLayout(keys);
 }
 

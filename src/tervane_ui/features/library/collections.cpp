@@ -96,11 +96,12 @@ void close_of(QWidget* panel) {
 
 class AlertPanel final : public QWidget {
  public:
-  AlertPanel(std::string_view id, std::string_view title, std::string_view body, std::function<void()> confirmed) {
+  AlertPanel(std::string_view id, std::string_view title, std::string_view body,
+             const std::function<void()>& confirmed) {
     setObjectName(qs(id));
     QVBoxLayout* column = panel_column(*this, title);
     column->addWidget(body_text(body, kit::body().muted));
-    auto shared = std::make_shared<std::function<void()>>(std::move(confirmed));
+    auto shared = std::make_shared<std::function<void()>>(confirmed);
     QPointer<QWidget> weak(this);
     column->addLayout(footer(this, "alert-cancel", "alert-confirm", i18n::text("common-delete"), key::KeyFace::Danger,
                              [weak, shared] {
@@ -242,16 +243,16 @@ void open_collection_picker(QWidget* window, std::vector<std::pair<std::string, 
   open_panel(window, new CollectionPicker(std::move(rows), std::move(submit)));
 }
 
-void confirm_collection_delete(QWidget* window, const std::string& name, std::function<void()> confirmed) {
+void confirm_collection_delete(QWidget* window, const std::string& name, const std::function<void()>& confirmed) {
   open_panel(window, new AlertPanel("collection-delete-dialog",
                                     i18n::current_loader().format("collection-delete-title", {{"name", name}}),
-                                    i18n::text("collection-delete-body"), std::move(confirmed)));
+                                    i18n::text("collection-delete-body"), confirmed));
 }
 
-void confirm_game_delete(QWidget* window, const std::string& name, std::function<void()> confirmed) {
+void confirm_game_delete(QWidget* window, const std::string& name, const std::function<void()>& confirmed) {
   open_panel(window,
              new AlertPanel("game-delete-dialog", i18n::current_loader().format("game-delete-title", {{"name", name}}),
-                            i18n::text("game-delete-body"), std::move(confirmed)));
+                            i18n::text("game-delete-body"), confirmed));
 }
 
 }  // namespace tervane_ui::features::library

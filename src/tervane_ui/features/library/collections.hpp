@@ -104,8 +104,8 @@ void open_name_prompt(QWidget* window, NamePrompt::Spec spec, std::function<void
 void open_collection_picker(QWidget* window, std::vector<std::pair<std::string, bool>> rows,
                             std::function<void(Membership)> submit);
 // "Delete collection "{name}"?" with "collection-delete-body"; confirming runs `confirmed`.
-void confirm_collection_delete(QWidget* window, const std::string& name, std::function<void()> confirmed);
+void confirm_collection_delete(QWidget* window, const std::string& name, const std::function<void()>& confirmed);
 // "Delete {name}?" with "game-delete-body"; confirming runs `confirmed`.
-void confirm_game_delete(QWidget* window, const std::string& name, std::function<void()> confirmed);
+void confirm_game_delete(QWidget* window, const std::string& name, const std::function<void()>& confirmed);
 
 }  // namespace tervane_ui::features::library

@@ -55,7 +55,7 @@ void Library::answer(live::LiveIntent intent, QWidget* window) {
   } else if (auto* rename = std::get_if<RenameCollection>(&intent)) {
     ask_collection_name(std::move(rename->collection), window);
   } else if (auto* drop = std::get_if<DeleteCollection>(&intent)) {
-    delete_collection(std::move(drop->collection));
+    delete_collection(drop->collection);
   } else if (auto* choose = std::get_if<ChooseCollections>(&intent)) {
     ask_collections_of(std::move(choose->game), window);
   } else if (auto* reveal = std::get_if<RevealGame>(&intent)) {
@@ -138,15 +138,15 @@ void Library::toggle_favorite(const std::string& game) {
                });
 }
 
-void Library::save_collection(std::optional<std::string> current, std::string name) {
+void Library::save_collection(const std::optional<std::string>& current, const std::string& name) {
   if (current) {
-    change<void>(
-        [current = *current, name](LauncherService& s) { return s.instance_library().rename_collection(current, name); },
-        [name](Result<void> result) -> std::optional<toast::Toast> {
-          return toast::outcome(
-              std::move(result), [&] { return formatted("collection-renamed", name); },
-              std::string(i18n::text("collection-save-failed")));
-        });
+    change<void>([current = *current,
+                  name](LauncherService& s) { return s.instance_library().rename_collection(current, name); },
+                 [name](Result<void> result) -> std::optional<toast::Toast> {
+                   return toast::outcome(
+                       std::move(result), [&] { return formatted("collection-renamed", name); },
+                       std::string(i18n::text("collection-save-failed")));
+                 });
     return;
   }
   change<void>([name](LauncherService& s) { return s.instance_library().create_collection(name); },
@@ -157,7 +157,7 @@ void Library::save_collection(std::optional<std::string> current, std::string na
                });
 }
 
-void Library::delete_collection(std::string name) {
+void Library::delete_collection(const std::string& name) {
   change<void>([name](LauncherService& s) { return s.instance_library().delete_collection(name); },
                [name](Result<void> result) -> std::optional<toast::Toast> {
                  return toast::outcome(
@@ -166,7 +166,7 @@ void Library::delete_collection(std::string name) {
                });
 }
 
-void Library::file_game(std::string game, Membership membership) {
+void Library::file_game(const std::string& game, const Membership& membership) {
   change<void>(
       [game, membership](LauncherService& s) -> Result<void> {
         auto& library = s.instance_library();
@@ -209,7 +209,7 @@ void Library::ask_collection_name(std::optional<std::string> current, QWidget* w
   after_event(window, QPointer<Library>(this), [spec = std::move(spec)](Library& library, QWidget* where) {
     QPointer<Library> weak(&library);
     open_name_prompt(where, spec, [weak, current = spec.current](std::string name) {
-      if (weak) weak->save_collection(current, std::move(name));
+      if (weak) weak->save_collection(current, name);
     });
   });
 }
@@ -218,7 +218,7 @@ void Library::ask_collections_of(std::string game, QWidget* window) {
   after_event(window, QPointer<Library>(this), [game = std::move(game)](Library& library, QWidget* where) {
     QPointer<Library> weak(&library);
     open_collection_picker(where, library.memberships_of(game), [weak, game](Membership membership) {
-      if (weak) weak->file_game(game, std::move(membership));
+      if (weak) weak->file_game(game, membership);
     });
   });
 }

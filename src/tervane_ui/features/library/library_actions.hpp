@@ -85,9 +85,9 @@ class Library final : public Feature {
 
   // --- writes ---
   void toggle_favorite(const std::string& game);
-  void save_collection(std::optional<std::string> current, std::string name);
-  void delete_collection(std::string name);
-  void file_game(std::string game, Membership membership);
+  void save_collection(const std::optional<std::string>& current, const std::string& name);
+  void delete_collection(const std::string& name);
+  void file_game(const std::string& game, const Membership& membership);
   // The prompts; each opens after the current event in `window`.
   void ask_collection_name(std::optional<std::string> current, QWidget* window);
   void ask_collections_of(std::string game, QWidget* window);

@@ -1,4 +1,4 @@
-#include "tervane_ui/features/library/library_actions.hpp"
+#include "tervane_core/library/library.hpp"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,12 +15,12 @@
 
 #include "tervane_core/clock.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
-#include "tervane_core/library/library.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/features/library/card.hpp"
 #include "tervane_ui/features/library/collections.hpp"
+#include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/library/order.hpp"
 #include "tervane_ui/features/library/view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -57,10 +57,11 @@ void pump() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-live::LibraryCard card(std::string id, std::string name, Loader loader, std::uint64_t created, bool favorite = false) {
+live::LibraryCard card(const std::string& id, const std::string& name, Loader loader, std::uint64_t created,
+                       bool favorite = false) {
   live::LibraryCard c;
-  c.id = std::move(id);
-  c.name = std::move(name);
+  c.id = id;
+  c.name = name;
   c.game_version = "1.21.4";
   c.loader = loader;
   c.created_at = created;
@@ -136,9 +137,9 @@ TEST_F(LibraryPage, TabSearchOrderAndLoaderChooseTheCards) {
       {0, "SKY", 1, 0, {"g02", "g06", "g03"}},  // by name: no favourites first
       {0, "", 2, 0, {"g12", "g11", "g10", "g09", "g08", "g07", "g06", "g05", "g04", "g03", "g02", "g01"}},
       {0, "", 7, 0, {"g12", "g11", "g10", "g09", "g08", "g07", "g06", "g05", "g04", "g03", "g02", "g01"}},
-      {0, "", 0, 2, {"g03", "g02", "g08", "g10"}},  // Fabric
-      {0, "", 1, 5, {"g06", "g04", "g11"}},         // Quilt by name
-      {0, "", 0, 4, all},                           // NeoForge: no such game, every game
+      {0, "", 0, 2, {"g03", "g02", "g08", "g10"}},   // Fabric
+      {0, "", 1, 5, {"g06", "g04", "g11"}},          // Quilt by name
+      {0, "", 0, 4, all},                            // NeoForge: no such game, every game
       {0, " ", 0, 0, {"g03", "g07", "g02", "g06"}},  // a space finds only names with one
       {1, "", 0, 0, {"g03", "g07"}},
       {1, "", 1, 0, {"g07", "g03"}},
@@ -151,9 +152,8 @@ TEST_F(LibraryPage, TabSearchOrderAndLoaderChooseTheCards) {
     library_->choose_tab(row.tab);
     library_->apply_preferences(row.order, row.loader_filter);
     search(row.query);
-    EXPECT_EQ(view().shown_ids(), row.ids)
-        << "tab " << row.tab << " query '" << row.query << "' order " << int(row.order) << " loader "
-        << int(row.loader_filter);
+    EXPECT_EQ(view().shown_ids(), row.ids) << "tab " << row.tab << " query '" << row.query << "' order "
+                                           << int(row.order) << " loader " << int(row.loader_filter);
   }
 }
 
@@ -297,10 +297,10 @@ TEST_F(LibraryPage, EveryMenuEntrySendsItsRequestAndDeleteAsksFirst) {
   EXPECT_EQ(entries[5].label, i18n::text("common-reveal-linux"));
   for (std::size_t i = 0; i + 1 < entries.size(); ++i) (*entries[i].handler)();
   using live::kind_of;
-  EXPECT_EQ(sent, (std::vector<std::size_t>{kind_of<intent::Play>, kind_of<intent::OpenGame>,
-                                            kind_of<intent::MakeCurrent>, kind_of<intent::ChooseCollections>,
-                                            kind_of<intent::CopyGame>, kind_of<intent::RevealGame>,
-                                            kind_of<intent::ExportGame>}));
+  EXPECT_EQ(sent,
+            (std::vector<std::size_t>{kind_of<intent::Play>, kind_of<intent::OpenGame>, kind_of<intent::MakeCurrent>,
+                                      kind_of<intent::ChooseCollections>, kind_of<intent::CopyGame>,
+                                      kind_of<intent::RevealGame>, kind_of<intent::ExportGame>}));
   EXPECT_EQ(games, std::vector<std::string>(7, "g1"));
   sent.clear();
 
@@ -364,9 +364,7 @@ class LibraryWrites : public ::testing::Test {
     new kit::OverlayRoot(window_.get());
     toast::posted().take_all();
   }
-  void TearDown() override {
-    library_.reset();
-  }
+  void TearDown() override { library_.reset(); }
 
   std::string game(const std::string& name) {
     auto made = service_->instance_library().create_instance(name, "1.21.4", Loader::Vanilla, {});

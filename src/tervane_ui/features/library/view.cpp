@@ -166,8 +166,8 @@ void LibraryView::refresh() {
 void LibraryView::refresh_header() {
   const LibraryInputs& inputs = library_.inputs();
   const bool collections_tab = library_.tab() == tab_collections;
-  std::string key = std::to_string(inputs.cards.size()) + (collections_tab ? "c" : "g") + "-" +
-                    std::to_string(i18n::generation());
+  std::string key =
+      std::to_string(inputs.cards.size()) + (collections_tab ? "c" : "g") + "-" + std::to_string(i18n::generation());
   if (key == header_key_) return;
   header_key_ = std::move(key);
   const SendLive send = sender();
@@ -185,8 +185,8 @@ void LibraryView::refresh_header() {
       {i18n::text("library-open-folder"), sending(send, live::LiveIntent(OpenGamesFolder{}))},
   };
   actions.more_id = "live-library-more";
-  const std::string count = i18n::current_loader().format(
-      "library-game-count", {{"count", static_cast<std::int64_t>(inputs.cards.size())}});
+  const std::string count =
+      i18n::current_loader().format("library-game-count", {{"count", static_cast<std::int64_t>(inputs.cards.size())}});
   replace(header_slot_, header_, kit::header(i18n::text("route-library"), count, actions.render(), kit::body()));
 }
 
@@ -239,8 +239,7 @@ void LibraryView::show_empty(bool any_shown) {
   if (tab == tab_collections && inputs.loaded && !inputs.cards.empty()) {
     // Rebuilt on every change: the groups follow the search and the inputs.
     extra_key_.clear();
-    replace(extra_slot_, extra_,
-            collections_body(inputs, controls_->search()->text().toStdString(), sender(), 0));
+    replace(extra_slot_, extra_, collections_body(inputs, controls_->search()->text().toStdString(), sender(), 0));
     return;
   }
   std::string title;
