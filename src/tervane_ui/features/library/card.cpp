@@ -65,11 +65,23 @@ GameCard::GameCard(SendLive send, QWidget* parent)
     : kit::Faceplate("live-card", 0, kit::body(), {}, parent), send_(std::move(send)) {}
 
 void GameCard::show_card(const live::LibraryCard& card, std::size_t position) {
-  const bool renamed = !built_ || position != position_;
+  const bool moved = position != position_;
   const bool changed = !built_ || !(card == card_) || texts_ != i18n::generation();
   position_ = position;
-  if (changed) card_ = card;
-  if (changed || renamed) rebuild();
+  if (changed) {
+    card_ = card;
+    rebuild();
+  } else if (moved) {
+    renumber();
+  }
+}
+
+void GameCard::renumber() {
+  const std::string n = std::to_string(position_);
+  setObjectName(QString::fromStdString("live-card-" + n));
+  if (play_) play_->setObjectName(QString::fromStdString("live-play-" + n));
+  if (favorite_) favorite_->setObjectName(QString::fromStdString("live-favorite-" + n));
+  if (more_) more_->setObjectName(QString::fromStdString("live-card-more-" + n));
 }
 
 void GameCard::rebuild() {
@@ -103,18 +115,20 @@ void GameCard::rebuild() {
   auto* keys = new QHBoxLayout;
   keys->setContentsMargins(0, 0, 0, 0);
   const std::string n = std::to_string(position_);
-  keys->addWidget(new key::KeyButton(kit::action("live-play-" + n, i18n::text("library-play"), assets::UiIcon::Play,
-                                                 false, sending(send_, live::LiveIntent(Play{.game = card_.id})))));
+  keys->addWidget(play_ =
+                      new key::KeyButton(kit::action("live-play-" + n, i18n::text("library-play"), assets::UiIcon::Play,
+                                                     false, sending(send_, live::LiveIntent(Play{.game = card_.id})))));
   keys->addStretch(1);
-  keys->addWidget(
-      new key::KeyButton(key::KeySpec("live-favorite-" + n)
-                             .icon(card_.favorite ? assets::UiIcon::StarFilled : assets::UiIcon::Star)
-                             .tooltip(i18n::text(card_.favorite ? "library-unfavorite" : "library-favorite"))
-                             .kind(key::KeyFace::Bare)
-                             .size(key::KeySize::Small)
-                             .on_click(sending(send_, live::LiveIntent(ToggleFavorite{.game = card_.id})))));
-  keys->addWidget(new key::KeyButton(
-      kit::more_key("live-card-more", position_, card_menu(card_, send_, this), key::KeySize::Small)));
+  favorite_ = new key::KeyButton(key::KeySpec("live-favorite-" + n)
+                                     .icon(card_.favorite ? assets::UiIcon::StarFilled : assets::UiIcon::Star)
+                                     .tooltip(i18n::text(card_.favorite ? "library-unfavorite" : "library-favorite"))
+                                     .kind(key::KeyFace::Bare)
+                                     .size(key::KeySize::Small)
+                                     .on_click(sending(send_, live::LiveIntent(ToggleFavorite{.game = card_.id}))));
+  keys->addWidget(favorite_);
+  more_ = new key::KeyButton(
+      kit::more_key("live-card-more", position_, card_menu(card_, send_, this), key::KeySize::Small));
+  keys->addWidget(more_);
   content()->addLayout(keys);
 }
 

@@ -9,6 +9,7 @@
 // Every request leaves through `send` as a `LiveIntent` carrying the game id. UI thread only.
 #pragma once
 
+#include <QPointer>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -40,10 +41,15 @@ class GameCard final : public kit::Faceplate {
 
  private:
   void rebuild();
+  // A new position only renames the card and its keys.
+  void renumber();
 
   SendLive send_;
   live::LibraryCard card_;
   std::size_t position_ = 0;
+  QPointer<QWidget> play_;
+  QPointer<QWidget> favorite_;
+  QPointer<QWidget> more_;
   std::uint32_t texts_ = 0;  // the text generation the insides were built in
   bool built_ = false;
 };

@@ -213,20 +213,38 @@ void LibraryView::refresh_cards(bool cards_tab) {
                                                  .order = library_.order(),
                                                  .loader_filter = library_.loader_filter()});
   }
-  while (QLayoutItem* item = flow_->takeAt(0)) delete item;  // the cards stay; only their places go
   std::set<std::string_view> visible;
+  std::vector<GameCard*> wanted;
+  wanted.reserve(shown.size());
   for (std::size_t position = 0; position < shown.size(); ++position) {
     const live::LibraryCard& card = *shown[position];
     auto found = cards_.find(card.id);
-    if (found == cards_.end()) found = cards_.emplace(card.id, new GameCard(sender(), grid_)).first;
+    if (found == cards_.end()) {
+      found = cards_.emplace(card.id, new GameCard(sender(), grid_)).first;
+      flow_->addWidget(found->second);
+    }
     found->second->show_card(card, position);
-    flow_->addWidget(found->second);
-    found->second->show();
+    wanted.push_back(found->second);
     visible.insert(card.id);
   }
-  for (auto& [id, card] : cards_) {
-    if (!visible.contains(id)) card->hide();
+  // Every card stays in the layout (hidden ones take no place); the places change only when
+  // the shown cards' order does.
+  std::vector<GameCard*> placed;
+  for (int i = 0; i < flow_->count(); ++i) {
+    auto* card = static_cast<GameCard*>(flow_->itemAt(i)->widget());
+    if (visible.contains(card->card().id)) placed.push_back(card);
   }
+  if (placed != wanted) {
+    std::vector<GameCard*> rest;
+    while (QLayoutItem* item = flow_->takeAt(0)) {
+      auto* card = static_cast<GameCard*>(item->widget());
+      if (!visible.contains(card->card().id)) rest.push_back(card);
+      delete item;
+    }
+    for (GameCard* card : wanted) flow_->addWidget(card);
+    for (GameCard* card : rest) flow_->addWidget(card);
+  }
+  for (auto& [id, card] : cards_) card->setVisible(visible.contains(id));
   grid_->setVisible(!shown.empty());
   show_empty(!shown.empty());
 }
