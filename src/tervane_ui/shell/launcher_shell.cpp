@@ -84,6 +84,14 @@ LauncherShell::LauncherShell(QWidget* parent)
     if (weak) weak->reload_lists();
   });
 
+  // A game made by the new-game controller opens and becomes the current game.
+  connect(new_game_.get(), &features::new_game::NewGame::made, this,
+          [weak](const std::string& game, const QPointer<QWidget>& window) {
+            if (!weak) return;
+            weak->open_game(game, std::nullopt, window ? window.data() : weak->window());
+            weak->choose_current(game);
+          });
+
   pages_ = new QStackedLayout(this);
   pages_->setContentsMargins(0, 0, 0, 0);
   veil_ = new render::Veil(this);
