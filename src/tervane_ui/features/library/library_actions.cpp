@@ -53,7 +53,7 @@ void Library::answer(live::LiveIntent intent, QWidget* window) {
   } else if (std::holds_alternative<NewCollection>(intent)) {
     ask_collection_name(std::nullopt, window);
   } else if (auto* rename = std::get_if<RenameCollection>(&intent)) {
-    ask_collection_name(std::move(rename->collection), window);
+    ask_collection_name(rename->collection, window);
   } else if (auto* drop = std::get_if<DeleteCollection>(&intent)) {
     delete_collection(drop->collection);
   } else if (auto* choose = std::get_if<ChooseCollections>(&intent)) {
@@ -199,7 +199,7 @@ std::vector<std::pair<std::string, bool>> Library::memberships_of(const std::str
   return rows;
 }
 
-void Library::ask_collection_name(std::optional<std::string> current, QWidget* window) {
+void Library::ask_collection_name(const std::optional<std::string>& current, QWidget* window) {
   NamePrompt::Spec spec{
       .current = current,
       .taken = collection_names(),

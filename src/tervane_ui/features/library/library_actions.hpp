@@ -89,7 +89,7 @@ class Library final : public Feature {
   void delete_collection(const std::string& name);
   void file_game(const std::string& game, const Membership& membership);
   // The prompts; each opens after the current event in `window`.
-  void ask_collection_name(std::optional<std::string> current, QWidget* window);
+  void ask_collection_name(const std::optional<std::string>& current, QWidget* window);
   void ask_collections_of(std::string game, QWidget* window);
   std::vector<std::string> collection_names() const;
   std::vector<std::pair<std::string, bool>> memberships_of(const std::string& game) const;
