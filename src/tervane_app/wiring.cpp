@@ -6,11 +6,34 @@
 
 #include "tervane_app/backend.hpp"
 #include "tervane_app/dispatch.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/shell/chrome.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 
 namespace tervane_app::wiring {
+
+void follow_library(tervane_ui::shell::LauncherShell& shell) {
+  const tervane_ui::runtime::Worker& worker = shell.worker();
+  if (!worker.pool || !worker.service) return;
+  {
+    auto settings = worker.service->settings()->lock();
+    const auto& saved = settings->settings().preferences;
+    shell.library().apply_preferences(saved.library_sort, saved.library_loader);
+  }
+  QObject::connect(&shell.library(), &tervane_ui::features::library::Library::remembered, &shell,
+                   [worker](std::uint8_t order, std::uint8_t loader) {
+                     // Fire and forget: a choice that fails to save is only not remembered.
+                     worker.spawn([service = worker.service, order, loader] {
+                       auto settings = service->settings()->lock();
+                       auto preferences = settings->settings().preferences;
+                       preferences.library_sort = order;
+                       preferences.library_loader = loader;
+                       (void)settings->set_preferences(std::move(preferences));
+                     });
+                   });
+}
 
 tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget& window,
                                         tervane_ui::platform::Glue& glue) {
@@ -23,6 +46,7 @@ tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget
     dispatch::on_live_intent(weak, std::move(intent));
   });
   shell->with_worker(backend.worker());
+  follow_library(*shell);
   shell->follow_launcher();
   return shell;
 }

@@ -20,6 +20,10 @@ class Backend;
 
 namespace tervane_app::wiring {
 
+// The library's remembered order and loader filter: applied from the saved preferences now,
+// saved as `library_sort` and `library_loader` whenever the page changes them.
+void follow_library(tervane_ui::shell::LauncherShell& shell);
+
 // The shell, a child of `window`. The backend and the glue outlive the window.
 tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget& window,
                                         tervane_ui::platform::Glue& glue);

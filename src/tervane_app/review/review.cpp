@@ -10,6 +10,8 @@
 //   tervanex_review /tmp/shots --switchers     # the game and account switchers open (sample
 //                                              # games and offline accounts are made in an
 //                                              # empty data folder)
+//   tervanex_review /tmp/shots --library       # the library's tabs with a favourite and a
+//                                              # collection, its name prompt and collection picker
 //
 // Pictures are taken once the live lists have arrived.
 // `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
@@ -38,6 +40,7 @@
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/route.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
@@ -56,6 +59,7 @@ struct Options {
   bool first_frame = false;
   bool failure = false;
   bool switchers = false;
+  bool library = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -202,6 +206,45 @@ bool write_switchers(Program& program, const Options& options) {
   return ok;
 }
 
+// The library's tabs, its name prompt and its collection picker, on the data folder's games
+// (the first one made a favourite and filed in a "Modpacks" collection when there is none).
+bool write_library(Program& program, const Options& options) {
+  auto& shell = program.shell();
+  auto& library = shell.library();
+  auto service = shell.worker().service;
+  auto view = service->instance_library().library();
+  if (!view.instances.empty() && view.collections.empty()) {
+    const std::string first = view.instances.front().id;
+    (void)service->instance_library().toggle_favorite(first);
+    (void)service->instance_library().create_collection("Modpacks");
+    (void)service->instance_library().create_collection("With friends");
+    (void)service->instance_library().set_collections_of(first, {"Modpacks"});
+  }
+  shell.reload_lists();
+  settle(800);
+  shell.navigation().select_route(tervane_ui::route::Route::Library);
+  const std::string tone = tone_name();
+  bool ok = true;
+  const char* tabs[] = {"all", "favorites", "collections"};
+  for (std::uint32_t tab = 0; tab < 3; ++tab) {
+    library.choose_tab(tab);
+    settle(300);
+    ok &= save(program.window().grab(), options.out / (tone + "-library-" + tabs[tab] + ".png"));
+  }
+  library.choose_tab(0);
+  library.ask_collection_name(std::nullopt, &program.window());
+  settle(300);
+  ok &= save(program.window().grab(), options.out / (tone + "-library-name-prompt.png"));
+  if (auto* root = tervane_ui::kit::OverlayRoot::of(&program.window())) root->close_dialog();
+  if (!view.instances.empty()) {
+    library.ask_collections_of(view.instances.front().id, &program.window());
+    settle(300);
+    ok &= save(program.window().grab(), options.out / (tone + "-library-picker.png"));
+    if (auto* root = tervane_ui::kit::OverlayRoot::of(&program.window())) root->close_dialog();
+  }
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options) {
   wait_for_lists(program);
   bool ok = true;
@@ -223,6 +266,7 @@ bool write_pictures(Program& program, const Options& options) {
   }
   if (options.failure) ok &= write_failure(program, options);
   if (options.switchers) ok &= write_switchers(program, options);
+  if (options.library) ok &= write_library(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -253,7 +297,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] | --first-frame\n", name);
   return 2;
 }
 
@@ -269,6 +313,8 @@ int main(int argc, char** argv) {
       options.screen = true;
     } else if (arg == "--switchers") {
       options.switchers = true;
+    } else if (arg == "--library") {
+      options.library = true;
     } else if (arg == "--failure") {
       options.failure = true;
     } else if (arg == "--first-frame") {

@@ -72,6 +72,11 @@ using BlockingRunner = std::function<Result<void>(const std::function<void()>& j
 // system's included, as a failed install step with the backup's sentence.
 ServiceError backup_failure(const instances::backup::BackupError& error);
 
+// A folder of its own for one instance-zip import: "prism-import-{pid}-{now}" under `cache`, or
+// that name with "-2", "-3", ... when taken. Made exclusively, so two imports started in the
+// same second never share (or remove) each other's folder.
+Result<std::filesystem::path> claim_import_folder(const std::filesystem::path& cache, long pid, std::uint64_t now);
+
 struct LibraryParts {
   storage::Layout layout;
   network::Network network;

@@ -75,11 +75,26 @@ Result<InstanceRecord> InstanceLibrary::import_file(const std::filesystem::path&
   return result;
 }
 
+Result<std::filesystem::path> claim_import_folder(const std::filesystem::path& cache, long pid, std::uint64_t now) {
+  std::error_code error;
+  std::filesystem::create_directories(cache, error);
+  if (error) return std::unexpected(ServiceError::io("could not create " + display(cache), error));
+  const std::string base = fmt::format("prism-import-{}-{}", pid, now);
+  for (unsigned attempt = 1; attempt <= 1000; ++attempt) {
+    auto folder = cache / (attempt == 1 ? base : fmt::format("{}-{}", base, attempt));
+    // `create_directory` says false for a folder that already exists: someone else's.
+    if (std::filesystem::create_directory(folder, error)) return folder;
+    if (error) return std::unexpected(ServiceError::io("could not create " + display(folder), error));
+  }
+  return std::unexpected(ServiceError::io("no free import folder under " + display(cache)));
+}
+
 Result<InstanceRecord> InstanceLibrary::import_prism_zip(const std::filesystem::path& file,
                                                          const tervane_transfer::CancellationToken& token) {
   namespace detection = instances::import_game::detection;
-  const auto temporary =
-      parts_.layout.cache() / fmt::format("prism-import-{}-{}", static_cast<long>(::getpid()), parts_.clock->now());
+  auto claimed = claim_import_folder(parts_.layout.cache(), static_cast<long>(::getpid()), parts_.clock->now());
+  if (!claimed) return std::unexpected(std::move(claimed.error()));
+  const std::filesystem::path temporary = std::move(*claimed);
   auto task = parts_.tasks.begin(
       TaskCategory::Install, TaskLabel::typed(TaskAction::ImportGame, display(file.filename())), std::nullopt, token);
   auto run = [&]() -> Result<InstanceRecord> {

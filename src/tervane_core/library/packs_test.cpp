@@ -1,3 +1,7 @@
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <fmt/format.h>
 #include <fmt/std.h>
 #include <gtest/gtest.h>
@@ -108,6 +112,35 @@ TEST_F(PackImportTest, ImportsAnotherLaunchersInstanceZip) {
   EXPECT_EQ(library->import_file(zip).error().message(),
             "install failed: could not tell which game this is: missing field `components` at line 1 column 2");
   EXPECT_EQ(ids(), std::vector<std::string>{record->id});
+  EXPECT_TRUE(fs::is_empty(layout.cache()));
+}
+
+TEST_F(PackImportTest, InstanceZipImportsStartedTogetherEachUseAFolderOfTheirOwn) {
+  // The name an import of the same process and second would take is already in use.
+  auto first = claim_import_folder(layout.cache(), 7, 100);
+  auto second = claim_import_folder(layout.cache(), 7, 100);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->filename(), "prism-import-7-100");
+  EXPECT_EQ(second->filename(), "prism-import-7-100-2");
+  fs::remove_all(*first);
+  fs::remove_all(*second);
+
+  std::vector<fs::path> zips;
+  for (std::string name : {"One", "Two"}) {
+    zips.push_back(data.path() / (name + ".zip"));
+    ASSERT_TRUE(write_zip(zips.back(),
+                          {{name + "/instance.cfg", "name=" + name + "\n"},
+                           {name + "/mmc-pack.json", R"({"components":[{"uid":"net.minecraft","version":"1.20.1"}]})"},
+                           {name + "/.minecraft/options.txt", name}}));
+  }
+  Result<InstanceRecord> results[2];
+  std::thread other([&] { results[1] = library->import_file(zips[1]); });
+  results[0] = library->import_file(zips[0]);
+  other.join();
+  for (const auto& result : results) {
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_EQ(tervane_testkit::file_contents(layout.game(result->id) / "options.txt"), result->name);
+  }
   EXPECT_TRUE(fs::is_empty(layout.cache()));
 }
 

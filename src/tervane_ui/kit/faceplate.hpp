@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tervane_ui/kit/frame.hpp"
 
@@ -28,6 +29,8 @@ class Faceplate : public QWidget {
             QWidget* parent = nullptr);
   // The column the caller fills, below the screws.
   QVBoxLayout* content() const { return content_; }
+  // Replaces what a click on the plate does (a card shown for another game).
+  void set_on_open(std::function<void()> on_open) { on_open_ = std::move(on_open); }
   bool hovered() const { return hovered_; }
 
  protected:

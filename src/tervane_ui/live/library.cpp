@@ -103,10 +103,16 @@ std::vector<LibraryCard> library_cards(std::span<const InstanceRecord> records, 
   return cards;
 }
 
+std::string name_key(std::string_view name) { return tervane_text::unicode_lower(name); }
+
+bool name_matches(std::string_view name, std::string_view query_key) {
+  return query_key.empty() || name_key(name).find(query_key) != std::string::npos;
+}
+
 void sort_by_name(std::vector<LibraryCard>& cards) {
   std::vector<std::pair<std::string, LibraryCard>> keyed;
   keyed.reserve(cards.size());
-  for (auto& card : cards) keyed.emplace_back(tervane_text::unicode_lower(card.name), std::move(card));
+  for (auto& card : cards) keyed.emplace_back(name_key(card.name), std::move(card));
   std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
   cards.clear();
   for (auto& [key, card] : keyed) cards.push_back(std::move(card));

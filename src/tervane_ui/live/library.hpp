@@ -61,6 +61,12 @@ LibraryCard library_card(const tervane_core::instances::InstanceRecord& record, 
 // played), then the newest created; otherwise the core's order.
 std::vector<LibraryCard> library_cards(std::span<const tervane_core::instances::InstanceRecord> records,
                                        std::uint64_t now);
+// The key names are searched and ordered by: full Unicode lower case, compared as UTF-8 bytes.
+// The library and the home page share it, so both find and sort a name alike.
+std::string name_key(std::string_view name);
+// Whether the name holds the query, both lower-cased by `name_key` (pass the query's key);
+// an empty query matches every name.
+bool name_matches(std::string_view name, std::string_view query_key);
 // The cards ordered by name: Unicode lower case compared byte by byte, equal names keep their order.
 void sort_by_name(std::vector<LibraryCard>& cards);
 

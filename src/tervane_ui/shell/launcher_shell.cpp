@@ -103,6 +103,19 @@ LauncherShell::LauncherShell(QWidget* parent)
     if (weak) weak->flush_toasts_later();
   });
 
+  // Every library write ends with a changed event; the lists come back through `live_changed`.
+  connect(library_.get(), &features::library::Library::changed, this, [weak] {
+    if (weak) weak->reload_lists();
+  });
+
+  // A game made by the new-game controller opens and becomes the current game.
+  connect(new_game_.get(), &features::new_game::NewGame::made, this,
+          [weak](const std::string& game, const QPointer<QWidget>& window) {
+            if (!weak) return;
+            weak->open_game(game, std::nullopt, window ? window.data() : weak->window());
+            weak->choose_current(game);
+          });
+
   pages_ = new QStackedLayout(this);
   pages_->setContentsMargins(0, 0, 0, 0);
   timers_ = &runtime::default_timers();
@@ -129,6 +142,7 @@ LauncherShell& LauncherShell::with_worker(runtime::Worker worker) {
 
 LauncherShell& LauncherShell::with_live(LiveCallback application) {
   live_ = Router{QPointer<LauncherShell>(this), std::move(application)};
+  library_->on_live = live_;
   return *this;
 }
 
@@ -175,7 +189,17 @@ void LauncherShell::reload_lists() {
 
 void LauncherShell::refresh() { reload_lists(); }
 
-void LauncherShell::live_changed() { redraw(); }
+void LauncherShell::live_changed() {
+  library_->set_inputs(features::library::LibraryInputs{
+      .cards = live_model_.library,
+      .collections = live_model_.collections,
+      .presets = live_model_.presets,
+      .game_settings = live_model_.game_settings,
+      .presets_failure = live_model_.presets_error,
+      .loaded = live_model_.library_loaded,
+  });
+  redraw();
+}
 
 void LauncherShell::follow_context(std::optional<std::string> current_game,
                                    std::optional<std::string> selected_account) {
@@ -399,7 +423,7 @@ QWidget* LauncherShell::page() const { return pages_->currentWidget(); }
 QWidget* LauncherShell::page_for(Route route) {
   QWidget*& page = route_pages_[static_cast<std::size_t>(route)];
   if (page == nullptr) {
-    page = placeholder_column(route);
+    page = route == Route::Library ? library_->page() : placeholder_column(route);
     pages_->addWidget(page);
   }
   return page;

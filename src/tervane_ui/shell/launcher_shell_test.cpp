@@ -63,6 +63,10 @@ TEST(LauncherShell, ShortcutsMoveBetweenTabsAndThroughTheHistory) {
       EXPECT_EQ(shell.page(), &shell.home_page());  // Home draws its own page, never a placeholder
       continue;
     }
+    if (step.shown == Route::Library) {
+      EXPECT_EQ(shell.page()->objectName(), "live-library-drop");  // the library's own page
+      continue;
+    }
     auto* placeholder = shell.page()->findChild<placeholders::Placeholder*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->route(), step.shown);

@@ -13,6 +13,7 @@
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/outcome.hpp"
@@ -230,6 +231,23 @@ TEST(Outcome, InstallFailuresAPersonCanActOn) {
   EXPECT_EQ(install(ServiceError::manual_download("pack.zip", "https://example.invalid/pack")),
             Toast::error(manual).link(i18n::text("discover-open-download-page"), "https://example.invalid/pack"));
   EXPECT_NE(manual.find("pack.zip"), std::string::npos);
+}
+
+TEST(Outcome, AManualDownloadPageOpensOnlyThroughTheCheckedAddressFunction) {
+  Scene scene;
+  scene.window.show();
+  std::vector<std::string> opened;
+  auto previous = kit::set_address_opener([&](std::string_view address) { opened.emplace_back(address); });
+  auto make = [](const std::string& file) { return file; };
+  for (const char* page : {"file:///etc/passwd", "javascript:alert(1)", "https://example.invalid/pack"}) {
+    scene.root->show_toast(install_outcome(
+        Result<std::string>(std::unexpected(ServiceError::manual_download("pack.zip", page))), make, "failed"));
+    auto* link = scene.root->notifications().back()->findChild<key::KeyButton*>("toast-link");
+    ASSERT_NE(link, nullptr) << page;
+    link->spec().click();
+  }
+  kit::set_address_opener(std::move(previous));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.invalid/pack"});
 }
 
 TEST(TechnicalDialog, ScrollsALongDetailAndCopiesAllOfIt) {

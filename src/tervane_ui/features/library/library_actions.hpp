@@ -1,7 +1,28 @@
-// The Library page's controller: the games, their order and collections.
+// The Library page's controller: the live lists the shell hands it, the page's own choices
+// (tab, order, loader filter), the requests its page sends, and the library's writes
+// (favourites and collections), each one job that ends in `change`: the toast, then `changed`.
+//
+//   library.set_worker(worker);
+//   library.on_live = router;                       // every request of the page goes here
+//   library.set_inputs(inputs);                     // redraws only on a real change
+//   connect(&library, &Library::changed, shell, &LauncherShell::reload_lists);
+//
+// Nothing here patches the page's copy of the library: after a write the shell reloads its
+// lists and hands them back. Without a worker every write is dropped silently. UI thread only.
 #pragma once
 
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tervane_core/game_settings/records.hpp"
 #include "tervane_ui/features/feature.hpp"
+#include "tervane_ui/features/library/collections.hpp"
+#include "tervane_ui/live/library.hpp"
 
 class QWidget;
 
@@ -11,12 +32,91 @@ struct LiveIntent;
 
 namespace tervane_ui::features::library {
 
+class LibraryView;
+
+struct LibraryInputs {
+  std::vector<live::LibraryCard> cards;  // in the shell's order
+  std::vector<live::CollectionRow> collections;
+  std::vector<tervane_core::game_settings::SettingsPreset> presets;
+  std::vector<tervane_core::game_settings::GameSettingsView> game_settings;
+  std::optional<std::string> presets_failure;
+  bool loaded = false;
+
+  bool operator==(const LibraryInputs&) const = default;
+};
+
 class Library final : public Feature {
+  Q_OBJECT
+
  public:
-  using Feature::Feature;
+  explicit Library(QObject* parent = nullptr);
+  ~Library() override;
+
+  using LiveCallback = std::function<void(live::LiveIntent intent, QWidget* window)>;
+  // Where every request of the page goes; the shell installs its router.
+  LiveCallback on_live;
 
   // A live request the router sends here; `window` hosts any dialog or picker it opens.
   void answer(live::LiveIntent intent, QWidget* window);
+
+  // Takes the shell's lists; false (and no redraw) when they equal the present ones.
+  bool set_inputs(LibraryInputs inputs);
+  const LibraryInputs& inputs() const { return inputs_; }
+  // The remembered order and loader filter, stored unchanged (the page clamps them at use).
+  void apply_preferences(std::uint8_t order, std::uint8_t loader_filter);
+
+  std::uint32_t tab() const { return tab_; }
+  std::uint32_t order() const { return order_; }
+  std::uint32_t loader_filter() const { return loader_filter_; }
+  std::uint64_t redraws() const { return redraws_; }
+
+  // The page's own choices, as its controls report them. The order and the filter are
+  // remembered: each emits `remembered`.
+  void choose_tab(std::uint32_t tab);
+  void choose_order(std::uint32_t order);
+  void choose_loader_filter(std::uint32_t filter);
+
+  // Sends a request upward through `on_live` from the page's window; nothing without it.
+  void send(live::LiveIntent intent);
+
+  // The page, made on first use; the controller owns nothing of it but a weak handle.
+  QWidget* page();
+  LibraryView* view() const;
+
+  // --- writes ---
+  void toggle_favorite(const std::string& game);
+  void save_collection(const std::optional<std::string>& current, const std::string& name);
+  void delete_collection(const std::string& name);
+  void file_game(const std::string& game, const Membership& membership);
+  // The prompts; each opens after the current event in `window`.
+  void ask_collection_name(const std::optional<std::string>& current, QWidget* window);
+  void ask_collections_of(std::string game, QWidget* window);
+  std::vector<std::string> collection_names() const;
+  std::vector<std::pair<std::string, bool>> memberships_of(const std::string& game) const;
+
+  // Folders in the desktop's file manager; nothing without a worker.
+  void reveal_game(const std::string& game);
+  void open_games_folder();
+  // The reveal itself, replaceable in tests.
+  std::function<void(const std::string& path)> reveal_path;
+
+ signals:
+  // The library's data changed (every write ends with it, failures too): reload the lists.
+  void changed();
+  // The order or the loader filter changed: store them as `library_sort`, `library_loader`.
+  void remembered(std::uint8_t order, std::uint8_t loader_filter);
+
+ private:
+  template <class T, class Work, class Toaster>
+  void change(Work work, Toaster toaster);
+  void redraw();
+
+  LibraryInputs inputs_;
+  std::uint32_t tab_ = 0;
+  std::uint32_t order_ = 0;
+  std::uint32_t loader_filter_ = 0;
+  std::uint64_t redraws_ = 0;
+  QPointer<LibraryView> view_;
 };
 
 }  // namespace tervane_ui::features::library

@@ -560,3 +560,47 @@ home-recovery-world-missing = The world “{ $world }” isn't there any more.
 home-recovery-game-folder-missing = The game's folder is missing.
 account-failure-sign-in-required = Account { $name } needs to sign in again
 account-failure-sign-in = Signing in didn't work
+
+library-game-count =
+    { $count ->
+        [one] { $count } game
+       *[other] { $count } games
+    }
+library-search = Search games
+preset-search = Search options
+library-sort = Order
+library-loader = Loader
+library-sort-recent = Recently played
+library-sort-name = Name
+library-sort-created = Date created
+library-all-loaders = All loaders
+library-tab-all = All games
+library-tab-favorites = Favorites
+library-tab-collections = Collections
+library-tab-presets = Presets
+library-presets-waiting = Shared game-option presets will be listed here.
+library-loading = Reading…
+library-empty-help = Create a new game or import a modpack to get started.
+library-no-match = No matching games
+library-no-match-help = Try another search or loader.
+library-favorites-empty = No favorites yet
+library-favorites-empty-help = Star a game to keep it here.
+library-collections-none = No collections yet
+library-collections-none-help = Group your games under names of your own choosing.
+library-collection-empty = This collection is empty. Add games with "Add to collection…" on a game's menu.
+library-favorite = Add to favorites
+library-unfavorite = Remove from favorites
+library-drop-unsupported = Only a modpack (.mrpack or .zip) can be dropped here
+collection-name-placeholder = e.g. Survival, Modpacks
+collection-name-required = Enter a name
+collection-name-taken = A collection named "{ $name }" already exists
+collection-create-confirm = Create
+collection-rename-title = Rename collection
+collection-rename-confirm = Rename
+collection-delete-body = Only this collection is deleted; its games stay in the Library.
+collection-add-title = Add to collection
+collection-new-placeholder = Or create a new collection
+collection-add-none = No collections yet; name one below to create it
+collection-pick-ok = Save
+collection-pick-cancel = Cancel
+game-delete-body = The game folder, saves and history are deleted with it, and can't be recovered.

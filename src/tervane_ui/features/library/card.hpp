@@ -1,0 +1,57 @@
+// One game of the library as a card: its cover, name and loader, version and last play, the
+// Play key, the favourite star and the more menu. The page keeps one card per game id and only
+// moves it, hides it or renumbers it; the card rebuilds its insides only when its game's data
+// changed, so hover and focus survive a search keystroke.
+//
+//   auto* card = new GameCard(send);
+//   card->show_card(data, 3);        // "live-card-3", "live-play-3", "live-favorite-3", ...
+//
+// Every request leaves through `send` as a `LiveIntent` carrying the game id. UI thread only.
+#pragma once
+
+#include <QPointer>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "tervane_ui/kit/faceplate.hpp"
+#include "tervane_ui/kit/menu.hpp"
+#include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/live/library.hpp"
+
+namespace tervane_ui::features::library {
+
+using SendLive = std::function<void(live::LiveIntent)>;
+
+// The card menu's entries in order: play, open, make current, collections, copy, reveal,
+// export, and delete (dangerous, behind a confirmation).
+std::vector<kit::MenuEntry> card_menu(const live::LibraryCard& card, const SendLive& send, QWidget* host);
+
+class GameCard final : public kit::Faceplate {
+  Q_OBJECT
+
+ public:
+  explicit GameCard(SendLive send, QWidget* parent = nullptr);
+
+  // Shows the card at a position of the page; rebuilds the insides only when the data changed.
+  void show_card(const live::LibraryCard& card, std::size_t position);
+  const live::LibraryCard& card() const { return card_; }
+  std::size_t position() const { return position_; }
+
+ private:
+  void rebuild();
+  // A new position only renames the card and its keys.
+  void renumber();
+
+  SendLive send_;
+  live::LibraryCard card_;
+  std::size_t position_ = 0;
+  QPointer<QWidget> play_;
+  QPointer<QWidget> favorite_;
+  QPointer<QWidget> more_;
+  std::uint32_t texts_ = 0;  // the text generation the insides were built in
+  bool built_ = false;
+};
+
+}  // namespace tervane_ui::features::library

@@ -1,0 +1,83 @@
+#include "tervane_ui/features/library/order.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace tervane_ui::features::library {
+
+std::uint32_t filter_value(Loader loader) {
+  for (std::uint32_t i = 0; i < std::size(every_loader); ++i) {
+    if (every_loader[i] == loader) return i + 1;
+  }
+  return 0;
+}
+
+std::optional<Loader> filter_loader(std::uint32_t value) {
+  if (value == 0 || value > std::size(every_loader)) return std::nullopt;
+  return every_loader[value - 1];
+}
+
+std::vector<Loader> present_loaders(std::span<const live::LibraryCard> cards) {
+  std::vector<Loader> present;
+  for (Loader loader : every_loader) {
+    if (std::ranges::any_of(cards, [&](const live::LibraryCard& c) { return c.loader == loader; })) {
+      present.push_back(loader);
+    }
+  }
+  return present;
+}
+
+std::optional<Loader> effective_loader(std::span<const live::LibraryCard> cards, std::uint32_t loader_filter) {
+  std::optional<Loader> wanted = filter_loader(loader_filter);
+  if (!wanted) return std::nullopt;
+  const bool present = std::ranges::any_of(cards, [&](const live::LibraryCard& c) { return c.loader == *wanted; });
+  return present ? wanted : std::nullopt;
+}
+
+std::vector<const live::LibraryCard*> arranged(std::vector<const live::LibraryCard*> cards, std::uint32_t order,
+                                               std::optional<Loader> loader) {
+  if (loader) std::erase_if(cards, [&](const live::LibraryCard* c) { return c->loader != *loader; });
+  order = std::min(order, order_created);
+  if (order == order_name) {
+    std::vector<std::pair<std::string, const live::LibraryCard*>> keyed;
+    keyed.reserve(cards.size());
+    for (const auto* card : cards) keyed.emplace_back(live::name_key(card->name), card);
+    std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) cards[i] = keyed[i].second;
+  } else if (order == order_created) {
+    std::ranges::stable_sort(cards, [](const auto* a, const auto* b) { return a->created_at > b->created_at; });
+  }
+  return cards;
+}
+
+std::vector<const live::LibraryCard*> shown_cards(std::span<const live::LibraryCard> cards, const CardFilter& filter) {
+  const std::string query = live::name_key(filter.query);
+  std::vector<const live::LibraryCard*> kept;
+  for (const auto& card : cards) {
+    if (filter.tab == tab_favorites && !card.favorite) continue;
+    if (!live::name_matches(card.name, query)) continue;
+    kept.push_back(&card);
+  }
+  return arranged(std::move(kept), filter.order, effective_loader(cards, filter.loader_filter));
+}
+
+std::vector<const live::LibraryCard*> member_cards(std::span<const live::LibraryCard> cards,
+                                                   const live::CollectionRow& row) {
+  std::vector<const live::LibraryCard*> members;
+  for (const auto& id : row.members) {
+    auto found = std::ranges::find(cards, id, &live::LibraryCard::id);
+    if (found != cards.end()) members.push_back(&*found);
+  }
+  return members;
+}
+
+std::vector<const live::LibraryCard*> collection_cards(std::span<const live::LibraryCard> cards,
+                                                       const live::CollectionRow& row, std::string_view query) {
+  const std::string key = live::name_key(query);
+  auto members = member_cards(cards, row);
+  std::erase_if(members, [&](const live::LibraryCard* c) { return !live::name_matches(c->name, key); });
+  return members;
+}
+
+}  // namespace tervane_ui::features::library

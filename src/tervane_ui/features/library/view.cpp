@@ -1,0 +1,320 @@
+#include "tervane_ui/features/library/view.hpp"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "tervane_ui/controls/segments.hpp"
+#include "tervane_ui/features/library/collections_body.hpp"
+#include "tervane_ui/features/library/library_actions.hpp"
+#include "tervane_ui/features/library/order.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/flow_layout.hpp"
+#include "tervane_ui/kit/frame.hpp"
+#include "tervane_ui/kit/menu.hpp"
+#include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/style.hpp"
+
+namespace tervane_ui::features::library {
+namespace {
+
+using namespace live::intent;  // NOLINT(google-build-using-namespace): the kinds' names read as the page's requests
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::function<void()> sending(const SendLive& send, live::LiveIntent intent) {
+  return [send, intent = std::move(intent)] {
+    if (send) send(intent);
+  };
+}
+
+void replace(QVBoxLayout* slot, QWidget*& shown, QWidget* next) {
+  if (shown != nullptr) {
+    shown->hide();
+    shown->deleteLater();
+  }
+  shown = next;
+  if (next != nullptr) {
+    slot->addWidget(next);
+    next->show();
+  }
+}
+
+QLabel* caption(const kit::Body& colors) {
+  auto* label = new QLabel;
+  label->setFont(kit::ui_font(kit::rem(0.875f)));
+  label->setStyleSheet(QStringLiteral("color: %1").arg(kit::qcolor(colors.muted).name(QColor::HexArgb)));
+  return label;
+}
+
+}  // namespace
+
+LibraryView::LibraryView(Library& library) : library_(library) {
+  setObjectName(QStringLiteral("live-library-drop"));
+  setAcceptDrops(true);
+  const kit::Body colors = kit::body();
+  controls_ = std::make_unique<LibraryControls>(
+      this, LibraryControls::Hooks{
+                .searched = [this] { refresh(); },
+                .ordered = [this](std::uint32_t order) { library_.choose_order(order); },
+                .filtered = [this](std::uint32_t filter) { library_.choose_loader_filter(filter); },
+            });
+
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("live-library"));
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(40, 46, 40, 0);
+  column->setSpacing(static_cast<int>(kit::rem(1.0f)));
+  header_slot_ = new QVBoxLayout;
+  header_slot_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(header_slot_);
+
+  tabs_ = new controls::PortTabs;
+  column->addWidget(kit::toolbar(tabs_, controls_->search()));
+
+  selects_ = new QWidget;
+  selects_->setObjectName(QStringLiteral("live-library-selects"));
+  auto* selects = new QHBoxLayout(selects_);
+  selects->setContentsMargins(0, 0, 0, 0);
+  selects->setSpacing(static_cast<int>(kit::rem(1.5f)));
+  order_caption_ = caption(colors);
+  auto* order_part = new QWidget;
+  auto* order_row = new QHBoxLayout(order_part);
+  order_row->setContentsMargins(0, 0, 0, 0);
+  order_row->addWidget(order_caption_);
+  controls_->order_select()->setFixedWidth(180);
+  order_row->addWidget(controls_->order_select());
+  selects->addWidget(order_part);
+  loader_part_ = new QWidget;
+  auto* loader_row = new QHBoxLayout(loader_part_);
+  loader_row->setContentsMargins(0, 0, 0, 0);
+  loader_caption_ = caption(colors);
+  loader_row->addWidget(loader_caption_);
+  controls_->loader_select()->setFixedWidth(180);
+  loader_row->addWidget(controls_->loader_select());
+  selects->addWidget(loader_part_);
+  selects->addStretch(1);
+  column->addWidget(selects_);
+
+  auto* inner = new QWidget;
+  auto* inner_column = new QVBoxLayout(inner);
+  inner_column->setContentsMargins(0, 0, 0, 0);
+  grid_ = new QWidget;
+  grid_->setObjectName(QStringLiteral("live-library-cards"));
+  flow_ = new kit::FlowLayout(grid_, static_cast<int>(kit::rem(1.0f)), static_cast<int>(kit::rem(1.0f)));
+  inner_column->addWidget(grid_);
+  extra_slot_ = new QVBoxLayout;
+  extra_slot_->setContentsMargins(0, 0, 0, 0);
+  inner_column->addLayout(extra_slot_);
+  column->addWidget(kit::scroll_body("live-library-body", inner), 1);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(page);
+}
+
+SendLive LibraryView::sender() const {
+  QPointer<Library> library(&library_);
+  return [library](live::LiveIntent intent) {
+    if (library) library->send(std::move(intent));
+  };
+}
+
+void LibraryView::refresh() {
+  const LibraryInputs& inputs = library_.inputs();
+  const std::uint32_t tab = std::min(library_.tab(), tab_presets);
+  const std::vector<Loader> present = present_loaders(inputs.cards);
+  controls_->sync(tab == tab_presets, present, library_.order(), library_.loader_filter());
+
+  if (tabs_shown_ != tab || tabs_texts_ != i18n::generation()) {
+    tabs_shown_ = tab;
+    tabs_texts_ = i18n::generation();
+    QPointer<Library> library(&library_);
+    tabs_->apply(controls::SegmentsSpec{
+        .id = "live-library-tabs",
+        .labels = {std::string(i18n::text("library-tab-all")), std::string(i18n::text("library-tab-favorites")),
+                   std::string(i18n::text("library-tab-collections")), std::string(i18n::text("library-tab-presets"))},
+        .selected = tab,
+        .handler =
+            [library](std::size_t chosen) {
+              if (library) library->choose_tab(static_cast<std::uint32_t>(chosen));
+            },
+    });
+    order_caption_->setText(qs(i18n::text("library-sort")));
+    loader_caption_->setText(qs(i18n::text("library-loader")));
+  }
+  refresh_header();
+
+  selects_->setVisible(tab != tab_collections && tab != tab_presets && inputs.cards.size() >= 2);
+  loader_part_->setVisible(present.size() >= 2);
+
+  const bool cards_tab = tab == tab_all || tab == tab_favorites;
+  refresh_cards(cards_tab);
+}
+
+void LibraryView::refresh_header() {
+  const LibraryInputs& inputs = library_.inputs();
+  const bool collections_tab = library_.tab() == tab_collections;
+  std::string key =
+      std::to_string(inputs.cards.size()) + (collections_tab ? "c" : "g") + "-" + std::to_string(i18n::generation());
+  if (key == header_key_) return;
+  header_key_ = std::move(key);
+  const SendLive send = sender();
+  kit::PageActions actions;
+  actions.first = collections_tab
+                      ? kit::action("live-new-collection", i18n::text("library-collection-new"), assets::UiIcon::Plus,
+                                    true, sending(send, live::LiveIntent(NewCollection{})))
+                      : kit::action("live-import", i18n::text("library-import-pack"), assets::UiIcon::Download, false,
+                                    sending(send, live::LiveIntent(ImportPack{})));
+  actions.second = kit::action("live-new", i18n::text("library-new-game"), assets::UiIcon::Plus, true,
+                               sending(send, live::LiveIntent(OpenNewGame{})));
+  actions.entries = {
+      {i18n::text("library-import-game"), sending(send, live::LiveIntent(ImportGame{}))},
+      {i18n::text("library-restore"), sending(send, live::LiveIntent(RestoreBackup{}))},
+      {i18n::text("library-open-folder"), sending(send, live::LiveIntent(OpenGamesFolder{}))},
+  };
+  actions.more_id = "live-library-more";
+  const std::string count =
+      i18n::current_loader().format("library-game-count", {{"count", static_cast<std::int64_t>(inputs.cards.size())}});
+  replace(header_slot_, header_, kit::header(i18n::text("route-library"), count, actions.render(), kit::body()));
+}
+
+void LibraryView::refresh_cards(bool cards_tab) {
+  const LibraryInputs& inputs = library_.inputs();
+  const std::string query = controls_->search()->text().toStdString();
+
+  // One card per game id: new games get theirs, games gone lose theirs.
+  std::set<std::string, std::less<>> ids;
+  for (const auto& card : inputs.cards) ids.insert(card.id);
+  for (auto it = cards_.begin(); it != cards_.end();) {
+    if (ids.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    flow_->removeWidget(it->second);
+    it->second->deleteLater();
+    it = cards_.erase(it);
+  }
+  std::vector<const live::LibraryCard*> shown;
+  if (cards_tab && inputs.loaded) {
+    shown = shown_cards(inputs.cards, CardFilter{.tab = library_.tab(),
+                                                 .query = query,
+                                                 .order = library_.order(),
+                                                 .loader_filter = library_.loader_filter()});
+  }
+  std::set<std::string_view> visible;
+  std::vector<GameCard*> wanted;
+  wanted.reserve(shown.size());
+  for (std::size_t position = 0; position < shown.size(); ++position) {
+    const live::LibraryCard& card = *shown[position];
+    auto found = cards_.find(card.id);
+    if (found == cards_.end()) {
+      found = cards_.emplace(card.id, new GameCard(sender(), grid_)).first;
+      flow_->addWidget(found->second);
+    }
+    found->second->show_card(card, position);
+    wanted.push_back(found->second);
+    visible.insert(card.id);
+  }
+  // Every card stays in the layout (hidden ones take no place); the places change only when
+  // the shown cards' order does.
+  std::vector<GameCard*> placed;
+  for (int i = 0; i < flow_->count(); ++i) {
+    auto* card = static_cast<GameCard*>(flow_->itemAt(i)->widget());
+    if (visible.contains(card->card().id)) placed.push_back(card);
+  }
+  if (placed != wanted) {
+    std::vector<GameCard*> rest;
+    while (QLayoutItem* item = flow_->takeAt(0)) {
+      auto* card = static_cast<GameCard*>(item->widget());
+      if (!visible.contains(card->card().id)) rest.push_back(card);
+      delete item;
+    }
+    for (GameCard* card : wanted) flow_->addWidget(card);
+    for (GameCard* card : rest) flow_->addWidget(card);
+  }
+  for (auto& [id, card] : cards_) card->setVisible(visible.contains(id));
+  grid_->setVisible(!shown.empty());
+  show_empty(!shown.empty());
+}
+
+void LibraryView::show_empty(bool any_shown) {
+  const LibraryInputs& inputs = library_.inputs();
+  const std::uint32_t tab = library_.tab();
+  const kit::Body colors = kit::body();
+  const std::string gen = "-" + std::to_string(i18n::generation());
+  if (tab == tab_collections && inputs.loaded && !inputs.cards.empty()) {
+    // Rebuilt on every change: the groups follow the search and the inputs.
+    extra_key_.clear();
+    replace(extra_slot_, extra_, collections_body(inputs, controls_->search()->text().toStdString(), sender(), 0));
+    return;
+  }
+  std::string title;
+  std::string help;
+  if (tab == tab_presets) {
+    title = "library-tab-presets";
+    help = "library-presets-waiting";
+  } else if (any_shown) {
+    // The cards say it all.
+  } else if (!inputs.loaded) {
+    title = "library-loading";
+  } else if (inputs.cards.empty()) {
+    title = "library-empty";
+    help = "library-empty-help";
+  } else if (tab != tab_favorites || !controls_->search()->text().isEmpty()) {
+    title = "library-no-match";
+    help = "library-no-match-help";
+  } else {
+    title = "library-favorites-empty";
+    help = "library-favorites-empty-help";
+  }
+  std::string key = title + "/" + help + gen;
+  if (key == extra_key_ && (extra_ != nullptr) == !title.empty()) return;
+  extra_key_ = std::move(key);
+  QWidget* next = nullptr;
+  if (!title.empty()) {
+    next = kit::empty(i18n::text(title), help.empty() ? std::string_view() : i18n::text(help), colors);
+    next->setObjectName(qs(title));
+  }
+  replace(extra_slot_, extra_, next);
+}
+
+std::vector<std::string> LibraryView::shown_ids() const {
+  std::vector<const GameCard*> cards;
+  for (const GameCard* card : findChildren<GameCard*>()) {
+    bool hidden = false;
+    for (const QWidget* w = card; w != nullptr && w != this; w = w->parentWidget()) hidden = hidden || w->isHidden();
+    if (!hidden) cards.push_back(card);
+  }
+  std::ranges::sort(cards, {}, &GameCard::position);
+  std::vector<std::string> ids;
+  for (const GameCard* card : cards) ids.push_back(card->card().id);
+  return ids;
+}
+
+void LibraryView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void LibraryView::dropEvent(QDropEvent* event) {
+  std::vector<std::filesystem::path> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.emplace_back(url.toLocalFile().toStdString());
+  }
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  library_.send(live::LiveIntent(ImportFiles{.paths = std::move(paths)}));
+}
+
+}  // namespace tervane_ui::features::library
