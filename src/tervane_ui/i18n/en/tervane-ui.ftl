@@ -508,3 +508,54 @@ activity-eta-minutes = { $count ->
 activity-eta-hours-minutes = About { $hours } h { $minutes } min left
 account-kind-offline = Offline
 account-kind-third-party = Authentication server
+
+## Live feed: account messages and start-up recovery sentences
+account-auth-declined = The sign-in was declined in the browser
+account-auth-expired = The sign-in code expired; start the sign-in again
+account-auth-cancelled = Sign-in cancelled
+account-auth-sign-in-required = Your sign-in has expired; sign in again
+account-auth-no-xbox = This Microsoft account has no Xbox profile yet; create one on the Xbox site and try again
+account-auth-child = This is a child account; an adult must add it to a Microsoft family first
+account-auth-xbox-unavailable = Xbox services aren't available in this account's country or region
+account-auth-adult-verification = This account needs adult verification on the Xbox site first
+account-auth-services-refused = The Minecraft services refused the sign-in
+account-auth-credential-store = The system credential store isn't available, so the sign-in can't be saved securely and didn't happen
+account-auth-network = Can't reach the Microsoft sign-in services; check that the device is online
+account-auth-protocol = The sign-in services gave an answer the launcher doesn't understand; try again later
+account-yggdrasil-network = Can't connect to the auth server. It may be a network problem; check that the device is online, or use a proxy.
+account-yggdrasil-malformed = Can't parse the auth server's response; the server may be down.
+account-yggdrasil-credentials = Wrong username or password, or too many attempts have temporarily blocked sign-in; try again later.
+account-yggdrasil-no-character = This account has no character on this server
+account-yggdrasil-invalid-token = Your sign-in has expired; sign in again
+account-yggdrasil-migrate = Your account needs to be migrated to a Microsoft account. If it already has been, sign in with the migrated Microsoft account
+account-failure-profile = The name or UUID doesn't meet the requirements
+account-failure-duplicate = An account named "{ $name }" already exists (names are not case-sensitive)
+account-failure-duplicate-uuid = This UUID is already used by another account
+account-failure-sign-in-required = The Microsoft account { $name } must sign in again
+account-failure-injector = Couldn't prepare the authentication agent for this server
+account-failure-no-pending = This sign-in has expired; sign in again
+account-failure-save = Couldn't save the account
+activity-recovery-library-candidates = { $count ->
+        [one] The game library was rebuilt; 1 game folder it doesn't list was found
+       *[other] The game library was rebuilt; { $count } game folders it doesn't list were found
+    }
+activity-recovery-library = The game library couldn't be read and was started afresh; the old one was kept
+activity-recovery-settings = The settings couldn't be read and were reset; the old file was kept
+activity-recovery-conflict = A game deletion couldn't be finished; its files were kept
+activity-recovery-stuck = Some interrupted work couldn't be settled; its files were kept
+activity-recovery-held-back = Some saved records couldn't be used and were kept aside
+activity-recovery-restore-rolled-back = An interrupted snapshot restore was undone
+activity-recovery-session-interrupted = A game session ended unexpectedly last time
+activity-recovery-profile-missing = A game's folder is missing
+activity-recovery-delete-rolled-back = An interrupted game deletion was undone
+activity-recovery-delete-completed = An interrupted game deletion was finished
+activity-recovery-publish-completed = An interrupted game install was finished
+activity-recovery-publish-discarded = An unfinished game install was discarded
+activity-recovery-log-skipped = { $count ->
+        [one] 1 unreadable activity record was skipped
+       *[other] { $count } unreadable activity records were skipped
+    }
+activity-recovery-more = { $more ->
+        [one] { $headline } (1 more recovery record)
+       *[other] { $headline } ({ $more } more recovery records)
+    }
