@@ -59,6 +59,10 @@ TEST(LauncherShell, ShortcutsMoveBetweenTabsAndThroughTheHistory) {
     EXPECT_EQ(shell.navigation().route(), step.shown) << QTest::toString(QKeySequence(step.key)) << " "
                                                       << static_cast<int>(step.shown);
     EXPECT_EQ(back_routes(shell), step.back);
+    if (step.shown == Route::Activity) {
+      EXPECT_EQ(shell.page()->objectName(), "live-activity");  // the page exists
+      continue;
+    }
     auto* placeholder = shell.page()->findChild<placeholders::Placeholder*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->route(), step.shown);

@@ -71,7 +71,7 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   pump();
   EXPECT_EQ(shell->library().waiting_kinds(), kinds_going_to(Destination::Library));
   EXPECT_EQ(shell->new_game().waiting_kinds(), kinds_going_to(Destination::NewGame));
-  EXPECT_EQ(shell->activity().waiting_kinds(), kinds_going_to(Destination::Activity));
+  EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
   EXPECT_EQ(shell->accounts().waiting_kinds(), kinds_going_to(Destination::Accounts));
   EXPECT_EQ(shell->settings().waiting_kinds(), kinds_going_to(Destination::Settings));
   // Play and PlayAt start the same way; PlayAt carries its target.

@@ -559,3 +559,39 @@ activity-recovery-more = { $more ->
         [one] { $headline } (1 more recovery record)
        *[other] { $headline } ({ $more } more recovery records)
     }
+activity-running-count = { $count ->
+        [one] 1 task running
+       *[other] { $count } tasks running
+    }
+activity-none-running = Nothing running
+activity-tab-all = All
+activity-tab-download = Downloads
+activity-tab-install = Installs
+activity-tab-update = Updates
+activity-tab-repair = Repairs
+activity-tab-empty = Nothing in this tab
+activity-empty-title = Nothing in progress
+activity-empty-help = Downloads, installs and repairs show here while they run and after they finish.
+activity-traffic-rate = Speed
+activity-traffic-connections = Connections
+activity-status-running = Running
+activity-status-paused = Paused
+activity-status-downloading = Downloading
+activity-status-waiting = Waiting
+activity-status-done = Done
+activity-status-failed = Failed
+activity-status-cancelled = Cancelled
+activity-show-files = Files
+activity-hide-files = Hide files
+activity-amount-files = { $done } / { $total } files
+activity-remaining = { $left }
+activity-files-none = No files yet
+activity-files-more = { $count } more
+activity-files-queued = { $count } queued
+activity-retries = { $count ->
+        [one] 1 retry
+       *[other] { $count } retries
+    }
+activity-file-attempt = try { $attempt }
+activity-source-switched = { $from } failed, now using { $to }
+activity-source-exhausted = { $from } failed and no other source is left
