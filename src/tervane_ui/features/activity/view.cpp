@@ -257,6 +257,7 @@ ActivityPage::ActivityPage(Activity& activity, LiveSender live, QWidget* parent)
   body_ = kit::surface(colors);
   body_->setObjectName(QStringLiteral("live-activity-rows"));
   rows_ = qobject_cast<QVBoxLayout*>(body_->layout());
+  rows_->setContentsMargins(static_cast<int>(kit::rem(1.0f)), 4, static_cast<int>(kit::rem(1.0f)), 4);
   column->addWidget(body_);
   column->addStretch(1);
   auto* frame = kit::fixed_page("live-activity", head, kit::scroll_body("live-activity-body", content));
@@ -287,10 +288,12 @@ QWidget* ActivityPage::build_row(const RowView& view) {
   kit::Item item(view.title);
   item = kit::Item(std::move(item).status(view.status, view.tone));
   if (view.tag) item = kit::Item(std::move(item).tag(*view.tag, kit::TagKind::Plain));
+  int lead_width = 0;
   if (view.lead) {
-    item = kit::Item(std::move(item).lead(new key::KeyButton(
-        kit::ghost(view.lead->id, view.lead->label, clicked(view.lead->sends))
-            .icon(view.opened ? assets::UiIcon::ChevronUp : assets::UiIcon::ChevronDown))));
+    auto* lead = new key::KeyButton(kit::ghost(view.lead->id, view.lead->label, clicked(view.lead->sends))
+                                        .icon(view.opened ? assets::UiIcon::ChevronUp : assets::UiIcon::ChevronDown));
+    lead_width = lead->sizeHint().width();
+    item = kit::Item(std::move(item).lead(lead));
   }
   if (view.meter) {
     auto* meter = new kit::RowMeter("live-progress", 12, view.paused);
@@ -346,7 +349,16 @@ QWidget* ActivityPage::build_row(const RowView& view) {
       auto* tech = new key::KeyButton(kit::technical("live-switch-technical", *view.detail->technical, window()));
       lines->addWidget(tech, 0, Qt::AlignLeft);
     }
-    item = kit::Item(std::move(item).detail(detail));
+    // Under the item, indented to the title, so the row's keys stay on its title line.
+    auto* whole = new QWidget;
+    auto* column = new QVBoxLayout(whole);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+    column->addWidget(std::move(item).render(colors));
+    const int indent = lead_width > 0 ? lead_width + static_cast<int>(kit::rem(0.75f)) : 0;
+    detail->setContentsMargins(indent, 0, 0, 0);
+    column->addWidget(detail);
+    return whole;
   }
   return std::move(item).render(colors);
 }

@@ -1,8 +1,16 @@
 #include "tervane_ui/features/activity/view.hpp"
 
+#include <QPainter>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/theme/look.hpp"
+#include "tervane_ui/theme/qt_theme.hpp"
+#include "tervane_ui/theme/tokens.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::features::activity {
@@ -198,6 +206,71 @@ TEST(ActivityPage, KeepsUnchangedRowWidgetsAcrossARefresh) {
   page.findChild<key::KeyButton*>("live-cancel-0")->spec().click();
   EXPECT_EQ(sent, (std::vector<std::size_t>{live::kind_of<live::intent::ClearFinished>,
                                             live::kind_of<live::intent::CancelTask>}));
+}
+
+// Pictures for a person to look at, not a check: TERVANE_ACTIVITY_REVIEW=folder writes the page
+// with a running download opened onto its files and a failed task of a deleted game, in both
+// tones (run this test alone: it sets the language).
+TEST(ActivityPage, ReviewPictures) {
+  const QByteArray folder = qgetenv("TERVANE_ACTIVITY_REVIEW");
+  if (folder.isEmpty()) GTEST_SKIP() << "TERVANE_ACTIVITY_REVIEW names no folder";
+  QApplication& app = testing::test_app();
+  assets::register_fonts();
+  i18n::apply_language(i18n::Language::English, {});
+  ActivityInputs inputs;
+  auto row = running(7);
+  row.label = "Install Survival";
+  row.game = "Survival";
+  row.instance_id = "survival";
+  row.in_bytes = true;
+  row.progress = std::pair<std::uint64_t, std::uint64_t>{48'000'000, 120'000'000};
+  row.fraction = 0.4f;
+  row.rate = 3'500'000.0;
+  live::RowDownloads downloads;
+  for (int i = 0; i < 11; ++i) {
+    auto f = file("library-" + std::to_string(i) + ".jar", true, i == 2 ? 2 : 1);
+    f.total = 400'000 + 90'000 * static_cast<std::uint64_t>(i);
+    f.received = f.total.value_or(0) * static_cast<std::uint64_t>(i + 1) / 12;
+    downloads.files.push_back(std::move(f));
+  }
+  for (int i = 0; i < 3; ++i) downloads.files.push_back(file("asset-" + std::to_string(i), false));
+  downloads.switches = {SourceSwitch{"library-2.jar", "https://official.example/lib/library-2.jar", "HTTP 503",
+                                     "https://mirror.example/lib/library-2.jar"}};
+  downloads.retries = 2;
+  row.downloads = downloads;
+  inputs.rows = {row, finished(RowStatus::Kind::Failed, "deleted-game")};
+  inputs.rows[1].label = "Install Old World";
+  inputs.speed = 3'500'000.0;
+  inputs.connections = 11;
+  inputs.connection_limit = 16;
+  inputs.known_games = {"survival"};
+  for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
+    static theme::look::Context context;
+    context = theme::look::Context();
+    context.installed_families = theme::installed_families;
+    context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
+    theme::tokens::tune(context);
+    theme::apply(context.component, app);
+    kit::use_context(&context);
+    Activity activity;
+    activity.set_inputs(inputs);
+    activity.apply_view_intent({2, 7});
+    ActivityPage page(activity, {});
+    page.resize(1280, 1000);
+    page.show();
+    QCoreApplication::processEvents();
+    QPixmap shot(page.size());
+    {
+      QPainter p(&shot);
+      const kit::Body b = kit::body();
+      p.fillRect(shot.rect(), kit::qcolor(theme::spec::over(b.page, kit::Body::of(b.tone).page)));
+    }
+    page.render(&shot, {}, {}, QWidget::DrawChildren);
+    const auto out = std::filesystem::path(folder.toStdString()) /
+                     (tone == theme::spec::Tone::Dark ? "activity-dark.png" : "activity-light.png");
+    EXPECT_TRUE(shot.save(QString::fromStdString(out.string())));
+    kit::use_context(nullptr);
+  }
 }
 
 }  // namespace
