@@ -276,7 +276,24 @@ void ActivityPage::send(const Sends& what) {
   if (live_) live_(std::get<live::LiveIntent>(what));
 }
 
-QWidget* ActivityPage::build_row(const RowView& view) {
+namespace {
+
+// What must match for a drawn row to take a new row's values in place: all but the meter's
+// fill and the reading texts (the progress, time left and age of a task).
+std::string shape_of(const RowView& view, const ActivityRow& row) {
+  std::string shape = view.status + '\n' + view.title + '\n' + view.tag.value_or("") + '\n' +
+                      (view.lead ? view.lead->label : "") + '\n' + (view.meter ? "m" : "") +
+                      (view.paused ? "p" : "") + std::to_string(view.readings.size()) + '\n' +
+                      view.technical.value_or("") + '\n' + row.instance_id.value_or("");
+  for (const auto& key : view.actions) shape += '\n' + key.id + ':' + key.label;
+  // Opened rows are few; they are drawn afresh.
+  if (view.detail) shape += "\nopened";
+  return shape;
+}
+
+}  // namespace
+
+void ActivityPage::build_row(const RowView& view, Kept& kept) {
   const kit::KitColors colors = kit::body();
   ++rows_built_;
   QPointer<ActivityPage> self(this);
@@ -295,13 +312,19 @@ QWidget* ActivityPage::build_row(const RowView& view) {
     lead_width = lead->sizeHint().width();
     item = kit::Item(std::move(item).lead(lead));
   }
+  kept.meter = nullptr;
+  kept.readings.clear();
   if (view.meter) {
-    auto* meter = new kit::RowMeter("live-progress", 12, view.paused);
-    meter->set_fraction(*view.meter);
-    meter->setFixedWidth(12 * 4);
-    item = kit::Item(std::move(item).reading(meter));
+    kept.meter = new kit::RowMeter("live-progress", 12, view.paused);
+    kept.meter->set_fraction(*view.meter);
+    kept.meter->setFixedWidth(12 * 4);
+    item = kit::Item(std::move(item).reading(kept.meter));
   }
-  for (const auto& reading : view.readings) item = kit::Item(std::move(item).reading(kit::reading(reading, colors)));
+  for (const auto& reading : view.readings) {
+    auto* label = static_cast<QLabel*>(kit::reading(reading, colors));
+    kept.readings.push_back(label);
+    item = kit::Item(std::move(item).reading(label));
+  }
   auto* keys = new QWidget;
   auto* key_row = new QHBoxLayout(keys);
   key_row->setContentsMargins(0, 0, 0, 0);
@@ -358,9 +381,10 @@ QWidget* ActivityPage::build_row(const RowView& view) {
     const int indent = lead_width > 0 ? lead_width + static_cast<int>(kit::rem(0.75f)) : 0;
     detail->setContentsMargins(indent, 0, 0, 0);
     column->addWidget(detail);
-    return whole;
+    kept.widget = whole;
+    return;
   }
-  return std::move(item).render(colors);
+  kept.widget = std::move(item).render(colors);
 }
 
 void ActivityPage::refresh() {
@@ -424,17 +448,34 @@ void ActivityPage::refresh() {
     const bool opened = row.running_id && activity.expanded().contains(*row.running_id);
     const bool known = row.instance_id && activity.inputs().known_games.contains(*row.instance_id);
     auto found = kept_.find(key);
-    if (found != kept_.end() && found->second.position == position && found->second.opened == opened &&
-        found->second.known == known && found->second.row == row) {
+    const bool same_place = found != kept_.end() && found->second.position == position &&
+                            found->second.opened == opened && found->second.known == known;
+    if (same_place && found->second.row == row) {
       order.push_back(found->second.widget);
       next.emplace(key, std::move(found->second));
       kept_.erase(found);
       continue;
     }
-    QWidget* widget = build_row(row_view(row, position, opened, known));
-    widget->setObjectName(QString::fromStdString("live-task-" + std::to_string(position)));
-    order.push_back(widget);
-    next.emplace(key, Kept{row, position, opened, known, widget});
+    const RowView drawn = row_view(row, position, opened, known);
+    std::string shape = shape_of(drawn, row);
+    if (same_place && found->second.shape == shape) {
+      // Only readings moved: the drawn row takes them in place, focus and all.
+      Kept kept = std::move(found->second);
+      kept_.erase(found);
+      if (kept.meter != nullptr && drawn.meter) kept.meter->set_fraction(*drawn.meter);
+      for (std::size_t i = 0; i < kept.readings.size() && i < drawn.readings.size(); ++i) {
+        kept.readings[i]->setText(QString::fromStdString(drawn.readings[i]));
+      }
+      kept.row = row;
+      order.push_back(kept.widget);
+      next.emplace(key, std::move(kept));
+      continue;
+    }
+    Kept built{row, position, opened, known, std::move(shape), nullptr, nullptr, {}};
+    build_row(drawn, built);
+    built.widget->setObjectName(QString::fromStdString("live-task-" + std::to_string(position)));
+    order.push_back(built.widget);
+    next.emplace(key, std::move(built));
   }
   for (auto& [key, gone] : kept_) {
     rows_->removeWidget(gone.widget);

@@ -25,6 +25,7 @@
 #include "tervane_ui/kit/meter.hpp"
 #include "tervane_ui/live/intent.hpp"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace tervane_ui::controls {
@@ -107,16 +108,20 @@ class ActivityPage : public QWidget {
   std::uint64_t rows_built() const { return rows_built_; }
 
  private:
+  // A drawn row and the parts a new reading changes in place.
   struct Kept {
     live::ActivityRow row;
     std::size_t position = 0;
     bool opened = false;
     bool known = false;
+    std::string shape;  // everything but the meter and the reading texts
     QWidget* widget = nullptr;
+    kit::RowMeter* meter = nullptr;
+    std::vector<QLabel*> readings;
   };
 
   void send(const Sends& what);
-  QWidget* build_row(const RowView& view);
+  void build_row(const RowView& view, Kept& kept);
 
   QPointer<Activity> activity_;
   LiveSender live_;

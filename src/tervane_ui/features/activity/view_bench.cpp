@@ -71,6 +71,8 @@ void activity_apply_500_rows_and_paint(benchmark::State& state) {
   page.show();
   QImage target(page.size(), QImage::Format_ARGB32_Premultiplied);
   std::uint64_t round = 0;
+  activity.set_inputs(many_rows(round));  // the page as it stands between two reloads
+  page.render(&target);
   for (auto _ : state) {
     activity.set_inputs(many_rows(++round));  // every row changed
     page.render(&target);
@@ -79,7 +81,7 @@ void activity_apply_500_rows_and_paint(benchmark::State& state) {
   state.counters["vs_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * (1.0 / 60.0),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(activity_apply_500_rows_and_paint)->Unit(benchmark::kMillisecond);
+BENCHMARK(activity_apply_500_rows_and_paint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void activity_scroll_step_vs_list_view(benchmark::State& state) {
   testing::test_app();

@@ -196,6 +196,14 @@ TEST(ActivityPage, KeepsUnchangedRowWidgetsAcrossARefresh) {
   inputs.rows[1].label = "Changed";
   activity.set_inputs(inputs);
   EXPECT_EQ(page.rows_built(), 4u);  // only the changed row
+  inputs.rows[0].progress = std::pair<std::uint64_t, std::uint64_t>{5, 10};
+  inputs.rows[0].fraction = 0.5f;
+  activity.set_inputs(inputs);
+  inputs.rows[0].progress = std::pair<std::uint64_t, std::uint64_t>{7, 10};
+  inputs.rows[0].fraction = 0.7f;
+  activity.set_inputs(inputs);
+  EXPECT_EQ(page.rows_built(), 5u);  // new progress is taken in place by the drawn row
+  EXPECT_EQ(page.findChild<kit::RowMeter*>("live-progress")->lit(), kit::lit_segments(0.7f, 12));
   auto* first = page.findChild<QWidget*>("live-task-0");
   activity.apply_view_intent({1, 0});
   EXPECT_EQ(page.findChild<QWidget*>("live-task-0"), first);
