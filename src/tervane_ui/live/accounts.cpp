@@ -97,7 +97,7 @@ std::string yggdrasil_message(const tervane_core::accounts::yggdrasil::Yggdrasil
 AccountFailure account_failure(const tervane_core::ServiceError& error) {
   using tervane_core::ServiceError;
   using SettingsKind = tervane_core::settings::SettingsError::Kind;
-  auto worded = [&error](std::string message) { return AccountFailure{std::move(message), error.message()}; };
+  auto worded = [&error](std::string_view message) { return AccountFailure{std::string(message), error.message()}; };
   switch (error.kind()) {
     case ServiceError::Kind::Settings:
       if (const auto* settings = error.wrapped<tervane_core::settings::SettingsError>()) {

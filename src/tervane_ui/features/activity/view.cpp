@@ -53,9 +53,9 @@ std::string shown_name(const std::string& name) {
   return first == std::string::npos ? std::string() : name.substr(first);
 }
 
-FileLineView file_line(std::string id, const FileDownload& file, const std::vector<SourceSwitch>& switches) {
+FileLineView file_line(const std::string& id, const FileDownload& file, const std::vector<SourceSwitch>& switches) {
   FileLineView line;
-  line.id = std::move(id);
+  line.id = id;
   line.name = shown_name(file.name);
   if (file.attempt >= 2) line.attempt = words("activity-file-attempt", {{"attempt", live::count_arg(file.attempt)}});
   if (file.source) line.host = live::source_host(*file.source);

@@ -32,10 +32,10 @@ ActivityRow running(std::uint64_t id) {
   return row;
 }
 
-FileDownload file(std::string name, bool with_source, std::uint64_t attempt = 1) {
+FileDownload file(const std::string& name, bool with_source, std::uint64_t attempt = 1) {
   FileDownload f;
   f.id = "t-" + name;
-  f.name = std::move(name);
+  f.name = name;
   f.total = 2'048;
   f.received = 1'024;
   f.attempt = attempt;
@@ -238,7 +238,7 @@ TEST(ActivityPage, ReviewPictures) {
   for (int i = 0; i < 11; ++i) {
     auto f = file("library-" + std::to_string(i) + ".jar", true, i == 2 ? 2 : 1);
     f.total = 400'000 + 90'000 * static_cast<std::uint64_t>(i);
-    f.received = f.total.value_or(0) * static_cast<std::uint64_t>(i + 1) / 12;
+    f.received = f.total.value_or(0) * (static_cast<std::uint64_t>(i) + 1) / 12;
     downloads.files.push_back(std::move(f));
   }
   for (int i = 0; i < 3; ++i) downloads.files.push_back(file("asset-" + std::to_string(i), false));
