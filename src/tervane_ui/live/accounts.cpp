@@ -1,5 +1,9 @@
 #include "tervane_ui/live/accounts.hpp"
 
+#include "tervane_core/accounts/auth_error.hpp"
+#include "tervane_core/accounts/yggdrasil/client.hpp"
+#include "tervane_core/error.hpp"
+#include "tervane_core/settings/settings_error.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 
 namespace tervane_ui::live {
@@ -52,6 +56,75 @@ std::vector<AccountRow> account_rows(const LauncherSettings& settings, const Bui
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+std::string auth_message(const tervane_core::accounts::AuthError& error) {
+  using Kind = tervane_core::accounts::AuthError::Kind;
+  const char* id = "account-auth-protocol";
+  switch (error.kind()) {
+    case Kind::Declined: id = "account-auth-declined"; break;
+    case Kind::CodeExpired: id = "account-auth-expired"; break;
+    case Kind::Cancelled: id = "account-auth-cancelled"; break;
+    case Kind::SignInRequired: id = "account-auth-sign-in-required"; break;
+    case Kind::NoXboxProfile: id = "account-auth-no-xbox"; break;
+    case Kind::ChildAccount: id = "account-auth-child"; break;
+    case Kind::RegionUnavailable: id = "account-auth-xbox-unavailable"; break;
+    case Kind::AdultVerification: id = "account-auth-adult-verification"; break;
+    case Kind::Refused: id = "account-auth-services-refused"; break;
+    case Kind::CredentialStore: id = "account-auth-credential-store"; break;
+    case Kind::Unreachable: id = "account-auth-network"; break;
+    case Kind::Unexpected: id = "account-auth-protocol"; break;
+  }
+  return std::string(i18n::text(id));
+}
+
+std::string yggdrasil_message(const tervane_core::accounts::yggdrasil::YggdrasilError& error) {
+  using Kind = tervane_core::accounts::yggdrasil::YggdrasilError::Kind;
+  switch (error.kind()) {
+    case Kind::Unreachable: return std::string(i18n::text("account-yggdrasil-network"));
+    case Kind::OddAnswer: return std::string(i18n::text("account-yggdrasil-malformed"));
+    case Kind::Credentials: return std::string(i18n::text("account-yggdrasil-credentials"));
+    case Kind::NoCharacter: return std::string(i18n::text("account-yggdrasil-no-character"));
+    case Kind::Refused: break;
+  }
+  // The server's message when it sent one, else its error name.
+  const std::string& said = error.refusal_message().value_or(error.text());
+  if (said.find("Invalid token") != std::string::npos) return std::string(i18n::text("account-yggdrasil-invalid-token"));
+  if (said.find("no longer available") != std::string::npos) return std::string(i18n::text("account-yggdrasil-migrate"));
+  return said;
+}
+
+AccountFailure account_failure(const tervane_core::ServiceError& error) {
+  using tervane_core::ServiceError;
+  using SettingsKind = tervane_core::settings::SettingsError::Kind;
+  auto worded = [&error](std::string_view message) { return AccountFailure{std::string(message), error.message()}; };
+  switch (error.kind()) {
+    case ServiceError::Kind::Settings:
+      if (const auto* settings = error.wrapped<tervane_core::settings::SettingsError>()) {
+        switch (settings->kind()) {
+          case SettingsKind::Profile: return worded(std::string(i18n::text("account-failure-profile")));
+          case SettingsKind::AccountExists:
+            return worded(i18n::current_loader().format("account-failure-duplicate", {{"name", settings->subject()}}));
+          case SettingsKind::ProfileIdInUse: return worded(std::string(i18n::text("account-failure-duplicate-uuid")));
+          default: break;
+        }
+      }
+      break;
+    case ServiceError::Kind::SignInAgain:
+      return worded(i18n::current_loader().format("account-failure-sign-in-required", {{"name", error.detail()}}));
+    case ServiceError::Kind::Auth:
+      if (const auto* auth = error.wrapped<tervane_core::accounts::AuthError>()) return worded(auth_message(*auth));
+      break;
+    case ServiceError::Kind::ThirdPartyAuth:
+      if (const auto* refusal = error.wrapped<tervane_core::accounts::yggdrasil::YggdrasilError>()) {
+        return worded(yggdrasil_message(*refusal));
+      }
+      break;
+    case ServiceError::Kind::Injector: return worded(std::string(i18n::text("account-failure-injector")));
+    case ServiceError::Kind::SignInNotWaiting: return worded(std::string(i18n::text("account-failure-no-pending")));
+    default: break;
+  }
+  return worded(std::string(i18n::text("account-failure-save")));
 }
 
 }  // namespace tervane_ui::live

@@ -13,6 +13,16 @@
 
 #include "tervane_core/settings/launcher_settings.hpp"
 
+namespace tervane_core {
+class ServiceError;
+}
+namespace tervane_core::accounts {
+class AuthError;
+}
+namespace tervane_core::accounts::yggdrasil {
+class YggdrasilError;
+}
+
 namespace tervane_ui::live {
 
 struct AccountRow {
@@ -47,5 +57,19 @@ std::string server_name(const tervane_core::settings::LauncherSettings& settings
 // formed is left out.
 std::vector<AccountRow> account_rows(const tervane_core::settings::LauncherSettings& settings,
                                      const BuiltInServer& built_in);
+
+// The sentence for a failed Microsoft sign-in, by its kind.
+std::string auth_message(const tervane_core::accounts::AuthError& error);
+// The sentence for a failed sign-in at an authentication server; a refusal shows the server's
+// own text unless it says the token is invalid or the account must move to Microsoft.
+std::string yggdrasil_message(const tervane_core::accounts::yggdrasil::YggdrasilError& error);
+
+// A failed account operation as the user reads it, with the error's own sentence beside it.
+struct AccountFailure {
+  std::string message;
+  std::string technical;
+  bool operator==(const AccountFailure&) const = default;
+};
+AccountFailure account_failure(const tervane_core::ServiceError& error);
 
 }  // namespace tervane_ui::live

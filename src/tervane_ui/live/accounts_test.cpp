@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/accounts/auth_error.hpp"
+#include "tervane_core/accounts/yggdrasil/client.hpp"
+#include "tervane_core/accounts_service/injector.hpp"
+#include "tervane_core/settings/settings_error.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 
 namespace tervane_ui::live {
@@ -68,6 +72,73 @@ TEST(AccountRows, KindsLabelsAndTheRowsLeftOut) {
   EXPECT_EQ(rows[4].kind_label, "Microsoft");
   EXPECT_TRUE(rows[4].microsoft && rows[4].needs_sign_in);
   EXPECT_TRUE(account_rows(LauncherSettings{}, little_skin).empty());
+}
+
+TEST(AccountMessages, EachMicrosoftFailureHasItsSentence) {
+  using Kind = tervane_core::accounts::AuthError::Kind;
+  const std::pair<Kind, const char*> cases[] = {
+      {Kind::Declined, "account-auth-declined"},
+      {Kind::CodeExpired, "account-auth-expired"},
+      {Kind::Cancelled, "account-auth-cancelled"},
+      {Kind::SignInRequired, "account-auth-sign-in-required"},
+      {Kind::NoXboxProfile, "account-auth-no-xbox"},
+      {Kind::ChildAccount, "account-auth-child"},
+      {Kind::RegionUnavailable, "account-auth-xbox-unavailable"},
+      {Kind::AdultVerification, "account-auth-adult-verification"},
+      {Kind::Refused, "account-auth-services-refused"},
+      {Kind::CredentialStore, "account-auth-credential-store"},
+      {Kind::Unreachable, "account-auth-network"},
+      {Kind::Unexpected, "account-auth-protocol"},
+  };
+  for (const auto& [kind, id] : cases) {
+    EXPECT_EQ(auth_message(tervane_core::accounts::AuthError(kind)), i18n::text(id)) << id;
+    EXPECT_NE(i18n::text(id), id) << "missing from the catalogue";
+  }
+}
+
+TEST(AccountMessages, AuthenticationServerFailuresAndTheServersOwnWords) {
+  using tervane_core::accounts::yggdrasil::YggdrasilError;
+  const std::pair<YggdrasilError, const char*> cases[] = {
+      {YggdrasilError::unreachable("timeout"), "account-yggdrasil-network"},
+      {YggdrasilError::odd_answer("not json"), "account-yggdrasil-malformed"},
+      {YggdrasilError::credentials(), "account-yggdrasil-credentials"},
+      {YggdrasilError::no_character(), "account-yggdrasil-no-character"},
+      // Both phrases: the token wins.
+      {YggdrasilError::refused("ForbiddenOperationException", "Invalid token; no longer available"),
+       "account-yggdrasil-invalid-token"},
+      {YggdrasilError::refused("Gone", "This account is no longer available"), "account-yggdrasil-migrate"},
+  };
+  for (const auto& [error, id] : cases) EXPECT_EQ(yggdrasil_message(error), i18n::text(id)) << id;
+  EXPECT_EQ(yggdrasil_message(YggdrasilError::refused("Banned", "You are banned")), "You are banned");
+  EXPECT_EQ(yggdrasil_message(YggdrasilError::refused("BannedException", std::nullopt)), "BannedException");
+}
+
+TEST(AccountMessages, AccountFailureByErrorKindWithTheSentenceAsDetail) {
+  using tervane_core::ServiceError;
+  using tervane_core::settings::SettingsError;
+  auto format = [](const char* id, const std::string& name) {
+    return i18n::current_loader().format(id, {{"name", name}});
+  };
+  auto text = [](const char* id) { return std::string(i18n::text(id)); };
+  const std::pair<ServiceError, std::string> cases[] = {
+      {ServiceError(SettingsError::profile(tervane_core::accounts::ProfileError::empty())), text("account-failure-profile")},
+      {ServiceError(SettingsError::account_exists("Steve")), format("account-failure-duplicate", "Steve")},
+      {ServiceError(SettingsError::profile_id_in_use("0123")), text("account-failure-duplicate-uuid")},
+      {ServiceError(SettingsError::no_auth_server("https://x.example/")), text("account-failure-save")},
+      {ServiceError::sign_in_again("Notch"), format("account-failure-sign-in-required", "Notch")},
+      {ServiceError(tervane_core::accounts::AuthError(tervane_core::accounts::AuthError::Kind::ChildAccount)),
+       text("account-auth-child")},
+      {ServiceError(tervane_core::accounts::yggdrasil::YggdrasilError::credentials()),
+       text("account-yggdrasil-credentials")},
+      {ServiceError::sign_in_not_waiting(), text("account-failure-no-pending")},
+      {ServiceError(tervane_core::accounts_service::injector::InjectorError::fetch("offline")),
+       text("account-failure-injector")},
+      {ServiceError::unexpected("boom"), text("account-failure-save")},
+  };
+  for (const auto& [error, message] : cases) {
+    EXPECT_EQ(account_failure(error), (AccountFailure{message, error.message()})) << error.message();
+  }
+  EXPECT_NE(format("account-failure-duplicate", "Steve").find("Steve"), std::string::npos);
 }
 
 }  // namespace

@@ -166,4 +166,74 @@ std::optional<Words> eta_text(std::uint64_t remaining, double rate) {
   return Words{"activity-eta-hours-minutes", {{"hours", count_arg(s / 3'600)}, {"minutes", count_arg((s % 3'600) / 60)}}};
 }
 
+using RecoveryKind = tervane_core::storage::RecoveryNote::Kind;
+
+int recovery_rank(RecoveryKind kind) {
+  switch (kind) {
+    case RecoveryKind::LibraryRecovered: return 0;
+    case RecoveryKind::SettingsRecovered: return 1;
+    case RecoveryKind::DeleteConflict:
+    case RecoveryKind::JournalUnusable:
+    case RecoveryKind::DeleteStuck:
+    case RecoveryKind::PublishStuck:
+    case RecoveryKind::RestoreStuck:
+    case RecoveryKind::PresetSetAside:
+    case RecoveryKind::DuplicateRecord:
+    case RecoveryKind::RecordHeldBack: return 2;
+    case RecoveryKind::RestoreRolledBack: return 3;
+    case RecoveryKind::SessionInterrupted:
+    case RecoveryKind::SessionMarkerUnusable: return 4;
+    case RecoveryKind::ProfileMissing: return 5;
+    case RecoveryKind::DeleteRolledBack:
+    case RecoveryKind::DeleteCompleted:
+    case RecoveryKind::PublishCompleted:
+    case RecoveryKind::PublishDiscarded: return 6;
+    case RecoveryKind::ActivityLogSkipped: return 7;
+  }
+  return 7;
+}
+
+namespace {
+
+Words recovery_words(const tervane_core::storage::RecoveryNote& note) {
+  switch (note.kind) {
+    case RecoveryKind::LibraryRecovered:
+      if (!note.candidates.empty()) {
+        return Words{"activity-recovery-library-candidates", {{"count", count_arg(note.candidates.size())}}};
+      }
+      return Words{"activity-recovery-library", {}};
+    case RecoveryKind::SettingsRecovered: return Words{"activity-recovery-settings", {}};
+    case RecoveryKind::DeleteConflict:
+    case RecoveryKind::JournalUnusable: return Words{"activity-recovery-conflict", {}};
+    case RecoveryKind::DeleteStuck:
+    case RecoveryKind::PublishStuck:
+    case RecoveryKind::RestoreStuck: return Words{"activity-recovery-stuck", {}};
+    case RecoveryKind::PresetSetAside:
+    case RecoveryKind::DuplicateRecord:
+    case RecoveryKind::RecordHeldBack: return Words{"activity-recovery-held-back", {}};
+    case RecoveryKind::RestoreRolledBack: return Words{"activity-recovery-restore-rolled-back", {}};
+    case RecoveryKind::SessionInterrupted:
+    case RecoveryKind::SessionMarkerUnusable: return Words{"activity-recovery-session-interrupted", {}};
+    case RecoveryKind::ProfileMissing: return Words{"activity-recovery-profile-missing", {}};
+    case RecoveryKind::DeleteRolledBack: return Words{"activity-recovery-delete-rolled-back", {}};
+    case RecoveryKind::DeleteCompleted: return Words{"activity-recovery-delete-completed", {}};
+    case RecoveryKind::PublishCompleted: return Words{"activity-recovery-publish-completed", {}};
+    case RecoveryKind::PublishDiscarded: return Words{"activity-recovery-publish-discarded", {}};
+    case RecoveryKind::ActivityLogSkipped:
+      return Words{"activity-recovery-log-skipped", {{"count", count_arg(note.count)}}};
+  }
+  return Words{"activity-recovery-stuck", {}};
+}
+
+}  // namespace
+
+std::optional<Words> recovery_message(const std::vector<tervane_core::storage::RecoveryNote>& notes) {
+  if (notes.empty()) return std::nullopt;
+  // The first of the lowest rank: min_element keeps the earliest of equals.
+  const auto top = std::ranges::min_element(notes, {}, [](const auto& note) { return recovery_rank(note.kind); });
+  Words headline = recovery_words(*top);
+  if (notes.size() == 1) return headline;
+  return Words{"activity-recovery-more", {{"headline", headline.text()}, {"more", count_arg(notes.size() - 1)}}};
+}
+
 }  // namespace tervane_ui::live

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_ui/live/words.hpp"
 
 namespace tervane_ui::live {
@@ -83,5 +84,12 @@ std::string file_amount(std::uint64_t done, std::optional<std::uint64_t> total);
 std::string source_host(std::string_view address);
 // The remaining time at `rate` bytes per second; nothing without a finite rate above 0.
 std::optional<Words> eta_text(std::uint64_t remaining, double rate);
+
+// How much a start-up recovery note matters: 0 first. Notes of records kept out of use rank
+// with the conflicts; an unreadable session marker with an interrupted session.
+int recovery_rank(tervane_core::storage::RecoveryNote::Kind kind);
+// One sentence for the start-up recovery notes: the most important one (the first of the
+// lowest rank), with the count of the others; nothing without notes.
+std::optional<Words> recovery_message(const std::vector<tervane_core::storage::RecoveryNote>& notes);
 
 }  // namespace tervane_ui::live

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/library.hpp"
 
 namespace tervane_ui::live {
@@ -125,6 +126,50 @@ TEST(ActivityRows, RunningRowsOfferWhatTheirTaskAllowsAndFinishedRowsNothing) {
   EXPECT_EQ(rows[3].finished_ago, relative_time(200, 4'000).text());
   EXPECT_EQ(activity_in_tab(rows, TaskCategory::Install).size(), 1u);
   EXPECT_EQ(activity_in_tab(rows, std::nullopt).size(), 4u);
+}
+
+TEST(RecoveryMessage, TheMostImportantNoteHeadsTheSentence) {
+  using Kind = tervane_core::storage::RecoveryNote::Kind;
+  auto note = [](Kind kind) { return tervane_core::storage::RecoveryNote{.kind = kind}; };
+  EXPECT_FALSE(recovery_message({}));
+  EXPECT_EQ(recovery_message({note(Kind::SettingsRecovered)}), (Words{"activity-recovery-settings", {}}));
+  // Ranks, lowest first; an equal rank keeps the earlier note.
+  const struct {
+    std::vector<Kind> kinds;
+    const char* headline;
+  } cases[] = {
+      {{Kind::SessionInterrupted, Kind::SettingsRecovered}, "activity-recovery-settings"},
+      {{Kind::ActivityLogSkipped, Kind::DeleteCompleted}, "activity-recovery-delete-completed"},
+      {{Kind::PublishStuck, Kind::DeleteConflict}, "activity-recovery-stuck"},
+      {{Kind::DeleteConflict, Kind::PublishStuck}, "activity-recovery-conflict"},
+      {{Kind::ProfileMissing, Kind::RestoreRolledBack}, "activity-recovery-restore-rolled-back"},
+      {{Kind::SettingsRecovered, Kind::LibraryRecovered}, "activity-recovery-library"},
+      {{Kind::ProfileMissing, Kind::RecordHeldBack}, "activity-recovery-held-back"},
+      {{Kind::ProfileMissing, Kind::SessionMarkerUnusable}, "activity-recovery-session-interrupted"},
+  };
+  for (const auto& c : cases) {
+    std::vector<tervane_core::storage::RecoveryNote> notes;
+    for (Kind kind : c.kinds) notes.push_back(note(kind));
+    const auto sentence = recovery_message(notes);
+    ASSERT_TRUE(sentence);
+    EXPECT_EQ(sentence->id, "activity-recovery-more");
+    EXPECT_EQ(sentence->args.at("headline"), i18n::fluent::Arg(Words{c.headline, {}}.text())) << c.headline;
+    EXPECT_EQ(sentence->args.at("more"), i18n::fluent::Arg(std::int64_t{1}));
+  }
+  // The sentences that carry a count.
+  auto library = note(Kind::LibraryRecovered);
+  library.candidates = {"a", "b"};
+  EXPECT_EQ(recovery_message({library}),
+            (Words{"activity-recovery-library-candidates", {{"count", std::int64_t{2}}}}));
+  auto skipped = note(Kind::ActivityLogSkipped);
+  skipped.count = 3;
+  EXPECT_EQ(recovery_message({skipped}), (Words{"activity-recovery-log-skipped", {{"count", std::int64_t{3}}}}));
+  const auto more = recovery_message({note(Kind::SessionInterrupted), note(Kind::SettingsRecovered),
+                                      note(Kind::DeleteCompleted)});
+  // The headline first, then the count of the others.
+  const std::string sentence = more->text();
+  EXPECT_EQ(sentence.rfind(Words{"activity-recovery-settings", {}}.text(), 0), 0u) << sentence;
+  EXPECT_NE(sentence.find('2'), std::string::npos) << sentence;
 }
 
 }  // namespace

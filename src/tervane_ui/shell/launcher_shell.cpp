@@ -8,6 +8,7 @@
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/runtime/answer.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -102,6 +103,13 @@ LauncherShell::LauncherShell(QWidget* parent)
   toast_watch_ = toast::posted().observe([weak] {
     if (weak) weak->flush_toasts_later();
   });
+  connect(activity_.get(), &features::activity::Activity::event, this, [this](features::activity::ActivityEvent event) {
+    if (event == features::activity::ActivityEvent::ListsChanged) {
+      reload_lists();
+    } else {
+      installed_changed();
+    }
+  });
 
   // Every library write ends with a changed event; the lists come back through `live_changed`.
   connect(library_.get(), &features::library::Library::changed, this, [weak] {
@@ -189,6 +197,10 @@ void LauncherShell::reload_lists() {
 
 void LauncherShell::refresh() { reload_lists(); }
 
+void LauncherShell::installed_changed() {
+  if (feed_) feed::lists::installed_changed(*feed_);
+}
+
 void LauncherShell::live_changed() {
   library_->set_inputs(features::library::LibraryInputs{
       .cards = live_model_.library,
@@ -198,6 +210,14 @@ void LauncherShell::live_changed() {
       .presets_failure = live_model_.presets_error,
       .loaded = live_model_.library_loaded,
   });
+  features::activity::ActivityInputs inputs;
+  if (live_model_.speed_shown) inputs.speed = live_model_.speed;
+  inputs.speed_sample = live_model_.speed_sample;
+  inputs.connections = live_model_.connections_open;
+  inputs.connection_limit = live_model_.connections_size;
+  inputs.rows = live_model_.activity;
+  for (const auto& card : live_model_.library) inputs.known_games.insert(card.id);
+  activity_->set_inputs(std::move(inputs));
   redraw();
 }
 
@@ -422,6 +442,13 @@ QWidget* LauncherShell::page() const { return pages_->currentWidget(); }
 
 QWidget* LauncherShell::page_for(Route route) {
   QWidget*& page = route_pages_[static_cast<std::size_t>(route)];
+  if (page == nullptr && route == Route::Activity) {
+    QPointer<LauncherShell> weak(this);
+    page = new features::activity::ActivityPage(*activity_, [weak](live::LiveIntent intent) {
+      if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
+    });
+    pages_->addWidget(page);
+  }
   if (page == nullptr) {
     page = route == Route::Library ? library_->page() : placeholder_column(route);
     pages_->addWidget(page);

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "tervane_ui/features/accounts/page.hpp"
-#include "tervane_ui/features/activity/activity.hpp"
+#include "tervane_ui/features/activity/activity_actions.hpp"
 #include "tervane_ui/features/discover/page.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/features/game/launch.hpp"
@@ -88,6 +88,8 @@ class LauncherShell : public QWidget {
   // Reloads the live lists, then rechecks the games' problems.
   void refresh();
   void reload_lists();
+  // Installed content may have changed: the discover page refreshes its marks.
+  void installed_changed();
   // The live lists as the feed last applied them.
   live::LiveModel& live_model() { return live_model_; }
   const live::LiveModel& live_model() const { return live_model_; }

@@ -67,6 +67,10 @@ TEST(LauncherShell, ShortcutsMoveBetweenTabsAndThroughTheHistory) {
       EXPECT_EQ(shell.page()->objectName(), "live-library-drop");  // the library's own page
       continue;
     }
+    if (step.shown == Route::Activity) {
+      EXPECT_EQ(shell.page()->objectName(), "live-activity");  // the page exists
+      continue;
+    }
     auto* placeholder = shell.page()->findChild<placeholders::Placeholder*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->route(), step.shown);

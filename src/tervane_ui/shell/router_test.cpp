@@ -73,7 +73,7 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   EXPECT_EQ(shell->library().waiting_kinds(), (std::vector<std::size_t>{0, 23, 24}));
   // Dropped files are imported; the form and the pack picker are still to come.
   EXPECT_EQ(shell->new_game().waiting_kinds(), (std::vector<std::size_t>{1, 2}));
-  EXPECT_EQ(shell->activity().waiting_kinds(), kinds_going_to(Destination::Activity));
+  EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
   EXPECT_EQ(shell->accounts().waiting_kinds(), kinds_going_to(Destination::Accounts));
   EXPECT_EQ(shell->settings().waiting_kinds(), kinds_going_to(Destination::Settings));
   // Play and PlayAt start the same way; PlayAt carries its target.

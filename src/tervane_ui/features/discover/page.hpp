@@ -15,9 +15,21 @@ class Discover final : public Feature {
   int times_left() const { return left_; }
   int times_shown() const { return shown_; }
 
+  // The live feed's nudges: the current game changed (the installed-content snapshot is stale),
+  // the installed marks may be out of date, the plug-ins changed (the filter choices).
+  void forget_installed() { ++installed_forgotten_; }
+  void refresh_installed() { ++installed_refreshed_; }
+  void load_filters() { ++filters_loaded_; }
+  int installed_forgotten() const { return installed_forgotten_; }
+  int installed_refreshed() const { return installed_refreshed_; }
+  int filters_loaded() const { return filters_loaded_; }
+
  private:
   int left_ = 0;
   int shown_ = 0;
+  int installed_forgotten_ = 0;
+  int installed_refreshed_ = 0;
+  int filters_loaded_ = 0;
 };
 
 }  // namespace tervane_ui::features::discover

@@ -26,8 +26,12 @@ class Game final : public Feature {
   // A game started (`running`) or stopped: its open tool windows may see changed files.
   void game_changed(std::string_view game, bool running) { changes_.emplace_back(game, running); }
   const std::vector<std::pair<std::string, bool>>& game_changes() const { return changes_; }
+  // The plug-ins changed: the pages' plug-in tabs are read again.
+  void reload_plugin_tabs() { ++plugin_reloads_; }
+  int plugin_reloads() const { return plugin_reloads_; }
 
  private:
+  int plugin_reloads_ = 0;
   std::string last_game_;
   std::vector<std::pair<std::string, bool>> changes_;
 };

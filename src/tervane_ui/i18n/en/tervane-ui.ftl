@@ -558,7 +558,6 @@ home-recovery-before-launch-code = The before-launch command failed with exit co
 home-recovery-before-launch = The before-launch command failed.
 home-recovery-world-missing = The world “{ $world }” isn't there any more.
 home-recovery-game-folder-missing = The game's folder is missing.
-account-failure-sign-in-required = Account { $name } needs to sign in again
 account-failure-sign-in = Signing in didn't work
 
 library-game-count =
@@ -604,3 +603,90 @@ collection-add-none = No collections yet; name one below to create it
 collection-pick-ok = Save
 collection-pick-cancel = Cancel
 game-delete-body = The game folder, saves and history are deleted with it, and can't be recovered.
+
+## Live feed: account messages and start-up recovery sentences
+account-auth-declined = The sign-in was declined in the browser
+account-auth-expired = The sign-in code expired; start the sign-in again
+account-auth-cancelled = Sign-in cancelled
+account-auth-sign-in-required = Your sign-in has expired; sign in again
+account-auth-no-xbox = This Microsoft account has no Xbox profile yet; create one on the Xbox site and try again
+account-auth-child = This is a child account; an adult must add it to a Microsoft family first
+account-auth-xbox-unavailable = Xbox services aren't available in this account's country or region
+account-auth-adult-verification = This account needs adult verification on the Xbox site first
+account-auth-services-refused = The Minecraft services refused the sign-in
+account-auth-credential-store = The system credential store isn't available, so the sign-in can't be saved securely and didn't happen
+account-auth-network = Can't reach the Microsoft sign-in services; check that the device is online
+account-auth-protocol = The sign-in services gave an answer the launcher doesn't understand; try again later
+account-yggdrasil-network = Can't connect to the auth server. It may be a network problem; check that the device is online, or use a proxy.
+account-yggdrasil-malformed = Can't parse the auth server's response; the server may be down.
+account-yggdrasil-credentials = Wrong username or password, or too many attempts have temporarily blocked sign-in; try again later.
+account-yggdrasil-no-character = This account has no character on this server
+account-yggdrasil-invalid-token = Your sign-in has expired; sign in again
+account-yggdrasil-migrate = Your account needs to be migrated to a Microsoft account. If it already has been, sign in with the migrated Microsoft account
+account-failure-profile = The name or UUID doesn't meet the requirements
+account-failure-duplicate = An account named "{ $name }" already exists (names are not case-sensitive)
+account-failure-duplicate-uuid = This UUID is already used by another account
+account-failure-sign-in-required = The Microsoft account { $name } must sign in again
+account-failure-injector = Couldn't prepare the authentication agent for this server
+account-failure-no-pending = This sign-in has expired; sign in again
+account-failure-save = Couldn't save the account
+activity-recovery-library-candidates = { $count ->
+        [one] The game library was rebuilt; 1 game folder it doesn't list was found
+       *[other] The game library was rebuilt; { $count } game folders it doesn't list were found
+    }
+activity-recovery-library = The game library couldn't be read and was started afresh; the old one was kept
+activity-recovery-settings = The settings couldn't be read and were reset; the old file was kept
+activity-recovery-conflict = A game deletion couldn't be finished; its files were kept
+activity-recovery-stuck = Some interrupted work couldn't be settled; its files were kept
+activity-recovery-held-back = Some saved records couldn't be used and were kept aside
+activity-recovery-restore-rolled-back = An interrupted snapshot restore was undone
+activity-recovery-session-interrupted = A game session ended unexpectedly last time
+activity-recovery-profile-missing = A game's folder is missing
+activity-recovery-delete-rolled-back = An interrupted game deletion was undone
+activity-recovery-delete-completed = An interrupted game deletion was finished
+activity-recovery-publish-completed = An interrupted game install was finished
+activity-recovery-publish-discarded = An unfinished game install was discarded
+activity-recovery-log-skipped = { $count ->
+        [one] 1 unreadable activity record was skipped
+       *[other] { $count } unreadable activity records were skipped
+    }
+activity-recovery-more = { $more ->
+        [one] { $headline } (1 more recovery record)
+       *[other] { $headline } ({ $more } more recovery records)
+    }
+activity-running-count = { $count ->
+        [one] 1 task running
+       *[other] { $count } tasks running
+    }
+activity-none-running = Nothing running
+activity-tab-all = All
+activity-tab-download = Downloads
+activity-tab-install = Installs
+activity-tab-update = Updates
+activity-tab-repair = Repairs
+activity-tab-empty = Nothing in this tab
+activity-empty-title = Nothing in progress
+activity-empty-help = Downloads, installs and repairs show here while they run and after they finish.
+activity-traffic-rate = Speed
+activity-traffic-connections = Connections
+activity-status-running = Running
+activity-status-paused = Paused
+activity-status-downloading = Downloading
+activity-status-waiting = Waiting
+activity-status-done = Done
+activity-status-failed = Failed
+activity-status-cancelled = Cancelled
+activity-show-files = Files
+activity-hide-files = Hide files
+activity-amount-files = { $done } / { $total } files
+activity-remaining = { $left }
+activity-files-none = No files yet
+activity-files-more = { $count } more
+activity-files-queued = { $count } queued
+activity-retries = { $count ->
+        [one] 1 retry
+       *[other] { $count } retries
+    }
+activity-file-attempt = try { $attempt }
+activity-source-switched = { $from } failed, now using { $to }
+activity-source-exhausted = { $from } failed and no other source is left

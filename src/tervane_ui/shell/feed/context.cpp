@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_ui/live/library.hpp"
 #include "tervane_ui/runtime/answer.hpp"
+#include "tervane_ui/shell/feed/lists.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 
 namespace tervane_ui::shell::feed::context {
@@ -33,6 +35,7 @@ Decisions decide(const Context* before, const Context& now) {
   d.summarize = !d.recheck && accounts;
   d.refresh_accounts = accounts;
   d.reload_plugins = plugins;
+  d.reload_lists = before->library_revision != now.library_revision;
   return d;
 }
 
@@ -61,10 +64,36 @@ void follow_step(const Feed& feed, const Context& now) {
   const auto* before = feed.state->previous ? &*feed.state->previous : nullptr;
   const Decisions d = decide(before, now);
   feed.shell->follow_context(now.current_instance, now.selected_account);
+  if (d.refresh_home) {
+    lists::installed_changed(feed);
+    refresh_home(feed);
+  }
   if (d.refresh_accounts) refresh_accounts(feed);
+  if (d.reload_plugins) {
+    feed.shell->game().reload_plugin_tabs();
+    feed.shell->discover().load_filters();
+  }
+  if (d.reload_lists) lists::reload(feed);
+  if (!feed.shell) return;  // a hand-over above may have closed the window
   for (const auto& game : d.ended) feed.shell->game().game_changed(game, false);
   for (const auto& game : d.started) feed.shell->game().game_changed(game, true);
   feed.state->previous = now;
+}
+
+void refresh_home(const Feed& feed) {
+  if (!feed.worker.pool || !feed.reads.records || !feed.shell) return;
+  const std::uint64_t library = ++feed.state->library_generation;
+  auto task = feed.worker.spawn(feed.reads.records);
+  runtime::answer<std::vector<tervane_core::instances::InstanceRecord>>(
+      std::move(task), feed.shell.data(),
+      [feed, library](std::optional<std::vector<tervane_core::instances::InstanceRecord>> records) {
+        if (!records || !feed.shell) return;
+        if (feed.state->library_generation != library) return;  // a later read brings newer cards
+        const std::uint64_t now = (feed.reads.now_ms ? feed.reads.now_ms() : 0) / 1000;
+        feed.shell->live_model().set_library(live::library_cards(*records, now));
+        feed.shell->live_changed();
+        lists::refresh_installed(feed);
+      });
 }
 
 void refresh_accounts(const Feed& feed) {

@@ -39,6 +39,7 @@ Reads Reads::of(const std::shared_ptr<tervane_core::launcher_service::LauncherSe
     return read;
   };
   reads.settings = [service] { return service->settings_operations().settings(); };
+  reads.records = [service] { return service->instance_library().library().instances; };
   reads.now_ms = [service]() -> std::uint64_t {
     const auto since = service->clock().wall_time().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();

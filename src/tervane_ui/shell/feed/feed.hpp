@@ -54,6 +54,7 @@ struct ListsRead {
 struct Reads {
   std::function<ListsRead()> lists;
   std::function<tervane_core::settings::LauncherSettings()> settings;
+  std::function<std::vector<tervane_core::instances::InstanceRecord>()> records;  // for the home refresh
   std::function<std::uint64_t()> now_ms;  // the core's clock, milliseconds since the epoch
 
   // The reads of the service.
@@ -62,6 +63,9 @@ struct Reads {
 
 struct FeedState {
   std::uint64_t reload_generation = 0;
+  // Raised by every read of the game records (a list reload or a home refresh): only the newest
+  // read's cards are applied, whichever finishes last.
+  std::uint64_t library_generation = 0;
   std::optional<tervane_core::context::Context> previous;
   tervane_runtime::Subscription watch;
   // Set by the publishing thread when it queues a notice, cleared by the UI thread that reads

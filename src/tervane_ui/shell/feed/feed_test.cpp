@@ -91,14 +91,45 @@ TEST_F(FeedTest, GamesMadeThroughTheServiceBecomeCardsInCardOrder) {
   game("Second");
   game("Third");
   shell_->follow_launcher();
-  ASSERT_TRUE(pump_until([&] { return shell_->live_model().library_loaded; }));
+  // The home refresh brings the cards, the list reload everything.
+  ASSERT_TRUE(pump_until([&] { return shell_->live_model().accounts_loaded; }));
   EXPECT_EQ(card_names(), (std::vector<std::string>{"Third", "Second", "First"}));  // newest first
-  EXPECT_TRUE(shell_->live_model().accounts_loaded);
 
   game("Fourth");
   shell_->reload_lists();
   ASSERT_TRUE(pump_until([&] { return shell_->live_model().library.size() == 4; }));
   EXPECT_EQ(card_names().front(), "Fourth");
+}
+
+TEST_F(FeedTest, TheFollowerReloadsTheListsWhenTheLibraryCounterMoves) {
+  shell_->follow_launcher();
+  ASSERT_TRUE(pump_until([&] { return shell_->live_model().library_loaded; }));
+  const std::uint64_t reloads = shell_->list_reloads();
+  game("Made elsewhere");  // no reload asked for: the core's library counter moves
+  ASSERT_TRUE(pump_until([&] { return card_names() == std::vector<std::string>{"Made elsewhere"}; }));
+  EXPECT_EQ(shell_->list_reloads(), reloads);
+}
+
+TEST_F(FeedTest, ANewCurrentGameRefreshesTheCardsAndTheInstalledMarks) {
+  const std::string id = game("Current");
+  auto feed = std::make_shared<const Feed>(worker_, shell_);
+  context::follow(feed);
+  // The first context does everything once: the cards, the marks (refreshed when the current
+  // game is taken and again with the cards), the plug-in tabs and filters.
+  ASSERT_TRUE(pump_until([&] { return shell_->discover().installed_refreshed() == 2; }));
+  EXPECT_EQ(card_names(), std::vector<std::string>{"Current"});
+  EXPECT_EQ(shell_->discover().installed_forgotten(), 1);
+  EXPECT_EQ(shell_->game().plugin_reloads(), 1);
+  EXPECT_EQ(shell_->discover().filters_loaded(), 1);
+  {
+    auto settings = worker_.service->settings()->lock();
+    // A change either way: the game made may already be current.
+    const bool current = worker_.service->context().get().current_instance == id;
+    ASSERT_TRUE(settings->set_current_instance(current ? std::nullopt : std::optional<std::string>(id)));
+  }
+  ASSERT_TRUE(pump_until([&] { return shell_->discover().installed_refreshed() == 4; }));
+  EXPECT_EQ(shell_->discover().installed_forgotten(), 2);
+  EXPECT_EQ(shell_->game().plugin_reloads(), 1);
 }
 
 ListsRead with_card(const std::string& id) {
@@ -237,7 +268,20 @@ TEST(FeedDecisions, WhatEachChangeAsksFor) {
   java.java_revision = 1;
   const auto java_change = context::decide(&base, java);
   EXPECT_TRUE(java_change.recheck);
-  EXPECT_FALSE(java_change.summarize || java_change.refresh_accounts);
+  EXPECT_FALSE(java_change.summarize || java_change.refresh_accounts || java_change.reload_lists);
+  Context library = base;
+  library.library_revision = 4;
+  const auto library_change = context::decide(&base, library);
+  EXPECT_TRUE(library_change.reload_lists);
+  EXPECT_FALSE(library_change.refresh_home || library_change.recheck || library_change.refresh_accounts);
+  EXPECT_FALSE(first.reload_lists);  // the shell reloads after its first follow
+  Context current = base;
+  current.current_instance = "a";
+  EXPECT_TRUE(context::decide(&base, current).refresh_home);
+  Context plugins = base;
+  plugins.plugins_revision = 1;
+  const auto plugin_change = context::decide(&base, plugins);
+  EXPECT_TRUE(plugin_change.reload_plugins && plugin_change.recheck);
 }
 
 }  // namespace

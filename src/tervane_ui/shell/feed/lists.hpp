@@ -10,8 +10,13 @@
 namespace tervane_ui::shell::feed::lists {
 
 void reload(const Feed& feed);
+// The current game changed: the discover page forgets its installed-content snapshot and
+// refreshes its marks.
+void installed_changed(const Feed& feed);
+void refresh_installed(const Feed& feed);
 
-// Applies one reload's result to the shell's live model, at `now_ms`.
-void apply(LauncherShell& shell, const Feed& feed, ListsRead read, std::uint64_t now_ms);
+// Applies one reload's result to the shell's live model, at `now_ms`; the cards only when no
+// later read of the records started.
+void apply(LauncherShell& shell, const Feed& feed, ListsRead read, std::uint64_t now_ms, bool newest_library = true);
 
 }  // namespace tervane_ui::shell::feed::lists
