@@ -61,6 +61,12 @@ struct PreparedProgram {
   bool looks_up_biomes = false;
   bool stays_in_chunk = false;    // no hit can leave the chunk (one spread at most, no sideways offset)
   std::uint32_t first_flags = 0;  // flag steps before any other
+  // When every step that makes copies comes first, and all of them but the last are rarities,
+  // each copy can run the rest of the program in turn without the stack: the same draws in the
+  // same order, with no waiting candidates to keep.
+  bool straight = false;
+  std::size_t copies_end = 0;      // the first step after those that make copies
+  bool spread_then_height = false;  // the rest is one spread and a height (most programs)
   std::array<Step, kMaxProgram> steps{};
 };
 
