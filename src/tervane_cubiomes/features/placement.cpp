@@ -195,7 +195,8 @@ void plan_straight(PreparedProgram& prepared) {
 }
 
 // A program planned straight: its copies are counted first, then each runs the rest in turn.
-int run_straight(const PreparedProgram& program, const BiomeLookup* biomes, kit::FeatureRandom& random,
+[[gnu::always_inline]] inline int run_straight(const PreparedProgram& program, const BiomeLookup* biomes,
+                                               kit::FeatureRandom& random,
                  Candidate c, std::span<Hit> output) {
   const auto& steps = program.steps;
   int copies = 1;
@@ -242,56 +243,10 @@ int run_straight(const PreparedProgram& program, const BiomeLookup* biomes, kit:
   return static_cast<int>(written);
 }
 
-}  // namespace
-
-bool prepare(PreparedProgram& prepared, const DecorationEntry& entry, const BiomeLookup* biomes) {
-  prepared = PreparedProgram{};
-  prepared.entry = &entry;
-  prepared.looks_up_biomes = biomes != nullptr && biomes->biome_at != nullptr;
-  std::size_t count = 0;
-  int spreads = 0;
-  bool sideways = false;
-  for (const Operation& operation : entry.program) {
-    if (count == prepared.steps.size()) return false;
-    Step step;
-    if (!decode(operation, entry, step)) return false;
-    spreads += step.code == OperationCode::Spread ? 1 : 0;
-    sideways = sideways || (step.code == OperationCode::Offset && step.other != 1 && (step.draws || step.base != 0));
-    std::uint32_t flags = 0;
-    if (step.code == OperationCode::Surface) flags = kSurfaceFlag;
-    if (step.code == OperationCode::Unchecked) flags = kUncheckedFlag;
-    // Without biomes the filter keeps every candidate and says its biome was not looked at.
-    if (step.code == OperationCode::BiomeFilter && !prepared.looks_up_biomes) flags = kUncheckedFlag;
-    if (flags != 0) {
-      (count == 0 ? prepared.first_flags : prepared.steps[count - 1].then_flags) |= flags;
-      continue;
-    }
-    if (count > 0 && prepared.steps[count - 1].code == OperationCode::Spread &&
-        step.code != OperationCode::End) {
-      step.spread_flags = prepared.steps[count - 1].then_flags;
-      step.spread_first = true;
-      --count;
-    }
-    prepared.steps[count++] = step;
-    // What follows the first end is never run.
-    if (step.code == OperationCode::End) {
-      prepared.stays_in_chunk = spreads <= 1 && !sideways;
-      plan_straight(prepared);
-      return true;
-    }
-  }
-  return false;
-}
-
-int decorations_in_chunk(const DecorationEntry& entry, const BiomeLookup* biomes, std::uint64_t world_seed,
-                         std::int32_t chunk_x, std::int32_t chunk_z, std::span<Hit> output) {
-  PreparedProgram prepared;
-  if (!prepare(prepared, entry, biomes)) return kMalformed;
-  return decorations_in_chunk(prepared, biomes, world_seed, chunk_x, chunk_z, output);
-}
-
-int decorations_in_chunk(const PreparedProgram& program, const BiomeLookup* biomes, std::uint64_t world_seed,
-                         std::int32_t chunk_x, std::int32_t chunk_z, std::span<Hit> output) {
+// One chunk of a prepared program, inlined into the single chunk and the row alike.
+[[gnu::always_inline]] inline int run_chunk(const PreparedProgram& program, const BiomeLookup* biomes,
+                                            std::uint64_t world_seed, std::int32_t chunk_x, std::int32_t chunk_z,
+                                            std::span<Hit> output) {
   const DecorationEntry& entry = *program.entry;
   const auto& steps = program.steps;
   const std::int32_t block_x = plus(0, std::int64_t{chunk_x} * 16);
@@ -369,6 +324,75 @@ int decorations_in_chunk(const PreparedProgram& program, const BiomeLookup* biom
     }
   }
   return static_cast<int>(written);
+}
+
+}  // namespace
+
+bool prepare(PreparedProgram& prepared, const DecorationEntry& entry, const BiomeLookup* biomes) {
+  prepared = PreparedProgram{};
+  prepared.entry = &entry;
+  prepared.looks_up_biomes = biomes != nullptr && biomes->biome_at != nullptr;
+  std::size_t count = 0;
+  int spreads = 0;
+  bool sideways = false;
+  for (const Operation& operation : entry.program) {
+    if (count == prepared.steps.size()) return false;
+    Step step;
+    if (!decode(operation, entry, step)) return false;
+    spreads += step.code == OperationCode::Spread ? 1 : 0;
+    sideways = sideways || (step.code == OperationCode::Offset && step.other != 1 && (step.draws || step.base != 0));
+    std::uint32_t flags = 0;
+    if (step.code == OperationCode::Surface) flags = kSurfaceFlag;
+    if (step.code == OperationCode::Unchecked) flags = kUncheckedFlag;
+    // Without biomes the filter keeps every candidate and says its biome was not looked at.
+    if (step.code == OperationCode::BiomeFilter && !prepared.looks_up_biomes) flags = kUncheckedFlag;
+    if (flags != 0) {
+      (count == 0 ? prepared.first_flags : prepared.steps[count - 1].then_flags) |= flags;
+      continue;
+    }
+    if (count > 0 && prepared.steps[count - 1].code == OperationCode::Spread &&
+        step.code != OperationCode::End) {
+      step.spread_flags = prepared.steps[count - 1].then_flags;
+      step.spread_first = true;
+      --count;
+    }
+    prepared.steps[count++] = step;
+    // What follows the first end is never run.
+    if (step.code == OperationCode::End) {
+      prepared.stays_in_chunk = spreads <= 1 && !sideways;
+      plan_straight(prepared);
+      return true;
+    }
+  }
+  return false;
+}
+
+int decorations_in_chunk(const DecorationEntry& entry, const BiomeLookup* biomes, std::uint64_t world_seed,
+                         std::int32_t chunk_x, std::int32_t chunk_z, std::span<Hit> output) {
+  PreparedProgram prepared;
+  if (!prepare(prepared, entry, biomes)) return kMalformed;
+  return decorations_in_chunk(prepared, biomes, world_seed, chunk_x, chunk_z, output);
+}
+
+int decorations_in_chunk(const PreparedProgram& program, const BiomeLookup* biomes, std::uint64_t world_seed,
+                         std::int32_t chunk_x, std::int32_t chunk_z, std::span<Hit> output) {
+  return run_chunk(program, biomes, world_seed, chunk_x, chunk_z, output);
+}
+
+RowRun decorations_in_row(const PreparedProgram& program, const BiomeLookup* biomes, std::uint64_t world_seed,
+                          std::int32_t chunk_z, std::int32_t first_x, std::int32_t last_x, std::span<Hit> output) {
+  RowRun run;
+  for (std::int64_t cx = first_x; cx <= last_x && output.size() - run.written >= kMaxPending; ++cx) {
+    const int n = run_chunk(program, biomes, world_seed, static_cast<std::int32_t>(cx), chunk_z,
+                            output.subspan(run.written, kMaxPending));
+    if (n < 0) {
+      run.malformed = true;
+      return run;
+    }
+    run.written += static_cast<std::size_t>(n);
+    ++run.chunks;
+  }
+  return run;
 }
 
 }  // namespace tervane_cubiomes::features

@@ -82,4 +82,15 @@ int decorations_in_chunk(const DecorationEntry& entry, const BiomeLookup* biomes
 int decorations_in_chunk(const PreparedProgram& program, const BiomeLookup* biomes, std::uint64_t world_seed,
                          std::int32_t chunk_x, std::int32_t chunk_z, std::span<Hit> output);
 
+// The chunks from first_x to last_x of row chunk_z, their hits written one chunk after another
+// while `output` has room for a whole chunk's (256) left: a whole row per call, for requests of
+// many chunks.
+struct RowRun {
+  std::int64_t chunks = 0;  // the chunks that ran, from first_x on
+  std::size_t written = 0;
+  bool malformed = false;  // as -1 from a chunk; what the row wrote before stands
+};
+RowRun decorations_in_row(const PreparedProgram& program, const BiomeLookup* biomes, std::uint64_t world_seed,
+                          std::int32_t chunk_z, std::int32_t first_x, std::int32_t last_x, std::span<Hit> output);
+
 }  // namespace tervane_cubiomes::features

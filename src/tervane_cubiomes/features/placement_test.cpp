@@ -222,3 +222,33 @@ TEST(Placement, StraightProgramsMatchTheStack) {
 
 }  // namespace
 }  // namespace tervane_cubiomes::features
+
+namespace tervane_cubiomes::features {
+namespace {
+
+TEST(Placement, ARowWritesItsChunksInTurnWhileAWholeChunkFits) {
+  PreparedProgram program;
+  ASSERT_TRUE(prepare(program, *decoration_entry(30, 0, 4), nullptr));
+  std::vector<Hit> expected;
+  for (int cx = -2; cx <= 30; ++cx) {
+    for (const Hit& hit : run(*program.entry, 5, cx, 7)) expected.push_back(hit);
+  }
+  // Ten a chunk: with room for 256 + 25, the row stops after 3 chunks, when 251 are left.
+  std::vector<Hit> row(kMaxPending + 25);
+  const RowRun run = decorations_in_row(program, nullptr, 5, 7, -2, 30, row);
+  EXPECT_FALSE(run.malformed);
+  EXPECT_EQ(run.chunks, 3);
+  ASSERT_EQ(run.written, 30U);
+  for (std::size_t i = 0; i < run.written; ++i) {
+    EXPECT_EQ(std::tuple(row[i].x, row[i].y, row[i].z, row[i].flags),
+              std::tuple(expected[i].x, expected[i].y, expected[i].z, expected[i].flags));
+  }
+  // With room for all, every chunk runs.
+  std::vector<Hit> all(expected.size() + kMaxPending);
+  const RowRun whole = decorations_in_row(program, nullptr, 5, 7, -2, 30, all);
+  EXPECT_EQ(whole.chunks, 33);
+  EXPECT_EQ(whole.written, expected.size());
+}
+
+}  // namespace
+}  // namespace tervane_cubiomes::features
