@@ -115,8 +115,8 @@ bool decode(const Operation& operation, const DecorationEntry& entry, Step& step
 }
 
 // A step that makes no copies: false when it drops the candidate.
-[[gnu::always_inline]] inline bool advance(const Step& step, const DecorationEntry& entry, const BiomeLookup* biomes, Candidate& c,
-             kit::FeatureRandom& random) {
+[[gnu::always_inline]] inline bool advance(const Step& step, const DecorationEntry& entry, const BiomeLookup* biomes,
+                                           Candidate& c, kit::FeatureRandom& random) {
   switch (step.code) {
     case OperationCode::Spread:
       spread(c, random);
@@ -196,8 +196,7 @@ void plan_straight(PreparedProgram& prepared) {
 
 // A program planned straight: its copies are counted first, then each runs the rest in turn.
 [[gnu::always_inline]] inline int run_straight(const PreparedProgram& program, const BiomeLookup* biomes,
-                                               kit::FeatureRandom& random,
-                 Candidate c, std::span<Hit> output) {
+                                               kit::FeatureRandom& random, Candidate c, std::span<Hit> output) {
   const auto& steps = program.steps;
   int copies = 1;
   for (std::size_t i = 0; i < program.copies_end; ++i) {
