@@ -1,6 +1,7 @@
 // Decorations over a rectangle, chunk by chunk. Without the game's biomes each candidate is
 // kept and marked unchecked, so the list is where the feature would be tried, not where it
 // stands.
+#include <algorithm>
 #include <array>
 
 #include "tervane_cubiomes/entry/chunk_range.hpp"
@@ -32,17 +33,22 @@ extern "C" int tervane_cubiomes_decorations(int version, std::uint64_t seed, int
   for (std::int64_t cz = range.first_z; cz <= range.last_z; ++cz) {
     if (entry::asks_to_stop(cancel, context)) return TERVANE_CUBIOMES_CANCELLED;
     const bool row_inside = cz * 16 >= min_z && cz * 16 + 16 <= max_z;
+    // The last chunk that ends inside the rectangle.
+    const std::int64_t last_inside = std::min(range.last_x, (std::int64_t{max_x} >> 4) - 1);
     for (std::int64_t cx = range.first_x; cx <= range.last_x; ++cx) {
-      const bool inside = program.stays_in_chunk && row_inside && cx * 16 >= min_x && cx * 16 + 16 <= max_x;
-      // A chunk inside the rectangle writes straight into the list while a whole chunk's worth
-      // of room is left; the others go through the scratch list and are cut to the rectangle.
+      const bool inside = program.stays_in_chunk && row_inside && cx * 16 >= min_x && cx <= last_inside;
+      // A run of chunks inside the rectangle writes straight into the list while a whole chunk's
+      // worth of room is left; the others go through the scratch list and are cut to the rectangle.
       if (inside && capacity - *count >= found.size()) {
-        const int n = features::decorations_in_chunk(program, nullptr, seed, static_cast<std::int32_t>(cx),
-                                                     static_cast<std::int32_t>(cz),
-                                                     std::span(hits + *count, found.size()));
-        if (n < 0) return TERVANE_CUBIOMES_INVALID;
-        *count += static_cast<std::size_t>(n);
-        continue;
+        const features::RowRun run = features::decorations_in_row(
+            program, nullptr, seed, static_cast<std::int32_t>(cz), static_cast<std::int32_t>(cx),
+            static_cast<std::int32_t>(last_inside), std::span(hits + *count, capacity - *count));
+        if (run.malformed) return TERVANE_CUBIOMES_INVALID;
+        *count += run.written;
+        if (run.chunks > 0) {
+          cx += run.chunks - 1;
+          continue;
+        }
       }
       const int n = features::decorations_in_chunk(program, nullptr, seed, static_cast<std::int32_t>(cx),
                                                    static_cast<std::int32_t>(cz), found);

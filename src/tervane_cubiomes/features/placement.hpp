@@ -61,6 +61,12 @@ struct PreparedProgram {
   bool looks_up_biomes = false;
   bool stays_in_chunk = false;    // no hit can leave the chunk (one spread at most, no sideways offset)
   std::uint32_t first_flags = 0;  // flag steps before any other
+  // When every step that makes copies comes first, and all of them but the last are rarities,
+  // each copy can run the rest of the program in turn without the stack: the same draws in the
+  // same order, with no waiting candidates to keep.
+  bool straight = false;
+  std::size_t copies_end = 0;      // the first step after those that make copies
+  bool spread_then_height = false;  // the rest is one spread and a height (most programs)
   std::array<Step, kMaxProgram> steps{};
 };
 
@@ -75,5 +81,16 @@ int decorations_in_chunk(const DecorationEntry& entry, const BiomeLookup* biomes
 // The program must have been prepared for the same lookup (or none).
 int decorations_in_chunk(const PreparedProgram& program, const BiomeLookup* biomes, std::uint64_t world_seed,
                          std::int32_t chunk_x, std::int32_t chunk_z, std::span<Hit> output);
+
+// The chunks from first_x to last_x of row chunk_z, their hits written one chunk after another
+// while `output` has room for a whole chunk's (256) left: a whole row per call, for requests of
+// many chunks.
+struct RowRun {
+  std::int64_t chunks = 0;  // the chunks that ran, from first_x on
+  std::size_t written = 0;
+  bool malformed = false;  // as -1 from a chunk; what the row wrote before stands
+};
+RowRun decorations_in_row(const PreparedProgram& program, const BiomeLookup* biomes, std::uint64_t world_seed,
+                          std::int32_t chunk_z, std::int32_t first_x, std::int32_t last_x, std::span<Hit> output);
 
 }  // namespace tervane_cubiomes::features

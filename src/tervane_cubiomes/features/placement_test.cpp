@@ -1,6 +1,7 @@
 #include "tervane_cubiomes/features/placement.hpp"
 
 #include <array>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,97 @@ TEST(Placement, KnowsWhichProgramsKeepTheirHitsInTheirChunk) {
     ASSERT_TRUE(prepare(prepared, entry, nullptr));
     EXPECT_EQ(prepared.stays_in_chunk, stays);
   }
+}
+
+}  // namespace
+}  // namespace tervane_cubiomes::features
+
+namespace tervane_cubiomes::features {
+namespace {
+
+// Programs planned straight give what the stack gives: the same hits, flags, errors and cuts.
+TEST(Placement, StraightProgramsMatchTheStack) {
+  using enum OperationCode;
+  const Operation end{};
+  const Operation spread{Spread, 0, 0, 0, 0};
+  const Operation filter{BiomeFilter, 0, 0, 0, 0};
+  const Operation low_to_top{Height, 0, 0, 2, 0};
+  const Operation rare_then_weighted[] = {{Rarity, 2, 0, 0, 0}, {WeightedCount, 1, 3, 4, 2}, spread, low_to_top,
+                                          {Offset, 1, -3, 3, 1}, filter, end};
+  const Operation drawn_count[] = {{Count, 0, 3, 1, 0}, spread, {Unchecked, 0, 0, 0, 0}, filter, end};
+  const Operation count_alone[] = {{Count, 3, 0, 0, 0}, end};
+  const Operation rare_and_too_many[] = {{Rarity, 2, 0, 0, 0}, {Count, 257, 0, 0, 0}, spread, end};
+  const Operation spread_twice[] = {{Count, 2, 0, 0, 0}, spread, spread, low_to_top, end};
+  const Operation no_copies[] = {spread, low_to_top, {Offset, 0, 1, 1, 0}, end};
+
+  std::vector<DecorationEntry> entries(decoration_table().begin(), decoration_table().end());
+  for (const auto program :
+       {std::span<const Operation>(rare_then_weighted), std::span<const Operation>(drawn_count),
+        std::span<const Operation>(count_alone), std::span<const Operation>(rare_and_too_many),
+        std::span<const Operation>(spread_twice), std::span<const Operation>(no_copies)}) {
+    DecorationEntry entry = *decoration_entry(30, 0, 4);
+    entry.program = program;
+    entries.push_back(entry);
+  }
+  const BiomeLookup stripes{[](void*, std::int32_t x, std::int32_t, std::int32_t) { return (x >> 2) & 7; }, nullptr};
+  int straight = 0;
+  for (const DecorationEntry& entry : entries) {
+    for (const BiomeLookup* biomes : {static_cast<const BiomeLookup*>(nullptr), &stripes}) {
+      PreparedProgram fast;
+      ASSERT_TRUE(prepare(fast, entry, biomes));
+      straight += fast.straight ? 1 : 0;
+      PreparedProgram stacked = fast;
+      stacked.straight = false;
+      for (int cz = -6; cz < 6; ++cz) {
+        for (int cx = -6; cx < 6; ++cx) {
+          for (const std::size_t room : {std::size_t{256}, std::size_t{2}}) {
+            std::array<Hit, kMaxPending> a{};
+            std::array<Hit, kMaxPending> b{};
+            const int n = decorations_in_chunk(fast, biomes, 99, cx, cz, std::span(a).first(room));
+            ASSERT_EQ(n, decorations_in_chunk(stacked, biomes, 99, cx, cz, std::span(b).first(room)))
+                << entry.kind << " " << cx << " " << cz;
+            for (int i = 0; i < n; ++i) {
+              const auto at = static_cast<std::size_t>(i);
+              EXPECT_EQ(std::tuple(a[at].x, a[at].y, a[at].z, a[at].flags),
+                        std::tuple(b[at].x, b[at].y, b[at].z, b[at].flags));
+            }
+          }
+        }
+      }
+    }
+  }
+  // Every program here runs straight, with biomes or without.
+  EXPECT_EQ(straight, 2 * static_cast<int>(entries.size()));
+}
+
+}  // namespace
+}  // namespace tervane_cubiomes::features
+
+namespace tervane_cubiomes::features {
+namespace {
+
+TEST(Placement, ARowWritesItsChunksInTurnWhileAWholeChunkFits) {
+  PreparedProgram program;
+  ASSERT_TRUE(prepare(program, *decoration_entry(30, 0, 4), nullptr));
+  std::vector<Hit> expected;
+  for (int cx = -2; cx <= 30; ++cx) {
+    for (const Hit& hit : run(*program.entry, 5, cx, 7)) expected.push_back(hit);
+  }
+  // Ten a chunk: with room for 256 + 25, the row stops after 3 chunks, when 251 are left.
+  std::vector<Hit> row(kMaxPending + 25);
+  const RowRun run = decorations_in_row(program, nullptr, 5, 7, -2, 30, row);
+  EXPECT_FALSE(run.malformed);
+  EXPECT_EQ(run.chunks, 3);
+  ASSERT_EQ(run.written, 30U);
+  for (std::size_t i = 0; i < run.written; ++i) {
+    EXPECT_EQ(std::tuple(row[i].x, row[i].y, row[i].z, row[i].flags),
+              std::tuple(expected[i].x, expected[i].y, expected[i].z, expected[i].flags));
+  }
+  // With room for all, every chunk runs.
+  std::vector<Hit> all(expected.size() + kMaxPending);
+  const RowRun whole = decorations_in_row(program, nullptr, 5, 7, -2, 30, all);
+  EXPECT_EQ(whole.chunks, 33);
+  EXPECT_EQ(whole.written, expected.size());
 }
 
 }  // namespace
