@@ -44,9 +44,10 @@ TEST(ImageClient, GetsWithItsUserAgentAndKeepsErrorStatuses) {
   int before = threads_named("tervane-images");
   auto client = ImageClient::create();
   ASSERT_TRUE(client) << client.error();
-  EXPECT_EQ(threads_named("tervane-images"), before + 1);  // its own transport, one thread
+  EXPECT_EQ(threads_named("tervane-images"), before);  // the transport starts with its first request
   auto ok = (*client)->send(server.url("/icon.png"));
   ASSERT_TRUE(ok) << ok.error();
+  EXPECT_EQ(threads_named("tervane-images"), before + 1);  // its own transport, one thread
   EXPECT_EQ(ok->status, 200);
   EXPECT_EQ(text_of(ok->body), "PNGBYTES");
   EXPECT_EQ(server.received("/icon.png").front().header("User-Agent"), "Tervanex/0.2.4");

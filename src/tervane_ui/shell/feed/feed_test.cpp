@@ -92,7 +92,9 @@ TEST_F(FeedTest, GamesMadeThroughTheServiceBecomeCardsInCardOrder) {
   game("Third");
   shell_->follow_launcher();
   // The home refresh brings the cards, the list reload everything.
-  ASSERT_TRUE(pump_until([&] { return shell_->live_model().accounts_loaded; }));
+  // The halves land in any order: wait for both.
+  ASSERT_TRUE(
+      pump_until([&] { return shell_->live_model().accounts_loaded && shell_->live_model().library.size() == 3; }));
   EXPECT_EQ(card_names(), (std::vector<std::string>{"Third", "Second", "First"}));  // newest first
 
   game("Fourth");
@@ -250,8 +252,7 @@ TEST_F(FeedTest, ASessionThatEndsTellsTheGameControllerNotRunning) {
   ASSERT_TRUE(pump_until([&] { return !shell_->game().game_changes().empty(); }));
   hub.session(id, tervane_core::context::SessionState::Ended);
   ASSERT_TRUE(pump_until([&] { return shell_->game().game_changes().size() == 2; }));
-  EXPECT_EQ(shell_->game().game_changes(),
-            (std::vector<std::pair<std::string, bool>>{{id, true}, {id, false}}));
+  EXPECT_EQ(shell_->game().game_changes(), (std::vector<std::pair<std::string, bool>>{{id, true}, {id, false}}));
 }
 
 TEST(FeedDecisions, WhatEachChangeAsksFor) {
