@@ -207,8 +207,9 @@ void register_version(types::Registry& registry);
 
 namespace v1488 {
 void register_version(types::Registry& registry);
-// The JSON string literal of a text, quoted as the game quotes command-block names.
-std::string json_string_literal(std::string_view text);
+// The JSON string literal of a text, quoted as the game quotes command-block names; `html_safe`
+// also escapes & ' < = > and the two Unicode line separators, as lore lines are written.
+std::string json_string_literal(std::string_view text, bool html_safe = false);
 void update_custom_name(types::NbtMap& data);
 void revert_custom_name(types::NbtMap& data);
 }  // namespace v1488

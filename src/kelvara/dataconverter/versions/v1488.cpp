@@ -34,10 +34,18 @@ void command_block_walker(const Registry& r, NbtMap& block, EncodedVersion from,
 
 }  // namespace
 
-std::string json_string_literal(std::string_view text) {
+std::string json_string_literal(std::string_view text, bool html_safe) {
+  constexpr std::string_view line_separator = "\xE2\x80\xA8";
+  constexpr std::string_view paragraph_separator = "\xE2\x80\xA9";
   std::string out = "\"";
   out.reserve(text.size() + 2);
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (html_safe && (text.substr(i).starts_with(line_separator) || text.substr(i).starts_with(paragraph_separator))) {
+      out += text.substr(i).starts_with(line_separator) ? "\\u2028" : "\\u2029";
+      i += line_separator.size() - 1;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -46,6 +54,17 @@ std::string json_string_literal(std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\f': out += "\\f"; break;
       case '\r': out += "\\r"; break;
+      case '&':
+      case '\'':
+      case '<':
+      case '=':
+      case '>':
+        if (html_safe) {
+          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        } else {
+          out += c;
+        }
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20)
           out += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));

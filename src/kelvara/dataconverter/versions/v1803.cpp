@@ -17,8 +17,6 @@ using types::EncodedVersion;
 using types::NbtMap;
 
 constexpr std::int32_t kVersion = 1803;
-constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";
-constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
 
 types::NbtValue::List* lore_of(NbtMap& item) {
   NbtMap* tag = item.get_map_mut("tag");
@@ -49,39 +47,7 @@ void lore_to_text(NbtMap& item, EncodedVersion, EncodedVersion) {
 
 }  // namespace
 
-std::string html_safe_json_literal(std::string_view text) {
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (text.substr(i).starts_with(kLineSeparator) || text.substr(i).starts_with(kParagraphSeparator)) {
-      out += text.substr(i).starts_with(kLineSeparator) ? "\\u2028" : "\\u2029";
-      i += kLineSeparator.size() - 1;
-      continue;
-    }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '&':
-      case '\'':
-      case '<':
-      case '=':
-      case '>': out += fmt::format("\\u{:04x}", static_cast<unsigned>(c)); break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        else
-          out += c;
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string html_safe_json_literal(std::string_view text) { return v1488::json_string_literal(text, true); }
 
 void register_version(types::Registry& r) {
   const EncodedVersion at = types::encode(kVersion, 0);
