@@ -40,7 +40,7 @@ void Sending::finish(const Outcome& outcome, QWidget* window) {
   if (window != nullptr && toast::has_root(window)) close_dialog_of(window);
 }
 
-Frame::Frame(QWidget* view, Form& form, std::string title, int width) : view_(view), form_(&form) {
+Frame::Frame(QWidget* view, Form& form, std::string_view title, int width) : view_(view), form_(&form) {
   setObjectName(QStringLiteral("form-dialog"));
   setFixedWidth(width);
   kit::Body b = kit::body();
@@ -117,9 +117,9 @@ void Frame::paintEvent(QPaintEvent*) {
 
 namespace detail {
 
-void open(QWidget* view, Form& form, std::string title, QWidget* window, int width) {
+void open(QWidget* view, Form& form, std::string_view title, QWidget* window, int width) {
   kit::OverlayRoot* root = window != nullptr ? kit::OverlayRoot::of(window) : nullptr;
-  auto* frame = new Frame(view, form, std::move(title), width);
+  auto* frame = new Frame(view, form, title, width);
   if (root == nullptr) {
     delete frame;
     return;

@@ -76,7 +76,7 @@ class Form {
 // The dialog panel: title, the form's view, the footer. Built by `open`.
 class Frame final : public QWidget {
  public:
-  Frame(QWidget* view, Form& form, std::string title, int width);
+  Frame(QWidget* view, Form& form, std::string_view title, int width);
 
   // Shows the form's queued toasts and brings the keys up to the form's state.
   void refresh();
@@ -96,7 +96,7 @@ class Frame final : public QWidget {
 };
 
 namespace detail {
-void open(QWidget* view, Form& form, std::string title, QWidget* window, int width);
+void open(QWidget* view, Form& form, std::string_view title, QWidget* window, int width);
 void submit(QWidget* view, Form& form, QWidget* window);
 void redraw(QWidget* view);
 }  // namespace detail
@@ -106,7 +106,7 @@ void redraw(QWidget* view);
 template <class Dialog>
   requires std::derived_from<Dialog, QWidget> && std::derived_from<Dialog, Form>
 void open(Dialog* dialog, std::string_view title, QWidget* window, int width) {
-  detail::open(dialog, *dialog, std::string(title), window, width);
+  detail::open(dialog, *dialog, title, window, width);
 }
 
 // Runs the commit once: nothing when not ready or already busy.

@@ -145,6 +145,8 @@ TEST_F(Review, AConflictMarksRowsKeepsTheSelectionAndReplaceSendsIt) {
   selection_.toggle("autoJump");
   selection_.toggle("fov");
   selection_.toggle("maxFps");
+  draw();
+  click(find<key::KeyButton>("options-resolve-shared"));
   // The core refused Share: the preset changed these too ("fov" it no longer holds).
   selection_.conflicted({"fov", "maxFps"});
   draw();
@@ -159,9 +161,10 @@ TEST_F(Review, AConflictMarksRowsKeepsTheSelectionAndReplaceSendsIt) {
             "Replace 2 preset options with this game’s values?");
   click(root_->dialog()->findChild<key::KeyButton*>("alert-confirm"));
   EXPECT_EQ(root_->dialog(), nullptr);
-  ASSERT_EQ(answers_.size(), 1u);
-  EXPECT_EQ(answers_[0].first, SettingResolution::Replace);
-  EXPECT_EQ(answers_[0].second, (std::vector<std::string>{"autoJump", "fov", "maxFps"}));
+  ASSERT_EQ(answers_.size(), 2u);
+  EXPECT_EQ(answers_[1].first, SettingResolution::Replace);
+  EXPECT_EQ(answers_[1].second, answers_[0].second);  // what Share sent, still selected
+  EXPECT_EQ(answers_[1].second, (std::vector<std::string>{"autoJump", "fov", "maxFps"}));
 
   selection_.answered();
   EXPECT_TRUE(selection_.selected().empty());
