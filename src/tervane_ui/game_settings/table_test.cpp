@@ -123,6 +123,16 @@ TEST_F(Table, SearchFindsNamesValuesAndKeys) {
   EXPECT_EQ(found("soundcategory"), (std::vector<std::string>{"soundCategory_master", "soundCategory_music"}));
   EXPECT_EQ(found("").size(), lines.size());
   EXPECT_EQ(found("12 chunks"), (std::vector<std::string>{"renderDistance"}));
+
+  // As the presets view shows it: the matching lines alone.
+  std::vector<OptionLine> kept;
+  for (const auto& line : lines) {
+    if (matches(line, "render")) kept.push_back(line);
+  }
+  QWidget* shown = show("preset-option", kept, false);
+  EXPECT_NE(shown->findChild<QWidget*>("preset-option-renderDistance"), nullptr);
+  EXPECT_EQ(shown->findChild<QWidget*>("preset-option-autoJump"), nullptr);
+  EXPECT_EQ(captions(shown), QStringList{"Graphics and performance"});
 }
 
 TEST_F(Table, SearchLowersNamesInFullUnicode) {
