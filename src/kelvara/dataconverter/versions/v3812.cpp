@@ -40,9 +40,10 @@ bool rebase(NbtMap& wolf, double from, double to, bool report) {
   return changed;
 }
 
+// A wolf stored without a health is loaded at full health; writing 0 would load it dead.
 void scale_health(NbtMap& wolf, float factor) {
-  const auto health = static_cast<float>(wolf.get_f64("Health").value_or(0.0));
-  wolf.set_generic("Health", health * factor);
+  const auto health = wolf.get_f64("Health");
+  if (health) wolf.set_generic("Health", static_cast<float>(*health) * factor);
 }
 
 }  // namespace
