@@ -60,9 +60,9 @@ void from_body_armor(NbtMap& entity, std::string_view key) {
                     fmt::format("{} body_armor_drop_chance is not representable before 3808; dropped", key));
 }
 
-void register_entity(types::Registry& r, std::string_view id, std::int32_t step, types::ConverterFn forward,
+void register_entity(types::Registry& r, std::string_view id, std::int32_t step, const types::ConverterFn& forward,
                      std::string_view legacy_key) {
-  r.entity.add_converter_for_id(id, kVersion, step, std::move(forward));
+  r.entity.add_converter_for_id(id, kVersion, step, forward);
   r.entity.add_reverse_converter_for_id(
       id, kVersion, step,
       [legacy_key](NbtMap& entity, EncodedVersion, EncodedVersion) { from_body_armor(entity, legacy_key); });
