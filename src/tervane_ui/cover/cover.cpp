@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "tervane_ui/hero/noise.hpp"
 
@@ -108,6 +110,17 @@ PixelGrid render(std::uint32_t seed, std::uint8_t palette, std::uint8_t accent, 
   const std::uint32_t z = seed * 0x9E3779B1u;
   const float rows_f = static_cast<float>(rows);
   const float cols_f = static_cast<float>(cols);
+  // The three ridge lines depend on the column only.
+  struct Ridges {
+    float far, middle, near;
+  };
+  std::vector<Ridges> ridges(cols);
+  for (std::size_t c = 0; c < cols; ++c) {
+    const float t = static_cast<float>(c) / (cols_f * 0.32f);
+    ridges[c] = {((hero::noise::fbm2(z ^ 1u, t + 3.7f, 0.5f) - 0.5f) * 0.34f + 0.5f) * rows_f,
+                 ((hero::noise::fbm2(z ^ 2u, t + 7.4f, 0.5f) - 0.5f) * 0.3f + 0.66f) * rows_f,
+                 ((hero::noise::fbm2(z ^ 3u, t + 11.1f, 0.5f) - 0.5f) * 0.22f + 0.82f) * rows_f};
+  }
   PixelGrid grid(cols, rows);
   for (std::size_t r = 0; r < rows; ++r) {
     const float rf = static_cast<float>(r);
@@ -120,10 +133,9 @@ PixelGrid render(std::uint32_t seed, std::uint8_t palette, std::uint8_t accent, 
       if (rf < rows_f * 0.5f && cell_hash(z, static_cast<std::int64_t>(c), static_cast<std::int64_t>(r)) > 0.985f) {
         for (float& channel : sky) channel = channel + (1.0f - channel) * (1.0f - s) * 0.6f;
       }
-      const float t = static_cast<float>(c) / (cols_f * 0.32f);
-      const float ha = ((hero::noise::fbm2(z ^ 1u, t + 3.7f, 0.5f) - 0.5f) * 0.34f + 0.5f) * rows_f;
-      const float hb = ((hero::noise::fbm2(z ^ 2u, t + 7.4f, 0.5f) - 0.5f) * 0.3f + 0.66f) * rows_f;
-      const float hc = ((hero::noise::fbm2(z ^ 3u, t + 11.1f, 0.5f) - 0.5f) * 0.22f + 0.82f) * rows_f;
+      const float ha = ridges[c].far;
+      const float hb = ridges[c].middle;
+      const float hc = ridges[c].near;
       Rgb& cell = grid.at(c, r);
       if (rf > hc) {
         cell =
@@ -172,15 +184,30 @@ std::optional<QImage> cached(const Key& key, float width, float height, const Pa
                                              .translucent = key.translucent});
   QImage picture(static_cast<int>(key.width), static_cast<int>(key.height), QImage::Format_ARGB32);
   if (picture.isNull()) return std::nullopt;
+  // Each cell's pixel once; the picture is then the cells stretched, and device rows that fall
+  // in the same cell row are copies of the one above.
+  std::vector<QRgb> pixels(size.cols * size.rows);
+  for (std::size_t row = 0; row < size.rows; ++row) {
+    for (std::size_t col = 0; col < size.cols; ++col) {
+      const std::uint32_t colour = hero::raster::pack(grid.at(col, row));
+      const bool faded = col < size.fade_cols || row >= size.rows - size.fade_rows;
+      pixels[row * size.cols + col] =
+          key.translucent && faded && colour == key.background ? 0u : (0xFF000000u | colour);
+    }
+  }
+  std::vector<std::size_t> column_of(key.width);
+  for (std::uint32_t j = 0; j < key.width; ++j) column_of[j] = static_cast<std::size_t>(j) * size.cols / key.width;
+  std::size_t drawn_row = size.rows;
   for (std::uint32_t i = 0; i < key.height; ++i) {
     auto* line = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(i)));
     const std::size_t row = static_cast<std::size_t>(i) * size.rows / key.height;
-    for (std::uint32_t j = 0; j < key.width; ++j) {
-      const std::size_t col = static_cast<std::size_t>(j) * size.cols / key.width;
-      const std::uint32_t colour = hero::raster::pack(grid.at(col, row));
-      const bool faded = col < size.fade_cols || row >= size.rows - size.fade_rows;
-      line[j] = key.translucent && faded && colour == key.background ? 0u : (0xFF000000u | colour);
+    if (row == drawn_row) {
+      std::memcpy(line, picture.constScanLine(static_cast<int>(i) - 1), key.width * sizeof(QRgb));
+      continue;
     }
+    const QRgb* cells = pixels.data() + row * size.cols;
+    for (std::uint32_t j = 0; j < key.width; ++j) line[j] = cells[column_of[j]];
+    drawn_row = row;
   }
   if (cache.size() >= cache_most) cache.clear();
   cache.emplace(key, picture);

@@ -1,0 +1,24 @@
+// The first paint of a cover no cache holds yet: the home band's landscape at the main
+// window's width pays this once at start-up.
+#include <benchmark/benchmark.h>
+
+#include "tervane_ui/cover/cover.hpp"
+#include "tervane_ui/test_app.hpp"
+
+namespace {
+
+using namespace tervane_ui;
+
+void CoverUncached(benchmark::State& state) {
+  testing::test_app();
+  const auto width = static_cast<float>(state.range(0));
+  const auto height = static_cast<float>(state.range(1));
+  const cover::Params params{.seed = 0x7E2A3A1Bu, .palette = 2, .accent = 1};
+  for (auto _ : state) {
+    cover::release();
+    benchmark::DoNotOptimize(cover::cached(cover::key_of(params, width, height, 1), width, height, params));
+  }
+}
+BENCHMARK(CoverUncached)->Args({1280, 300})->Args({2560, 600})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
