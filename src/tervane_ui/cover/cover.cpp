@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -182,32 +181,18 @@ std::optional<QImage> cached(const Key& key, float width, float height, const Pa
                                              .fade_cols = size.fade_cols,
                                              .background = params.background,
                                              .translucent = key.translucent});
-  QImage picture(static_cast<int>(key.width), static_cast<int>(key.height), QImage::Format_ARGB32);
+  // One pixel per cell. Every pixel is opaque or fully clear, so premultiplied is the same
+  // bytes; an opaque picture is copied rather than blended.
+  QImage picture(static_cast<int>(size.cols), static_cast<int>(size.rows),
+                 key.translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (picture.isNull()) return std::nullopt;
-  // Each cell's pixel once; the picture is then the cells stretched, and device rows that fall
-  // in the same cell row are copies of the one above.
-  std::vector<QRgb> pixels(size.cols * size.rows);
   for (std::size_t row = 0; row < size.rows; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(row)));
     for (std::size_t col = 0; col < size.cols; ++col) {
       const std::uint32_t colour = hero::raster::pack(grid.at(col, row));
       const bool faded = col < size.fade_cols || row >= size.rows - size.fade_rows;
-      pixels[row * size.cols + col] =
-          key.translucent && faded && colour == key.background ? 0u : (0xFF000000u | colour);
+      line[col] = key.translucent && faded && colour == key.background ? 0u : (0xFF000000u | colour);
     }
-  }
-  std::vector<std::size_t> column_of(key.width);
-  for (std::uint32_t j = 0; j < key.width; ++j) column_of[j] = static_cast<std::size_t>(j) * size.cols / key.width;
-  std::size_t drawn_row = size.rows;
-  for (std::uint32_t i = 0; i < key.height; ++i) {
-    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(i)));
-    const std::size_t row = static_cast<std::size_t>(i) * size.rows / key.height;
-    if (row == drawn_row) {
-      std::memcpy(line, picture.constScanLine(static_cast<int>(i) - 1), key.width * sizeof(QRgb));
-      continue;
-    }
-    const QRgb* cells = pixels.data() + row * size.cols;
-    for (std::uint32_t j = 0; j < key.width; ++j) line[j] = cells[column_of[j]];
-    drawn_row = row;
   }
   if (cache.size() >= cache_most) cache.clear();
   cache.emplace(key, picture);
@@ -228,7 +213,14 @@ void paint(QPainter& painter, const QRectF& box, const Params& params, float sca
   const auto height = static_cast<float>(box.height());
   if (width < 1 || height < 1) return;
   const Key key = key_of(params, width, height, scale);
-  if (std::optional<QImage> picture = cached(key, width, height, params)) painter.drawImage(box, *picture);
+  const std::optional<QImage> picture = cached(key, width, height, params);
+  if (!picture) return;
+  // The cells are stretched as blocks: a picture the size of the box would cost a large
+  // fresh allocation for every new size and show nothing more.
+  const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(box, *picture);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 }  // namespace tervane_ui::cover
