@@ -12,7 +12,7 @@ namespace {
 
 using namespace tervane_ui;
 
-void CoverUncached(benchmark::State& state) {
+void cover_uncached(benchmark::State& state) {
   testing::test_app();
   const auto width = static_cast<float>(state.range(0));
   const auto height = static_cast<float>(state.range(1));
@@ -25,6 +25,6 @@ void CoverUncached(benchmark::State& state) {
     cover::paint(painter, QRectF(0, 0, width, height), params, 1);
   }
 }
-BENCHMARK(CoverUncached)->Args({1280, 300})->Args({2560, 600})->Unit(benchmark::kMicrosecond);
+BENCHMARK(cover_uncached)->Args({1280, 300})->Args({2560, 600})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
