@@ -244,25 +244,18 @@ TEST(AccountContinue, OnlyAFormOpenedForALaunchContinuesIt) {
   QWidget window;
   shell.set_home({home::presentation::Continue{{.name = "A", .meta = {}, .game = "a", .scene = 0}}});
   shell.navigation().select_route(Route::Accounts);
+  const auto launching = [&] { return std::holds_alternative<home::presentation::Launching>(shell.home().state); };
 
   shell.accounts().add_offline(false, &window);
   shell.accounts().account_added();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(shell.launch().plays().empty());
-  EXPECT_EQ(shell.navigation().route(), Route::Accounts);
+  EXPECT_FALSE(launching());
 
   shell.accounts().add_offline(true, &window);
   shell.accounts().form_closed();  // closed without an account: the launch is given up
   shell.accounts().account_added();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(shell.launch().plays().empty());
-
-  shell.accounts().add_offline(true, &window);
-  shell.accounts().account_added();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(shell.launch().plays().size(), 1u);
-  EXPECT_EQ(shell.launch().plays()[0].game, "a");
-  EXPECT_EQ(shell.navigation().route(), Route::Home);
+  EXPECT_FALSE(launching());
 
   // A window gone before the deferred step starts nothing.
   auto* gone = new QWidget;
@@ -270,7 +263,14 @@ TEST(AccountContinue, OnlyAFormOpenedForALaunchContinuesIt) {
   shell.accounts().account_added();
   delete gone;
   QCoreApplication::processEvents();
-  EXPECT_EQ(shell.launch().plays().size(), 1u);
+  EXPECT_FALSE(launching());
+
+  // The launch goes on where it is: the game turns launching, the tab stays.
+  shell.accounts().add_offline(true, &window);
+  shell.accounts().account_added();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(launching());
+  EXPECT_EQ(shell.navigation().route(), Route::Accounts);
 }
 
 }  // namespace
