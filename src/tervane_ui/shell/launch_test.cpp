@@ -51,7 +51,6 @@ bool pump_until(Pred done) {
 class ShellLaunch : public ::testing::Test {
  protected:
   void SetUp() override {
-    i18n::apply_language(i18n::Language::English);
     tervane_core::launcher_service::LauncherServiceOptions options;
     options.root = dir_.path() / "data";
     options.transport = std::make_shared<tervane_transfer::FileTransport>();
@@ -81,7 +80,6 @@ class ShellLaunch : public ::testing::Test {
   }
 
   void TearDown() override {
-    i18n::apply_language(i18n::Language::SimplifiedChinese);
     for (const auto& [id, slot] : shell_->launch().games()) fake_.end(id, GameExit{.code = 0, .started = true});
   }
 
@@ -123,7 +121,9 @@ TEST_F(ShellLaunch, TheQuestionsComeInTheirOrderAndAnAnswerChecksAgain) {
   EXPECT_FALSE(shell_->launch().target().has_value());
   auto* title = dialog("missing-folder")->findChild<QLabel*>("question-title");
   ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->text().toStdString(), "The game folder of “Stone \"Age\" 石” is missing");
+  EXPECT_EQ(title->text().toStdString(),
+            i18n::current_loader().format("missing-folder-title", {{"name", std::string("Stone \"Age\" 石")}}));
+  EXPECT_NE(title->text().toStdString().find("Stone \"Age\" 石"), std::string::npos);
   EXPECT_EQ(dialog("missing-folder")->width(), 440);
 
   // Playing with an empty folder makes it and checks again from the start: now the account.
@@ -146,7 +146,7 @@ TEST_F(ShellLaunch, TheJavaQuestionShowsItsOfferAndCancellingDropsTheTarget) {
   EXPECT_NE(key_of("java-conflict", "java-conflict-anyway"), nullptr);
   EXPECT_EQ(key_of("java-conflict", "java-conflict-switch"), nullptr);
   EXPECT_EQ(dialog("java-conflict")->findChild<QLabel*>("question-title")->text().toStdString(),
-            "This version needs Java 21");
+            i18n::current_loader().format("java-conflict-title", {{"needed", std::int64_t{21}}}));
 
   // Escape and a click on the backdrop close it; nothing answers.
   QTest::keyClick(dialog("java-conflict"), Qt::Key_Escape);
@@ -165,7 +165,8 @@ TEST_F(ShellLaunch, TheJavaQuestionShowsItsOfferAndCancellingDropsTheTarget) {
   auto* offer = key_of("java-conflict", "java-conflict-switch");
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->spec().face_kind, key::KeyFace::Orange);
-  EXPECT_EQ(offer->spec().label_text, std::optional<std::string>("Download and use Java 21"));
+  EXPECT_EQ(offer->spec().label_text,
+            i18n::current_loader().format("java-conflict-download", {{"major", std::int64_t{21}}}));
   EXPECT_FALSE(shell_->launch().target().has_value());  // kept by the question
   key_of("java-conflict", "java-conflict-cancel")->spec().click();
   EXPECT_EQ(root_->dialog(), nullptr);
