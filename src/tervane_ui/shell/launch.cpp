@@ -80,7 +80,7 @@ void LauncherShell::play_saved(const std::string& game, QWidget* window) {
   }
   set_home({home::presentation::Continue{{
       .name = card->name,
-      .meta = card->meta + "  \u00B7  " + card->played,
+      .meta = card->meta + " \u00B7 " + card->played,
       .game = card->id,
       .scene = live::scene_index(card->id),
   }}});

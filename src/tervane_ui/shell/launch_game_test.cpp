@@ -176,7 +176,7 @@ TEST_F(ShellLaunchGame, PlayRunsTheGameAndHomeFollowsItToItsEnd) {
   EXPECT_EQ(shell_->home().index(), failed_state);
   auto failures = error_toasts();
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].message.rfind("broken  \u00B7  ", 0), 0u) << failures[0].message;
+  EXPECT_EQ(failures[0].message.rfind("broken \u00B7 ", 0), 0u) << failures[0].message;
 
   // The same on Home: the page speaks for itself.
   shell_->navigation().select_route(Route::Home);

@@ -65,7 +65,7 @@ void LauncherShell::give_memory_back() {
 void LauncherShell::tell_failure(const HomePresentation& home) {
   const auto* failed = std::get_if<Failed>(&home.state);
   if (failed == nullptr) return;
-  auto told = toast::Toast::error(failed->subject.name + "  \u00B7  " +
+  auto told = toast::Toast::error(failed->subject.name + " \u00B7 " +
                                   home::recovery::recovery_sentence(failed->outcome, failed->phase));
   if (const auto* failure = std::get_if<tervane_core::launching::LaunchFailure>(&failed->outcome)) {
     if (auto detail = failure->technical_detail()) told = std::move(told).technical(*detail);
