@@ -34,7 +34,7 @@ void ask(const JavaQuestion& question, JavaAnswered answered, QWidget* window) {
                           texts.format(label, {{"major", static_cast<std::int64_t>(question.offer.major)}}),
                           key::KeyFace::Orange, answer(JavaConflictAnswer::UseOffer)});
   }
-  question::open(window, std::move(shown));
+  question::open(window, shown);
 }
 
 }  // namespace tervane_ui::features::launch::java_conflict

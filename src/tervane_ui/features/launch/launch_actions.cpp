@@ -283,7 +283,7 @@ void Launch::start(const std::string& id, QWidget* window) {
   follower->begin();
 }
 
-void Launch::append_line(const std::string& id, std::string line) {
+void Launch::append_line(const std::string& id, std::string&& line) {
   auto found = games_.find(id);
   if (found == games_.end()) return;
   auto& lines = found->second.lines;

@@ -27,10 +27,9 @@
 #include <variant>
 #include <vector>
 
-#include "tervane_core/launcher_service/launch_operations.hpp"
+#include "tervane_core/launcher_service/launch_operations.hpp"  // with the cancellation token
 #include "tervane_core/launching/session.hpp"
 #include "tervane_core/settings/tuning.hpp"
-#include "tervane_transfer/cancel.hpp"
 #include "tervane_ui/features/feature.hpp"
 
 class QWidget;
@@ -151,7 +150,7 @@ class Launch final : public Feature {
 
   LaunchCore core() const;
   void emit_event(LaunchEvent launch_event) { emit event(launch_event); }
-  void append_line(const std::string& id, std::string line);
+  void append_line(const std::string& id, std::string&& line);
   void around_the_game(const LaunchSignal& signal, const AfterLaunchWindow& after, bool only, QWidget* window);
   platform::AppWindows& windows() const;
   runtime::LongJobs& long_jobs() const;

@@ -76,7 +76,7 @@ class Panel final : public QWidget {
 
 }  // namespace
 
-QWidget* open(QWidget* window, Question question) {
+QWidget* open(QWidget* window, const Question& question) {
   kit::OverlayRoot* root = window != nullptr ? kit::OverlayRoot::of(window) : nullptr;
   if (root == nullptr) return nullptr;
   auto* panel = new Panel(root);
@@ -110,8 +110,8 @@ QWidget* open(QWidget* window, Question question) {
                                              if (weak) weak->dismiss();
                                            })));
   footer->addStretch(1);
-  for (auto& answer : question.keys) {
-    auto run = std::make_shared<std::function<void()>>(std::move(answer.answer));
+  for (const auto& answer : question.keys) {
+    auto run = std::make_shared<std::function<void()>>(answer.answer);
     footer->addWidget(new key::KeyButton(key::KeySpec(answer.id).label(answer.label).kind(answer.face).on_click(
         [weak, run] {
           if (!weak) return;

@@ -37,6 +37,6 @@ struct Question {
 };
 
 // Opens the question in `window`; the panel, or null when the window has no overlay root.
-QWidget* open(QWidget* window, Question question);
+QWidget* open(QWidget* window, const Question& question);
 
 }  // namespace tervane_ui::features::launch::question
