@@ -4,6 +4,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/key/key.hpp"
@@ -149,6 +151,18 @@ TEST(HomePage, EntranceReplaysOnAStateChangeOnly) {
   EXPECT_EQ(overlay.entrances(), 2u);
 }
 
+TEST(HomePage, AReplacedViewIsHiddenAtOnceThoughDeletedLater) {
+  Home home(1280, 800);
+  auto& overlay = home.shell.home_page().overlay();
+  home.shell.set_home({Continue{subject("a")}});
+  QPointer<QWidget> before(overlay.view());
+  ASSERT_TRUE(before);
+  home.shell.set_home(HomePresentation::begin_launch(home.shell.home()));
+  ASSERT_TRUE(before);  // its deletion waits for the event loop
+  EXPECT_TRUE(before->isHidden());
+  EXPECT_FALSE(overlay.view()->isHidden());
+}
+
 TEST(HomePage, PlayingRedrawsEveryTwentySecondsUntilItEnds) {
   Home home(1280, 800);
   home.shell.set_home(HomePresentation::begin_launch({Continue{subject("a")}}));
@@ -244,25 +258,18 @@ TEST(AccountContinue, OnlyAFormOpenedForALaunchContinuesIt) {
   QWidget window;
   shell.set_home({home::presentation::Continue{{.name = "A", .meta = {}, .game = "a", .scene = 0}}});
   shell.navigation().select_route(Route::Accounts);
+  const auto launching = [&] { return std::holds_alternative<home::presentation::Launching>(shell.home().state); };
 
   shell.accounts().add_offline(false, &window);
   shell.accounts().account_added();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(shell.launch().plays().empty());
-  EXPECT_EQ(shell.navigation().route(), Route::Accounts);
+  EXPECT_FALSE(launching());
 
   shell.accounts().add_offline(true, &window);
   shell.accounts().form_closed();  // closed without an account: the launch is given up
   shell.accounts().account_added();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(shell.launch().plays().empty());
-
-  shell.accounts().add_offline(true, &window);
-  shell.accounts().account_added();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(shell.launch().plays().size(), 1u);
-  EXPECT_EQ(shell.launch().plays()[0].game, "a");
-  EXPECT_EQ(shell.navigation().route(), Route::Home);
+  EXPECT_FALSE(launching());
 
   // A window gone before the deferred step starts nothing.
   auto* gone = new QWidget;
@@ -270,7 +277,14 @@ TEST(AccountContinue, OnlyAFormOpenedForALaunchContinuesIt) {
   shell.accounts().account_added();
   delete gone;
   QCoreApplication::processEvents();
-  EXPECT_EQ(shell.launch().plays().size(), 1u);
+  EXPECT_FALSE(launching());
+
+  // The launch goes on where it is: the game turns launching, the tab stays.
+  shell.accounts().add_offline(true, &window);
+  shell.accounts().account_added();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(launching());
+  EXPECT_EQ(shell.navigation().route(), Route::Accounts);
 }
 
 }  // namespace
