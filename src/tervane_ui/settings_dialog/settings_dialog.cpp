@@ -233,6 +233,12 @@ SettingsDialog* SettingsDialog::open_form(Form form, QWidget* window) {
   return dialog;
 }
 
+QSize SettingsDialog::sizeHint() const {
+  const QSize natural = QWidget::sizeHint();
+  if (layout() == nullptr || !layout()->hasHeightForWidth()) return natural;
+  return {width(), layout()->heightForWidth(width())};
+}
+
 void SettingsDialog::paintEvent(QPaintEvent*) {
   const kit::Body b = kit::body();
   QPainter p(this);

@@ -66,6 +66,8 @@ class SettingsDialog final : public QWidget {
   void choose_option(std::size_t field, std::size_t option) { choose(field, option); }
   QLabel* problem() const { return problem_; }
   const Form& form() const { return form_; }
+  // As tall as its wrapped texts need at its width.
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
