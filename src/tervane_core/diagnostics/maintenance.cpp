@@ -1,8 +1,8 @@
 // The storage and clean-up operations of the Diagnostics service.
-#include "tervane_core/diagnostics/reports.hpp"
-
 #include <filesystem>
 #include <vector>
+
+#include "tervane_core/diagnostics/reports.hpp"
 
 namespace tervane_core::diagnostics::reports {
 

@@ -47,7 +47,8 @@ Result<void> set_plugin_enabled(LauncherService& service, std::string_view id, b
 }
 
 Result<void> reset_plugin(LauncherService& service, std::string_view id) {
-  return change_plugin(service, id, [](PluginState& state) { state.values.clear(); }, as_is);
+  return change_plugin(
+      service, id, [](PluginState& state) { state.values.clear(); }, as_is);
 }
 
 }  // namespace tervane_core::launcher_service

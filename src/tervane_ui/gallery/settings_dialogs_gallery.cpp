@@ -85,8 +85,8 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
     auto* root = new kit::OverlayRoot(&window);
     root->setGeometry(window.rect());
     window.show();
-    settings_dialog::SettingsDialog::open<live::LiveIntent>(std::move(spec), [](live::LiveIntent, QWidget*) {},
-                                                            &window);
+    settings_dialog::SettingsDialog::open<live::LiveIntent>(
+        std::move(spec), [](live::LiveIntent, QWidget*) {}, &window);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const std::filesystem::path file = out / (id + suffix);

@@ -90,8 +90,8 @@ SettingsDialog::SettingsDialog(Form form) : form_(std::move(form)) {
       auto* line = static_cast<QLineEdit*>(input);
       QPointer<QLineEdit> weak(line);
       row->addWidget(new key::KeyButton(kit::ghost(
-          "settings-browse", i18n::text("common-browse"), [weak, prompt = path->prompt, folders = path->folders,
-                                                          files = path->files] {
+          "settings-browse", i18n::text("common-browse"),
+          [weak, prompt = path->prompt, folders = path->folders, files = path->files] {
             if (!weak) return;
             const QString picked = folders && !files
                                        ? QFileDialog::getExistingDirectory(weak->window(), qs(prompt), weak->text())
@@ -119,15 +119,15 @@ SettingsDialog::SettingsDialog(Form form) : form_(std::move(form)) {
                                            .on_click([this] { reset(); })));
   }
   keys->addStretch(1);
-  keys->addWidget(new key::KeyButton(key::KeySpec("settings-cancel")
-                                         .label(i18n::text("common-cancel"))
-                                         .kind(key::KeyFace::White)
-                                         .on_click([this] { cancel(); })));
   keys->addWidget(new key::KeyButton(
-      key::KeySpec("settings-save")
-          .label(form_.confirm ? std::string_view(*form_.confirm) : i18n::text("common-save"))
-          .kind(form_.danger ? key::KeyFace::Danger : key::KeyFace::Orange)
-          .on_click([this] { save(); })));
+      key::KeySpec("settings-cancel").label(i18n::text("common-cancel")).kind(key::KeyFace::White).on_click([this] {
+        cancel();
+      })));
+  keys->addWidget(
+      new key::KeyButton(key::KeySpec("settings-save")
+                             .label(form_.confirm ? std::string_view(*form_.confirm) : i18n::text("common-save"))
+                             .kind(form_.danger ? key::KeyFace::Danger : key::KeyFace::Orange)
+                             .on_click([this] { save(); })));
   column->addSpacing(4);
   column->addLayout(keys);
   if (!inputs_.empty()) setFocusProxy(inputs_.front());

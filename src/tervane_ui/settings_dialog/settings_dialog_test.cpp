@@ -28,9 +28,12 @@ class SettingsDialogPanel : public ::testing::Test {
     root = new kit::OverlayRoot(window.get());
   }
 
-  SettingsDialog* open(DialogSpec<Sent> spec) {
+  SettingsDialog* open(const DialogSpec<Sent>& spec) {
     return SettingsDialog::open<Sent>(
-        std::move(spec), [this](Sent sent, QWidget* where) { this->sent.push_back({sent.what, where}); },
+        spec,
+        [this](const Sent& sent, QWidget* where) {
+          this->sent.push_back({sent.what, where});
+        },
         window.get());
   }
 

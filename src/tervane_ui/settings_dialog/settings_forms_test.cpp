@@ -38,8 +38,8 @@ TEST_F(SettingsForms, MemoryTakesEmptyOrWholeNumbersInRangeWithTheMinimumNotAbov
 
 TEST_F(SettingsForms, TheChoiceIndexTakesOneLeadingPlusAndReadsEverythingElseAsNotSet) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"0", 0}, {"1", 1}, {"+1", 1}, {"", 2}, {"+", 2}, {"++1", 2}, {"-1", 2}, {"x", 2}, {"1x", 2},
-      {"99999999999999999999999", 2},
+      {"0", 0},   {"1", 1},  {"+1", 1}, {"", 2},   {"+", 2},
+      {"++1", 2}, {"-1", 2}, {"x", 2},  {"1x", 2}, {"99999999999999999999999", 2},
   };
   for (const auto& [typed, index] : cases) EXPECT_EQ(choice_index(typed, 2), index) << typed;
 }

@@ -82,13 +82,13 @@ EditSpec window_dialog(const LaunchTuning& defaults) {
   spec.fields = {
       FieldSpec::line(number_text(defaults.window_width), t("settings-window-width"), "854"),
       FieldSpec::line(number_text(defaults.window_height), t("settings-window-height"), "480"),
-      FieldSpec{FieldSpec::Choice{{t("settings-fullscreen-off"), t("settings-fullscreen-on"),
-                                   t("settings-fullscreen-unset")},
-                                  fullscreen},
-                {},
-                t("settings-window-fullscreen"),
-                {},
-                std::nullopt},
+      FieldSpec{
+          FieldSpec::Choice{{t("settings-fullscreen-off"), t("settings-fullscreen-on"), t("settings-fullscreen-unset")},
+                            fullscreen},
+          {},
+          t("settings-window-fullscreen"),
+          {},
+          std::nullopt},
   };
   spec.reader = [defaults](const Texts& texts) {
     return forms::window(defaults, texts.at(0), texts.at(1), forms::choice_index(texts.at(2), 2));
@@ -219,8 +219,8 @@ EditSpec font_dialog(FontRow row, const Preferences& preferences, const std::vec
   return spec;
 }
 
-live::LiveIntent with_preferences(Preferences preferences, ThemeSlot slot, std::optional<std::string> theme) {
-  (slot == ThemeSlot::Light ? preferences.look.light_theme : preferences.look.dark_theme) = std::move(theme);
+live::LiveIntent with_preferences(Preferences preferences, ThemeSlot slot, const std::optional<std::string>& theme) {
+  (slot == ThemeSlot::Light ? preferences.look.light_theme : preferences.look.dark_theme) = theme;
   return live::LiveIntent(SavePreferences{.preferences = std::move(preferences)});
 }
 
@@ -277,13 +277,12 @@ std::vector<std::string> installed_families() {
   return out;
 }
 
-key::KeySpec edit_key(std::string id, EditBuilder builder, Send send, QWidget* page) {
+key::KeySpec edit_key(const std::string& id, EditBuilder builder, Send send, QWidget* page) {
   QPointer<QWidget> where(page);
-  return kit::ghost(std::move(id), i18n::text("common-edit"),
-                    [builder = std::move(builder), send = std::move(send), where] {
-                      if (!where) return;
-                      settings_dialog::SettingsDialog::open<live::LiveIntent>(builder(), send, where->window());
-                    });
+  return kit::ghost(id, i18n::text("common-edit"), [builder = std::move(builder), send = std::move(send), where] {
+    if (!where) return;
+    settings_dialog::SettingsDialog::open<live::LiveIntent>(builder(), send, where->window());
+  });
 }
 
 std::vector<EditKey> edit_keys(const SettingsData& data, std::vector<std::string> themes) {

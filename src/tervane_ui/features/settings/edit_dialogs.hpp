@@ -53,13 +53,13 @@ EditSpec download_spec(tervane_core::settings::JavaSource source, const std::vec
 
 // The preferences with `theme` in the light or dark slot, as a save request.
 live::LiveIntent with_preferences(tervane_core::settings::Preferences preferences, ThemeSlot slot,
-                                  std::optional<std::string> theme);
+                                  const std::optional<std::string>& theme);
 // The installed font families, sorted, without repeats.
 std::vector<std::string> installed_families();
 
 // An Edit key: a ghost key labelled "common-edit" whose click builds the dialog and opens it in
 // the window of `page` (held weakly); nothing is sent until the dialog is confirmed.
-key::KeySpec edit_key(std::string id, EditBuilder builder, Send send, QWidget* page);
+key::KeySpec edit_key(const std::string& id, EditBuilder builder, Send send, QWidget* page);
 
 struct EditKey {
   std::string id;

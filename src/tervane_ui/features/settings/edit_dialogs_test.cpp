@@ -111,9 +111,9 @@ TEST_F(EditDialogs, AFontNoLongerInstalledOpensOnDefaultAndDefaultClearsIt) {
   EXPECT_EQ(saved.look.sans_font, "Kept Sans");
   EXPECT_EQ(read<SavePreferences>(spec, {"Beta"}).preferences.look.mono_font, "Beta");
   EXPECT_FALSE(font_dialog(FontRow::Sans, preferences, {}).intro);
-  EXPECT_EQ(std::get<FieldSpec::Select>(font_dialog(FontRow::Sans, preferences, {"Kept Sans"}).fields[0].kind)
-                .preselected,
-            1u);
+  EXPECT_EQ(
+      std::get<FieldSpec::Select>(font_dialog(FontRow::Sans, preferences, {"Kept Sans"}).fields[0].kind).preselected,
+      1u);
 }
 
 TEST_F(EditDialogs, ThemesWriteOnlyTheirOwnSlot) {
@@ -128,8 +128,8 @@ TEST_F(EditDialogs, ThemesWriteOnlyTheirOwnSlot) {
   const auto restored = std::get<SavePreferences>(*spec.restore_defaults).preferences.look;
   EXPECT_FALSE(restored.dark_theme);
   EXPECT_EQ(restored.light_theme, "Paper");
-  EXPECT_FALSE(std::get<FieldSpec::Select>(theme_dialog(ThemeSlot::Light, preferences, {"Night"}).fields[0].kind)
-                   .preselected);
+  EXPECT_FALSE(
+      std::get<FieldSpec::Select>(theme_dialog(ThemeSlot::Light, preferences, {"Night"}).fields[0].kind).preselected);
 }
 
 TEST_F(EditDialogs, TheDownloadDialogPreselectsTwentyOneElseTheLast) {

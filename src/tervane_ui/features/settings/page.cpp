@@ -86,14 +86,12 @@ void Settings::answer(live::LiveIntent intent, QWidget* window) {
                [on](Settings& page) { page.emit_event({SettingsEvent::AutoUpdateChanged{on}}); });
         } else if constexpr (std::is_same_v<K, SetLaunchDefaults>) {
           data_->settings.launch = kind.tuning;
-          save([tuning = std::move(kind.tuning)](Service& s) {
-            return s.settings_operations().set_launch_defaults(tuning);
-          },
+          save([tuning =
+                    std::move(kind.tuning)](Service& s) { return s.settings_operations().set_launch_defaults(tuning); },
                failed, next_launch);
         } else if constexpr (std::is_same_v<K, SetMemory>) {
-          save([kind](Service& s) {
-            return s.settings_operations().set_default_memory(kind.minimum_mb, kind.maximum_mb);
-          },
+          save([kind](
+                   Service& s) { return s.settings_operations().set_default_memory(kind.minimum_mb, kind.maximum_mb); },
                text_of("settings-memory-save-failed"), next_launch);
         } else if constexpr (std::is_same_v<K, SetDownloadConcurrency>) {
           // The operation resizes the shared connection budget once the count is saved.
@@ -188,7 +186,7 @@ void Settings::load() {
       });
 }
 
-void Settings::save(Work work, std::string failure, std::optional<std::string> success,
+void Settings::save(Work work, const std::string& failure, const std::optional<std::string>& success,
                     std::function<void(Settings&)> follow_up) {
   if (!has_worker()) return;
   std::shared_ptr<SaveTurns::Turn> turn = turns_->take();
@@ -200,8 +198,7 @@ void Settings::save(Work work, std::string failure, std::optional<std::string> s
         turn->finish();
         return saved;
       },
-      [failure = std::move(failure), success = std::move(success), follow_up = std::move(follow_up)](
-          Settings& page, Result<void> saved) {
+      [failure, success, follow_up = std::move(follow_up)](Settings& page, Result<void> saved) {
         if (saved) {
           if (success) toast::post(toast::Toast::success(*success));
           if (follow_up) follow_up(page);

@@ -66,7 +66,7 @@ class Settings final : public Feature {
 
   // --- save jobs ---
   // Runs `work` as a save job: `failure` (and `success`, when given) are texts already looked up.
-  void save(Work work, std::string failure, std::optional<std::string> success,
+  void save(Work work, const std::string& failure, const std::optional<std::string>& success,
             std::function<void(Settings&)> follow_up = {});
   void save_preferences(tervane_core::settings::Preferences preferences);
 

@@ -54,7 +54,10 @@ std::optional<settings_dialog::DialogSpec<live::LiveIntent>> plugin_setting_spec
     spec.fields.push_back({FieldSpec::Choice{{std::string(i18n::text("settings-plugin-off")),
                                               std::string(i18n::text("settings-plugin-on"))},
                                              on ? 1u : 0u},
-                           {}, label, {}, std::nullopt});
+                           {},
+                           label,
+                           {},
+                           std::nullopt});
     spec.reader = [id, name](const Texts& texts) -> Read<live::LiveIntent> {
       return value_intent(id, name, api::Toggle{settings_dialog::settings_forms::choice_index(texts.at(0), 0) == 1});
     };

@@ -21,8 +21,8 @@ class SaveTurns {
   struct State {
     std::mutex lock;
     std::condition_variable moved;
-    std::uint64_t next = 0;     // guarded by lock
-    std::uint64_t serving = 0;  // guarded by lock
+    std::uint64_t next = 0;        // guarded by lock
+    std::uint64_t serving = 0;     // guarded by lock
     std::set<std::uint64_t> done;  // finished ahead of their turn; guarded by lock
   };
 

@@ -1,5 +1,3 @@
-#include "tervane_ui/features/settings/page.hpp"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "tervane_ui/features/settings/bytes_text.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/event.hpp"
+#include "tervane_ui/features/settings/page.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/intent.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -71,7 +70,7 @@ class Tuned final : public api::Plugin {
 
 TEST(BytesText, WholeUnitsBelowAGigabyteAndOneDecimalAbove) {
   const std::pair<std::uint64_t, const char*> cases[] = {
-      {0, "0 B"},        {1023, "1023 B"},         {1024, "1 KB"},
+      {0, "0 B"},          {1023, "1023 B"},          {1024, "1 KB"},
       {1'700'000, "2 MB"}, {1'610'612'736, "1.5 GB"}, {1'073'741'824, "1.0 GB"},
   };
   for (const auto& [bytes, shown] : cases) EXPECT_EQ(bytes_text(bytes), shown) << bytes;
@@ -200,14 +199,13 @@ TEST_F(SettingsService, EachSaveKindChangesTheFileWithItsToastAndAReload) {
       {"block assets", live::LiveIntent(SetAutoDownloadBlockAssets{false}),
        [](const LauncherSettings& s) { return !s.auto_download_block_assets; }, "", std::nullopt},
       {"java roots", live::LiveIntent(SetJavaRoots{{roots}}),
-       [&](const LauncherSettings& s) { return s.extra_java_roots == std::vector<fs::path>{roots}; }, "",
-       std::nullopt},
+       [&](const LauncherSettings& s) { return s.extra_java_roots == std::vector<fs::path>{roots}; }, "", std::nullopt},
       {"java disabled", live::LiveIntent(SetJavaDisabled{roots / "jdk-17", true}),
        [&](const LauncherSettings& s) { return s.disabled_java == std::vector<fs::path>{roots / "jdk-17"}; }, "",
        std::nullopt},
       {"java source", live::LiveIntent(SetJavaSource{tervane_core::settings::JavaSource::OracleGraalVm}),
-       [](const LauncherSettings& s) { return s.java_source == tervane_core::settings::JavaSource::OracleGraalVm; },
-       "", std::nullopt},
+       [](const LauncherSettings& s) { return s.java_source == tervane_core::settings::JavaSource::OracleGraalVm; }, "",
+       std::nullopt},
       {"auto install java", live::LiveIntent(SetAutoInstallJava{false}),
        [](const LauncherSettings& s) { return !s.auto_install_java; }, "", std::nullopt},
       {"plugin enabled", live::LiveIntent(SetPluginEnabled{"test.tuned", true}),
@@ -229,8 +227,7 @@ TEST_F(SettingsService, EachSaveKindChangesTheFileWithItsToastAndAReload) {
     EXPECT_TRUE(one.saved(stored())) << one.name;
     EXPECT_TRUE(one.saved(page_.data().settings)) << one.name << ": the reload reads it back";
     const auto shown = messages();
-    EXPECT_EQ(shown, one.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{one.toast})
-        << one.name;
+    EXPECT_EQ(shown, one.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{one.toast}) << one.name;
     EXPECT_EQ(events_, one.event ? std::vector<std::size_t>{*one.event} : std::vector<std::size_t>{}) << one.name;
   }
   EXPECT_EQ(service_->network().traffic().size, 8u);
@@ -245,7 +242,8 @@ TEST_F(SettingsService, RefusedValuesShowTheRowsFailureWithTheStoresSentence) {
   auto toasts = toast::posted().take_all();
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].message, "Couldn't save the memory settings");
-  EXPECT_EQ(toasts[0].technical_details, service_->settings_operations().set_default_memory(4096, 1024).error().message());
+  EXPECT_EQ(toasts[0].technical_details,
+            service_->settings_operations().set_default_memory(4096, 1024).error().message());
 
   run(live::LiveIntent(SetDownloadConcurrency{33}));
   EXPECT_EQ(messages(), std::vector<std::string>{"Couldn't save the settings"});
@@ -351,7 +349,8 @@ TEST_F(SettingsService, CacheClearingWaitsForIdleGamesAndKeepsTheContentServiceW
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].starts_with("Cleaned up ")) << shown[0];
   EXPECT_FALSE(fs::exists(layout.cache() / "skin-textures"));
-  cache.keep_now<tervane_core::content::ProjectSummary>({{"project\tx\ty", tervane_core::content::ProjectSummary{}, 600}});
+  cache.keep_now<tervane_core::content::ProjectSummary>(
+      {{"project\tx\ty", tervane_core::content::ProjectSummary{}, 600}});
   EXPECT_EQ((cache.recall_now<tervane_core::content::ProjectSummary>({"project\tx\ty"}).size()), 1u);
 
   run(live::LiveIntent(ClearCache{}));
