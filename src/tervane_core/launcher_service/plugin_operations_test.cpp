@@ -115,8 +115,10 @@ TEST_F(PluginOperations, TheSwitchKeepsValuesAndTheResetKeepsTheSwitch) {
 }
 
 // Clearing the cache empties the databases the services hold open instead of deleting them,
-// and leaves the natives alone while a game is busy.
-TEST_F(PluginOperations, CacheClearingEmptiesOpenDatabasesAndWaitsForIdleGames) {
+// and leaves the natives alone while a game is busy: the service's own wiring of the cache.
+using LauncherCacheClearing = PluginOperations;
+
+TEST_F(LauncherCacheClearing, EmptiesOpenDatabasesAndWaitsForIdleGames) {
   const auto& cache = service->content().cache();
   cache.keep_now<content::ProjectSummary>({{"project\tx\ty", content::ProjectSummary{}, 600}});
   ASSERT_EQ((cache.recall_now<content::ProjectSummary>({"project\tx\ty"}).size()), 1u);

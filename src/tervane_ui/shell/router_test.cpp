@@ -75,7 +75,7 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   EXPECT_EQ(shell->new_game().waiting_kinds(), (std::vector<std::size_t>{1, 2}));
   EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
   EXPECT_EQ(shell->accounts().waiting_kinds(), kinds_going_to(Destination::Accounts));
-  EXPECT_EQ(shell->settings().waiting_kinds(), kinds_going_to(Destination::Settings));
+  EXPECT_EQ(shell->settings().answered_kinds(), kinds_going_to(Destination::Settings));
   // Play and PlayAt start the same way; PlayAt carries its target.
   ASSERT_EQ(shell->launch().plays().size(), 2u);
   EXPECT_EQ(shell->launch().plays()[0].game, "game-5");

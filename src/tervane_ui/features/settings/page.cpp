@@ -70,6 +70,7 @@ void Settings::send(live::LiveIntent intent, QWidget* window) {
 void Settings::answer(live::LiveIntent intent, QWidget* window) {
   using namespace live::intent;  // NOLINT(google-build-using-namespace): the kinds' names read as the table
   using Service = LauncherService;
+  answered_.push_back(intent.index());
   if (!has_worker()) return;
   const std::string failed = text_of("settings-save-failed");
   const std::string next_launch = text_of("settings-saved-next-launch");

@@ -13,12 +13,14 @@
 #pragma once
 
 #include <QPointer>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tervane_core/error.hpp"
 #include "tervane_core/settings/launcher_settings.hpp"
@@ -56,6 +58,8 @@ class Settings final : public Feature {
 
   // A live request the router sends here; `window` hosts any dialog it opens.
   void answer(live::LiveIntent intent, QWidget* window);
+  // The kinds of every request that reached `answer`, in arrival order.
+  const std::vector<std::size_t>& answered_kinds() const { return answered_; }
 
   // Reads the page's data again in the background and redraws the page with it.
   void load();
@@ -92,6 +96,7 @@ class Settings final : public Feature {
 
   std::unique_ptr<SettingsData> data_;
   std::unique_ptr<SaveTurns> turns_;
+  std::vector<std::size_t> answered_;
   int loads_ = 0;
   int redraws_ = 0;
 };
