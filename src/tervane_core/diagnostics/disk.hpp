@@ -1,7 +1,7 @@
 // Disk use of the data folder by part, and clearing what can be downloaded or rebuilt again.
 //
 //   auto usage = disk::measure(root);          // games, shared, java, cache
-//   auto freed = disk::clear_cache(root);      // removes `cache` and `meta/natives` whole
+//   auto freed = disk::clear_cache(root, {});  // removes `cache` and `meta/natives` whole
 //
 // Sizes are the sum of file lengths; links count their own length and are never followed, so
 // a link to a large folder elsewhere adds nothing of it and a link cycle cannot form.
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <span>
 
 #include "tervane_core/instances/io_error.hpp"
 
@@ -28,7 +29,10 @@ std::uint64_t directory_size(const std::filesystem::path& path);
 
 StorageUsage measure(const std::filesystem::path& root);
 
-// The bytes the removed folders held; stops at the first failure other than a missing folder.
-[[nodiscard]] std::expected<std::uint64_t, instances::IoError> clear_cache(const std::filesystem::path& root);
+// The bytes the removed entries held; stops at the first failure other than a missing folder.
+// Everything in `cache` goes except the `kept` files (databases a service holds open, which
+// it empties itself) and SQLite's files beside them; then `meta/natives` goes whole.
+[[nodiscard]] std::expected<std::uint64_t, instances::IoError> clear_cache(const std::filesystem::path& root,
+                                                                           std::span<const std::filesystem::path> kept);
 
 }  // namespace tervane_core::diagnostics::disk

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,29 @@ TEST(Disk, PartsAreMeasuredWithoutFollowingLinks) {
 TEST(Disk, ClearingRemovesCacheAndNativesWhole) {
   tervane_testkit::TempDir dir;
   const auto& root = dir.path();
-  EXPECT_EQ(clear_cache(root).value_or(99), 0u);
+  EXPECT_EQ(clear_cache(root, {}).value_or(99), 0u);
   dir.write("cache/a", std::string(5, 'x'));
   dir.write("meta/natives/x/b", std::string(6, 'x'));
   dir.write("meta/libraries/c", "keep");
-  EXPECT_EQ(clear_cache(root).value_or(0), 11u);
+  EXPECT_EQ(clear_cache(root, {}).value_or(0), 11u);
   EXPECT_FALSE(fs::exists(root / "cache"));
   EXPECT_FALSE(fs::exists(root / "meta/natives"));
   EXPECT_TRUE(fs::exists(root / "meta/libraries/c"));
+}
+
+TEST(Disk, ClearingKeepsTheOpenDatabasesAndTheirSiblings) {
+  tervane_testkit::TempDir dir;
+  const auto& root = dir.path();
+  dir.write("cache/content.sqlite", "db");
+  dir.write("cache/content.sqlite-wal", "wal");
+  dir.write("cache/content.sqlite.old", "gone");
+  dir.write("cache/skin-textures/a.png", "12345");
+  const std::vector<fs::path> kept{root / "cache/content.sqlite"};
+  EXPECT_EQ(clear_cache(root, kept).value_or(0), 9u);
+  EXPECT_TRUE(fs::exists(root / "cache/content.sqlite"));
+  EXPECT_TRUE(fs::exists(root / "cache/content.sqlite-wal"));
+  EXPECT_FALSE(fs::exists(root / "cache/content.sqlite.old"));
+  EXPECT_FALSE(fs::exists(root / "cache/skin-textures"));
 }
 
 TEST(Disk, AFailedRemovalStopsBeforeTheNatives) {
@@ -51,7 +67,7 @@ TEST(Disk, AFailedRemovalStopsBeforeTheNatives) {
   dir.write("cache/inner/a", "x");
   dir.write("meta/natives/x/b", "y");
   fs::permissions(root / "cache/inner", fs::perms::owner_read | fs::perms::owner_exec);
-  auto cleared = clear_cache(root);
+  auto cleared = clear_cache(root, {});
   fs::permissions(root / "cache/inner", fs::perms::owner_all);
   ASSERT_FALSE(cleared);
   EXPECT_TRUE(fs::exists(root / "meta/natives/x/b"));

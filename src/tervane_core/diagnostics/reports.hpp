@@ -98,6 +98,13 @@ struct DiagnosticsParts {
   std::function<std::vector<java::installations::InstallationRow>()> java_installations{};
   std::function<std::vector<activity::FinishedTask>(std::size_t limit)> finished_tasks{};
   bundle::EnvironmentLookup environment = bundle::process_environment;
+  // The databases under `cache` that services hold open, each with the service's way of
+  // emptying it: clearing the cache empties them instead of deleting them under their readers.
+  struct CacheDatabase {
+    std::filesystem::path file;
+    std::function<Result<void>()> empty;
+  };
+  std::vector<CacheDatabase> cache_databases{};
 };
 
 class Diagnostics {
@@ -142,6 +149,9 @@ class Diagnostics {
   // --- storage (maintenance.cpp) ---
   // All zero when the measurement cannot run.
   disk::StorageUsage storage_usage() const;
+  // Refused while any game is busy (the natives of a running game are in use); otherwise under
+  // the "(shared files)" lease empties the open cache databases, then deletes the rest of
+  // `cache` and `meta/natives`. The bytes freed.
   [[nodiscard]] Result<std::uint64_t> clear_cache() const;
   [[nodiscard]] Result<std::uint64_t> instance_size(std::string_view id) const;
   [[nodiscard]] Result<reclaim::Reclaimable> reclaimable() const;

@@ -47,6 +47,27 @@
 namespace tervane_core::launcher_service {
 namespace {
 
+// The content and translation caches, which their services hold open: emptied, never deleted.
+std::vector<diagnostics::reports::DiagnosticsParts::CacheDatabase> cache_databases(
+    const content::installed::Content& content,
+    const std::shared_ptr<content::translation::TranslationService>& translations) {
+  const auto sql_failure = [](const storage::SqliteError& error) { return ServiceError::io(error.message()); };
+  return {
+      {.file = content.cache().path(),
+       .empty = [cache = content.cache(), sql_failure]() -> Result<void> {
+         auto emptied = cache.clear();
+         if (!emptied) return std::unexpected(sql_failure(emptied.error()));
+         return {};
+       }},
+      {.file = translations->cache().path(),
+       .empty = [translations, sql_failure]() -> Result<void> {
+         auto emptied = translations->cache().clear();
+         if (!emptied) return std::unexpected(sql_failure(emptied.error()));
+         return {};
+       }},
+  };
+}
+
 // A game's mods with what each jar declares of itself, for the diagnostics' checks.
 std::vector<diagnostics::problems::ModEntry> scan_mods(const std::filesystem::path& game) {
   namespace items = content::installed::items;
@@ -301,6 +322,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .mods = scan_mods,
       .java_installations = [java = service->java_] { return java->java_installations(); },
       .finished_tasks = [parts = service.get()](std::size_t limit) { return activity_view(*parts, limit).finished; },
+      .cache_databases = cache_databases(*service->content_, service->translations_),
   });
   return service;
 }

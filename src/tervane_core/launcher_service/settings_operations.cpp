@@ -74,6 +74,10 @@ Result<void> Settings::set_auto_download_block_assets(bool on) {
   return change([&](SettingsStore& store) { return store.set_auto_download_block_assets(on); });
 }
 
+Result<void> Settings::set_auto_install_java(bool on) {
+  return change([&](SettingsStore& store) { return store.set_auto_install_java(on); });
+}
+
 Result<void> Settings::set_release_notes_seen(std::string_view version) {
   return change([&](SettingsStore& store) { return store.set_release_notes_seen(version); });
 }

@@ -71,6 +71,7 @@ class Settings {
   [[nodiscard]] Result<void> set_download_concurrency(std::optional<std::uint32_t> count);
   [[nodiscard]] Result<void> set_auto_update(bool on);
   [[nodiscard]] Result<void> set_auto_download_block_assets(bool on);
+  [[nodiscard]] Result<void> set_auto_install_java(bool on);
   [[nodiscard]] Result<void> set_release_notes_seen(std::string_view version);
   [[nodiscard]] Result<void> accept_terms();
 

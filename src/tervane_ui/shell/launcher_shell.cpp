@@ -9,6 +9,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/activity/view.hpp"
+#include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/runtime/answer.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -112,6 +113,13 @@ LauncherShell::LauncherShell(QWidget* parent)
     }
   });
 
+  // A Java download tells the lists while it runs and once more at its end.
+  settings_->on_event = [weak](const features::settings::SettingsEvent& event) {
+    if (weak && std::holds_alternative<features::settings::SettingsEvent::ListsChanged>(event.value)) {
+      weak->reload_lists();
+    }
+  };
+
   // Every library write ends with a changed event; the lists come back through `live_changed`.
   connect(library_.get(), &features::library::Library::changed, this, [weak] {
     if (weak) weak->reload_lists();
@@ -152,6 +160,7 @@ LauncherShell& LauncherShell::with_worker(runtime::Worker worker) {
 LauncherShell& LauncherShell::with_live(LiveCallback application) {
   live_ = Router{QPointer<LauncherShell>(this), std::move(application)};
   library_->on_live = live_;
+  settings_->on_live = live_;
   return *this;
 }
 

@@ -77,7 +77,7 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   EXPECT_EQ(shell->new_game().waiting_kinds(), (std::vector<std::size_t>{1, 2}));
   EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
   EXPECT_EQ(shell->accounts().waiting_kinds(), kinds_going_to(Destination::Accounts));
-  EXPECT_EQ(shell->settings().waiting_kinds(), kinds_going_to(Destination::Settings));
+  EXPECT_EQ(shell->settings().answered_kinds(), kinds_going_to(Destination::Settings));
   // Play and PlayAt both reached the shell's play, whose current-game save needs a worker.
   const auto toasts = toast::posted().take_all();
   EXPECT_EQ(std::ranges::count_if(toasts,

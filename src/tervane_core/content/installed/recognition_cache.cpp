@@ -74,6 +74,19 @@ std::string project_key(std::string_view source, std::string_view project) {
   return "project\t" + std::string(source) + "\t" + std::string(project);
 }
 
+std::expected<void, storage::SqliteError> RecognitionCache::clear() const {
+  auto db = open();
+  if (!db) return std::unexpected(std::move(db.error()));
+  auto tx = db->begin();
+  if (!tx) return std::unexpected(std::move(tx.error()));
+  for (const char* table : {"DELETE FROM hashes", "DELETE FROM fingerprints", "DELETE FROM answers"}) {
+    if (auto done = db->execute(table); !done) return std::unexpected(std::move(done.error()));
+  }
+  if (auto done = tx->commit(); !done) return std::unexpected(std::move(done.error()));
+  (void)db->execute("VACUUM");  // only the file's size; busy readers leave it as it is
+  return {};
+}
+
 std::expected<storage::Database, storage::SqliteError> RecognitionCache::open() const {
   std::error_code code;
   fs::create_directories(path_.parent_path(), code);

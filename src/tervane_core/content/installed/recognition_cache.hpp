@@ -55,6 +55,9 @@ class RecognitionCache {
   const std::filesystem::path& path() const noexcept { return path_; }
 
   std::expected<storage::Database, storage::SqliteError> open() const;
+  // Empties every table in place, for readers may hold the file open; then gives the space back
+  // when no reader is in the way. The one call that reports its failure.
+  std::expected<void, storage::SqliteError> clear() const;
 
   // One SHA-1 per path, none for a file that cannot be read.
   std::vector<std::optional<std::string>> sha1s(const std::vector<std::filesystem::path>& paths,

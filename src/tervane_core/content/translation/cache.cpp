@@ -81,4 +81,15 @@ void Cache::invalidate() const {
   ++generation_->value;
 }
 
+storage::SqlResult<void> Cache::clear() const {
+  // Held to the end: a write that raced the invalidation cannot land after the delete.
+  std::lock_guard lock(generation_->lock);
+  ++generation_->value;
+  auto db = open(path_);
+  if (!db) return std::unexpected(std::move(db.error()));
+  if (auto done = db->execute("DELETE FROM translations"); !done) return std::unexpected(std::move(done.error()));
+  (void)db->execute("VACUUM");
+  return {};
+}
+
 }  // namespace tervane_core::content::translation

@@ -48,6 +48,9 @@ class Cache {
 
   std::uint64_t generation() const;
   void invalidate() const;
+  // Invalidates, then deletes every row in place (readers may hold the file open) and gives
+  // the space back when no reader is in the way.
+  storage::SqlResult<void> clear() const;
   const std::filesystem::path& path() const noexcept { return path_; }
 
  private:

@@ -847,3 +847,12 @@ activity-retries = { $count ->
 activity-file-attempt = try { $attempt }
 activity-source-switched = { $from } failed, now using { $to }
 activity-source-exhausted = { $from } failed and no other source is left
+
+## Settings dialogs
+settings-mirror-line = Line { $line } is not written as official prefix => mirror prefix
+settings-plugin-off = Off
+settings-plugin-on = On
+settings-plugin-choose = Choose one of the options
+settings-java-download-intro-mojang = Java from the game's own runtime list, made for Minecraft.
+settings-java-download-intro-graalvm = Oracle GraalVM, downloaded from Oracle.
+settings-java-download-version = Java version

@@ -780,3 +780,12 @@ activity-retries = 重试 { $count } 次
 activity-file-attempt = 第 { $attempt } 次尝试
 activity-source-switched = { $from } 失败，改用 { $to }
 activity-source-exhausted = { $from } 失败，已没有其他下载源
+
+## Settings dialogs
+settings-mirror-line = 第 { $line } 行不是“官方前缀 => 镜像前缀”格式
+settings-plugin-off = 关
+settings-plugin-on = 开
+settings-plugin-choose = 请选择一个选项
+settings-java-download-intro-mojang = 来自游戏官方运行时列表的 Java，专为 Minecraft 准备。
+settings-java-download-intro-graalvm = Oracle GraalVM，从 Oracle 下载。
+settings-java-download-version = Java 版本

@@ -1,0 +1,119 @@
+// The settings dialogs' gallery, a development tool: opens every Edit dialog of the settings
+// page (and the Java download and a plug-in setting) in a 1280 × 800 window over its scrim, in
+// the light and in the dark tone, off screen, and writes one PNG per dialog and tone.
+//
+//   tervane_ui_settings_dialogs /tmp/dialogs     # settings-memory-edit-light.png, ...
+#include <QApplication>
+#include <QPainter>
+#include <cstdio>
+#include <filesystem>
+
+#include "tervane_ui/assets/fonts.hpp"
+#include "tervane_ui/features/settings/data.hpp"
+#include "tervane_ui/features/settings/edit_dialogs.hpp"
+#include "tervane_ui/features/settings/plugin_setting_dialog.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/settings_dialog/settings_dialog.hpp"
+#include "tervane_ui/theme/look.hpp"
+#include "tervane_ui/theme/qt_theme.hpp"
+#include "tervane_ui/theme/tokens.hpp"
+
+namespace {
+
+using namespace tervane_ui;
+using features::settings::EditSpec;
+
+class Ground : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    kit::Body b = kit::body();
+    p.fillRect(rect(), kit::qcolor(theme::spec::over(b.page, kit::Body::of(b.tone).page)));
+  }
+};
+
+// Values like a player's, so every kind of field shows something.
+features::settings::SettingsData sample() {
+  features::settings::SettingsData data;
+  auto& s = data.settings;
+  s.default_max_memory_mb = 4096;
+  s.launch.jvm_arguments = {"-XX:+UseG1GC", "-Dsun.stdout.encoding=UTF-8"};
+  s.launch.environment = {{"MESA_GL_VERSION_OVERRIDE", "4.5"}};
+  s.launch.wrapper = "gamemoderun";
+  s.launch.fullscreen = false;
+  s.extra_java_roots = {"/opt/jdks", "/usr/lib/jvm"};
+  s.mirrors = {{"https://libraries.minecraft.net/", "https://mirror.example.org/libraries/"}};
+  s.download_concurrency = 8;
+  s.preferences.look.light_theme = "Birch & Deepslate";
+  data.total_memory_mb = 16'384;
+  namespace api = tervane_plugin_api::plugin;
+  tervane_core::plugins::PluginInfo discord;
+  discord.manifest.id = "tervane.discord";
+  discord.manifest.settings = {{.key = "interval",
+                                .label = {"刷新间隔（秒）", "Update interval (seconds)"},
+                                .help = {"多久更新一次状态。", "How often the status is updated."},
+                                .kind = {api::SettingKind::Number{.min = 5, .max = 300, .initial = 15}}}};
+  data.plugins = {discord};
+  return data;
+}
+
+void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplication& app) {
+  static theme::look::Context context;
+  context = theme::look::Context();
+  context.installed_families = theme::installed_families;
+  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
+  theme::tokens::tune(context);
+  theme::apply(context.component, app);
+  kit::use_context(&context);
+  const char* suffix = tone == theme::spec::Tone::Dark ? "-dark.png" : "-light.png";
+
+  const features::settings::SettingsData data = sample();
+  std::vector<std::pair<std::string, EditSpec>> dialogs;
+  for (const auto& key : features::settings::edit_keys(data, {"Birch & Deepslate", "Catppuccin", "Rosé Pine"})) {
+    dialogs.emplace_back(key.id, key.builder());
+  }
+  dialogs.emplace_back("settings-java-download",
+                       features::settings::download_spec(tervane_core::settings::JavaSource::Mojang, {8, 17, 21, 25}));
+  dialogs.emplace_back("plugin-setting",
+                       *features::settings::plugin_setting_spec(data.plugins, "tervane.discord", "interval", "en"));
+
+  for (auto& [id, spec] : dialogs) {
+    Ground window;
+    window.resize(1280, 800);
+    auto* root = new kit::OverlayRoot(&window);
+    root->setGeometry(window.rect());
+    window.show();
+    settings_dialog::SettingsDialog::open<live::LiveIntent>(
+        std::move(spec), [](live::LiveIntent, QWidget*) {}, &window);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::filesystem::path file = out / (id + suffix);
+    if (!window.grab().save(QString::fromStdString(file.string()))) {
+      std::fprintf(stderr, "could not write %s\n", file.string().c_str());
+    } else {
+      std::printf("%s\n", file.string().c_str());
+    }
+  }
+  kit::use_context(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  QApplication app(argc, argv);
+  const std::filesystem::path out = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  assets::register_fonts();
+  i18n::apply_language(i18n::Language::English, {});
+  render(theme::spec::Tone::Light, out, app);
+  render(theme::spec::Tone::Dark, out, app);
+  return 0;
+}
