@@ -98,6 +98,11 @@ VersionModules make_modules() {
   m.forward[{1955, "Entity", "minecraft:zombie_villager"}] = v::v1929::zombie_villager_experience;
   m.forward[{1963, "Entity", "minecraft:villager"}] = v::v1929::forget_golem_gossip;
   m.reverse[{1963, "Entity", "minecraft:villager"}] = v::v1929::golem_gossip_lost;
+  m.walkers[{2100, "TileEntity", "minecraft:beehive"}] = v::v2100::beehive_walker;
+  m.registers[2501] = v::v2501::register_version;
+  m.registers[2503] = v::v2503::register_version;
+  m.registers[2505] = v::v2505::register_version;
+  m.registers[2511] = v::v2511::register_version;
   return m;
 }
 

@@ -276,4 +276,33 @@ void forget_golem_gossip(types::NbtMap& villager, types::EncodedVersion from, ty
 void golem_gossip_lost(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v1929
 
+namespace v2100 {
+void beehive_walker(const types::Registry& registry, types::NbtMap& hive, types::EncodedVersion from,
+                    types::EncodedVersion to);
+}  // namespace v2100
+
+namespace v2501 {
+void register_version(types::Registry& registry);
+types::ConverterFn recipes_used_converter();
+types::ConverterFn recipes_used_reverse_converter();
+// The walker of a furnace's items and name.
+types::Walker register_furnace();
+}  // namespace v2501
+
+namespace v2503 {
+void register_version(types::Registry& registry);
+// One side of a wall back to "true"/"false", with a loss where the side was not "none" or "low".
+void change_wall_property_reverse(types::NbtMap& properties, std::string_view side);
+}  // namespace v2503
+
+namespace v2505 {
+void register_version(types::Registry& registry);
+}  // namespace v2505
+
+namespace v2511 {
+void register_version(types::Registry& registry);
+// A thrown item's `owner` {M, L} to `OwnerUUID`; an owner with a zero half goes.
+void throwable(types::NbtMap& entity);
+}  // namespace v2511
+
 }  // namespace kelvara::dataconverter::versions
