@@ -13,11 +13,15 @@ std::optional<std::uint64_t> parse_hex(std::string_view text) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
-    std::uint64_t digit = 0;
-    if (c >= '0' && c <= '9') digit = static_cast<std::uint64_t>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint64_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint64_t>(c - 'A' + 10);
-    else return std::nullopt;
+    std::uint64_t digit = static_cast<unsigned char>(c);
+    if (c >= '0' && c <= '9')
+      digit -= '0';
+    else if (c >= 'a' && c <= 'f')
+      digit -= 'a' - 10;
+    else if (c >= 'A' && c <= 'F')
+      digit -= 'A' - 10;
+    else
+      return std::nullopt;
     if (value > (UINT64_MAX >> 4)) return std::nullopt;
     value = (value << 4) | digit;
   }
@@ -28,8 +32,9 @@ std::int32_t high_word(std::int64_t half) { return static_cast<std::int32_t>(sta
 std::int32_t low_word(std::int64_t half) { return static_cast<std::int32_t>(static_cast<std::uint64_t>(half)); }
 
 std::int64_t join(std::int32_t high, std::int32_t low) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
-                                   static_cast<std::uint32_t>(low));
+  const std::uint64_t upper = static_cast<std::uint32_t>(high);
+  const std::uint64_t lower = static_cast<std::uint32_t>(low);
+  return static_cast<std::int64_t>((upper << 32) | lower);
 }
 
 }  // namespace
@@ -57,7 +62,8 @@ std::optional<Halves> parse_text(std::string_view text) {
     text.remove_prefix(hyphen + 1);
   }
   if (count != parts.size()) return std::nullopt;
-  const std::uint64_t most = ((parts[0] & 0xFFFFFFFFULL) << 32) | ((parts[1] & 0xFFFFULL) << 16) | (parts[2] & 0xFFFFULL);
+  const std::uint64_t most =
+      ((parts[0] & 0xFFFFFFFFULL) << 32) | ((parts[1] & 0xFFFFULL) << 16) | (parts[2] & 0xFFFFULL);
   const std::uint64_t least = ((parts[3] & 0xFFFFULL) << 48) | (parts[4] & 0xFFFFFFFFFFFFULL);
   return Halves{static_cast<std::int64_t>(most), static_cast<std::int64_t>(least)};
 }

@@ -3,7 +3,8 @@
 // {M, L} compound), four ints from 1.16 on, and the hyphenated hexadecimal text. Every converter
 // that moves a UUID between these forms goes through here.
 //
-//   if (auto halves = uuid::from_int_array(entity.get("Owner"))) entity.set_string("OwnerUUID", uuid::format_text(*halves));
+//   if (auto halves = uuid::from_int_array(entity.get("Owner"))) entity.set_string("OwnerUUID",
+//   uuid::format_text(*halves));
 
 #include <cstdint>
 #include <optional>

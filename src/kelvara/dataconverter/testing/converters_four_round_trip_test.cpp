@@ -87,8 +87,8 @@ std::string sword(std::string_view modifiers) {
 
 std::string shulker_box(std::string_view path, std::string_view copper) {
   return R"({Slot:1b,id:"minecraft:shulker_box",Count:1b,tag:{BlockEntityTag:{id:"minecraft:shulker_box",Items:[)"
-         R"({Slot:0b,id:")" + std::string(path) + R"(",Count:5b},{Slot:1b,id:")" + std::string(copper) +
-         R"(",Count:2b}]}}})";
+         R"({Slot:0b,id:")" +
+         std::string(path) + R"(",Count:5b},{Slot:1b,id:")" + std::string(copper) + R"(",Count:2b}]}}})";
 }
 
 const std::string kBook =
@@ -150,14 +150,14 @@ TEST(ConvertersFourRoundTrip, From2511To3204AndBack) {
                             "minecraft:redstone_wire east=side north=side power=0 south=side west=side"})
     EXPECT_NE(std::ranges::find(downgraded, state), downgraded.end()) << state;
   // Filtered book texts never come back: the older game kept them, the newer one drops them.
-  EXPECT_EQ(block_entity_text(schematic, {0, 0, 0}),
-            "minecraft:chest " +
-                text_of("{Items:[" +
-                        sword(R"({AttributeName:"generic.attackDamage",Name:"Sharp",Amount:3.0d,Operation:0,)"
-                              R"(UUIDMost:1L,UUIDLeast:2L},{AttributeName:"generic.movementSpeed",Name:"Quick",)"
-                              R"(Amount:0.1d,Operation:1,UUIDMost:3L,UUIDLeast:4L})") +
-                        "," + shulker_box("minecraft:grass_path", "minecraft:weathered_copper_block") + "," + kBook +
-                        "]}"));
+  EXPECT_EQ(
+      block_entity_text(schematic, {0, 0, 0}),
+      "minecraft:chest " +
+          text_of("{Items:[" +
+                  sword(R"({AttributeName:"generic.attackDamage",Name:"Sharp",Amount:3.0d,Operation:0,)"
+                        R"(UUIDMost:1L,UUIDLeast:2L},{AttributeName:"generic.movementSpeed",Name:"Quick",)"
+                        R"(Amount:0.1d,Operation:1,UUIDMost:3L,UUIDLeast:4L})") +
+                  "," + shulker_box("minecraft:grass_path", "minecraft:weathered_copper_block") + "," + kBook + "]}"));
   EXPECT_EQ(block_entity_text(schematic, {1, 0, 0}),
             "minecraft:jigsaw " + text_of(R"({attachement_type:"minecraft:bottom",)"
                                           R"(target_pool:"minecraft:village/plains/houses",)"
@@ -196,13 +196,15 @@ TEST(ConvertersFourRoundTrip, From2511To3204AndBack) {
                      "rename_ambiguous 1 3084 | block_entity minecraft:sculk_sensor @ (5, 0, 0) | game-event id merged "
                      "in V3084; restored canonical preimage",
                      "rename_ambiguous 1 2523 | block_entity minecraft:chest @ (0, 0, 0) > Items[0] | attribute "
-                     "'minecraft:generic.movement_speed'" + two_names + "'generic.movementSpeed'" + alternate,
+                     "'minecraft:generic.movement_speed'" +
+                         two_names + "'generic.movementSpeed'" + alternate,
                      "rename_ambiguous 1 2523 | entity[0] minecraft:wolf | attribute 'minecraft:generic.max_health'" +
                          two_names + "'generic.maxHealth'" + alternate,
                      "rename_ambiguous 1 2533 | entity[2] minecraft:villager | villager generic.follow_range Base=48.0 "
                      "reverted to 16.0; a genuinely-48.0 pre-2533 value cannot be distinguished",
                      "rename_ambiguous 1 2523 | entity[2] minecraft:villager | attribute "
-                     "'minecraft:generic.follow_range'" + two_names + "'generic.followRange'" + alternate,
+                     "'minecraft:generic.follow_range'" +
+                         two_names + "'generic.followRange'" + alternate,
                  }));
 }
 

@@ -60,11 +60,13 @@ UniversalSchematic made_at_1451() {
   put_entity(schematic, "minecraft:trident",
              R"({Trident:{id:"minecraft:trident",Count:1b,tag:{ench:[{id:65s,lvl:3s}]}},)"
              R"(OwnerUUIDMost:1L,OwnerUUIDLeast:2L,pickup:1b})");
-  put_entity(schematic, "minecraft:villager",
-             R"({Profession:2,Career:1,CareerLevel:2,Offers:{Recipes:[)"
-             R"({buy:{id:"minecraft:rotten_flesh",Count:32b},sell:{id:"minecraft:emerald",Count:1b},uses:0,maxUses:7},)"
-             R"({buy:{id:"minecraft:gold_ingot",Count:8b},sell:{id:"minecraft:emerald",Count:1b},uses:1,maxUses:7}]}})");
-  put_entity(schematic, "minecraft:ocelot", R"({CatType:2,OwnerUUID:"0000000a-0000-0001-0000-000000000002",Sitting:1b})");
+  put_entity(
+      schematic, "minecraft:villager",
+      R"({Profession:2,Career:1,CareerLevel:2,Offers:{Recipes:[)"
+      R"({buy:{id:"minecraft:rotten_flesh",Count:32b},sell:{id:"minecraft:emerald",Count:1b},uses:0,maxUses:7},)"
+      R"({buy:{id:"minecraft:gold_ingot",Count:8b},sell:{id:"minecraft:emerald",Count:1b},uses:1,maxUses:7}]}})");
+  put_entity(schematic, "minecraft:ocelot",
+             R"({CatType:2,OwnerUUID:"0000000a-0000-0001-0000-000000000002",Sitting:1b})");
   put_entity(schematic, "minecraft:arrow", R"({OwnerUUIDMost:-1L,OwnerUUIDLeast:-2L,pickup:1b,damage:2.0d})");
   return through_file(schematic);
 }
@@ -78,18 +80,19 @@ TEST(ConvertersThreeRoundTrip, From1451To2511AndBack) {
   EXPECT_EQ(schematic.metadata.data_version, 2511);
   const auto upgraded = palette_texts(schematic);
   EXPECT_NE(std::ranges::find(upgraded, "minecraft:beehive honey_level=5"), upgraded.end());
-  EXPECT_NE(std::ranges::find(upgraded, "minecraft:cobblestone_wall east=low north=low south=none up=true "
-                                        "waterlogged=false west=none"),
+  EXPECT_NE(std::ranges::find(upgraded,
+                              "minecraft:cobblestone_wall east=low north=low south=none up=true "
+                              "waterlogged=false west=none"),
             upgraded.end());
-  EXPECT_EQ(block_entity_text(schematic, {0, 0, 0}),
-            "minecraft:chest " +
-                text_of(R"({CustomName:'{"text":"Loot & more"}',Items:[)"
-                        R"({Slot:0b,id:"minecraft:diamond_sword",Count:1b,tag:{Enchantments:[)"
-                        R"({id:"minecraft:sharpness",lvl:5s},{id:"minecraft:unbreaking",lvl:3s}],)"
-                        R"(display:{Name:'{"text":"Edge"}',)"
-                        R"(Lore:['{"text":"Sharp \\u003cedge\\u003e \\u0026 \\u0027true\\u0027"}']}}},)"
-                        R"({Slot:1b,id:"minecraft:leather_helmet",Count:1b,tag:{display:{color:16711680}}},)"
-                        R"({Slot:2b,id:"minecraft:green_dye",Count:12b}]})"));
+  EXPECT_EQ(
+      block_entity_text(schematic, {0, 0, 0}),
+      "minecraft:chest " + text_of(R"({CustomName:'{"text":"Loot & more"}',Items:[)"
+                                   R"({Slot:0b,id:"minecraft:diamond_sword",Count:1b,tag:{Enchantments:[)"
+                                   R"({id:"minecraft:sharpness",lvl:5s},{id:"minecraft:unbreaking",lvl:3s}],)"
+                                   R"(display:{Name:'{"text":"Edge"}',)"
+                                   R"(Lore:['{"text":"Sharp \\u003cedge\\u003e \\u0026 \\u0027true\\u0027"}']}}},)"
+                                   R"({Slot:1b,id:"minecraft:leather_helmet",Count:1b,tag:{display:{color:16711680}}},)"
+                                   R"({Slot:2b,id:"minecraft:green_dye",Count:12b}]})"));
   EXPECT_EQ(block_entity_text(schematic, {1, 0, 0}),
             "minecraft:command_block " + text_of(R"({CustomName:'{"text":"say \\"hi\\""}',Command:"say hi",auto:0b})"));
   EXPECT_EQ(block_entity_text(schematic, {2, 0, 0}),
@@ -105,13 +108,15 @@ TEST(ConvertersThreeRoundTrip, From1451To2511AndBack) {
               text_of(R"({Facing:3b,Item:{id:"minecraft:compass",Count:1b},TileX:0,TileY:1,TileZ:0})"),
           "minecraft:painting " + text_of(R"({Facing:1b,Motive:"minecraft:kebab",TileX:0,TileY:2,TileZ:0})"),
           "minecraft:trident " +
-              text_of(R"({Trident:{id:"minecraft:trident",Count:1b,tag:{Enchantments:[{id:"minecraft:loyalty",lvl:3s}]}},)"
-                      R"(OwnerUUID:[I;0,1,0,2],pickup:1b})"),
+              text_of(
+                  R"({Trident:{id:"minecraft:trident",Count:1b,tag:{Enchantments:[{id:"minecraft:loyalty",lvl:3s}]}},)"
+                  R"(OwnerUUID:[I;0,1,0,2],pickup:1b})"),
           "minecraft:villager " +
-              text_of(R"({VillagerData:{type:"minecraft:plains",profession:"minecraft:cleric",level:2},Xp:10,)"
-                      R"(Offers:{Recipes:[)"
-                      R"({buy:{id:"minecraft:rotten_flesh",Count:32b},sell:{id:"minecraft:emerald",Count:1b},uses:0,maxUses:7},)"
-                      R"({buy:{id:"minecraft:gold_ingot",Count:8b},sell:{id:"minecraft:emerald",Count:1b},uses:1,maxUses:7}]}})"),
+              text_of(
+                  R"({VillagerData:{type:"minecraft:plains",profession:"minecraft:cleric",level:2},Xp:10,)"
+                  R"(Offers:{Recipes:[)"
+                  R"({buy:{id:"minecraft:rotten_flesh",Count:32b},sell:{id:"minecraft:emerald",Count:1b},uses:0,maxUses:7},)"
+                  R"({buy:{id:"minecraft:gold_ingot",Count:8b},sell:{id:"minecraft:emerald",Count:1b},uses:1,maxUses:7}]}})"),
           "minecraft:cat " + text_of(R"({CatType:2,OwnerUUID:"0000000a-0000-0001-0000-000000000002",Sitting:1b})"),
           "minecraft:arrow " + text_of(R"({OwnerUUID:[I;-1,-1,-1,-2],pickup:1b,damage:2.0d})"),
       }));
@@ -121,8 +126,9 @@ TEST(ConvertersThreeRoundTrip, From1451To2511AndBack) {
   EXPECT_EQ(schematic.metadata.data_version, 1451);
   const auto downgraded = palette_texts(schematic);
   EXPECT_NE(std::ranges::find(downgraded, "minecraft:bee_hive honey_level=5"), downgraded.end());
-  EXPECT_NE(std::ranges::find(downgraded, "minecraft:cobblestone_wall east=true north=true south=false up=true "
-                                          "waterlogged=false west=false"),
+  EXPECT_NE(std::ranges::find(downgraded,
+                              "minecraft:cobblestone_wall east=true north=true south=false up=true "
+                              "waterlogged=false west=false"),
             downgraded.end());
   // Enchantment numbers come back as ints; the pair at index 0 of the furnace was never kept.
   EXPECT_EQ(block_entity_text(schematic, {0, 0, 0}),
@@ -137,9 +143,9 @@ TEST(ConvertersThreeRoundTrip, From1451To2511AndBack) {
   EXPECT_EQ(block_entity_text(schematic, {2, 0, 0}),
             "minecraft:furnace " + text_of(R"({Items:[{Slot:0b,id:"minecraft:iron_ore",Count:3b}],RecipesUsedSize:2,)"
                                            R"(RecipeLocation1:"minecraft:iron_ingot",RecipeAmount1:9})"));
-  EXPECT_EQ(block_entity_text(schematic, {3, 0, 0}),
-            "minecraft:beehive " +
-                text_of(R"({Bees:[{EntityData:{id:"minecraft:bee",CustomName:"Buzz"},TicksInHive:20}]})"));
+  EXPECT_EQ(
+      block_entity_text(schematic, {3, 0, 0}),
+      "minecraft:beehive " + text_of(R"({Bees:[{EntityData:{id:"minecraft:bee",CustomName:"Buzz"},TicksInHive:20}]})"));
   // The painting's motive comes back in lower case; the villager keeps the experience its trades
   // gave it and takes its profession's first career.
   EXPECT_EQ(
@@ -148,13 +154,13 @@ TEST(ConvertersThreeRoundTrip, From1451To2511AndBack) {
           "minecraft:item_frame " +
               text_of(R"({Facing:0b,Item:{id:"minecraft:compass",Count:1b},TileX:0,TileY:1,TileZ:0})"),
           "minecraft:painting " + text_of(R"({Facing:1b,Motive:"kebab",TileX:0,TileY:2,TileZ:0})"),
-          "minecraft:trident " +
-              text_of(R"({Trident:{id:"minecraft:trident",Count:1b,tag:{ench:[{id:65,lvl:3s}]}},)"
-                      R"(OwnerUUIDMost:1L,OwnerUUIDLeast:2L,pickup:1b})"),
+          "minecraft:trident " + text_of(R"({Trident:{id:"minecraft:trident",Count:1b,tag:{ench:[{id:65,lvl:3s}]}},)"
+                                         R"(OwnerUUIDMost:1L,OwnerUUIDLeast:2L,pickup:1b})"),
           "minecraft:villager " +
-              text_of(R"({Profession:2,Career:0,CareerLevel:2,Xp:10,Offers:{Recipes:[)"
-                      R"({buy:{id:"minecraft:rotten_flesh",Count:32b},sell:{id:"minecraft:emerald",Count:1b},uses:0,maxUses:7},)"
-                      R"({buy:{id:"minecraft:gold_ingot",Count:8b},sell:{id:"minecraft:emerald",Count:1b},uses:1,maxUses:7}]}})"),
+              text_of(
+                  R"({Profession:2,Career:0,CareerLevel:2,Xp:10,Offers:{Recipes:[)"
+                  R"({buy:{id:"minecraft:rotten_flesh",Count:32b},sell:{id:"minecraft:emerald",Count:1b},uses:0,maxUses:7},)"
+                  R"({buy:{id:"minecraft:gold_ingot",Count:8b},sell:{id:"minecraft:emerald",Count:1b},uses:1,maxUses:7}]}})"),
           "minecraft:ocelot " + text_of(R"({CatType:2,OwnerUUID:"0000000a-0000-0001-0000-000000000002",Sitting:1b})"),
           "minecraft:arrow " + text_of(R"({OwnerUUIDMost:-1L,OwnerUUIDLeast:-2L,pickup:1b,damage:2.0d})"),
       }));

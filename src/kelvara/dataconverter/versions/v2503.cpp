@@ -75,9 +75,9 @@ void change_wall_property_reverse(NbtMap& properties, std::string_view side) {
     loss::report_loss(kVersion, loss::LossKind::FingerprintCollapse, true,
                       fmt::format("wall property `{}` value `tall` approximated as legacy connected=true", side));
   } else {
-    loss::report_loss(kVersion, loss::LossKind::UnsupportedInTarget, true,
-                      fmt::format("wall property `{}` has unknown value `{}`; approximated as connected=true", side,
-                                  value));
+    loss::report_loss(
+        kVersion, loss::LossKind::UnsupportedInTarget, true,
+        fmt::format("wall property `{}` has unknown value `{}`; approximated as connected=true", side, value));
   }
   properties.set_string(side, "true");
 }

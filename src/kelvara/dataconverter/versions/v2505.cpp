@@ -62,8 +62,9 @@ void unwrap_memories(NbtMap& villager, EncodedVersion, EncodedVersion) {
     if (!wrapper->empty())
       loss::report_loss(
           kVersion, loss::LossKind::UnsupportedInTarget, false,
-          fmt::format("villager Brain.memories `{}` wrapper had modern-only fields that cannot be represented before V2505",
-                      key));
+          fmt::format(
+              "villager Brain.memories `{}` wrapper had modern-only fields that cannot be represented before V2505",
+              key));
     memories->set_generic(key, std::move(*inner));
   }
 }

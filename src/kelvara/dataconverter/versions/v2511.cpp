@@ -85,8 +85,8 @@ void throwable(NbtMap& entity) { owner_compound_to_array(entity, "owner", "M", "
 void register_version(types::Registry& r) {
   auto& e = r.entity;
   const auto update_throwable = [](NbtMap& entity, EncodedVersion, EncodedVersion) { throwable(entity); };
-  for (std::string_view id :
-       {"minecraft:egg", "minecraft:ender_pearl", "minecraft:experience_bottle", "minecraft:snowball", "minecraft:potion"}) {
+  for (std::string_view id : {"minecraft:egg", "minecraft:ender_pearl", "minecraft:experience_bottle",
+                              "minecraft:snowball", "minecraft:potion"}) {
     e.add_converter_for_id(id, kVersion, 0, update_throwable);
     e.add_reverse_converter_for_id(id, kVersion, 0, revert_throwable);
   }

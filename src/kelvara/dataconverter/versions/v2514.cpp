@@ -41,8 +41,10 @@ void attribute_modifiers(NbtMap& entity, bool forward) {
     auto* modifiers = attribute.empty() ? nullptr : attribute.get_list_mut("Modifiers");
     if (!modifiers) return;
     for_each_compound(*modifiers, [&](NbtMap& modifier) {
-      if (forward) replace_uuid_least_most(modifier, "UUID", "UUID");
-      else restore_uuid_least_most(modifier, "UUID", "UUID");
+      if (forward)
+        replace_uuid_least_most(modifier, "UUID", "UUID");
+      else
+        restore_uuid_least_most(modifier, "UUID", "UUID");
     });
   });
 }
@@ -125,19 +127,24 @@ void item_uuids(NbtMap& stack, bool forward) {
   if (!tag) return;
   if (auto* modifiers = tag->get_list_mut("AttributeModifiers")) {
     for_each_compound(*modifiers, [&](NbtMap& modifier) {
-      if (forward) replace_uuid_least_most(modifier, "UUID", "UUID");
-      else restore_uuid_least_most(modifier, "UUID", "UUID");
+      if (forward)
+        replace_uuid_least_most(modifier, "UUID", "UUID");
+      else
+        restore_uuid_least_most(modifier, "UUID", "UUID");
     });
   }
   NbtMap* owner = player_head ? tag->get_map_mut("SkullOwner") : nullptr;
   if (!owner) return;
-  if (forward) replace_uuid_string(*owner, "Id", "Id");
-  else restore_uuid_string(*owner, "Id", "Id");
+  if (forward)
+    replace_uuid_string(*owner, "Id", "Id");
+  else
+    restore_uuid_string(*owner, "Id", "Id");
 }
 
-void pair(types::Registry& r, std::string_view id, types::ConverterFn forward, types::ConverterFn reverse) {
-  r.entity.add_converter_for_id(id, kVersion, 0, std::move(forward));
-  r.entity.add_reverse_converter_for_id(id, kVersion, 0, std::move(reverse));
+void pair(types::Registry& r, std::string_view id, const types::ConverterFn& forward,
+          const types::ConverterFn& reverse) {
+  r.entity.add_converter_for_id(id, kVersion, 0, forward);
+  r.entity.add_reverse_converter_for_id(id, kVersion, 0, reverse);
 }
 
 }  // namespace
@@ -205,8 +212,8 @@ void register_version(types::Registry& r) {
   r.entity.reverse_converters.push_back(
       {types::encode(kVersion, 0),
        [](NbtMap& entity, EncodedVersion, EncodedVersion) { restore_uuid_least_most(entity, "UUID", "UUID"); }});
-  for (std::string_view id : {"minecraft:donkey", "minecraft:horse", "minecraft:llama", "minecraft:mule", "minecraft:cat",
-                              "minecraft:parrot", "minecraft:wolf"})
+  for (std::string_view id : {"minecraft:donkey", "minecraft:horse", "minecraft:llama", "minecraft:mule",
+                              "minecraft:cat", "minecraft:parrot", "minecraft:wolf"})
     pair(r, id, update_tameable, restore_tameable);
   for (std::string_view id :
        {"minecraft:bee", "minecraft:chicken", "minecraft:cow", "minecraft:fox", "minecraft:mooshroom",
@@ -215,27 +222,60 @@ void register_version(types::Registry& r) {
     pair(r, id, update_breedable, restore_breedable);
   const auto update_living = [](NbtMap& entity, EncodedVersion, EncodedVersion) { update_mob(entity); };
   const auto restore_living = [](NbtMap& entity, EncodedVersion, EncodedVersion) { restore_mob(entity); };
-  for (std::string_view id :
-       {"minecraft:bat",           "minecraft:blaze",          "minecraft:cave_spider",      "minecraft:cod",
-        "minecraft:creeper",       "minecraft:dolphin",        "minecraft:drowned",          "minecraft:elder_guardian",
-        "minecraft:ender_dragon",  "minecraft:enderman",       "minecraft:endermite",        "minecraft:evoker",
-        "minecraft:ghast",         "minecraft:giant",          "minecraft:guardian",         "minecraft:husk",
-        "minecraft:illusioner",    "minecraft:magma_cube",     "minecraft:pufferfish",       "minecraft:zombified_piglin",
-        "minecraft:salmon",        "minecraft:shulker",        "minecraft:silverfish",       "minecraft:skeleton",
-        "minecraft:slime",         "minecraft:snow_golem",     "minecraft:spider",           "minecraft:squid",
-        "minecraft:stray",         "minecraft:tropical_fish",  "minecraft:vex",              "minecraft:villager",
-        "minecraft:iron_golem",    "minecraft:vindicator",     "minecraft:pillager",         "minecraft:wandering_trader",
-        "minecraft:witch",         "minecraft:wither",         "minecraft:wither_skeleton",  "minecraft:zombie",
-        "minecraft:zombie_villager", "minecraft:phantom",      "minecraft:ravager",          "minecraft:piglin"})
+  for (std::string_view id : {"minecraft:bat",
+                              "minecraft:blaze",
+                              "minecraft:cave_spider",
+                              "minecraft:cod",
+                              "minecraft:creeper",
+                              "minecraft:dolphin",
+                              "minecraft:drowned",
+                              "minecraft:elder_guardian",
+                              "minecraft:ender_dragon",
+                              "minecraft:enderman",
+                              "minecraft:endermite",
+                              "minecraft:evoker",
+                              "minecraft:ghast",
+                              "minecraft:giant",
+                              "minecraft:guardian",
+                              "minecraft:husk",
+                              "minecraft:illusioner",
+                              "minecraft:magma_cube",
+                              "minecraft:pufferfish",
+                              "minecraft:zombified_piglin",
+                              "minecraft:salmon",
+                              "minecraft:shulker",
+                              "minecraft:silverfish",
+                              "minecraft:skeleton",
+                              "minecraft:slime",
+                              "minecraft:snow_golem",
+                              "minecraft:spider",
+                              "minecraft:squid",
+                              "minecraft:stray",
+                              "minecraft:tropical_fish",
+                              "minecraft:vex",
+                              "minecraft:villager",
+                              "minecraft:iron_golem",
+                              "minecraft:vindicator",
+                              "minecraft:pillager",
+                              "minecraft:wandering_trader",
+                              "minecraft:witch",
+                              "minecraft:wither",
+                              "minecraft:wither_skeleton",
+                              "minecraft:zombie",
+                              "minecraft:zombie_villager",
+                              "minecraft:phantom",
+                              "minecraft:ravager",
+                              "minecraft:piglin"})
     pair(r, id, update_living, restore_living);
   pair(
-      r, "minecraft:armor_stand", [](NbtMap& stand, EncodedVersion, EncodedVersion) { attribute_modifiers(stand, true); },
+      r, "minecraft:armor_stand",
+      [](NbtMap& stand, EncodedVersion, EncodedVersion) { attribute_modifiers(stand, true); },
       [](NbtMap& stand, EncodedVersion, EncodedVersion) { attribute_modifiers(stand, false); });
   for (std::string_view id :
        {"minecraft:arrow", "minecraft:dragon_fireball", "minecraft:firework_rocket", "minecraft:fireball",
         "minecraft:llama_spit", "minecraft:small_fireball", "minecraft:snowball", "minecraft:spectral_arrow",
-        "minecraft:egg", "minecraft:ender_pearl", "minecraft:experience_bottle", "minecraft:potion", "minecraft:trident",
-        "minecraft:wither_skull"})
+        "minecraft:egg", "minecraft:ender_pearl", "minecraft:experience_bottle", "minecraft:potion",
+        "minecraft:trident", "minecraft:wither_skull"})
     pair(
         r, id, [](NbtMap& projectile, EncodedVersion, EncodedVersion) { move_key(projectile, "OwnerUUID", "Owner"); },
         [](NbtMap& projectile, EncodedVersion, EncodedVersion) { move_key(projectile, "Owner", "OwnerUUID"); });
@@ -288,9 +328,9 @@ void register_version(types::Registry& r) {
       [](NbtMap& piglin, EncodedVersion, EncodedVersion) {
         if (NbtMap* memory = angry_at(piglin)) restore_uuid_string(*memory, "value", "value");
       });
-  r.tile_entity.add_converter_for_id("minecraft:conduit", kVersion, 0, [](NbtMap& conduit, EncodedVersion, EncodedVersion) {
-    replace_uuid_ml_tag(conduit, "target_uuid", "Target");
-  });
+  r.tile_entity.add_converter_for_id(
+      "minecraft:conduit", kVersion, 0,
+      [](NbtMap& conduit, EncodedVersion, EncodedVersion) { replace_uuid_ml_tag(conduit, "target_uuid", "Target"); });
   r.tile_entity.add_reverse_converter_for_id(
       "minecraft:conduit", kVersion, 0,
       [](NbtMap& conduit, EncodedVersion, EncodedVersion) { restore_uuid_ml_tag(conduit, "target_uuid", "Target"); });

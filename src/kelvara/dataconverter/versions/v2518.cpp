@@ -98,8 +98,8 @@ void revert_jigsaw_state(NbtMap& state, EncodedVersion, EncodedVersion) {
     const std::string_view second = std::string_view(orientation).substr(underscore + 1);
     const bool vertical = first == "up" || first == "down";
     const bool second_vertical = second == "up" || second == "down";
-    const bool known_second = second_vertical || second == "north" || second == "south" || second == "west" ||
-                              second == "east";
+    const bool known_second =
+        second_vertical || second == "north" || second == "south" || second == "west" || second == "east";
     if (first == front && known_second && second != first && !(vertical && second_vertical)) facing = front;
   }
   properties->remove("orientation");

@@ -82,8 +82,9 @@ void rename_string_back(NbtMap& data, std::string_view key) {
     if (shared)
       loss::report_loss(
           kVersion, loss::LossKind::RenameAmbiguous, true,
-          fmt::format("attribute '{}' had two legacy names; restored canonical '{}' (Display-Name alternate unrecoverable)",
-                      id, kNames[i].legacy));
+          fmt::format(
+              "attribute '{}' had two legacy names; restored canonical '{}' (Display-Name alternate unrecoverable)", id,
+              kNames[i].legacy));
     data.set_string(key, std::string(kNames[i].legacy));
     return;
   }
@@ -93,10 +94,10 @@ void register_version(types::Registry& r) {
   r.entity.converters.push_back({types::encode(kVersion, 0), [](NbtMap& entity, EncodedVersion, EncodedVersion) {
                                    for_each_compound(entity.get_list_mut("Attributes"), rename_string, "Name");
                                  }});
-  r.entity.reverse_converters.push_back({types::encode(kVersion, 0), [](NbtMap& entity, EncodedVersion, EncodedVersion) {
-                                           for_each_compound(entity.get_list_mut("Attributes"), rename_string_back,
-                                                             "Name");
-                                         }});
+  r.entity.reverse_converters.push_back(
+      {types::encode(kVersion, 0), [](NbtMap& entity, EncodedVersion, EncodedVersion) {
+         for_each_compound(entity.get_list_mut("Attributes"), rename_string_back, "Name");
+       }});
   r.item_stack.converters.push_back({types::encode(kVersion, 0), [](NbtMap& stack, EncodedVersion, EncodedVersion) {
                                        for_each_compound(item_modifiers(stack), rename_string, "AttributeName");
                                      }});

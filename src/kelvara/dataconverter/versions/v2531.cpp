@@ -30,7 +30,8 @@ bool connected(const std::string& side) { return side != "none"; }
 
 Wire read_wire(const NbtMap& properties) {
   Wire wire;
-  for (std::size_t i = 0; i < kSides.size(); ++i) wire[i] = std::string(properties.get_string(kSides[i]).value_or("none"));
+  for (std::size_t i = 0; i < kSides.size(); ++i)
+    wire[i] = std::string(properties.get_string(kSides[i]).value_or("none"));
   return wire;
 }
 
@@ -55,7 +56,8 @@ NbtMap* wire_properties(NbtMap& state) {
 }
 
 void update_wire(NbtMap& state, EncodedVersion, EncodedVersion) {
-  if (NbtMap* properties = wire_properties(state)) write_wire(*properties, crossed(read_wire(*properties), "none", "side"));
+  if (NbtMap* properties = wire_properties(state))
+    write_wire(*properties, crossed(read_wire(*properties), "none", "side"));
 }
 
 void revert_wire(NbtMap& state, EncodedVersion, EncodedVersion) {
@@ -123,7 +125,9 @@ void turn_shulker(NbtMap& shulker, float by) {
 
 }  // namespace
 
-void update_follow_range(NbtMap& villager, EncodedVersion, EncodedVersion) { follow_range(villager, 16.0, 48.0, false); }
+void update_follow_range(NbtMap& villager, EncodedVersion, EncodedVersion) {
+  follow_range(villager, 16.0, 48.0, false);
+}
 void revert_follow_range(NbtMap& villager, EncodedVersion, EncodedVersion) { follow_range(villager, 48.0, 16.0, true); }
 void update_shulker(NbtMap& shulker, EncodedVersion, EncodedVersion) { turn_shulker(shulker, -180.0F); }
 void revert_shulker(NbtMap& shulker, EncodedVersion, EncodedVersion) { turn_shulker(shulker, 180.0F); }

@@ -8,8 +8,10 @@ namespace kelvara::dataconverter::versions::v2679 {
 void split_cauldron(types::NbtMap& state, types::EncodedVersion, types::EncodedVersion) {
   if (state.get_string("Name") != "minecraft:cauldron" || !state.get_map("Properties")) return;
   const auto level = state.get_map("Properties")->get_string("level");
-  if (!level || *level == "0") state.remove("Properties");
-  else state.set_string("Name", "minecraft:water_cauldron");
+  if (!level || *level == "0")
+    state.remove("Properties");
+  else
+    state.set_string("Name", "minecraft:water_cauldron");
 }
 
 void merge_cauldron(types::NbtMap& state, types::EncodedVersion, types::EncodedVersion) {

@@ -17,8 +17,9 @@ void convert_arrow(types::NbtMap& arrow, types::EncodedVersion, types::EncodedVe
 void revert_arrow(types::NbtMap& arrow, types::EncodedVersion, types::EncodedVersion) {
   const auto pickup = arrow.get_i32("pickup");
   if (pickup == 2)
-    loss::report_loss(2702, loss::LossKind::UnsupportedInTarget, false,
-                      "arrow pickup=2 (creative pickup) collapses to player=true; the creative-only distinction is lost");
+    loss::report_loss(
+        2702, loss::LossKind::UnsupportedInTarget, false,
+        "arrow pickup=2 (creative pickup) collapses to player=true; the creative-only distinction is lost");
   arrow.remove("pickup");
   arrow.insert("player", static_cast<std::int8_t>(pickup == 0 ? 0 : 1));
 }

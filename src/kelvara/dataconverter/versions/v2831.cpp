@@ -56,9 +56,7 @@ void update_spawner(NbtMap& spawner, EncodedVersion, EncodedVersion) {
   }
 }
 
-void report(const char* message) {
-  loss::report_loss(kVersion, loss::LossKind::UnsupportedInTarget, false, message);
-}
+void report(const char* message) { loss::report_loss(kVersion, loss::LossKind::UnsupportedInTarget, false, message); }
 
 void revert_spawner(NbtMap& spawner, EncodedVersion, EncodedVersion) {
   if (auto data = spawner.remove("SpawnData"); data && data->as_map()) {
@@ -70,8 +68,9 @@ void revert_spawner(NbtMap& spawner, EncodedVersion, EncodedVersion) {
       spawner.set_map("SpawnData", std::move(*entity->as_map()));
     } else {
       if (!wrapper.empty())
-        report("SpawnData wrapper had no compound `entity`; preserving empty legacy SpawnData and dropping wrapper "
-               "fields");
+        report(
+            "SpawnData wrapper had no compound `entity`; preserving empty legacy SpawnData and dropping wrapper "
+            "fields");
       spawner.set_map("SpawnData", NbtMap{});
     }
   }
@@ -93,8 +92,9 @@ void revert_spawner(NbtMap& spawner, EncodedVersion, EncodedVersion) {
     auto entity = wrapper->remove("entity");
     if (entity && entity->as_map()) {
       if (!wrapper->empty())
-        report("SpawnPotentials entry data wrapper had modern-only fields outside `entity`; dropping them for legacy "
-               "spawner format");
+        report(
+            "SpawnPotentials entry data wrapper had modern-only fields outside `entity`; dropping them for legacy "
+            "spawner format");
       entry->set_map("Entity", std::move(*entity->as_map()));
     } else if (!wrapper->empty()) {
       report("SpawnPotentials entry data wrapper had no compound `entity`; dropping wrapper fields");

@@ -69,9 +69,9 @@ std::optional<std::string> unmerge(std::string_view biome) {
   const auto first = std::ranges::find(kMerges, biome, &RenamePair::second);
   if (first == kMerges.end()) return std::nullopt;
   if (std::ranges::count(kMerges, biome, &RenamePair::second) > 1)
-    loss::report_loss(2838, loss::LossKind::RenameAmbiguous, true,
-                      fmt::format("biome `{}` has multiple pre-1.18 biome preimages; restored canonical `{}`", biome,
-                                  first->first));
+    loss::report_loss(
+        2838, loss::LossKind::RenameAmbiguous, true,
+        fmt::format("biome `{}` has multiple pre-1.18 biome preimages; restored canonical `{}`", biome, first->first));
   return std::string(first->first);
 }
 
@@ -91,8 +91,8 @@ void register_version(types::Registry& r) {
 }
 
 void register_2843(types::Registry& r) {
-  helpers::register_value_rename(r.biome, 2843, 0,
-                                 RenameSpec(RenameSpec(kDeepWarmOcean).forward(), types::make_renamer(deep_warm_ocean)));
+  helpers::register_value_rename(
+      r.biome, 2843, 0, RenameSpec(RenameSpec(kDeepWarmOcean).forward(), types::make_renamer(deep_warm_ocean)));
 }
 
 }  // namespace kelvara::dataconverter::versions::v2838

@@ -21,14 +21,28 @@ using types::EncodedVersion;
 using types::NbtMap;
 
 constexpr auto kCats = std::to_array<std::string_view>({
-    "minecraft:tabby", "minecraft:black", "minecraft:red", "minecraft:siamese", "minecraft:british",
-    "minecraft:calico", "minecraft:persian", "minecraft:ragdoll", "minecraft:white", "minecraft:jellie",
+    "minecraft:tabby",
+    "minecraft:black",
+    "minecraft:red",
+    "minecraft:siamese",
+    "minecraft:british",
+    "minecraft:calico",
+    "minecraft:persian",
+    "minecraft:ragdoll",
+    "minecraft:white",
+    "minecraft:jellie",
     "minecraft:all_black",
 });
 constexpr auto kFrogs = std::to_array<std::string_view>({"minecraft:temperate", "minecraft:warm", "minecraft:cold"});
 constexpr auto kHorns = std::to_array<std::string_view>({
-    "minecraft:ponder_goat_horn", "minecraft:sing_goat_horn", "minecraft:seek_goat_horn", "minecraft:feel_goat_horn",
-    "minecraft:admire_goat_horn", "minecraft:call_goat_horn", "minecraft:yearn_goat_horn", "minecraft:dream_goat_horn",
+    "minecraft:ponder_goat_horn",
+    "minecraft:sing_goat_horn",
+    "minecraft:seek_goat_horn",
+    "minecraft:feel_goat_horn",
+    "minecraft:admire_goat_horn",
+    "minecraft:call_goat_horn",
+    "minecraft:yearn_goat_horn",
+    "minecraft:dream_goat_horn",
 });
 
 std::optional<std::int32_t> index_of(std::span<const std::string_view> table, std::string_view id) {
@@ -71,17 +85,20 @@ void revert_cat(NbtMap& cat, EncodedVersion, EncodedVersion) {
   if (const auto type = cat.get_i32("CatType")) {
     const std::string_view expected = in_table(kCats, *type) ? kCats[static_cast<std::size_t>(*type)] : kCats[0];
     if (variant != expected)
-      report(3086, fmt::format("cat variant `{}` conflicts with legacy CatType={}; dropping modern variant", variant,
-                               *type));
+      report(3086,
+             fmt::format("cat variant `{}` conflicts with legacy CatType={}; dropping modern variant", variant, *type));
     return;
   }
-  if (const auto number = index_of(kCats, variant)) cat.set_i32("CatType", *number);
-  else report(3086, fmt::format("cat variant `{}` has no legacy CatType preimage; dropping it", variant));
+  if (const auto number = index_of(kCats, variant))
+    cat.set_i32("CatType", *number);
+  else
+    report(3086, fmt::format("cat variant `{}` has no legacy CatType preimage; dropping it", variant));
 }
 
 void update_frog(NbtMap& frog, EncodedVersion, EncodedVersion) {
   const auto number = frog.get_i32("Variant");
-  if (number && in_table(kFrogs, *number)) frog.set_string("variant", std::string(kFrogs[static_cast<std::size_t>(*number)]));
+  if (number && in_table(kFrogs, *number))
+    frog.set_string("variant", std::string(kFrogs[static_cast<std::size_t>(*number)]));
 }
 
 void revert_frog(NbtMap& frog, EncodedVersion, EncodedVersion) {
@@ -95,8 +112,10 @@ void revert_frog(NbtMap& frog, EncodedVersion, EncodedVersion) {
                                *number));
     return;
   }
-  if (const auto number = index_of(kFrogs, variant)) frog.set_i32("Variant", *number);
-  else report(3087, fmt::format("frog variant `{}` has no legacy Variant preimage; dropping it", variant));
+  if (const auto number = index_of(kFrogs, variant))
+    frog.set_i32("Variant", *number);
+  else
+    report(3087, fmt::format("frog variant `{}` has no legacy Variant preimage; dropping it", variant));
 }
 
 void update_painting(NbtMap& painting, EncodedVersion, EncodedVersion) {
