@@ -98,6 +98,53 @@ VersionModules make_modules() {
   m.forward[{1955, "Entity", "minecraft:zombie_villager"}] = v::v1929::zombie_villager_experience;
   m.forward[{1963, "Entity", "minecraft:villager"}] = v::v1929::forget_golem_gossip;
   m.reverse[{1963, "Entity", "minecraft:villager"}] = v::v1929::golem_gossip_lost;
+  m.walkers[{2100, "TileEntity", "minecraft:beehive"}] = v::v2100::beehive_walker;
+  m.registers[2501] = v::v2501::register_version;
+  m.registers[2503] = v::v2503::register_version;
+  m.registers[2505] = v::v2505::register_version;
+  m.registers[2511] = v::v2511::register_version;
+  m.registers[2514] = v::v2514::register_version;
+  for (const char* villager : {"minecraft:villager", "minecraft:zombie_villager"}) {
+    m.forward[{2516, "Entity", villager}] = v::v2516::convert_gossips;
+    m.reverse[{2516, "Entity", villager}] = v::v2516::restore_gossips;
+  }
+  m.registers[2518] = v::v2518::register_version;
+  m.registers[2523] = v::v2523::register_version;
+  m.forward[{2529, "Entity", "minecraft:strider"}] = v::v2531::update_strider;
+  m.registers[2531] = v::v2531::register_version;
+  m.forward[{2533, "Entity", "minecraft:villager"}] = v::v2531::update_follow_range;
+  m.reverse[{2533, "Entity", "minecraft:villager"}] = v::v2531::revert_follow_range;
+  m.forward[{2535, "Entity", "minecraft:shulker"}] = v::v2531::update_shulker;
+  m.reverse[{2535, "Entity", "minecraft:shulker"}] = v::v2531::revert_shulker;
+  m.forward[{2679, "BlockState", ""}] = v::v2679::split_cauldron;
+  m.reverse[{2679, "BlockState", "minecraft:water_cauldron"}] = v::v2679::merge_cauldron;
+  m.walkers[{2684, "TileEntity", "minecraft:sculk_sensor"}] = v::v2679::listener_walker;
+  for (const char* arrow : {"minecraft:arrow", "minecraft:spectral_arrow", "minecraft:trident"}) {
+    m.forward[{2702, "Entity", arrow}] = v::v2702::convert_arrow;
+    m.reverse[{2702, "Entity", arrow}] = v::v2702::revert_arrow;
+  }
+  m.registers[2831] = v::v2831::register_version;
+  m.registers[2838] = v::v2838::register_version;
+  m.registers[2843] = v::v2838::register_2843;
+  m.walkers[{3078, "TileEntity", "minecraft:sculk_shrieker"}] = v::v3083::listener_value_walker;
+  m.walkers[{3081, "Entity", "minecraft:warden"}] = v::v2679::listener_walker;
+  m.registers[3083] = v::v3083::register_version;
+  m.registers[3084] = v::v3083::register_3084;
+  m.forward[{3086, "Entity", "minecraft:cat"}] = v::v3086::update_cat;
+  m.reverse[{3086, "Entity", "minecraft:cat"}] = v::v3086::revert_cat;
+  m.forward[{3087, "Entity", "minecraft:frog"}] = v::v3086::update_frog;
+  m.reverse[{3087, "Entity", "minecraft:frog"}] = v::v3086::revert_frog;
+  m.forward[{3090, "Entity", "minecraft:painting"}] = v::v3086::update_painting;
+  m.reverse[{3090, "Entity", "minecraft:painting"}] = v::v3086::revert_painting;
+  m.forward[{3093, "Entity", "minecraft:goat"}] = v::v3086::update_goat;
+  m.reverse[{3093, "Entity", "minecraft:goat"}] = v::v3086::revert_goat;
+  m.forward[{3094, "ItemStack", "minecraft:goat_horn"}] = v::v3086::update_goat_horn;
+  m.reverse[{3094, "ItemStack", "minecraft:goat_horn"}] = v::v3086::revert_goat_horn;
+  m.forward[{3097, "ItemStack", "minecraft:writable_book"}] = v::v3086::drop_filtered_book;
+  m.forward[{3097, "ItemStack", "minecraft:written_book"}] = v::v3086::drop_filtered_book;
+  m.forward[{3097, "TileEntity", "minecraft:sign"}] = v::v3086::drop_filtered_sign;
+  m.forward[{3097, "Entity", "minecraft:cat"}] = v::v3086::update_british;
+  m.reverse[{3097, "Entity", "minecraft:cat"}] = v::v3086::revert_british;
 
   // ---- Data versions 3209 to 3814. ----
   m.registers[3209] = v::v3209::register_version;

@@ -17,6 +17,8 @@
 //                                          exact message
 //
 // A case with a downgrade and no loss line expects no loss. Values compare with their tag types.
+// A value type ("Biome", "GameEventName", ...) as the type converts the value under the key
+// `value` of the input: `input: {value:"minecraft:mountains"}`.
 
 #include <cctype>
 #include <cstdio>
@@ -190,6 +192,24 @@ inline const engine::DataType* data_type(const registry::Registry& r, std::strin
   return nullptr;
 }
 
+inline const engine::MCValueType* value_type(const registry::Registry& r, std::string_view name) {
+  for (const engine::MCValueType* type :
+       {&r.block_name, &r.flat_block_state, &r.item_name, &r.entity_name, &r.biome, &r.game_event_name})
+    if (type->name == name) return type;
+  return nullptr;
+}
+
+// Converts `data` as the named data type, or its `value` as the named value type.
+inline void convert_as(const registry::Registry& reg, std::string_view name, nbt::NbtMap& data,
+                       types::EncodedVersion from, types::EncodedVersion to) {
+  if (const auto* type = data_type(reg, name)) {
+    if (from < to) registry::convert_forward(reg, *type, data, from, to);
+    else registry::convert_reverse_under_session(reg, *type, data, from, to);
+  } else if (const auto* values = value_type(reg, name)) {
+    if (auto* value = data.get_mut("value")) values->convert(*value, from, to);
+  }
+}
+
 inline ExpectedLoss as_expected(const loss::LossEntry& entry) {
   return ExpectedLoss{std::string(loss::kind_text(entry.kind)), entry.approximated, entry.data_version, entry.path,
                       entry.message};
@@ -203,13 +223,12 @@ inline std::string describe(const ExpectedLoss& l) {
 inline void run_case(const ConverterCase& c) {
   ASSERT_TRUE(c.error.empty()) << c.error;
   const auto& reg = registry::registry();
-  const auto* type = data_type(reg, c.type);
-  ASSERT_NE(type, nullptr) << "unknown data type " << c.type;
+  ASSERT_TRUE(data_type(reg, c.type) || value_type(reg, c.type)) << "unknown data type " << c.type;
   if (c.upgrade) {
     auto data = parse_data(c.input);
     auto expected = parse_data(*c.upgrade);
     ASSERT_TRUE(data && expected);
-    registry::convert_forward(reg, *type, *data, types::source_point(c.from), types::end_point(c.to));
+    convert_as(reg, c.type, *data, types::source_point(c.from), types::end_point(c.to));
     EXPECT_EQ(describe(*data), describe(*expected)) << "upgrade";
     EXPECT_TRUE(*data == *expected) << "upgrade differs in tag types:\n" << describe(*data);
   }
@@ -220,7 +239,7 @@ inline void run_case(const ConverterCase& c) {
     auto expected = parse_data(*c.downgrade);
     ASSERT_TRUE(data && expected);
     auto losses = loss::run_reverse([&] {
-      registry::convert_reverse_under_session(reg, *type, *data, types::end_point(c.to), types::end_point(c.from));
+      convert_as(reg, c.type, *data, types::end_point(c.to), types::end_point(c.from));
     });
     EXPECT_EQ(describe(*data), describe(*expected)) << "downgrade";
     EXPECT_TRUE(*data == *expected) << "downgrade differs in tag types:\n" << describe(*data);

@@ -276,6 +276,126 @@ void forget_golem_gossip(types::NbtMap& villager, types::EncodedVersion from, ty
 void golem_gossip_lost(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v1929
 
+namespace v2100 {
+void beehive_walker(const types::Registry& registry, types::NbtMap& hive, types::EncodedVersion from,
+                    types::EncodedVersion to);
+}  // namespace v2100
+
+namespace v2501 {
+void register_version(types::Registry& registry);
+types::ConverterFn recipes_used_converter();
+types::ConverterFn recipes_used_reverse_converter();
+// The walker of a furnace's items and name.
+types::Walker register_furnace();
+}  // namespace v2501
+
+namespace v2503 {
+void register_version(types::Registry& registry);
+// One side of a wall back to "true"/"false", with a loss where the side was not "none" or "low".
+void change_wall_property_reverse(types::NbtMap& properties, std::string_view side);
+}  // namespace v2503
+
+namespace v2505 {
+void register_version(types::Registry& registry);
+}  // namespace v2505
+
+namespace v2511 {
+void register_version(types::Registry& registry);
+// A thrown item's `owner` {M, L} to `OwnerUUID`; an owner with a zero half goes.
+void throwable(types::NbtMap& entity);
+}  // namespace v2511
+
+// UUID fields in each of their older forms to four ints, and back to the same form.
+namespace v2514 {
+void register_version(types::Registry& registry);
+void replace_uuid_least_most(types::NbtMap& data, std::string_view prefix, std::string_view new_key);
+void restore_uuid_least_most(types::NbtMap& data, std::string_view prefix, std::string_view new_key);
+void replace_uuid_ml_tag(types::NbtMap& data, std::string_view old_key, std::string_view new_key);
+void restore_uuid_ml_tag(types::NbtMap& data, std::string_view old_key, std::string_view new_key);
+void replace_uuid_string(types::NbtMap& data, std::string_view old_key, std::string_view new_key);
+void restore_uuid_string(types::NbtMap& data, std::string_view old_key, std::string_view new_key);
+// Attribute modifiers and the leash of a living entity.
+void update_mob(types::NbtMap& entity);
+void restore_mob(types::NbtMap& entity);
+}  // namespace v2514
+
+namespace v2516 {
+void convert_gossips(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void restore_gossips(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v2516
+
+namespace v2518 {
+void register_version(types::Registry& registry);
+}  // namespace v2518
+
+namespace v2523 {
+void register_version(types::Registry& registry);
+// A legacy attribute name under `key` to its id, and back to the canonical legacy name.
+void rename_string(types::NbtMap& data, std::string_view key);
+void rename_string_back(types::NbtMap& data, std::string_view key);
+}  // namespace v2523
+
+// Also the callbacks of 2529, 2533 and 2535, which the build registers.
+namespace v2531 {
+void register_version(types::Registry& registry);
+// How many of the 81 older wire states upgrade to this one.
+int preimage_count(std::string_view east, std::string_view west, std::string_view north, std::string_view south);
+void update_strider(types::NbtMap& strider, types::EncodedVersion from, types::EncodedVersion to);
+void update_follow_range(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void revert_follow_range(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void update_shulker(types::NbtMap& shulker, types::EncodedVersion from, types::EncodedVersion to);
+void revert_shulker(types::NbtMap& shulker, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v2531
+
+// Also the sculk sensor walker of 2684 (and the warden's of 3081).
+namespace v2679 {
+void split_cauldron(types::NbtMap& state, types::EncodedVersion from, types::EncodedVersion to);
+void merge_cauldron(types::NbtMap& state, types::EncodedVersion from, types::EncodedVersion to);
+void listener_walker(const types::Registry& registry, types::NbtMap& data, types::EncodedVersion from,
+                     types::EncodedVersion to);
+}  // namespace v2679
+
+namespace v2702 {
+void convert_arrow(types::NbtMap& arrow, types::EncodedVersion from, types::EncodedVersion to);
+void revert_arrow(types::NbtMap& arrow, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v2702
+
+namespace v2831 {
+void register_version(types::Registry& registry);
+}  // namespace v2831
+
+// Also the registration of 2843.
+namespace v2838 {
+void register_version(types::Registry& registry);
+void register_2843(types::Registry& registry);
+}  // namespace v2838
+
+// Also the sculk shrieker walker of 3078 and the registration of 3084.
+namespace v3083 {
+void register_version(types::Registry& registry);
+void register_3084(types::Registry& registry);
+void listener_value_walker(const types::Registry& registry, types::NbtMap& data, types::EncodedVersion from,
+                           types::EncodedVersion to);
+}  // namespace v3083
+
+// Also the callbacks of 3087 to 3097.
+namespace v3086 {
+void update_cat(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+void revert_cat(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+void update_frog(types::NbtMap& frog, types::EncodedVersion from, types::EncodedVersion to);
+void revert_frog(types::NbtMap& frog, types::EncodedVersion from, types::EncodedVersion to);
+void update_painting(types::NbtMap& painting, types::EncodedVersion from, types::EncodedVersion to);
+void revert_painting(types::NbtMap& painting, types::EncodedVersion from, types::EncodedVersion to);
+void update_goat(types::NbtMap& goat, types::EncodedVersion from, types::EncodedVersion to);
+void revert_goat(types::NbtMap& goat, types::EncodedVersion from, types::EncodedVersion to);
+void update_goat_horn(types::NbtMap& horn, types::EncodedVersion from, types::EncodedVersion to);
+void revert_goat_horn(types::NbtMap& horn, types::EncodedVersion from, types::EncodedVersion to);
+void drop_filtered_book(types::NbtMap& book, types::EncodedVersion from, types::EncodedVersion to);
+void drop_filtered_sign(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+void update_british(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+void revert_british(types::NbtMap& cat, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v3086
+
 // ---- Data versions 3209 to 3814 (1.19.3 to 1.20.5). ----
 
 namespace v3209 {
