@@ -92,7 +92,8 @@ VersionPicker::VersionPicker(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   key_ = new key::KeyButton;
-  row->addWidget(key_, 1);
+  row->addWidget(key_);
+  row->addStretch(1);
 
   popup_ = new QFrame(this, Qt::Popup);
   popup_->setObjectName(QStringLiteral("version-picker-popup"));
@@ -165,8 +166,22 @@ void VersionPicker::show_state(const PickerState& state) {
 
 void VersionPicker::open_popup() {
   if (state_.disabled) return;
+  // The chosen version is marked and in sight when the list opens.
+  list_->clearSelection();
+  if (state_.selection) {
+    const auto& all = rows_->choices();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (all[i].version != *state_.selection) continue;
+      const QModelIndex at = filter_->mapFromSource(rows_->index(static_cast<int>(i)));
+      if (at.isValid()) {
+        list_->setCurrentIndex(at);
+        list_->scrollTo(at);
+      }
+      break;
+    }
+  }
   popup_->adjustSize();
-  popup_->move(mapToGlobal(QPoint(0, height())));
+  popup_->move(key_->mapToGlobal(QPoint(0, key_->height())));
   popup_->show();
   search_->setFocus(Qt::PopupFocusReason);
 }
@@ -202,11 +217,15 @@ void VersionPicker::update_notice() {
   } else if (filter_->rowCount() == 0) {
     text = i18n::text("version-picker-no-match");
   }
-  notice_->setText(qs(text));
-  notice_->setStyleSheet(qs("color: " + css(color)));
-  notice_->setVisible(!text.empty());
-  retry_->setVisible(failed);
-  list_->setVisible(state_.list() != nullptr);
+  // A keystroke usually changes none of these; a style sheet is costly to apply again.
+  const QString shown = qs(text);
+  if (notice_->text() != shown) notice_->setText(shown);
+  const QString style = qs("color: " + css(color));
+  if (notice_->styleSheet() != style) notice_->setStyleSheet(style);
+  if (notice_->isVisibleTo(popup_) == text.empty()) notice_->setVisible(!text.empty());
+  if (retry_->isVisibleTo(popup_) != failed) retry_->setVisible(failed);
+  const bool listing = state_.list() != nullptr;
+  if (list_->isVisibleTo(popup_) != listing) list_->setVisible(listing);
 }
 
 }  // namespace tervane_ui::features::new_game
