@@ -65,6 +65,26 @@ void answer_versions(const runtime::Worker& worker, QPointer<NewGameForm> form, 
   }
 }
 
+void open_runtime_change(const runtime::Worker& worker, QWidget* window, RuntimeChange runtime,
+                         std::function<void(const NewGameRequest& request, QWidget* window)> change) {
+  if (!worker.pool || window == nullptr) return;
+  auto made = std::make_shared<QPointer<NewGameForm>>();
+  auto host = std::make_shared<const std::function<void(NewGameIntent, QWidget*)>>(
+      [made, worker, change = std::move(change)](NewGameIntent intent, QWidget* form_window) {
+        if (auto* submit = std::get_if<intent::Submit>(&intent)) {
+          // The page answers at once and does the change itself, with its own progress.
+          if (*made) (*made)->finish_submit();
+          if (change) change(submit->request, form_window);
+          return;
+        }
+        answer_versions(worker, *made, intent);
+      });
+  auto* form = new NewGameForm(std::move(host));
+  *made = form;
+  form->set_runtime(std::move(runtime));
+  if (open_form_dialog(form, window)) form->open(window);
+}
+
 void NewGame::answer(live::LiveIntent intent, QWidget* window) {
   if (auto* files = std::get_if<live::intent::ImportFiles>(&intent)) {
     import_files(files->paths, window);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -326,6 +327,26 @@ TEST_F(NewGameService, ListFailuresReachTheFormWithTheirMessages) {
   ASSERT_TRUE(pump_until([&] { return !std::holds_alternative<PickerLoading>(form->game_picker().choices); }));
   EXPECT_EQ(form->game_picker().choices, PickerChoices(PickerFailed{std::string(i18n::text("new-game-read-game-versions"))}));
   EXPECT_FALSE(form->request());
+}
+
+TEST_F(NewGameService, ChangeModeOpensOnTheGamesSetupAndHandsOnlyAChangeToThePage) {
+  std::vector<NewGameRequest> changes;
+  open_runtime_change(worker_, &window_,
+                      {.game_version = "1.21.4", .loader_version = "0.16.9", .loader = Loader::Fabric, .snapshot = {}},
+                      [&](const NewGameRequest& request, QWidget*) { changes.push_back(request); });
+  ASSERT_TRUE(pump_until([&] { return dialog() != nullptr && dialog()->form().loader_versions().has_value(); }));
+  NewGameForm& form = dialog()->form();
+  EXPECT_TRUE(form.change_mode());
+  EXPECT_EQ(form.loader_pick(), LoaderPick::Other);
+  EXPECT_FALSE(form.request());
+  EXPECT_TRUE(dialog()->confirm_key()->spec().is_disabled);
+  EXPECT_FALSE(dialog()->name_input()->isVisibleTo(dialog()));
+
+  form.pick_loader_version("0.16.8");
+  form.submit();
+  ASSERT_TRUE(pump_until([&] { return !changes.empty() && dialog() == nullptr; }));
+  EXPECT_EQ(changes[0].loader_version, "0.16.8");
+  EXPECT_FALSE(changes[0].install_now);
 }
 
 TEST_F(NewGameService, AnswersForAClosedFormAreDropped) {

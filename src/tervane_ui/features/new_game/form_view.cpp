@@ -78,6 +78,7 @@ NewGameDialog::NewGameDialog(NewGameForm* form) : form_(form) {
   stack->addWidget(name_part_);
 
   loaders_ = new controls::Segments;
+  loaders_->setObjectName(QStringLiteral("new-game-loader"));
   stack->addWidget(captioned(i18n::text("library-loader"), loaders_));
 
   game_picker_ = new VersionPicker;
@@ -91,6 +92,7 @@ NewGameDialog::NewGameDialog(NewGameForm* form) : form_(form) {
   unsupported_->setObjectName(QStringLiteral("new-game-loader-unsupported"));
   loader_column->addWidget(unsupported_);
   picks_ = new controls::Segments;
+  picks_->setObjectName(QStringLiteral("new-game-loader-pick"));
   loader_column->addWidget(picks_, 0, Qt::AlignLeft);
   loader_picker_ = new VersionPicker;
   loader_picker_->on_pick = [this](const std::string& v) { form_->pick_loader_version(v); };
