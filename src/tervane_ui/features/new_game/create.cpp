@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 #include <QMetaObject>
+#include <cstdint>
 #include <memory>
 #include <variant>
 
+#include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/new_game_operations.hpp"
@@ -65,7 +67,7 @@ void answer_versions(const runtime::Worker& worker, QPointer<NewGameForm> form, 
   }
 }
 
-void open_runtime_change(const runtime::Worker& worker, QWidget* window, RuntimeChange runtime,
+void open_runtime_change(const runtime::Worker& worker, QWidget* window, const RuntimeChange& runtime,
                          std::function<void(const NewGameRequest& request, QWidget* window)> change) {
   if (!worker.pool || window == nullptr) return;
   auto made = std::make_shared<QPointer<NewGameForm>>();
@@ -81,7 +83,7 @@ void open_runtime_change(const runtime::Worker& worker, QWidget* window, Runtime
       });
   auto* form = new NewGameForm(std::move(host));
   *made = form;
-  form->set_runtime(std::move(runtime));
+  form->set_runtime(runtime);
   if (open_form_dialog(form, window)) form->open(window);
 }
 
@@ -197,19 +199,37 @@ void NewGame::import_file(const std::filesystem::path& path, QWidget* window) {
   if (!has_worker()) return;
   const std::string name = tervane_core::display(path.filename());
   QPointer<QWidget> where(window);
-  using Imported = tervane_core::Result<tervane_core::instances::InstanceRecord>;
+  // The new game and how many of its files must be fetched by hand.
+  struct Made {
+    tervane_core::instances::InstanceRecord record;
+    std::size_t by_hand = 0;
+  };
+  using Imported = tervane_core::Result<Made>;
   runtime::job(
       worker(), this, [](NewGame& controller) { emit controller.busy(); },
       toast::Toast::info(i18n::current_loader().format("library-import-game-started", {{"name", name}})),
-      [service = worker().service, path]() -> Imported { return service->instance_library().import_file(path); },
+      [service = worker().service, path]() -> Imported {
+        auto record = service->instance_library().import_file(path);
+        if (!record) return std::unexpected(std::move(record.error()));
+        // A list that cannot be read counts as none: the game is there either way.
+        auto pending = service->content().pending_downloads(record->id);
+        return Made{.record = std::move(*record), .by_hand = pending ? pending->size() : 0};
+      },
       [name, where](NewGame& controller, Imported result) {
-        std::string id = result ? result->id : std::string();
-        toast::post(toast::install_outcome(
-            std::move(result),
-            [](const tervane_core::instances::InstanceRecord& record) {
-              return i18n::current_loader().format("new-game-import-pack-done", {{"name", record.name}});
-            },
-            i18n::current_loader().format("library-import-game-failed", {{"name", name}})));
+        std::string id = result ? result->record.id : std::string();
+        if (result && result->by_hand > 0) {
+          toast::post(toast::Toast::info(i18n::current_loader().format(
+                                             "discover-modpack-missing",
+                                             {{"name", result->record.name}, {"count", static_cast<std::int64_t>(result->by_hand)}}))
+                          .sticky());
+        } else {
+          toast::post(toast::install_outcome(
+              std::move(result),
+              [](const Made& made) {
+                return i18n::current_loader().format("new-game-import-pack-done", {{"name", made.record.name}});
+              },
+              i18n::current_loader().format("library-import-game-failed", {{"name", name}})));
+        }
         if (!id.empty()) emit controller.made(id, where);
       });
 }

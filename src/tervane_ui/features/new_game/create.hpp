@@ -37,7 +37,7 @@ void answer_versions(const runtime::Worker& worker, QPointer<NewGameForm> form, 
 // Opens the form in change mode for a game's page, which is its host: the lists are loaded as
 // for a new game, and a confirmed change closes the dialog at once and goes to `change`, which
 // carries it out. Nothing opens without a worker.
-void open_runtime_change(const runtime::Worker& worker, QWidget* window, RuntimeChange runtime,
+void open_runtime_change(const runtime::Worker& worker, QWidget* window, const RuntimeChange& runtime,
                          std::function<void(const NewGameRequest& request, QWidget* window)> change);
 
 // Asks the user for one file and calls `chosen` with it, later; not at all when cancelled.

@@ -101,10 +101,10 @@ NewGameForm::NewGameForm(FormHost host, QObject* parent) : QObject(parent), host
                     .popup_width = 424};
 }
 
-void NewGameForm::set_runtime(RuntimeChange runtime) {
+void NewGameForm::set_runtime(const RuntimeChange& runtime) {
   loader_ = runtime.loader;
   install_now_ = false;
-  runtime_ = std::move(runtime);
+  runtime_ = runtime;
 }
 
 void NewGameForm::open(QWidget* window) {
@@ -163,15 +163,15 @@ void NewGameForm::finish_submit() {
   sync();
 }
 
-void NewGameForm::fail_submit(Failure failure) {
+void NewGameForm::fail_submit(const Failure& failure) {
   busy_ = false;
-  error_ = std::move(failure);
+  error_ = failure;
   sync();
 }
 
-void NewGameForm::set_name(std::string name) {
+void NewGameForm::set_name(const std::string& name) {
   if (busy_ || name == name_) return;
-  name_ = std::move(name);
+  name_ = name;
   sync();
 }
 

@@ -107,7 +107,7 @@ class NewGameForm final : public QObject {
   explicit NewGameForm(FormHost host, QObject* parent = nullptr);
 
   // Change mode: set before `open`, with the game's loader chosen.
-  void set_runtime(RuntimeChange runtime);
+  void set_runtime(const RuntimeChange& runtime);
   // Asks for the catalogue; `window` hosts the dialog and receives the intents.
   void open(QWidget* window);
   void request_game_versions();
@@ -119,10 +119,10 @@ class NewGameForm final : public QObject {
   // The request was carried out: the dialog closes at the next sync.
   void finish_submit();
   // The request failed: the form is editable again and shows `failure`.
-  void fail_submit(Failure failure);
+  void fail_submit(const Failure& failure);
 
   // --- the user's changes ---
-  void set_name(std::string name);
+  void set_name(const std::string& name);
   void choose_loader(Loader loader);
   void choose_pick(LoaderPick pick);
   void toggle_install();

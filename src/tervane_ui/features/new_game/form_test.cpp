@@ -13,8 +13,8 @@ namespace {
 
 using tervane_minecraft::CatalogEntry;
 
-CatalogEntry entry(std::string id, CatalogEntry::Kind kind = CatalogEntry::Kind::Release) {
-  return {.id = std::move(id), .release_time = {}, .url = {}, .sha1 = std::nullopt, .kind = kind};
+CatalogEntry entry(const std::string& id, CatalogEntry::Kind kind = CatalogEntry::Kind::Release) {
+  return {.id = id, .release_time = {}, .url = {}, .sha1 = std::nullopt, .kind = kind};
 }
 
 const std::vector<CatalogEntry> catalogue = {entry("24w14a", CatalogEntry::Kind::Snapshot), entry("1.21.4"),
