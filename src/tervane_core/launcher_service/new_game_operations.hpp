@@ -15,7 +15,7 @@
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/minecraft/loader.hpp"
-#include "tervane_minecraft/catalog.hpp"
+#include "tervane_core/minecraft/versions.hpp"  // the catalogue's entries
 #include "tervane_transfer/cancel.hpp"
 
 namespace tervane_core::launcher_service {
