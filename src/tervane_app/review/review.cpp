@@ -16,6 +16,9 @@
 //                                              # and playing a real game: the tiny game, installed
 //                                              # from the test kit's loopback mirror and run on
 //                                              # the PATH's java (a "Tiny game" is made)
+//   tervanex_review /tmp/shots --new-game      # the new-game form in create mode (also with its
+//                                              # version list open) and in change mode, on
+//                                              # sample version lists
 //
 // Pictures are taken once the live lists have arrived.
 // `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
@@ -46,6 +49,8 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_ui/features/new_game/form_view.hpp"
+#include "tervane_ui/features/new_game/version_picker.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -70,6 +75,7 @@ struct Options {
   bool library = false;
   bool play = false;
   std::string release;  // the mirror's release, for --play
+  bool new_game = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -336,6 +342,61 @@ bool write_play(Program& program, const Options& options, const std::string& rel
   ok &= save(program.window().grab(), options.out / (tone + "-play-playing.png"));
   shell.home_intent(tervane_ui::home::presentation::HomeIntent::StopGame);
   settle_until([&] { return shell.launch().games().empty(); }, 20000);
+// The new-game form on sample lists, answered at once: nothing is fetched.
+bool write_new_game(Program& program, const Options& options) {
+  namespace ng = tervane_ui::features::new_game;
+  using Entry = tervane_minecraft::CatalogEntry;
+  const std::vector<Entry> catalogue = {
+      {"25w02a", {}, {}, {}, Entry::Kind::Snapshot}, {"1.21.4", {}, {}, {}, Entry::Kind::Release},
+      {"1.21.4-rc3", {}, {}, {}, Entry::Kind::Snapshot}, {"1.21.3", {}, {}, {}, Entry::Kind::Release},
+      {"1.21.1", {}, {}, {}, Entry::Kind::Release},    {"1.20.6", {}, {}, {}, Entry::Kind::Release},
+      {"1.20.1", {}, {}, {}, Entry::Kind::Release},    {"1.12.2", {}, {}, {}, Entry::Kind::Release},
+      {"b1.7.3", {}, {}, {}, Entry::Kind::Old}};
+  const std::vector<tervane_core::minecraft::LoaderVersion> fabric = {
+      {"0.17.0-beta.1", false}, {"0.16.10", true}, {"0.16.9", true}, {"0.16.8", true}};
+  auto form_for = [&](std::optional<ng::RuntimeChange> change) {
+    auto slot = std::make_shared<QPointer<ng::NewGameForm>>();
+    auto host = std::make_shared<const std::function<void(ng::NewGameIntent, QWidget*)>>(
+        [slot, catalogue, fabric](ng::NewGameIntent intent, QWidget*) {
+          QTimer::singleShot(0, [slot, intent, catalogue, fabric] {
+            ng::NewGameForm* form = *slot;
+            if (form == nullptr) return;
+            if (std::holds_alternative<ng::intent::LoadGameVersions>(intent)) form->game_versions_arrived(catalogue);
+            if (const auto* load = std::get_if<ng::intent::LoadLoaderVersions>(&intent)) {
+              form->loader_versions_arrived(load->loader, load->game_version, fabric);
+            }
+          });
+        });
+    auto* form = new ng::NewGameForm(host);
+    *slot = form;
+    if (change) form->set_runtime(std::move(*change));
+    if (ng::open_form_dialog(form, &program.window())) form->open(&program.window());
+    settle(400);
+    return form;
+  };
+  const std::string tone = tone_name();
+  auto* root = tervane_ui::kit::OverlayRoot::of(&program.window());
+  if (root == nullptr) return false;
+  form_for(std::nullopt);
+  bool ok = save(program.window().grab(), options.out / (tone + "-new-game.png"));
+  if (auto* dialog = dynamic_cast<ng::NewGameDialog*>(root->dialog())) {
+    dialog->game_picker()->open_popup();
+    settle(200);
+    QPixmap shot = program.window().grab();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      QPainter painter(&shot);
+      painter.drawPixmap(program.window().mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+      ok &= save(shot, options.out / (tone + "-new-game-versions.png"));
+      popup->close();
+    }
+  }
+  root->close_dialog();
+  settle(100);
+  form_for(ng::RuntimeChange{.game_version = "1.20.6", .loader_version = "0.16.8",
+                             .loader = tervane_core::instances::Loader::Fabric, .snapshot = {}});
+  ok &= save(program.window().grab(), options.out / (tone + "-new-game-change.png"));
+  root->close_dialog();
+  settle(100);
   return ok;
 }
 
@@ -362,6 +423,7 @@ bool write_pictures(Program& program, const Options& options) {
   if (options.switchers) ok &= write_switchers(program, options);
   if (options.library) ok &= write_library(program, options);
   if (options.play) ok &= write_play(program, options, options.release);
+  if (options.new_game) ok &= write_new_game(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -392,7 +454,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--play] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--play] [--new-game] | --first-frame\n", name);
   return 2;
 }
 
@@ -412,6 +474,8 @@ int main(int argc, char** argv) {
       options.library = true;
     } else if (arg == "--play") {
       options.play = true;
+    } else if (arg == "--new-game") {
+      options.new_game = true;
     } else if (arg == "--failure") {
       options.failure = true;
     } else if (arg == "--first-frame") {

@@ -350,5 +350,27 @@ TEST_F(LibraryOperationsTest, a_chosen_file_is_imported_by_what_it_holds) {
   EXPECT_TRUE(operations_empty());
 }
 
+TEST_F(LibraryOperationsTest, a_failed_import_is_one_task_whose_retry_imports_the_file_again_as_a_new_task) {
+  const auto file = dir_.path() / "Pack.zip";
+  dir_.write("Pack.zip", "not a zip");
+  ASSERT_FALSE(service_->instance_library().import_file(file));
+  auto tasks = finished();
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0].label, TaskLabel::typed(TaskAction::ImportModpack, "Pack.zip"));
+  EXPECT_TRUE(std::holds_alternative<TaskOutcome::Failed>(tasks[0].outcome.value));
+  ASSERT_TRUE(tasks[0].retry);
+  EXPECT_EQ(*tasks[0].retry, RetryAction{RetryAction::ImportPack{file.string()}});
+
+  // The user puts a good file in its place and retries from the activity page.
+  const auto source = game("Saved");
+  ASSERT_TRUE(service_->instance_library().backup_instance(source.id, file));
+  ASSERT_TRUE(retry_task(*service_, *tasks[0].retry));
+  tasks = finished();
+  ASSERT_EQ(tasks.size(), 3u);  // the failed import, the backup, the retried import
+  EXPECT_EQ(tasks[0].label, TaskLabel::typed(TaskAction::ImportModpack, "Pack.zip"));
+  EXPECT_EQ(tasks[0].outcome, TaskOutcome::succeeded());
+  EXPECT_EQ(service_->instance_library().library().instances.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tervane_core::launcher_service

@@ -81,6 +81,11 @@ Result<void> retry_task(LauncherService& service, const activity::RetryAction& a
   if (const auto* backup = std::get_if<RetryAction::BackupInstance>(&action.value)) {
     return service.instance_library().backup_instance(backup->instance, std::filesystem::path(backup->path), token);
   }
+  if (const auto* pack = std::get_if<RetryAction::ImportPack>(&action.value)) {
+    auto imported = service.instance_library().import_file(std::filesystem::path(pack->path), token);
+    if (!imported) return std::unexpected(std::move(imported.error()));
+    return {};
+  }
   // The services of the other actions are not part of this build; each one's retry arrives
   // with its operation.
   return std::unexpected(ServiceError::unexpected(fmt::format("retrying {} is not available yet", action.action())));

@@ -112,7 +112,8 @@ class InstanceLibrary {
   Result<void> delete_instance(std::string_view id);
   Result<void> new_game_folder(std::string_view id);
   // A chosen archive as a new game, by what it holds: a Modrinth or CurseForge pack, another
-  // launcher's instance zip, or a backup of this launcher. "{} is not a file" for anything but a regular file.
+  // launcher's instance zip, or a backup of this launcher. "{} is not a file" for anything but a
+  // regular file. One task from the start, which a failed import's retry (`import_pack`) runs again.
   Result<InstanceRecord> import_file(const std::filesystem::path& file,
                                      const tervane_transfer::CancellationToken& token = {});
   // A Modrinth or CurseForge pack archive as a new game; nothing remains of a failed import.
@@ -151,6 +152,13 @@ class InstanceLibrary {
                                              std::string_view game_version,
                                              const tervane_transfer::CancellationToken& token) const;
   void settle() const;
+  // The imports' steps without a task of their own; `task_for` opens (or names) the task a
+  // pack's downloads are counted under, once the pack's name is known.
+  Result<InstanceRecord> import_pack_under(const std::filesystem::path& archive,
+                                           const tervane_transfer::CancellationToken& token,
+                                           const std::function<std::uint64_t(std::string_view pack_name)>& task_for);
+  Result<InstanceRecord> import_prism_under(const std::filesystem::path& file,
+                                            const tervane_transfer::CancellationToken& token);
   // `job()` through the blocking runner.
   template <class F>
   auto on_blocking_pool(F&& job) const -> Result<std::invoke_result_t<F&>>;

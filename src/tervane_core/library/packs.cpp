@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -48,29 +49,37 @@ bool save_pending(const std::filesystem::path& file, const std::vector<modpack::
 
 Result<InstanceRecord> InstanceLibrary::import_file(const std::filesystem::path& file,
                                                     const tervane_transfer::CancellationToken& token) {
-  std::error_code code;
-  const auto status = std::filesystem::status(file, code);
-  if (code) return std::unexpected(ServiceError::io(fmt::format("{}: {}", display(file), code.message()), code));
-  if (!std::filesystem::is_regular_file(status))
-    return std::unexpected(ServiceError::install_failed(fmt::format("{} is not a file", quoted(display(file)))));
-  auto kind = on_blocking_pool([&] { return instances::packs::sniff_pack(file); });
-  if (!kind) return std::unexpected(std::move(kind.error()));
-  switch (*kind) {
-    case instances::packs::PackKind::Modrinth:
-    case instances::packs::PackKind::CurseForge: return import_pack_from(file, token);
-    case instances::packs::PackKind::Instance: return import_prism_zip(file, token);
-    case instances::packs::PackKind::Backup: break;
-  }
-  auto task = parts_.tasks.begin(
-      TaskCategory::Install, TaskLabel::typed(TaskAction::ImportGame, display(file.filename())), std::nullopt, token);
-  auto restored = on_blocking_pool(
-      [&] { return instances::backup::restore_as_new_game(parts_.instances, file, token, parts_.clock->now()); });
-  Result<InstanceRecord> result = [&]() -> Result<InstanceRecord> {
+  // One task for the whole import, opened before anything is read, so even a missing file
+  // leaves a failed task the activity page can retry.
+  auto task = parts_.tasks
+                  .begin(TaskCategory::Install, TaskLabel::typed(TaskAction::ImportModpack, display(file.filename())),
+                         std::nullopt, token)
+                  .retrying(activity::RetryAction{activity::RetryAction::ImportPack{file.string()}});
+  auto result = [&]() -> Result<InstanceRecord> {
+    std::error_code code;
+    const auto status = std::filesystem::status(file, code);
+    if (code) return std::unexpected(ServiceError::io(fmt::format("{}: {}", display(file), code.message()), code));
+    if (!std::filesystem::is_regular_file(status))
+      return std::unexpected(ServiceError::install_failed(fmt::format("{} is not a file", quoted(display(file)))));
+    auto kind = on_blocking_pool([&] { return instances::packs::sniff_pack(file); });
+    if (!kind) return std::unexpected(std::move(kind.error()));
+    switch (*kind) {
+      case instances::packs::PackKind::Modrinth:
+      case instances::packs::PackKind::CurseForge:
+        return import_pack_under(file, token, [&](std::string_view) { return task.id(); });
+      case instances::packs::PackKind::Instance: return import_prism_under(file, token);
+      case instances::packs::PackKind::Backup: break;
+    }
+    auto restored = on_blocking_pool(
+        [&] { return instances::backup::restore_as_new_game(parts_.instances, file, token, parts_.clock->now()); });
     if (!restored) return std::unexpected(std::move(restored.error()));
     if (!*restored) return std::unexpected(backup_failure(restored->error()));
     return std::move((*restored)->record);
   }();
-  if (result) settle();
+  if (result) {
+    task.about(result->id);
+    settle();
+  }
   parts_.tasks.end(std::move(task), result);
   return result;
 }
@@ -91,12 +100,20 @@ Result<std::filesystem::path> claim_import_folder(const std::filesystem::path& c
 
 Result<InstanceRecord> InstanceLibrary::import_prism_zip(const std::filesystem::path& file,
                                                          const tervane_transfer::CancellationToken& token) {
+  auto task = parts_.tasks.begin(
+      TaskCategory::Install, TaskLabel::typed(TaskAction::ImportGame, display(file.filename())), std::nullopt, token);
+  auto result = import_prism_under(file, token);
+  if (result) settle();
+  parts_.tasks.end(std::move(task), result);
+  return result;
+}
+
+Result<InstanceRecord> InstanceLibrary::import_prism_under(const std::filesystem::path& file,
+                                                           const tervane_transfer::CancellationToken& token) {
   namespace detection = instances::import_game::detection;
   auto claimed = claim_import_folder(parts_.layout.cache(), static_cast<long>(::getpid()), parts_.clock->now());
   if (!claimed) return std::unexpected(std::move(claimed.error()));
   const std::filesystem::path temporary = std::move(*claimed);
-  auto task = parts_.tasks.begin(
-      TaskCategory::Install, TaskLabel::typed(TaskAction::ImportGame, display(file.filename())), std::nullopt, token);
   auto run = [&]() -> Result<InstanceRecord> {
     auto folder = on_blocking_pool([&] { return instances::packs::unpack_instance_zip(file, temporary, token); });
     if (!folder) return std::unexpected(std::move(folder.error()));
@@ -146,13 +163,26 @@ Result<InstanceRecord> InstanceLibrary::import_prism_zip(const std::filesystem::
   auto result = run();
   std::error_code ignored;
   std::filesystem::remove_all(temporary, ignored);
-  if (result) settle();
-  parts_.tasks.end(std::move(task), result);
   return result;
 }
 
 Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::path& archive,
                                                          const tervane_transfer::CancellationToken& token) {
+  // The task is named after the pack, so it opens once the index is read.
+  std::optional<activity::TaskLease> task;
+  auto result = import_pack_under(archive, token, [&](std::string_view pack_name) {
+    task.emplace(parts_.tasks.begin(TaskCategory::Install, TaskLabel::typed(TaskAction::ImportModpack, std::string(pack_name)),
+                                    std::nullopt, token));
+    return task->id();
+  });
+  if (result) settle();
+  if (task) parts_.tasks.end(std::move(*task), result);
+  return result;
+}
+
+Result<InstanceRecord> InstanceLibrary::import_pack_under(
+    const std::filesystem::path& archive, const tervane_transfer::CancellationToken& token,
+    const std::function<std::uint64_t(std::string_view pack_name)>& task_for) {
   auto kind = on_blocking_pool([&] { return instances::packs::sniff_pack(archive); });
   if (!kind) return std::unexpected(std::move(kind.error()));
 
@@ -174,8 +204,7 @@ Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::
   auto chain = parts_.network.chain();
   if (!chain) return std::unexpected(chain.error());
   const auto engine = parts_.network.transfer_engine();
-  auto task = parts_.tasks.begin(TaskCategory::Install, TaskLabel::typed(TaskAction::ImportModpack, index->name),
-                                 std::nullopt, token);
+  const std::uint64_t task = task_for(index->name);
   const modpack::ImportRun run{.archive = archive,
                                .cancel = token,
                                .created = parts_.clock->now(),
@@ -185,15 +214,12 @@ Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::
                                .chain = *chain,
                                .trusted = trusted};
   auto imported =
-      parts_.tasks.metered(task.id(), engine.subscribe(), [&] { return modpack::import_index(run, *index); });
+      parts_.tasks.metered(task, engine.subscribe(), [&] { return modpack::import_index(run, *index); });
   Result<InstanceRecord> result = imported ? Result<InstanceRecord>(std::move(*imported))
                                            : Result<InstanceRecord>(std::unexpected(pack_failure(imported.error())));
-  if (result) {
-    // The game is whole without them; a list that cannot be kept does not undo the import.
-    if (!index->pending.empty()) (void)save_pending(parts_.layout.pending_downloads(result->id), index->pending);
-    settle();
-  }
-  parts_.tasks.end(std::move(task), result);
+  // The game is whole without them; a list that cannot be kept does not undo the import.
+  if (result && !index->pending.empty())
+    (void)save_pending(parts_.layout.pending_downloads(result->id), index->pending);
   return result;
 }
 

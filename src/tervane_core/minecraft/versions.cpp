@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "tervane_core/minecraft/catalog.hpp"
 #include "tervane_core/minecraft/forge_meta.hpp"
 #include "tervane_core/network/fetch_decoded.hpp"
 
@@ -97,6 +98,16 @@ std::string neoforge_versions_url(const Endpoints& endpoints) {
 }
 std::string neoforge_legacy_versions_url(const Endpoints& endpoints) {
   return join_origin(endpoints.neoforge_maven, "/api/maven/versions/releases/net/neoforged/forge");
+}
+
+Result<std::vector<tervane_minecraft::CatalogEntry>> game_versions(const network::Network& network,
+                                                                  const Endpoints& endpoints,
+                                                                  const tt::CancellationToken& token) {
+  auto chain = network.chain();
+  if (!chain) return std::unexpected(std::move(chain.error()));
+  auto catalog = catalog::fetch_catalog(network.fetcher(), *chain, endpoints, token);
+  if (!catalog) return std::unexpected(failure(catalog.error()));
+  return std::move(catalog->entries);
 }
 
 Result<std::vector<LoaderVersion>> loader_versions(std::string_view game_version, const network::Network& network,

@@ -1,5 +1,6 @@
-// The loader versions offered for a game version: what the new-game dialog lists whenever a
-// game version and a loader are picked. Reads the current source chain once, fetches the
+// The versions the new-game dialog offers: the game maker's catalogue (`game_versions`) and the
+// loader versions for a game version (`loader_versions`), listed whenever a game version and a
+// loader are picked. Reads the current source chain once, fetches the
 // loader's metadata documents one after another from the chain's candidates (a candidate whose
 // document does not read is passed over), and builds the list, newest or most relevant first.
 //
@@ -19,6 +20,7 @@
 #include "tervane_core/error.hpp"
 #include "tervane_core/minecraft/loader.hpp"
 #include "tervane_core/network/network.hpp"
+#include "tervane_minecraft/catalog.hpp"
 #include "tervane_transfer/cancel.hpp"
 
 namespace tervane_core::minecraft::versions {
@@ -28,6 +30,13 @@ std::string forge_metadata_url(const Endpoints& endpoints);
 std::string forge_promotions_url(const Endpoints& endpoints);
 std::string neoforge_versions_url(const Endpoints& endpoints);
 std::string neoforge_legacy_versions_url(const Endpoints& endpoints);
+
+// Every entry of the catalogue, newest first, each with its channel. A chain failure comes back
+// unchanged, a cancelled token as `ServiceError::Cancelled`, a fetch failure as
+// `ServiceError::Unreachable` ("could not reach the service: ...").
+Result<std::vector<tervane_minecraft::CatalogEntry>> game_versions(const network::Network& network,
+                                                                  const Endpoints& endpoints,
+                                                                  const tervane_transfer::CancellationToken& token = {});
 
 // A chain failure comes back unchanged, a cancelled token as `ServiceError::Cancelled`; every
 // other failure is `ServiceError::Unreachable`. The chain's local mirrors may answer from `file`

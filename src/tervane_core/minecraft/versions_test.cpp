@@ -41,6 +41,27 @@ TEST(LoaderVersionLists, every_loader_lists_its_versions_from_the_mirror) {
   EXPECT_EQ(net.mirror.server().requests("/neoforge-maven/api/maven/versions/releases/net/neoforged/forge"), 1u);
 }
 
+TEST(GameVersionLists, the_catalogue_lists_every_entry_newest_first_and_a_failing_service_is_unreachable) {
+  MirrorNetwork net;
+  auto versions = game_versions(*net.network, net.endpoints);
+  ASSERT_TRUE(versions.has_value()) << versions.error().message();
+  ASSERT_EQ(versions->size(), 2u);
+  EXPECT_EQ((*versions)[0].id, "1.21.4");
+  EXPECT_EQ((*versions)[0].channel(), tervane_minecraft::VersionChannel::Release);
+  EXPECT_EQ((*versions)[1].id, "1.12.2");
+
+  MirrorNetwork broken({}, MirrorNetwork::Front, "/nothing-here");
+  broken.front.route_prefix("GET", "/", html);
+  auto failed = game_versions(*broken.network, broken.endpoints);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().kind(), ServiceError::Kind::Unreachable);
+  EXPECT_TRUE(failed.error().message().starts_with("could not reach the service: ")) << failed.error().message();
+
+  tervane_transfer::CancellationToken cancelled;
+  cancelled.cancel();
+  EXPECT_EQ(game_versions(*net.network, net.endpoints, cancelled).error().kind(), ServiceError::Kind::Cancelled);
+}
+
 TEST(LoaderVersionLists, a_first_source_answering_html_falls_back_to_the_second) {
   MirrorNetwork net({}, MirrorNetwork::Front);
   net.front.route_prefix("GET", "/", html);

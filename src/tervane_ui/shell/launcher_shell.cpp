@@ -132,6 +132,10 @@ LauncherShell::LauncherShell(QWidget* parent)
             weak->open_game(game, std::nullopt, window ? window.data() : weak->window());
             weak->choose_current(game);
           });
+  // A new game's files finished (or failed) downloading: its installed mark may have changed.
+  connect(new_game_.get(), &features::new_game::NewGame::downloaded, this, [weak](const std::string&) {
+    if (weak) weak->reload_lists();
+  });
 
   pages_ = new QStackedLayout(this);
   pages_->setContentsMargins(0, 0, 0, 0);

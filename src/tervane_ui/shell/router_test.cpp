@@ -73,8 +73,8 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   pump();
   // The library answers its kinds itself but presets, import from another launcher and restore.
   EXPECT_EQ(shell->library().waiting_kinds(), (std::vector<std::size_t>{0, 23, 24}));
-  // Dropped files are imported; the form and the pack picker are still to come.
-  EXPECT_EQ(shell->new_game().waiting_kinds(), (std::vector<std::size_t>{1, 2}));
+  // The new-game form, the pack picker and dropped files are all answered.
+  EXPECT_TRUE(shell->new_game().waiting_kinds().empty());
   EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
   EXPECT_EQ(shell->accounts().waiting_kinds(), kinds_going_to(Destination::Accounts));
   EXPECT_EQ(shell->settings().answered_kinds(), kinds_going_to(Destination::Settings));
