@@ -1,5 +1,6 @@
 #include "tervane_transfer/resume_note.hpp"
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -153,9 +154,37 @@ fs::path Partials::note_path(const fs::path& destination) const {
   return folder / fmt::format("{}.txt", std::move(hasher).finish_hex());
 }
 
+struct Partials::Census {
+  enum State : int { Unknown, Empty, MayHold };
+  std::atomic<int> state{Unknown};
+};
+
+std::shared_ptr<Partials::Census> Partials::new_census() { return std::make_shared<Census>(); }
+
+bool Partials::may_hold_notes() const {
+  if (!census) return true;
+  const int known = census->state.load(std::memory_order_acquire);
+  if (known != Census::Unknown) return known == Census::MayHold;
+  bool found = false;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".txt") {
+      found = true;
+      break;
+    }
+  }
+  // A folder that cannot be listed for any reason but its absence is asked note by note.
+  if (error && error != std::errc::no_such_file_or_directory) found = true;
+  int expected = Census::Unknown;
+  // A note written meanwhile has set MayHold, which the listing must not undo.
+  census->state.compare_exchange_strong(expected, found ? Census::MayHold : Census::Empty, std::memory_order_acq_rel);
+  return census->state.load(std::memory_order_acquire) == Census::MayHold;
+}
+
 void Partials::write(const fs::path& destination, const Note& note) const {
   const auto text = note.encode();
   if (!text) return;
+  if (census) census->state.store(Census::MayHold, std::memory_order_release);
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return;
@@ -164,6 +193,7 @@ void Partials::write(const fs::path& destination, const Note& note) const {
 }
 
 std::optional<Note> Partials::read(const fs::path& destination) const {
+  if (!may_hold_notes()) return std::nullopt;
   const auto text = read_text(note_path(destination));
   if (!text) return std::nullopt;
   auto note = Note::decode(*text);
@@ -172,6 +202,7 @@ std::optional<Note> Partials::read(const fs::path& destination) const {
 }
 
 void Partials::remove(const fs::path& destination) const {
+  if (!may_hold_notes()) return;
   std::error_code ignored;
   fs::remove(note_path(destination), ignored);
 }
