@@ -225,7 +225,7 @@ void resize_triangle_into(const RgbaPicture& source, std::uint32_t width, std::u
   // An ARGB32 word holds blue, green, red, alpha from its lowest byte up on a little-endian
   // machine, alpha, red, green, blue in memory on a big-endian one.
   const bool argb = order == PixelOrder::Argb32;
-  constexpr bool kLittle = std::endian::native == std::endian::little;
+  constexpr bool little_endian = std::endian::native == std::endian::little;
   std::vector<Pixel> sums(width);
   for (std::uint32_t y = 0; y < height; ++y) {
     const float* weights = down.weights.data() + y * down.width;
@@ -244,7 +244,7 @@ void resize_triangle_into(const RgbaPicture& source, std::uint32_t width, std::u
     std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * stride;
     if (!argb) {
       for (std::uint32_t x = 0; x < width; ++x) store_pixel(sums[x], row + static_cast<std::size_t>(x) * 4);
-    } else if constexpr (kLittle) {
+    } else if constexpr (little_endian) {
       for (std::uint32_t x = 0; x < width; ++x) {
         store_pixel(__builtin_shufflevector(sums[x], sums[x], 2, 1, 0, 3), row + static_cast<std::size_t>(x) * 4);
       }

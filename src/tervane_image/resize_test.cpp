@@ -80,23 +80,23 @@ TEST(Triangle, writes_argb32_words_in_place_within_the_stride) {
                                                static_cast<std::uint8_t>(i / 50 * 6), static_cast<std::uint8_t>(200 + i % 50)});
   }
   const RgbaPicture expected = resize_triangle(source, 17, 11);
-  constexpr std::size_t kStride = 17 * 4 + 12;
-  std::vector<std::uint8_t> out(kStride * 11, 0xEE);
-  resize_triangle_into(source, 17, 11, PixelOrder::Argb32, out, kStride);
+  constexpr std::size_t stride = 17 * 4 + 12;
+  std::vector<std::uint8_t> out(stride * 11, 0xEE);
+  resize_triangle_into(source, 17, 11, PixelOrder::Argb32, out, stride);
   for (std::size_t y = 0; y < 11; ++y) {
     for (std::size_t x = 0; x < 17; ++x) {
       const std::uint8_t* want = expected.pixels.data() + (y * 17 + x) * 4;
       std::uint32_t word = 0;
-      std::memcpy(&word, out.data() + y * kStride + x * 4, 4);
+      std::memcpy(&word, out.data() + y * stride + x * 4, 4);
       const std::uint32_t argb = (std::uint32_t{want[3]} << 24) | (std::uint32_t{want[0]} << 16) |
                                  (std::uint32_t{want[1]} << 8) | want[2];
       ASSERT_EQ(word, argb) << x << ", " << y;
     }
-    for (std::size_t pad = 17 * 4; pad < kStride; ++pad) ASSERT_EQ(out[y * kStride + pad], 0xEE) << y;
+    for (std::size_t pad = 17 * 4; pad < stride; ++pad) ASSERT_EQ(out[y * stride + pad], 0xEE) << y;
   }
-  std::vector<std::uint8_t> short_of_room(kStride * 10, 0xEE);  // one row too few: nothing written
-  resize_triangle_into(source, 17, 11, PixelOrder::Argb32, short_of_room, kStride);
-  EXPECT_EQ(short_of_room, std::vector<std::uint8_t>(kStride * 10, 0xEE));
+  std::vector<std::uint8_t> short_of_room(stride * 10, 0xEE);  // one row too few: nothing written
+  resize_triangle_into(source, 17, 11, PixelOrder::Argb32, short_of_room, stride);
+  EXPECT_EQ(short_of_room, std::vector<std::uint8_t>(stride * 10, 0xEE));
 }
 
 }  // namespace

@@ -247,13 +247,13 @@ TEST(DocumentView, DamagedDocumentsAgreeWithTheTreeReader) {
 // Indexing only some root entries: those answer as the tree does, the others are absent, and every
 // damaged copy still fails exactly as the tree reader fails, wherever the damage lies.
 TEST(DocumentView, RootKeysIndexOnlyTheirEntriesButCheckTheWhole) {
-  static constexpr std::string_view kKeys[] = {"int", "nested", "caf\xC3\xA9"};
+  static constexpr std::string_view keys[] = {"int", "nested", "caf\xC3\xA9"};
   const Tag tree = sample();
   const Bytes original = to_bytes(tree);
   DocumentView view;
-  ASSERT_TRUE(view.index(original, kKeys).has_value());
+  ASSERT_TRUE(view.index(original, keys).has_value());
   for (const auto& [key, value] : tree.get_if<Tag::Compound>() ? *tree.get_if<Tag::Compound>() : Tag::Compound{}) {
-    const bool wanted = std::ranges::find(kKeys, std::string_view(key)) != std::end(kKeys);
+    const bool wanted = std::ranges::find(keys, std::string_view(key)) != std::end(keys);
     if (wanted) {
       EXPECT_TRUE(same(view.root().get(key), value, key));
     } else {
@@ -272,7 +272,7 @@ TEST(DocumentView, RootKeysIndexOnlyTheirEntriesButCheckTheWhole) {
       input.resize(at);
     }
     auto parsed = parse(input);
-    auto indexed = view.index(input, kKeys);
+    auto indexed = view.index(input, keys);
     ASSERT_EQ(indexed.has_value(), parsed.has_value()) << "round " << round;
     if (!parsed) {
       ASSERT_EQ(indexed.error(), parsed.error()) << "round " << round;

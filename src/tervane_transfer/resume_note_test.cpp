@@ -161,7 +161,7 @@ TEST(Partials, finds_earlier_notes_and_what_copies_write_after_an_empty_listing)
   fs::create_directories(empty_folder);
   dir.write("empty/not-a-note.bin", "x");
   Partials partials{empty_folder};
-  const Partials copy = partials;
+  const Partials copy{partials.folder, partials.census};  // shares what the first one learns
   const fs::path destination = dir.path() / "games" / "client.jar";
   EXPECT_FALSE(copy.read(destination));
   const Note note{part_path(destination), "https://a.test/client.jar", "\"v\"", std::nullopt, std::nullopt};
