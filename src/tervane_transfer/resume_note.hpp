@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,11 +25,6 @@ namespace tervane_transfer {
 
 struct Partials {
   std::filesystem::path folder;
-  // Whether the folder may hold notes: learnt from one listing and kept up by `write`, so that a
-  // batch over a folder without notes does not ask the file system once per destination. Shared
-  // by copies; only this process writes notes there.
-  struct Census;
-  std::shared_ptr<Census> census = new_census();
 
   // folder / "{sha256 of the destination path's bytes}.txt"
   std::filesystem::path note_path(const std::filesystem::path& destination) const;
@@ -41,11 +35,6 @@ struct Partials {
   std::optional<Note> read(const std::filesystem::path& destination) const;
   // Deletes the note file; failures are ignored.
   void remove(const std::filesystem::path& destination) const;
-
- private:
-  static std::shared_ptr<Census> new_census();
-  // False when the folder is known to hold no note.
-  bool may_hold_notes() const;
 };
 
 // Whether `path` has the file name a part file gets: ".{name}.tervane.part". Only such files

@@ -148,7 +148,7 @@ TEST(Partials, writes_reads_and_removes_notes) {
 }
 
 // The folder is listed once for notes: a note an earlier run left is still found, and one written
-// through any copy after a listing found none is read through every other copy.
+// through any store of the folder after a listing found none is read through every other.
 TEST(Partials, finds_earlier_notes_and_what_copies_write_after_an_empty_listing) {
   tervane_testkit::TempDir dir;
   const fs::path folder = dir.path() / "partial-downloads";
@@ -161,7 +161,7 @@ TEST(Partials, finds_earlier_notes_and_what_copies_write_after_an_empty_listing)
   fs::create_directories(empty_folder);
   dir.write("empty/not-a-note.bin", "x");
   Partials partials{empty_folder};
-  const Partials copy{partials.folder, partials.census};  // shares what the first one learns
+  const Partials copy{empty_folder};
   const fs::path destination = dir.path() / "games" / "client.jar";
   EXPECT_FALSE(copy.read(destination));
   const Note note{part_path(destination), "https://a.test/client.jar", "\"v\"", std::nullopt, std::nullopt};
