@@ -67,8 +67,15 @@ std::string_view heightmap_key(Heightmap kind) {
 struct IndexBlocks {
   static constexpr std::size_t kKept = 64;
   static constexpr std::size_t kBytes = kBlocks * sizeof(std::uint16_t);
+  // Section lists: one per chunk, of the few sizes the game's heights give.
+  static constexpr std::size_t kListsKept = 4;
+  static constexpr std::size_t kListBytesFrom = 1024;  // below this glibc's small bins serve well
+  static constexpr std::size_t kListBytesUpTo = 64 * 1024;
   void* blocks[kKept];
   std::size_t count;
+  void* lists[kListsKept];
+  std::size_t list_bytes[kListsKept];
+  std::size_t list_count;
   bool closed;
 };
 constinit thread_local IndexBlocks index_blocks{};
@@ -76,6 +83,7 @@ constinit thread_local IndexBlocks index_blocks{};
 struct Reaper {
   ~Reaper() {
     while (index_blocks.count > 0) ::operator delete(index_blocks.blocks[--index_blocks.count]);
+    while (index_blocks.list_count > 0) ::operator delete(index_blocks.lists[--index_blocks.list_count]);
     index_blocks.closed = true;
   }
 };
@@ -84,24 +92,48 @@ struct Reaper {
 
 template <class T>
 void* BlockIndexAllocator<T>::allocate_bytes(std::size_t bytes) {
-  if (bytes == IndexBlocks::kBytes && index_blocks.count > 0) {
-    return index_blocks.blocks[--index_blocks.count];
+  auto& kept = index_blocks;
+  if (bytes == IndexBlocks::kBytes && kept.count > 0) {
+    return kept.blocks[--kept.count];
+  }
+  for (std::size_t i = kept.list_count; i-- > 0;) {
+    if (kept.list_bytes[i] == bytes) {
+      void* p = kept.lists[i];
+      --kept.list_count;
+      kept.lists[i] = kept.lists[kept.list_count];
+      kept.list_bytes[i] = kept.list_bytes[kept.list_count];
+      return p;
+    }
   }
   return ::operator new(bytes);
 }
 
 template <class T>
 void BlockIndexAllocator<T>::deallocate_bytes(void* p, std::size_t bytes) {
-  if (bytes == IndexBlocks::kBytes && !index_blocks.closed && index_blocks.count < IndexBlocks::kKept) {
-    thread_local Reaper reaper;  // set up on first use, so that its end empties the blocks kept
-    (void)reaper;
-    index_blocks.blocks[index_blocks.count++] = p;
+  auto& kept = index_blocks;
+  if (kept.closed) {
+    ::operator delete(p);
     return;
   }
-  ::operator delete(p);
+  const bool block = bytes == IndexBlocks::kBytes && kept.count < IndexBlocks::kKept;
+  const bool list = !block && bytes >= IndexBlocks::kListBytesFrom && bytes <= IndexBlocks::kListBytesUpTo &&
+                    kept.list_count < IndexBlocks::kListsKept;
+  if (!block && !list) {
+    ::operator delete(p);
+    return;
+  }
+  thread_local Reaper reaper;  // set up on first use, so that its end empties the blocks kept
+  (void)reaper;
+  if (block) {
+    kept.blocks[kept.count++] = p;
+  } else {
+    kept.lists[kept.list_count] = p;
+    kept.list_bytes[kept.list_count++] = bytes;
+  }
 }
 
 template struct BlockIndexAllocator<std::uint16_t>;
+template struct BlockIndexAllocator<Section>;
 
 std::string_view Section::block(unsigned x, unsigned y, unsigned z) const {
   const std::size_t index = x + y * 256 + z * 16;
@@ -282,7 +314,10 @@ std::expected<Chunk, Error> Chunk::from_document(std::span<const std::uint8_t> d
   thread_local tervane_nbt::DocumentView reused;
   tervane_nbt::DocumentView own;
   tervane_nbt::DocumentView& view = document.size() <= kReusedUpTo ? reused : own;
-  if (auto indexed = view.index(document); !indexed) {
+  // Only what `decode` reads is indexed; entities, ticks and structures are checked and passed.
+  static constexpr std::string_view kRead[] = {"DataVersion", "Level",      "yPos",  "Status",
+                                               "sections",    "Heightmaps", "Biomes"};
+  if (auto indexed = view.index(document, kRead); !indexed) {
     return std::unexpected(Error::decode(indexed.error().message()));
   }
   return decode(view.root());

@@ -28,9 +28,11 @@ namespace tervane_anvil {
 
 enum class Heightmap : std::uint8_t { WorldSurface, MotionBlocking };
 
-// Storage for a section's block indices. Every decoded section with blocks takes 8 KiB: blocks of
-// exactly 4,096 indices are kept for reuse on the freeing thread (a few dozen at most), and
-// elements made without a value are left unset, since the decoder writes each one at once.
+// Storage for a section's block indices and a chunk's sections, which every decoded chunk takes
+// again: blocks of exactly 4,096 indices (8 KiB each, a few dozen at most) and a few section lists
+// are kept for reuse on the freeing thread, where glibc would otherwise gather up every small
+// block freed before handing out each larger one. Elements made without a value are left unset,
+// since the decoder writes each one at once.
 template <class T>
 struct BlockIndexAllocator {
   using value_type = T;
@@ -76,7 +78,7 @@ struct Section {
 
 struct Chunk {
   // Highest first; sections sharing a y keep their file order.
-  std::vector<Section> sections;
+  std::vector<Section, BlockIndexAllocator<Section>> sections;
   std::vector<std::pair<Heightmap, std::vector<std::int64_t>>> heightmaps;
   std::optional<std::string> status;
   // The older layout's numeric biome ids.

@@ -154,12 +154,12 @@ TEST(Codecs, refuses_a_truncated_jpeg) {
   EXPECT_EQ(decoded.error().message(), "Premature end of JPEG file");
 }
 
-TEST(Codecs, decodes_a_jpeg_at_the_smallest_scale_that_covers_the_fitted_size) {
+TEST(Codecs, decodes_a_jpeg_at_the_smallest_fast_scale_that_covers_the_fitted_size) {
   struct Case {
     std::uint32_t width, height, box_width, box_height, decoded_width, decoded_height;
   };
   for (const Case& c : {Case{1024, 512, 256, 256, 256, 128},   // 2/8 fits exactly
-                        Case{1000, 500, 300, 300, 375, 188},   // 3/8 is the first to cover 300 x 150
+                        Case{1000, 500, 300, 300, 500, 250},   // 3/8 would cover 300 x 150; 4/8 is the first vector-coded
                         Case{800, 600, 2560, 1600, 800, 600},  // already within: full size
                         Case{64, 64, 1, 1, 8, 8}}) {           // never below 1/8
     auto decoded =

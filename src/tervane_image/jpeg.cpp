@@ -43,7 +43,10 @@ void jpeg_warn(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jpeg_fail(info);
 }
 
-// The smallest scale n/8 at which the picture still covers its size fitted into the box.
+// The smallest scale n/8 at which the picture still covers its size fitted into the box, of the
+// scales 1/8, 2/8, 4/8 and 8/8: libjpeg has vector code for their transforms only, and at 6/8 the
+// chroma of a subsampled picture goes through a 12 x 12 transform that costs more than decoding
+// at full size and resizing a larger picture.
 void choose_scale(jpeg_decompress_struct& info, std::uint32_t box_width, std::uint32_t box_height) {
   const std::uint32_t width = info.image_width;
   const std::uint32_t height = info.image_height;
@@ -55,7 +58,7 @@ void choose_scale(jpeg_decompress_struct& info, std::uint32_t box_width, std::ui
   const std::uint32_t target_width = side(width);
   const std::uint32_t target_height = side(height);
   info.scale_denom = 8;
-  for (unsigned n = 1; n <= 8; ++n) {
+  for (unsigned n = 1; n <= 8; n *= 2) {
     info.scale_num = n;
     jpeg_calc_output_dimensions(&info);
     if (info.output_width >= target_width && info.output_height >= target_height) return;

@@ -1,6 +1,7 @@
 #include "tervane_image/resize.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -197,7 +198,12 @@ RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::u
   return result;
 }
 
-RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std::uint32_t height) {
+void resize_triangle_into(const RgbaPicture& source, std::uint32_t width, std::uint32_t height, PixelOrder order,
+                          std::span<std::uint8_t> out, std::size_t stride) {
+  if (width == 0 || height == 0 || stride < std::size_t{width} * 4 ||
+      out.size() < stride * (height - 1) + std::size_t{width} * 4) {
+    return;
+  }
   const TriangleTaps across = triangle_taps(source.width, width);
   const TriangleTaps down = triangle_taps(source.height, height);
   // Rows resampled across, kept only while an output row still needs them (the taps of the
@@ -216,8 +222,10 @@ RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std:
       out[x] = sum;
     }
   };
-  RgbaPicture out{.width = width, .height = height, .pixels = {}};
-  out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  // An ARGB32 word holds blue, green, red, alpha from its lowest byte up on a little-endian
+  // machine, alpha, red, green, blue in memory on a big-endian one.
+  const bool argb = order == PixelOrder::Argb32;
+  constexpr bool little_endian = std::endian::native == std::endian::little;
   std::vector<Pixel> sums(width);
   for (std::uint32_t y = 0; y < height; ++y) {
     const float* weights = down.weights.data() + y * down.width;
@@ -233,9 +241,25 @@ RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std:
       const float weight = weights[k];
       for (std::uint32_t x = 0; x < width; ++x) sums[x] += weight * in[x];
     }
-    std::uint8_t* row = out.pixels.data() + static_cast<std::size_t>(y) * width * 4;
-    for (std::uint32_t x = 0; x < width; ++x) store_pixel(sums[x], row + static_cast<std::size_t>(x) * 4);
+    std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * stride;
+    if (!argb) {
+      for (std::uint32_t x = 0; x < width; ++x) store_pixel(sums[x], row + static_cast<std::size_t>(x) * 4);
+    } else if constexpr (little_endian) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        store_pixel(__builtin_shufflevector(sums[x], sums[x], 2, 1, 0, 3), row + static_cast<std::size_t>(x) * 4);
+      }
+    } else {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        store_pixel(__builtin_shufflevector(sums[x], sums[x], 3, 0, 1, 2), row + static_cast<std::size_t>(x) * 4);
+      }
+    }
   }
+}
+
+RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std::uint32_t height) {
+  RgbaPicture out{.width = width, .height = height, .pixels = {}};
+  out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  resize_triangle_into(source, width, height, PixelOrder::Rgba, out.pixels, std::size_t{width} * 4);
   return out;
 }
 

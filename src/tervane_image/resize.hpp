@@ -10,7 +10,9 @@
 // clamped to 0..255.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "tervane_image/picture.hpp"
 
@@ -21,5 +23,14 @@ RgbPicture resize_lanczos3(const RgbPicture& source, std::uint32_t width, std::u
 // The picture scaled to `width` x `height` with a linear (triangle) filter, widened by the
 // reduction ratio when shrinking so that every source pixel contributes.
 RgbaPicture resize_triangle(const RgbaPicture& source, std::uint32_t width, std::uint32_t height);
+
+// How four bytes of a pixel lie in memory: red, green, blue, alpha; or one native 32-bit word
+// 0xAARRGGBB, as Qt's ARGB32 images hold them.
+enum class PixelOrder : std::uint8_t { Rgba, Argb32 };
+
+// The same, written straight into `out`: `height` rows of `width` pixels in `order`, `stride`
+// bytes apart (at least `width` * 4). Nothing is written when `out` is too small for them.
+void resize_triangle_into(const RgbaPicture& source, std::uint32_t width, std::uint32_t height, PixelOrder order,
+                          std::span<std::uint8_t> out, std::size_t stride);
 
 }  // namespace tervane_image

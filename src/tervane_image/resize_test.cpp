@@ -1,5 +1,8 @@
 #include "tervane_image/resize.hpp"
 
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace tervane_image {
@@ -66,6 +69,34 @@ TEST(Triangle, keeps_flat_colour_and_alpha_and_interpolates_linearly) {
   EXPECT_EQ(wide.pixels[4], 50);
   EXPECT_EQ(wide.pixels[8], 150);
   EXPECT_EQ(wide.pixels[12], 200);
+}
+
+// Written into a wider image as ARGB32 words: the same pixels as the RGBA result, and the padding
+// at each row's end left as it was.
+TEST(Triangle, writes_argb32_words_in_place_within_the_stride) {
+  RgbaPicture source{.width = 50, .height = 40, .pixels = {}};
+  for (std::uint32_t i = 0; i < 50 * 40; ++i) {
+    source.pixels.insert(source.pixels.end(), {static_cast<std::uint8_t>(i % 251), static_cast<std::uint8_t>(i % 13 * 19),
+                                               static_cast<std::uint8_t>(i / 50 * 6), static_cast<std::uint8_t>(200 + i % 50)});
+  }
+  const RgbaPicture expected = resize_triangle(source, 17, 11);
+  constexpr std::size_t stride = 17 * 4 + 12;
+  std::vector<std::uint8_t> out(stride * 11, 0xEE);
+  resize_triangle_into(source, 17, 11, PixelOrder::Argb32, out, stride);
+  for (std::size_t y = 0; y < 11; ++y) {
+    for (std::size_t x = 0; x < 17; ++x) {
+      const std::uint8_t* want = expected.pixels.data() + (y * 17 + x) * 4;
+      std::uint32_t word = 0;
+      std::memcpy(&word, out.data() + y * stride + x * 4, 4);
+      const std::uint32_t argb = (std::uint32_t{want[3]} << 24) | (std::uint32_t{want[0]} << 16) |
+                                 (std::uint32_t{want[1]} << 8) | want[2];
+      ASSERT_EQ(word, argb) << x << ", " << y;
+    }
+    for (std::size_t pad = 17 * 4; pad < stride; ++pad) ASSERT_EQ(out[y * stride + pad], 0xEE) << y;
+  }
+  std::vector<std::uint8_t> short_of_room(stride * 10, 0xEE);  // one row too few: nothing written
+  resize_triangle_into(source, 17, 11, PixelOrder::Argb32, short_of_room, stride);
+  EXPECT_EQ(short_of_room, std::vector<std::uint8_t>(stride * 10, 0xEE));
 }
 
 }  // namespace

@@ -115,7 +115,11 @@ std::string text_at(std::span<const std::uint8_t> input, std::size_t at) {
 
 }  // namespace
 
-std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> input) {
+std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> input) { return index(input, {}); }
+
+std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> input,
+                                                  std::span<const std::string_view> root_keys) {
+  root_keys_ = root_keys;
   input_ = {};
   position_ = 0;
   records_.clear();
@@ -137,7 +141,9 @@ std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> 
     return std::unexpected(NbtError::truncated());
   }
   position_ += 2 + load_u16(input_.data() + position_);
-  if (!walk(kCompoundId, 0, 0)) {
+  const bool walked = walk(kCompoundId, 0, 0);
+  root_keys_ = {};  // the caller's keys are not kept past this call
+  if (!walked) {
     input_ = {};
     records_.clear();
     return std::unexpected(*error_);
@@ -153,7 +159,7 @@ bool DocumentView::fail(NbtError error) {
 namespace {
 
 // Moves past one payload without children (a number, a text or an array); false when it does not
-// fit. A text of plain bytes is marked in `plain`.
+// fit. A text of plain bytes is marked in `plain` with `plain_text` (0: not looked at).
 inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* end, std::uint8_t& plain,
                       std::uint8_t plain_text) {
   const auto remaining = static_cast<std::size_t>(end - at);
@@ -169,7 +175,7 @@ inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* en
       return false;
     }
     const std::size_t length = load_u16(at);
-    if (is_ascii_within(at + 2, length, end)) {
+    if (plain_text != 0 && is_ascii_within(at + 2, length, end)) {
       plain |= plain_text;
     }
     at += 2 + length;
@@ -196,11 +202,17 @@ inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* en
 // and written back once, so that it can live in a register through the loops.
 bool DocumentView::walk(std::uint8_t id, unsigned depth, std::uint32_t name) {
   const std::uint8_t* at = input_.data() + position_;
-  const bool ok = walk_at(id, depth, Record{name, 0, 0, Kind::Compound, 0, 0}, at);
+  const bool ok = walk_at<true>(id, depth, Record{name, 0, 0, Kind::Compound, 0, 0}, at);
   position_ = static_cast<std::size_t>(at - input_.data());
   return ok;
 }
 
+bool DocumentView::root_key_wanted(const Record& record) const {
+  return std::ranges::any_of(root_keys_,
+                             [&](std::string_view key) { return name_is(record, key, DocumentView::plain(key)); });
+}
+
+template <bool kRecord>
 bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const std::uint8_t*& at) {
   if (depth > kMaxDepth) {
     return fail(NbtError::too_deep());
@@ -214,7 +226,9 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
   named.kind = static_cast<Kind>(id);
   named.payload = static_cast<std::uint32_t>(at - begin);
   named.next = record + 1;
-  records_.push_back(named);
+  if constexpr (kRecord) {
+    records_.push_back(named);
+  }
 
   if (named.kind == Kind::List) {
     if (end - at < 5) {
@@ -239,27 +253,33 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
       return true;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-      if (!walk_at(element, depth + 1, Record{0, 0, 0, Kind::Compound, 0, 0}, at)) {
+      if (!walk_at<kRecord>(element, depth + 1, Record{0, 0, 0, Kind::Compound, 0, 0}, at)) {
         return false;
       }
     }
-    records_[record].next = static_cast<std::uint32_t>(records_.size());
+    if constexpr (kRecord) {
+      records_[record].next = static_cast<std::uint32_t>(records_.size());
+    }
     return true;
   }
   if (named.kind != Kind::Compound) {
-    if (!skip_leaf(named.kind, at, end, records_.back().plain, kPlainText)) {
+    std::uint8_t unused = 0;
+    if (!skip_leaf(named.kind, at, end, kRecord ? records_[record].plain : unused, kRecord ? kPlainText : 0)) {
       return fail(NbtError::truncated());
     }
     return true;
   }
 
+  const bool choosing = kRecord && record == 0 && !root_keys_.empty();
   for (;;) {
     if (at == end) {
       return fail(NbtError::truncated());
     }
     const std::uint8_t entry = *at++;
     if (entry == 0) {
-      records_[record].next = static_cast<std::uint32_t>(records_.size());
+      if constexpr (kRecord) {
+        records_[record].next = static_cast<std::uint32_t>(records_.size());
+      }
       return true;
     }
     if (end - at < 2 || static_cast<std::size_t>(end - at) - 2 < load_u16(at)) {
@@ -267,20 +287,31 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
     }
     const std::uint16_t name_length = load_u16(at);
     Record entry_record{static_cast<std::uint32_t>(at - begin), 0, 0, Kind::Compound, 0, name_length};
-    if (is_ascii_within(at + 2, name_length, end)) {
+    if (kRecord && is_ascii_within(at + 2, name_length, end)) {
       entry_record.plain = kPlainName;
     }
     at += 2 + name_length;
-    if (entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth) {
+    if (choosing && !root_key_wanted(entry_record)) {
+      if (!walk_at<false>(entry, depth + 1, entry_record, at)) {
+        return false;
+      }
+    } else if (entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth) {
       // A leaf, the common entry, without a call of its own.
-      entry_record.kind = static_cast<Kind>(entry);
-      entry_record.payload = static_cast<std::uint32_t>(at - begin);
-      entry_record.next = static_cast<std::uint32_t>(records_.size() + 1);
-      records_.push_back(entry_record);
-      if (!skip_leaf(entry_record.kind, at, end, records_.back().plain, kPlainText)) {
+      bool fits = false;
+      if constexpr (kRecord) {
+        entry_record.kind = static_cast<Kind>(entry);
+        entry_record.payload = static_cast<std::uint32_t>(at - begin);
+        entry_record.next = static_cast<std::uint32_t>(records_.size() + 1);
+        records_.push_back(entry_record);
+        fits = skip_leaf(entry_record.kind, at, end, records_.back().plain, kPlainText);
+      } else {
+        std::uint8_t unused = 0;
+        fits = skip_leaf(static_cast<Kind>(entry), at, end, unused, 0);
+      }
+      if (!fits) {
         return fail(NbtError::truncated());
       }
-    } else if (!walk_at(entry, depth + 1, entry_record, at)) {
+    } else if (!walk_at<kRecord>(entry, depth + 1, entry_record, at)) {
       return false;
     }
   }

@@ -91,6 +91,11 @@ class DocumentView {
   // Checks and indexes one uncompressed document, replacing the previous one. On failure the
   // view holds no document and `root` is absent.
   std::expected<void, NbtError> index(std::span<const std::uint8_t> input);
+  // The same checks, but only the root's entries named in `root_keys` (and all they hold) are
+  // indexed: the root answers nothing for the others. A reader after a few fields of a large
+  // document skips building the index of everything else.
+  std::expected<void, NbtError> index(std::span<const std::uint8_t> input,
+                                      std::span<const std::string_view> root_keys);
   // The root compound.
   TagView root() const;
 
@@ -110,8 +115,12 @@ class DocumentView {
   };
 
   bool walk(std::uint8_t id, unsigned depth, std::uint32_t name);
-  // One tag of id `id` at `at`, recorded from `named` (its name, if any).
+  // One tag of id `id` at `at`, recorded from `named` (its name, if any) when `kRecord`, else only
+  // checked: both fail alike.
+  template <bool kRecord>
   bool walk_at(std::uint8_t id, unsigned depth, Record named, const std::uint8_t*& at);
+  // Whether the root entry named by `record` is one to index.
+  bool root_key_wanted(const Record& record) const;
   bool fail(NbtError error);
   TagView view_of(std::uint32_t record) const {
     return TagView(this, record, records_[record].payload, records_[record].kind);
@@ -130,6 +139,8 @@ class DocumentView {
   std::size_t position_ = 0;
   std::vector<Record> records_;
   std::optional<NbtError> error_;
+  // Empty: index every root entry.
+  std::span<const std::string_view> root_keys_;
 };
 
 inline constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;

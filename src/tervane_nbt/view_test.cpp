@@ -1,5 +1,6 @@
 #include "tervane_nbt/view.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <random>
@@ -241,6 +242,42 @@ TEST(DocumentView, DamagedDocumentsAgreeWithTheTreeReader) {
     }
   }
   EXPECT_GT(parsed, 100);
+}
+
+// Indexing only some root entries: those answer as the tree does, the others are absent, and every
+// damaged copy still fails exactly as the tree reader fails, wherever the damage lies.
+TEST(DocumentView, RootKeysIndexOnlyTheirEntriesButCheckTheWhole) {
+  static constexpr std::string_view keys[] = {"int", "nested", "caf\xC3\xA9"};
+  const Tag tree = sample();
+  const Bytes original = to_bytes(tree);
+  DocumentView view;
+  ASSERT_TRUE(view.index(original, keys).has_value());
+  for (const auto& [key, value] : tree.get_if<Tag::Compound>() ? *tree.get_if<Tag::Compound>() : Tag::Compound{}) {
+    const bool wanted = std::ranges::find(keys, std::string_view(key)) != std::end(keys);
+    if (wanted) {
+      EXPECT_TRUE(same(view.root().get(key), value, key));
+    } else {
+      EXPECT_FALSE(view.root().get(key)) << key;
+    }
+  }
+  EXPECT_EQ((*view.root().at({"nested", "inner"}).elements().begin()).get("x").value<std::int32_t>(), 1);
+
+  std::mt19937 rng(5);
+  for (int round = 0; round < 4000; ++round) {
+    Bytes input = original;
+    const std::size_t at = rng() % input.size();
+    if (rng() % 2 == 0) {
+      input[at] = static_cast<std::uint8_t>(rng());
+    } else {
+      input.resize(at);
+    }
+    auto parsed = parse(input);
+    auto indexed = view.index(input, keys);
+    ASSERT_EQ(indexed.has_value(), parsed.has_value()) << "round " << round;
+    if (!parsed) {
+      ASSERT_EQ(indexed.error(), parsed.error()) << "round " << round;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tervane_transfer/resume_note.hpp"
 
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <iterator>
 #include <limits>
 #include <system_error>
@@ -153,9 +155,58 @@ fs::path Partials::note_path(const fs::path& destination) const {
   return folder / fmt::format("{}.txt", std::move(hasher).finish_hex());
 }
 
+namespace {
+
+// Whether each partial-downloads folder may hold notes, learnt from one listing and kept up by
+// `write`, so that a batch over a folder without notes does not ask the file system once per
+// destination. Only this process writes notes there.
+enum class Census : std::uint8_t { Empty, MayHold };
+
+struct Censuses {
+  std::mutex mutex;
+  std::map<fs::path, Census> folders;
+};
+
+Censuses& censuses() {
+  static Censuses instance;
+  return instance;
+}
+
+void note_may_be_in(const fs::path& folder) {
+  auto& all = censuses();
+  std::lock_guard lock(all.mutex);
+  all.folders.insert_or_assign(folder, Census::MayHold);
+}
+
+// False when the folder is known to hold no note.
+bool may_hold_notes(const fs::path& folder) {
+  auto& all = censuses();
+  {
+    std::lock_guard lock(all.mutex);
+    if (auto known = all.folders.find(folder); known != all.folders.end()) return known->second == Census::MayHold;
+  }
+  bool found = false;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".txt") {
+      found = true;
+      break;
+    }
+  }
+  // A folder that cannot be listed for any reason but its absence is asked note by note.
+  if (error && error != std::errc::no_such_file_or_directory) found = true;
+  std::lock_guard lock(all.mutex);
+  // A note written meanwhile has recorded MayHold, which the listing must not undo.
+  auto [entry, added] = all.folders.try_emplace(folder, found ? Census::MayHold : Census::Empty);
+  return entry->second == Census::MayHold;
+}
+
+}  // namespace
+
 void Partials::write(const fs::path& destination, const Note& note) const {
   const auto text = note.encode();
   if (!text) return;
+  note_may_be_in(folder);
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return;
@@ -164,6 +215,7 @@ void Partials::write(const fs::path& destination, const Note& note) const {
 }
 
 std::optional<Note> Partials::read(const fs::path& destination) const {
+  if (!may_hold_notes(folder)) return std::nullopt;
   const auto text = read_text(note_path(destination));
   if (!text) return std::nullopt;
   auto note = Note::decode(*text);
@@ -172,6 +224,7 @@ std::optional<Note> Partials::read(const fs::path& destination) const {
 }
 
 void Partials::remove(const fs::path& destination) const {
+  if (!may_hold_notes(folder)) return;
   std::error_code ignored;
   fs::remove(note_path(destination), ignored);
 }

@@ -147,6 +147,30 @@ TEST(Partials, writes_reads_and_removes_notes) {
   partials.remove(destination);  // nothing to remove is fine
 }
 
+// The folder is listed once for notes: a note an earlier run left is still found, and one written
+// through any store of the folder after a listing found none is read through every other.
+TEST(Partials, finds_earlier_notes_and_what_copies_write_after_an_empty_listing) {
+  tervane_testkit::TempDir dir;
+  const fs::path folder = dir.path() / "partial-downloads";
+  const fs::path earlier = dir.path() / "games" / "earlier.jar";
+  const Note earlier_note{part_path(earlier), "https://a.test/earlier.jar", "\"v\"", std::nullopt, std::nullopt};
+  Partials{folder}.write(earlier, earlier_note);
+  EXPECT_EQ(Partials{folder}.read(earlier), earlier_note);
+
+  const fs::path empty_folder = dir.path() / "empty";
+  fs::create_directories(empty_folder);
+  dir.write("empty/not-a-note.bin", "x");
+  Partials partials{empty_folder};
+  const Partials copy{empty_folder};
+  const fs::path destination = dir.path() / "games" / "client.jar";
+  EXPECT_FALSE(copy.read(destination));
+  const Note note{part_path(destination), "https://a.test/client.jar", "\"v\"", std::nullopt, std::nullopt};
+  partials.write(destination, note);
+  EXPECT_EQ(copy.read(destination), note);
+  copy.remove(destination);
+  EXPECT_FALSE(fs::exists(partials.note_path(destination)));
+}
+
 class Sweep : public ::testing::Test {
  protected:
   // A partial download of `name` whose part file was last touched `age` ago.

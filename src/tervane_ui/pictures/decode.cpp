@@ -23,14 +23,21 @@ namespace {
 
 namespace img = tervane_image;
 
-// RGBA bytes as an ARGB32 image (blue, green, red, alpha in memory).
+// RGBA bytes as an ARGB32 image (blue, green, red, alpha in memory), through Qt's own converter.
 QImage to_image(const img::RgbaPicture& picture) {
-  QImage image(static_cast<int>(picture.width), static_cast<int>(picture.height), QImage::Format_ARGB32);
-  for (std::uint32_t y = 0; y < picture.height; ++y) {
-    const std::uint8_t* from = picture.pixels.data() + std::size_t{y} * picture.width * 4;
-    auto* to = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-    for (std::uint32_t x = 0; x < picture.width; ++x, from += 4) to[x] = qRgba(from[0], from[1], from[2], from[3]);
-  }
+  const QImage rgba(picture.pixels.data(), static_cast<int>(picture.width), static_cast<int>(picture.height),
+                    static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGBA8888);
+  return rgba.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The picture at `width` x `height`: resized straight into the image when the size changes.
+QImage to_image(const img::RgbaPicture& picture, std::uint32_t width, std::uint32_t height) {
+  if (width == picture.width && height == picture.height) return to_image(picture);
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+  if (image.isNull()) return image;
+  img::resize_triangle_into(picture, width, height, img::PixelOrder::Argb32,
+                            {image.bits(), static_cast<std::size_t>(image.sizeInBytes())},
+                            static_cast<std::size_t>(image.bytesPerLine()));
   return image;
 }
 
@@ -51,8 +58,7 @@ img::DecodeOptions options_for(std::uint32_t max_side) {
 QImage upright_and_fitted(img::RgbaPicture&& picture, std::span<const std::uint8_t> bytes, std::uint32_t max_side) {
   img::RgbaPicture upright = img::orient(std::move(picture), img::declared_orientation(bytes));
   auto [w, h] = img::fit_within(upright.width, upright.height, max_side);
-  if (w != upright.width || h != upright.height) upright = img::resize_triangle(upright, w, h);
-  return to_image(upright);
+  return to_image(upright, w, h);
 }
 
 std::expected<Picture, LoadError> decode_known(std::span<const std::uint8_t> bytes, std::uint32_t max_side) {
@@ -75,8 +81,7 @@ std::expected<Picture, LoadError> decode_animation(std::span<const std::uint8_t>
   std::uint64_t total = 0;
   img::FrameSink keep = [&](const img::RgbaPicture& frame, std::chrono::milliseconds delay) {
     auto [w, h] = img::fit_within(frame.width, frame.height, max_side);
-    QImage image =
-        (w == frame.width && h == frame.height) ? to_image(frame) : to_image(img::resize_triangle(frame, w, h));
+    QImage image = to_image(frame, w, h);
     total += static_cast<std::uint64_t>(image.sizeInBytes());
     picture.frames.push_back({std::move(image), delay});
     if (total <= frame_bytes_limit) return true;
