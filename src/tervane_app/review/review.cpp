@@ -342,6 +342,9 @@ bool write_play(Program& program, const Options& options, const std::string& rel
   ok &= save(program.window().grab(), options.out / (tone + "-play-playing.png"));
   shell.home_intent(tervane_ui::home::presentation::HomeIntent::StopGame);
   settle_until([&] { return shell.launch().games().empty(); }, 20000);
+  return ok;
+}
+
 // The new-game form on sample lists, answered at once: nothing is fetched.
 bool write_new_game(Program& program, const Options& options) {
   namespace ng = tervane_ui::features::new_game;
