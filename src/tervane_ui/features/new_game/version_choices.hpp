@@ -35,10 +35,10 @@ using PickerChoices = std::variant<PickerLoading, PickerFailed, std::vector<Choi
 struct PickerState {
   std::string id;
   bool offers_all = false;  // offers the "show all versions" switch
-  std::string placeholder;
+  std::string placeholder{};
   int popup_width = 360;
   PickerChoices choices = PickerLoading{};
-  std::optional<std::string> selection;
+  std::optional<std::string> selection{};
   bool disabled = false;
 
   // A list that holds the present selection keeps it; otherwise `selection` is taken.
