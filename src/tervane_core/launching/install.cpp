@@ -31,7 +31,7 @@ Result<void> reinstall(const LaunchParts& parts, activity::Tasks& tasks, std::st
                        tervane_runtime::Channel<launcher::LaunchUpdate>& updates, bool repair) {
   auto lease = parts.instances.reserve(id);
   if (!lease) return std::unexpected(std::move(lease.error()));
-  auto prepared = parts.request(id, std::nullopt, token);
+  auto prepared = parts.request(id, std::nullopt, token, LaunchParts::Purpose::Install);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
 
   const std::string game(id);
@@ -106,7 +106,7 @@ Result<instances::InstanceRecord> change_runtime(const LaunchParts& parts, activ
   changed.loader = loader;
   changed.loader_version = loader_at;
   const auto folders = parts.instances.lock()->directories(changed);
-  auto prepared = parts.request_for(std::move(changed), folders, std::nullopt, token);
+  auto prepared = parts.request_for(std::move(changed), folders, std::nullopt, token, LaunchParts::Purpose::Install);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
 
   auto task = tasks

@@ -55,6 +55,20 @@ TEST(GameInstall, InstallsMarksInstalledTwiceAndLeavesNoHistory) {
   EXPECT_EQ(task.retry, RetryAction{RetryAction::InstallInstance{"vanilla"}});
 }
 
+// A newcomer makes a game and downloads it before adding an account.
+TEST(GameInstall, NeedsNoAccountThoughALaunchDoes) {
+  LaunchFixture f;
+  f.add("vanilla");
+  ASSERT_TRUE(f.shared->lock()->remove_account("Steve").has_value());
+  tervane_runtime::Channel<LaunchUpdate> updates;
+  auto done = install_instance(*f.parts, f.tasks, "vanilla", {}, updates);
+  ASSERT_TRUE(done.has_value()) << done.error().message();
+  EXPECT_TRUE(installed(f, "vanilla"));
+  auto run = f.launch("vanilla");
+  ASSERT_FALSE(run.exit.has_value());
+  EXPECT_EQ(run.exit.error().message(), "add an account before starting the game");
+}
+
 TEST(GameInstall, RefusalsBeforeTheTaskLeaveNoTrace) {
   LaunchFixture f;
   f.add("vanilla");

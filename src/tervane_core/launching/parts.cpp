@@ -75,6 +75,14 @@ Result<accounts::AuthSession> account_session(const settings::LauncherSettings& 
   return profile->session();
 }
 
+// What an install hands the plan in place of a player: the plan is only read for its files, and
+// nothing started with it.
+Result<accounts::AuthSession> install_session() {
+  auto profile = accounts::OfflineProfile::create("Player");
+  if (!profile) return std::unexpected(ServiceError::no_account());
+  return profile->session();
+}
+
 namespace launch_events = tervane_plugin_api::launch;
 
 const char* loader_name(instances::Loader loader) {
@@ -113,7 +121,7 @@ launch_events::LaunchOutcome outcome_of(const GameExit& exit) {
 }  // namespace
 
 Result<PreparedRequest> LaunchParts::request(std::string_view id, std::optional<settings::QuickPlay> target,
-                                             const tt::CancellationToken& token) const {
+                                             const tt::CancellationToken& token, Purpose purpose) const {
   instances::InstanceRecord record;
   storage::LaunchFolders folders;
   {
@@ -123,13 +131,13 @@ Result<PreparedRequest> LaunchParts::request(std::string_view id, std::optional<
     record = *found;
     folders = store->directories(record);
   }
-  return request_for(std::move(record), folders, std::move(target), token);
+  return request_for(std::move(record), folders, std::move(target), token, purpose);
 }
 
 Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord record,
                                                  const storage::LaunchFolders& folders,
                                                  std::optional<settings::QuickPlay> target,
-                                                 const tt::CancellationToken& token) const {
+                                                 const tt::CancellationToken& token, Purpose purpose) const {
   auto chain = network.chain();
   if (!chain) return std::unexpected(chain.error());
   java::installations::JavaEnvironment environment = java.environment();
@@ -169,7 +177,7 @@ Result<PreparedRequest> LaunchParts::request_for(instances::InstanceRecord recor
             : minecraft::loader::profile_url(record.loader, record.game_version, *record.loader_version, endpoints);
   }
 
-  auto session = account_session(settings, *this);
+  auto session = purpose == Purpose::Launch ? account_session(settings, *this) : install_session();
   if (!session) return std::unexpected(session.error());
 
   launcher::LaunchRequest request{

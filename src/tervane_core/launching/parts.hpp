@@ -87,11 +87,17 @@ struct LaunchParts {
   // Where the launch's start and end events go; none: the plug-ins hear of no launch.
   plugins::PluginHost* plugins = nullptr;
 
+  // A launch needs the chosen account's session; installing files needs none, so an install
+  // works before any account exists and never signs anybody in.
+  enum class Purpose { Launch, Install };
+
   Result<PreparedRequest> request(std::string_view id, std::optional<settings::QuickPlay> target,
-                                  const tervane_transfer::CancellationToken& token = {}) const;
+                                  const tervane_transfer::CancellationToken& token = {},
+                                  Purpose purpose = Purpose::Launch) const;
   Result<PreparedRequest> request_for(instances::InstanceRecord record, const storage::LaunchFolders& folders,
                                       std::optional<settings::QuickPlay> target,
-                                      const tervane_transfer::CancellationToken& token = {}) const;
+                                      const tervane_transfer::CancellationToken& token = {},
+                                      Purpose purpose = Purpose::Launch) const;
 
   // Runs the launch to the game's end. `updates` receives the launch's signals and lines. A
   // game that exits before it reported its start fails with "the game exited before it
