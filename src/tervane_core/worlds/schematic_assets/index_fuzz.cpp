@@ -7,6 +7,8 @@
 
 #include "tervane_core/worlds/schematic_assets/index.hpp"
 
+// The entry point libFuzzer names.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using tervane_core::worlds::schematic_assets::BundleIndex;
   using tervane_core::worlds::schematic_assets::is_plain_file_with_digest;
