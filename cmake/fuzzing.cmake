@@ -4,9 +4,13 @@
 # on (clang only) it also becomes a libFuzzer program `<stem>_fuzz`, run by tools/fuzz.
 include_guard(GLOBAL)
 
+# FOLDER: where the targets are, when not in the library's own folder.
 function(tervane_fuzzers name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${ARG_FOLDER}/*_fuzz.cpp)
   if(NOT fuzzers)
     return()
   endif()

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "tervane_block_assets/detail/framed_file.hpp"
+#include "tervane_block_assets/detail/zstd.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 
@@ -34,6 +35,17 @@ std::expected<BlockNames, ContainerError> BlockNames::from_decompressed(std::spa
   auto document = tervane_json::read<NamesDocument>(detail::as_text(bytes.subspan(12)));
   if (!document) return std::unexpected(ContainerError::damaged("names: " + document.error().message()));
   return BlockNames{std::move(document->languages)};
+}
+
+std::expected<std::vector<std::uint8_t>, ContainerError> BlockNames::to_bytes() const {
+  auto document = tervane_json::write_compact(NamesDocument{languages});
+  if (!document) return std::unexpected(ContainerError::damaged("names: " + document.error().message()));
+  std::vector<std::uint8_t> raw(magic.begin(), magic.end());
+  detail::put_u32_le(raw, 1);
+  raw.insert(raw.end(), document->begin(), document->end());
+  auto compressed = detail::compress(raw, 3);
+  if (!compressed) return std::unexpected(ContainerError::damaged("names: " + compressed.error()));
+  return std::move(*compressed);
 }
 
 void BlockNames::add(const std::string& language, const std::map<std::string, std::string>& names) {

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tervane_block_assets/error.hpp"
 
@@ -31,6 +32,9 @@ struct BlockNames {
   static std::expected<BlockNames, ContainerError> read(std::span<const std::uint8_t> bytes);
   // The decompressed form: magic, version and the JSON document.
   static std::expected<BlockNames, ContainerError> from_decompressed(std::span<const std::uint8_t> bytes);
+
+  // The names file: zstd over "TERVNAME", format 1 and the JSON document.
+  std::expected<std::vector<std::uint8_t>, ContainerError> to_bytes() const;
 
   void add(const std::string& language, const std::map<std::string, std::string>& names);
   std::optional<std::string_view> block(std::string_view id, std::string_view language) const;

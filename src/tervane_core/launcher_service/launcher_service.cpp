@@ -290,7 +290,10 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
       .blocking = [parts =
                        service.get()](const std::function<void()>& job) { return run_blocking(*parts->workers_, job); },
       .plugins = service->plugins_,
-      .database = layout.database()});
+      .database = layout.database(),
+      .network = service->network_.get(),
+      .settings = service->settings_,
+      .tasks = service->tasks_.get()});
   service->launch_parts_ = std::make_unique<launching::LaunchParts>(launching::LaunchParts{
       .layout = layout,
       .instances = *service->instances_,

@@ -16,12 +16,14 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tervane_core/error.hpp"
@@ -32,10 +34,27 @@
 #include "tervane_core/worlds/multiplayer/ping.hpp"
 #include "tervane_core/worlds/multiplayer/server_list.hpp"
 #include "tervane_core/worlds/saves.hpp"
+#include "tervane_core/worlds/schematic_assets/error.hpp"
+#include "tervane_core/worlds/schematic_assets/index.hpp"
 #include "tervane_core/worlds/screenshot_files.hpp"
 
+namespace tervane_block_assets {
+class BlockCatalog;
+}
+namespace tervane_core::activity {
+class Tasks;
+}
+namespace tervane_core::network {
+class Network;
+}
 namespace tervane_core::plugins {
 class PluginHost;
+}
+namespace tervane_core::settings {
+class SharedSettings;
+}
+namespace tervane_core::worlds::schematic_assets {
+class BundleStore;
 }
 
 namespace tervane_core::worlds {
@@ -57,6 +76,18 @@ struct WorldsParts {
   std::shared_ptr<const plugins::PluginHost> plugins{};
   // "launcher.db", which holds the world map's annotations, seeds and Xaero links.
   std::filesystem::path database{};
+  // Block assets: the network they are fetched through, the settings that say whether they may
+  // be fetched, and the board their downloads show on. Without a network nothing is fetched.
+  const network::Network* network = nullptr;
+  std::shared_ptr<settings::SharedSettings> settings{};
+  activity::Tasks* tasks = nullptr;
+};
+
+// The catalogue of the version asked for, and of the version nearest the target data version
+// when that is another one.
+struct SchematicCatalogs {
+  std::shared_ptr<const tervane_block_assets::BlockCatalog> requested;
+  std::shared_ptr<const tervane_block_assets::BlockCatalog> nearest;
 };
 
 class Worlds {
@@ -112,7 +143,22 @@ class Worlds {
   // Empties the shared seed tiles and every game's file tiles; a linked cache folder is refused.
   Result<void> clear_map_cache();
 
+  // --- block assets (bundle_operations.cpp) ---
+  // The stored index, else the one fetched from the service (no task, no detail on failure).
+  std::expected<schematic_assets::BundleIndex, schematic_assets::BundleUnreachable> bundle_index(
+      const schematic_assets::BundleStore& store);
+  // Makes one bundle file present; a download is a task on the board, cancellable there.
+  std::expected<void, schematic_assets::BundleUnreachable> bundle_file(std::string_view label,
+                                                                       const schematic_assets::BundleStore& store,
+                                                                       const schematic_assets::BundleFile& file);
+  // Whether the names file is present afterwards.
+  bool names_file(const schematic_assets::BundleStore& store, const schematic_assets::BundleFile& file);
+  // (version id, data version), newest data version first, index order among equals.
+  Result<std::vector<std::pair<std::string, std::uint32_t>>> schematic_versions();
+  Result<SchematicCatalogs> schematic_catalogs(std::string_view version, std::uint32_t target);
+
  private:
+  bool downloads_on() const;
   template <class F>
   auto on_blocking_pool(F&& job) const -> Result<std::invoke_result_t<F&>>;
   // The game folder of a known game; `NoInstance` otherwise.
