@@ -74,7 +74,8 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   // Dropped files are imported; the form and the pack picker are still to come.
   EXPECT_EQ(shell->new_game().waiting_kinds(), (std::vector<std::size_t>{1, 2}));
   EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
-  EXPECT_EQ(shell->accounts().waiting_kinds(), kinds_going_to(Destination::Accounts));
+  // The accounts answer adding offline, skin sites and removal; the sign-ins are still to come.
+  EXPECT_EQ(shell->accounts().waiting_kinds(), (std::vector<std::size_t>{31, 32, 33, 35}));
   EXPECT_EQ(shell->settings().waiting_kinds(), kinds_going_to(Destination::Settings));
   // Play and PlayAt start the same way; PlayAt carries its target.
   ASSERT_EQ(shell->launch().plays().size(), 2u);
