@@ -13,7 +13,6 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
-#include "tervane_ui/kit/faceplate.hpp"
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/rows.hpp"
@@ -117,6 +116,25 @@ class ListItem final : public QWidget {
   bool shown_;
   bool hovered_ = false;
   std::function<void()> on_click_;
+};
+
+// Where the player model will stand: the display ground of the hardware look, for now with
+// the account's large avatar on it.
+class Portrait final : public QWidget {
+ public:
+  Portrait() {
+    setObjectName(QStringLiteral("account-portrait"));
+    setFixedHeight(220);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kit::qcolor(kit::body().display));
+    p.drawPath(kit::rounded(QRectF(rect()), 6));
+  }
 };
 
 QWidget* column_of(std::string_view id, int spacing) {
@@ -246,9 +264,10 @@ QWidget* AccountsPage::detail(const DetailView& view) {
   name_row->setSpacing(8);
   auto* name = new Line(view.name, kit::ui_font(kit::rem(1.5f), 500), colours.ink);
   name->setObjectName(QStringLiteral("account-detail-name"));
-  name_row->addWidget(name, 1);
+  name_row->addWidget(name);
   if (view.needs_sign_in) name_row->addWidget(new kit::Chip(words("account-needs-sign-in"), colours.danger));
   if (view.current) name_row->addWidget(new kit::Chip(words("account-chip-current"), colours.ok));
+  name_row->addStretch(1);
   texts->addLayout(name_row);
   texts->addWidget(new Line(view.kind_line, kit::ui_font(kit::rem(0.875f)), colours.muted));
   head_row->addLayout(texts, 1);
@@ -274,11 +293,10 @@ QWidget* AccountsPage::detail(const DetailView& view) {
   auto* look_column = new QVBoxLayout(look);
   look_column->setContentsMargins(0, 0, 0, 0);
   look_column->setSpacing(static_cast<int>(kit::rem(0.75f)));
-  auto* portrait = new QWidget;
-  portrait->setFixedHeight(200);
+  auto* portrait = new Portrait;
   auto* portrait_layout = new QVBoxLayout(portrait);
   portrait_layout->addWidget(new kit::Avatar(view.name, std::nullopt, 112), 0, Qt::AlignCenter);
-  look_column->addWidget(kit::display_window(portrait, colours));
+  look_column->addWidget(portrait);
   if (view.third_party) {
     auto* note = kit::text_label(words("account-look-third-party"), kit::ui_font(kit::rem(0.8125f)), colours.muted);
     note->setWordWrap(true);
