@@ -187,9 +187,9 @@ void AccountForm::submit() {
   if (send_) send_(std::move(*wanted));
 }
 
-void AccountForm::fail(live::AccountFailure failure) {
+void AccountForm::fail(const live::AccountFailure& failure) {
   submitting_ = false;
-  failure_ = std::move(failure);
+  failure_ = failure;
   technical_open_ = false;
   refresh();
   name_input_->setFocus(Qt::OtherFocusReason);

@@ -47,7 +47,7 @@ class AccountForm final : public kit::DialogPanel {
   // Sends the request unless one waits for its answer or the input makes none.
   void submit();
   // The page's answers: a failure to show, or the account was added.
-  void fail(live::AccountFailure failure);
+  void fail(const live::AccountFailure& failure);
   void finish();
   void toggle_advanced();
 

@@ -76,7 +76,7 @@ void close_dialog_of(QWidget* panel) {
   if (root != nullptr && root->dialog() == panel) root->close_dialog();
 }
 
-bool open_alert(QWidget* window, AlertSpec spec) {
+bool open_alert(QWidget* window, const AlertSpec& spec) {
   OverlayRoot* root = OverlayRoot::of(window);
   if (root == nullptr) return false;
   auto* panel = new DialogPanel(spec.id, spec.title, 420);
@@ -92,7 +92,7 @@ bool open_alert(QWidget* window, AlertSpec spec) {
                                                     .label(i18n::text("common-cancel"))
                                                     .kind(key::KeyFace::White)
                                                     .on_click([weak] { close_dialog_of(weak.data()); })));
-  auto confirmed = std::make_shared<std::function<void()>>(std::move(spec.confirmed));
+  auto confirmed = std::make_shared<std::function<void()>>(spec.confirmed);
   panel->footer()->addWidget(new key::KeyButton(key::KeySpec("alert-confirm")
                                                     .label(spec.confirm)
                                                     .kind(spec.face)

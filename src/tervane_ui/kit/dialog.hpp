@@ -60,6 +60,6 @@ struct AlertSpec {
 
 // Opens the alert with "alert-cancel" and "alert-confirm"; confirming closes it, then runs
 // `confirmed`. False when the window has no overlay root.
-bool open_alert(QWidget* window, AlertSpec spec);
+bool open_alert(QWidget* window, const AlertSpec& spec);
 
 }  // namespace tervane_ui::kit

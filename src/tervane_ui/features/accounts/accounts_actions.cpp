@@ -58,8 +58,8 @@ void Accounts::add_offline(bool for_launch, QWidget* window) {
       [self, host, first, for_launch] {
         if (!self || !host) return;
         auto form = std::make_shared<QPointer<AccountForm>>();
-        auto send = [self, host, form, for_launch](AccountRequest request) {
-          if (self) self->add_account(*form, host, std::move(request), for_launch);
+        auto send = [self, host, form, for_launch](const AccountRequest& request) {
+          if (self) self->add_account(*form, host, request, for_launch);
         };
         auto* made = new AccountForm(std::move(send), first, self->has_worker() && self->worker().service != nullptr);
         *form = made;
@@ -68,7 +68,7 @@ void Accounts::add_offline(bool for_launch, QWidget* window) {
       Qt::QueuedConnection);
 }
 
-void Accounts::add_account(QPointer<AccountForm> form, QPointer<QWidget> window, AccountRequest request,
+void Accounts::add_account(QPointer<AccountForm> form, QPointer<QWidget> window, const AccountRequest& request,
                            bool continue_after) {
   if (!has_worker() || !worker().service) return;  // the form keeps its Add key disabled then
   auto task = worker().spawn([service = worker().service, request]() -> Result<void> {

@@ -62,7 +62,7 @@ class Accounts final : public Feature {
   // Stores the form's request and answers the form (when it still exists): it closes and
   // "account-added" is posted, or it shows the failure.
   void add_account(QPointer<tervane_ui::accounts::AccountForm> form, QPointer<QWidget> window,
-                   tervane_ui::accounts::AccountRequest request, bool continue_after);
+                   const tervane_ui::accounts::AccountRequest& request, bool continue_after);
   // Removes the account; one toast tells how it went.
   void remove(const std::string& key);
   // Opens the skin site of an account of an authentication server: the server's home page from

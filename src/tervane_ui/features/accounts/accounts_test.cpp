@@ -12,6 +12,7 @@
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/accounts/account_form.hpp"
@@ -20,6 +21,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -77,13 +79,14 @@ std::vector<std::string> messages(std::vector<toast::Toast> toasts) {
 
 class AccountsPageTest : public ::testing::Test {
  protected:
-  void open_with(const char* settings) {
+  void open_with(const char* settings, bool web = false) {
     testing::test_app();
     std::filesystem::create_directories(data());
     if (settings != nullptr) std::ofstream(data() / "settings.json") << settings;
     tervane_core::launcher_service::LauncherServiceOptions options;
     options.root = data();
-    options.transport = std::make_shared<tervane_transfer::FileTransport>();
+    // The launcher's own HTTP transport when the test talks to a loopback server.
+    if (!web) options.transport = std::make_shared<tervane_transfer::FileTransport>();
     options.workers = {.workers = 1, .max_blocking_threads = 2};
     auto opened = LauncherService::open(std::move(options));
     ASSERT_TRUE(opened) << opened.error().message();
@@ -268,12 +271,37 @@ TEST_F(AccountsPageTest, TheFirstAccountShowsItsHelpAndBecomesCurrentAndACaseTwi
   EXPECT_EQ(worker_.service->settings()->snapshot().accounts.size(), 1u);
 }
 
+TEST_F(AccountsPageTest, ASkinSiteOpensTheServersHomePageElseTheServerAddress) {
+  tervane_testkit::HttpServer server;
+  server.serve("/with/", R"({"meta": {"serverName": "With", "links": {"homepage": "https://skins.example/"}}})");
+  server.serve("/without/", R"({"meta": {"serverName": "Without"}})");
+  open_with(nullptr, /*web=*/true);
+  std::vector<std::string> opened;
+  auto earlier = kit::set_address_opener([&](std::string_view address) { opened.emplace_back(address); });
+  accounts_->answer(live::LiveIntent(live::intent::OpenSkinSite{.account = server.url("/with/")}), &window_);
+  ASSERT_TRUE(pump_until([&] { return opened.size() == 1; }));
+  EXPECT_EQ(opened[0], "https://skins.example/");
+  accounts_->open_skin_site(server.url("/without/"));
+  ASSERT_TRUE(pump_until([&] { return opened.size() == 2; }));
+  EXPECT_EQ(opened[1], server.url("/without/"));
+  // LittleSkin's site opens as it is, without asking its server.
+  accounts_->open_skin_site(worker_.service->endpoints().little_skin);
+  EXPECT_EQ(opened.size(), 3u);
+  // A server that cannot be reached opens nothing and says nothing.
+  accounts_->open_skin_site(server.url("/missing/"));
+  settle();
+  QTest::qWait(300);
+  EXPECT_EQ(opened.size(), 3u);
+  EXPECT_TRUE(toast::posted().toasts().empty());
+  kit::set_address_opener(std::move(earlier));
+}
+
 TEST(AccountsView, MenusAndRemovalBodiesFollowTheKindOfAccount) {
   testing::test_app();
-  auto row = [](std::string name, bool microsoft, bool third_party, bool fixed_uuid) {
+  auto row = [](const std::string& name, bool microsoft, bool third_party, bool fixed_uuid) {
     live::AccountRow r;
     r.key = name;
-    r.name = std::move(name);
+    r.name = name;
     r.uuid = "01234567-89ab-cdef-0123-456789abcdef";
     r.kind_label = microsoft ? "Microsoft" : third_party ? "Example Auth" : "Offline";
     r.microsoft = microsoft;
