@@ -15,6 +15,13 @@ TEST(UnicodeLower, lowers_every_script_without_folding) {
   EXPECT_EQ(unicode_lower("a\xff"), "a\xef\xbf\xbd");
 }
 
+TEST(UnicodeUpper, RaisesEveryScriptAndMayLengthenACharacter) {
+  EXPECT_EQ(unicode_upper("f12 a"), "F12 A");
+  EXPECT_EQ(unicode_upper("äöü ελλάδα"), "ÄÖÜ ΕΛΛΆΔΑ");
+  EXPECT_EQ(unicode_upper("straße"), "STRASSE");
+  EXPECT_EQ(unicode_upper("→ 7"), "→ 7");
+}
+
 TEST(UnsignedDecimal, takes_digits_with_an_optional_plus_and_nothing_else) {
   struct Case {
     const char* text;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "tervane_cubiomes/kit/java_bounded_int.hpp"
 #include "tervane_cubiomes/kit/xoroshiro.hpp"
 
 namespace tervane_cubiomes::kit {
@@ -44,32 +45,14 @@ class FeatureRandom {
 
   // Uniform in [0, bound) for bound > 0, with java.util.Random's rejection of the biased top range.
   std::int32_t next_int(std::int32_t bound) {
-    if ((bound & -bound) == bound) {
-      return static_cast<std::int32_t>((static_cast<std::int64_t>(bound) * next(31)) >> 31);
-    }
-    std::int32_t bits = 0;
-    std::int32_t value = 0;
-    do {
-      bits = next(31);
-      value = bits % bound;
-    } while (static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) - static_cast<std::uint32_t>(value) +
-                                       static_cast<std::uint32_t>(bound - 1)) < 0);
-    return value;
+    return java_bounded_int(*this, bound, [bound](std::int32_t bits) { return bits % bound; });
   }
 
   // As next_int(bound.value()), draw for draw.
   std::int32_t next_int(const Bound& bound) {
-    if (bound.power_of_two()) {
-      return static_cast<std::int32_t>((static_cast<std::int64_t>(bound.value()) * next(31)) >> 31);
-    }
-    std::int32_t bits = 0;
-    std::int32_t value = 0;
-    do {
-      bits = next(31);
-      value = static_cast<std::int32_t>(bound.remainder(static_cast<std::uint32_t>(bits)));
-    } while (static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) - static_cast<std::uint32_t>(value) +
-                                       static_cast<std::uint32_t>(bound.value() - 1)) < 0);
-    return value;
+    return java_bounded_int(*this, bound.value(), [&bound](std::int32_t bits) {
+      return static_cast<std::int32_t>(bound.remainder(static_cast<std::uint32_t>(bits)));
+    });
   }
 
   float next_float() { return static_cast<float>(next(24)) * 0x1.0p-24F; }

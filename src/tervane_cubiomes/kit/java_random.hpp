@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "tervane_cubiomes/kit/java_bounded_int.hpp"
+
 namespace tervane_cubiomes::kit {
 
 class JavaRandom {
@@ -37,18 +39,7 @@ class JavaRandom {
 
   // Uniform in [0, bound) for bound > 0, with Java's rejection of the biased top range.
   std::int32_t next_int(std::int32_t bound) {
-    if ((bound & -bound) == bound) {
-      return static_cast<std::int32_t>((static_cast<std::int64_t>(bound) * next(31)) >> 31);
-    }
-    std::int32_t bits = 0;
-    std::int32_t value = 0;
-    do {
-      bits = next(31);
-      value = bits % bound;
-      // Java computes this sum in wrapping 32-bit arithmetic; a negative sum marks the biased range.
-    } while (static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) - static_cast<std::uint32_t>(value) +
-                                       static_cast<std::uint32_t>(bound - 1)) < 0);
-    return value;
+    return java_bounded_int(*this, bound, [bound](std::int32_t bits) { return bits % bound; });
   }
 
   std::int64_t next_long() {

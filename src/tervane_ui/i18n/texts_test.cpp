@@ -105,8 +105,11 @@ TEST(Catalogs, QuotedEnglishTextsAndPluralForms) {
             "Environment variables: INST_ID, INST_NAME, INST_DIR, INST_JAVA, INST_MC_VERSION, INST_LOADER");
 }
 
-// The language state is process-wide, so its whole life is one test.
+// The language state is process-wide, so its whole life is one test. When the binary runs whole,
+// earlier tests may already have applied a language: the test then starts from Chinese itself.
 TEST(Texts, LanguageSwitchCachesAndFallbacks) {
+  const bool untouched = generation() == 0;
+  if (!untouched) apply_language(Language::SimplifiedChinese, {});
   EXPECT_EQ(locale(), Locale::ZhCn);
   std::string_view before = text("common-cancel");
   EXPECT_EQ(before, "取消");
@@ -114,7 +117,12 @@ TEST(Texts, LanguageSwitchCachesAndFallbacks) {
 
   std::uint32_t start = generation();
   apply_language(Language::SimplifiedChinese, {});
-  EXPECT_EQ(generation(), start + 1);  // the first call always applies
+  if (untouched) {
+    EXPECT_EQ(generation(), start + 1);  // the first call always applies
+  } else {
+    EXPECT_EQ(generation(), start);
+  }
+  start = generation() - 1;
   EXPECT_EQ(locale(), Locale::ZhCn);
   apply_language(Language::System, Tags{"zh-CN"});
   EXPECT_EQ(generation(), start + 1);

@@ -463,6 +463,159 @@ preset-save-failed-detail = Couldn’t save.
 preset-stale = The preset just changed somewhere else and has been read again. Try again.
 preset-game-open = Open
 
+## Game options editor: option names, values, the table, the review
+preset-group-controls = Keys and mouse
+preset-group-controls-detail = Key bindings, mouse sensitivity, auto-jump, toggle sneak and sprint
+preset-group-sound = Volume
+preset-group-sound-detail = Master volume and every sound category
+preset-group-video = Graphics and performance
+preset-group-video-detail = Render distance, frame rate, FOV, brightness, GUI scale; often differ by modpack
+preset-group-chat = Chat
+preset-group-chat-detail = Chat visibility, colors, size and opacity
+preset-group-accessibility = Accessibility
+preset-group-accessibility-detail = Subtitles, high contrast, screen and FOV effects
+preset-group-general = Language
+preset-group-general-detail = Game language
+preset-setting-mousesensitivity = Mouse sensitivity
+preset-setting-invertymouse = Invert mouse
+preset-setting-rawmouseinput = Raw input
+preset-setting-autojump = Auto-jump
+preset-setting-togglecrouch = Toggle sneak
+preset-setting-togglesprint = Toggle sprint
+preset-setting-key-forward = Walk forwards
+preset-setting-key-back = Walk backwards
+preset-setting-key-left = Strafe left
+preset-setting-key-right = Strafe right
+preset-setting-key-jump = Jump
+preset-setting-key-sneak = Sneak
+preset-setting-key-sprint = Sprint
+preset-setting-key-attack = Attack/Destroy
+preset-setting-key-use = Use item/Place block
+preset-setting-key-pickitem = Pick block
+preset-setting-key-drop = Drop selected item
+preset-setting-key-inventory = Open/Close inventory
+preset-setting-key-swapoffhand = Swap item with offhand
+preset-setting-key-hotbar-1 = Hotbar 1
+preset-setting-key-hotbar-2 = Hotbar 2
+preset-setting-key-hotbar-3 = Hotbar 3
+preset-setting-key-hotbar-4 = Hotbar 4
+preset-setting-key-hotbar-5 = Hotbar 5
+preset-setting-key-hotbar-6 = Hotbar 6
+preset-setting-key-hotbar-7 = Hotbar 7
+preset-setting-key-hotbar-8 = Hotbar 8
+preset-setting-key-hotbar-9 = Hotbar 9
+preset-setting-key-chat = Open chat
+preset-setting-key-command = Open command
+preset-setting-key-playerlist = List players
+preset-setting-key-advancements = Advancements
+preset-setting-key-screenshot = Take screenshot
+preset-setting-key-toggleperspective = Toggle perspective
+preset-setting-key-smoothcamera = Toggle cinematic camera
+preset-setting-key-fullscreen = Toggle fullscreen
+preset-setting-key-spectatoroutlines = Highlight players (spectators)
+preset-setting-key-savetoolbaractivator = Save hotbar activator
+preset-setting-key-loadtoolbaractivator = Load hotbar activator
+preset-setting-soundcategory-master = Master volume
+preset-setting-soundcategory-music = Music
+preset-setting-soundcategory-record = Jukebox and note blocks
+preset-setting-soundcategory-weather = Weather
+preset-setting-soundcategory-block = Blocks
+preset-setting-soundcategory-hostile = Hostile creatures
+preset-setting-soundcategory-neutral = Friendly creatures
+preset-setting-soundcategory-player = Players
+preset-setting-soundcategory-ambient = Ambient
+preset-setting-soundcategory-voice = Voice
+preset-setting-soundcategory-ui = Interface
+preset-setting-renderdistance = Render distance
+preset-setting-simulationdistance = Simulation distance
+preset-setting-maxfps = Max frame rate
+preset-setting-guiscale = GUI scale
+preset-setting-fov = Field of view
+preset-setting-gamma = Brightness
+preset-setting-entityshadows = Entity shadows
+preset-setting-bobview = View bobbing
+preset-setting-mipmaplevels = Mipmap levels
+preset-setting-chatvisibility = Chat
+preset-setting-chatcolors = Chat colors
+preset-setting-chatlinks = Web links
+preset-setting-chatlinksprompt = Prompt on links
+preset-setting-chatopacity = Chat text opacity
+preset-setting-chatbackgroundopacity = Text background opacity
+preset-setting-chatscale = Chat text size
+preset-setting-chatlinespacing = Line spacing
+preset-setting-chatwidth = Chat width
+preset-setting-chatheightfocused = Focused height
+preset-setting-chatheightunfocused = Unfocused height
+preset-setting-subtitles = Subtitles
+preset-setting-highcontrast = High contrast
+preset-setting-screeneffectscale = Distortion effects
+preset-setting-foveffectscale = FOV effects
+preset-setting-darknesseffectscale = Darkness pulsing
+preset-setting-damagetiltstrength = Damage tilt
+preset-setting-lang = Language
+preset-on = On
+preset-off = Off
+options-unlimited = Unlimited
+options-auto = Auto
+options-chunks = { $count ->
+        [one] { $count } chunk
+       *[other] { $count } chunks
+    }
+options-choice-chatvisibility-0 = Shown
+options-choice-chatvisibility-1 = Commands only
+options-choice-chatvisibility-2 = Hidden
+options-key-unbound = Not bound
+options-key-mouse-left = Left mouse button
+options-key-mouse-right = Right mouse button
+options-key-mouse-middle = Middle mouse button
+options-key-mouse = Mouse button { $button }
+options-key-left = Left { $key }
+options-key-right = Right { $key }
+options-key-keypad = Keypad { $key }
+options-key-space = Space
+options-following = From preset · { $value }
+options-override = This game only · { $value }
+options-pending = Undecided · { $value }
+options-no-match = No matching options
+options-note-shared = Preset “{ $preset }” shares this option. Saving here changes only this game; the preset and other games stay as they are.
+options-status-busy = Running
+options-status-recovery = Confirm it has closed
+options-status-error = Couldn’t sync
+options-status-pending = { $count } undecided
+options-status-overrides = { $count } kept for this game
+options-status-following = Follows the preset
+preset-attention-recovery = Confirm the game has closed
+preset-attention-error = Options couldn’t sync
+preset-attention-error-help = The game’s own options are unchanged. Open Settings › Options to see why.
+preset-attention = Options changed in the game
+preset-attention-help = { $count ->
+        [one] { $count } change waits for you to decide whether to share it.
+       *[other] { $count } changes wait for you to decide whether to share them.
+    }
+preset-attention-review = Review…
+options-review-title = { $count ->
+        [one] { $count } option changed in the game
+       *[other] { $count } options changed in the game
+    }
+options-review-none-selected = Select the options to decide on
+options-review-selected = { $count } selected
+options-keep-here = This game only
+options-keep-here-help = Keeps it in this game; the preset stays the same.
+options-share = Update preset
+options-share-help = Writes it to the preset; other games use it on next launch.
+options-restore = Use preset value
+options-restore-help = Goes back to the preset’s value on the next launch.
+options-review-conflict = The preset changed it to { $value } too
+options-change = { $before } → { $after }
+options-review-conflict-help = The preset also changed the selected options.
+options-review-replace = Replace with this game’s values…
+options-replace-title = { $count ->
+        [one] Replace { $count } preset option with this game’s value?
+       *[other] Replace { $count } preset options with this game’s values?
+    }
+options-replace-body = The preset’s new values are replaced. Other games that use this preset get this game’s values on their next launch.
+options-replace = Replace
+
 ## Live lists: times, cards, tasks and accounts
 time-just-now = just now
 time-minutes-ago = { $count ->

@@ -1,0 +1,224 @@
+// The options-editor gallery, a development tool beside the control and kit galleries: draws a
+// game's options table (own, following, kept and undecided lines), a preset's table, the
+// review of changes with a selection and a conflict, and the dialog frame, in the light and
+// the dark tone and in English and Chinese, off screen, one PNG each.
+//
+//   tervane_ui_options_gallery /tmp/gallery   # options-light-en.png, options-dark-zh.png, ...
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "tervane_ui/assets/fonts.hpp"
+#include "tervane_ui/game_settings/form.hpp"
+#include "tervane_ui/game_settings/presentation.hpp"
+#include "tervane_ui/game_settings/review.hpp"
+#include "tervane_ui/game_settings/table.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/frame.hpp"
+#include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/theme/look.hpp"
+#include "tervane_ui/theme/qt_theme.hpp"
+#include "tervane_ui/theme/tokens.hpp"
+
+namespace {
+
+using namespace tervane_ui;
+using namespace tervane_ui::game_settings;
+using tervane_core::game_settings::GameSettingValue;
+using tervane_core::game_settings::InstanceOptions;
+using tervane_core::game_settings::SettingChange;
+using tervane_core::game_settings::SettingsPreset;
+
+class Ground : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    kit::Body b = kit::body();
+    p.fillRect(rect(), kit::qcolor(theme::spec::over(b.page, kit::Body::of(b.tone).page)));
+  }
+};
+
+GameSettingValue flag(bool on) { return GameSettingValue::boolean(on); }
+GameSettingValue number(std::int64_t n) { return GameSettingValue::integer(n); }
+GameSettingValue decimal(const char* text) { return GameSettingValue::decimal(text); }
+GameSettingValue text_value(const char* text) { return GameSettingValue::text(text); }
+
+SettingsPreset preset() {
+  SettingsPreset shared;
+  shared.id = 1;
+  shared.name = "Survival";
+  shared.values = {{"autoJump", flag(false)},
+                   {"key_key.sprint", text_value("key.keyboard.left.control")},
+                   {"key_key.jump", text_value("key.keyboard.space")},
+                   {"soundCategory_master", decimal("0.8")},
+                   {"soundCategory_music", decimal("0.35")},
+                   {"renderDistance", number(16)},
+                   {"maxFps", number(260)},
+                   {"fov", number(90)},
+                   {"guiScale", number(3)},
+                   {"chatVisibility", number(0)},
+                   {"subtitles", flag(true)},
+                   {"lang", text_value("en_us")}};
+  return shared;
+}
+
+InstanceOptions game() {
+  InstanceOptions options;
+  options.view.instance = "g1";
+  options.view.preset = preset();
+  options.view.preset->excluded = {"guiScale"};
+  options.view.overrides = {{"renderDistance", number(8)}};
+  options.view.pending = {SettingChange{"fov", number(90), number(70), number(90)},
+                          SettingChange{"maxFps", number(260), number(120), number(260)},
+                          SettingChange{"soundCategory_music", decimal("0.35"), decimal("0"), decimal("0.35")}};
+  options.values = {{"autoJump", flag(true)},
+                    {"key_key.sprint", text_value("key.keyboard.left.control")},
+                    {"key_key.jump", text_value("key.keyboard.space")},
+                    {"soundCategory_master", decimal("0.8")},
+                    {"soundCategory_music", decimal("0")},
+                    {"renderDistance", number(8)},
+                    {"maxFps", number(120)},
+                    {"fov", number(70)},
+                    {"guiScale", number(0)},
+                    {"bobView", flag(false)},
+                    {"chatVisibility", number(1)},
+                    {"subtitles", flag(true)},
+                    {"lang", text_value("zh_cn")}};
+  return options;
+}
+
+QWidget* column(std::initializer_list<QWidget*> items) {
+  auto* box = new QWidget;
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(static_cast<int>(kit::rem(2.5f)));
+  for (QWidget* item : items) layout->addWidget(item);
+  layout->addStretch(1);
+  return box;
+}
+
+QWidget* titled(std::string_view title, QWidget* body, const kit::Body& c) {
+  auto* box = new QWidget;
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(12);
+  layout->addWidget(kit::text_label(title, kit::ui_font(kit::rem(1.25f), 600), c.ink));
+  layout->addWidget(body);
+  return box;
+}
+
+// A dialog body standing in for the option dialog, to show the frame.
+class SampleForm final : public QWidget, public form::Form {
+ public:
+  SampleForm() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* note = kit::text_label(
+        i18n::current_loader().format("options-note-shared", {{"preset", std::string("Survival")}}),
+        kit::ui_font(kit::rem(0.875f)), kit::body().muted);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+  }
+  std::optional<key::KeySpec> aside() override {
+    return key::KeySpec("option-follow").label("Use preset value (90°)").kind(key::KeyFace::Bare);
+  }
+  bool ready() const override { return true; }
+  void commit(QWidget*) override {}
+  form::Sending& sending() override { return state_; }
+  std::string commit_label() const override { return std::string(i18n::text("common-save")); }
+
+ private:
+  form::Sending state_;
+};
+
+void render(theme::spec::Tone tone, i18n::Language language, const std::filesystem::path& out, QApplication& app) {
+  static theme::look::Context context;
+  context = theme::look::Context();
+  context.installed_families = theme::installed_families;
+  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
+  theme::tokens::tune(context);
+  theme::apply(context.component, app);
+  kit::use_context(&context);
+  i18n::apply_language(language, {});
+  kit::Body c = kit::body();
+
+  auto edit = std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {});
+  auto flip = std::make_shared<const std::function<void(const std::string&, bool)>>([](const std::string&, bool) {});
+  review::ReviewActions actions{
+      .toggle = std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {}),
+      .select_all = std::make_shared<const std::function<void(bool)>>([](bool) {}),
+      .resolve = std::make_shared<const std::function<void(review::SettingResolution)>>(
+          [](review::SettingResolution) {})};
+
+  InstanceOptions options = game();
+  QWidget* game_table = table::table("options", presentation::instance_lines(options), false, c, edit, flip);
+  QWidget* preset_table = table::table("preset-option", presentation::preset_lines(*options.view.preset), false, c,
+                                       edit, flip);
+  QWidget* idle = review::review(options.view, {}, {}, false, c, actions);
+  QWidget* conflicted = review::review(options.view, {"fov", "maxFps"}, {"maxFps"}, false, c, actions);
+  QWidget* empty = table::table("options", {}, false, c, edit, flip);
+
+  Ground ground;
+  auto* page = new QHBoxLayout(&ground);
+  page->setContentsMargins(40, 40, 40, 40);
+  page->setSpacing(48);
+  page->addWidget(column({titled("Game", game_table, c), titled("No match", empty, c)}), 1);
+  auto* frame_slot = new QWidget;
+  frame_slot->setMinimumHeight(180);
+  page->addWidget(column({titled("Preset", preset_table, c), titled("Review", idle, c),
+                          titled("Review, conflict", conflicted, c), titled("Frame", frame_slot, c)}),
+                  1);
+  ground.resize(1280, 400);
+  ground.resize(1280, ground.sizeHint().height());
+  ground.show();
+  QCoreApplication::processEvents();
+
+  // The frame in its own window with the overlay root, grabbed into the slot.
+  QWidget window;
+  window.resize(560, 260);
+  new kit::OverlayRoot(&window);
+  auto* sample = new SampleForm;
+  form::open(sample, i18n::text("preset-setting-fov"), &window, 440);
+  window.show();
+  QCoreApplication::processEvents();
+  QPixmap shot = ground.grab();
+  if (auto* root = kit::OverlayRoot::of(&window); root != nullptr && root->dialog() != nullptr) {
+    QPainter p(&shot);
+    p.drawPixmap(frame_slot->mapTo(&ground, QPoint(0, 0)), root->dialog()->grab());
+  }
+  std::string name = std::string("options-") + (tone == theme::spec::Tone::Dark ? "dark" : "light") + "-" +
+                     (language == i18n::Language::English ? "en" : "zh") + ".png";
+  std::filesystem::path file = out / name;
+  if (!shot.save(QString::fromStdString(file.string()))) {
+    std::fprintf(stderr, "could not write %s\n", file.string().c_str());
+  } else {
+    std::printf("%s\n", file.string().c_str());
+  }
+  kit::use_context(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  QApplication app(argc, argv);
+  std::filesystem::path out = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  assets::register_fonts();
+  for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
+    for (auto language : {i18n::Language::English, i18n::Language::SimplifiedChinese}) render(tone, language, out, app);
+  }
+  return 0;
+}
