@@ -23,7 +23,6 @@
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
-#include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -349,42 +348,44 @@ TEST(AccountsView, MenusAndRemovalBodiesFollowTheKindOfAccount) {
 // Only a form a launch opened continues the launch, in the window it was opened in.
 TEST_F(AccountsPageTest, AFormOpenedForALaunchContinuesItOnceTheAccountIsAdded) {
   open_with(nullptr);
-  QWidget shell_window;
-  shell_window.resize(1280, 800);
-  auto* shell = new shell::LauncherShell(&shell_window);
-  auto* root = new kit::OverlayRoot(&shell_window);
-  shell->with_worker(worker_);
-  shell->set_home({home::presentation::Continue{{.name = "A", .meta = {}, .game = "a", .scene = 0}}});
-  shell->navigation().select_route(route::Route::Accounts);
-  shell_window.show();
-
+  std::vector<AccountsEvent> events;
+  accounts_->on_event([&](const AccountsEvent& event) { events.push_back(event); });
   auto add = [&](bool for_launch, const char* name) {
-    shell->accounts().add_offline(for_launch, &shell_window);
+    accounts_->add_offline(for_launch, &window_);
     settle();
-    auto* form = dynamic_cast<AccountForm*>(root->dialog());
+    auto* form = dynamic_cast<AccountForm*>(root_->dialog());
     ASSERT_NE(form, nullptr);
     form->name_input()->setText(QString::fromLatin1(name));
     form->submit();
-    ASSERT_TRUE(pump_until([&] { return root->dialog() == nullptr; }));
+    ASSERT_TRUE(pump_until([&] { return root_->dialog() == nullptr; }));
     settle();
   };
   add(false, "Steve");
-  EXPECT_TRUE(shell->launch().plays().empty());
-  EXPECT_EQ(shell->navigation().route(), route::Route::Accounts);
+  EXPECT_TRUE(events.empty());
 
   // A form closed without adding gives the launch up.
-  shell->accounts().add_offline(true, &shell_window);
+  accounts_->add_offline(true, &window_);
   settle();
-  ASSERT_NE(root->dialog(), nullptr);
-  QTest::keyClick(root->dialog(), Qt::Key_Escape);
+  ASSERT_NE(root_->dialog(), nullptr);
+  QTest::keyClick(root_->dialog(), Qt::Key_Escape);
   settle();
-  EXPECT_EQ(root->dialog(), nullptr);
-  EXPECT_TRUE(shell->launch().plays().empty());
+  EXPECT_EQ(root_->dialog(), nullptr);
+  EXPECT_TRUE(events.empty());
 
   add(true, "Alex");
-  ASSERT_EQ(shell->launch().plays().size(), 1u);
-  EXPECT_EQ(shell->launch().plays()[0].game, "a");
-  EXPECT_EQ(shell->navigation().route(), route::Route::Home);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, AccountsEvent::Kind::ContinueLaunch);
+  EXPECT_EQ(events[0].window, &window_);
+  EXPECT_EQ(messages(toast::posted().take_all()),
+            (std::vector<std::string>{say("account-added", {{"name", std::string("Steve")}}),
+                                      say("account-added", {{"name", std::string("Alex")}})}));
+
+  // A window gone before the form could open opens nothing.
+  auto* gone = new QWidget;
+  accounts_->add_offline(true, gone);
+  delete gone;
+  settle();
+  EXPECT_EQ(root_->dialog(), nullptr);
 }
 
 }  // namespace
