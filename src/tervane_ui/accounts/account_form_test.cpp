@@ -137,6 +137,18 @@ TEST_F(AccountFormTest, EscapeCancelAndAClickBesideCloseAnEditingFormWithoutSend
   EXPECT_TRUE(sent_.empty());
 }
 
+// The answer closes the form only: a dialog that took the form's place stays open.
+TEST_F(AccountFormTest, AnAnswerClosesTheFormAndNoOtherDialog) {
+  AccountForm* form = open();
+  form->name_input()->setText("Steve");
+  form->submit();
+  auto* other = new QWidget;
+  root_->open_dialog(other);  // the form is released on a later turn
+  form->finish();
+  EXPECT_EQ(root_->dialog(), other);
+  root_->close_dialog();
+}
+
 TEST_F(AccountFormTest, WithoutAWorkerTheAddKeyStaysDisabled) {
   AccountForm* form = open(false, /*ready=*/false);
   QTest::keyClicks(form->name_input(), "Steve");
