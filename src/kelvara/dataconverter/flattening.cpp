@@ -102,6 +102,74 @@ TextMap<std::string_view> pair_map(std::span<const std::pair<std::string_view, s
   return map;
 }
 
+// Not generated: the reference package lists the eggs of 1.13 under the entities' later names.
+constexpr std::string_view kTypedSpawnEggEntities[] = {
+    "minecraft:bat",
+    "minecraft:blaze",
+    "minecraft:cave_spider",
+    "minecraft:chicken",
+    "minecraft:cow",
+    "minecraft:creeper",
+    "minecraft:donkey",
+    "minecraft:elder_guardian",
+    "minecraft:ender_dragon",
+    "minecraft:enderman",
+    "minecraft:endermite",
+    "minecraft:evocation_illager",
+    "minecraft:ghast",
+    "minecraft:guardian",
+    "minecraft:horse",
+    "minecraft:husk",
+    "minecraft:iron_golem",
+    "minecraft:llama",
+    "minecraft:magma_cube",
+    "minecraft:mooshroom",
+    "minecraft:mule",
+    "minecraft:ocelot",
+    "minecraft:pufferfish",
+    "minecraft:parrot",
+    "minecraft:pig",
+    "minecraft:polar_bear",
+    "minecraft:rabbit",
+    "minecraft:sheep",
+    "minecraft:shulker",
+    "minecraft:silverfish",
+    "minecraft:skeleton",
+    "minecraft:skeleton_horse",
+    "minecraft:slime",
+    "minecraft:snow_golem",
+    "minecraft:spider",
+    "minecraft:squid",
+    "minecraft:stray",
+    "minecraft:turtle",
+    "minecraft:vex",
+    "minecraft:villager",
+    "minecraft:vindication_illager",
+    "minecraft:witch",
+    "minecraft:wither",
+    "minecraft:wither_skeleton",
+    "minecraft:wolf",
+    "minecraft:zombie",
+    "minecraft:zombie_horse",
+    "minecraft:zombie_pigman",
+    "minecraft:zombie_villager",
+};
+
+// (entity, egg) rows of the table.
+const std::vector<std::pair<std::string_view, std::string_view>>& typed_spawn_egg_pairs() {
+  static const std::vector<std::string> eggs = [] {
+    std::vector<std::string> texts;
+    for (std::string_view entity : kTypedSpawnEggEntities) texts.push_back(fmt::format("{}_spawn_egg", entity));
+    return texts;
+  }();
+  static const auto pairs = [] {
+    std::vector<std::pair<std::string_view, std::string_view>> rows;
+    for (std::size_t i = 0; i < eggs.size(); ++i) rows.emplace_back(kTypedSpawnEggEntities[i], eggs[i]);
+    return rows;
+  }();
+  return pairs;
+}
+
 }  // namespace
 
 NbtMap FlatState::to_nbt() const {
@@ -323,13 +391,15 @@ std::optional<std::string_view> get_spawn_name_from_id(std::int32_t damage) {
   return find_in(spawn_names, damage & 255);
 }
 
+std::span<const std::string_view> typed_spawn_egg_entities() { return kTypedSpawnEggEntities; }
+
 std::optional<std::string_view> entity_for_spawn_egg(std::string_view egg) {
-  static const auto entities_by_egg = pair_map(spawn_egg_pairs(), true, true);
+  static const auto entities_by_egg = pair_map(typed_spawn_egg_pairs(), true, true);
   return find_in(entities_by_egg, egg);
 }
 
 std::string_view spawn_egg_for_entity(std::string_view entity) {
-  static const auto eggs_by_entity = pair_map(spawn_egg_pairs(), false, false);
+  static const auto eggs_by_entity = pair_map(typed_spawn_egg_pairs(), false, false);
   return find_in(eggs_by_entity, entity).value_or("minecraft:pig_spawn_egg");
 }
 

@@ -45,7 +45,6 @@ std::span<const std::pair<std::string_view, std::string_view>> item_flattening_p
 std::span<const std::pair<std::int32_t, std::string_view>> item_ids();
 std::span<const std::pair<std::int32_t, std::string_view>> potion_ids();
 std::span<const std::pair<std::int32_t, std::string_view>> spawn_egg_ids();
-std::span<const std::pair<std::string_view, std::string_view>> spawn_egg_pairs();
 std::span<const std::string_view> items_with_damage();
 std::span<const std::pair<std::string_view, std::int32_t>> entity_block_ids();
 
@@ -79,6 +78,9 @@ std::optional<std::string_view> get_name_from_id(std::int32_t id);
 std::optional<std::int32_t> id_from_item_name(std::string_view name);
 std::optional<std::string_view> get_potion_name_from_id(std::int32_t damage);
 std::optional<std::string_view> get_spawn_name_from_id(std::int32_t damage);
+// The game's one table of typed spawn eggs, from the 1.13 flattening to their return at 3209: the
+// entities under the names they had then; an entity's egg is its id with "_spawn_egg".
+std::span<const std::string_view> typed_spawn_egg_entities();
 std::optional<std::string_view> entity_for_spawn_egg(std::string_view egg);
 std::string_view spawn_egg_for_entity(std::string_view entity);
 std::int32_t entity_block_id(std::string_view legacy_name);

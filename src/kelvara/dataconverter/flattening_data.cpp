@@ -5873,60 +5873,6 @@ constexpr NumberedName kSpawnEggIds[] = {
     {200, "EnderCrystal"},
 };
 
-constexpr TextPair kSpawnEggPairs[] = {
-    {"minecraft:bat", "minecraft:bat_spawn_egg"},
-    {"minecraft:blaze", "minecraft:blaze_spawn_egg"},
-    {"minecraft:cave_spider", "minecraft:cave_spider_spawn_egg"},
-    {"minecraft:chicken", "minecraft:chicken_spawn_egg"},
-    {"minecraft:cod", "minecraft:cod_spawn_egg"},
-    {"minecraft:cow", "minecraft:cow_spawn_egg"},
-    {"minecraft:creeper", "minecraft:creeper_spawn_egg"},
-    {"minecraft:dolphin", "minecraft:dolphin_spawn_egg"},
-    {"minecraft:donkey", "minecraft:donkey_spawn_egg"},
-    {"minecraft:drowned", "minecraft:drowned_spawn_egg"},
-    {"minecraft:elder_guardian", "minecraft:elder_guardian_spawn_egg"},
-    {"minecraft:enderman", "minecraft:enderman_spawn_egg"},
-    {"minecraft:endermite", "minecraft:endermite_spawn_egg"},
-    {"minecraft:evoker", "minecraft:evoker_spawn_egg"},
-    {"minecraft:ghast", "minecraft:ghast_spawn_egg"},
-    {"minecraft:guardian", "minecraft:guardian_spawn_egg"},
-    {"minecraft:horse", "minecraft:horse_spawn_egg"},
-    {"minecraft:husk", "minecraft:husk_spawn_egg"},
-    {"minecraft:llama", "minecraft:llama_spawn_egg"},
-    {"minecraft:magma_cube", "minecraft:magma_cube_spawn_egg"},
-    {"minecraft:mooshroom", "minecraft:mooshroom_spawn_egg"},
-    {"minecraft:mule", "minecraft:mule_spawn_egg"},
-    {"minecraft:ocelot", "minecraft:ocelot_spawn_egg"},
-    {"minecraft:parrot", "minecraft:parrot_spawn_egg"},
-    {"minecraft:phantom", "minecraft:phantom_spawn_egg"},
-    {"minecraft:pig", "minecraft:pig_spawn_egg"},
-    {"minecraft:polar_bear", "minecraft:polar_bear_spawn_egg"},
-    {"minecraft:pufferfish", "minecraft:pufferfish_spawn_egg"},
-    {"minecraft:rabbit", "minecraft:rabbit_spawn_egg"},
-    {"minecraft:salmon", "minecraft:salmon_spawn_egg"},
-    {"minecraft:sheep", "minecraft:sheep_spawn_egg"},
-    {"minecraft:shulker", "minecraft:shulker_spawn_egg"},
-    {"minecraft:silverfish", "minecraft:silverfish_spawn_egg"},
-    {"minecraft:skeleton", "minecraft:skeleton_spawn_egg"},
-    {"minecraft:skeleton_horse", "minecraft:skeleton_horse_spawn_egg"},
-    {"minecraft:slime", "minecraft:slime_spawn_egg"},
-    {"minecraft:spider", "minecraft:spider_spawn_egg"},
-    {"minecraft:squid", "minecraft:squid_spawn_egg"},
-    {"minecraft:stray", "minecraft:stray_spawn_egg"},
-    {"minecraft:tropical_fish", "minecraft:tropical_fish_spawn_egg"},
-    {"minecraft:turtle", "minecraft:turtle_spawn_egg"},
-    {"minecraft:vex", "minecraft:vex_spawn_egg"},
-    {"minecraft:villager", "minecraft:villager_spawn_egg"},
-    {"minecraft:vindicator", "minecraft:vindicator_spawn_egg"},
-    {"minecraft:witch", "minecraft:witch_spawn_egg"},
-    {"minecraft:wither_skeleton", "minecraft:wither_skeleton_spawn_egg"},
-    {"minecraft:wolf", "minecraft:wolf_spawn_egg"},
-    {"minecraft:zombie", "minecraft:zombie_spawn_egg"},
-    {"minecraft:zombie_horse", "minecraft:zombie_horse_spawn_egg"},
-    {"minecraft:zombie_pigman", "minecraft:zombie_pigman_spawn_egg"},
-    {"minecraft:zombie_villager", "minecraft:zombie_villager_spawn_egg"},
-};
-
 constexpr std::string_view kItemsWithDamage[] = {
     "minecraft:iron_shovel",
     "minecraft:iron_pickaxe",
@@ -6266,7 +6212,6 @@ std::span<const std::pair<std::string_view, std::string_view>> item_flattening_p
 std::span<const std::pair<std::int32_t, std::string_view>> item_ids() { return kItemIds; }
 std::span<const std::pair<std::int32_t, std::string_view>> potion_ids() { return kPotionIds; }
 std::span<const std::pair<std::int32_t, std::string_view>> spawn_egg_ids() { return kSpawnEggIds; }
-std::span<const std::pair<std::string_view, std::string_view>> spawn_egg_pairs() { return kSpawnEggPairs; }
 std::span<const std::string_view> items_with_damage() { return kItemsWithDamage; }
 std::span<const std::pair<std::string_view, std::int32_t>> entity_block_ids() { return kEntityBlockIds; }
 

@@ -87,7 +87,6 @@ TEST(FlatteningData, TablesMatchTheGapsReport) {
       {"item_ids", item_ids().size()},
       {"potion_ids", potion_ids().size()},
       {"spawn_egg_ids", spawn_egg_ids().size()},
-      {"spawn_egg_pairs", spawn_egg_pairs().size()},
       {"items_with_damage", items_with_damage().size()},
       {"entity_block_ids", entity_block_ids().size()},
   };

@@ -123,6 +123,11 @@ TEST(Flattening, ItemsAndIds) {
   EXPECT_EQ(entity_for_spawn_egg("minecraft:bat_spawn_egg"), "minecraft:bat");
   EXPECT_EQ(spawn_egg_for_entity("minecraft:bat"), "minecraft:bat_spawn_egg");
   EXPECT_EQ(spawn_egg_for_entity("minecraft:warden"), "minecraft:pig_spawn_egg");
+  // The eggs of 1.13 go by the entity names of 1.13.
+  EXPECT_EQ(spawn_egg_for_entity("minecraft:evocation_illager"), "minecraft:evocation_illager_spawn_egg");
+  EXPECT_EQ(entity_for_spawn_egg("minecraft:snow_golem_spawn_egg"), "minecraft:snow_golem");
+  EXPECT_EQ(entity_for_spawn_egg("minecraft:evoker_spawn_egg"), std::nullopt);
+  EXPECT_EQ(typed_spawn_egg_entities().size(), 49U);
   EXPECT_EQ(entity_block_id("minecraft:structure_block"), 255);
   EXPECT_EQ(entity_block_id("minecraft:unknown"), 0);
 }

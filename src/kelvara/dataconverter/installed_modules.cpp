@@ -98,6 +98,33 @@ VersionModules make_modules() {
   m.forward[{1955, "Entity", "minecraft:zombie_villager"}] = v::v1929::zombie_villager_experience;
   m.forward[{1963, "Entity", "minecraft:villager"}] = v::v1929::forget_golem_gossip;
   m.reverse[{1963, "Entity", "minecraft:villager"}] = v::v1929::golem_gossip_lost;
+
+  // ---- Data versions 3209 to 3814. ----
+  m.registers[3209] = v::v3209::register_version;
+  m.registers[3322] = v::v3322::register_version;
+  m.walkers[{3325, "Entity", "minecraft:block_display"}] = v::v3325::block_display_walker;
+  m.walkers[{3325, "Entity", "minecraft:text_display"}] = v::v3325::text_display_walker;
+  m.registers[3327] = v::v3327::register_version;
+  m.registers[3438] = v::v3438::register_version;
+  m.registers[3439] = v::v3439::register_version;
+  m.registers[3448] = v::v3448::register_version;
+  for (const char* sign : {"minecraft:sign", "minecraft:hanging_sign"}) {
+    m.forward[{3564, "TileEntity", sign}] = v::v3564::convert_sign;
+    m.reverse[{3564, "TileEntity", sign}] = v::v3564::reverse_sign;
+  }
+  m.registers[3568] = v::v3568::register_version;
+  m.registers[3682] = v::v3682::register_version;
+  m.registers[3683] = v::v3683::register_version;
+  m.registers[3685] = v::v3685::register_version;
+  m.walkers[{3689, "TileEntity", "minecraft:trial_spawner"}] = v::v3689::trial_spawner_walker;
+  m.registers[3803] = v::v3803::register_version;
+  m.walkers[{3807, "TileEntity", "minecraft:vault"}] = v::v3807::vault_walker;
+  m.registers[3808] = v::v3808::register_version;
+  m.registers[3809] = v::v3809::register_version;
+  m.forward[{3812, "Entity", "minecraft:wolf"}] = v::v3812::update_wolf;
+  m.reverse[{3812, "Entity", "minecraft:wolf"}] = v::v3812::revert_wolf;
+  m.registers[3813] = v::v3813::register_version;
+  m.registers[3814] = v::v3814::register_version;
   return m;
 }
 

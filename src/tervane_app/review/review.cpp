@@ -17,6 +17,10 @@
 //                                              # (plain, with a problem, advanced), then three
 //                                              # accounts of the three kinds, wide and narrow,
 //                                              # and the removal confirmation
+//   tervanex_review /tmp/shots --play          # the two launch questions, then Home launching
+//                                              # and playing a real game: the tiny game, installed
+//                                              # from the test kit's loopback mirror and run on
+//                                              # the PATH's java (a "Tiny game" is made)
 //
 // Pictures are taken once the live lists have arrived.
 // `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
@@ -43,6 +47,9 @@
 #include <string_view>
 
 #include "tervane_app/startup.hpp"
+#include "tervane_core/instances/access.hpp"
+#include "tervane_core/instances/instance_store.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/accounts/account.hpp"
 #include "tervane_core/library/library.hpp"
@@ -54,6 +61,7 @@
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
+#include "testing/play_mirror.hpp"
 
 namespace {
 
@@ -69,6 +77,8 @@ struct Options {
   bool switchers = false;
   bool library = false;
   bool accounts = false;
+  bool play = false;
+  std::string release;  // the mirror's release, for --play
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -322,6 +332,90 @@ bool write_accounts(Program& program, const Options& options) {
   return ok;
 }
 
+// Runs the UI thread until `done`, at most `ms`.
+template <class Done>
+bool settle_until(Done done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// The two launch questions, then Home launching and playing the tiny game (which plays for a
+// while, then is stopped).
+bool write_play(Program& program, const Options& options, const std::string& release) {
+  using tervane_ui::features::launch::Readiness;
+  auto& shell = program.shell();
+  auto service = shell.worker().service;
+  const auto java = review::path_java();
+  if (!service || !java) {
+    std::fprintf(stderr, "--play needs the service and a java on the PATH\n");
+    return false;
+  }
+  const std::string id = "tiny-game";
+  {
+    tervane_core::instances::InstanceSettings settings;
+    settings.java_path = *java;
+    settings.max_memory_mb = 256;
+    settings.launch.game_arguments = std::vector<std::string>{"--tiny-sleep-ms", "60000"};
+    auto store = service->instances().lock();
+    if (store->get(id) == nullptr) {
+      (void)store->create_as(id, {"Tiny game", release, std::nullopt, tervane_core::instances::Loader::Vanilla},
+                             settings, false, 1);
+    }
+  }
+  std::filesystem::create_directories(service->layout().game(id));
+  {
+    auto settings = service->settings()->lock();
+    if (settings->settings().accounts.empty()) (void)settings->add_offline_account("Steve", std::nullopt);
+  }
+  shell.reload_lists();
+  settle(600);
+  auto* root = tervane_ui::kit::OverlayRoot::of(&program.window());
+  const std::string tone = tone_name();
+  bool ok = true;
+
+  shell.navigation().select_route(tervane_ui::route::Route::Home);
+  shell.launch_when(id, Readiness{Readiness::MissingFolder{id, "Tiny game"}}, &program.window());
+  settle(300);
+  ok &= save(program.window().grab(), options.out / (tone + "-play-missing-folder.png"));
+  root->close_dialog();
+  shell.launch_when(id,
+                    Readiness{Readiness::JavaConflict{.offer = Readiness::JavaConflict::Offer::Download,
+                                                      .offer_major = 21,
+                                                      .chosen = 17,
+                                                      .needed = 21}},
+                    &program.window());
+  settle(300);
+  ok &= save(program.window().grab(), options.out / (tone + "-play-java.png"));
+  root->close_dialog();
+
+  shell.play(id, std::nullopt, &program.window());
+  const auto launching = [&] { return shell.home().index() == 4; };
+  const auto started = [&] { return shell.launch().has_slot(id); };
+  const auto java_asked = [&] { return root->dialog() != nullptr && root->dialog()->objectName() == "java-conflict"; };
+  // A run on a folder that has the release installed is asked about Java (the release wants 21).
+  settle_until([&] { return started() || java_asked(); }, 20000);
+  if (java_asked()) {
+    root->dialog()->findChild<tervane_ui::key::KeyButton*>("java-conflict-anyway")->spec().click();
+    settle_until(started, 20000);
+  }
+  settle(150);
+  if (launching()) ok &= save(program.window().grab(), options.out / (tone + "-play-launching.png"));
+  if (!settle_until([&] { return shell.home().index() == 5; }, 60000)) {
+    std::fprintf(stderr, "the game did not reach playing\n");
+    ok = false;
+  }
+  settle(800);
+  ok &= save(program.window().grab(), options.out / (tone + "-play-playing.png"));
+  shell.home_intent(tervane_ui::home::presentation::HomeIntent::StopGame);
+  settle_until([&] { return shell.launch().games().empty(); }, 20000);
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options) {
   wait_for_lists(program);
   bool ok = true;
@@ -345,6 +439,7 @@ bool write_pictures(Program& program, const Options& options) {
   if (options.switchers) ok &= write_switchers(program, options);
   if (options.library) ok &= write_library(program, options);
   if (options.accounts) ok &= write_accounts(program, options);
+  if (options.play) ok &= write_play(program, options, options.release);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -375,7 +470,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--play] | --first-frame\n", name);
   return 2;
 }
 
@@ -395,6 +490,8 @@ int main(int argc, char** argv) {
       options.library = true;
     } else if (arg == "--accounts") {
       options.accounts = true;
+    } else if (arg == "--play") {
+      options.play = true;
     } else if (arg == "--failure") {
       options.failure = true;
     } else if (arg == "--first-frame") {
@@ -424,7 +521,14 @@ int main(int argc, char** argv) {
 
   // From here on the tool runs the program's own start-up.
   const auto environment = tervane_core::platform::current_environment();
-  auto started = startup::start(environment);
+  std::unique_ptr<review::PlayMirror> mirror;
+  tervane_app::backend::BackendOptions backend_options;
+  if (options.play) {
+    mirror = std::make_unique<review::PlayMirror>();
+    backend_options = mirror->options();
+    options.release = mirror->modern_release();
+  }
+  auto started = startup::start(environment, std::move(backend_options));
   if (!started) return started.error();
   QApplication app(argc, argv);
   startup::Program program(app, std::move(*started));

@@ -74,6 +74,24 @@ CREATE TABLE IF NOT EXISTS world_map_annotations (
 );
 )sql";
 
+// The tables `kTables` makes.
+constexpr std::string_view kTableNames[] = {"instances",          "game_settings_presets", "game_settings_bindings",
+                                            "collections",        "collection_members",    "world_map_seeds",
+                                            "world_map_links",    "world_map_annotations"};
+
+SqlResult<bool> has_every_table(Database& db) {
+  auto count = db.prepare(
+      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  if (!count) return std::unexpected(count.error());
+  int index = 0;
+  for (std::string_view name : kTableNames) {
+    if (auto bound = count->bind(++index, name); !bound) return std::unexpected(bound.error());
+  }
+  auto row = count->step();
+  if (!row) return std::unexpected(row.error());
+  return *row && count->column_int64(0) == static_cast<std::int64_t>(std::size(kTableNames));
+}
+
 // Version 5 stored a preset's settings as the bare values object; version 6 wraps it. Rows
 // that are not JSON are set aside first: the rewrap would fail on them, and with it every start.
 constexpr std::string_view kRewrapPresets =
@@ -171,7 +189,16 @@ std::expected<Opened, DatabaseError> open_migrated(const std::filesystem::path& 
   if (!version) return fail(version.error());
   if (*version > current_version) return std::unexpected(DatabaseError::newer(*version));
 
-  if (auto created = db->execute(kTables); !created) return fail(created.error());
+  // A new file gets every table in one transaction: one commit's flushes rather than one per
+  // table. A file that has them all is not written to.
+  auto complete = has_every_table(*db);
+  if (!complete) return fail(complete.error());
+  if (!*complete) {
+    auto tx = db->begin();
+    if (!tx) return fail(tx.error());
+    if (auto created = db->execute(kTables); !created) return fail(created.error());
+    if (auto committed = tx->commit(); !committed) return fail(committed.error());
+  }
 
   auto has_tuning = db->has_column("instances", "tuning");
   if (!has_tuning) return fail(has_tuning.error());

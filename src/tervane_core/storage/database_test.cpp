@@ -107,6 +107,23 @@ TEST(Database, MigrationBackupIsPublishedWholeByARename) {
 
 // Every way of opening the database waits for another connection's lock instead of failing
 // at once.
+// The tables of a new file are made in one transaction: a failure on the last leaves none of
+// the others behind.
+TEST(Database, NewTablesAreMadeTogetherOrNotAtAll) {
+  tervane_testkit::TempDir dir;
+  const auto file = dir.path() / "launcher.db";
+  {
+    auto db = Database::open(file);
+    ASSERT_TRUE(db);
+    // An index under the last table's name: its CREATE fails, IF NOT EXISTS or not.
+    ASSERT_TRUE(db->execute("CREATE TABLE other (a); CREATE INDEX world_map_annotations ON other (a);"));
+  }
+  ASSERT_FALSE(database::open(file));
+  auto db = Database::open(file);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(query_text(*db, "SELECT group_concat(name, ',') FROM sqlite_master WHERE type = 'table'"), "other");
+}
+
 TEST(Database, EveryConnectionWaitsForLocks) {
   tervane_testkit::TempDir dir;
   const auto file = dir.path() / "launcher.db";

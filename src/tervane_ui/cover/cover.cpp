@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "tervane_ui/hero/noise.hpp"
 
@@ -108,6 +109,17 @@ PixelGrid render(std::uint32_t seed, std::uint8_t palette, std::uint8_t accent, 
   const std::uint32_t z = seed * 0x9E3779B1u;
   const float rows_f = static_cast<float>(rows);
   const float cols_f = static_cast<float>(cols);
+  // The three ridge lines depend on the column only.
+  struct Ridges {
+    float far, middle, near;
+  };
+  std::vector<Ridges> ridges(cols);
+  for (std::size_t c = 0; c < cols; ++c) {
+    const float t = static_cast<float>(c) / (cols_f * 0.32f);
+    ridges[c] = {((hero::noise::fbm2(z ^ 1u, t + 3.7f, 0.5f) - 0.5f) * 0.34f + 0.5f) * rows_f,
+                 ((hero::noise::fbm2(z ^ 2u, t + 7.4f, 0.5f) - 0.5f) * 0.3f + 0.66f) * rows_f,
+                 ((hero::noise::fbm2(z ^ 3u, t + 11.1f, 0.5f) - 0.5f) * 0.22f + 0.82f) * rows_f};
+  }
   PixelGrid grid(cols, rows);
   for (std::size_t r = 0; r < rows; ++r) {
     const float rf = static_cast<float>(r);
@@ -120,10 +132,9 @@ PixelGrid render(std::uint32_t seed, std::uint8_t palette, std::uint8_t accent, 
       if (rf < rows_f * 0.5f && cell_hash(z, static_cast<std::int64_t>(c), static_cast<std::int64_t>(r)) > 0.985f) {
         for (float& channel : sky) channel = channel + (1.0f - channel) * (1.0f - s) * 0.6f;
       }
-      const float t = static_cast<float>(c) / (cols_f * 0.32f);
-      const float ha = ((hero::noise::fbm2(z ^ 1u, t + 3.7f, 0.5f) - 0.5f) * 0.34f + 0.5f) * rows_f;
-      const float hb = ((hero::noise::fbm2(z ^ 2u, t + 7.4f, 0.5f) - 0.5f) * 0.3f + 0.66f) * rows_f;
-      const float hc = ((hero::noise::fbm2(z ^ 3u, t + 11.1f, 0.5f) - 0.5f) * 0.22f + 0.82f) * rows_f;
+      const float ha = ridges[c].far;
+      const float hb = ridges[c].middle;
+      const float hc = ridges[c].near;
       Rgb& cell = grid.at(c, r);
       if (rf > hc) {
         cell =
@@ -170,16 +181,17 @@ std::optional<QImage> cached(const Key& key, float width, float height, const Pa
                                              .fade_cols = size.fade_cols,
                                              .background = params.background,
                                              .translucent = key.translucent});
-  QImage picture(static_cast<int>(key.width), static_cast<int>(key.height), QImage::Format_ARGB32);
+  // One pixel per cell. Every pixel is opaque or fully clear, so premultiplied is the same
+  // bytes; an opaque picture is copied rather than blended.
+  QImage picture(static_cast<int>(size.cols), static_cast<int>(size.rows),
+                 key.translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (picture.isNull()) return std::nullopt;
-  for (std::uint32_t i = 0; i < key.height; ++i) {
-    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(i)));
-    const std::size_t row = static_cast<std::size_t>(i) * size.rows / key.height;
-    for (std::uint32_t j = 0; j < key.width; ++j) {
-      const std::size_t col = static_cast<std::size_t>(j) * size.cols / key.width;
+  for (std::size_t row = 0; row < size.rows; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(row)));
+    for (std::size_t col = 0; col < size.cols; ++col) {
       const std::uint32_t colour = hero::raster::pack(grid.at(col, row));
       const bool faded = col < size.fade_cols || row >= size.rows - size.fade_rows;
-      line[j] = key.translucent && faded && colour == key.background ? 0u : (0xFF000000u | colour);
+      line[col] = key.translucent && faded && colour == key.background ? 0u : (0xFF000000u | colour);
     }
   }
   if (cache.size() >= cache_most) cache.clear();
@@ -201,7 +213,14 @@ void paint(QPainter& painter, const QRectF& box, const Params& params, float sca
   const auto height = static_cast<float>(box.height());
   if (width < 1 || height < 1) return;
   const Key key = key_of(params, width, height, scale);
-  if (std::optional<QImage> picture = cached(key, width, height, params)) painter.drawImage(box, *picture);
+  const std::optional<QImage> picture = cached(key, width, height, params);
+  if (!picture) return;
+  // The cells are stretched as blocks: a picture the size of the box would cost a large
+  // fresh allocation for every new size and show nothing more.
+  const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(box, *picture);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 }  // namespace tervane_ui::cover

@@ -5,7 +5,8 @@
 //   cover::paint(painter, rect, {.seed = 7, .palette = 1, .accent = 2, .background = bg}, dpr);
 //   cover::release();                            // drops every cached picture, repaints
 //
-// Pictures are cached per key on the UI thread (at most 96) and made at device pixels.
+// Pictures are cached per key on the UI thread (at most 96) as one pixel per cell, which
+// the painter stretches into blocks.
 #pragma once
 
 #include <QImage>
@@ -74,7 +75,8 @@ Key key_of(const Params& params, float width, float height, float scale);
 PixelGrid render(std::uint32_t seed, std::uint8_t palette, std::uint8_t accent, std::size_t cols, std::size_t rows,
                  const RenderParams& params);
 
-// The picture for the key, made and cached when new; none for an empty size.
+// The picture for the key, one pixel per cell (`grid_size`), made and cached when new; none
+// for an empty size.
 std::optional<QImage> cached(const Key& key, float width, float height, const Params& params);
 // Entries held now on this thread.
 std::size_t cached_count();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::cover {
@@ -14,6 +16,19 @@ std::uint64_t checksum(const QImage& picture) {
     for (qsizetype i = 0; i < picture.bytesPerLine(); ++i) h = (h ^ line[i]) * 0x100000001b3ull;
   }
   return h;
+}
+
+// The cells stretched to `width` × `height` pixels, each pixel taking the cell its left and
+// top edge fall in: the pictures the fixed sums below were first taken of.
+QImage stretched(const QImage& cells, int width, int height) {
+  QImage out(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      out.setPixel(x, y, cells.pixel(static_cast<int>(static_cast<std::int64_t>(x) * cells.width() / width),
+                                     static_cast<int>(static_cast<std::int64_t>(y) * cells.height() / height)));
+    }
+  }
+  return out;
 }
 
 TEST(Cover, GridSizes) {
@@ -44,7 +59,7 @@ TEST(Cover, KeysCountDevicePixels) {
   release();
   std::optional<QImage> picture = cached(doubled, 40, 40, params);
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->size(), QSize(80, 80));
+  EXPECT_EQ(picture->size(), QSize(8, 8));  // one pixel per cell
   EXPECT_FALSE(cached(key_of(params, 0, 40, 2), 0, 40, params));
 }
 
@@ -64,9 +79,10 @@ TEST(Cover, TransparentCellsOnlyWhereAFadeReachedATranslucentBackground) {
   params.background_alpha = 0.5f;
   const QImage clear = *cached(key_of(params, 200, 100, 1), 200, 100, params);
   EXPECT_GT(transparent(clear), 0);
-  // Every transparent pixel sits in a faded part; the top right corner is untouched.
-  EXPECT_EQ(qAlpha(clear.pixel(199, 0)), 255);
-  EXPECT_EQ(qAlpha(clear.pixel(0, 99)), 0);
+  // Every transparent cell sits in a faded part; the top right corner is untouched.
+  ASSERT_EQ(clear.size(), QSize(40, 20));
+  EXPECT_EQ(qAlpha(clear.pixel(39, 0)), 255);
+  EXPECT_EQ(qAlpha(clear.pixel(0, 19)), 0);
   params.fade = 0;
   params.fade_left = 0;
   const QImage unfaded = *cached(key_of(params, 200, 100, 1), 200, 100, params);
@@ -108,11 +124,55 @@ TEST(Cover, FixedSeedsGiveFixedPixels) {
   for (const Case& c : cases) {
     release();
     const QImage picture = *cached(key_of(c.params, c.width, c.height, 1), c.width, c.height, c.params);
-    EXPECT_EQ(checksum(picture), c.sum) << c.params.seed;
+    const auto w = static_cast<int>(c.width);
+    const auto h = static_cast<int>(c.height);
+    EXPECT_EQ(checksum(stretched(picture, w, h)), c.sum) << c.params.seed;
     // The same seed paints the same pixels again.
     release();
     EXPECT_EQ(checksum(*cached(key_of(c.params, c.width, c.height, 1), c.width, c.height, c.params)),
               checksum(picture));
+  }
+}
+
+// Painted, the cells fill the box as blocks with nothing blended at their edges: every device
+// pixel shows a cell it touches, at scale 1 and 2.
+TEST(Cover, PaintStretchesTheCellsAsBlocks) {
+  testing::test_app();
+  const Params params{.seed = 77, .palette = 2, .accent = 3, .background = {0.1f, 0.1f, 0.12f}, .fade = 20};
+  for (const qreal scale : {1.0, 2.0}) {
+    release();
+    const QRectF box(0, 0, 333, 120);
+    QImage target(static_cast<int>(box.width() * scale), static_cast<int>(box.height() * scale),
+                  QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(scale);
+    target.fill(Qt::magenta);
+    {
+      QPainter painter(&target);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      paint(painter, box, params, static_cast<float>(scale));
+      EXPECT_TRUE(painter.testRenderHint(QPainter::SmoothPixmapTransform));  // left as it was
+    }
+    const QImage cells = *cached(key_of(params, 333, 120, static_cast<float>(scale)), 333, 120, params);
+    // The cells a device pixel from `at` to `at` + 1 overlaps, of `count` over `extent` pixels.
+    auto touched = [](int at, int count, int extent) {
+      const auto first = static_cast<int>(static_cast<std::int64_t>(at) * count / extent);
+      const auto last = static_cast<int>((static_cast<std::int64_t>(at + 1) * count - 1) / extent);
+      return std::pair{first, last};
+    };
+    int wrong = 0;
+    for (int y = 0; y < target.height(); ++y) {
+      const auto [top, bottom] = touched(y, cells.height(), target.height());
+      for (int x = 0; x < target.width(); ++x) {
+        const auto [left, right] = touched(x, cells.width(), target.width());
+        const QRgb shown = target.pixel(x, y);
+        bool found = false;
+        for (int row = top; row <= bottom && !found; ++row) {
+          for (int col = left; col <= right && !found; ++col) found = shown == cells.pixel(col, row);
+        }
+        wrong += found ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << scale;
   }
 }
 

@@ -126,6 +126,7 @@ void Overlay::show_presentation(const HomePresentation& home, const launching::V
   if (same_state && home == shown_) return;
   if (view_ != nullptr) {
     layout()->removeWidget(view_);
+    view_->hide();  // deleted later: until then it must not show under the new view
     view_->deleteLater();
     view_ = nullptr;
   }

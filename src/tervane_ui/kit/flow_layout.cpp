@@ -1,6 +1,7 @@
 #include "tervane_ui/kit/flow_layout.hpp"
 
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 namespace tervane_ui::kit {
@@ -29,6 +30,10 @@ QLayoutItem* FlowLayout::takeAt(int index) {
 
 QSize FlowLayout::minimumSize() const {
   QSize size;
+  if (uniform_ && !items_.empty()) {
+    const QMargins m = contentsMargins();
+    return items_.front()->minimumSize() + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
   for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
   QMargins m = contentsMargins();
   return size + QSize(m.left() + m.right(), m.top() + m.bottom());
@@ -36,6 +41,12 @@ QSize FlowLayout::minimumSize() const {
 
 QSize FlowLayout::sizeHint() const {
   // One row of everything.
+  if (uniform_ && !items_.empty()) {
+    const QSize cell = items_.front()->sizeHint();
+    const auto n = static_cast<int>(items_.size());
+    const QMargins m = contentsMargins();
+    return {n * cell.width() + (n - 1) * column_gap_ + m.left() + m.right(), cell.height() + m.top() + m.bottom()};
+  }
   int width = 0;
   int height = 0;
   int n = 0;
@@ -54,7 +65,53 @@ void FlowLayout::setGeometry(const QRect& rect) {
   arrange(rect, true);
 }
 
+FlowLayout::Cells FlowLayout::cells_for(int width) const {
+  Cells cells;
+  if (items_.empty()) return cells;
+  cells.cell = items_.front()->sizeHint();
+  const int pitch = cells.cell.width() + column_gap_;
+  if (pitch > 0) cells.columns = std::max(1, (width + column_gap_) / pitch);
+  return cells;
+}
+
+int FlowLayout::arrange_uniform(const QRect& rect, bool apply) const {
+  const QRect area = rect.marginsRemoved(contentsMargins());
+  const Cells cells = cells_for(area.width());
+  const auto n = static_cast<int>(items_.size());
+  const int rows = (n + cells.columns - 1) / cells.columns;
+  if (apply) {
+    for (int i = 0; i < n; ++i) {
+      const QPoint at(area.x() + (i % cells.columns) * (cells.cell.width() + column_gap_),
+                      area.y() + (i / cells.columns) * (cells.cell.height() + row_gap_));
+      // A widget is placed directly: the item's own placing asks the widget's layout for its
+      // limits, which for a hidden card means laying out its insides.
+      QLayoutItem* item = items_[i];
+      if (QWidget* widget = item->widget()) {
+        widget->setGeometry(QRect(at, cells.cell));
+      } else {
+        item->setGeometry(QRect(at, cells.cell));
+      }
+    }
+  }
+  const int height = rows > 0 ? rows * cells.cell.height() + (rows - 1) * row_gap_ : 0;
+  const QMargins m = contentsMargins();
+  return area.y() + height - rect.y() + m.bottom();
+}
+
+std::pair<int, int> FlowLayout::cells_within(const QRect& rect, const QRect& window) const {
+  const QRect area = rect.marginsRemoved(contentsMargins());
+  const Cells cells = cells_for(area.width());
+  const auto n = static_cast<int>(items_.size());
+  const int pitch = cells.cell.height() + row_gap_;
+  if (n == 0 || pitch <= 0 || window.isEmpty()) return {0, 0};
+  const int first_row = std::max(0, (window.top() - area.y()) / pitch);
+  const int last_row = (window.bottom() - area.y()) / pitch;  // inclusive; a gap row counts
+  if (last_row < first_row || window.bottom() < area.y()) return {0, 0};
+  return {std::min(n, first_row * cells.columns), std::min(n, (last_row + 1) * cells.columns)};
+}
+
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
+  if (uniform_) return arrange_uniform(rect, apply);
   QRect area = rect.marginsRemoved(contentsMargins());
   struct Placed {
     QLayoutItem* item;
@@ -62,17 +119,18 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     QSize size;
   };
   std::vector<Placed> row;
-  auto last_item = [this]() -> QLayoutItem* {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-      if (!(*it)->isEmpty()) return *it;
+  // Found once: asking per row would scan the hidden items again for every row.
+  QLayoutItem* last_item = nullptr;
+  if (last_to_end_) {
+    for (auto it = items_.rbegin(); it != items_.rend() && last_item == nullptr; ++it) {
+      if (!(*it)->isEmpty()) last_item = *it;
     }
-    return nullptr;
-  };
+  }
   int x = area.x();
   int y = area.y();
   int row_height = 0;
   auto finish_row = [&] {
-    if (last_to_end_ && !row.empty() && row.back().item == last_item()) {
+    if (last_to_end_ && !row.empty() && row.back().item == last_item) {
       row.back().at.setX(area.right() + 1 - row.back().size.width());
     }
     if (apply) {

@@ -1,9 +1,14 @@
 // A layout that places its items in a row and wraps onto further rows when they do not fit,
 // with separate gaps between columns and between rows. Items keep their size hints.
+//
+// With uniform cells every item takes one cell the size of the first item's hint, hidden ones
+// too, so places are arithmetic: a long grid can keep only the items near its visible part
+// shown (`cells_within`) and pays nothing per hidden item's widgets.
 #pragma once
 
 #include <QLayout>
 #include <QList>
+#include <utility>
 
 namespace tervane_ui::kit {
 
@@ -24,6 +29,14 @@ class FlowLayout : public QLayout {
     invalidate();
   }
 
+  void set_uniform_cells(bool uniform) {
+    uniform_ = uniform;
+    invalidate();
+  }
+  // With uniform cells: the indices [first, last) of the items whose cells meet `window`, for
+  // the layout placed in `rect` (both in the parent widget's coordinates).
+  std::pair<int, int> cells_within(const QRect& rect, const QRect& window) const;
+
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(items_.size()); }
   QLayoutItem* itemAt(int index) const override { return items_.value(index); }
@@ -37,12 +50,19 @@ class FlowLayout : public QLayout {
 
  private:
   int arrange(const QRect& rect, bool apply) const;
+  int arrange_uniform(const QRect& rect, bool apply) const;
+  struct Cells {
+    QSize cell;
+    int columns = 1;
+  };
+  Cells cells_for(int width) const;
 
   QList<QLayoutItem*> items_;
   int column_gap_;
   int row_gap_;
   bool align_bottom_ = false;
   bool last_to_end_ = false;
+  bool uniform_ = false;
 };
 
 }  // namespace tervane_ui::kit

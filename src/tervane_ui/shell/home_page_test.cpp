@@ -4,6 +4,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/key/key.hpp"
@@ -147,6 +149,18 @@ TEST(HomePage, EntranceReplaysOnAStateChangeOnly) {
   EXPECT_LT(overlay.entrance(), 1.0f);
   home.shell.apply_launch_signal("a", LaunchSignal::Item{1, 2});  // progress redraws in place
   EXPECT_EQ(overlay.entrances(), 2u);
+}
+
+TEST(HomePage, AReplacedViewIsHiddenAtOnceThoughDeletedLater) {
+  Home home(1280, 800);
+  auto& overlay = home.shell.home_page().overlay();
+  home.shell.set_home({Continue{subject("a")}});
+  QPointer<QWidget> before(overlay.view());
+  ASSERT_TRUE(before);
+  home.shell.set_home(HomePresentation::begin_launch(home.shell.home()));
+  ASSERT_TRUE(before);  // its deletion waits for the event loop
+  EXPECT_TRUE(before->isHidden());
+  EXPECT_FALSE(overlay.view()->isHidden());
 }
 
 TEST(HomePage, PlayingRedrawsEveryTwentySecondsUntilItEnds) {

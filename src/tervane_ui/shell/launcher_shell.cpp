@@ -15,7 +15,6 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/bar.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
-#include "tervane_ui/home/recovery.hpp"
 #include "tervane_ui/live/home.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 #include "tervane_ui/shell/feed/context.hpp"
@@ -69,7 +68,7 @@ LauncherShell::LauncherShell(QWidget* parent)
       settings_(std::make_unique<features::settings::Settings>()),
       accounts_(std::make_unique<features::accounts::Accounts>()),
       game_(std::make_unique<features::game::Game>()),
-      launch_(std::make_unique<features::game::Launch>()) {
+      launch_(std::make_unique<features::launch::Launch>()) {
   setObjectName(QStringLiteral("tervane-shell"));
   setFocusPolicy(Qt::StrongFocus);
   QPointer<LauncherShell> weak(this);
@@ -101,6 +100,8 @@ LauncherShell::LauncherShell(QWidget* parent)
         return;
     }
   });
+  connect(launch_.get(), &features::launch::Launch::event, this,
+          [this](const features::launch::LaunchEvent& event) { on_launch_event(event); });
   toast_watch_ = toast::posted().observe([weak] {
     if (weak) weak->flush_toasts_later();
   });
@@ -318,10 +319,6 @@ void LauncherShell::forget_instance(const std::string& game) {
   redraw();
 }
 
-void LauncherShell::play(const std::string& game, std::optional<tervane_core::settings::QuickPlay> target) {
-  launch_->play(game, std::move(target));
-}
-
 void LauncherShell::post_toast(toast::Toast toast) { toast::post(std::move(toast)); }
 
 void LauncherShell::use_timers(runtime::Timers& timers, std::function<home::presentation::Instant()> now) {
@@ -358,12 +355,6 @@ void LauncherShell::tick_playing(std::uint64_t run) {
   });
 }
 
-void LauncherShell::apply_launch_signal(const std::string& game, const home::presentation::LaunchSignal& signal) {
-  const auto shown = homes_.home();
-  homes_.apply_signal(game, signal, instant());
-  if (!(homes_.home() == shown)) set_home(homes_.home());
-}
-
 void LauncherShell::refresh_home(std::span<const tervane_core::instances::InstanceRecord> records,
                                  std::uint64_t now_seconds) {
   const auto& shown = homes_.home();
@@ -386,27 +377,23 @@ void LauncherShell::home_intent(home::presentation::HomeIntent intent) {
       return;
     case Continue:
     case Recover:
-      if (game) play(*game, std::nullopt);
+      continue_launch(window());
       return;
     case Details:
-      if (const auto* failed = std::get_if<home::presentation::Failed>(&homes_.home().state)) {
-        auto told = toast::Toast::error(home::recovery::recovery_caption(failed->subject, failed->outcome, failed->phase));
-        if (const auto* failure = std::get_if<tervane_core::launching::LaunchFailure>(&failed->outcome)) {
-          if (auto detail = failure->technical_detail()) told = std::move(told).technical(*detail);
-        }
-        post_toast(std::move(told));
-      }
+      technical_details(window());
       return;
     case CancelLaunch:
     case StopGame:
-      return;  // the launch controller answers these
+      if (game) launch_->stop(*game);
+      return;
   }
 }
 
 void LauncherShell::request_continue(QWidget* window) {
   if (window == nullptr) return;
-  navigation_.select_route(Route::Home);
-  home_intent(home::presentation::HomeIntent::Continue);
+  navigation_.leave_game_page();
+  continue_launch(window);
+  redraw();
 }
 
 void LauncherShell::show_home() {

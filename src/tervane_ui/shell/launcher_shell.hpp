@@ -23,7 +23,7 @@
 #include "tervane_ui/features/activity/activity_actions.hpp"
 #include "tervane_ui/features/discover/page.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
-#include "tervane_ui/features/game/launch.hpp"
+#include "tervane_ui/features/launch/launch_actions.hpp"
 #include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/new_game/create.hpp"
 #include "tervane_ui/features/settings/page.hpp"
@@ -105,8 +105,27 @@ class LauncherShell : public QWidget {
   bool open_game(const std::string& game, std::optional<PageRequest> request, QWidget* window);
   // Drops the game's page from the history; leaves it when shown (without a list reload).
   void forget_instance(const std::string& game);
-  // Hands a start of the game to the launch controller.
-  void play(const std::string& game, std::optional<tervane_core::settings::QuickPlay> target);
+  // --- Starting a game (shell/launch.cpp, shell/mirror.cpp) ---
+  // A play request: the target is kept for the launch, the game saved as the current game, then
+  // shown ready and continued in `window`; "launch-already-running" when it may not start now.
+  void play(const std::string& game, std::optional<tervane_core::settings::QuickPlay> target, QWidget* window);
+  // False while the game is launching or playing here, or the core reports it active.
+  bool can_start(const std::string& game) const;
+  void play_saved(const std::string& game, QWidget* window);
+  // The home page's continue: the shown game turns launching and its readiness is checked.
+  void continue_launch(QWidget* window);
+  // Starts the launch, or asks what readiness requires first.
+  void launch_when(const std::string& game, const features::launch::Readiness& ready, QWidget* window);
+  void forget_target() { launch_->set_target(std::nullopt); }
+  // Posts the failure toast of a recovery presentation; nothing for any other.
+  void tell_failure(const home::presentation::HomePresentation& home);
+  // The recovery's technical details, or the game's page when the failure has none.
+  void technical_details(QWidget* window);
+  // Lines of a running game for its page, when that page is shown.
+  void game_output(const std::string& game, const std::vector<std::string>& lines,
+                   std::optional<std::int64_t> started_at);
+  // The last lines handed to the shown game page: its game and the lines.
+  const std::optional<std::pair<std::string, std::vector<std::string>>>& page_output() const { return page_output_; }
   // The page of the game when it is open.
   GamePage* game_page(const std::string& game) const;
   // Posts a toast to the application's list; this window shows it on its next turn.
@@ -144,7 +163,7 @@ class LauncherShell : public QWidget {
   features::settings::Settings& settings() { return *settings_; }
   features::accounts::Accounts& accounts() { return *accounts_; }
   features::game::Game& game() { return *game_; }
-  features::game::Launch& launch() { return *launch_; }
+  features::launch::Launch& launch() { return *launch_; }
 
   // The widget that fills the page area now.
   QWidget* page() const;
@@ -169,6 +188,9 @@ class LauncherShell : public QWidget {
   void show_home();
   void tick_playing(std::uint64_t run);
   home::presentation::Instant instant() const;
+  void on_launch_event(const features::launch::LaunchEvent& event);
+  // While a game plays: game pages leave the history, unseen pictures and covers are released.
+  void give_memory_back();
 
   // Released last: the pages and tasks below may still refer to the controllers.
   std::unique_ptr<features::discover::Discover> discover_;
@@ -178,7 +200,7 @@ class LauncherShell : public QWidget {
   std::unique_ptr<features::settings::Settings> settings_;
   std::unique_ptr<features::accounts::Accounts> accounts_;
   std::unique_ptr<features::game::Game> game_;
-  std::unique_ptr<features::game::Launch> launch_;
+  std::unique_ptr<features::launch::Launch> launch_;
   runtime::Worker worker_;
   live::LiveModel live_model_;
   std::optional<std::string> current_game_;
@@ -196,6 +218,7 @@ class LauncherShell : public QWidget {
   std::function<home::presentation::Instant()> clock_;
   std::uint64_t playing_run_ = 0;  // a newer playing state ends the older one's ticks
   bool playing_ticking_ = false;
+  std::optional<std::pair<std::string, std::vector<std::string>>> page_output_;
   std::uint64_t playing_ticks_ = 0;
 
   QStackedLayout* pages_ = nullptr;

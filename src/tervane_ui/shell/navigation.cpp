@@ -29,6 +29,17 @@ void Navigation::select_route(Route route) {
   call(hooks_.redraw);
 }
 
+void Navigation::leave_game_page() {
+  if (!location().is_game_page()) return;
+  restore(Location{route_, {}}, false);
+}
+
+void Navigation::keep_tabs_only() {
+  history_.forget([](const Location& entry) { return entry.is_game_page(); });
+  history_.collapse(location(), &Location::same);
+  call(hooks_.redraw);
+}
+
 void Navigation::back() {
   if (auto previous = history_.back(location())) restore(*previous, true);
 }

@@ -57,6 +57,11 @@ class Navigation {
   // Leaves the game's page when it is shown (history back, else the Library tab, without a list
   // reload) and drops every history entry of it.
   void forget_game(const std::string& game);
+  // Leaves a shown game page for its tab without a history entry.
+  void leave_game_page();
+  // Drops every game page from both history lists and collapses repeated places; the shown
+  // place stays.
+  void keep_tabs_only();
   // History back and forward; nothing happens at the end of a list.
   void back();
   void forward();

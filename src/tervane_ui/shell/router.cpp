@@ -122,8 +122,8 @@ void open_game_later(LauncherShell* shell, std::string game, std::optional<PageR
 
 void play_later(LauncherShell* shell, std::string game, std::optional<tervane_core::settings::QuickPlay> target,
                 QWidget* window) {
-  defer(window, shell, [game = std::move(game), target = std::move(target)](LauncherShell& s, QWidget*) {
-    s.play(game, target);
+  defer(window, shell, [game = std::move(game), target = std::move(target)](LauncherShell& s, QWidget* w) {
+    s.play(game, target, w);
   });
 }
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
+#include "tervane_ui/toast/toast.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::shell {
@@ -64,7 +66,7 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   for (std::size_t kind = 0; kind < live::live_intent_kinds; ++kind) shell->live()(intent_of_kind(kind), &window);
   // The application's kinds are handed over at once; nothing of the shell's has happened yet.
   EXPECT_EQ(application, (std::vector<std::size_t>{38, 42}));
-  EXPECT_TRUE(shell->launch().plays().empty());
+  toast::posted().take_all();
   EXPECT_EQ(shell->game_page("game-4"), nullptr);
   EXPECT_EQ(shell->list_reloads(), reloads_before);
 
@@ -77,12 +79,13 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   // The accounts answer adding offline, skin sites and removal; the sign-ins are still to come.
   EXPECT_EQ(shell->accounts().waiting_kinds(), (std::vector<std::size_t>{31, 32, 33, 35}));
   EXPECT_EQ(shell->settings().waiting_kinds(), kinds_going_to(Destination::Settings));
-  // Play and PlayAt start the same way; PlayAt carries its target.
-  ASSERT_EQ(shell->launch().plays().size(), 2u);
-  EXPECT_EQ(shell->launch().plays()[0].game, "game-5");
-  EXPECT_FALSE(shell->launch().plays()[0].target);
-  EXPECT_EQ(shell->launch().plays()[1].game, "game-6");
-  EXPECT_TRUE(shell->launch().plays()[1].target);
+  // Play and PlayAt both reached the shell's play, whose current-game save needs a worker.
+  const auto toasts = toast::posted().take_all();
+  EXPECT_EQ(std::ranges::count_if(toasts,
+                                  [](const toast::Toast& t) {
+                                    return t.message == i18n::text("library-current-save-failed");
+                                  }),
+            2);
   for (std::size_t kind : {4, 17, 18, 19, 27}) {
     EXPECT_NE(shell->game_page("game-" + std::to_string(kind)), nullptr) << kind;
   }

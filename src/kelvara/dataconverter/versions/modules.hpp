@@ -276,4 +276,109 @@ void forget_golem_gossip(types::NbtMap& villager, types::EncodedVersion from, ty
 void golem_gossip_lost(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v1929
 
+// ---- Data versions 3209 to 3814 (1.19.3 to 1.20.5). ----
+
+namespace v3209 {
+void register_version(types::Registry& registry);
+}  // namespace v3209
+
+namespace v3322 {
+void register_version(types::Registry& registry);
+}  // namespace v3322
+
+// The walkers of 3325, which the build registers.
+namespace v3325 {
+void block_display_walker(const types::Registry& registry, types::NbtMap& display, types::EncodedVersion from,
+                          types::EncodedVersion to);
+void text_display_walker(const types::Registry& registry, types::NbtMap& display, types::EncodedVersion from,
+                         types::EncodedVersion to);
+}  // namespace v3325
+
+namespace v3327 {
+void register_version(types::Registry& registry);
+}  // namespace v3327
+
+namespace v3438 {
+void register_version(types::Registry& registry);
+}  // namespace v3438
+
+namespace v3439 {
+void register_version(types::Registry& registry);
+// The sign's lines, colour and glow to a front and a back side, and back.
+void sign_tile_updater(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+void sign_tile_reverter(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v3439
+
+namespace v3448 {
+void register_version(types::Registry& registry);
+}  // namespace v3448
+
+// The sign converters of 3564, which the build registers.
+namespace v3564 {
+void convert_sign(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+void reverse_sign(types::NbtMap& sign, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v3564
+
+namespace v3568 {
+void register_version(types::Registry& registry);
+}  // namespace v3568
+
+namespace v3682 {
+void register_version(types::Registry& registry);
+}  // namespace v3682
+
+namespace v3683 {
+void register_version(types::Registry& registry);
+}  // namespace v3683
+
+namespace v3685 {
+void register_version(types::Registry& registry);
+// The walkers of one arrow-like entity: the block it sticks in and the item it carries.
+void register_arrow_entity(types::Registry& registry, std::string_view id);
+}  // namespace v3685
+
+// The trial spawner walker of 3689, which the build registers.
+namespace v3689 {
+void trial_spawner_walker(const types::Registry& registry, types::NbtMap& spawner, types::EncodedVersion from,
+                          types::EncodedVersion to);
+}  // namespace v3689
+
+namespace v3803 {
+void register_version(types::Registry& registry);
+// "sweeping" to "minecraft:sweeping"; a text with a colon, an empty one or one with other
+// characters comes back as it is.
+std::string correct_namespace(std::string_view id);
+}  // namespace v3803
+
+// The vault walker of 3807, which the build registers.
+namespace v3807 {
+void vault_walker(const types::Registry& registry, types::NbtMap& vault, types::EncodedVersion from,
+                  types::EncodedVersion to);
+}  // namespace v3807
+
+namespace v3808 {
+void register_version(types::Registry& registry);
+}  // namespace v3808
+
+namespace v3809 {
+void register_version(types::Registry& registry);
+}  // namespace v3809
+
+// The wolf converters of 3812, which the build registers.
+namespace v3812 {
+void update_wolf(types::NbtMap& wolf, types::EncodedVersion from, types::EncodedVersion to);
+void revert_wolf(types::NbtMap& wolf, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v3812
+
+namespace v3813 {
+void register_version(types::Registry& registry);
+// A block position {X, Y, Z} under `key` to the int array [X, Y, Z], and back; any other value stays.
+void flatten_block_pos(types::NbtMap& data, std::string_view key);
+void unflatten_block_pos(types::NbtMap& data, std::string_view key);
+}  // namespace v3813
+
+namespace v3814 {
+void register_version(types::Registry& registry);
+}  // namespace v3814
+
 }  // namespace kelvara::dataconverter::versions

@@ -1,10 +1,13 @@
 #include "tervane_core/library/library.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -213,6 +216,77 @@ TEST_F(LibraryPage, CardsSurviveAKeystrokeAndOnlyMove) {
   auto cards = window_->findChildren<GameCard*>();
   EXPECT_EQ(cards.size(), 12);
   EXPECT_TRUE(std::ranges::any_of(cards, [&](GameCard* c) { return c == first && c->card().id == id; }));
+}
+
+// The hovered card and the focused key are the same widgets after a keystroke moved them.
+TEST_F(LibraryPage, HoverAndFocusSurviveAKeystroke) {
+  library_->set_inputs(twelve());
+  pump();
+  QApplication::setActiveWindow(window_.get());
+  auto* hovered = window_->findChild<GameCard*>("live-card-3");  // g02 "beta Sky"
+  auto* play = window_->findChild<key::KeyButton*>("live-play-3");
+  ASSERT_NE(hovered, nullptr);
+  ASSERT_NE(play, nullptr);
+  ASSERT_EQ(hovered->card().id, "g02");
+  play->setFocus();
+  QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+  QCoreApplication::sendEvent(hovered, &enter);
+  ASSERT_TRUE(hovered->hovered());
+  ASSERT_EQ(QApplication::focusWidget(), play);
+
+  search("sky");
+  pump();
+  EXPECT_EQ(view().shown_ids(), (std::vector<std::string>{"g03", "g02", "g06"}));
+  EXPECT_EQ(hovered->objectName(), "live-card-1");
+  EXPECT_TRUE(hovered->hovered());
+  EXPECT_TRUE(hovered->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), play);
+  EXPECT_EQ(play->objectName(), "live-play-1");
+}
+
+// A long grid keeps on screen only the cards near what is seen, while every card that matches
+// is on the page in its place; scrolling brings the far ones in.
+TEST_F(LibraryPage, OnlyCardsNearTheViewAreOnScreen) {
+  LibraryInputs inputs;
+  inputs.loaded = true;
+  for (int i = 0; i < 300; ++i) {
+    inputs.cards.push_back(card("n" + std::to_string(1000 + i), "Game " + std::to_string(i), Loader::Vanilla,
+                                static_cast<std::uint64_t>(i)));
+  }
+  library_->set_inputs(inputs);
+  pump();
+  auto on_screen = [&] {
+    int count = 0;
+    for (GameCard* c : window_->findChildren<GameCard*>()) count += c->isVisible() ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(view().shown_ids().size(), 300u);
+  EXPECT_GT(on_screen(), 0);
+  EXPECT_LT(on_screen(), 100);
+  GameCard* first = window_->findChild<GameCard*>("live-card-0");
+  GameCard* last = window_->findChild<GameCard*>("live-card-299");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(last->isVisible());
+  // Hidden or not, a card sits in its own cell: the last one below the first.
+  EXPECT_GT(last->geometry().top(), first->geometry().bottom());
+
+  auto* body = window_->findChild<QScrollArea*>("live-library-body");
+  ASSERT_NE(body, nullptr);
+  body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+  pump();
+  EXPECT_TRUE(last->isVisible());
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_TRUE(body->viewport()->rect().intersects(
+      QRect(last->mapTo(body->viewport(), QPoint(0, 0)), last->size())));
+
+  // A keystroke that leaves two games shows both, wherever the view was.
+  search("Game 29");
+  pump();
+  EXPECT_EQ(view().shown_ids().size(), 11u);  // 29 and 290..299
+  EXPECT_EQ(on_screen(), 11);
+  EXPECT_EQ(window_->findChildren<GameCard*>().size(), 300);
 }
 
 TEST_F(LibraryPage, EqualInputsDoNotRedraw) {

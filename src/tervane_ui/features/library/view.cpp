@@ -1,5 +1,6 @@
 #include "tervane_ui/features/library/view.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -117,7 +119,12 @@ LibraryView::LibraryView(Library& library) : library_(library) {
   extra_slot_ = new QVBoxLayout;
   extra_slot_->setContentsMargins(0, 0, 0, 0);
   inner_column->addLayout(extra_slot_);
-  column->addWidget(kit::scroll_body("live-library-body", inner), 1);
+  body_ = kit::scroll_body("live-library-body", inner);
+  column->addWidget(body_, 1);
+  flow_->set_uniform_cells(true);
+  grid_->installEventFilter(this);
+  body_->viewport()->installEventFilter(this);
+  connect(body_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { follow_window(); });
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -202,6 +209,8 @@ void LibraryView::refresh_cards(bool cards_tab) {
       ++it;
       continue;
     }
+    std::erase(placed_, it->second);
+    std::erase(windowed_, it->second);
     flow_->removeWidget(it->second);
     it->second->deleteLater();
     it = cards_.erase(it);
@@ -213,40 +222,61 @@ void LibraryView::refresh_cards(bool cards_tab) {
                                                  .order = library_.order(),
                                                  .loader_filter = library_.loader_filter()});
   }
-  std::set<std::string_view> visible;
   std::vector<GameCard*> wanted;
   wanted.reserve(shown.size());
   for (std::size_t position = 0; position < shown.size(); ++position) {
     const live::LibraryCard& card = *shown[position];
     auto found = cards_.find(card.id);
     if (found == cards_.end()) {
-      found = cards_.emplace(card.id, new GameCard(sender(), grid_)).first;
-      flow_->addWidget(found->second);
+      auto* made = new GameCard(sender(), grid_);
+      // A card away from the visible part is hidden but keeps its cell.
+      QSizePolicy policy = made->sizePolicy();
+      policy.setRetainSizeWhenHidden(true);
+      made->setSizePolicy(policy);
+      made->hide();
+      found = cards_.emplace(card.id, made).first;
     }
     found->second->show_card(card, position);
     wanted.push_back(found->second);
-    visible.insert(card.id);
   }
-  // Every card stays in the layout (hidden ones take no place); the places change only when
-  // the shown cards' order does.
-  std::vector<GameCard*> placed;
-  for (int i = 0; i < flow_->count(); ++i) {
-    auto* card = static_cast<GameCard*>(flow_->itemAt(i)->widget());
-    if (visible.contains(card->card().id)) placed.push_back(card);
-  }
-  if (placed != wanted) {
-    std::vector<GameCard*> rest;
-    while (QLayoutItem* item = flow_->takeAt(0)) {
-      auto* card = static_cast<GameCard*>(item->widget());
-      if (!visible.contains(card->card().id)) rest.push_back(card);
-      delete item;
-    }
+  // Only the shown cards are in the layout, in page order; the places change only when their
+  // order does.
+  if (placed_ != wanted) {
+    while (QLayoutItem* item = flow_->takeAt(0)) delete item;
     for (GameCard* card : wanted) flow_->addWidget(card);
-    for (GameCard* card : rest) flow_->addWidget(card);
+    placed_ = std::move(wanted);
   }
-  for (auto& [id, card] : cards_) card->setVisible(visible.contains(id));
-  grid_->setVisible(!shown.empty());
-  show_empty(!shown.empty());
+  grid_->setVisible(!placed_.empty());
+  follow_window();
+  show_empty(!placed_.empty());
+}
+
+void LibraryView::follow_window() {
+  // The cards that meet the visible part, or lie within one view above or below it, are shown;
+  // the others stay hidden in their cells. Hover and focus stay with the card that holds them.
+  std::vector<GameCard*> next;
+  if (!placed_.empty() && grid_->isVisibleTo(this)) {
+    QWidget* viewport = body_->viewport();
+    const QRect seen(grid_->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+    const QRect window = seen.adjusted(0, -seen.height(), 0, seen.height());
+    const auto [first, last] = flow_->cells_within(grid_->rect(), window);
+    next.assign(placed_.begin() + first, placed_.begin() + last);
+    QWidget* focus = QApplication::focusWidget();
+    for (GameCard* card : placed_) {
+      const bool held = card->isAncestorOf(focus) || card->hovered();
+      if (held && std::ranges::find(next, card) == next.end()) next.push_back(card);
+    }
+  }
+  for (GameCard* card : windowed_) {
+    if (std::ranges::find(next, card) == next.end()) card->hide();
+  }
+  for (GameCard* card : next) card->show();
+  windowed_ = std::move(next);
+}
+
+bool LibraryView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && (watched == grid_ || watched == body_->viewport())) follow_window();
+  return false;
 }
 
 void LibraryView::show_empty(bool any_shown) {
@@ -291,13 +321,19 @@ void LibraryView::show_empty(bool any_shown) {
 }
 
 std::vector<std::string> LibraryView::shown_ids() const {
+  auto hidden = [this](const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr && w != this; w = w->parentWidget()) {
+      if (w->isHidden()) return true;
+    }
+    return false;
+  };
   std::vector<const GameCard*> cards;
+  // The grid's cards away from the visible part are hidden in their cells, yet on the page.
+  if (!hidden(grid_)) cards.assign(placed_.begin(), placed_.end());
   for (const GameCard* card : findChildren<GameCard*>()) {
-    bool hidden = false;
-    for (const QWidget* w = card; w != nullptr && w != this; w = w->parentWidget()) hidden = hidden || w->isHidden();
-    if (!hidden) cards.push_back(card);
+    if (card->parentWidget() != grid_ && !hidden(card)) cards.push_back(card);
   }
-  std::ranges::sort(cards, {}, &GameCard::position);
+  std::ranges::stable_sort(cards, {}, &GameCard::position);
   std::vector<std::string> ids;
   for (const GameCard* card : cards) ids.push_back(card->card().id);
   return ids;

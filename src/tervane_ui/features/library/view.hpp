@@ -5,7 +5,8 @@
 //   auto* page = library.page();     // made once; `refresh()` follows every change
 //
 // The cards of the all-games and favourites tabs are kept by game id in the kit's flow layout
-// and only re-ordered, shown or hidden. UI thread only.
+// and only re-ordered, shown or hidden; the layout holds the shown ones in uniform cells, and
+// only those near the visible part are on screen. UI thread only.
 #pragma once
 
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include "tervane_ui/features/library/controls.hpp"
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tervane_ui::controls {
@@ -46,11 +48,13 @@ class LibraryView final : public QWidget {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refresh_header();
   void refresh_cards(bool cards_tab);
   void show_empty(bool any_shown);
+  void follow_window();
   SendLive sender() const;
 
   Library& library_;
@@ -68,6 +72,9 @@ class LibraryView final : public QWidget {
   QWidget* grid_ = nullptr;
   kit::FlowLayout* flow_ = nullptr;
   std::map<std::string, GameCard*, std::less<>> cards_;
+  std::vector<GameCard*> placed_;    // the shown cards, in page order, as the layout holds them
+  std::vector<GameCard*> windowed_;  // those of them on screen now
+  QScrollArea* body_ = nullptr;
   QVBoxLayout* extra_slot_ = nullptr;  // the empty state or the collections body
   QWidget* extra_ = nullptr;
   std::string extra_key_;

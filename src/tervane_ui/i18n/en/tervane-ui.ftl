@@ -185,8 +185,8 @@ activity-retry-ok = It worked this time
 activity-retry-failed = It still didn't work
 
 ## Activity tasks: core gives the action and the subject; this turns them into one sentence
-java-conflict-switch = Use the advised Java
-java-conflict-download = Download the advised Java
+java-conflict-switch = Use Java { $major } this time
+java-conflict-download = Download and use Java { $major }
 java-conflict-anyway = Launch anyway
 missing-folder-view = View game
 missing-folder-start = Play with empty folder
@@ -246,6 +246,10 @@ placeholder-settings-body = The launcher and game defaults live here.
 
 ## Launch
 launch-already-running = This game is already starting or running
+java-conflict-title = This version needs Java { $needed }
+java-conflict-body = This game's settings choose Java { $chosen }, which will most likely fail to start it. Switching affects this launch only and does not change the game's settings.
+missing-folder-title = The game folder of “{ $name }” is missing
+missing-folder-body = It may have been moved or deleted. Playing it as an empty game makes a new empty folder, without mods or saves.
 
 ## Game details
 instance-play = Play

@@ -176,8 +176,8 @@ activity-retry-ok = 这次成功了
 activity-retry-failed = 仍然没有成功
 
 ## 活动任务：核心给出动作和对象，这里把它们连成一句话
-java-conflict-switch = 使用推荐的 Java
-java-conflict-download = 下载推荐的 Java
+java-conflict-switch = 本次使用 Java { $major }
+java-conflict-download = 下载并使用 Java { $major }
 java-conflict-anyway = 仍然启动
 missing-folder-view = 查看游戏
 missing-folder-start = 用空文件夹开始游戏
@@ -237,6 +237,10 @@ placeholder-settings-body = 启动器和游戏的默认设置都在这里。
 
 ## 启动
 launch-already-running = 此游戏已在启动或运行中
+java-conflict-title = 此版本需要 Java { $needed }
+java-conflict-body = 该游戏的设置选择了 Java { $chosen }，很可能无法启动游戏。切换只对本次启动生效，不会更改游戏的设置。
+missing-folder-title = “{ $name }”的游戏文件夹不见了
+missing-folder-body = 它可能已被移动或删除。以空游戏开始会新建一个空文件夹，其中没有模组和存档。
 
 ## 游戏详情
 instance-play = 开始游戏
