@@ -12,6 +12,11 @@
 //                                              # empty data folder)
 //   tervanex_review /tmp/shots --library       # the library's tabs with a favourite and a
 //                                              # collection, its name prompt and collection picker
+//   tervanex_review /tmp/shots --accounts      # the accounts page empty (on a data folder
+//                                              # without accounts), the offline account form
+//                                              # (plain, with a problem, advanced), then three
+//                                              # accounts of the three kinds, wide and narrow,
+//                                              # and the removal confirmation
 //   tervanex_review /tmp/shots --play          # the two launch questions, then Home launching
 //                                              # and playing a real game: the tiny game, installed
 //                                              # from the test kit's loopback mirror and run on
@@ -30,6 +35,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -47,6 +54,7 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/accounts/account.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
@@ -73,6 +81,7 @@ struct Options {
   bool failure = false;
   bool switchers = false;
   bool library = false;
+  bool accounts = false;
   bool play = false;
   std::string release;  // the mirror's release, for --play
   bool new_game = false;
@@ -261,6 +270,74 @@ bool write_library(Program& program, const Options& options) {
   return ok;
 }
 
+// The accounts page: empty, the offline account form in its states, then one account of each
+// kind (made in the settings when the data folder has none) at the window's width and at a
+// narrow one, and the removal confirmation.
+bool write_accounts(Program& program, const Options& options) {
+  auto& shell = program.shell();
+  auto service = shell.worker().service;
+  QWidget& window = program.window();
+  const std::string tone = tone_name();
+  auto shot = [&](const std::string& name) {
+    settle(300);
+    return save(window.grab(), options.out / (tone + "-accounts-" + name + ".png"));
+  };
+  auto form_field = [&](const char* id) {
+    return window.findChild<QLineEdit*>(QString::fromLatin1(id));
+  };
+  shell.navigation().select_route(tervane_ui::route::Route::Accounts);
+  bool ok = shot(service->settings()->snapshot().accounts.empty() ? "empty" : "page");
+  shell.accounts().add_offline(false, &window);
+  ok &= shot("form");
+  if (auto* name = form_field("account-name")) {
+    name->setText(QStringLiteral("Ren\u00e9 Dupont"));
+    ok &= shot("form-problem");
+    name->setText(QStringLiteral("Steve"));
+  }
+  if (auto* advanced = window.findChild<tervane_ui::key::KeyButton*>(QStringLiteral("account-advanced"))) {
+    advanced->click();
+    if (auto* uuid = form_field("account-uuid")) uuid->setText(QStringLiteral("0123456789abcdef"));
+    ok &= shot("form-advanced");
+  }
+  if (auto* root = tervane_ui::kit::OverlayRoot::of(&window)) root->close_dialog();
+  {
+    auto settings = service->settings()->lock();
+    if (settings->settings().accounts.empty()) {
+      using tervane_core::accounts::ProfileId;
+      (void)settings->add_offline_account("Steve", std::nullopt);
+      (void)settings->add_offline_account("Builder_Alex", "0123456789abcdef0123456789abcdef");
+      if (auto id = ProfileId::parse("fedcba9876543210fedcba9876543210")) (void)settings->sign_in_microsoft(*id, "Notch");
+      (void)settings->add_auth_server({.url = "https://auth.example/api/yggdrasil/", .name = "Example Auth"});
+      if (auto id = ProfileId::parse("00112233445566778899aabbccddeeff")) {
+        (void)settings->sign_in_third_party("https://auth.example/api/yggdrasil/", *id, "Kai", "kai@example.org");
+      }
+      (void)settings->select_account("Steve");
+    }
+  }
+  shell.reload_lists();
+  settle(800);
+  ok &= shot("accounts");
+  const QSize size = window.size();
+  window.resize(900, size.height());
+  ok &= shot("narrow");
+  window.resize(size);
+  settle(300);
+  if (auto* item = window.findChild<QWidget*>(QStringLiteral("account-item-3"))) {
+    press(item);
+    ok &= shot("third-party");
+  }
+  if (auto* more = window.findChild<tervane_ui::key::KeyButton*>(QStringLiteral("account-detail-more"))) {
+    QMenu menu;
+    more->spec().menu(menu);
+    for (QAction* action : menu.actions()) {
+      if (!action->isSeparator() && action == menu.actions().back()) action->trigger();
+    }
+    ok &= shot("remove");
+    if (auto* root = tervane_ui::kit::OverlayRoot::of(&window)) root->close_dialog();
+  }
+  return ok;
+}
+
 // Runs the UI thread until `done`, at most `ms`.
 template <class Done>
 bool settle_until(Done done, int ms) {
@@ -425,6 +502,7 @@ bool write_pictures(Program& program, const Options& options) {
   if (options.failure) ok &= write_failure(program, options);
   if (options.switchers) ok &= write_switchers(program, options);
   if (options.library) ok &= write_library(program, options);
+  if (options.accounts) ok &= write_accounts(program, options);
   if (options.play) ok &= write_play(program, options, options.release);
   if (options.new_game) ok &= write_new_game(program, options);
   if (options.screen) {
@@ -457,7 +535,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--play] [--new-game] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--play] [--new-game] | --first-frame\n", name);
   return 2;
 }
 
@@ -475,6 +553,8 @@ int main(int argc, char** argv) {
       options.switchers = true;
     } else if (arg == "--library") {
       options.library = true;
+    } else if (arg == "--accounts") {
+      options.accounts = true;
     } else if (arg == "--play") {
       options.play = true;
     } else if (arg == "--new-game") {

@@ -68,6 +68,8 @@ class OverlayRoot : public QWidget {
   void open_dialog(QWidget* panel);
   void close_dialog();
   QWidget* dialog() const { return dialog_; }
+  // The open dialog changed its size: it is sized and centred again.
+  void refit() { relayout(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

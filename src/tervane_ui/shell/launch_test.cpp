@@ -129,7 +129,7 @@ TEST_F(ShellLaunch, TheQuestionsComeInTheirOrderAndAnAnswerChecksAgain) {
   // Playing with an empty folder makes it and checks again from the start: now the account.
   key_of("missing-folder", "missing-folder-start")->spec().click();
   EXPECT_EQ(root_->dialog(), nullptr);
-  ASSERT_TRUE(pump_until([&] { return shell_->accounts().form_for_launch(); }));
+  ASSERT_TRUE(pump_until([&] { return dialog("account-form-dialog") != nullptr; }));  // the offline account form
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(fake_.check_count(), 2u);
   EXPECT_TRUE(shell_->launch().games().empty());

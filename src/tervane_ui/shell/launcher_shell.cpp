@@ -8,6 +8,7 @@
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_ui/features/accounts/view.hpp"
 #include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -232,6 +233,7 @@ void LauncherShell::live_changed() {
   inputs.rows = live_model_.activity;
   for (const auto& card : live_model_.library) inputs.known_games.insert(card.id);
   activity_->set_inputs(std::move(inputs));
+  accounts_->set_inputs({.accounts = live_model_.accounts, .loaded = live_model_.accounts_loaded});
   redraw();
 }
 
@@ -445,6 +447,13 @@ QWidget* LauncherShell::page_for(Route route) {
   if (page == nullptr && route == Route::Activity) {
     QPointer<LauncherShell> weak(this);
     page = new features::activity::ActivityPage(*activity_, [weak](live::LiveIntent intent) {
+      if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
+    });
+    pages_->addWidget(page);
+  }
+  if (page == nullptr && route == Route::Accounts) {
+    QPointer<LauncherShell> weak(this);
+    page = new features::accounts::AccountsPage(*accounts_, [weak](live::LiveIntent intent) {
       if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
     });
     pages_->addWidget(page);

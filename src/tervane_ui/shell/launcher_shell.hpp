@@ -19,7 +19,7 @@
 #include <span>
 #include <string>
 
-#include "tervane_ui/features/accounts/page.hpp"
+#include "tervane_ui/features/accounts/accounts_actions.hpp"
 #include "tervane_ui/features/activity/activity_actions.hpp"
 #include "tervane_ui/features/discover/page.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"

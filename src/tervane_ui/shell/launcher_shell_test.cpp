@@ -71,6 +71,10 @@ TEST(LauncherShell, ShortcutsMoveBetweenTabsAndThroughTheHistory) {
       EXPECT_EQ(shell.page()->objectName(), "live-activity");  // the page exists
       continue;
     }
+    if (step.shown == Route::Accounts) {
+      EXPECT_EQ(shell.page()->objectName(), "live-accounts-page");
+      continue;
+    }
     auto* placeholder = shell.page()->findChild<placeholders::Placeholder*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->route(), step.shown);

@@ -1,19 +1,25 @@
-// The Accounts page's controller: the signed-in and offline accounts.
+// What the live feed hands the Accounts page (`AccountsInputs`), what the page tells the shell
+// (`AccountsEvent`), and which row the page's detail shows.
+//
+//   auto shown = detail_row(inputs.accounts, selected);   // the picked row, else the current one
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
+#include <vector>
 
-#include "tervane_ui/features/feature.hpp"
-
-
-namespace tervane_ui::live {
-struct LiveIntent;
-}
+#include "tervane_ui/live/accounts.hpp"
 
 namespace tervane_ui::features::accounts {
+
+struct AccountsInputs {
+  std::vector<live::AccountRow> accounts;  // in the settings' order
+  bool loaded = false;                     // the live feed has read the accounts at least once
+  bool operator==(const AccountsInputs&) const = default;
+};
 
 // What the shell follows: the list changed, the page wants a redraw, or an account was added
 // through a form that a launch opened (the launch goes on in `window`).
@@ -23,33 +29,9 @@ struct AccountsEvent {
   QPointer<QWidget> window;
 };
 
-class Accounts final : public Feature {
- public:
-  using Feature::Feature;
-
-  // A live request the router sends here; `window` hosts any dialog or picker it opens.
-  void answer(live::LiveIntent intent, QWidget* window);
-
-  // The one subscriber of the events (the shell); replaces an earlier one.
-  void on_event(std::function<void(const AccountsEvent&)> subscriber) { subscriber_ = std::move(subscriber); }
-  // The offline-account form opens; `for_launch` when a launch waits for an account.
-  void add_offline(bool for_launch, QWidget* window);
-  bool form_for_launch() const { return form_open_ && for_launch_; }
-  // The form added an account: the list changed, and a launch that waited for it goes on. A
-  // form opened from anywhere else starts nothing.
-  void account_added();
-  // The form closed without adding an account: a waiting launch is given up.
-  void form_closed();
-
- private:
-  void emit_event(const AccountsEvent& event) const {
-    if (subscriber_) subscriber_(event);
-  }
-
-  std::function<void(const AccountsEvent&)> subscriber_;
-  QPointer<QWidget> form_window_;
-  bool form_open_ = false;
-  bool for_launch_ = false;
-};
+// The row the detail shows: the picked row, else the first current row, else the first row,
+// clamped to the last row; none without rows. The pick is a bare index that survives changes
+// of the list.
+std::optional<std::size_t> detail_row(const std::vector<live::AccountRow>& rows, std::optional<std::size_t> selected);
 
 }  // namespace tervane_ui::features::accounts

@@ -152,10 +152,10 @@ account-menu-servers = Auth servers…
 account-menu-copy-uuid = Copy UUID
 account-menu-refresh = Refresh sign-in
 account-menu-remove = Remove…
-account-remove-title = Remove this account?
-account-remove-body-signed-in = The launcher forgets this account and its sign-in. You can sign in again at any time.
-account-remove-body-offline = The launcher forgets this offline account. Adding the same name again gives the same player.
-account-remove-body-offline-custom = The launcher forgets this offline account and its chosen UUID. Adding the same name again will not bring that UUID back.
+account-remove-title = Remove account "{ $name }"?
+account-remove-body-signed-in = Sign in again to use it later. Games and saves aren't affected.
+account-remove-body-offline = Add it again to use it later. Games and saves aren't affected.
+account-remove-body-offline-custom = Add it again with the same UUID to use it later. Games and saves aren't affected.
 account-removed = Removed account { $name }
 account-remove-failed = Couldn't remove the account
 account-refreshed = Sign-in refreshed
@@ -886,3 +886,40 @@ settings-plugin-choose = Choose one of the options
 settings-java-download-intro-mojang = Java from the game's own runtime list, made for Minecraft.
 settings-java-download-intro-graalvm = Oracle GraalVM, downloaded from Oracle.
 settings-java-download-version = Java version
+
+## Accounts page and the offline account form
+account-subtitle-current = Current: { $name } ({ $kind })
+account-subtitle-empty = No accounts yet; add one to play
+account-empty-help = Sign in with Microsoft to join official servers.
+account-needs-sign-in = Sign in again
+account-chip-current = Current
+account-detail-custom-uuid = Custom UUID
+account-detail-profile = Profile
+account-detail-kind = Type
+account-copied-uuid = UUID copied
+account-look-third-party = This account's skin is set on its skin site.
+account-added = Added account { $name }
+account-name-label = Name
+account-name-placeholder = e.g. Steve
+account-name-required = Enter a name
+account-name-too-long =
+    { $count ->
+        [one] The name can be at most 1 character
+       *[other] The name can be at most { $count } characters
+    }
+account-name-invalid-char = The name can only use letters, numbers and underscores; "{ $character }" isn't allowed
+account-name-help =
+    { $count ->
+        [one] At most 1 character, using letters, numbers or underscores
+       *[other] At most { $count } characters, using letters, numbers or underscores
+    }
+account-name-help-first =
+    { $count ->
+        [one] At most 1 character, using letters, numbers or underscores. This is your first account, so it becomes the current account automatically.
+       *[other] At most { $count } characters, using letters, numbers or underscores. This is your first account, so it becomes the current account automatically.
+    }
+account-advanced-expand = Advanced options
+account-advanced-collapse = Hide advanced options
+account-uuid-placeholder = Leave empty: decided by the name
+account-uuid-help = Saves know players by UUID. It can't change after adding.
+account-uuid-problem = UUID needs 32 hexadecimal digits (hyphens allowed)

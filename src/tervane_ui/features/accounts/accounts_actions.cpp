@@ -1,0 +1,144 @@
+#include "tervane_ui/features/accounts/accounts_actions.hpp"
+
+#include <algorithm>
+#include <variant>
+
+#include "tervane_core/accounts/account.hpp"
+#include "tervane_core/accounts_service/sign_in.hpp"
+#include "tervane_core/launcher_service/account_operations.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/settings/settings_error.hpp"
+#include "tervane_ui/accounts/account_form.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/handlers.hpp"
+#include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/runtime/answer.hpp"
+#include "tervane_ui/runtime/job.hpp"
+#include "tervane_ui/toast/outcome.hpp"
+
+namespace tervane_ui::features::accounts {
+
+using tervane_core::Result;
+using tervane_ui::accounts::AccountForm;
+using tervane_ui::accounts::AccountRequest;
+
+void Accounts::answer(live::LiveIntent intent, QWidget* window) {
+  if (std::holds_alternative<live::intent::AddOfflineAccount>(intent)) {
+    add_offline(false, window);
+  } else if (auto* removal = std::get_if<live::intent::RemoveAccount>(&intent)) {
+    remove(removal->account);
+  } else if (auto* site = std::get_if<live::intent::OpenSkinSite>(&intent)) {
+    open_skin_site(site->account);
+  } else {
+    keep_waiting(intent.index());
+  }
+}
+
+bool Accounts::set_inputs(AccountsInputs inputs) {
+  if (inputs == inputs_) return false;
+  inputs_ = std::move(inputs);
+  redraw();
+  return true;
+}
+
+void Accounts::select(std::size_t row) {
+  selected_ = row;
+  redraw();
+}
+
+void Accounts::add_offline(bool for_launch, QWidget* window) {
+  if (window == nullptr) return;
+  const bool first = inputs_.accounts.empty();
+  QPointer<Accounts> self(this);
+  QPointer<QWidget> host(window);
+  // The form opens after the event that asked for it, in that window; a window gone by then
+  // opens nothing.
+  QMetaObject::invokeMethod(
+      window,
+      [self, host, first, for_launch] {
+        if (!self || !host) return;
+        auto form = std::make_shared<QPointer<AccountForm>>();
+        auto send = [self, host, form, for_launch](const AccountRequest& request) {
+          if (self) self->add_account(*form, host, request, for_launch);
+        };
+        auto* made = new AccountForm(std::move(send), first, self->has_worker() && self->worker().service != nullptr);
+        *form = made;
+        AccountForm::open(made, host);
+      },
+      Qt::QueuedConnection);
+}
+
+void Accounts::add_account(QPointer<AccountForm> form, QPointer<QWidget> window, const AccountRequest& request,
+                           bool continue_after) {
+  if (!has_worker() || !worker().service) return;  // the form keeps its Add key disabled then
+  auto task = worker().spawn([service = worker().service, request]() -> Result<void> {
+    std::optional<tervane_core::accounts::ProfileId> id;
+    if (request.uuid) {
+      auto parsed = tervane_core::accounts::ProfileId::parse(*request.uuid);
+      if (!parsed) {
+        return std::unexpected(
+            tervane_core::ServiceError(tervane_core::settings::SettingsError::profile(parsed.error())));
+      }
+      id = *parsed;
+    }
+    return service->accounts().add_account(request.name, id);
+  });
+  QPointer<Accounts> self(this);
+  task.when_finished([task, self, form, window, name = request.name, continue_after]() mutable {
+    auto outcome = task.take();
+    Result<void> result =
+        outcome ? std::move(*outcome) : Result<void>(std::unexpect, runtime::from_join(outcome.error()));
+    if (!result) {
+      // Failures show in the form only; a form closed meanwhile lets them go.
+      if (form) form->fail(live::account_failure(result.error()));
+      return;
+    }
+    if (form) form->finish();
+    toast::post(toast::Toast::success(i18n::current_loader().format("account-added", {{"name", name}})));
+    if (continue_after && self) self->emit_event({AccountsEvent::Kind::ContinueLaunch, window});
+  });
+}
+
+void Accounts::remove(const std::string& key) {
+  if (!has_worker() || !worker().service) return;
+  // The toast names the account as the list shows it; a key no longer listed names itself.
+  std::string name = key;
+  auto listed = std::ranges::find_if(inputs_.accounts, [&](const live::AccountRow& row) { return row.key == key; });
+  if (listed != inputs_.accounts.end()) name = listed->name;
+  runtime::job(
+      worker(), this, {}, std::nullopt, [service = worker().service, key] { return service->accounts().remove_account(key); },
+      [name](Accounts&, Result<void> result) {
+        toast::post(toast::outcome(
+            std::move(result), [&] { return i18n::current_loader().format("account-removed", {{"name", name}}); },
+            std::string(i18n::text("account-remove-failed"))));
+      });
+}
+
+void Accounts::open_skin_site(const std::string& address) {
+  const auto little_skin = has_worker() && worker().service ? worker().service->endpoints().little_skin
+                                                            : tervane_core::Endpoints{}.little_skin;
+  if (address == little_skin) {
+    kit::open_address(address);
+    return;
+  }
+  if (!has_worker() || !worker().service) return;
+  auto task = worker().spawn([service = worker().service, address]() -> Result<std::string> {
+    auto server = tervane_core::launcher_service::locate_auth_server(*service, address);
+    if (!server) return std::unexpected(std::move(server.error()));
+    auto home = server->links.find("homepage");
+    return home != server->links.end() ? home->second : address;
+  });
+  // A task that stopped posts "common-work-stopped" through `answer`; a failed look-up is silent.
+  runtime::answer<Result<std::string>>(std::move(task), this, [](std::optional<Result<std::string>> found) {
+    if (!found || !*found) return;
+    const std::string& site = **found;
+    if (site.starts_with("https://") || site.starts_with("http://")) kit::open_address(site);
+  });
+}
+
+void Accounts::redraw() {
+  ++redraws_;
+  emit changed();
+}
+
+}  // namespace tervane_ui::features::accounts
