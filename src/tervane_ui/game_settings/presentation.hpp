@@ -32,9 +32,9 @@ using table::OptionLine;
 struct OptionSpec {
   std::string key;
   // Only when the preset shares the option: "options-note-shared" with the preset's name.
-  std::optional<std::string> note;
+  std::optional<std::string> note{};
   GameSettingValue value;
-  std::optional<GameSettingValue> preset_value;
+  std::optional<GameSettingValue> preset_value{};
   bool following = false;
 
   bool operator==(const OptionSpec&) const = default;

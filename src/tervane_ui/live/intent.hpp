@@ -37,7 +37,7 @@ struct PresetIntent {
 };
 struct ProblemAction {
   std::uint8_t kind = 0;
-  std::optional<std::uint32_t> java_major;
+  std::optional<std::uint32_t> java_major{};
 };
 
 namespace intent {
