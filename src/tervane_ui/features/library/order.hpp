@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,8 +58,16 @@ struct CardFilter {
   std::uint32_t loader_filter = 0;
 };
 
+// Each card's name key (`live::name_key`), in the cards' order. The page works them out once
+// per change of its cards, so a search keystroke lower-cases only the query.
+std::vector<std::string> name_keys(std::span<const live::LibraryCard> cards);
+
 // The all-games or favourites tab's list.
 std::vector<const live::LibraryCard*> shown_cards(std::span<const live::LibraryCard> cards, const CardFilter& filter);
+// The same with the cards' name keys given (`name_keys(cards)`, one per card); keys of another
+// length are worked out again.
+std::vector<const live::LibraryCard*> shown_cards(std::span<const live::LibraryCard> cards,
+                                                  std::span<const std::string> keys, const CardFilter& filter);
 
 // A collection's member cards in member order (members without a card are skipped), kept when
 // their name holds the query; no favourites filter, loader filter or order.
