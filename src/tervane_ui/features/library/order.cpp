@@ -78,7 +78,8 @@ std::vector<const live::LibraryCard*> shown_cards(std::span<const live::LibraryC
   if (order == order_name) {
     std::ranges::stable_sort(kept, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   } else if (order == order_created) {
-    std::ranges::stable_sort(kept, [&](std::size_t a, std::size_t b) { return cards[a].created_at > cards[b].created_at; });
+    std::ranges::stable_sort(kept,
+                             [&](std::size_t a, std::size_t b) { return cards[a].created_at > cards[b].created_at; });
   }
   std::vector<const live::LibraryCard*> shown;
   shown.reserve(kept.size());

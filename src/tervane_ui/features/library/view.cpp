@@ -221,10 +221,11 @@ void LibraryView::refresh_cards(bool cards_tab) {
   }
   std::vector<const live::LibraryCard*> shown;
   if (cards_tab && inputs.loaded) {
-    shown = shown_cards(inputs.cards, library_.name_keys(), CardFilter{.tab = library_.tab(),
-                                                 .query = query,
-                                                 .order = library_.order(),
-                                                 .loader_filter = library_.loader_filter()});
+    shown = shown_cards(inputs.cards, library_.name_keys(),
+                        CardFilter{.tab = library_.tab(),
+                                   .query = query,
+                                   .order = library_.order(),
+                                   .loader_filter = library_.loader_filter()});
   }
   std::vector<GameCard*> wanted;
   wanted.reserve(shown.size());
