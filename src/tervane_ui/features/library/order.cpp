@@ -35,22 +35,6 @@ std::optional<Loader> effective_loader(std::span<const live::LibraryCard> cards,
   return present ? wanted : std::nullopt;
 }
 
-std::vector<const live::LibraryCard*> arranged(std::vector<const live::LibraryCard*> cards, std::uint32_t order,
-                                               std::optional<Loader> loader) {
-  if (loader) std::erase_if(cards, [&](const live::LibraryCard* c) { return c->loader != *loader; });
-  order = std::min(order, order_created);
-  if (order == order_name) {
-    std::vector<std::pair<std::string, const live::LibraryCard*>> keyed;
-    keyed.reserve(cards.size());
-    for (const auto* card : cards) keyed.emplace_back(live::name_key(card->name), card);
-    std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i) cards[i] = keyed[i].second;
-  } else if (order == order_created) {
-    std::ranges::stable_sort(cards, [](const auto* a, const auto* b) { return a->created_at > b->created_at; });
-  }
-  return cards;
-}
-
 std::vector<std::string> name_keys(std::span<const live::LibraryCard> cards) {
   std::vector<std::string> keys;
   keys.reserve(cards.size());
