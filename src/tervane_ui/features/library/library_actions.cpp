@@ -71,6 +71,8 @@ void Library::answer(live::LiveIntent intent, QWidget* window) {
 bool Library::set_inputs(LibraryInputs inputs) {
   if (inputs == inputs_) return false;
   inputs_ = std::move(inputs);
+  name_keys_ = library::name_keys(inputs_.cards);
+  ++input_changes_;
   redraw();
   return true;
 }

@@ -62,6 +62,10 @@ class Library final : public Feature {
   // Takes the shell's lists; false (and no redraw) when they equal the present ones.
   bool set_inputs(LibraryInputs inputs);
   const LibraryInputs& inputs() const { return inputs_; }
+  // The cards' name keys, one per card of `inputs()`, worked out when the inputs change.
+  const std::vector<std::string>& name_keys() const { return name_keys_; }
+  // Counts the changes of the inputs: the page re-checks which games exist only after one.
+  std::uint64_t input_changes() const { return input_changes_; }
   // The remembered order and loader filter, stored unchanged (the page clamps them at use).
   void apply_preferences(std::uint8_t order, std::uint8_t loader_filter);
 
@@ -112,6 +116,8 @@ class Library final : public Feature {
   void redraw();
 
   LibraryInputs inputs_;
+  std::vector<std::string> name_keys_;
+  std::uint64_t input_changes_ = 0;
   std::uint32_t tab_ = 0;
   std::uint32_t order_ = 0;
   std::uint32_t loader_filter_ = 0;

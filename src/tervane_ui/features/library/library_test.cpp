@@ -218,6 +218,26 @@ TEST_F(LibraryPage, CardsSurviveAKeystrokeAndOnlyMove) {
   EXPECT_TRUE(std::ranges::any_of(cards, [&](GameCard* c) { return c == first && c->card().id == id; }));
 }
 
+// The search follows the games as they are now: a renamed game is found by its new name, a
+// game gone is gone, and a game added is found, while the query stays typed.
+TEST_F(LibraryPage, TheSearchFollowsGamesRenamedAddedAndRemoved) {
+  library_->set_inputs(twelve());
+  library_->apply_preferences(order_name, 0);
+  search("sky");
+  EXPECT_EQ(view().shown_ids(), (std::vector<std::string>{"g02", "g06", "g03"}));
+  LibraryInputs changed = twelve();
+  changed.cards[3].name = "Beta Sea";                                         // g02 leaves the match
+  changed.cards[4].name = "Gamma SKY";                                        // g04 joins it
+  changed.cards.erase(changed.cards.begin() + 6);                             // g06 is gone
+  changed.cards.push_back(card("g13", "Ärger Skyline", Loader::Quilt, 130));  // new, sorts last
+  library_->set_inputs(changed);
+  EXPECT_EQ(view().shown_ids(), (std::vector<std::string>{"g04", "g03", "g13"}));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window_->findChildren<GameCard*>().size(), 12);
+  search("ärger");
+  EXPECT_EQ(view().shown_ids(), (std::vector<std::string>{"g13"}));
+}
+
 // The hovered card and the focused key are the same widgets after a keystroke moved them.
 TEST_F(LibraryPage, HoverAndFocusSurviveAKeystroke) {
   library_->set_inputs(twelve());
@@ -278,8 +298,7 @@ TEST_F(LibraryPage, OnlyCardsNearTheViewAreOnScreen) {
   pump();
   EXPECT_TRUE(last->isVisible());
   EXPECT_FALSE(first->isVisible());
-  EXPECT_TRUE(body->viewport()->rect().intersects(
-      QRect(last->mapTo(body->viewport(), QPoint(0, 0)), last->size())));
+  EXPECT_TRUE(body->viewport()->rect().intersects(QRect(last->mapTo(body->viewport(), QPoint(0, 0)), last->size())));
 
   // A keystroke that leaves two games shows both, wherever the view was.
   search("Game 29");

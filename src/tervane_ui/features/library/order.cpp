@@ -35,31 +35,40 @@ std::optional<Loader> effective_loader(std::span<const live::LibraryCard> cards,
   return present ? wanted : std::nullopt;
 }
 
-std::vector<const live::LibraryCard*> arranged(std::vector<const live::LibraryCard*> cards, std::uint32_t order,
-                                               std::optional<Loader> loader) {
-  if (loader) std::erase_if(cards, [&](const live::LibraryCard* c) { return c->loader != *loader; });
-  order = std::min(order, order_created);
-  if (order == order_name) {
-    std::vector<std::pair<std::string, const live::LibraryCard*>> keyed;
-    keyed.reserve(cards.size());
-    for (const auto* card : cards) keyed.emplace_back(live::name_key(card->name), card);
-    std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i) cards[i] = keyed[i].second;
-  } else if (order == order_created) {
-    std::ranges::stable_sort(cards, [](const auto* a, const auto* b) { return a->created_at > b->created_at; });
-  }
-  return cards;
+std::vector<std::string> name_keys(std::span<const live::LibraryCard> cards) {
+  std::vector<std::string> keys;
+  keys.reserve(cards.size());
+  for (const auto& card : cards) keys.push_back(live::name_key(card.name));
+  return keys;
 }
 
 std::vector<const live::LibraryCard*> shown_cards(std::span<const live::LibraryCard> cards, const CardFilter& filter) {
+  return shown_cards(cards, name_keys(cards), filter);
+}
+
+std::vector<const live::LibraryCard*> shown_cards(std::span<const live::LibraryCard> cards,
+                                                  std::span<const std::string> keys, const CardFilter& filter) {
+  if (keys.size() != cards.size()) return shown_cards(cards, filter);
   const std::string query = live::name_key(filter.query);
-  std::vector<const live::LibraryCard*> kept;
-  for (const auto& card : cards) {
-    if (filter.tab == tab_favorites && !card.favorite) continue;
-    if (!live::name_matches(card.name, query)) continue;
-    kept.push_back(&card);
+  const std::optional<Loader> loader = effective_loader(cards, filter.loader_filter);
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (filter.tab == tab_favorites && !cards[i].favorite) continue;
+    if (loader && cards[i].loader != *loader) continue;
+    if (!query.empty() && keys[i].find(query) == std::string::npos) continue;
+    kept.push_back(i);
   }
-  return arranged(std::move(kept), filter.order, effective_loader(cards, filter.loader_filter));
+  const std::uint32_t order = std::min(filter.order, order_created);
+  if (order == order_name) {
+    std::ranges::stable_sort(kept, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  } else if (order == order_created) {
+    std::ranges::stable_sort(kept,
+                             [&](std::size_t a, std::size_t b) { return cards[a].created_at > cards[b].created_at; });
+  }
+  std::vector<const live::LibraryCard*> shown;
+  shown.reserve(kept.size());
+  for (std::size_t i : kept) shown.push_back(&cards[i]);
+  return shown;
 }
 
 std::vector<const live::LibraryCard*> member_cards(std::span<const live::LibraryCard> cards,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,11 +46,6 @@ std::vector<Loader> present_loaders(std::span<const live::LibraryCard> cards);
 // The loader the filter applies: the present loader it names, none otherwise.
 std::optional<Loader> effective_loader(std::span<const live::LibraryCard> cards, std::uint32_t loader_filter);
 
-// Keeps the cards of the loader (when given) and orders them: 0 as given, 1 by name key
-// (stable), 2 newest created first (stable); above 2 acts as 2.
-std::vector<const live::LibraryCard*> arranged(std::vector<const live::LibraryCard*> cards, std::uint32_t order,
-                                               std::optional<Loader> loader);
-
 struct CardFilter {
   std::uint32_t tab = tab_all;
   std::string_view query;  // as typed; lower-cased here, never trimmed
@@ -57,8 +53,18 @@ struct CardFilter {
   std::uint32_t loader_filter = 0;
 };
 
-// The all-games or favourites tab's list.
+// Each card's name key (`live::name_key`), in the cards' order. The page works them out once
+// per change of its cards, so a search keystroke lower-cases only the query.
+std::vector<std::string> name_keys(std::span<const live::LibraryCard> cards);
+
+// The all-games or favourites tab's list: the cards of the effective loader whose name key
+// holds the query's, ordered 0 as given, 1 by name key (stable), 2 newest created first
+// (stable); above 2 acts as 2.
 std::vector<const live::LibraryCard*> shown_cards(std::span<const live::LibraryCard> cards, const CardFilter& filter);
+// The same with the cards' name keys given (`name_keys(cards)`, one per card); keys of another
+// length are worked out again.
+std::vector<const live::LibraryCard*> shown_cards(std::span<const live::LibraryCard> cards,
+                                                  std::span<const std::string> keys, const CardFilter& filter);
 
 // A collection's member cards in member order (members without a card are skipped), kept when
 // their name holds the query; no favourites filter, loader filter or order.

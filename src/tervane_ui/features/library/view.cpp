@@ -201,26 +201,31 @@ void LibraryView::refresh_cards(bool cards_tab) {
   const LibraryInputs& inputs = library_.inputs();
   const std::string query = controls_->search()->text().toStdString();
 
-  // One card per game id: new games get theirs, games gone lose theirs.
-  std::set<std::string, std::less<>> ids;
-  for (const auto& card : inputs.cards) ids.insert(card.id);
-  for (auto it = cards_.begin(); it != cards_.end();) {
-    if (ids.contains(it->first)) {
-      ++it;
-      continue;
+  // One card per game id: new games get theirs, games gone lose theirs. Only a change of the
+  // inputs can take a game away; a keystroke cannot.
+  if (input_changes_seen_ != library_.input_changes()) {
+    input_changes_seen_ = library_.input_changes();
+    std::set<std::string_view> ids;
+    for (const auto& card : inputs.cards) ids.insert(card.id);
+    for (auto it = cards_.begin(); it != cards_.end();) {
+      if (ids.contains(it->first)) {
+        ++it;
+        continue;
+      }
+      std::erase(placed_, it->second);
+      std::erase(windowed_, it->second);
+      flow_->removeWidget(it->second);
+      it->second->deleteLater();
+      it = cards_.erase(it);
     }
-    std::erase(placed_, it->second);
-    std::erase(windowed_, it->second);
-    flow_->removeWidget(it->second);
-    it->second->deleteLater();
-    it = cards_.erase(it);
   }
   std::vector<const live::LibraryCard*> shown;
   if (cards_tab && inputs.loaded) {
-    shown = shown_cards(inputs.cards, CardFilter{.tab = library_.tab(),
-                                                 .query = query,
-                                                 .order = library_.order(),
-                                                 .loader_filter = library_.loader_filter()});
+    shown = shown_cards(inputs.cards, library_.name_keys(),
+                        CardFilter{.tab = library_.tab(),
+                                   .query = query,
+                                   .order = library_.order(),
+                                   .loader_filter = library_.loader_filter()});
   }
   std::vector<GameCard*> wanted;
   wanted.reserve(shown.size());
