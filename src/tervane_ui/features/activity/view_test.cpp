@@ -253,7 +253,8 @@ TEST(ActivityPage, AReplacedRowIsHiddenBeforeItsDeletionComesRound) {
   activity.set_inputs(inputs);
   QPointer<TaskSlot> old = page.findChild<TaskSlot*>("live-task-0");
   ASSERT_TRUE(old);
-  activity.apply_view_intent({2, 1});  // opened: drawn anew
+  inputs.rows[0].label = "Changed";  // drawn anew
+  activity.set_inputs(inputs);
   ASSERT_TRUE(old);
   EXPECT_TRUE(old->isHidden());
   int shown = 0;
