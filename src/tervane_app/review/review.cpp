@@ -453,7 +453,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
     auto& shell = program.shell();
     for (auto route : tervane_ui::route::all_routes) {
       shell.navigation().select_route(route);
-      QCoreApplication::processEvents();
+      settle(250);  // a page made now is laid out and its entrance has ended
       std::string name(tervane_ui::route::label_id(route));
       name = name.substr(name.find('-') + 1);
       ok &= save(program.window().grab(), options.out / (tone_name() + "-" + name + ".png"));
