@@ -17,6 +17,10 @@
 //                                              # (plain, with a problem, advanced), then three
 //                                              # accounts of the three kinds, wide and narrow,
 //                                              # and the removal confirmation
+//   tervanex_review /tmp/shots --activity      # the Activity tab with real tasks: a Java install
+//                                              # from the loopback mirror held mid-download
+//                                              # (files active and queued, a retry, a source
+//                                              # switch), opened, and a failed install
 //   tervanex_review /tmp/shots --play          # the two launch questions, then Home launching
 //                                              # and playing a real game: the tiny game, installed
 //                                              # from the test kit's loopback mirror and run on
@@ -46,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -55,7 +60,9 @@
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/accounts/account.hpp"
+#include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/library/library.hpp"
+#include "tervane_core/network/network.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
 #include "tervane_ui/features/new_game/version_picker.hpp"
@@ -66,6 +73,7 @@
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
+#include "tervane_testkit/http_server.hpp"
 #include "testing/play_mirror.hpp"
 
 namespace {
@@ -83,6 +91,7 @@ struct Options {
   bool library = false;
   bool accounts = false;
   bool play = false;
+  bool activity = false;
   std::string release;  // the mirror's release, for --play
   bool new_game = false;
 };
@@ -480,7 +489,99 @@ bool write_new_game(Program& program, const Options& options) {
   return ok;
 }
 
-bool write_pictures(Program& program, const Options& options) {
+// A Java 8 install takes the first three connections; the Java 21 install then has eleven of
+// fourteen, so its batch starts files that wait for a connection. Two of its files fail once:
+// one is tried again, one moves to the other source.
+constexpr std::uint32_t first_connections = 3;
+constexpr std::uint32_t activity_connections = 14;
+constexpr tervane_testkit::GameMirrorSizes activity_sizes{.runtime_files = 14, .runtime_file_bytes = 96 * 1024};
+
+std::future<bool> install_java(const std::shared_ptr<tervane_core::launcher_service::LauncherService>& service,
+                               std::uint32_t major) {
+  return std::async(std::launch::async, [service, major] {
+    return service->java()
+        ->install_java_from(tervane_core::settings::JavaSource::Mojang, major, tervane_core::java::JavaBuild::Any, {})
+        .has_value();
+  });
+}
+
+// The Activity tab with real tasks of the service: a Java install that failed (its runtime list
+// was missing), then two held mid-download on the mirror, the larger opened onto its files.
+bool write_activity(Program& program, const Options& options, review::PlayMirror& mirror) {
+  namespace fs = std::filesystem;
+  using tervane_testkit::Fault;
+  using tervane_testkit::When;
+  auto& shell = program.shell();
+  auto service = shell.worker().service;
+  if (!service) return false;
+  const fs::path root = mirror.mirror.root();
+  const fs::path products = root / "launcher-meta" / "v1" / "products";
+  const fs::path hidden = root / "review-hidden-products";
+  fs::rename(products, hidden);
+  (void)install_java(service, 21).get();
+  fs::rename(hidden, products);
+
+  const std::string release_data = mirror.mirror.content().origins.release_data;
+  std::string other_host = release_data;
+  other_host.replace(other_host.find("127.0.0.1"), 9, "localhost");
+  auto set_connections = [&](std::uint32_t count) {
+    (void)service->settings()->lock()->set_download_concurrency(count);
+    (void)service->network().connections();  // resized now, before the next document fetch
+  };
+  {
+    auto settings = service->settings()->lock();
+    (void)settings->set_mirror_rules({{release_data + "/", other_host + "/"}});
+    (void)settings->set_download_source(tervane_core::settings::DownloadSourcePreference::OfficialFirst);
+  }
+  tervane_testkit::Gate gate;
+  std::size_t index = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "release-data")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = "/" + fs::relative(entry.path(), root).generic_string();
+    // Each file stops at its own share, so the meters differ.
+    const auto size = static_cast<std::uint64_t>(entry.file_size());
+    const std::uint64_t held = size * (1 + index % 10) / 12;
+    const std::string name = entry.path().filename().string();
+    if (name == "file-3.bin" || name == "file-4.bin") {
+      mirror.mirror.server().inject(path, When::first(1), Fault::status(name == "file-3.bin" ? 503 : 404));
+      mirror.mirror.server().inject(path, When::from(2), Fault::hold_after(held, gate));
+    } else {
+      mirror.mirror.server().inject(path, When::always(), Fault::hold_after(held, gate));
+    }
+    ++index;
+  }
+  set_connections(first_connections);
+  auto legacy = install_java(service, 8);
+  settle_until([&] { return gate.waiting() >= first_connections; }, 20000);
+  set_connections(activity_connections);
+  auto modern = install_java(service, 21);
+  settle_until([&] { return gate.waiting() >= activity_connections; }, 20000);
+  settle(2500);  // the retry's pause, and the live feed's next look at the board
+  shell.navigation().select_route(tervane_ui::route::Route::Activity);
+  settle(400);
+  auto& activity = shell.activity();
+  std::optional<std::uint64_t> largest;
+  std::size_t files = 0;
+  for (const auto& row : activity.inputs().rows) {
+    if (row.running_id && row.downloads && row.downloads->files.size() > files) {
+      largest = row.running_id;
+      files = row.downloads->files.size();
+    }
+  }
+  if (largest) {
+    activity.apply_view_intent({.kind = 2, .value = *largest});
+  } else {
+    std::fprintf(stderr, "no download to open on the Activity tab\n");
+  }
+  settle(400);
+  const bool ok = save(program.window().grab(), options.out / (tone_name() + "-activity-tasks.png"));
+  gate.open();
+  (void)legacy.get();
+  (void)modern.get();
+  return ok;
+}
+
+bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   bool ok = true;
   int index = 0;
@@ -493,7 +594,7 @@ bool write_pictures(Program& program, const Options& options) {
     auto& shell = program.shell();
     for (auto route : tervane_ui::route::all_routes) {
       shell.navigation().select_route(route);
-      QCoreApplication::processEvents();
+      settle(250);  // a page made now is laid out and its entrance has ended
       std::string name(tervane_ui::route::label_id(route));
       name = name.substr(name.find('-') + 1);
       ok &= save(program.window().grab(), options.out / (tone_name() + "-" + name + ".png"));
@@ -505,6 +606,7 @@ bool write_pictures(Program& program, const Options& options) {
   if (options.accounts) ok &= write_accounts(program, options);
   if (options.play) ok &= write_play(program, options, options.release);
   if (options.new_game) ok &= write_new_game(program, options);
+  if (options.activity && mirror != nullptr) ok &= write_activity(program, options, *mirror);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -535,7 +637,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--play] [--new-game] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--play] [--new-game] [--activity] | --first-frame\n", name);
   return 2;
 }
 
@@ -559,6 +661,8 @@ int main(int argc, char** argv) {
       options.play = true;
     } else if (arg == "--new-game") {
       options.new_game = true;
+    } else if (arg == "--activity") {
+      options.activity = true;
     } else if (arg == "--failure") {
       options.failure = true;
     } else if (arg == "--first-frame") {
@@ -590,8 +694,9 @@ int main(int argc, char** argv) {
   const auto environment = tervane_core::platform::current_environment();
   std::unique_ptr<review::PlayMirror> mirror;
   tervane_app::backend::BackendOptions backend_options;
-  if (options.play) {
-    mirror = std::make_unique<review::PlayMirror>();
+  if (options.play || options.activity) {
+    mirror =
+        std::make_unique<review::PlayMirror>(options.activity ? activity_sizes : tervane_testkit::GameMirrorSizes{});
     backend_options = mirror->options();
     options.release = mirror->modern_release();
   }
@@ -607,7 +712,7 @@ int main(int argc, char** argv) {
     }
     // The X server shows the window a moment after Qt painted it.
     QTimer::singleShot(options.screen ? 600 : 0, [&] {
-      status = write_pictures(program, options) ? 0 : 1;
+      status = write_pictures(program, options, mirror.get()) ? 0 : 1;
       QCoreApplication::quit();
     });
   });

@@ -446,9 +446,12 @@ QWidget* LauncherShell::page_for(Route route) {
   QWidget*& page = route_pages_[static_cast<std::size_t>(route)];
   if (page == nullptr && route == Route::Activity) {
     QPointer<LauncherShell> weak(this);
-    page = new features::activity::ActivityPage(*activity_, [weak](live::LiveIntent intent) {
-      if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
-    });
+    page = new features::activity::ActivityPage(
+        *activity_,
+        [weak](live::LiveIntent intent) {
+          if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
+        },
+        timers_);
     pages_->addWidget(page);
   }
   if (page == nullptr && route == Route::Accounts) {

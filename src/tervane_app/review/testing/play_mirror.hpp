@@ -1,6 +1,6 @@
-// For the review tool's `--play`: the test kit's loopback mirror of the game maker's services,
-// so a real game (the tiny game) installs and starts without the internet, and the backend
-// options that point the program at it.
+// For the review tool's `--play` and `--activity`: the test kit's loopback mirror of the game
+// maker's services, so a real game (the tiny game) or a Java runtime installs without the
+// internet, and the backend options that point the program at it.
 #pragma once
 
 #include <cstdlib>
@@ -17,8 +17,10 @@
 namespace tervane_app::review {
 
 struct PlayMirror {
+  explicit PlayMirror(const tervane_testkit::GameMirrorSizes& sizes = {}) : mirror(authority, sizes) {}
+
   tervane_testkit::TestAuthority authority;
-  tervane_testkit::GameMirrorServer mirror{authority};
+  tervane_testkit::GameMirrorServer mirror;
 
   backend::BackendOptions options() const {
     backend::BackendOptions options;

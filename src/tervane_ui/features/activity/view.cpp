@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -242,8 +243,39 @@ PageView page_view(const ActivityInputs& inputs, std::size_t tab) {
 
 // The page widget.
 
-ActivityPage::ActivityPage(Activity& activity, LiveSender live, QWidget* parent)
-    : QWidget(parent), activity_(&activity), live_(std::move(live)) {
+namespace {
+
+// A replaced widget is hidden at once: its deletion waits for the event loop, and until then
+// it would still be drawn under (or over) the one that took its place.
+void retire(QWidget* widget) {
+  widget->hide();
+  widget->deleteLater();
+}
+
+}  // namespace
+
+TaskSlot::TaskSlot(QWidget* row, const kit::Color& hairline) : hairline_(hairline) {
+  auto* layout = new QVBoxLayout(this);
+  const int side = static_cast<int>(kit::rem(1.0f));
+  layout->setContentsMargins(side, 0, side, 1);  // the rule's pixel stays clear of the row
+  layout->setSpacing(0);
+  layout->addWidget(row);
+}
+
+void TaskSlot::set_rule_below(bool rule) {
+  if (rule == rule_below_) return;
+  rule_below_ = rule;
+  update();
+}
+
+void TaskSlot::paintEvent(QPaintEvent* /*event*/) {
+  if (!rule_below_) return;
+  QPainter painter(this);
+  painter.fillRect(QRect(0, height() - 1, width(), 1), kit::qcolor(hairline_));
+}
+
+ActivityPage::ActivityPage(Activity& activity, LiveSender live, runtime::Timers* timers, QWidget* parent)
+    : QWidget(parent), activity_(&activity), live_(std::move(live)), timers_(timers) {
   setObjectName(QStringLiteral("live-activity"));
   const kit::KitColors colors = kit::body();
   auto* head = new QWidget;
@@ -252,20 +284,33 @@ ActivityPage::ActivityPage(Activity& activity, LiveSender live, QWidget* parent)
   top_->setSpacing(static_cast<int>(kit::rem(1.0f)));
   tabs_ = new controls::PortTabs;
   auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
+  column_ = new QVBoxLayout(content);
+  column_->setContentsMargins(0, 0, 0, 0);
   body_ = kit::surface(colors);
   body_->setObjectName(QStringLiteral("live-activity-rows"));
   rows_ = qobject_cast<QVBoxLayout*>(body_->layout());
-  rows_->setContentsMargins(static_cast<int>(kit::rem(1.0f)), 4, static_cast<int>(kit::rem(1.0f)), 4);
-  column->addWidget(body_);
-  column->addStretch(1);
+  // Inside the panel's border; the slots pad their rows and reach across with their rules.
+  rows_->setContentsMargins(1, 4, 1, 4);
+  column_->addStretch(1);
   auto* frame = kit::fixed_page("live-activity", head, kit::scroll_body("live-activity-body", content));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
   QObject::connect(&activity, &Activity::changed, this, [this] { refresh(); });
   refresh();
+}
+
+// A new entrance around the list plays when the tab is new to it; the kit remembers which
+// tab was shown last, so coming back to the page on the same tab shows the list at rest.
+void ActivityPage::enter(std::size_t tab) {
+  auto* shown = new kit::Entrance(body_, "live-activity-body", tab, timers_);
+  if (entrance_ != nullptr) {
+    column_->replaceWidget(entrance_, shown);
+    retire(entrance_);
+  } else {
+    column_->insertWidget(0, shown);
+  }
+  entrance_ = shown;
 }
 
 void ActivityPage::send(const Sends& what) {
@@ -381,10 +426,10 @@ void ActivityPage::build_row(const RowView& view, Kept& kept) {
     const int indent = lead_width > 0 ? lead_width + static_cast<int>(kit::rem(0.75f)) : 0;
     detail->setContentsMargins(indent, 0, 0, 0);
     column->addWidget(detail);
-    kept.widget = whole;
+    kept.widget = new TaskSlot(whole, colors.hairline);
     return;
   }
-  kept.widget = std::move(item).render(colors);
+  kept.widget = new TaskSlot(std::move(item).render(colors), colors.hairline);
 }
 
 void ActivityPage::refresh() {
@@ -395,7 +440,7 @@ void ActivityPage::refresh() {
 
   // Header, tabs and readout are small: built again each time.
   while (QLayoutItem* old = top_->takeAt(0)) {
-    if (old->widget() != nullptr && old->widget() != tabs_) old->widget()->deleteLater();
+    if (old->widget() != nullptr && old->widget() != tabs_) retire(old->widget());
     delete old;
   }
   QPointer<ActivityPage> self(this);
@@ -432,15 +477,16 @@ void ActivityPage::refresh() {
   // Rows: kept by task id while their row, place, opening and game stay the same.
   if (empty_ != nullptr) {
     rows_->removeWidget(empty_);
-    empty_->deleteLater();
+    retire(empty_);
     empty_ = nullptr;
   }
-  if (view.tab != last_tab_) {
-    // Another tab shows other positions: nothing kept matches.
+  if (entrance_ == nullptr || view.tab != last_tab_) {
+    // Another tab shows other positions: nothing kept matches, and its list enters anew.
     last_tab_ = view.tab;
+    enter(view.tab);
   }
   std::map<std::string, Kept> next;
-  std::vector<QWidget*> order;
+  std::vector<TaskSlot*> order;
   for (std::size_t position = 0; position < view.rows.size(); ++position) {
     const ActivityRow& row = *view.rows[position];
     const std::string key =
@@ -479,7 +525,7 @@ void ActivityPage::refresh() {
   }
   for (auto& [key, gone] : kept_) {
     rows_->removeWidget(gone.widget);
-    gone.widget->deleteLater();
+    retire(gone.widget);
   }
   kept_ = std::move(next);
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -487,6 +533,7 @@ void ActivityPage::refresh() {
       rows_->removeWidget(order[i]);
       rows_->insertWidget(static_cast<int>(i), order[i]);
     }
+    order[i]->set_rule_below(i + 1 < order.size());
   }
   if (view.empty != PageView::Empty::None) {
     empty_ = view.empty == PageView::Empty::All

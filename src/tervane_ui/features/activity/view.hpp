@@ -6,7 +6,8 @@
 //   auto* page = new ActivityPage(activity, live_sender);   // follows `Activity::changed`
 //
 // Row widgets are kept by task id across redraws and rebuilt only when their row changed, so
-// an opened row and the focus inside an unchanged one survive a refresh. UI thread only.
+// an opened row and the focus inside an unchanged one survive a refresh. The list fades in on
+// the page's first showing and again whenever another category tab is chosen. UI thread only.
 #pragma once
 
 #include <QPointer>
@@ -24,12 +25,17 @@
 #include "tervane_ui/kit/item.hpp"
 #include "tervane_ui/kit/meter.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/runtime/timers.hpp"
 
 class QLabel;
 class QVBoxLayout;
 
 namespace tervane_ui::controls {
 class PortTabs;
+}
+
+namespace tervane_ui::kit {
+class Entrance;
 }
 
 namespace tervane_ui::features::activity {
@@ -97,15 +103,36 @@ RowView row_view(const live::ActivityRow& row, std::size_t position, bool opened
 // "file: from -> to: reason", "-" for no new source.
 std::vector<std::string> switch_reasons(const std::vector<tervane_core::activity::SourceSwitch>& switches);
 
+// One task's place in the list: padded to the panel's sides, with a hairline under it unless it
+// is the last.
+class TaskSlot : public QWidget {
+  Q_OBJECT
+
+ public:
+  TaskSlot(QWidget* row, const kit::Color& hairline);
+  void set_rule_below(bool rule);
+  bool rule_below() const { return rule_below_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  kit::Color hairline_;
+  bool rule_below_ = false;
+};
+
 class ActivityPage : public QWidget {
  public:
   using LiveSender = std::function<void(live::LiveIntent)>;
 
-  ActivityPage(Activity& activity, LiveSender live, QWidget* parent = nullptr);
+  // `timers` drive the list's entrance (the program's when null).
+  ActivityPage(Activity& activity, LiveSender live, runtime::Timers* timers = nullptr, QWidget* parent = nullptr);
   // Draws the controller's state now (also on every `Activity::changed`).
   void refresh();
   // Row widgets built since the page was made (tests see which rows were kept).
   std::uint64_t rows_built() const { return rows_built_; }
+  // The list's entrance, replaced when the tab changes.
+  const kit::Entrance* entrance() const { return entrance_; }
 
  private:
   // A drawn row and the parts a new reading changes in place.
@@ -115,19 +142,23 @@ class ActivityPage : public QWidget {
     bool opened = false;
     bool known = false;
     std::string shape;  // everything but the meter and the reading texts
-    QWidget* widget = nullptr;
+    TaskSlot* widget = nullptr;
     kit::RowMeter* meter = nullptr;
     std::vector<QLabel*> readings;
   };
 
   void send(const Sends& what);
   void build_row(const RowView& view, Kept& kept);
+  void enter(std::size_t tab);
 
   QPointer<Activity> activity_;
   LiveSender live_;
   QVBoxLayout* top_ = nullptr;    // header, tabs, readout
   QVBoxLayout* rows_ = nullptr;   // the item list
   QWidget* body_ = nullptr;
+  QVBoxLayout* column_ = nullptr;  // holds the entrance around `body_`
+  kit::Entrance* entrance_ = nullptr;
+  runtime::Timers* timers_ = nullptr;
   QWidget* header_ = nullptr;
   controls::PortTabs* tabs_ = nullptr;
   QWidget* transfer_ = nullptr;

@@ -1,12 +1,15 @@
 #include "tervane_ui/features/activity/view.hpp"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
@@ -214,6 +217,74 @@ TEST(ActivityPage, KeepsUnchangedRowWidgetsAcrossARefresh) {
   page.findChild<key::KeyButton*>("live-cancel-0")->spec().click();
   EXPECT_EQ(sent, (std::vector<std::size_t>{live::kind_of<live::intent::ClearFinished>,
                                             live::kind_of<live::intent::CancelTask>}));
+}
+
+TEST(ActivityPage, HairlinesStandBetweenRowsAndNotUnderTheLast) {
+  testing::test_app();
+  Activity activity;
+  ActivityPage page(activity, {});
+  auto rules = [&page] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // rows that left
+    std::vector<bool> below;
+    for (std::size_t i = 0;; ++i) {
+      auto* slot = page.findChild<TaskSlot*>(QString::fromStdString("live-task-" + std::to_string(i)));
+      if (slot == nullptr) return below;
+      below.push_back(slot->rule_below());
+    }
+  };
+  ActivityInputs inputs;
+  inputs.rows = {running(1), running(2), running(3)};
+  activity.set_inputs(inputs);
+  EXPECT_EQ(rules(), (std::vector<bool>{true, true, false}));
+  inputs.rows.pop_back();  // the kept middle row becomes the last
+  activity.set_inputs(inputs);
+  EXPECT_EQ(rules(), (std::vector<bool>{true, false}));
+  inputs.rows.push_back(running(4));
+  activity.set_inputs(inputs);
+  EXPECT_EQ(rules(), (std::vector<bool>{true, true, false}));
+}
+
+TEST(ActivityPage, AReplacedRowIsHiddenBeforeItsDeletionComesRound) {
+  testing::test_app();
+  Activity activity;
+  ActivityPage page(activity, {});
+  ActivityInputs inputs;
+  inputs.rows = {running(1)};
+  activity.set_inputs(inputs);
+  QPointer<TaskSlot> old = page.findChild<TaskSlot*>("live-task-0");
+  ASSERT_TRUE(old);
+  inputs.rows[0].label = "Changed";  // drawn anew
+  activity.set_inputs(inputs);
+  ASSERT_TRUE(old);
+  EXPECT_TRUE(old->isHidden());
+  int shown = 0;
+  for (auto* slot : page.findChildren<TaskSlot*>()) shown += slot->isHidden() ? 0 : 1;
+  EXPECT_EQ(shown, 1);
+}
+
+TEST(ActivityPage, TheListEntersOnItsFirstShowingAndOnAnotherTab) {
+  testing::test_app();
+  kit::forget_entrances();
+  runtime::ManualTimers timers;
+  Activity activity;
+  ActivityInputs inputs;
+  inputs.rows = {running(1)};
+  activity.set_inputs(inputs);
+  ActivityPage page(activity, {}, &timers);
+  ASSERT_NE(page.entrance(), nullptr);
+  EXPECT_TRUE(page.entrance()->playing());
+  timers.advance(kit::Entrance::duration);
+  EXPECT_FALSE(page.entrance()->playing());
+  inputs.rows[0].label = "Changed";
+  activity.set_inputs(inputs);  // new inputs on the same tab: the list stays at rest
+  EXPECT_FALSE(page.entrance()->playing());
+  activity.apply_view_intent({1, 2});
+  EXPECT_TRUE(page.entrance()->playing());
+  EXPECT_EQ(page.entrance()->top_offset(), 8);
+  timers.advance(kit::Entrance::duration);
+  EXPECT_FALSE(page.entrance()->playing());
+  ActivityPage again(activity, {}, &timers);  // the page built anew on the tab last shown
+  EXPECT_FALSE(again.entrance()->playing());
 }
 
 // Pictures for a person to look at, not a check: TERVANE_ACTIVITY_REVIEW=folder writes the page
