@@ -73,7 +73,6 @@
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
-#include "tervane_testkit/http_server.hpp"
 #include "testing/play_mirror.hpp"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "tervane_app/backend.hpp"
 #include "tervane_testkit/game_mirror.hpp"
+#include "tervane_testkit/http_server.hpp"  // faults and gates for the review pictures
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_transfer/default_transport.hpp"
 
