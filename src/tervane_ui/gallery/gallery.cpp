@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/controls/lights.hpp"
 #include "tervane_ui/controls/segments.hpp"
+#include "tervane_ui/gallery/gallery_program.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
@@ -271,29 +271,16 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
   QCoreApplication::processEvents();
   QPixmap shot = page.grab();
   std::filesystem::path file = out / (tone == theme::spec::Tone::Dark ? "gallery-dark.png" : "gallery-light.png");
-  if (!shot.save(QString::fromStdString(file.string()))) {
-    std::fprintf(stderr, "could not write %s\n", file.string().c_str());
-  } else {
-    std::printf("%s\n", file.string().c_str());
-  }
+  (void)gallery::save_picture(shot, file);
   kit::use_context(nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 2;
-  }
-  QApplication app(argc, argv);
-  std::filesystem::path out = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-  assets::register_fonts();
-  i18n::apply_language(i18n::Language::English, {});
-  render(theme::spec::Tone::Light, out, app);
-  render(theme::spec::Tone::Dark, out, app);
-  return 0;
+  return gallery::run(argc, argv, [](const std::filesystem::path& out, QApplication& app) {
+    i18n::apply_language(i18n::Language::English, {});
+    render(theme::spec::Tone::Light, out, app);
+    render(theme::spec::Tone::Dark, out, app);
+  });
 }

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "tervane_ui/assets/fonts.hpp"
+#include "tervane_ui/gallery/gallery_program.hpp"
 #include "tervane_ui/game_settings/form.hpp"
 #include "tervane_ui/game_settings/presentation.hpp"
 #include "tervane_ui/game_settings/review.hpp"
@@ -120,9 +120,9 @@ class SampleForm final : public QWidget, public form::Form {
   SampleForm() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* note = kit::text_label(
-        i18n::current_loader().format("options-note-shared", {{"preset", std::string("Survival")}}),
-        kit::ui_font(kit::rem(0.875f)), kit::body().muted);
+    auto* note =
+        kit::text_label(i18n::current_loader().format("options-note-shared", {{"preset", std::string("Survival")}}),
+                        kit::ui_font(kit::rem(0.875f)), kit::body().muted);
     note->setWordWrap(true);
     layout->addWidget(note);
   }
@@ -154,13 +154,13 @@ void render(theme::spec::Tone tone, i18n::Language language, const std::filesyst
   review::ReviewActions actions{
       .toggle = std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {}),
       .select_all = std::make_shared<const std::function<void(bool)>>([](bool) {}),
-      .resolve = std::make_shared<const std::function<void(review::SettingResolution)>>(
-          [](review::SettingResolution) {})};
+      .resolve =
+          std::make_shared<const std::function<void(review::SettingResolution)>>([](review::SettingResolution) {})};
 
   InstanceOptions options = game();
   QWidget* game_table = table::table("options", presentation::instance_lines(options), false, c, edit, flip);
-  QWidget* preset_table = table::table("preset-option", presentation::preset_lines(*options.view.preset), false, c,
-                                       edit, flip);
+  QWidget* preset_table =
+      table::table("preset-option", presentation::preset_lines(*options.view.preset), false, c, edit, flip);
   QWidget* idle = review::review(options.view, {}, {}, false, c, actions);
   QWidget* conflicted = review::review(options.view, {"fov", "maxFps"}, {"maxFps"}, false, c, actions);
   QWidget* empty = table::table("options", {}, false, c, edit, flip);
@@ -196,29 +196,17 @@ void render(theme::spec::Tone tone, i18n::Language language, const std::filesyst
   std::string name = std::string("options-") + (tone == theme::spec::Tone::Dark ? "dark" : "light") + "-" +
                      (language == i18n::Language::English ? "en" : "zh") + ".png";
   std::filesystem::path file = out / name;
-  if (!shot.save(QString::fromStdString(file.string()))) {
-    std::fprintf(stderr, "could not write %s\n", file.string().c_str());
-  } else {
-    std::printf("%s\n", file.string().c_str());
-  }
+  (void)gallery::save_picture(shot, file);
   kit::use_context(nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 2;
-  }
-  QApplication app(argc, argv);
-  std::filesystem::path out = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-  assets::register_fonts();
-  for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
-    for (auto language : {i18n::Language::English, i18n::Language::SimplifiedChinese}) render(tone, language, out, app);
-  }
-  return 0;
+  return gallery::run(argc, argv, [](const std::filesystem::path& out, QApplication& app) {
+    for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
+      for (auto language : {i18n::Language::English, i18n::Language::SimplifiedChinese})
+        render(tone, language, out, app);
+    }
+  });
 }

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/edit_dialogs.hpp"
 #include "tervane_ui/features/settings/plugin_setting_dialog.hpp"
+#include "tervane_ui/gallery/gallery_program.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -90,11 +90,7 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const std::filesystem::path file = out / (id + suffix);
-    if (!window.grab().save(QString::fromStdString(file.string()))) {
-      std::fprintf(stderr, "could not write %s\n", file.string().c_str());
-    } else {
-      std::printf("%s\n", file.string().c_str());
-    }
+    (void)gallery::save_picture(window.grab(), file);
   }
   kit::use_context(nullptr);
 }
@@ -102,18 +98,9 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 2;
-  }
-  QApplication app(argc, argv);
-  const std::filesystem::path out = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-  assets::register_fonts();
-  i18n::apply_language(i18n::Language::English, {});
-  render(theme::spec::Tone::Light, out, app);
-  render(theme::spec::Tone::Dark, out, app);
-  return 0;
+  return gallery::run(argc, argv, [](const std::filesystem::path& out, QApplication& app) {
+    i18n::apply_language(i18n::Language::English, {});
+    render(theme::spec::Tone::Light, out, app);
+    render(theme::spec::Tone::Dark, out, app);
+  });
 }
