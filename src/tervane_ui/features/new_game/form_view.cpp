@@ -14,6 +14,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -23,13 +24,10 @@ namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-std::string css(kit::Color color) { return kit::qcolor(color).name(QColor::HexArgb).toStdString(); }
-
+// Plain text, wrapped: names typed by the player never become markup.
 QLabel* text_label(std::string_view text, kit::Color color, float size, int weight = 400) {
-  auto* label = new QLabel(qs(text));
+  auto* label = kit::text_label(text, kit::ui_font(kit::rem(size), weight), color);
   label->setWordWrap(true);
-  label->setFont(kit::ui_font(kit::rem(size), weight));
-  label->setStyleSheet(qs("color: " + css(color)));
   return label;
 }
 
