@@ -1,14 +1,71 @@
 #include "tervane_ui/runtime/task.hpp"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+#include <deque>
+#include <mutex>
 
 namespace tervane_ui::runtime {
+namespace {
+
+// What a worker hands the UI thread waits in a queue of ours under a mutex, and the Qt event
+// that wakes the UI thread carries nothing. Qt's own queue is invisible to ThreadSanitizer (the
+// system's Qt is not built for it), so a functor carried inside it read as a race on every
+// answer. One event per post keeps the order of delivery Qt gave before.
+class UiHandOff final : public QObject {
+ public:
+  static UiHandOff& of(QCoreApplication& app) {
+    static UiHandOff* const hand_off = [&app] {
+      auto* made = new UiHandOff;  // lives as long as the process, like the application's queue
+      made->moveToThread(app.thread());
+      return made;
+    }();
+    return *hand_off;
+  }
+
+  void post(std::function<void()> fn) {
+    // Made before the queue's lock is let go, read after it is taken: the event is then ordered
+    // for the sanitizer too.
+    auto* wake = new QEvent(wake_up());
+    {
+      const std::lock_guard lock(mutex_);
+      waiting_.push_back(std::move(fn));
+    }
+    QCoreApplication::postEvent(this, wake);
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    std::function<void()> next;
+    {
+      const std::lock_guard lock(mutex_);
+      if (event->type() != wake_up()) return QObject::event(event);
+      if (waiting_.empty()) return true;
+      next = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+    next();
+    return true;
+  }
+
+ private:
+  static QEvent::Type wake_up() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+
+  std::mutex mutex_;
+  std::deque<std::function<void()>> waiting_;
+};
+
+}  // namespace
 
 void post_to_ui(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;  // the application has ended: nothing waits for the answer
-  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+  UiHandOff::of(*app).post(std::move(fn));
 }
 
 JoinError JoinError::panicked(std::exception_ptr failure) {
