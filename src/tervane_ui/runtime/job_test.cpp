@@ -24,16 +24,7 @@ struct Owner : QObject {
 
 // Runs the UI thread's queued calls until `done` holds (worker threads run in real time; the
 // job's own waits use the manual timers).
-template <class Pred>
-bool pump_until(Pred done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using tervane_ui::testing::pump_until;
 
 void pump() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

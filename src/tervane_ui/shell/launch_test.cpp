@@ -37,16 +37,7 @@ using features::launch::testing::FakeLaunches;
 using tervane_core::launching::GameExit;
 using tervane_core::launching::LaunchSignal;
 
-template <class Pred>
-bool pump_until(Pred done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+using tervane_ui::testing::pump_until;
 
 class ShellLaunch : public ::testing::Test {
  protected:

@@ -29,16 +29,7 @@ using tervane_core::activity::ActivityView;
 using tervane_core::activity::RetryAction;
 using tervane_core::launcher_service::LauncherService;
 
-template <class Pred>
-bool pump_until(Pred done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 20000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using tervane_ui::testing::pump_until;
 
 TEST(ActivityController, EqualInputsRedrawOnceAndANewSpeedSampleRedraws) {
   testing::test_app();

@@ -33,16 +33,7 @@ using tervane_core::launching::GameExit;
 using tervane_core::launching::LaunchFailure;
 using namespace std::chrono_literals;
 
-template <class Pred>
-bool pump_until(Pred done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+using tervane_ui::testing::pump_until;
 
 GameExit clean_exit() { return GameExit{.code = 0, .started = true}; }
 

@@ -39,16 +39,7 @@ namespace {
 using tervane_core::instances::Loader;
 namespace intent = live::intent;
 
-template <class Pred>
-bool pump_until(Pred done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using tervane_ui::testing::pump_until;
 
 // The texts in the language the tests run in (the process's own, never switched here).
 std::string says(std::string_view id, const std::string& name) {

@@ -37,16 +37,7 @@ using namespace live::intent;  // NOLINT(google-build-using-namespace)
 using tervane_core::launcher_service::LauncherService;
 using tervane_core::settings::LauncherSettings;
 
-template <class Pred>
-bool pump_until(Pred done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 30000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using tervane_ui::testing::pump_until;
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path);

@@ -26,16 +26,7 @@ namespace {
 
 using tervane_core::launcher_service::LauncherService;
 
-template <class Pred>
-bool pump_until(Pred done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using tervane_ui::testing::pump_until;
 
 void pump_for(int milliseconds) {
   QElapsedTimer clock;
