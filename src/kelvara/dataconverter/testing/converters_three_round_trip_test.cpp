@@ -15,16 +15,6 @@ namespace {
 using block_state::BlockState;
 using universal_schematic::UniversalSchematic;
 
-std::vector<std::string> palette_texts(const UniversalSchematic& schematic) {
-  std::vector<std::string> out;
-  for (const auto& state : schematic.default_region.palette) {
-    std::string text = state.name;
-    for (const auto& [key, value] : state.properties) text += " " + key + "=" + value;
-    out.push_back(text);
-  }
-  return out;
-}
-
 UniversalSchematic made_at_1451() {
   UniversalSchematic schematic("treasure");
   schematic.metadata.data_version = 1451;

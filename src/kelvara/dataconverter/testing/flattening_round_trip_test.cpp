@@ -15,16 +15,6 @@ namespace {
 using block_state::BlockState;
 using universal_schematic::UniversalSchematic;
 
-std::vector<std::string> palette_names(const UniversalSchematic& schematic) {
-  std::vector<std::string> out;
-  for (const auto& state : schematic.default_region.palette) {
-    std::string text = state.name;
-    for (const auto& [key, value] : state.properties) text += " " + key + "=" + value;
-    out.push_back(text);
-  }
-  return out;
-}
-
 TEST(FlatteningRoundTrip, From1343To1631AndBack) {
   UniversalSchematic schematic("legacy");
   schematic.metadata.data_version = 1343;
@@ -50,7 +40,7 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
   EXPECT_TRUE(schematic.convert_to_data_version(1631).empty());
   schematic = through_file(schematic);
   EXPECT_EQ(schematic.metadata.data_version, 1631);
-  const auto upgraded = palette_names(schematic);
+  const auto upgraded = palette_texts(schematic);
   EXPECT_NE(std::ranges::find(upgraded, "minecraft:granite"), upgraded.end());
   EXPECT_NE(std::ranges::find(upgraded, "minecraft:oak_log axis=y"), upgraded.end());
   EXPECT_EQ(block_entity_text(schematic, {2, 0, 0}),
@@ -74,7 +64,7 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
   const auto losses = schematic.convert_to_data_version(1343);
   schematic = through_file(schematic);
   EXPECT_EQ(schematic.metadata.data_version, 1343);
-  const auto downgraded = palette_names(schematic);
+  const auto downgraded = palette_texts(schematic);
   EXPECT_NE(std::ranges::find(downgraded, "minecraft:stone variant=granite"), downgraded.end());
   EXPECT_NE(std::ranges::find(downgraded, "minecraft:log axis=y variant=oak"), downgraded.end());
   EXPECT_EQ(block_entity_text(schematic, {2, 0, 0}),

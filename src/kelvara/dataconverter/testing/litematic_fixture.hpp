@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,17 @@ inline std::vector<std::string> entity_texts(const universal_schematic::Universa
   std::vector<std::string> out;
   for (const auto& e : schematic.default_region.entities)
     out.push_back(e.id + " " + describe(apply::entity_map_to_nbt(e.nbt)));
+  return out;
+}
+
+// Each palette entry as "name key=value ...", in palette order.
+inline std::vector<std::string> palette_texts(const universal_schematic::UniversalSchematic& schematic) {
+  std::vector<std::string> out;
+  for (const auto& state : schematic.default_region.palette) {
+    std::string text = state.name;
+    for (const auto& [key, value] : state.properties) text += " " + key + "=" + value;
+    out.push_back(text);
+  }
   return out;
 }
 
