@@ -144,12 +144,20 @@ class ActivityService : public ::testing::Test {
 TEST_F(ActivityService, InstallingJavaShowsItsFilesAndTheBoardTakesPauseResumeAndCancel) {
   hold_runtime_files();
   auto installed = install_java();
+  // A failed assertion leaves the body early: the held install must end before its future joins.
+  struct OpenOnExit {
+    tervane_testkit::Gate& gate;
+    ~OpenOnExit() { gate.open(); }
+  } open_on_exit{gate_};
   ASSERT_TRUE(gate_.wait_for_waiting(1, std::chrono::seconds(15)));
-  const ActivityView view = board();
-  ASSERT_EQ(view.active.size(), 1u);
-  const auto rows = live::activity_rows(view, 0);
-  ASSERT_TRUE(rows[0].downloads);
-  EXPECT_FALSE(rows[0].downloads->files.empty());
+  // The board learns of the held file a moment after the server holds it.
+  std::vector<live::ActivityRow> rows;
+  ASSERT_TRUE(pump_until([&] {
+    const ActivityView view = board();
+    if (view.active.size() != 1) return false;
+    rows = live::activity_rows(view, 0);
+    return rows[0].downloads && !rows[0].downloads->files.empty();
+  }));
   ASSERT_TRUE(rows[0].pause);
   const std::uint64_t task = *rows[0].pause;
 
