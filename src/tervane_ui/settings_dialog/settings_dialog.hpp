@@ -1,10 +1,10 @@
 // The generic settings dialog: an in-window dialog on the window's overlay root with a title,
 // an optional introduction, one input per field and the keys "settings-cancel", "settings-save"
-// and, when the spec has a restore-defaults request, "settings-reset". Save reads the inputs
-// through the spec's reader: an error stays in the dialog, which stays open; a request is sent
+// and, when the `DialogSpec` has a restore-defaults request, "settings-reset". Save reads the inputs
+// through the `DialogSpec`'s reader: an error stays in the dialog, which stays open; a request is sent
 // and the dialog closes. Restore defaults sends its request and closes; cancel only closes.
 //
-//   SettingsDialog::open(spec, [live](LiveIntent intent, QWidget* window) { live(std::move(intent), window); },
+//   SettingsDialog::open(dialog, [live](LiveIntent intent, QWidget* window) { live(std::move(intent), window); },
 //                        window);
 //
 // UI thread only.
