@@ -1,6 +1,9 @@
 #include "tervane_ui/features/library/card.hpp"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLayoutItem>
 #include <string>
 #include <utility>
@@ -84,7 +87,87 @@ void GameCard::renumber() {
   if (more_) more_->setObjectName(QString::fromStdString("live-card-more-" + n));
 }
 
+bool GameCard::resting() const {
+  if (hovered()) return false;
+  QWidget* focus = QApplication::focusWidget();
+  return focus == nullptr || (focus != this && !isAncestorOf(focus));
+}
+
+void GameCard::go_live() {
+  picture_ = QPixmap();
+  if (live_) return;
+  live_ = true;
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setUpdatesEnabled(true);
+  update();
+}
+
+void GameCard::paintEvent(QPaintEvent* event) {
+  if (taking_picture_) {
+    Faceplate::paintEvent(event);
+    return;
+  }
+  if (!resting()) {
+    go_live();
+    Faceplate::paintEvent(event);
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.isNull() || picture_.deviceIndependentSize().toSize() != size() ||
+      picture_.devicePixelRatio() != ratio) {
+    go_live();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    taking_picture_ = true;
+    render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    taking_picture_ = false;
+    picture_ = std::move(picture);
+  }
+  QPainter(this).drawPixmap(QPoint(0, 0), picture_);
+  if (live_) {
+    // Turning updates off does not ask for a paint, so this one stays the last.
+    live_ = false;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setUpdatesEnabled(false);
+  }
+}
+
+bool GameCard::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::LayoutRequest:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      go_live();
+      break;
+    default:
+      break;
+  }
+  return Faceplate::event(event);
+}
+
+bool GameCard::eventFilter(QObject* watched, QEvent* event) {
+  // The insides' own changes of look: focus coming or going, a key shown or hidden. A new size
+  // is seen when painting; shown again, a card gets resize events of an unchanged size.
+  switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::EnabledChange:
+      go_live();
+      break;
+    default:
+      break;
+  }
+  return Faceplate::eventFilter(watched, event);
+}
+
 void GameCard::rebuild() {
+  go_live();
   built_ = true;
   texts_ = i18n::generation();
   setObjectName(QString::fromStdString("live-card-" + std::to_string(position_)));
@@ -130,6 +213,7 @@ void GameCard::rebuild() {
       kit::more_key("live-card-more", position_, card_menu(card_, send_, this), key::KeySize::Small));
   keys->addWidget(more_);
   content()->addLayout(keys);
+  for (QWidget* inside : findChildren<QWidget*>()) inside->installEventFilter(this);
 }
 
 }  // namespace tervane_ui::features::library

@@ -3,12 +3,17 @@
 // moves it, hides it or renumbers it; the card rebuilds its insides only when its game's data
 // changed, so hover and focus survive a search keystroke.
 //
+// A card at rest (not hovered, no focus inside) paints from a picture of itself taken the
+// first time it was painted so, and its insides stay out of painting until the pointer or the
+// focus comes in: a page of cards then scrolls and filters at the cost of a list of pictures.
+//
 //   auto* card = new GameCard(send);
 //   card->show_card(data, 3);        // "live-card-3", "live-play-3", "live-favorite-3", ...
 //
 // Every request leaves through `send` as a `LiveIntent` carrying the game id. UI thread only.
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <cstddef>
 #include <functional>
@@ -38,9 +43,19 @@ class GameCard final : public kit::Faceplate {
   void show_card(const live::LibraryCard& card, std::size_t position);
   const live::LibraryCard& card() const { return card_; }
   std::size_t position() const { return position_; }
+  // Whether the card paints from its picture now.
+  bool at_rest_picture() const { return !picture_.isNull() && !live_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
+  // Drops the picture and lets the insides paint themselves again.
+  void go_live();
+  bool resting() const;
   // A new position only renames the card and its keys.
   void renumber();
 
@@ -52,6 +67,9 @@ class GameCard final : public kit::Faceplate {
   QPointer<QWidget> more_;
   std::uint32_t texts_ = 0;  // the text generation the insides were built in
   bool built_ = false;
+  QPixmap picture_;
+  bool live_ = true;          // the insides paint themselves
+  bool taking_picture_ = false;
 };
 
 }  // namespace tervane_ui::features::library

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -253,6 +254,42 @@ TEST_F(LibraryPage, HoverAndFocusSurviveAKeystroke) {
   EXPECT_TRUE(hovered->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), play);
   EXPECT_EQ(play->objectName(), "live-play-1");
+}
+
+// A card at rest paints from its picture; a change of its game, the focus or the pointer brings
+// its insides back, so the picture never shows an old look.
+TEST_F(LibraryPage, ARestingCardPaintsItsPictureUntilSomethingChanges) {
+  library_->set_inputs(twelve());
+  pump();
+  QApplication::setActiveWindow(window_.get());
+  auto* card = window_->findChild<GameCard*>("live-card-3");  // g02, not a favourite
+  ASSERT_NE(card, nullptr);
+  card->repaint();
+  ASSERT_TRUE(card->at_rest_picture());
+  const QImage plain = card->grab().toImage();
+
+  LibraryInputs starred = twelve();
+  for (auto& game : starred.cards) game.favorite = game.favorite || game.id == "g02";
+  library_->set_inputs(starred);
+  pump();
+  card->repaint();
+  EXPECT_TRUE(card->at_rest_picture());
+  EXPECT_NE(card->grab().toImage(), plain);  // the star is filled
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old insides
+  auto* play = card->findChild<key::KeyButton*>(QString::fromStdString("live-play-" + std::to_string(card->position())));
+  ASSERT_NE(play, nullptr);
+  play->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), play);
+  card->repaint();
+  EXPECT_FALSE(card->at_rest_picture());
+  EXPECT_TRUE(play->updatesEnabled());
+  play->clearFocus();
+  card->repaint();
+  ASSERT_TRUE(card->at_rest_picture());
+  QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+  QCoreApplication::sendEvent(card, &enter);
+  EXPECT_FALSE(card->at_rest_picture());
 }
 
 // A long grid keeps on screen only the cards near what is seen, while every card that matches

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -252,18 +253,27 @@ void LibraryView::refresh_cards(bool cards_tab) {
     placed_ = std::move(wanted);
   }
   grid_->setVisible(!placed_.empty());
+  // The page is laid out for the new set of cards before any is shown: each card shown would
+  // otherwise lay it out again, one card at a time.
+  if (QWidget* inner = body_->widget(); inner != nullptr && inner->layout() != nullptr) {
+    const QScopedValueRollback settling(following_, true);
+    inner->layout()->activate();
+  }
   follow_window();
   show_empty(!placed_.empty());
 }
 
 void LibraryView::follow_window() {
-  // The cards that meet the visible part, or lie within one view above or below it, are shown;
+  // The cards that meet the visible part, or lie within half a view above or below it, are shown;
   // the others stay hidden in their cells. Hover and focus stay with the card that holds them.
+  if (following_) return;
+  const QScopedValueRollback following(following_, true);
   std::vector<GameCard*> next;
   if (!placed_.empty() && grid_->isVisibleTo(this)) {
     QWidget* viewport = body_->viewport();
     const QRect seen(grid_->mapFrom(viewport, QPoint(0, 0)), viewport->size());
-    const QRect window = seen.adjusted(0, -seen.height(), 0, seen.height());
+    const int margin = seen.height() / 2;
+    const QRect window = seen.adjusted(0, -margin, 0, margin);
     const auto [first, last] = flow_->cells_within(grid_->rect(), window);
     next.assign(placed_.begin() + first, placed_.begin() + last);
     QWidget* focus = QApplication::focusWidget();

@@ -74,6 +74,7 @@ class LibraryView final : public QWidget {
   std::map<std::string, GameCard*, std::less<>> cards_;
   std::vector<GameCard*> placed_;    // the shown cards, in page order, as the layout holds them
   std::vector<GameCard*> windowed_;  // those of them on screen now
+  bool following_ = false;           // showing and hiding cards lays the page out: no re-entry
   std::uint64_t input_changes_seen_ = ~std::uint64_t{0};
   QScrollArea* body_ = nullptr;
   QVBoxLayout* extra_slot_ = nullptr;  // the empty state or the collections body
