@@ -212,12 +212,13 @@ void SignInDialog::refresh() {
   if (waiting != nullptr) {
     code_lead_->setText(qs(i18n::current_loader().format("account-microsoft-code-lead", {{"address", waiting->address}})));
     code_->setText(qs(waiting->code));
-    copy_->apply(kit::ghost("signin-copy", i18n::text("account-microsoft-copy-code"), [code = waiting->code] {
-      toast::copy_text(code);
-    }));
+    copy_->apply(kit::ghost("signin-copy", i18n::text("account-microsoft-copy-code"),
+                            [code = waiting->code] { toast::copy_text(code); })
+                     .icon(assets::UiIcon::Copy));
     // An address that is not https is only shown: there is nothing to open then.
     reopen_->apply(key::KeySpec(kit::ghost("signin-open", i18n::text("account-microsoft-reopen"),
                                            [address = waiting->address] { open_verification_page(address); }))
+                       .icon(assets::UiIcon::ExternalLink)
                        .disabled(!waiting->address.starts_with("https://")));
   }
   if (failure != nullptr) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -63,7 +64,8 @@ std::string say(std::string_view id, i18n::Args args = {}) { return i18n::curren
 
 class MicrosoftSignInTest : public ::testing::Test {
  protected:
-  MicrosoftSignInTest() {
+  // `system_keyring`: the desktop's credential store instead of one in memory.
+  explicit MicrosoftSignInTest(bool system_keyring = false) {
     testing::test_app();
     tervane_core::Endpoints endpoints;
     for (auto* field :
@@ -79,7 +81,7 @@ class MicrosoftSignInTest : public ::testing::Test {
     options.root = dir_.path() / "data";
     options.endpoints = endpoints;
     options.workers = {.workers = 1, .max_blocking_threads = 2};
-    options.credentials = keyring_;
+    if (!system_keyring) options.credentials = keyring_;
     // The agent host is https; the launcher's transport trusts the test authority.
     options.transport =
         std::make_shared<tt::DefaultTransport>(*tt::DefaultTransport::create({.ca_file = authority_.ca_file()}));
@@ -294,6 +296,53 @@ TEST_F(MicrosoftSignInTest, AnUnreadableCredentialStoreFailsBeforeAnyCodeIsAsked
   EXPECT_EQ(ms_server_.requests(device_code_path), 0u);
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(toasts().empty());
+}
+
+// The address comes from the service's answer: one that is not https is shown, never opened.
+TEST_F(MicrosoftSignInTest, AVerificationAddressThatIsNotHttpsIsOnlyShown) {
+  held_->store(true);
+  const std::string plain = "http://login.example/link";
+  ms_server_.inject(device_code_path, tk::When::always(),
+                    tk::Fault::respond(tk::HttpResponse::ok(
+                        R"({"device_code":"ms-secret-device-code","user_code":"WXYZ-1234","verification_uri":")" + plain +
+                            R"(","expires_in":900,"interval":5})",
+                        "application/json")));
+  SignInDialog* dialog = open_dialog();
+  ASSERT_NE(dialog, nullptr);
+  press(dialog, "signin-start");
+  ASSERT_TRUE(pump_until([&] { return std::holds_alternative<phase::Waiting>(dialog->phase()); }));
+  settle();
+  EXPECT_TRUE(opened_.empty());
+  const auto* lead = dialog->findChild<QLabel*>("signin-code-lead");
+  ASSERT_NE(lead, nullptr);
+  EXPECT_NE(lead->text().toStdString().find(plain), std::string::npos);
+  press(dialog, "signin-open");
+  EXPECT_TRUE(opened_.empty());
+  press(dialog, "signin-cancel");
+  EXPECT_TRUE(finished());
+}
+
+// Run by keyring_session.sh against a private gnome-keyring; skipped in the ordinary run.
+class SystemKeyringSignInTest : public MicrosoftSignInTest {
+ protected:
+  SystemKeyringSignInTest() : MicrosoftSignInTest(/*system_keyring=*/true) {}
+};
+
+TEST_F(SystemKeyringSignInTest, TheSignInIsKeptInTheSystemKeyringAndNowhereElse) {
+  const char* mode = std::getenv("TERVANE_KEYRING_TEST");
+  if (mode == nullptr || std::string(mode) != "session") GTEST_SKIP() << "run by keyring_session.sh";
+  SignInDialog* dialog = open_dialog();
+  ASSERT_NE(dialog, nullptr);
+  press(dialog, "signin-start");
+  EXPECT_EQ(toasts_until(1), std::vector{say("account-signed-in", {{"name", "Player_1"}})});
+  tervane_core::accounts::SystemCredentials system;
+  auto stored = tervane_core::accounts::StoredLogin::load(system, player_key);
+  ASSERT_TRUE(stored) << stored.error().message();
+  ASSERT_TRUE(stored->has_value());
+  EXPECT_EQ((*stored)->refresh_token, ms_.refresh_token());
+  const std::string settings = stored_settings();
+  for (const auto& secret : ms_.secrets()) EXPECT_EQ(settings.find(secret), std::string::npos) << secret;
+  EXPECT_TRUE(system.erase(player_key));
 }
 
 class AccountRefreshTest : public MicrosoftSignInTest {
