@@ -232,7 +232,9 @@ void SignInDialog::refresh() {
   }
   technical_text_->setVisible(failure != nullptr && technical_open_);
 
+  // While busy the close key would do nothing, so it is not offered.
   close_->apply(key::KeySpec(close_->spec()).disabled(is_busy));
+  close_->setVisible(!is_busy);
   cancel_->apply(key::KeySpec("signin-cancel")
                      .label(i18n::text(is_busy ? "account-microsoft-cancel-sign-in" : "common-close"))
                      .kind(key::KeyFace::White)
