@@ -58,8 +58,8 @@ class Accounts final : public Feature {
  public:
   using Feature::Feature;
 
-  // A live request the router sends here; `window` hosts any dialog it opens. The sign-in and
-  // server kinds wait for their pages.
+  // A live request the router sends here; `window` hosts any dialog it opens. Sign-in at an
+  // authentication server and server management wait for their pages.
   void answer(live::LiveIntent intent, QWidget* window);
 
   // The one subscriber of the events (the shell); replaces an earlier one.
