@@ -17,6 +17,8 @@
 //                                              # (plain, with a problem, advanced), then three
 //                                              # accounts of the three kinds, wide and narrow,
 //                                              # and the removal confirmation
+//   tervanex_review /tmp/shots --signin        # the Microsoft sign-in dialog's four phases:
+//                                              # intro, asking, the code shown, a failure
 //   tervanex_review /tmp/shots --activity      # the Activity tab with real tasks: a Java install
 //                                              # from the loopback mirror held mid-download
 //                                              # (files active and queued, a retry, a source
@@ -66,9 +68,11 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
 #include "tervane_ui/features/new_game/version_picker.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/microsoft_login/sign_in_dialog.hpp"
 #include "tervane_ui/route.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
@@ -89,6 +93,7 @@ struct Options {
   bool switchers = false;
   bool library = false;
   bool accounts = false;
+  bool signin = false;
   bool play = false;
   bool activity = false;
   std::string release;  // the mirror's release, for --play
@@ -343,6 +348,34 @@ bool write_accounts(Program& program, const Options& options) {
     ok &= shot("remove");
     if (auto* root = tervane_ui::kit::OverlayRoot::of(&window)) root->close_dialog();
   }
+  return ok;
+}
+
+// The Microsoft sign-in dialog in its four phases. Nothing is sent anywhere: the dialog is
+// driven directly, with a sample code and a sample failure.
+bool write_sign_in(Program& program, const Options& options) {
+  using tervane_ui::microsoft_login::SignInDialog;
+  QWidget& window = program.window();
+  program.shell().navigation().select_route(tervane_ui::route::Route::Accounts);
+  auto* dialog = new SignInDialog([](tervane_ui::microsoft_login::SignInIntent) {});
+  if (!SignInDialog::open(dialog, &window)) return false;
+  QPointer<SignInDialog> shown(dialog);
+  const std::string tone = tone_name();
+  auto shot = [&](const std::string& name) {
+    settle(300);
+    return save(window.grab(), options.out / (tone + "-signin-" + name + ".png"));
+  };
+  bool ok = shot("intro");
+  if (shown) shown->start();
+  ok &= shot("requesting");
+  if (shown) shown->code_arrived("ABCD-EFGH", "https://www.microsoft.com/link");
+  ok &= shot("waiting");
+  if (shown) {
+    shown->failed({std::string(tervane_ui::i18n::text("account-auth-expired")),
+                   "the device code expired before the sign-in was finished"});
+  }
+  ok &= shot("failed");
+  if (auto* root = tervane_ui::kit::OverlayRoot::of(&window)) root->close_dialog();
   return ok;
 }
 
@@ -603,6 +636,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.switchers) ok &= write_switchers(program, options);
   if (options.library) ok &= write_library(program, options);
   if (options.accounts) ok &= write_accounts(program, options);
+  if (options.signin) ok &= write_sign_in(program, options);
   if (options.play) ok &= write_play(program, options, options.release);
   if (options.new_game) ok &= write_new_game(program, options);
   if (options.activity && mirror != nullptr) ok &= write_activity(program, options, *mirror);
@@ -636,7 +670,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--play] [--new-game] [--activity] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--play] [--new-game] [--activity] | --first-frame\n", name);
   return 2;
 }
 
@@ -656,6 +690,8 @@ int main(int argc, char** argv) {
       options.library = true;
     } else if (arg == "--accounts") {
       options.accounts = true;
+    } else if (arg == "--signin") {
+      options.signin = true;
     } else if (arg == "--play") {
       options.play = true;
     } else if (arg == "--new-game") {

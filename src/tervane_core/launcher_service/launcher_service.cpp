@@ -248,7 +248,11 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   service->game_settings_ = std::make_unique<GameSettings>(std::move(game_settings));
   service->accounts_ = std::make_unique<accounts_service::Accounts>(
       service->settings_, *service->network_, layout,
-      accounts_service::AccountsOptions{.endpoints = service->settings_->lock()->endpoints()});
+      accounts_service::AccountsOptions{.endpoints = service->settings_->lock()->endpoints(),
+                                        .credentials = options.credentials,
+                                        .client_token = {},
+                                        .now = {},
+                                        .sleep = options.sign_in_sleep});
   service->appearance_ = std::make_shared<appearance::Appearance>(
       appearance::AppearanceParts{.network = *service->network_,
                                   .layout = layout,

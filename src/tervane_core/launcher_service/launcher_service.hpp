@@ -35,7 +35,9 @@
 // service takes, except where its contract says which lock and forbids taking it again.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,7 @@
 
 namespace tervane_transfer {
 class Transport;
+class CancellationToken;
 }  // namespace tervane_transfer
 
 namespace tervane_plugin_api::plugin {
@@ -95,6 +98,10 @@ namespace tervane_core::content::installed {
 class Content;
 }  // namespace tervane_core::content::installed
 
+namespace tervane_core::accounts {
+class CredentialStore;
+}  // namespace tervane_core::accounts
+
 namespace tervane_core::accounts_service {
 class Accounts;
 }  // namespace tervane_core::accounts_service
@@ -142,6 +149,10 @@ struct LauncherServiceOptions {
   tervane_runtime::WorkerPoolOptions workers = {};
   // The compiled-in plug-ins, in registration order.
   std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> plugins = {};
+  // Where sign-ins are kept: the system keyring when none is given.
+  std::shared_ptr<accounts::CredentialStore> credentials = nullptr;
+  // The Microsoft sign-in's pause between polls (false when cancelled); the real wait when none.
+  std::function<bool(std::chrono::seconds, const tervane_transfer::CancellationToken&)> sign_in_sleep = nullptr;
 };
 
 class LauncherService {

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "tervane_core/accounts/account.hpp"
+#include "tervane_core/accounts/auth_error.hpp"
 #include "tervane_core/accounts_service/sign_in.hpp"
 #include "tervane_core/launcher_service/account_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
@@ -12,8 +13,11 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/microsoft_login/sign_in_dialog.hpp"
 #include "tervane_ui/runtime/answer.hpp"
+#include "tervane_ui/runtime/channel.hpp"
 #include "tervane_ui/runtime/job.hpp"
+#include "tervane_ui/runtime/long_jobs.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 
 namespace tervane_ui::features::accounts {
@@ -21,10 +25,34 @@ namespace tervane_ui::features::accounts {
 using tervane_core::Result;
 using tervane_ui::accounts::AccountForm;
 using tervane_ui::accounts::AccountRequest;
+using tervane_ui::microsoft_login::SignInDialog;
+using tervane_ui::microsoft_login::SignInIntent;
+
+namespace {
+
+// A code and the address to enter it at.
+using CodePair = std::pair<std::string, std::string>;
+
+bool cancelled_sign_in(const tervane_core::ServiceError& error) {
+  const auto* auth = error.wrapped<tervane_core::accounts::AuthError>();
+  return auth != nullptr && auth->kind() == tervane_core::accounts::AuthError::Kind::Cancelled;
+}
+
+}  // namespace
+
+toast::Toast refresh_toast(const Result<void>& result) {
+  if (result) return toast::Toast::success(std::string(i18n::text("account-refreshed")));
+  auto failure = live::account_failure(result.error());
+  return toast::Toast::error(std::move(failure.message)).technical(failure.technical);
+}
 
 void Accounts::answer(live::LiveIntent intent, QWidget* window) {
   if (std::holds_alternative<live::intent::AddOfflineAccount>(intent)) {
     add_offline(false, window);
+  } else if (std::holds_alternative<live::intent::SignInMicrosoft>(intent)) {
+    sign_in_microsoft(window);
+  } else if (auto* renewal = std::get_if<live::intent::RefreshAccount>(&intent)) {
+    refresh(renewal->account);
   } else if (auto* removal = std::get_if<live::intent::RemoveAccount>(&intent)) {
     remove(removal->account);
   } else if (auto* site = std::get_if<live::intent::OpenSkinSite>(&intent)) {
@@ -97,6 +125,93 @@ void Accounts::add_account(QPointer<AccountForm> form, QPointer<QWidget> window,
     toast::post(toast::Toast::success(i18n::current_loader().format("account-added", {{"name", name}})));
     if (continue_after && self) self->emit_event({AccountsEvent::Kind::ContinueLaunch, window});
   });
+}
+
+void Accounts::sign_in_microsoft(QWidget* window) {
+  if (window == nullptr) return;
+  QPointer<Accounts> self(this);
+  QPointer<QWidget> host(window);
+  QMetaObject::invokeMethod(
+      window,
+      [self, host] {
+        if (!self || !host) return;
+        auto dialog = std::make_shared<QPointer<SignInDialog>>();
+        auto send = [self, dialog](SignInIntent intent) {
+          if (!self) return;
+          if (intent == SignInIntent::Cancel) {
+            self->cancel_microsoft_sign_in();
+          } else {
+            self->start_microsoft_sign_in(*dialog);
+          }
+        };
+        auto* made = new SignInDialog(std::move(send));
+        *dialog = made;
+        SignInDialog::open(made, host);
+      },
+      Qt::QueuedConnection);
+}
+
+void Accounts::start_microsoft_sign_in(QPointer<SignInDialog> dialog) {
+  // Without a worker the dialog stays asking until its cancel key is pressed.
+  if (!has_worker() || !worker().service) return;
+  const std::uint64_t serial = ++sign_ins_started_;
+  tervane_transfer::CancellationToken cancel;
+  microsoft_ = MicrosoftSignIn{.serial = serial, .cancel = std::make_shared<tervane_transfer::CancellationToken>(cancel)};
+
+  auto codes = runtime::Channel<CodePair>::make();
+  auto task = long_jobs().spawn([service = worker().service, cancel, codes]() -> Result<CodePair> {
+    struct Closing {
+      runtime::Channel<CodePair>& codes;
+      ~Closing() { codes.close(); }
+    } closing{*codes};
+    return service->accounts().microsoft_sign_in(cancel, [&codes](std::string code, std::string address) {
+      codes->send({std::move(code), std::move(address)});
+    });
+  });
+
+  auto taken = std::make_shared<bool>(false);
+  codes->receive(
+      [dialog, taken](CodePair pair) {
+        if (std::exchange(*taken, true)) return;
+        // A dialog gone, cancelled or already closing leaves the browser closed.
+        if (dialog && dialog->code_arrived(pair.first, pair.second)) {
+          microsoft_login::open_verification_page(pair.second);
+        }
+      },
+      [] {});
+
+  QPointer<Accounts> self(this);
+  // The channel is held until the result is in, so a code sent just before the end is delivered.
+  task.when_finished([task, self, dialog, serial, cancel, codes]() mutable {
+    auto outcome = task.take();
+    Result<CodePair> result =
+        outcome ? std::move(*outcome) : Result<CodePair>(std::unexpect, runtime::from_join(outcome.error()));
+    // Only this sign-in's own token is let go: a later sign-in keeps its own, so its Cancel still
+    // cancels it.
+    if (self && self->microsoft_ && self->microsoft_->serial == serial) self->microsoft_.reset();
+    if (result) {
+      if (dialog) dialog->request_close();
+      toast::post(
+          toast::Toast::success(i18n::current_loader().format("account-signed-in", {{"name", result->second}})));
+      return;
+    }
+    // The user cancelled it: the dialog closed then, and nothing more is said.
+    if (cancel.is_cancelled() || cancelled_sign_in(result.error())) return;
+    if (dialog) dialog->failed(live::account_failure(result.error()));
+  });
+}
+
+void Accounts::cancel_microsoft_sign_in() {
+  if (auto running = std::exchange(microsoft_, std::nullopt)) running->cancel->cancel();
+}
+
+runtime::LongJobs& Accounts::long_jobs() const { return long_jobs_ != nullptr ? *long_jobs_ : runtime::default_long_jobs(); }
+
+void Accounts::refresh(const std::string& key) {
+  if (!has_worker() || !worker().service) return;
+  runtime::job(
+      worker(), this, {}, std::nullopt, [service = worker().service, key] { return service->accounts().refresh_account(key); },
+      [](Accounts&, Result<void> result) { toast::post(refresh_toast(result)); });
 }
 
 void Accounts::remove(const std::string& key) {

@@ -1,5 +1,6 @@
 // The Accounts page's controller: the account rows the live feed hands it, the row the user
-// picked, and the page's work: the offline account form and the adding behind it, removal, and
+// picked, and the page's work: the offline account form and the adding behind it, the
+// Microsoft sign-in dialog and the sign-in behind it, refreshing a sign-in, removal, and
 // opening a skin site.
 // Core work runs on the worker pool; its answers come back here on the UI thread and are
 // dropped once this controller has gone.
@@ -7,6 +8,7 @@
 //   accounts.set_inputs({.accounts = rows, .loaded = true});   // redraws only when they differ
 //   accounts.add_offline(/*for_launch=*/true, window);         // a launch waits for an account
 //   accounts.on_event([](const AccountsEvent& e) { ... });      // the shell follows
+//   accounts.sign_in_microsoft(window);                        // the dialog; Start runs a sign-in
 //
 // A changed account list reaches the page through the live feed, never from the work itself.
 // Without a worker nothing is added or removed. UI thread only.
@@ -17,22 +19,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "tervane_core/error.hpp"
 #include "tervane_ui/accounts/account_request.hpp"
 #include "tervane_ui/features/accounts/page.hpp"
 #include "tervane_ui/features/feature.hpp"
+#include "tervane_ui/toast/toast.hpp"
 
+namespace tervane_transfer {
+class CancellationToken;
+}
 namespace tervane_ui::live {
 struct LiveIntent;
 }
 namespace tervane_ui::accounts {
 class AccountForm;
 }
+namespace tervane_ui::microsoft_login {
+class SignInDialog;
+}
+namespace tervane_ui::runtime {
+class LongJobs;
+}
 
 namespace tervane_ui::features::accounts {
+
+// The one toast that ends a refresh: "account-refreshed", or the failure as `account_failure`
+// words it, with the error's own sentence as its technical details.
+toast::Toast refresh_toast(const tervane_core::Result<void>& result);
 
 class Accounts final : public Feature {
   Q_OBJECT
@@ -40,8 +58,8 @@ class Accounts final : public Feature {
  public:
   using Feature::Feature;
 
-  // A live request the router sends here; `window` hosts any dialog it opens. The sign-in and
-  // server kinds wait for their pages.
+  // A live request the router sends here; `window` hosts any dialog it opens. Sign-in at an
+  // authentication server and server management wait for their pages.
   void answer(live::LiveIntent intent, QWidget* window);
 
   // The one subscriber of the events (the shell); replaces an earlier one.
@@ -63,6 +81,21 @@ class Accounts final : public Feature {
   // "account-added" is posted, or it shows the failure.
   void add_account(QPointer<tervane_ui::accounts::AccountForm> form, QPointer<QWidget> window,
                    const tervane_ui::accounts::AccountRequest& request, bool continue_after);
+  // Opens a new Microsoft sign-in dialog in `window` once the current event has been handled;
+  // nothing starts until its start key is pressed.
+  void sign_in_microsoft(QWidget* window);
+  // Runs one sign-in for the dialog on the long-job executor (it waits as long as the code
+  // lives): the code goes to the dialog once, and the browser opens only when the dialog took
+  // it; a success closes the dialog and posts "account-signed-in", a failure shows in it.
+  void start_microsoft_sign_in(QPointer<microsoft_login::SignInDialog> dialog);
+  // Cancels the sign-in in progress, if any.
+  void cancel_microsoft_sign_in();
+  bool microsoft_sign_in_pending() const { return microsoft_.has_value(); }
+  // Where sign-ins run; the program's executor by default.
+  void use_long_jobs(runtime::LongJobs& jobs) { long_jobs_ = &jobs; }
+
+  // Renews the account's stored sign-in; one toast tells how it went.
+  void refresh(const std::string& key);
   // Removes the account; one toast tells how it went.
   void remove(const std::string& key);
   // Opens the skin site of an account of an authentication server: the server's home page from
@@ -81,7 +114,18 @@ class Accounts final : public Feature {
     if (subscriber_) subscriber_(event);
   }
 
+  runtime::LongJobs& long_jobs() const;
+
+  // The sign-in in progress and its token; `serial` tells it from a later one.
+  struct MicrosoftSignIn {
+    std::uint64_t serial = 0;
+    std::shared_ptr<tervane_transfer::CancellationToken> cancel;
+  };
+
   std::function<void(const AccountsEvent&)> subscriber_;
+  std::optional<MicrosoftSignIn> microsoft_;
+  std::uint64_t sign_ins_started_ = 0;
+  runtime::LongJobs* long_jobs_ = nullptr;
   AccountsInputs inputs_;
   std::optional<std::size_t> selected_;
   std::uint64_t redraws_ = 0;

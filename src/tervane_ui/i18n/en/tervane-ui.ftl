@@ -813,7 +813,7 @@ account-yggdrasil-migrate = Your account needs to be migrated to a Microsoft acc
 account-failure-profile = The name or UUID doesn't meet the requirements
 account-failure-duplicate = An account named "{ $name }" already exists (names are not case-sensitive)
 account-failure-duplicate-uuid = This UUID is already used by another account
-account-failure-sign-in-required = The Microsoft account { $name } must sign in again
+account-failure-sign-in-required = Account { $name } needs to sign in again
 account-failure-injector = Couldn't prepare the authentication agent for this server
 account-failure-no-pending = This sign-in has expired; sign in again
 account-failure-save = Couldn't save the account
@@ -923,3 +923,15 @@ account-advanced-collapse = Hide advanced options
 account-uuid-placeholder = Leave empty: decided by the name
 account-uuid-help = Saves know players by UUID. It can't change after adding.
 account-uuid-problem = UUID needs 32 hexadecimal digits (hyphens allowed)
+
+## Microsoft sign-in dialog
+account-signed-in = Signed in as { $name }
+account-microsoft-title = Sign in with Microsoft
+account-microsoft-intro = Choose "Sign in in the browser", enter the code on the page that opens, then come back here.
+account-microsoft-storage-note = Your sign-in is kept only in the system credential store and is never written to the launcher's files.
+account-microsoft-requesting = Asking Microsoft for a sign-in code…
+account-microsoft-code-lead = The code is copied. Paste it at { $address }, then sign in and confirm on the page:
+account-microsoft-waiting = Waiting for you to finish signing in in the browser…
+account-microsoft-cancel-sign-in = Cancel sign-in
+account-microsoft-sign-in = Sign in in the browser
+account-microsoft-retry = Try again

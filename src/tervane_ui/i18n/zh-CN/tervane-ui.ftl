@@ -761,7 +761,7 @@ account-yggdrasil-migrate = 你的账户需要迁移到微软账户。如果已�
 account-failure-profile = 名称或 UUID 不符合要求
 account-failure-duplicate = 已存在名为“{ $name }”的账户（名称不区分大小写）
 account-failure-duplicate-uuid = 此 UUID 已被其他账户使用
-account-failure-sign-in-required = 微软账户 { $name } 需要重新登录
+account-failure-sign-in-required = 账户 { $name } 需要重新登录
 account-failure-injector = 无法为此服务器准备认证代理
 account-failure-no-pending = 此次登录已过期，请重新登录
 account-failure-save = 无法保存账户
@@ -844,3 +844,15 @@ account-advanced-collapse = 收起高级选项
 account-uuid-placeholder = 留空则由名称决定
 account-uuid-help = 存档按 UUID 识别玩家，添加后无法更改。
 account-uuid-problem = UUID 需要 32 位十六进制数字（可带连字符）
+
+## Microsoft sign-in dialog
+account-signed-in = 已登录为 { $name }
+account-microsoft-title = 使用微软账户登录
+account-microsoft-intro = 点击“在浏览器中登录”，在打开的页面中输入代码，完成后回到这里。
+account-microsoft-storage-note = 登录信息只保存在系统凭据存储中，绝不会写入启动器的文件。
+account-microsoft-requesting = 正在向微软获取登录代码…
+account-microsoft-code-lead = 代码已复制。请在 { $address } 粘贴代码，然后在页面上登录并确认：
+account-microsoft-waiting = 正在等待你在浏览器中完成登录…
+account-microsoft-cancel-sign-in = 取消登录
+account-microsoft-sign-in = 在浏览器中登录
+account-microsoft-retry = 重试
