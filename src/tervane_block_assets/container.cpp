@@ -18,9 +18,6 @@ constexpr std::uint32_t format_version = 1;
 constexpr std::size_t header_size = 16;
 // Width and height before an image's pixels.
 constexpr std::size_t image_header_size = 8;
-// Level 19 took seconds for a pack that bakes in a fraction of one; level 3 writes faster than
-// the bake and gives bundles about a third larger.
-constexpr int compression_level = 3;
 
 // The JSON document of one pack inside a bundle: the pack without its images.
 struct StoredPack {
@@ -141,7 +138,7 @@ std::expected<BlockCatalog, ContainerError> Bundle::catalog(std::string_view nam
 }
 
 std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
-    std::span<const std::pair<std::string, const BakedPack*>> packs) {
+    std::span<const std::pair<std::string, const BakedPack*>> packs, int compression_level) {
   std::map<std::string, const BakedPack*> by_name;
   for (const auto& [name, pack] : packs) by_name.emplace(name, pack);
 
@@ -203,9 +200,9 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
   return std::move(*compressed);
 }
 
-std::expected<std::vector<std::uint8_t>, ContainerError> BakedPack::to_bytes() const {
+std::expected<std::vector<std::uint8_t>, ContainerError> BakedPack::to_bytes(int compression_level) const {
   std::pair<std::string, const BakedPack*> only{"pack", this};
-  return write_bundle(std::span(&only, 1));
+  return write_bundle(std::span(&only, 1), compression_level);
 }
 
 std::expected<BakedPack, ContainerError> BakedPack::from_bytes(std::span<const std::uint8_t> bytes) {
