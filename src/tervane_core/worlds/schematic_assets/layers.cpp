@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -60,9 +61,13 @@ bool still_exists(const fs::path& path) {
   return ::stat(path.c_str(), &held) == 0;
 }
 
-bool is_stale(const std::vector<std::string>& pair) {
+// `known`: identities this call has computed already, by path text, so that the sources of the
+// layer being looked up are not walked twice.
+bool is_stale(const std::vector<std::string>& pair, const std::map<std::string, std::string>& known) {
+  if (auto found = known.find(pair[0]); found != known.end()) return found->second != pair[1];
   const fs::path source(pair[0]);
-  if (auto id = identity(source); id && identity_hex(*id) != pair[1]) return true;
+  auto id = identity(source);
+  if (id) return identity_hex(*id) != pair[1];
   return !still_exists(source);
 }
 
@@ -127,12 +132,13 @@ tervane_json::Record<Made> json_record(tervane_json::Tag<Made>) {
   return Record<Made>("struct Made", ObjectOnly).field("stamped", &Made::stamped, KeepEmpty);
 }
 
-void LocalCache::sweep() const {
+void LocalCache::sweep(const std::map<std::string, std::string>& known) const {
   for (const fs::path& entry : entries_of(dir_)) {
     if (entry.extension() != ".sources") continue;
     auto made = sidecar_at(entry);
     if (!made) continue;
-    if (std::ranges::any_of(made->stamped, is_stale)) remove_layer_of(entry);
+    if (std::ranges::any_of(made->stamped, [&](const auto& pair) { return is_stale(pair, known); }))
+      remove_layer_of(entry);
   }
 }
 
@@ -170,14 +176,16 @@ std::expected<ba::BakedPack, SchematicAssetsError> LocalCache::bake_over(std::st
                                                                          const ba::BakedPack& base,
                                                                          std::span<const Keyed> sources) const {
   std::vector<Identity> ids;
+  std::map<std::string, std::string> known;
   ids.reserve(sources.size());
   for (const Keyed& source : sources) {
     auto id = identity(source.path);
     if (!id) return std::unexpected(id.error());
     ids.push_back(*id);
+    known.emplace(source.path.native(), identity_hex(*id));
   }
   const fs::path layer = dir_ / layer_name(layer_key(base_key, ids));
-  sweep();
+  sweep(known);
 
   if (auto bytes = detail::read_capped(layer, max_layer_bytes)) {
     auto stored = ba::BakedPack::from_bytes(

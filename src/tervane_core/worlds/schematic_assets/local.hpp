@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -122,7 +123,7 @@ class LocalCache {
   void forget(const std::filesystem::path& source) const;
 
  private:
-  void sweep() const;
+  void sweep(const std::map<std::string, std::string>& known) const;
   void store(const std::filesystem::path& layer, std::span<const Keyed> sources,
              const tervane_block_assets::BakedPack& baked) const;
   void trim() const;
