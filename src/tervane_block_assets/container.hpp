@@ -1,4 +1,4 @@
-// Bundles: the file form of one or more baked packs. A zstd stream (one frame, level 3 unless the writer asks for another) that
+// Bundles: the file form of one or more baked packs. A zstd stream (one frame, level 3) that
 // decompresses to "TERVBAKE", format 1 (u32 LE), the index length N (u32 LE), the index (compact
 // JSON: {"packs":{name:[offset,length]},"images":{hash:[offset,length]}}) and the data area: each
 // pack's JSON document (everything but images) in name order, then every distinct image record
@@ -62,7 +62,7 @@ class Bundle {
 
 // The names must be distinct. Images shared by packs or textures are stored once.
 std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
-    std::span<const std::pair<std::string, const BakedPack*>> packs, int compression_level = bundle_level);
+    std::span<const std::pair<std::string, const BakedPack*>> packs);
 
 tervane_json::Record<Index> json_record(tervane_json::Tag<Index>);
 

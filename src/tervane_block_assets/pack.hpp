@@ -26,11 +26,6 @@
 
 namespace tervane_block_assets {
 
-// The zstd level of bundles: level 19 took seconds for a pack that bakes in a fraction of one;
-// level 3 writes faster than the bake and gives bundles about a third larger. Files written
-// once and read often may ask for more.
-inline constexpr int bundle_level = 3;
-
 enum class SourceKind : std::uint8_t { Archive, Directory };
 
 struct SourceStamp {
@@ -81,7 +76,7 @@ struct BakedPack {
 
   // A bundle holding this pack alone, named "pack" (container.cpp), and back. Only the images
   // that textures name come back.
-  std::expected<std::vector<std::uint8_t>, ContainerError> to_bytes(int compression_level = bundle_level) const;
+  std::expected<std::vector<std::uint8_t>, ContainerError> to_bytes() const;
   static std::expected<BakedPack, ContainerError> from_bytes(std::span<const std::uint8_t> bytes);
   bool operator==(const BakedPack&) const = default;
 };

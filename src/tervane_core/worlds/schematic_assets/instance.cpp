@@ -172,7 +172,7 @@ InstanceAssets instance_assets(const storage::Layout& layout, const instances::I
   for (fs::path& pack : enabled_packs_of(game)) candidates.push_back(std::move(pack));
   for (const fs::path& pack : assets.added)
     if (is_present(pack) && !contains(candidates, pack)) candidates.push_back(pack);
-  assets.arranged = arrange(std::move(candidates), read_order(layout.schematic_order(record.id)));
+  assets.arranged = arrange(candidates, read_order(layout.schematic_order(record.id)));
   return assets;
 }
 

@@ -26,18 +26,18 @@ class GamePlan : public ::testing::Test {
   fs::path version(const std::string& folder, const std::string& document, bool with_jar = true,
                    std::int64_t mtime = 1'700'000'000) const {
     write_file(layout.versions() / folder / (folder + ".json"), document);
-    const fs::path jar = layout.versions() / folder / (folder + ".jar");
+    fs::path jar = layout.versions() / folder / (folder + ".jar");
     if (!with_jar) return jar;
     write_file(jar, "jar");
     testing::set_mtime(jar, mtime);
     return jar;
   }
   static InstanceRecord game(Loader loader = Loader::Vanilla, std::optional<std::string> loader_version = {},
-                             std::string game_version = "1.20.1") {
+                             const std::string& game_version = "1.20.1") {
     InstanceRecord record;
     record.id = "g";
     record.name = "G";
-    record.game_version = std::move(game_version);
+    record.game_version = game_version;
     record.loader = loader;
     record.loader_version = std::move(loader_version);
     return record;
@@ -73,7 +73,9 @@ TEST_F(GamePlan, FindsTheOwnClientThroughItsVersionFolder) {
   for (const Case& c : cases) {
     const auto own = instance_assets(layout, c.record).own_client;
     EXPECT_EQ(own ? std::optional(own->jar) : std::nullopt, c.jar) << c.record.loader_version.value_or("-");
-    if (own) EXPECT_EQ(own->version, c.record.game_version);
+    if (own) {
+      EXPECT_EQ(own->version, c.record.game_version);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "tervane_block_assets/bake/baker.hpp"
 #include "tervane_block_assets/container.hpp"
+#include "tervane_block_assets/pack_bytes.hpp"
 #include "tervane_core/worlds/schematic_assets/detail/files.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/publish.hpp"
@@ -218,7 +219,7 @@ void LocalCache::store(const fs::path& layer, std::span<const Keyed> sources, co
   }
   auto sidecar = tervane_json::write_compact(made);
   if (!sidecar) return;
-  auto encoded = baked.to_bytes(layer_level);
+  auto encoded = tervane_block_assets::pack_bytes_at(baked, layer_level);
   if (!encoded || !write_file(layer, *encoded)) return;
   if (!write_file(with_extension(layer, ".sources"),
                   std::span(reinterpret_cast<const std::uint8_t*>(sidecar->data()), sidecar->size())))

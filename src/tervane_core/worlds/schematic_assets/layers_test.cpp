@@ -18,7 +18,7 @@ class Layers : public ::testing::Test {
   tervane_block_assets::BakedPack base = testing::stone_base();
 
   fs::path pack(const std::string& name, const std::string& block = "dirt") const {
-    const fs::path folder = dir.path() / "packs" / name;
+    fs::path folder = dir.path() / "packs" / name;
     tervane_testkit::lay_out(folder, testing::block_files(block, 3));
     return folder;
   }

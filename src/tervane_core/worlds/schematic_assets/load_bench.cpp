@@ -13,7 +13,8 @@
 
 #include "tervane_block_assets/bake/baker.hpp"
 #include "tervane_block_assets/container.hpp"
-#include "tervane_block_assets/detail/png.hpp"
+#include "tervane_block_assets/pack_bytes.hpp"
+#include "tervane_block_assets/testing/fixtures.hpp"
 #include "tervane_core/worlds/schematic_assets/layers.hpp"
 #include "tervane_core/worlds/schematic_assets/load.hpp"
 #include "tervane_testkit/file_contents.hpp"
@@ -32,8 +33,7 @@ std::string noise_png(std::mt19937& random) {
     const auto shade = static_cast<std::uint8_t>(random() % 256);
     image.pixels.insert(image.pixels.end(), {shade, static_cast<std::uint8_t>(shade / 2), 40, 255});
   }
-  auto bytes = ba::detail::encode_png(image).value();
-  return {bytes.begin(), bytes.end()};
+  return ba::testing::png(image);
 }
 
 // `blocks` cube blocks named "<prefix><n>", each with its own model and texture.
@@ -55,7 +55,7 @@ tervane_testkit::FileTree pack_files(const std::string& prefix, int blocks, std:
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void LoadFiftyPacksFirstThenUnchanged(benchmark::State& state) {
+void load_fifty_packs_first_then_unchanged(benchmark::State& state) {
   for (auto _ : state) {
     tervane_testkit::TempDir dir("load-bench");
     std::mt19937 random(11);
@@ -96,10 +96,10 @@ void LoadFiftyPacksFirstThenUnchanged(benchmark::State& state) {
     const ba::BakedPack overlay = ba::bake::bake_over(&base, sources).value();
     const double bake_seconds = seconds_since(start);
     start = Clock::now();
-    const auto layer = overlay.to_bytes(layer_level).value();
+    const auto layer = ba::pack_bytes_at(overlay, layer_level).value();
     const double encode_seconds = seconds_since(start);
     start = Clock::now();
-    const auto fast = overlay.to_bytes(ba::bundle_level).value();
+    const auto fast = overlay.to_bytes().value();
     const double fast_seconds = seconds_since(start);
 
     state.SetIterationTime(first_seconds);
@@ -116,7 +116,7 @@ void LoadFiftyPacksFirstThenUnchanged(benchmark::State& state) {
         fast.size());
   }
 }
-BENCHMARK(LoadFiftyPacksFirstThenUnchanged)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(load_fifty_packs_first_then_unchanged)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tervane_core::worlds::schematic_assets

@@ -130,7 +130,19 @@ std::expected<Identity, SchematicAssetsError> identity(const fs::path& source) {
     auto listed = files_below(source);
     if (!listed) return std::unexpected(io_error(listed.error()));
     files = std::move(*listed);
-    std::ranges::sort(files);
+    // Part by part: a separator sorts below every byte a name can hold.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      std::string key = files[i].native();
+      std::ranges::replace(key, '/', '\0');
+      keys.emplace_back(std::move(key), i);
+    }
+    std::ranges::sort(keys);
+    std::vector<fs::path> sorted;
+    sorted.reserve(files.size());
+    for (const auto& key : keys) sorted.push_back(std::move(files[key.second]));
+    files = std::move(sorted);
   } else {
     files.push_back(source);
   }

@@ -28,14 +28,14 @@ std::expected<void, ServiceError> write_order(const std::filesystem::path& file,
   return detail::write_choice(file, order);
 }
 
-Paths arrange(Paths list, std::span<const std::filesystem::path> order) {
+Paths arrange(std::span<const std::filesystem::path> list, std::span<const std::filesystem::path> order) {
   Paths unplaced;
   std::vector<std::pair<std::size_t, std::filesystem::path>> placed;
-  for (std::filesystem::path& path : list) {
+  for (const std::filesystem::path& path : list) {
     if (auto at = first_equal(order, path))
-      placed.emplace_back(*at, std::move(path));
+      placed.emplace_back(*at, path);
     else
-      unplaced.push_back(std::move(path));
+      unplaced.push_back(path);
   }
   std::ranges::stable_sort(placed, {}, &std::pair<std::size_t, std::filesystem::path>::first);
   for (auto& [at, path] : placed) unplaced.push_back(std::move(path));

@@ -24,7 +24,7 @@ Paths read_order(const std::filesystem::path& file);
 std::expected<void, ServiceError> write_order(const std::filesystem::path& file, const Paths& order);
 
 // Sources not in the order first, in the list's order, then the placed ones in stored order.
-Paths arrange(Paths list, std::span<const std::filesystem::path> order);
+Paths arrange(std::span<const std::filesystem::path> list, std::span<const std::filesystem::path> order);
 // The list with the first a and the first b exchanged; nothing when either is missing or they
 // are the same entry.
 std::optional<Paths> swapped(std::span<const std::filesystem::path> list, const std::filesystem::path& a,

@@ -98,12 +98,8 @@ std::expected<void, ServiceError> publish_text(const std::filesystem::path& file
   return std::unexpected(ServiceError(failure));
 }
 
-}  // namespace tervane_core::worlds::schematic_assets::detail
-
-namespace tervane_core::worlds::schematic_assets::detail {
-
 bool has_extension(const std::filesystem::path& path, std::string_view extension) {
-  const std::string& own = path.extension().native();
+  const std::string own = path.extension().native();
   if (own.size() != extension.size() + 1 || own.front() != '.') return false;
   return std::ranges::equal(std::string_view(own).substr(1), extension, [](char a, char b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -27,10 +27,6 @@ std::unique_lock<std::mutex> lock_choices(const std::filesystem::path& file);
 // Creates the folder, writes the text to a uniquely named sibling and renames it over the file.
 std::expected<void, ServiceError> publish_text(const std::filesystem::path& file, std::string_view text);
 
-}  // namespace tervane_core::worlds::schematic_assets::detail
-
-namespace tervane_core::worlds::schematic_assets::detail {
-
 // The path's extension is `extension` (without the dot), ASCII case ignored.
 bool has_extension(const std::filesystem::path& path, std::string_view extension);
 
