@@ -6,6 +6,7 @@
 
 #include "tervane_block_assets/detail/framed_file.hpp"
 #include "tervane_block_assets/detail/zstd.hpp"
+#include "tervane_block_assets/pack_bytes.hpp"
 #include "tervane_block_assets/json_arrays.hpp"
 #include "tervane_json/json.hpp"
 
@@ -140,8 +141,10 @@ std::expected<BlockCatalog, ContainerError> Bundle::catalog(std::string_view nam
   return BlockCatalog::from_blockstates(document->blockstates);
 }
 
-std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
-    std::span<const std::pair<std::string, const BakedPack*>> packs) {
+namespace {
+
+std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle_at(
+    std::span<const std::pair<std::string, const BakedPack*>> packs, int level) {
   std::map<std::string, const BakedPack*> by_name;
   for (const auto& [name, pack] : packs) by_name.emplace(name, pack);
 
@@ -198,9 +201,21 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
     pieces.push_back(size);
     pieces.push_back(image->pixels);
   }
-  auto compressed = detail::compress_pieces(pieces, header_size + index_text->size() + data_size, compression_level);
+  auto compressed = detail::compress_pieces(pieces, header_size + index_text->size() + data_size, level);
   if (!compressed) return std::unexpected(ContainerError::io(compressed.error()));
   return std::move(*compressed);
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle(
+    std::span<const std::pair<std::string, const BakedPack*>> packs) {
+  return write_bundle_at(packs, compression_level);
+}
+
+std::expected<std::vector<std::uint8_t>, ContainerError> pack_bytes_at(const BakedPack& pack, int level) {
+  std::pair<std::string, const BakedPack*> only{"pack", &pack};
+  return write_bundle_at(std::span(&only, 1), level);
 }
 
 std::expected<std::vector<std::uint8_t>, ContainerError> BakedPack::to_bytes() const {

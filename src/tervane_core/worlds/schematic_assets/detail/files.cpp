@@ -1,0 +1,110 @@
+#include "tervane_core/worlds/schematic_assets/detail/files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <span>
+#include <system_error>
+
+#include "tervane_io/publish.hpp"
+
+namespace tervane_core::worlds::schematic_assets::detail {
+
+namespace {
+
+std::filesystem::path without_empty_parts(const std::filesystem::path& path) {
+  std::filesystem::path out;
+  for (const auto& part : path)
+    if (!part.empty()) out /= part;
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> read_capped(const std::filesystem::path& path, std::size_t cap) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  std::array<char, 65536> buffer{};
+  bool failed = false;
+  while (true) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      failed = got < 0;
+      break;
+    }
+    if (bytes.size() + static_cast<std::size_t>(got) > cap) {
+      failed = true;
+      break;
+    }
+    bytes.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+  auto left = a.begin();
+  auto right = b.begin();
+  while (true) {
+    while (left != a.end() && left->empty()) ++left;
+    while (right != b.end() && right->empty()) ++right;
+    if (left == a.end() || right == b.end()) return left == a.end() && right == b.end();
+    if (left->native() != right->native()) return false;
+    ++left;
+    ++right;
+  }
+}
+
+std::unique_lock<std::mutex> lock_choices(const std::filesystem::path& file) {
+  // Games are few and a lock is small: the table only grows.
+  static std::mutex table_mutex;
+  static std::map<std::string, std::unique_ptr<std::mutex>> table;
+  std::mutex* game = nullptr;
+  {
+    std::lock_guard guard(table_mutex);
+    auto& slot = table[without_empty_parts(file.parent_path()).native()];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    game = slot.get();
+  }
+  return std::unique_lock(*game);
+}
+
+std::expected<void, ServiceError> publish_text(const std::filesystem::path& file, std::string_view text) {
+  std::error_code failure;
+  std::filesystem::create_directories(file.parent_path(), failure);
+  if (failure) return std::unexpected(ServiceError(failure));
+  auto temporary = tervane_io::create_temporary_sibling(file);
+  if (!temporary) return std::unexpected(ServiceError::io(temporary.error().message(), temporary.error().code));
+  const std::filesystem::path temporary_path = temporary->path;
+  failure = temporary->file.write_all(text);
+  if (!failure) failure = temporary->file.close();
+  if (!failure) {
+    auto published = tervane_io::publish(temporary_path, file);
+    if (published) return {};
+    std::error_code ignored;
+    std::filesystem::remove(temporary_path, ignored);
+    return std::unexpected(ServiceError::io(published.error().message(), published.error().code));
+  }
+  std::error_code ignored;
+  std::filesystem::remove(temporary_path, ignored);
+  return std::unexpected(ServiceError(failure));
+}
+
+bool has_extension(const std::filesystem::path& path, std::string_view extension) {
+  const std::string own = path.extension().native();
+  if (own.size() != extension.size() + 1 || own.front() != '.') return false;
+  return std::ranges::equal(std::string_view(own).substr(1), extension, [](char a, char b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+  });
+}
+
+}  // namespace tervane_core::worlds::schematic_assets::detail
