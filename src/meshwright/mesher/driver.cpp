@@ -7,12 +7,11 @@
 #include <mutex>
 #include <set>
 
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/task_arena.h>
 
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
 #include "meshwright/mesher/entity/bindings.hpp"
+#include "meshwright/mesher/parallel.hpp"
 #include "meshwright/resolver/resolver.hpp"
 
 namespace meshwright::mesher {
@@ -121,12 +120,12 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const typ
     output = std::move(main).build(config.atlas);
     if (output) profile.line("mesh_builder.build", finishing);
   } else {
-    std::size_t size = chunk_size(blocks.size(), static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()));
+    std::size_t size = chunk_size(blocks.size(), parallel_width());
     std::size_t count = (blocks.size() + size - 1) / size;
     std::vector<std::optional<element::PartialMesh>> partials(count);
     std::mutex failure_lock;
     std::optional<MesherError> failure;  // guarded by failure_lock
-    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t chunk) {
+    parallel_each(count, [&](std::size_t chunk) {
       element::MeshBuilder builder(*this, shared, lit, fluid_map);
       auto added =
           add_blocks(builder, config, shared, blocks, chunk * size, std::min(blocks.size(), (chunk + 1) * size));
@@ -200,7 +199,7 @@ Result<MesherOutput> MeshBuilder::build_from_partials(std::vector<PartialMesh> p
     mesh_output::MeshLayer opaque, cutout, transparent;
   };
   std::vector<Layers> split(partials.size());
-  tbb::parallel_for(std::size_t{0}, partials.size(), [&](std::size_t i) {
+  parallel_each(partials.size(), [&](std::size_t i) {
     split_faces_into(partials[i].mesh, partials[i].face_textures, *atlas, *pack_, split[i].opaque, split[i].cutout,
                      split[i].transparent);
   });

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
-
+#include "meshwright/mesher/parallel.hpp"
 #include "meshwright/resolver/resolver.hpp"
 
 namespace meshwright::mesher::face_culler {
@@ -132,10 +130,10 @@ FaceCuller::FaceCuller(const resource_pack::ResourcePack& pack,
   // Large runs classify on the pool, each range with its own cache and a shortcut for runs of
   // the same block object; the grid is then written in list order on this thread.
   std::vector<BlockCullType> types(blocks.size());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size()), [&](const auto& range) {
+  parallel_ranges(blocks.size(), [&](std::size_t begin, std::size_t end) {
     std::unordered_map<std::string, BlockCullType> cache;
     const types::InputBlock* last = nullptr;
-    for (std::size_t i = range.begin(); i < range.end(); ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
       const types::InputBlock* block = blocks[i].second;
       types[i] = last == block ? types[i - 1] : classify(*block, cache);
       last = block;
