@@ -245,6 +245,25 @@ TEST_F(Explorer, OverlaysForAWorldListOnlyWhatAppliesToIt) {
   EXPECT_EQ(plugin.overlays().size(), 29u + 3u + 2u);
 }
 
+// This build's generator places no structure, stronghold or spawn: those layers are not offered.
+TEST(ExplorerWithTheRealGenerator, OffersOnlyTheLayersItCanAnswer) {
+  const WorldExplorer plugin;
+  std::vector<std::string> ids;
+  for (const auto& layer : plugin.overlays_for(seed_world())) ids.push_back(layer.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"feature.fossil", "feature.fossil-diamond", "feature.lava-lake",
+                                           "underground.copper-vein", "underground.iron-vein", "underground.ravine",
+                                           "world.slime"}));
+  QuietHost host;
+  OverlayRequest request;
+  request.context = seed_world();
+  request.layer = "structure.village";
+  request.max_x = 512;
+  request.max_z = 512;
+  auto villages = plugin.objects(host, request);
+  ASSERT_TRUE(villages);
+  EXPECT_TRUE(villages->empty());
+}
+
 // Through the real host and this build's generator: every seed tile is the notice, which the
 // host never counts, so the seed map keeps being asked.
 TEST(ExplorerInTheHost, UnsupportedTilesNeverStopTheSeedMap) {
