@@ -8,6 +8,7 @@
 #include "tervane_plugin_curseforge/curseforge.hpp"
 #include "tervane_plugin_discord/discord.hpp"
 #include "tervane_plugin_modrinth/modrinth.hpp"
+#include "tervane_plugin_world_explorer/world_explorer.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_app::backend {
@@ -41,6 +42,7 @@ std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> builtin_p
       std::make_shared<tervane_plugin_modrinth::modrinth::Modrinth>(std::move(modrinth)),
       tervane_plugin_curseforge::CurseForge::built_in(),
       std::make_shared<tervane_plugin_discord::discord::Discord>(version),
+      std::make_shared<tervane_plugin_world_explorer::world_explorer::WorldExplorer>(),
   };
 }
 

@@ -1,8 +1,8 @@
 #include "tervane_app/backend.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_plugin_api/plugin.hpp"
@@ -56,7 +56,7 @@ TEST(Backend, RunsTwoWorkerThreadsWithTheBuiltInPlugins) {
     std::vector<std::string> ids;
     for (const auto& plugin : builtin_plugins({})) ids.push_back(plugin->manifest().id);
     EXPECT_EQ(ids, (std::vector<std::string>{"tervane.crash-analyzer", "tervane.modrinth", "tervane.curseforge",
-                                             "tervane.discord"}));
+                                             "tervane.discord", "tervane.world-explorer"}));
     auto worker = backend->worker();
     ASSERT_TRUE(worker.pool);
     EXPECT_EQ(worker.service, backend->service());

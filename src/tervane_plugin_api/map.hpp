@@ -10,6 +10,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,6 +18,7 @@
 
 #include "tervane_json/record.hpp"
 #include "tervane_json/variant.hpp"
+#include "tervane_plugin_api/map_icon.hpp"
 #include "tervane_plugin_api/plugin.hpp"
 
 namespace tervane_plugin_api::map {
@@ -136,18 +138,125 @@ struct BaseMapInfo {
   bool operator==(const BaseMapInfo&) const = default;
 };
 
+// A point drawn without a picture.
+inline constexpr MapIcon no_icon = static_cast<MapIcon>(255);
+
 struct OverlayInfo {
   std::string id;
   std::string title;
   std::vector<Dimension> dimensions;
+  std::vector<plugin::SettingField> create_fields;  // empty: the layer takes no new objects
   std::string group;
+  std::optional<std::uint32_t> largest_scale;  // blocks per pixel; 16 when none
+  bool estimated = false;                      // exact positions, guessed room for them
+  std::optional<MapIcon> icon;
   bool operator==(const OverlayInfo&) const = default;
 };
 
-// The objects, requests and edits exchanged with overlays come with the map calls.
-struct MapObject;
-struct OverlayRequest;
-struct ObjectEdit;
+// What an object draws: plug-ins of this build give points, routes and cells.
+struct MapObjectKind {
+  struct Point {
+    MapPoint position;
+    MapIcon icon = no_icon;
+    bool operator==(const Point&) const = default;
+  };
+  struct Position {
+    double x = 0;
+    double z = 0;
+    bool operator==(const Position&) const = default;
+  };
+  struct Route {
+    std::vector<MapPoint> points;
+    bool operator==(const Route&) const = default;
+  };
+  struct Area {
+    std::vector<MapPoint> points;
+    bool operator==(const Area&) const = default;
+  };
+  struct Text {
+    std::string text;
+    double x = 0;
+    double z = 0;
+    bool operator==(const Text&) const = default;
+  };
+  struct Cell {
+    MapPoint corner;
+    float weight = 1;  // 0 to 1
+    bool operator==(const Cell&) const = default;
+  };
+  struct Cells {
+    std::vector<Cell> cells;
+    double size = 16;  // blocks a side
+    bool operator==(const Cells&) const = default;
+  };
+  std::variant<Point, Position, Route, Area, Text, Cells> value = Point{};
+  bool operator==(const MapObjectKind&) const = default;
+};
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct MapObject {
+  WorldId world;
+  std::string id;                                 // begins with its layer's id; edits name it
+  std::string raw_id;                             // the object's key inside its source
+  std::string source;                             // the plug-in id, or "tervane.launcher" for the map's own annotations
+  std::vector<plugin::SettingField> edit_fields;  // empty: not editable
+  std::optional<std::string> name;
+  std::optional<std::string> label;  // a message id naming the object's type
+  std::optional<std::string> detail;
+  std::optional<std::string> share_text;
+  Dimension dimension;
+  MapObjectKind kind;
+  std::optional<Rgb> color;
+  std::int32_t order = 0;  // drawn in ascending order
+  bool estimated = false;
+  bool operator==(const MapObject&) const = default;
+};
+
+// One layer's objects in a block rectangle; (x, z) is inside when min <= it < max.
+struct OverlayRequest {
+  WorldContext context;
+  std::string layer;
+  double min_x = 0;
+  double min_z = 0;
+  double max_x = 0;
+  double max_z = 0;
+  bool flag = false;  // always false from the map view; no plug-in reads it
+  bool operator==(const OverlayRequest&) const = default;
+};
+
+using EditValues = std::map<std::string, plugin::SettingValue>;
+
+struct EditAction {
+  struct Create {
+    MapPoint point;
+    EditValues values;
+    bool operator==(const Create&) const = default;
+  };
+  struct Update {
+    std::string object;
+    EditValues values;
+    bool operator==(const Update&) const = default;
+  };
+  struct Delete {
+    std::string object;
+    bool operator==(const Delete&) const = default;
+  };
+  std::variant<Create, Update, Delete> value;
+  bool operator==(const EditAction&) const = default;
+};
+
+struct ObjectEdit {
+  WorldContext context;
+  std::string layer;
+  EditAction action;
+  bool operator==(const ObjectEdit&) const = default;
+};
 
 class BaseMapProvider {
  public:
@@ -164,6 +273,10 @@ class OverlayProvider {
   virtual ~OverlayProvider() = default;
   virtual std::vector<OverlayInfo> overlays() const = 0;
   virtual std::vector<OverlayInfo> overlays_for(const WorldContext&) const { return overlays(); }
+  virtual PluginResult<std::vector<MapObject>> objects(HostContext& host, const OverlayRequest& request) const = 0;
+  virtual PluginResult<> apply(HostContext&, const ObjectEdit&) const {
+    return std::unexpected(plugin::PluginError::unavailable("map-edit-unsupported"));
+  }
 };
 
 tervane_json::Record<WorldId::Save> json_record(tervane_json::Tag<WorldId::Save>);

@@ -13,6 +13,17 @@ map::TileResult<map::TileReply> map_tile(LauncherService& service, std::string_v
   return service.world_operations().map_tile(id, std::move(request), std::move(token));
 }
 
+map::TileResult<std::vector<map::MapObject>> map_objects(LauncherService& service, std::string_view id,
+                                                         std::string_view plugin, map::OverlayRequest request,
+                                                         map::CancellationToken token) {
+  return service.world_operations().map_objects(id, plugin, std::move(request), std::move(token));
+}
+
+map::TileResult<void> map_apply(LauncherService& service, std::string_view id, std::string_view plugin,
+                                map::ObjectEdit edit) {
+  return service.world_operations().map_apply(id, plugin, std::move(edit));
+}
+
 Result<std::vector<map::WorldMapContext>> map_contexts(LauncherService& service, std::string_view id) {
   return service.world_operations().map_contexts(id);
 }

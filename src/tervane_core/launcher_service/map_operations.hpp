@@ -1,7 +1,6 @@
-// The map window's operations on the launcher service: tiles, the game's mappable worlds, its
-// annotations, whether its map may be edited now, and clearing the map tile caches. Each but
-// `map_can_edit` blocks on the worlds facade; an unknown game is `NoInstance`, a failure of the
-// world-map store `Io` with the store's text.
+// The map window's operations on the launcher service: tiles, overlay objects and edits, the game's mappable worlds,
+// its annotations, whether its map may be edited now, and clearing the map tile caches. Each but `map_can_edit` blocks
+// on the worlds facade; an unknown game is `NoInstance`, a failure of the world-map store `Io` with the store's text.
 //
 //   if (map_can_edit(service, id)) ... offer the edit tools ...
 //   auto worlds = map_contexts(service, id);
@@ -22,6 +21,12 @@ class LauncherService;
 worlds::map::TileResult<worlds::map::TileReply> map_tile(LauncherService& service, std::string_view id,
                                                          worlds::map::TileRequest request,
                                                          worlds::map::CancellationToken token);
+worlds::map::TileResult<std::vector<worlds::map::MapObject>> map_objects(LauncherService& service, std::string_view id,
+                                                                         std::string_view plugin,
+                                                                         worlds::map::OverlayRequest request,
+                                                                         worlds::map::CancellationToken token);
+worlds::map::TileResult<void> map_apply(LauncherService& service, std::string_view id, std::string_view plugin,
+                                        worlds::map::ObjectEdit edit);
 Result<std::vector<worlds::map::WorldMapContext>> map_contexts(LauncherService& service, std::string_view id);
 Result<std::vector<worlds::map::annotations::Annotation>> map_annotations(LauncherService& service, std::string_view id,
                                                                           const worlds::map::WorldId& world,

@@ -20,9 +20,19 @@ bool map::fits(std::string_view plugin_id, const tervane_plugin_api::map::TileRe
          request.context.dimension == request.key.dimension;
 }
 
+bool map::fits(const tervane_plugin_api::map::OverlayRequest& request,
+               const std::vector<tervane_plugin_api::map::MapObject>& objects) {
+  return objects.size() <= object_limit && std::ranges::all_of(objects, [&](const auto& object) {
+           return object.world == request.context.world && object.dimension == request.context.dimension;
+         });
+}
+
 namespace {
 
 using map::MapFailure;
+using tervane_plugin_api::map::MapObject;
+using tervane_plugin_api::map::ObjectEdit;
+using tervane_plugin_api::map::OverlayRequest;
 using tervane_plugin_api::map::TileReply;
 using tervane_plugin_api::map::TileRequest;
 using tervane_transfer::CancellationToken;
@@ -239,6 +249,42 @@ std::expected<std::optional<std::vector<map::MapSource>>, MapFailure> PluginHost
                                   out.erase(repeats.begin(), repeats.end());
                                   return Sources(std::move(out));
                                 });
+}
+
+std::expected<std::vector<MapObject>, MapFailure> PluginHost::map_objects(
+    std::string_view plugin_id, std::string_view overlay, const OverlayRequest& request, CancellationToken token,
+    std::optional<std::filesystem::path> root) const {
+  using Objects = std::vector<MapObject>;
+  return map_call_with<Objects>(plugin_id, "overlay:" + std::string(overlay), map::map_timeout, std::move(token),
+                                std::move(root),
+                                [request](const Plugin& plugin, Context& context) -> PluginResult<Objects> {
+                                  const auto* provider = plugin.overlay_provider();
+                                  if (provider == nullptr)
+                                    return std::unexpected(PluginError::unavailable("no overlay provider"));
+                                  auto objects = provider->objects(context, request);
+                                  if (objects && !map::fits(request, *objects))
+                                    return std::unexpected(PluginError::invalid("invalid map objects"));
+                                  return objects;
+                                });
+}
+
+std::expected<void, MapFailure> PluginHost::map_apply(std::string_view plugin_id, std::string_view overlay,
+                                                      const ObjectEdit& edit, CancellationToken token,
+                                                      std::optional<std::filesystem::path> root,
+                                                      std::optional<std::filesystem::path> backups) const {
+  struct Done {};
+  auto done = map_call_with<Done>(
+      plugin_id, "edit:" + std::string(overlay), map::map_timeout, std::move(token), std::move(root),
+      [edit, backups = std::move(backups)](const Plugin& plugin, Context& context) -> PluginResult<Done> {
+        context.backups = backups;
+        const auto* provider = plugin.overlay_provider();
+        if (provider == nullptr) return std::unexpected(PluginError::unavailable("no overlay provider"));
+        auto applied = provider->apply(context, edit);
+        if (!applied) return std::unexpected(applied.error());
+        return Done{};
+      });
+  if (!done) return std::unexpected(std::move(done.error()));
+  return {};
 }
 
 }  // namespace tervane_core::plugins

@@ -29,6 +29,7 @@ using tervane_plugin_api::map::OverlayInfo;
 inline constexpr std::chrono::seconds map_timeout{10};
 inline constexpr std::uint8_t stop_after = 5;
 inline constexpr std::size_t source_limit = 20'000;
+inline constexpr std::size_t object_limit = 100'000;
 inline constexpr std::uint8_t deepest_level = 4;
 inline constexpr std::string_view invalid_request = "invalid tile request";
 
@@ -45,6 +46,10 @@ struct MapProviders {
 };
 
 using MapSource = std::pair<std::string, std::optional<tervane_plugin_api::plugin::FileStat>>;
+
+// Whether every object belongs to the request's world and dimension, and there are not too many.
+bool fits(const tervane_plugin_api::map::OverlayRequest& request,
+          const std::vector<tervane_plugin_api::map::MapObject>& objects);
 
 // Whether a failure with this message counts towards stopping its provider.
 bool counts(std::string_view message);

@@ -11,8 +11,10 @@ namespace {
 using map::MapFailure;
 using tervane_plugin_api::map::BaseMapInfo;
 using tervane_plugin_api::map::BaseMapProvider;
+using tervane_plugin_api::map::MapObject;
 using tervane_plugin_api::map::OverlayInfo;
 using tervane_plugin_api::map::OverlayProvider;
+using tervane_plugin_api::map::OverlayRequest;
 using tervane_plugin_api::map::TileReply;
 using tervane_plugin_api::map::TileRequest;
 using tervane_transfer::CancellationToken;
@@ -54,6 +56,7 @@ class Base final : public Plugin, public BaseMapProvider {
 };
 
 class OverlayOnly final : public Plugin, public OverlayProvider {
+ public:
   Manifest manifest() const override {
     Manifest out;
     out.id = "test.overlay";
@@ -66,6 +69,12 @@ class OverlayOnly final : public Plugin, public OverlayProvider {
     info.id = "pins";
     return {info};
   }
+  PluginResult<std::vector<MapObject>> objects(HostContext&, const OverlayRequest&) const override {
+    return std::vector<MapObject>(count, object);
+  }
+
+  MapObject object;
+  std::size_t count = 0;
 };
 
 // A request that fits the plug-in: its key names it, everything else at its default.
@@ -80,7 +89,8 @@ class Maps : public ::testing::Test {
   std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
       tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
   std::shared_ptr<Base> base = std::make_shared<Base>("test.base");
-  std::shared_ptr<PluginHost> host = PluginHost::make({base, std::make_shared<OverlayOnly>()}, {}, pool);
+  std::shared_ptr<OverlayOnly> overlay = std::make_shared<OverlayOnly>();
+  std::shared_ptr<PluginHost> host = PluginHost::make({base, overlay}, {}, pool);
   tervane_testkit::TempDir game;
 
   std::expected<TileReply, MapFailure> tile(std::string error, std::string_view plugin = "test.base") {
@@ -181,6 +191,37 @@ TEST_F(Maps, ProvidersListEveryWorkingPlugin) {
   listed = host->map_providers();
   EXPECT_TRUE(listed.base_maps.empty());
   EXPECT_EQ(listed.overlays.size(), 1u);
+}
+
+TEST_F(Maps, ObjectsAreLimitedAndHeldToTheRequestedWorld) {
+  OverlayRequest request;
+  request.context.world = {tervane_plugin_api::map::WorldId::Seed{7, "1.21.4"}};
+  request.context.dimension.kind = tervane_plugin_api::map::Dimension::Kind::Nether;
+  overlay->object.world = request.context.world;
+  overlay->object.dimension = request.context.dimension;
+  const auto objects = [&] { return host->map_objects("test.overlay", "pins", request, CancellationToken()); };
+
+  overlay->count = map::object_limit;
+  ASSERT_TRUE(objects());
+  EXPECT_EQ(objects()->size(), map::object_limit);
+  overlay->count = map::object_limit + 1;
+  EXPECT_EQ(objects().error(), failed("invalid map objects"));
+
+  overlay->count = 1;
+  overlay->object.world = {tervane_plugin_api::map::WorldId::Seed{7, "1.21.5"}};
+  EXPECT_EQ(objects().error(), failed("invalid map objects"));
+  overlay->object.world = request.context.world;
+  overlay->object.dimension.kind = tervane_plugin_api::map::Dimension::Kind::Overworld;
+  EXPECT_EQ(objects().error(), failed("invalid map objects"));
+
+  EXPECT_EQ(host->map_objects("test.base", "pins", request, CancellationToken()).error(),
+            failed("no overlay provider"));
+}
+
+TEST_F(Maps, AnEditGoesToTheOverlayWhoseDefaultRefusesIt) {
+  const tervane_plugin_api::map::ObjectEdit edit;
+  EXPECT_EQ(host->map_apply("test.overlay", "pins", edit, CancellationToken()).error(), failed("map-edit-unsupported"));
+  EXPECT_EQ(host->map_apply("test.base", "pins", edit, CancellationToken()).error(), failed("no overlay provider"));
 }
 
 }  // namespace

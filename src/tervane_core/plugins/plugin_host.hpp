@@ -294,6 +294,18 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
       std::string_view plugin_id, std::string_view base_map, const tervane_plugin_api::map::TileRequest& request,
       tervane_transfer::CancellationToken token, std::optional<std::filesystem::path> root = std::nullopt) const;
 
+  // One overlay's objects; a reply with an object of another world or dimension, or with more
+  // than 100,000 objects, is refused whole.
+  std::expected<std::vector<tervane_plugin_api::map::MapObject>, map::MapFailure> map_objects(
+      std::string_view plugin_id, std::string_view overlay, const tervane_plugin_api::map::OverlayRequest& request,
+      tervane_transfer::CancellationToken token, std::optional<std::filesystem::path> root = std::nullopt) const;
+  // An object edit; files the plug-in rewrites keep their old copies under `backups`.
+  std::expected<void, map::MapFailure> map_apply(std::string_view plugin_id, std::string_view overlay,
+                                                 const tervane_plugin_api::map::ObjectEdit& edit,
+                                                 tervane_transfer::CancellationToken token,
+                                                 std::optional<std::filesystem::path> root = std::nullopt,
+                                                 std::optional<std::filesystem::path> backups = std::nullopt) const;
+
   // The tabs of a game, by plug-in id; only plug-ins still enabled at the end. Blocks.
   std::vector<tabs::PluginTab> tabs(const tervane_plugin_api::analysis::GameFacts& facts,
                                     const std::filesystem::path& game_folder) const;

@@ -1,3 +1,4 @@
+#include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/worlds/map/cache.hpp"
 #include "tervane_core/worlds/map/xaero.hpp"
 #include "tervane_core/worlds/operations.hpp"
@@ -54,6 +55,26 @@ map::TileResult<map::TileReply> Worlds::map_tile(std::string_view id, map::TileR
                                return parts_.blocking(job).has_value();
                              }};
   return map::map_tile(roads, request, std::move(token));
+}
+
+map::TileResult<std::vector<map::MapObject>> Worlds::map_objects(std::string_view id, std::string_view plugin,
+                                                                 map::OverlayRequest request,
+                                                                 map::CancellationToken token) {
+  auto record = parts_.instances.record(id);
+  if (!record || !parts_.plugins) return std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
+  const std::string overlay = request.layer;
+  return parts_.plugins->map_objects(plugin, overlay, request, std::move(token), parts_.layout.game(record->id));
+}
+
+map::TileResult<void> Worlds::map_apply(std::string_view id, std::string_view plugin, map::ObjectEdit edit) {
+  auto record = parts_.instances.record(id);
+  if (!record || !parts_.plugins) return std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
+  // Held until the plug-in call has ended, whatever its outcome.
+  auto lease = parts_.instances.reserve(id);
+  if (!lease) return std::unexpected(MapFailure{MapFailure::Kind::Failed, "map-edit-running"});
+  const std::string overlay = edit.layer;
+  return parts_.plugins->map_apply(plugin, overlay, edit, map::CancellationToken(), parts_.layout.game(record->id),
+                                   parts_.layout.profile(record->id) / "xaero-backups");
 }
 
 Result<std::vector<map::WorldMapContext>> Worlds::map_contexts(std::string_view id) {

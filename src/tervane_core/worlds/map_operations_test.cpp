@@ -25,6 +25,11 @@ using map::annotations::AnnotationKind;
 using tervane_plugin_api::map::BaseMapInfo;
 using tervane_plugin_api::map::BaseMapProvider;
 using tervane_plugin_api::map::ImageData;
+using tervane_plugin_api::map::MapObject;
+using tervane_plugin_api::map::ObjectEdit;
+using tervane_plugin_api::map::OverlayInfo;
+using tervane_plugin_api::map::OverlayProvider;
+using tervane_plugin_api::map::OverlayRequest;
 using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::Manifest;
 using tervane_plugin_api::plugin::Permission;
@@ -40,16 +45,35 @@ TileReply solid(std::uint8_t red) {
 
 // The "seed" map reads no files; the "regions" map reads "saves/World/r.<x>.<z>" per level-0
 // tile. A draw may be held until the test lets it go.
-class Explorer final : public Plugin, public BaseMapProvider {
+class Explorer final : public Plugin, public BaseMapProvider, public OverlayProvider {
  public:
   Manifest manifest() const override {
     Manifest out;
     out.id = "test.explorer";
     out.enabled_by_default = true;
     out.permissions.push_back(Permission{Permission::ReadFiles{""}});
+    out.permissions.push_back(Permission{Permission::WriteFiles{"xaero", "*.txt"}});
     return out;
   }
   const BaseMapProvider* base_map_provider() const override { return this; }
+  const OverlayProvider* overlay_provider() const override { return this; }
+  std::vector<OverlayInfo> overlays() const override { return {}; }
+  // One object named after the game file it read.
+  PluginResult<std::vector<MapObject>> objects(HostContext& host, const OverlayRequest& request) const override {
+    auto bytes = host.read_file("xaero/note.txt");
+    if (!bytes) return std::unexpected(bytes.error());
+    MapObject object;
+    object.world = request.context.world;
+    object.id = request.layer + ":" + std::string(bytes->begin(), bytes->end());
+    return std::vector<MapObject>{object};
+  }
+  // Rewrites the note through the checked write, which keeps its old copy.
+  PluginResult<> apply(HostContext& host, const ObjectEdit&) const override {
+    auto read = host.read_file_info("xaero/note.txt");
+    if (!read) return std::unexpected(read.error());
+    const std::string text = "edited";
+    return host.write_file("xaero/note.txt", {text.begin(), text.end()}, read->info);
+  }
   std::vector<BaseMapInfo> base_maps() const override { return {}; }
   PluginResult<TileReply> tile(HostContext&, const TileRequest& request) const override {
     ++draws;
@@ -191,6 +215,35 @@ TEST_F(WorldMap, ACancelDuringTheDrawEndsTheTileAsCancelled) {
   explorer->hold = false;
   EXPECT_TRUE(worlds->map_tile(id, request("seed", 5), {}));
   EXPECT_EQ(explorer->draws, 2);
+}
+
+TEST_F(WorldMap, ObjectsAndEditsReachThePluginUnderTheGameFolder) {
+  fs::create_directories(game / "xaero");
+  std::ofstream(game / "xaero/note.txt") << "first";
+  OverlayRequest asked;
+  asked.layer = "pins";
+  auto objects = worlds->map_objects(id, "test.explorer", asked, {});
+  ASSERT_TRUE(objects) << objects.error().message;
+  ASSERT_EQ(objects->size(), 1u);
+  EXPECT_EQ((*objects)[0].id, "pins:first");
+  EXPECT_EQ(worlds->map_objects("nope", "test.explorer", asked, {}).error().kind, MapFailure::Kind::Off);
+
+  ObjectEdit edit;
+  edit.layer = "pins";
+  {
+    auto lease = registry->reserve(id);
+    ASSERT_TRUE(lease);
+    EXPECT_EQ(worlds->map_apply(id, "test.explorer", edit).error(),
+              (MapFailure{MapFailure::Kind::Failed, "map-edit-running"}));
+  }
+  auto applied = worlds->map_apply(id, "test.explorer", edit);
+  ASSERT_TRUE(applied) << applied.error().message;
+  std::string text;
+  std::ifstream(game / "xaero/note.txt") >> text;
+  EXPECT_EQ(text, "edited");
+  EXPECT_FALSE(fs::is_empty(layout.profile(id) / "xaero-backups"));
+  // The lease went with the call.
+  EXPECT_TRUE(registry->reserve(id));
 }
 
 TEST_F(WorldMap, ContextsListSavesThenServerWorldsThenStoredSeeds) {

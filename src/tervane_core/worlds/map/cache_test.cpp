@@ -57,7 +57,7 @@ TEST(SeedTileCache, key_leaves_out_the_world_and_is_stable) {
 
   // The key text is fixed across runs and machines.
   const std::string key =
-      R"(["tervane.explorer","biomes",-42,"1.21",3953,"Nether",2,-3,7,256,"cubiomes-e61f905-palette-1-y64-default"])";
+      R"(["tervane.explorer","biomes",-42,"1.21",3953,"Nether",2,-3,7,256,"tervane-cubiomes-1-palette-1-y64-default"])";
   EXPECT_EQ(*cache.path(request), fs::path("/c") / entry_name(key));
 
   auto no_seed = request;

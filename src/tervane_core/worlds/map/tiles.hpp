@@ -27,6 +27,9 @@ class PluginHost;
 namespace tervane_core::worlds::map {
 
 using tervane_core::plugins::map::MapFailure;
+using tervane_plugin_api::map::MapObject;
+using tervane_plugin_api::map::ObjectEdit;
+using tervane_plugin_api::map::OverlayRequest;
 using tervane_transfer::CancellationToken;
 
 template <class T>

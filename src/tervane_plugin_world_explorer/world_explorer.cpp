@@ -1,0 +1,175 @@
+#include "tervane_plugin_world_explorer/world_explorer.hpp"
+
+#include "tervane_plugin_world_explorer/answers.hpp"
+#include "tervane_plugin_world_explorer/underground.hpp"
+
+namespace tervane_plugin_world_explorer::world_explorer {
+namespace {
+
+using seed_generator::GeneratorError;
+using tervane_plugin_api::plugin::Permission;
+using tervane_plugin_api::plugin::Words;
+
+constexpr std::string_view xaero_pinned = "xaero@";
+constexpr std::int64_t first_block = -30'000'000;
+constexpr std::int64_t last_block = 29'999'999;
+constexpr std::uint8_t grey = 128;
+constexpr std::uint8_t opaque = 255;
+
+bool matches(const TileRequest& request) {
+  return request.key.plugin == answers::plugin_id && request.size == tile_size &&
+         request.key.world == request.context.world && request.key.dimension == request.context.dimension;
+}
+
+std::vector<Dimension> vanilla_dimensions() {
+  return {Dimension{Dimension::Kind::Overworld, {}}, Dimension{Dimension::Kind::Nether, {}},
+          Dimension{Dimension::Kind::End, {}}};
+}
+
+// Tiles of base maps this build does not draw yet.
+PluginResult<TileReply> not_drawn() { return std::unexpected(answers::failure("base map not available")); }
+
+}  // namespace
+
+BaseRoute base_route(const TileRequest& request) {
+  const auto& map = request.key.map;
+  if (map == "xaero" || (map.size() > xaero_pinned.size() && map.starts_with(xaero_pinned))) return BaseRoute::Xaero;
+  if (!matches(request)) return BaseRoute::Invalid;
+  if (map == "save") return BaseRoute::Save;
+  if (map == "seed") return BaseRoute::Seed;
+  return BaseRoute::Invalid;
+}
+
+LayerRoute layer_route(std::string_view layer) {
+  if (layer == "world.spawn" || layer == "world.slime") return LayerRoute::Landmarks;
+  if (layer == "save.positions") return LayerRoute::SavePositions;
+  if (layer == "xaero.waypoints") return LayerRoute::XaeroWaypoints;
+  for (const auto& row : underground::rows()) {
+    if (row.id == layer) return LayerRoute::Underground;
+  }
+  return LayerRoute::Structures;
+}
+
+PluginResult<TileReply> seed_tile(const seed_generator::SeedGenerator& generator, HostContext& host,
+                                  const TileRequest& request) {
+  const auto& context = request.context;
+  // Checked before the version: a world without a seed has nothing to predict in any version.
+  if (!context.seed) return TileReply{TileReply::Empty{}};
+  auto version = answers::world_version(context);
+  if (!version) return std::unexpected(version.error());
+  const auto dimension = answers::dimension_number(context.dimension);
+  if (!dimension) return TileReply{TileReply::Empty{}};
+  const auto& key = request.key;
+  if (key.level > deepest_level) return std::unexpected(answers::failure("invalid LOD"));
+  if (key.x < -tile_border || key.x >= tile_border || key.z < -tile_border || key.z >= tile_border)
+    return std::unexpected(answers::failure("tile outside border"));
+
+  const std::int32_t scale = 1 << (2 * key.level);
+  const std::int64_t span = std::int64_t{tile_size} * scale;
+  for (const std::int64_t at : {std::int64_t{key.x}, std::int64_t{key.z}}) {
+    if (at * span < first_block || (at + 1) * span > last_block) return TileReply{TileReply::Empty{}};
+  }
+
+  TileReply::Image image;
+  image.image.width = tile_size;
+  image.image.height = tile_size;
+  image.image.rgba.reserve(std::size_t{tile_size} * tile_size * 4);
+  const seed_generator::BiomeArea area{scale, key.x * static_cast<std::int32_t>(tile_size),
+                                       key.z * static_cast<std::int32_t>(tile_size),
+                                       static_cast<std::int32_t>(tile_size), static_cast<std::int32_t>(tile_size)};
+  auto biomes =
+      generator.biomes(*version, static_cast<std::uint64_t>(*context.seed), *dimension, area, answers::cancel_of(host));
+  if (!biomes) {
+    switch (biomes.error()) {
+      case GeneratorError::Cancelled: return std::unexpected(answers::cancelled());
+      case GeneratorError::Unsupported:
+        // This generator cannot draw biomes here: a notice for the user, never a counted failure.
+        return std::unexpected(answers::notice(answers::version_unsupported));
+      case GeneratorError::Invalid:
+      case GeneratorError::Failed: break;
+    }
+    return std::unexpected(answers::failure("biome generation failed"));
+  }
+  if (biomes->size() != std::size_t{tile_size} * tile_size)
+    return std::unexpected(answers::failure("biome generation failed"));
+  const auto colors = generator.biome_colors();
+  for (const std::int32_t id : *biomes) {
+    if (id >= 0 && id < 256) {
+      const auto at = static_cast<std::size_t>(id) * 3;
+      image.image.rgba.insert(image.image.rgba.end(), {colors[at], colors[at + 1], colors[at + 2], opaque});
+    } else {
+      image.image.rgba.insert(image.image.rgba.end(), {grey, grey, grey, opaque});
+    }
+  }
+  return TileReply{std::move(image)};
+}
+
+WorldExplorer::WorldExplorer(std::shared_ptr<const seed_generator::SeedGenerator> generator)
+    : generator_(std::move(generator)),
+      strongholds_(std::make_unique<structures::StrongholdCache>()),
+      spawns_(std::make_unique<landmarks::SpawnCache>()) {}
+
+Manifest WorldExplorer::manifest() const {
+  Manifest out;
+  out.id = std::string(answers::plugin_id);
+  out.version = "0.2.4";
+  out.name = Words{"世界地图", "World Explorer"};
+  out.description = Words{"在本机查看存档与种子地图。", "Browse local worlds and seed maps."};
+  // Reading only: the waypoint files' write rights come with waypoint editing.
+  out.permissions = {Permission{Permission::ReadFiles{"saves"}}, Permission{Permission::ReadFiles{"xaero"}}};
+  out.api_version = 1;
+  out.enabled_by_default = true;
+  return out;
+}
+
+std::vector<BaseMapInfo> WorldExplorer::base_maps() const {
+  return {BaseMapInfo{"seed", "map-base-seed", vanilla_dimensions(), {0, 1, 2, 3, 4}}};
+}
+
+PluginResult<TileReply> WorldExplorer::tile(HostContext& host, const TileRequest& request) const {
+  switch (base_route(request)) {
+    case BaseRoute::Seed: return seed_tile(*generator_, host, request);
+    case BaseRoute::Xaero:
+    case BaseRoute::Save: return not_drawn();
+    case BaseRoute::Invalid: break;
+  }
+  return std::unexpected(answers::failure("invalid seed tile"));
+}
+
+PluginResult<std::optional<std::vector<std::string>>> WorldExplorer::sources(HostContext&,
+                                                                             const TileRequest& request) const {
+  switch (base_route(request)) {
+    case BaseRoute::Xaero:
+    case BaseRoute::Save: return std::unexpected(answers::failure("base map not available"));
+    case BaseRoute::Seed:
+    case BaseRoute::Invalid: break;
+  }
+  return std::optional<std::vector<std::string>>();
+}
+
+std::vector<OverlayInfo> WorldExplorer::overlays() const {
+  auto out = structures::catalog();
+  for (const auto& row : underground::rows()) out.push_back(underground::info(row));
+  for (auto& layer : landmarks::layers(false)) out.push_back(std::move(layer));
+  return out;
+}
+
+std::vector<OverlayInfo> WorldExplorer::overlays_for(const WorldContext& context) const {
+  auto out = structures::catalog_for(*generator_, context);
+  for (auto& layer : underground::catalog_for(*generator_, context)) out.push_back(std::move(layer));
+  for (auto& layer : landmarks::catalog_for(*generator_, context)) out.push_back(std::move(layer));
+  return out;
+}
+
+PluginResult<std::vector<MapObject>> WorldExplorer::objects(HostContext& host, const OverlayRequest& request) const {
+  switch (layer_route(request.layer)) {
+    case LayerRoute::Landmarks: return landmarks::objects(*generator_, *spawns_, request);
+    case LayerRoute::Underground: return underground::objects(*generator_, host, request);
+    case LayerRoute::SavePositions:
+    case LayerRoute::XaeroWaypoints: return std::unexpected(answers::failure("layer not available"));
+    case LayerRoute::Structures: break;
+  }
+  return structures::objects(*generator_, *strongholds_, host, request);
+}
+
+}  // namespace tervane_plugin_world_explorer::world_explorer

@@ -1,0 +1,287 @@
+#include "tervane_plugin_world_explorer/world_explorer.hpp"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "tervane_core/plugins/plugin_host.hpp"
+#include "tervane_plugin_world_explorer/testing/scripted.hpp"
+
+namespace tervane_plugin_world_explorer::world_explorer {
+namespace {
+
+using tervane_plugin_api::plugin::PluginError;
+using testing::QuietHost;
+using testing::ScriptedGenerator;
+
+constexpr std::int64_t seed = 42;
+
+WorldContext seed_world(std::optional<std::int64_t> world_seed = seed, const std::string& version = "1.21.4") {
+  WorldContext context;
+  context.seed = world_seed;
+  context.world = {WorldId::Seed{world_seed.value_or(0), version}};
+  context.game_version = version;
+  return context;
+}
+
+TileRequest seed_request(std::uint8_t level, std::int32_t x, std::int32_t z,
+                         const WorldContext& context = seed_world()) {
+  TileRequest request;
+  request.context = context;
+  request.key.plugin = "tervane.world-explorer";
+  request.key.map = "seed";
+  request.key.world = request.context.world;
+  request.key.dimension = request.context.dimension;
+  request.key.level = level;
+  request.key.x = x;
+  request.key.z = z;
+  return request;
+}
+
+// "Empty", "Image", or the error's kind and text.
+std::string outcome(const PluginResult<TileReply>& reply) {
+  if (!reply) {
+    return (reply.error().kind() == PluginError::Kind::Unavailable ? "notice " : "failure ") + reply.error().message();
+  }
+  return std::holds_alternative<TileReply::Empty>(reply->value) ? "Empty" : "Image";
+}
+
+class Explorer : public ::testing::Test {
+ protected:
+  Explorer() {
+    std::vector<std::int32_t> ids(std::size_t{tile_size} * tile_size, 1);
+    ids[0] = 300;
+    generator->biomes_answer = ids;
+    generator->colors[3] = 10;
+    generator->colors[4] = 20;
+    generator->colors[5] = 30;
+  }
+  std::shared_ptr<ScriptedGenerator> generator = std::make_shared<ScriptedGenerator>();
+  WorldExplorer plugin{generator};
+  QuietHost host;
+};
+
+TEST_F(Explorer, SeedTilesFollowTheLevelsTheBorderAndTheWorldLimit) {
+  struct Case {
+    std::uint8_t level;
+    std::int32_t x;
+    std::int32_t z;
+    std::string_view outcome;
+  };
+  const Case cases[] = {
+      {5, 0, 0, "failure invalid LOD"},
+      {4, 456, 0, "Image"},  // blocks 29,884,416 to 29,949,951
+      {4, 457, 0, "Empty"},  // ends at 30,015,488
+      {4, -457, 0, "Image"},
+      {4, -458, 0, "Empty"},  // starts at -30,015,488
+      {4, 0, -458, "Empty"},
+      {0, 117'186, 0, "Image"},
+      {0, 117'187, 0, "Empty"},  // ends at 30,000,128
+      {0, 0, 8'388'608, "failure tile outside border"},
+      {0, -8'388'609, 0, "failure tile outside border"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(outcome(plugin.tile(host, seed_request(c.level, c.x, c.z))), c.outcome)
+        << int{c.level} << " " << c.x << " " << c.z;
+  }
+  // Coarser levels ask for coarser samples, never more of them.
+  ASSERT_TRUE(plugin.tile(host, seed_request(3, -2, 5)));
+  EXPECT_EQ(generator->biomes_asked.scale, 64);
+  EXPECT_EQ(generator->biomes_asked.x, -512);
+  EXPECT_EQ(generator->biomes_asked.z, 1280);
+  EXPECT_EQ(generator->biomes_asked.width, 256);
+}
+
+TEST_F(Explorer, SeedTilesOfWorldsThatCannotBeDrawnAreEmptyOrANotice) {
+  // No seed: empty before the version is looked at, so an unknown version changes nothing.
+  EXPECT_EQ(outcome(plugin.tile(host, seed_request(0, 0, 0, seed_world(std::nullopt, "0.0-unknown")))), "Empty");
+  auto custom = seed_world();
+  custom.dimension = Dimension{Dimension::Kind::Custom, "mod:deep"};
+  EXPECT_EQ(outcome(plugin.tile(host, seed_request(0, 0, 0, custom))), "Empty");
+  EXPECT_EQ(outcome(plugin.tile(host, seed_request(0, 0, 0, seed_world(seed, "0.0-unknown")))),
+            "notice map-version-unsupported");
+
+  // A data version stands in for a missing name, never for an unknown one.
+  auto by_data = seed_world();
+  by_data.game_version.reset();
+  by_data.data_version = 4189;
+  EXPECT_EQ(outcome(plugin.tile(host, seed_request(0, 0, 0, by_data))), "Image");
+  by_data.game_version = "0.0-unknown";
+  EXPECT_EQ(outcome(plugin.tile(host, seed_request(0, 0, 0, by_data))), "notice map-version-unsupported");
+
+  // A generator that cannot draw biomes gives the uncounted notice, not a failure.
+  using tervane_cubiomes::generator::GeneratorError;
+  const std::pair<GeneratorError, std::string_view> errors[] = {
+      {GeneratorError::Unsupported, "notice map-version-unsupported"},
+      {GeneratorError::Cancelled, "notice map-cancelled"},
+      {GeneratorError::Failed, "failure biome generation failed"},
+      {GeneratorError::Invalid, "failure biome generation failed"},
+  };
+  for (const auto& [error, expected] : errors) {
+    generator->biomes_answer = std::unexpected(error);
+    EXPECT_EQ(outcome(plugin.tile(host, seed_request(0, 0, 0))), expected);
+  }
+}
+
+TEST_F(Explorer, RequestsThatDoNotMatchTheirWorldAreInvalidSeedTiles) {
+  auto mismatched = seed_request(0, 0, 0);
+  mismatched.context.world = {WorldId::Save{"game", "Other"}};
+  mismatched.key.world = {WorldId::Save{"game", "World"}};
+  EXPECT_EQ(outcome(plugin.tile(host, mismatched)), "failure invalid seed tile");
+  mismatched.key.map = "save";
+  EXPECT_EQ(outcome(plugin.tile(host, mismatched)), "failure invalid seed tile");
+
+  auto bigger = seed_request(0, 0, 0);
+  bigger.size = 512;
+  EXPECT_EQ(outcome(plugin.tile(host, bigger)), "failure invalid seed tile");
+  auto nether = seed_request(0, 0, 0);
+  nether.key.dimension = Dimension{Dimension::Kind::Nether, {}};
+  EXPECT_EQ(outcome(plugin.tile(host, nether)), "failure invalid seed tile");
+  auto other_map = seed_request(0, 0, 0);
+  other_map.key.map = "terrain";
+  EXPECT_EQ(outcome(plugin.tile(host, other_map)), "failure invalid seed tile");
+  EXPECT_EQ(*plugin.sources(host, seed_request(0, 0, 0)), std::nullopt);
+}
+
+TEST_F(Explorer, ASeedTileColoursEveryBiomeAndGreysUnknownIds) {
+  auto reply = plugin.tile(host, seed_request(0, 3, -4));
+  ASSERT_TRUE(reply);
+  ASSERT_TRUE(reply->is_valid());
+  const auto& rgba = std::get<TileReply::Image>(reply->value).image.rgba;
+  EXPECT_EQ(std::vector<std::uint8_t>(rgba.begin(), rgba.begin() + 8),
+            (std::vector<std::uint8_t>{128, 128, 128, 255, 10, 20, 30, 255}));
+  EXPECT_EQ(generator->biomes_asked.x, 768);
+  EXPECT_EQ(generator->biomes_asked.z, -1024);
+}
+
+TEST(Routing, BaseMapsAndLayersGoToTheModuleThatAnswersThem) {
+  auto request = seed_request(0, 0, 0);
+  const std::pair<std::string_view, BaseRoute> bases[] = {
+      {"seed", BaseRoute::Seed},      {"save", BaseRoute::Save},
+      {"xaero", BaseRoute::Xaero},    {"xaero@world/DIM-1/mw$default", BaseRoute::Xaero},
+      {"xaero@", BaseRoute::Invalid}, {"caves", BaseRoute::Invalid},
+  };
+  for (const auto& [map, route] : bases) {
+    request.key.map = std::string(map);
+    EXPECT_EQ(base_route(request), route) << map;
+  }
+  // A Xaero map checks its request itself; the others must match their world.
+  request.key.world = {WorldId::Save{"game", "World"}};
+  request.key.map = "xaero@world/null/mw$default";
+  EXPECT_EQ(base_route(request), BaseRoute::Xaero);
+  request.key.map = "save";
+  EXPECT_EQ(base_route(request), BaseRoute::Invalid);
+
+  const std::pair<std::string_view, LayerRoute> layers[] = {
+      {"world.spawn", LayerRoute::Landmarks},
+      {"world.slime", LayerRoute::Landmarks},
+      {"save.positions", LayerRoute::SavePositions},
+      {"xaero.waypoints", LayerRoute::XaeroWaypoints},
+      {"underground.copper-vein", LayerRoute::Underground},
+      {"underground.iron-vein", LayerRoute::Underground},
+      {"underground.ravine", LayerRoute::Underground},
+      {"structure.village", LayerRoute::Structures},
+      {"world.nothing", LayerRoute::Structures},
+  };
+  for (const auto& [layer, route] : layers) EXPECT_EQ(layer_route(layer), route) << layer;
+}
+
+TEST_F(Explorer, ObjectsAreAnsweredByTheirLayersModule) {
+  OverlayRequest request;
+  request.context = seed_world();
+  request.min_x = 0;
+  request.min_z = 0;
+  request.max_x = 16;
+  request.max_z = 16;
+  request.layer = "world.slime";
+  auto slime = plugin.objects(host, request);
+  ASSERT_TRUE(slime);
+  ASSERT_EQ(slime->size(), 1u);
+  EXPECT_EQ((*slime)[0].id, "world.slime:0:0");
+
+  generator->structure_answers[tervane_cubiomes::finders::StructureKind::Village] =
+      std::vector<tervane_cubiomes::generator::Position>{{5, 6}};
+  request.layer = "structure.village";
+  auto village = plugin.objects(host, request);
+  ASSERT_TRUE(village);
+  ASSERT_EQ(village->size(), 1u);
+  EXPECT_EQ((*village)[0].id, "structure.village:5:6");
+
+  request.layer = "world.nothing";
+  EXPECT_EQ(plugin.objects(host, request).error().message(), "unknown structure layer");
+}
+
+TEST_F(Explorer, OverlaysForAWorldListOnlyWhatAppliesToIt) {
+  generator->spawn_answer = tervane_cubiomes::finders::Spawn{0, 0, true};
+  const auto ids = [&](const WorldContext& context) {
+    std::vector<std::string> out;
+    for (const auto& layer : plugin.overlays_for(context)) out.push_back(layer.id);
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& list, std::string_view id) {
+    return std::ranges::find(list, id) != list.end();
+  };
+
+  auto save_nether = seed_world();
+  save_nether.world = {WorldId::Save{"game", "World"}};
+  save_nether.dimension = Dimension{Dimension::Kind::Nether, {}};
+  for (const auto& id : ids(save_nether)) EXPECT_FALSE(id.starts_with("underground.")) << id;
+
+  const auto seed_only = ids(seed_world());
+  EXPECT_TRUE(has(seed_only, "underground.ravine"));
+  EXPECT_TRUE(has(seed_only, "world.spawn"));
+  EXPECT_TRUE(has(seed_only, "world.slime"));
+  EXPECT_FALSE(has(seed_only, "save.positions"));
+  EXPECT_FALSE(has(seed_only, "xaero.waypoints"));
+
+  auto save = seed_world();
+  save.world = {WorldId::Save{"game", "World"}};
+  const auto saved = ids(save);
+  EXPECT_FALSE(has(saved, "world.spawn"));  // the save shows its own spawn
+  EXPECT_TRUE(has(saved, "world.slime"));
+
+  EXPECT_TRUE(ids(seed_world(std::nullopt)).empty());
+  EXPECT_TRUE(ids(seed_world(seed, "0.0-unknown")).empty());
+  EXPECT_EQ(plugin.overlays().size(), 29u + 3u + 2u);
+}
+
+// This build's generator places no structure, stronghold or spawn: those layers are not offered.
+TEST(ExplorerWithTheRealGenerator, OffersOnlyTheLayersItCanAnswer) {
+  const WorldExplorer plugin;
+  std::vector<std::string> ids;
+  for (const auto& layer : plugin.overlays_for(seed_world())) ids.push_back(layer.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"feature.fossil", "feature.fossil-diamond", "feature.lava-lake",
+                                           "underground.copper-vein", "underground.iron-vein", "underground.ravine",
+                                           "world.slime"}));
+  QuietHost host;
+  OverlayRequest request;
+  request.context = seed_world();
+  request.layer = "structure.village";
+  request.max_x = 512;
+  request.max_z = 512;
+  auto villages = plugin.objects(host, request);
+  ASSERT_TRUE(villages);
+  EXPECT_TRUE(villages->empty());
+}
+
+// Through the real host and this build's generator: every seed tile is the notice, which the
+// host never counts, so the seed map keeps being asked.
+TEST(ExplorerInTheHost, UnsupportedTilesNeverStopTheSeedMap) {
+  auto pool = std::make_shared<tervane_runtime::WorkerPool>(
+      tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 4});
+  auto host = tervane_core::plugins::PluginHost::make({std::make_shared<WorldExplorer>()}, {}, pool);
+  using tervane_core::plugins::map::MapFailure;
+  for (std::int32_t x = 0; x < 20; ++x) {
+    auto tile =
+        host->map_tile("tervane.world-explorer", "seed", seed_request(0, x, 0), tervane_transfer::CancellationToken());
+    ASSERT_FALSE(tile);
+    EXPECT_EQ(tile.error(), (MapFailure{MapFailure::Kind::Failed, "map-version-unsupported"}));
+  }
+  auto empty = host->map_tile("tervane.world-explorer", "seed", seed_request(0, 0, 0, seed_world(std::nullopt)),
+                              tervane_transfer::CancellationToken());
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, TileReply{TileReply::Empty{}});
+}
+
+}  // namespace
+}  // namespace tervane_plugin_world_explorer::world_explorer
