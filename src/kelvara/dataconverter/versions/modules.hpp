@@ -519,6 +519,10 @@ namespace v3820 {
 void register_version(types::Registry& registry);
 // At most 16 characters, each printable ASCII without the space.
 bool valid_profile_name(std::string_view name);
+// "minecraft:lodestone_target" {pos, dimension, ...} of an item stack's components to
+// "minecraft:lodestone_tracker" {target: {pos, dimension}, ...}, and back.
+void update_lodestone(types::NbtMap& stack, types::EncodedVersion from, types::EncodedVersion to);
+void revert_lodestone(types::NbtMap& stack, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v3820
 
 namespace v3825 {

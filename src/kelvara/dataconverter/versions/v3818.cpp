@@ -292,8 +292,11 @@ void register_version(types::Registry& r) {
   r.entity.add_converter_for_id("minecraft:arrow", kVersion, 2, update_arrow);
   r.data_components.add_structure_walker(kVersion, 3, types::make_walker(data_components_walk));
   r.particle.add_structure_walker(kVersion, 4, types::make_walker(particle_walker));
-  r.item_stack.converters.push_back({at(5), [](NbtMap& stack, EncodedVersion, EncodedVersion) {
+  // The item components write the compass's tracker in its later form; between here and 3820
+  // it has the form 3820 converts, so a compass crosses 3820 both ways.
+  r.item_stack.converters.push_back({at(5), [](NbtMap& stack, EncodedVersion from, EncodedVersion to) {
                                        stack = components::convert_item(stack);
+                                       v3820::revert_lodestone(stack, from, to);
                                      }});
   r.item_stack.add_structure_walker(kVersion, 5, types::make_walker(item_stack_walker));
   r.entity.add_converter_for_id("minecraft:area_effect_cloud", kVersion, 6, update_cloud);
@@ -301,7 +304,8 @@ void register_version(types::Registry& r) {
   r.tile_entity.add_reverse_converter_for_id("minecraft:beehive", kVersion, 0, revert_beehive);
   r.tile_entity.add_reverse_converter_for_id("minecraft:banner", kVersion, 1, revert_banner);
   r.entity.add_reverse_converter_for_id("minecraft:arrow", kVersion, 2, revert_arrow);
-  r.item_stack.reverse_converters.push_back({at(5), [](NbtMap& stack, EncodedVersion, EncodedVersion) {
+  r.item_stack.reverse_converters.push_back({at(5), [](NbtMap& stack, EncodedVersion from, EncodedVersion to) {
+                                               v3820::update_lodestone(stack, from, to);
                                                stack = components::unconvert_item(stack);
                                              }});
   r.entity.add_reverse_converter_for_id("minecraft:area_effect_cloud", kVersion, 6, revert_cloud);

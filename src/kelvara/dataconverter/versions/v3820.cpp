@@ -119,6 +119,13 @@ void reshape_component(NbtMap& stack, std::string_view from, std::string_view to
   components->insert(std::string(to), std::move(*value));
 }
 
+}  // namespace
+
+bool valid_profile_name(std::string_view name) {
+  // Every allowed character is one byte, so the byte count is the character count.
+  return name.size() <= 16 && std::ranges::all_of(name, [](char c) { return c >= 33 && c <= 126; });
+}
+
 void update_lodestone(NbtMap& stack, EncodedVersion, EncodedVersion) {
   reshape_component(stack, kLodestoneTarget, kLodestoneTracker, [](NbtMap& tracker) {
     if (!tracker.contains("pos") || !tracker.contains("dimension")) return;
@@ -138,13 +145,6 @@ void revert_lodestone(NbtMap& stack, EncodedVersion, EncodedVersion) {
       if (auto field = target->remove(key)) tracker.insert(std::string(key), std::move(*field));
     for (auto& [key, field] : *target) tracker.insert(key, std::move(field));
   });
-}
-
-}  // namespace
-
-bool valid_profile_name(std::string_view name) {
-  // Every allowed character is one byte, so the byte count is the character count.
-  return name.size() <= 16 && std::ranges::all_of(name, [](char c) { return c >= 33 && c <= 126; });
 }
 
 void register_version(types::Registry& r) {
