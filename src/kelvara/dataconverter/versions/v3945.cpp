@@ -94,43 +94,86 @@ std::optional<std::string_view> id_of(std::span<const Row> table, std::string_vi
   return std::nullopt;
 }
 
-// The modifiers by id, in the order each id first came; the index keeps a long list linear.
+// The table's UUIDs as numbers, so a modifier's UUID is looked up without writing its text.
+const std::array<uuid::Halves, kUuidIds.size()>& uuid_halves() {
+  static const auto halves = [] {
+    std::array<uuid::Halves, kUuidIds.size()> out{};
+    for (std::size_t i = 0; i < kUuidIds.size(); ++i) out[i] = *uuid::parse_text(kUuidIds[i].first);
+    return out;
+  }();
+  return halves;
+}
+
+std::optional<std::string_view> id_of_uuid(uuid::Halves halves) {
+  const auto& table = uuid_halves();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].most == halves.most && table[i].least == halves.least) return kUuidIds[i].second;
+  return std::nullopt;
+}
+
+// "minecraft:" and the UUID text in one string: written by hand, as a long list spends much of
+// its time here.
+std::string uuid_id(uuid::Halves halves) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string out(kNamespace);
+  out.reserve(kNamespace.size() + 36);
+  const auto most = static_cast<std::uint64_t>(halves.most);
+  const auto least = static_cast<std::uint64_t>(halves.least);
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) out.push_back('-');
+    const std::uint64_t half = i < 16 ? most : least;
+    out.push_back(kDigits[(half >> (60 - 4 * (i % 16))) & 0xF]);
+  }
+  return out;
+}
+
+// The modifiers by id, in the order each id first came; the index keeps a long list linear. Its
+// keys view the "id" text inside the kept compounds, which live on the heap and so stay put.
 class ModifierList {
  public:
-  NbtMap* find(const std::string& id) {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+  explicit ModifierList(std::size_t capacity) {
+    entries_.reserve(capacity);
+    index_.reserve(capacity);
   }
-  void upsert(std::string id, NbtMap modifier) {
-    if (NbtMap* existing = find(id)) {
-      *existing = std::move(modifier);
+  NbtMap* find(std::string_view id) {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : entries_[it->second].as_map();
+  }
+  // `modifier` holds a compound whose "id" is a string.
+  void upsert(NbtValue&& modifier) {
+    const std::string_view id = *modifier.as_map()->get_string("id");
+    auto it = index_.find(id);
+    if (it == index_.end()) {
+      index_.emplace(id, entries_.size());
+      entries_.push_back(std::move(modifier));
       return;
     }
-    index_.emplace(std::move(id), entries_.size());
-    entries_.push_back(std::move(modifier));
+    // The old key views the compound being replaced.
+    const std::size_t at = it->second;
+    index_.erase(it);
+    entries_[at] = std::move(modifier);
+    index_.emplace(*entries_[at].as_map()->get_string("id"), at);
   }
   NbtValue::List take() {
-    NbtValue::List out;
-    out.reserve(entries_.size());
-    for (auto& entry : entries_) out.emplace_back(std::move(entry));
-    return out;
+    index_.clear();
+    return std::move(entries_);
   }
 
  private:
-  std::vector<NbtMap> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  NbtValue::List entries_;
+  std::unordered_map<std::string_view, std::size_t> index_;
 };
 
-void set_id(NbtMap& modifier, std::string_view id, bool drop_identity) {
+void set_id(NbtMap& modifier, std::string id, bool drop_identity) {
   if (drop_identity) {
     modifier.remove("uuid");
     modifier.remove("name");
   }
-  modifier.set_string("id", std::string(id));
+  modifier.set_string("id", std::move(id));
 }
 
 void remap_in(NbtMap& holder, std::string_view key) {
-  if (auto* list = holder.get_list_mut(key)) *list = remap_modifiers(*list);
+  if (auto* list = holder.get_list_mut(key)) *list = remap_modifiers(std::move(*list));
 }
 
 template <class Each>
@@ -254,31 +297,27 @@ std::optional<NbtValue::IntArray> uuid_string_to_ints(std::string_view text) {
       uuid::Halves{static_cast<std::int64_t>(halves[0]), static_cast<std::int64_t>(halves[1])});
 }
 
-NbtValue::List remap_modifiers(const NbtValue::List& modifiers) {
-  ModifierList entries;
-  for (const auto& element : modifiers) {
-    const NbtMap* original = element.as_map();
-    if (!original) continue;
-    NbtMap modifier = *original;
-    std::optional<std::string> uuid_text;
-    if (auto halves = uuid::from_int_array(modifier.get("uuid"))) uuid_text = uuid::format_text(*halves);
-    const std::string_view name = modifier.get_string("name").value_or("");
-    if (auto id = uuid_text ? id_of(kUuidIds, *uuid_text) : std::nullopt) {
-      set_id(modifier, *id, true);
-      entries.upsert(std::string(*id), std::move(modifier));
+NbtValue::List remap_modifiers(NbtValue::List modifiers) {
+  ModifierList entries(modifiers.size());
+  for (auto& element : modifiers) {
+    NbtMap* modifier = element.as_map();
+    if (!modifier) continue;
+    const auto halves = uuid::from_int_array(modifier->get("uuid"));
+    const std::string_view name = modifier->get_string("name").value_or("");
+    if (auto id = halves ? id_of_uuid(*halves) : std::nullopt) {
+      set_id(*modifier, std::string(*id), true);
+      entries.upsert(std::move(element));
     } else if (auto named = id_of(kNameIds, name)) {
-      std::string key(*named);
-      if (NbtMap* first = entries.find(key)) {
-        const double sum = first->get_f64("amount").value_or(0.0) + modifier.get_f64("amount").value_or(0.0);
+      if (NbtMap* first = entries.find(*named)) {
+        const double sum = first->get_f64("amount").value_or(0.0) + modifier->get_f64("amount").value_or(0.0);
         first->set_generic("amount", sum);
       } else {
-        set_id(modifier, key, true);
-        entries.upsert(std::move(key), std::move(modifier));
+        set_id(*modifier, std::string(*named), true);
+        entries.upsert(std::move(element));
       }
     } else {
-      std::string id = std::string(kNamespace) + (uuid_text ? *uuid_text : "unknown");
-      set_id(modifier, id, false);
-      entries.upsert(std::move(id), std::move(modifier));
+      set_id(*modifier, halves ? uuid_id(*halves) : std::string(kNamespace) + "unknown", false);
+      entries.upsert(std::move(element));
     }
   }
   return entries.take();
