@@ -1,5 +1,7 @@
 // The cases of the 1.20.5 to 1.21.2 converters, data versions 3818 to 4061, through the process
 // registry.
+#include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +47,8 @@ struct WalkerRow {
   std::string expected;
 };
 
-void PrintTo(const WalkerRow& row, std::ostream* os) { *os << row.name; }
+// gtest looks this printer up by its own name.
+void PrintTo(const WalkerRow& row, std::ostream* os) { *os << row.name; }  // NOLINT(readability-identifier-naming)
 
 class ComponentsWalker : public ::testing::TestWithParam<WalkerRow> {};
 
@@ -111,6 +114,75 @@ INSTANTIATE_TEST_SUITE_P(
                   R"("minecraft:written_book_content":{pages:[{text:"p",probed:1b}]},)"
                   R"("minecraft:equippable":{allowed_entities:["minecraft:new_mob","minecraft:pig"]}}})"}),
     [](const auto& info) { return info.param.name; });
+
+// ---- Attribute modifier ids and attribute prefixes, every row both ways. ----
+
+// The known modifier UUIDs as the game lists them; three ids stand twice.
+constexpr std::array<std::string_view, 40> kKnownModifierUuids = {
+    "736565d2-e1a7-403d-a3f8-1aeb3e302542", "98491ef6-97b1-4584-ae82-71a8cc85cf73",
+    "91aeaa56-376b-4498-935b-2f7f68070635", "7107de5e-7ce8-4030-940e-514c1f160890",
+    "af8b6e3f-3328-4c0a-aa36-5ba2bb9dbef3", "55fced67-e92a-486e-9800-b47f202c4386",
+    "648d7064-6a60-4f59-8abe-c2c23a6dd7a9", "c0105bf3-aef8-46b0-9ebc-92943757ccbe",
+    "22653b89-116e-49dc-9b6b-9971489b5be5", "5d6f0ba2-1186-46ac-b896-c61c5cee99cc",
+    "eae29cf0-701e-4ed6-883a-96f798f3dab5", "03c3c89d-7037-4b42-869f-b146bcb64d2e",
+    "cc5af142-2bd2-4215-b636-2605aed11727", "6555be74-63b3-41f1-a245-77833b3c2562",
+    "1eaf83ff-7207-4596-b37a-d7a07b3ec4ce", "662a6b8d-da3e-4c1c-8813-96ea6097278d",
+    "020e0dfb-87ae-4653-9556-831010e291a0", "766bfa64-11f3-11ea-8d71-362b9e155667",
+    "7e0292f2-9434-48d5-a29f-9583af7df27f", "9e362924-01de-4ddd-a2b2-d0f7a405a174",
+    "5cd17e52-a79a-43d3-a529-90fde04b181e", "b9766b59-9566-4402-bc1f-2ee2a276d836",
+    "49455a49-7ec5-45ba-b886-3b90b23a1718", "845db27c-c624-495f-8c9f-6020a9a58b6b",
+    "d8499b04-0e66-4726-ab29-64469d734e0d", "9f3d476d-c118-4544-8365-64846904b48e",
+    "2ad3f246-fee1-4e67-b886-69fd380bb150", "c1c72771-8b8e-ba4a-ace0-81a93c8928b2",
+    "b572ecd2-ac0c-4071-abde-9594af072a37", "40a9968f-5c66-4e2f-b7f4-2ec2f4b3e450",
+    "07a65791-f64d-4e79-86c7-f83932f007ec", "60b1b7db-fffd-4ad0-817c-d6c6a93d8a45",
+    "11dc269a-4476-46c0-aff3-9e17d7eb6801", "87f46a96-686f-4796-b035-22e16ee9e038",
+    "b9716dbd-50df-4080-850e-70347d24e687", "92437d00-c3a7-4f2e-8f6c-1f21585d5dd0",
+    "5d3d087b-debe-4037-b53e-d84f3ff51f17", "3ceb37c0-db62-46b5-bd02-785457b01d96",
+    "cb3f55d3-645c-4f38-a497-9c13a33db5cf", "fa233e1c-4180-4865-b01b-bcce9785aca3"};
+
+TEST(AttributeModifierIds, EveryKnownUuidGetsAnIdThatLeadsBackToTheFirstUuidOfThatId) {
+  std::map<std::string, nbt::NbtValue::IntArray> first_uuid;
+  for (std::string_view text : kKnownModifierUuids) {
+    const auto ints = versions::v3945::uuid_string_to_ints(text);
+    ASSERT_TRUE(ints) << text;
+    nbt::NbtMap modifier;
+    modifier.set_generic("uuid", *ints);
+    modifier.set_string("name", "n");
+    const auto remapped = versions::v3945::remap_modifiers({nbt::NbtValue(modifier)});
+    ASSERT_EQ(remapped.size(), 1U);
+    nbt::NbtMap upgraded = *remapped.front().as_map();
+    const std::string id(upgraded.get_string("id").value_or(""));
+    // A known UUID names its id, never the UUID text, and drops the legacy identity.
+    EXPECT_TRUE(id.starts_with("minecraft:") && !id.contains('-')) << text << " " << id;
+    EXPECT_FALSE(upgraded.contains("uuid") || upgraded.contains("name")) << text;
+    first_uuid.try_emplace(id, *ints);
+    versions::v3945::unremap_modifier(upgraded);
+    EXPECT_TRUE(*upgraded.get("uuid") == nbt::NbtValue(first_uuid.at(id))) << text;
+  }
+  EXPECT_EQ(first_uuid.size(), 37U);
+}
+
+TEST(AttributePrefixes, EveryLegacyIdLosesItsPrefixAndGetsItBack) {
+  constexpr std::array<std::string_view, 31> kLegacy = {
+      "generic.armor", "generic.armor_toughness", "generic.attack_damage", "generic.attack_knockback",
+      "generic.attack_speed", "generic.burning_time", "generic.explosion_knockback_resistance",
+      "generic.fall_damage_multiplier", "generic.flying_speed", "generic.follow_range", "generic.gravity",
+      "generic.jump_strength", "generic.knockback_resistance", "generic.luck", "generic.max_absorption",
+      "generic.max_health", "generic.movement_efficiency", "generic.movement_speed", "generic.oxygen_bonus",
+      "generic.safe_fall_distance", "generic.scale", "generic.step_height", "generic.water_movement_efficiency",
+      "player.block_break_speed", "player.block_interaction_range", "player.entity_interaction_range",
+      "player.mining_efficiency", "player.sneaking_speed", "player.submerged_mining_speed",
+      "player.sweeping_damage_ratio", "zombie.spawn_reinforcements"};
+  for (std::string_view legacy : kLegacy) {
+    nbt::NbtMap attribute;
+    attribute.set_string("id", "minecraft:" + std::string(legacy));
+    versions::v4055::rename_string(attribute, "id");
+    EXPECT_EQ(attribute.get_string("id"), "minecraft:" + std::string(legacy.substr(legacy.find('.') + 1)));
+    const auto losses = loss::run_reverse([&] { versions::v4055::rename_string_inverse(attribute, "id"); });
+    EXPECT_EQ(attribute.get_string("id"), "minecraft:" + std::string(legacy));
+    EXPECT_TRUE(losses.empty()) << legacy;
+  }
+}
 
 // ---- Trial spawner presets. ----
 

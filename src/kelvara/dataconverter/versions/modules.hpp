@@ -549,7 +549,7 @@ void register_arrow(types::Registry& registry, std::string_view id);
 namespace v3945 {
 void register_version(types::Registry& registry);
 // Legacy-identity modifiers to id-keyed ones; a later modifier of an id replaces the earlier in place.
-types::NbtValue::List remap_modifiers(types::NbtValue::List modifiers);
+types::NbtValue::List remap_modifiers(types::NbtValue::List&& modifiers);
 // One id-keyed modifier back to its uuid or name, reporting what cannot be told apart.
 void unremap_modifier(types::NbtMap& modifier);
 // Hexadecimal UUID text (hyphens anywhere) to four ints; nothing unless 32 hexadecimal digits.

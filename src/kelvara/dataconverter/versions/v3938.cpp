@@ -1,5 +1,6 @@
 // Data version 3938 (1.21): an arrow carries its ammunition under `item` and the weapon that shot
 // it under `weapon`; both are walked with the arrow, with the block it sticks in.
+#include <cstdint>
 #include <string_view>
 
 #include "kelvara/dataconverter/registry.hpp"
@@ -8,8 +9,11 @@
 
 namespace kelvara::dataconverter::versions::v3938 {
 
+namespace {
+constexpr std::int32_t kVersion = 3938;
+}  // namespace
+
 void register_arrow(types::Registry& r, std::string_view id) {
-  constexpr std::int32_t kVersion = 3938;
   r.entity.add_walker(kVersion, 0, id,
                       types::make_walker([](const types::Registry& reg, types::NbtMap& arrow,
                                             types::EncodedVersion from, types::EncodedVersion to) {

@@ -164,7 +164,7 @@ class ModifierList {
   std::unordered_map<std::string_view, std::size_t> index_;
 };
 
-void set_id(NbtMap& modifier, std::string id, bool drop_identity) {
+void set_id(NbtMap& modifier, std::string&& id, bool drop_identity) {
   if (drop_identity) {
     modifier.remove("uuid");
     modifier.remove("name");
@@ -297,7 +297,7 @@ std::optional<NbtValue::IntArray> uuid_string_to_ints(std::string_view text) {
       uuid::Halves{static_cast<std::int64_t>(halves[0]), static_cast<std::int64_t>(halves[1])});
 }
 
-NbtValue::List remap_modifiers(NbtValue::List modifiers) {
+NbtValue::List remap_modifiers(NbtValue::List&& modifiers) {
   ModifierList entries(modifiers.size());
   for (auto& element : modifiers) {
     NbtMap* modifier = element.as_map();

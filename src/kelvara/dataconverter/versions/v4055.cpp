@@ -21,6 +21,8 @@ using types::NbtMap;
 
 constexpr std::int32_t kVersion = 4055;
 constexpr std::string_view kNamespace = "minecraft:";
+constexpr std::string_view kIdCharacters = "abcdefghijklmnopqrstuvwxyz0123456789_-.";
+constexpr std::string_view kPathCharacters = "abcdefghijklmnopqrstuvwxyz0123456789_-./";
 constexpr std::array<std::string_view, 4> kPrefixes = {"generic.", "horse.", "player.", "zombie."};
 
 using Row = std::pair<std::string_view, std::string_view>;
@@ -83,9 +85,8 @@ std::string correct_namespace(std::string_view text) {
   const auto colon = text.find(':');
   const std::string_view space = colon == std::string_view::npos ? "minecraft" : text.substr(0, colon);
   const std::string_view path = colon == std::string_view::npos ? text : text.substr(colon + 1);
-  constexpr std::string_view kAllowed = "abcdefghijklmnopqrstuvwxyz0123456789_-.";
-  const bool valid = space.find_first_not_of(kAllowed) == std::string_view::npos &&
-                     path.find_first_not_of(std::string(kAllowed) + "/") == std::string_view::npos;
+  const bool valid = space.find_first_not_of(kIdCharacters) == std::string_view::npos &&
+                     path.find_first_not_of(kPathCharacters) == std::string_view::npos;
   return valid ? fmt::format("{}:{}", space, path) : std::string(text);
 }
 
