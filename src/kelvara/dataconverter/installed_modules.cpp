@@ -183,7 +183,8 @@ VersionModules make_modules() {
   m.forward[{3833, "TileEntity", "minecraft:brushable_block"}] = v::v3833::drop_empty_item;
   m.register_arrow_3938 = v::v3938::register_arrow;
   m.registers[3945] = v::v3945::register_version;
-  for (const auto& [type, id] : {std::pair{"TileEntity", "minecraft:banner"}, {"ItemStack", "minecraft:white_banner"}}) {
+  for (const auto& [type, id] :
+       {std::pair{"TileEntity", "minecraft:banner"}, {"ItemStack", "minecraft:white_banner"}}) {
     m.forward[{4054, type, id}] = v::v4054::convert_components;
     m.reverse[{4054, type, id}] = v::v4054::reverse_convert_components;
   }

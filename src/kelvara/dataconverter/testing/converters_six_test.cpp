@@ -35,8 +35,9 @@ void register_probe(registry::Registry& r, std::int32_t version) {
   helpers::register_value_rename(r.item_name, version, 0, {{"minecraft:old_item", "minecraft:new_item"}});
   helpers::register_value_rename(r.entity_name, version, 0, {{"minecraft:old_mob", "minecraft:new_mob"}});
   for (engine::DataType* type : {&r.entity, &r.tile_entity, &r.text_component})
-    type->converters.push_back({types::encode(version, 0), [](nbt::NbtMap& data, types::EncodedVersion,
-                                                               types::EncodedVersion) { data.set_bool("probed", true); }});
+    type->converters.push_back(
+        {types::encode(version, 0),
+         [](nbt::NbtMap& data, types::EncodedVersion, types::EncodedVersion) { data.set_bool("probed", true); }});
 }
 
 struct WalkerRow {
@@ -107,12 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"("minecraft:can_break":{predicates:[{blocks:["minecraft:new_block"]}],blocks:"minecraft:new_block"},)"
             R"("minecraft:custom_name":{text:"x",probed:1b},"minecraft:item_name":{text:"i",probed:1b},)"
             R"("minecraft:written_book_content":{pages:[{raw:"r",filtered:{text:"f",probed:1b}},{text:"p"}]}}})"},
-        WalkerRow{"PagesAsComponentsFrom4290", 4290, 4291,
-                  R"({id:"minecraft:written_book",count:1,components:{"minecraft:written_book_content":{pages:[{text:"p"}]},)"
-                  R"("minecraft:equippable":{allowed_entities:["minecraft:old_mob","minecraft:pig"]}}})",
-                  R"({id:"minecraft:written_book",count:1,components:{)"
-                  R"("minecraft:written_book_content":{pages:[{text:"p",probed:1b}]},)"
-                  R"("minecraft:equippable":{allowed_entities:["minecraft:new_mob","minecraft:pig"]}}})"}),
+        WalkerRow{
+            "PagesAsComponentsFrom4290", 4290, 4291,
+            R"({id:"minecraft:written_book",count:1,components:{"minecraft:written_book_content":{pages:[{text:"p"}]},)"
+            R"("minecraft:equippable":{allowed_entities:["minecraft:old_mob","minecraft:pig"]}}})",
+            R"({id:"minecraft:written_book",count:1,components:{)"
+            R"("minecraft:written_book_content":{pages:[{text:"p",probed:1b}]},)"
+            R"("minecraft:equippable":{allowed_entities:["minecraft:new_mob","minecraft:pig"]}}})"}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Attribute modifier ids and attribute prefixes, every row both ways. ----
@@ -162,18 +164,41 @@ TEST(AttributeModifierIds, EveryKnownUuidGetsAnIdThatLeadsBackToTheFirstUuidOfTh
   EXPECT_EQ(first_uuid.size(), 37U);
 }
 
+// The prefixed attribute ids of the game before their prefixes went.
+constexpr std::array<std::string_view, 31> kLegacyAttributeIds = {"generic.armor",
+                                                                  "generic.armor_toughness",
+                                                                  "generic.attack_damage",
+                                                                  "generic.attack_knockback",
+                                                                  "generic.attack_speed",
+                                                                  "generic.burning_time",
+                                                                  "generic.explosion_knockback_resistance",
+                                                                  "generic.fall_damage_multiplier",
+                                                                  "generic.flying_speed",
+                                                                  "generic.follow_range",
+                                                                  "generic.gravity",
+                                                                  "generic.jump_strength",
+                                                                  "generic.knockback_resistance",
+                                                                  "generic.luck",
+                                                                  "generic.max_absorption",
+                                                                  "generic.max_health",
+                                                                  "generic.movement_efficiency",
+                                                                  "generic.movement_speed",
+                                                                  "generic.oxygen_bonus",
+                                                                  "generic.safe_fall_distance",
+                                                                  "generic.scale",
+                                                                  "generic.step_height",
+                                                                  "generic.water_movement_efficiency",
+                                                                  "player.block_break_speed",
+                                                                  "player.block_interaction_range",
+                                                                  "player.entity_interaction_range",
+                                                                  "player.mining_efficiency",
+                                                                  "player.sneaking_speed",
+                                                                  "player.submerged_mining_speed",
+                                                                  "player.sweeping_damage_ratio",
+                                                                  "zombie.spawn_reinforcements"};
+
 TEST(AttributePrefixes, EveryLegacyIdLosesItsPrefixAndGetsItBack) {
-  constexpr std::array<std::string_view, 31> kLegacy = {
-      "generic.armor", "generic.armor_toughness", "generic.attack_damage", "generic.attack_knockback",
-      "generic.attack_speed", "generic.burning_time", "generic.explosion_knockback_resistance",
-      "generic.fall_damage_multiplier", "generic.flying_speed", "generic.follow_range", "generic.gravity",
-      "generic.jump_strength", "generic.knockback_resistance", "generic.luck", "generic.max_absorption",
-      "generic.max_health", "generic.movement_efficiency", "generic.movement_speed", "generic.oxygen_bonus",
-      "generic.safe_fall_distance", "generic.scale", "generic.step_height", "generic.water_movement_efficiency",
-      "player.block_break_speed", "player.block_interaction_range", "player.entity_interaction_range",
-      "player.mining_efficiency", "player.sneaking_speed", "player.submerged_mining_speed",
-      "player.sweeping_damage_ratio", "zombie.spawn_reinforcements"};
-  for (std::string_view legacy : kLegacy) {
+  for (std::string_view legacy : kLegacyAttributeIds) {
     nbt::NbtMap attribute;
     attribute.set_string("id", "minecraft:" + std::string(legacy));
     versions::v4055::rename_string(attribute, "id");
@@ -271,8 +296,7 @@ TEST(TrialSpawnerPresets, ConfigurationsThatAreNoPresetStayInline) {
 }
 
 TEST(TrialSpawnerPresets, ReferencesToNoSinglePresetStay) {
-  for (const auto& [normal, ominous] :
-       std::vector<std::pair<std::string, std::string>>{
+  for (const auto& [normal, ominous] : std::vector<std::pair<std::string, std::string>>{
            {"minecraft:trial_chamber/breeze/normal", "minecraft:trial_chamber/melee/husk/ominous"},
            {"trial_chamber/breeze/normal", "trial_chamber/breeze/ominous"},
            {"minecraft:trial_chamber/breeze/ominous", "minecraft:trial_chamber/breeze/normal"}}) {

@@ -73,8 +73,8 @@ constexpr auto kPatterns = std::to_array<CodeId>({
     {"pig", "minecraft:piglin"},
 });
 
-constexpr std::array<std::string_view, 16> kDyes = {"white", "orange", "magenta", "light_blue", "yellow", "lime",
-                                                    "pink",  "gray",   "light_gray", "cyan",   "purple", "blue",
+constexpr std::array<std::string_view, 16> kDyes = {"white", "orange", "magenta",    "light_blue", "yellow", "lime",
+                                                    "pink",  "gray",   "light_gray", "cyan",       "purple", "blue",
                                                     "brown", "green",  "red",        "black"};
 
 std::optional<std::string_view> pattern_id(std::string_view code) {

@@ -35,10 +35,15 @@ constexpr std::array<std::string_view, 11> kMapNames = {
     "filled_map.village_snowy",   "filled_map.village_taiga"};
 constexpr std::array<std::string_view, 1> kBannerNames = {kOminousBanner};
 
-constexpr std::array<std::string_view, 9> kSpawnerSettings = {
-    "spawn_range",        "total_mobs",        "simultaneous_mobs",
-    "total_mobs_added_per_player", "simultaneous_mobs_added_per_player", "ticks_between_spawn",
-    "spawn_potentials",   "loot_tables_to_eject", "items_to_drop_when_ominous"};
+constexpr std::array<std::string_view, 9> kSpawnerSettings = {"spawn_range",
+                                                              "total_mobs",
+                                                              "simultaneous_mobs",
+                                                              "total_mobs_added_per_player",
+                                                              "simultaneous_mobs_added_per_player",
+                                                              "ticks_between_spawn",
+                                                              "spawn_potentials",
+                                                              "loot_tables_to_eject",
+                                                              "items_to_drop_when_ominous"};
 
 // The game's own names for the item, or nothing for an item without any.
 std::span<const std::string_view> own_names(const NbtMap& stack) {

@@ -209,9 +209,9 @@ void update_entity(NbtMap& entity, EncodedVersion, EncodedVersion) {
       modifier.rename_key("Amount", "amount");
       const auto operation = modifier.get_i32("Operation").value_or(0);
       modifier.remove("Operation");
-      modifier.set_string("operation", std::string(operation >= 0 && operation < 3
-                                                       ? kOperations[static_cast<std::size_t>(operation)]
-                                                       : "invalid"));
+      modifier.set_string(
+          "operation",
+          std::string(operation >= 0 && operation < 3 ? kOperations[static_cast<std::size_t>(operation)] : "invalid"));
     });
     remap_in(attribute, "modifiers");
   });
@@ -287,14 +287,17 @@ std::optional<NbtValue::IntArray> uuid_string_to_ints(std::string_view text) {
   for (std::size_t i = 0; i < digits.size(); ++i) {
     const char c = digits[i];
     unsigned digit = 0;
-    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return std::nullopt;
     halves[i / 16] = (halves[i / 16] << 4) | digit;
   }
-  return uuid::to_int_array(
-      uuid::Halves{static_cast<std::int64_t>(halves[0]), static_cast<std::int64_t>(halves[1])});
+  return uuid::to_int_array(uuid::Halves{static_cast<std::int64_t>(halves[0]), static_cast<std::int64_t>(halves[1])});
 }
 
 NbtValue::List remap_modifiers(NbtValue::List&& modifiers) {

@@ -123,8 +123,9 @@ void rename_string_inverse(NbtMap& data, std::string_view key) {
 
 void register_version(types::Registry& r) {
   const auto at = types::encode(kVersion, 0);
-  r.data_components.converters.push_back(
-      {at, [](NbtMap& components, EncodedVersion, EncodedVersion) { rename_modifier_types(components, rename_string); }});
+  r.data_components.converters.push_back({at, [](NbtMap& components, EncodedVersion, EncodedVersion) {
+                                            rename_modifier_types(components, rename_string);
+                                          }});
   r.data_components.reverse_converters.push_back({at, [](NbtMap& components, EncodedVersion, EncodedVersion) {
                                                     rename_modifier_types(components, rename_string_inverse);
                                                   }});

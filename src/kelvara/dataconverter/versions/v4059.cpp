@@ -25,13 +25,9 @@ constexpr std::int32_t kPagesAsComponents = 4290;
 constexpr float kDefaultEatSeconds = 1.6F;
 constexpr std::string_view kApplyEffects = "minecraft:apply_effects";
 
-void lost(std::string_view message) {
-  loss::report_loss(kVersion, loss::LossKind::ComponentDropped, false, message);
-}
+void lost(std::string_view message) { loss::report_loss(kVersion, loss::LossKind::ComponentDropped, false, message); }
 
-float probability_of(const NbtMap& effect) {
-  return static_cast<float>(effect.get_f64("probability").value_or(1.0));
-}
+float probability_of(const NbtMap& effect) { return static_cast<float>(effect.get_f64("probability").value_or(1.0)); }
 
 // A value that is one name or a list of names, converted as the value type.
 void convert_names(const engine::MCValueType& type, NbtValue& value, EncodedVersion from, EncodedVersion to) {
@@ -88,8 +84,9 @@ void revert_food(NbtMap& components, EncodedVersion, EncodedVersion) {
         continue;
       }
       if (effect->get_string("type") != kApplyEffects) {
-        lost("minecraft:consumable on_consume_effect is not minecraft:apply_effects; no legacy "
-             "minecraft:food.effects encoding");
+        lost(
+            "minecraft:consumable on_consume_effect is not minecraft:apply_effects; no legacy "
+            "minecraft:food.effects encoding");
         continue;
       }
       const auto* applied = effect->get_list("effects");
@@ -106,8 +103,9 @@ void revert_food(NbtMap& components, EncodedVersion, EncodedVersion) {
   consumable->remove("consume_seconds");
   consumable->remove("on_consume_effects");
   if (!consumable->empty())
-    lost("minecraft:consumable has fields with no legacy minecraft:food equivalent (e.g. "
-         "animation/sound/has_consume_particles)");
+    lost(
+        "minecraft:consumable has fields with no legacy minecraft:food equivalent (e.g. "
+        "animation/sound/has_consume_particles)");
   auto remainder = components.remove("minecraft:use_remainder");
   if (!components.get_map("minecraft:food")) components.set_map("minecraft:food", NbtMap{});
   NbtMap& food = *components.get_map_mut("minecraft:food");
@@ -141,8 +139,7 @@ void walk(const types::Registry& r, NbtMap& components, EncodedVersion from, Enc
   walker::convert_value_list(r.item_name, components, "minecraft:pot_decorations", from, to);
   walker::convert(r, r.item_stack, components, "minecraft:use_remainder", from, to);
   if (NbtMap* equippable = components.get_map_mut("minecraft:equippable"))
-    if (NbtValue* allowed = equippable->get_mut("allowed_entities"))
-      convert_names(r.entity_name, *allowed, from, to);
+    if (NbtValue* allowed = equippable->get_mut("allowed_entities")) convert_names(r.entity_name, *allowed, from, to);
   walker::convert(r, r.text_component, components, "minecraft:custom_name", from, to);
   walker::convert(r, r.text_component, components, "minecraft:item_name", from, to);
   walker::convert_list(r, r.text_component, components, "minecraft:lore", from, to);
