@@ -1,6 +1,7 @@
 // Converting a schematic across the whole version range, up and down: the cost follows the number
 // of palette entries, block entities and entities, never the region's volume.
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kelvara/dataconverter/components.hpp"
+#include "kelvara/dataconverter/versions/modules.hpp"
 #include "kelvara/formats/litematic.hpp"
 #include "kelvara/universal_schematic.hpp"
 
@@ -115,5 +117,60 @@ void flattening_vs_file(benchmark::State& state) {
   state.counters["vs_file"] = convert_seconds / file_seconds;
 }
 BENCHMARK(flattening_vs_file)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The attribute modifiers of 1.21 over an item with 100,000 modifiers of distinct ids, against
+// copying the item: the ids are kept in a map beside the list, so the step stays linear.
+NbtMap item_with_modifiers(int count) {
+  using kelvara::nbt::NbtValue;
+  NbtValue::List modifiers;
+  modifiers.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    NbtMap modifier;
+    modifier.set_string("type", "minecraft:generic.armor");
+    modifier.set_generic("uuid", NbtValue::IntArray{i, i * 7, -i, 12345});
+    modifier.set_string("name", "modifier " + std::to_string(i));
+    modifier.set_generic("amount", 0.5 * i);
+    modifier.set_string("operation", "add_value");
+    modifiers.emplace_back(std::move(modifier));
+  }
+  NbtMap holder;
+  holder.set_list("modifiers", std::move(modifiers));
+  NbtMap components;
+  components.set_map("minecraft:attribute_modifiers", std::move(holder));
+  NbtMap item;
+  item.set_string("id", "minecraft:diamond_sword");
+  item.set_i32("count", 1);
+  item.set_map("components", std::move(components));
+  return item;
+}
+
+void attribute_modifier_ids_vs_copy(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const NbtMap item = item_with_modifiers(100'000);
+  const auto modifiers = [](NbtMap& stack) -> auto& {
+    return *stack.get_map_mut("components")->get_map_mut("minecraft:attribute_modifiers")->get_list_mut("modifiers");
+  };
+  double copy_seconds = 1e9;
+  double step_seconds = 1e9;
+  for (auto _ : state) {
+    // Interleaved rounds, the fastest of each, so a busy moment on a shared machine counts less.
+    for (int round = 0; round < 5; ++round) {
+      auto start = Clock::now();
+      NbtMap copy = item;
+      benchmark::DoNotOptimize(copy);
+      copy_seconds = std::min(copy_seconds, std::chrono::duration<double>(Clock::now() - start).count());
+      // The converter's own work on an item it holds: the list is taken apart, not copied.
+      start = Clock::now();
+      auto& list = modifiers(copy);
+      list = kelvara::dataconverter::versions::v3945::remap_modifiers(std::move(list));
+      benchmark::DoNotOptimize(list);
+      step_seconds = std::min(step_seconds, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+  state.counters["copy_s"] = copy_seconds;
+  state.counters["step_s"] = step_seconds;
+  state.counters["vs_copy"] = step_seconds / copy_seconds;
+}
+BENCHMARK(attribute_modifier_ids_vs_copy)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

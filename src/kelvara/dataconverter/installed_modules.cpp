@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "kelvara/dataconverter/registry.hpp"
 #include "kelvara/dataconverter/versions/modules.hpp"
 
@@ -172,6 +174,24 @@ VersionModules make_modules() {
   m.reverse[{3812, "Entity", "minecraft:wolf"}] = v::v3812::revert_wolf;
   m.registers[3813] = v::v3813::register_version;
   m.registers[3814] = v::v3814::register_version;
+
+  // ---- Data versions 3818 to 4061. ----
+  m.registers[3818] = v::v3818::register_version;
+  m.registers[3820] = v::v3820::register_version;
+  m.registers[3825] = v::v3825::register_version;
+  m.forward[{3828, "VillagerTrade", ""}] = v::v3828::drop_empty_second_price;
+  m.forward[{3833, "TileEntity", "minecraft:brushable_block"}] = v::v3833::drop_empty_item;
+  m.register_arrow_3938 = v::v3938::register_arrow;
+  m.registers[3945] = v::v3945::register_version;
+  for (const auto& [type, id] :
+       {std::pair{"TileEntity", "minecraft:banner"}, {"ItemStack", "minecraft:white_banner"}}) {
+    m.forward[{4054, type, id}] = v::v4054::convert_components;
+    m.reverse[{4054, type, id}] = v::v4054::reverse_convert_components;
+  }
+  m.registers[4055] = v::v4055::register_version;
+  m.registers[4059] = v::v4059::register_version;
+  m.forward[{4061, "TileEntity", "minecraft:trial_spawner"}] = v::v4061::references_from_presets;
+  m.reverse[{4061, "TileEntity", "minecraft:trial_spawner"}] = v::v4061::presets_from_references;
   return m;
 }
 

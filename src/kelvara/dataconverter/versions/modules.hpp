@@ -3,8 +3,10 @@
 // `register_version`; for the versions the registry build registers itself, a module offers the
 // callbacks the build picks up (installed_modules.cpp).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -500,5 +502,99 @@ void unflatten_block_pos(types::NbtMap& data, std::string_view key);
 namespace v3814 {
 void register_version(types::Registry& registry);
 }  // namespace v3814
+
+// ---- Data versions 3818 to 4061 (1.20.5 to 1.21.2). ----
+
+namespace v3818 {
+void register_version(types::Registry& registry);
+// The walker of an item's components compound, up to 4059.
+void data_components_walk(const types::Registry& registry, types::NbtMap& components, types::EncodedVersion from,
+                          types::EncodedVersion to);
+// The `blocks` of one block predicate: one name or a list of names.
+void walk_block_predicates(const types::Registry& registry, types::NbtMap& predicate, types::EncodedVersion from,
+                           types::EncodedVersion to);
+}  // namespace v3818
+
+namespace v3820 {
+void register_version(types::Registry& registry);
+// At most 16 characters, each printable ASCII without the space.
+bool valid_profile_name(std::string_view name);
+// "minecraft:lodestone_target" {pos, dimension, ...} of an item stack's components to
+// "minecraft:lodestone_tracker" {target: {pos, dimension}, ...}, and back.
+void update_lodestone(types::NbtMap& stack, types::EncodedVersion from, types::EncodedVersion to);
+void revert_lodestone(types::NbtMap& stack, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v3820
+
+namespace v3825 {
+void register_version(types::Registry& registry);
+// The "translate" key of a JSON text component; nothing for other text.
+std::optional<std::string> retrieve_translation_string(std::string_view text);
+}  // namespace v3825
+
+// The trade converter of 3828, which the build registers.
+namespace v3828 {
+void drop_empty_second_price(types::NbtMap& trade, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v3828
+
+// The brushable block converter of 3833, which the build registers.
+namespace v3833 {
+void drop_empty_item(types::NbtMap& block, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v3833
+
+namespace v3938 {
+// The walkers of one arrow id; the build calls it for each arrow.
+void register_arrow(types::Registry& registry, std::string_view id);
+}  // namespace v3938
+
+namespace v3945 {
+void register_version(types::Registry& registry);
+// Legacy-identity modifiers to id-keyed ones; a later modifier of an id replaces the earlier in place.
+types::NbtValue::List remap_modifiers(types::NbtValue::List&& modifiers);
+// One id-keyed modifier back to its uuid or name, reporting what cannot be told apart.
+void unremap_modifier(types::NbtMap& modifier);
+// Hexadecimal UUID text (hyphens anywhere) to four ints; nothing unless 32 hexadecimal digits.
+std::optional<types::NbtValue::IntArray> uuid_string_to_ints(std::string_view text);
+}  // namespace v3945
+
+// The ominous banner converters of 4054, which the build registers for the block entity and the item.
+namespace v4054 {
+void convert_components(types::NbtMap& data, types::EncodedVersion from, types::EncodedVersion to);
+void reverse_convert_components(types::NbtMap& data, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v4054
+
+namespace v4055 {
+void register_version(types::Registry& registry);
+// The namespace correction of attribute ids; text that is not a valid id comes back unchanged.
+std::string correct_namespace(std::string_view text);
+// The attribute id under `key` without its group prefix, and back.
+void rename_string(types::NbtMap& data, std::string_view key);
+void rename_string_inverse(types::NbtMap& data, std::string_view key);
+}  // namespace v4055
+
+namespace v4059 {
+void register_version(types::Registry& registry);
+void walk(const types::Registry& registry, types::NbtMap& components, types::EncodedVersion from,
+          types::EncodedVersion to);
+void walk_can_predicates(const types::Registry& registry, types::NbtMap& component, types::EncodedVersion from,
+                         types::EncodedVersion to);
+}  // namespace v4059
+
+// The trial spawner converters of 4061, which the build registers.
+namespace v4061 {
+struct Preset {
+  std::string id;  // "minecraft:trial_chamber/breeze"
+  types::NbtMap normal;
+  // The ominous configuration as written (also what a downgrade writes), merged over the normal
+  // one, and merged without the fields that hold the game's defaults.
+  std::array<types::NbtMap, 3> ominous;
+};
+// The fourteen presets, read once from the text compiled into the program.
+const std::vector<Preset>& presets();
+std::optional<types::NbtMap> parse_snbt(std::string_view text);
+// A copy of `base` with `overlay` laid over it; compounds merge deeply, anything else is replaced.
+types::NbtMap merge(const types::NbtMap& base, const types::NbtMap& overlay);
+void references_from_presets(types::NbtMap& spawner, types::EncodedVersion from, types::EncodedVersion to);
+void presets_from_references(types::NbtMap& spawner, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v4061
 
 }  // namespace kelvara::dataconverter::versions
