@@ -923,3 +923,23 @@ account-advanced-collapse = Hide advanced options
 account-uuid-placeholder = Leave empty: decided by the name
 account-uuid-help = Saves know players by UUID. It can't change after adding.
 account-uuid-problem = UUID needs 32 hexadecimal digits (hyphens allowed)
+
+## Game page: frame
+instance-title = Game details
+instance-loading = Reading the game…
+instance-load-failed = Couldn't read the game
+instance-read-failed = Couldn't read this game; you can try again
+instance-tab-overview = Overview
+instance-tab-content = Content
+instance-tab-worlds = Worlds
+instance-tab-screenshots = Screenshots
+instance-tab-history = History
+settings-tab-plugins = Plugins
+instance-tab-placeholder = This part of the game's page is still being built.
+instance-section-read-failed = Couldn't read this section
+instance-section-retry-help = You can try again
+instance-save-failed-draft = Couldn't save; your input was kept, so you can try again
+instance-memory-saved = Memory saved; it takes effect on the next launch
+instance-name-saved = Name saved
+instance-save-failed-retry = Couldn't save; try again
+instance-delete-body = The game folder, saves and history are deleted with it; an interruption is finished or rolled back on the next launch.

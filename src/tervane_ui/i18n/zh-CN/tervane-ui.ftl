@@ -844,3 +844,23 @@ account-advanced-collapse = 收起高级选项
 account-uuid-placeholder = 留空则由名称决定
 account-uuid-help = 存档按 UUID 识别玩家，添加后无法更改。
 account-uuid-problem = UUID 需要 32 位十六进制数字（可带连字符）
+
+## Game page: frame
+instance-title = 游戏详情
+instance-loading = 正在读取游戏…
+instance-load-failed = 无法读取该游戏
+instance-read-failed = 无法读取该游戏，可以重试
+instance-tab-overview = 概览
+instance-tab-content = 内容
+instance-tab-worlds = 世界
+instance-tab-screenshots = 截图
+instance-tab-history = 历史
+settings-tab-plugins = 插件
+instance-tab-placeholder = 游戏页面的这一部分仍在制作中。
+instance-section-read-failed = 无法读取这一部分
+instance-section-retry-help = 可以重试
+instance-save-failed-draft = 保存失败；输入内容已保留，可以重试
+instance-memory-saved = 内存设置已保存，下次启动时生效
+instance-name-saved = 名称已保存
+instance-save-failed-retry = 保存失败，请重试
+instance-delete-body = 游戏文件夹、存档和历史记录将一并删除；若删除中途被打断，会在下次启动时完成或回滚。
