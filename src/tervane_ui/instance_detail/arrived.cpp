@@ -9,8 +9,8 @@ Section section_of(const Arrived& answer) {
   return static_cast<Section>(answer.index() + 2);
 }
 
-Arrived failed(Section section, std::string text) {
-  auto no = std::unexpected(std::move(text));
+Arrived failed(Section section, const std::string& text) {
+  auto no = std::unexpected(text);
   switch (section) {
     case Section::Modpacks:
     case Section::Mods:

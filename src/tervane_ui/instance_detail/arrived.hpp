@@ -69,6 +69,6 @@ static_assert(std::variant_size_v<Arrived> == 13);
 // The section an answer is for.
 Section section_of(const Arrived& answer);
 // The section's failure form with `text`: what a load that ended without a result hands over.
-Arrived failed(Section section, std::string text);
+Arrived failed(Section section, const std::string& text);
 
 }  // namespace tervane_ui::instance_detail

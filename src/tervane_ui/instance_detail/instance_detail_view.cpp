@@ -251,9 +251,9 @@ void InstanceDetailView::open_shown(std::size_t position, QWidget* window) {
   open_tab(!plugin_tabs_.empty() && position > 3 ? position - 1 : position, window);
 }
 
-void InstanceDetailView::open_plugin(std::string tab, QWidget* window) {
+void InstanceDetailView::open_plugin(const std::string& tab, QWidget* window) {
   open_plugin_tab_ = tab;
-  ask(intent::PluginView{.tab = std::move(tab)}, window);
+  ask(intent::PluginView{.tab = tab}, window);
   redraw();
 }
 

@@ -78,7 +78,7 @@ class InstanceDetailView final : public QObject {
   void open_tab(std::size_t index, QWidget* window);
   // The tab strip's position, with "Plugins" fifth when the game has plug-in tabs.
   void open_shown(std::size_t position, QWidget* window);
-  void open_plugin(std::string tab, QWidget* window);
+  void open_plugin(const std::string& tab, QWidget* window);
   // The strip's label ids in shown order.
   std::vector<std::string_view> tab_labels() const;
   std::size_t highlighted() const;

@@ -324,6 +324,7 @@ bool LauncherShell::open_game(const std::string& game, std::optional<PageRequest
     game_pages_.emplace(game, page);
   }
   if (navigation_.location().game != game) navigation_.show_game(game);
+  page->view().set_running(launch_->has_slot(game));
   game_->opened(&page->view());
   if (request) host_of(game).answer(QPointer<GamePage>(page), std::move(*request), window);
   return true;

@@ -22,7 +22,7 @@ GameWork Game::work() {
 
 void Game::use_reads(CoreReads reads) { reads_ = std::make_shared<const CoreReads>(std::move(reads)); }
 
-void Game::use_reveal(std::function<void(const std::filesystem::path&)> reveal) { reveal_ = std::move(reveal); }
+void Game::use_reveal(const std::function<void(const std::filesystem::path&)>& reveal) { reveal_ = reveal; }
 
 void Game::opened(instance_detail::InstanceDetailView* page) {
   if (!has_worker() || page == nullptr) return;

@@ -52,7 +52,7 @@ class Game final : public Feature {
 
   // Tests: the core reads and the file browser's reveal used from now on.
   void use_reads(CoreReads reads);
-  void use_reveal(std::function<void(const std::filesystem::path&)> reveal);
+  void use_reveal(const std::function<void(const std::filesystem::path&)>& reveal);
 
   // A game page's request that its host passes on (its number in the page's request list).
   void answer(std::string_view game, std::uint8_t request) {

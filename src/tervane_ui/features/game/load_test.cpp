@@ -83,9 +83,9 @@ std::string policy_name(installed::CachePolicy policy) {
   return "?";
 }
 
-installed::ContentList list_of(std::string file) {
+installed::ContentList list_of(const std::string& file) {
   installed::ContentEntry entry;
-  entry.item.file_name = std::move(file);
+  entry.item.file_name = file;
   return installed::ContentList{.entries = {entry}};
 }
 
