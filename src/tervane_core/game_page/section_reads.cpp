@@ -7,6 +7,7 @@
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 
@@ -18,6 +19,20 @@ Result<PageRecord> page_record(LauncherService& service, std::string_view id) {
   auto record = service.instances().record(id);
   if (!record) return std::unexpected(std::move(record.error()));
   return PageRecord{.record = std::move(*record), .settings = service.settings()->snapshot()};
+}
+
+Result<PageRecord> rename(LauncherService& service, std::string_view id, std::string_view name) {
+  if (auto renamed = service.instance_library().rename_instance(id, name); !renamed) {
+    return std::unexpected(std::move(renamed.error()));
+  }
+  return page_record(service, id);
+}
+
+Result<PageRecord> save_settings(LauncherService& service, std::string_view id, instances::InstanceSettings settings) {
+  if (auto saved = service.settings_operations().update_instance_settings(id, std::move(settings)); !saved) {
+    return std::unexpected(std::move(saved.error()));
+  }
+  return page_record(service, id);
 }
 
 Result<std::vector<content::installed::ContentItem>> content(LauncherService& service, std::string_view id,

@@ -34,6 +34,12 @@ struct PageRecord {
 };
 
 [[nodiscard]] Result<PageRecord> page_record(launcher_service::LauncherService& service, std::string_view id);
+// A rename or a settings change (its Java path and memory checked), answered with the saved
+// record and the launcher settings.
+[[nodiscard]] Result<PageRecord> rename(launcher_service::LauncherService& service, std::string_view id,
+                                        std::string_view name);
+[[nodiscard]] Result<PageRecord> save_settings(launcher_service::LauncherService& service, std::string_view id,
+                                               instances::InstanceSettings settings);
 
 // The installed files of one kind, unrecognised.
 [[nodiscard]] Result<std::vector<content::installed::ContentItem>> content(launcher_service::LauncherService& service,

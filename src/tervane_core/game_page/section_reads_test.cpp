@@ -66,6 +66,22 @@ TEST_F(SectionReads, CreatedGameAnswersEverySection) {
   EXPECT_TRUE(options(*service_, id_)) << options(*service_, id_).error().message();
 }
 
+TEST_F(SectionReads, SavesAnswerWithTheSavedRecordOrRefuseUnchanged) {
+  auto renamed = rename(*service_, id_, "Renamed");
+  ASSERT_TRUE(renamed) << renamed.error().message();
+  EXPECT_EQ(renamed->record.name, "Renamed");
+
+  instances::InstanceSettings settings = renamed->record.settings;
+  settings.max_memory_mb = 4096;
+  auto saved = save_settings(*service_, id_, settings);
+  ASSERT_TRUE(saved) << saved.error().message();
+  EXPECT_EQ(saved->record.settings.max_memory_mb, 4096u);
+
+  settings.min_memory_mb = 8192;  // above the maximum
+  EXPECT_FALSE(save_settings(*service_, id_, settings));
+  EXPECT_EQ(page_record(*service_, id_)->record.settings.min_memory_mb, std::nullopt);
+}
+
 TEST_F(SectionReads, DeletedGameAnswersNoInstanceWithoutFileWork) {
   ASSERT_TRUE(service_->instance_library().delete_instance(id_));
   const fs::path profile = service_->layout().game(id_).parent_path();

@@ -1,6 +1,9 @@
 #include "tervane_ui/features/game/dispatch.hpp"
 
+#include <cstdint>
 #include <utility>
+
+#include "tervane_ui/features/game/game_actions.hpp"
 
 namespace tervane_ui::features::game {
 
@@ -10,6 +13,30 @@ namespace fs = std::filesystem;
 namespace intent = instance_detail::intent;
 
 bool plain_name(const fs::path& part) { return !part.empty() && part != "." && part != ".."; }
+
+enum class SaveKind : std::uint8_t { Rename, Memory, Settings };
+
+// A rename or settings save: the page hears the outcome when it is still there, and the shell
+// reloads its lists either way.
+template <class Call>
+void save(const GameWork& work, const QPointer<InstanceDetailView>& page, SaveKind kind, Call call) {
+  auto task = work.worker.spawn(std::move(call));
+  task.when_finished([task, page, kind, game = work.game]() mutable {
+    auto outcome = task.take();
+    instance_detail::Answer<tervane_core::game_page::PageRecord> result =
+        !outcome    ? std::unexpected(runtime::from_join(outcome.error()).message())
+        : *outcome ? instance_detail::Answer<tervane_core::game_page::PageRecord>(std::move(**outcome))
+                   : std::unexpected((*outcome).error().message());
+    if (page) {
+      if (kind == SaveKind::Settings) {
+        page->settings_saved(std::move(result));
+      } else {
+        page->saved(kind == SaveKind::Memory, std::move(result));
+      }
+    }
+    if (game) emit game->lists_changed();
+  });
+}
 
 }  // namespace
 
@@ -47,6 +74,13 @@ void dispatch(const GameWork& work, const std::string& id, const QPointer<Instan
           load_section(work, id, page, request.section);
         } else if constexpr (std::is_same_v<I, intent::LoadContent>) {
           load_content(work, id, page, static_cast<std::uint8_t>(request.section), 2);
+        } else if constexpr (std::is_same_v<I, intent::Rename>) {
+          save(work, page, SaveKind::Rename, [calls = work.reads, id, name = request.name] { return calls->rename(id, name); });
+        } else if constexpr (std::is_same_v<I, intent::SaveMemory> || std::is_same_v<I, intent::SaveSettings>) {
+          const SaveKind kind = std::is_same_v<I, intent::SaveMemory> ? SaveKind::Memory : SaveKind::Settings;
+          save(work, page, kind, [calls = work.reads, id, settings = request.settings] {
+            return calls->save_settings(id, settings);
+          });
         } else if constexpr (std::is_same_v<I, intent::Reveal>) {
           if (auto path = reveal_path(work.reads->game_folder(id), request.path); path && work.reveal) {
             work.reveal(*path);

@@ -16,11 +16,11 @@ Game::Game(QObject* parent)
 Game::~Game() = default;
 
 GameWork Game::work() {
-  if (!reads_) reads_ = std::make_shared<const CoreReads>(CoreReads::of(worker().service));
+  if (!reads_) reads_ = std::make_shared<const CoreCalls>(CoreCalls::of(worker().service));
   return GameWork{.worker = worker(), .game = QPointer<Game>(this), .loads = loads_, .reads = reads_, .reveal = reveal_};
 }
 
-void Game::use_reads(CoreReads reads) { reads_ = std::make_shared<const CoreReads>(std::move(reads)); }
+void Game::use_reads(CoreCalls reads) { reads_ = std::make_shared<const CoreCalls>(std::move(reads)); }
 
 void Game::use_reveal(const std::function<void(const std::filesystem::path&)>& reveal) { reveal_ = reveal; }
 

@@ -29,7 +29,7 @@ struct InstanceIntent;
 
 namespace tervane_ui::features::game {
 
-struct CoreReads;
+struct CoreCalls;
 struct GameWork;
 class SectionLoads;
 
@@ -51,7 +51,7 @@ class Game final : public Feature {
   GameWork work();
 
   // Tests: the core reads and the file browser's reveal used from now on.
-  void use_reads(CoreReads reads);
+  void use_reads(CoreCalls reads);
   void use_reveal(const std::function<void(const std::filesystem::path&)>& reveal);
 
   // A game page's request that its host passes on (its number in the page's request list).
@@ -76,7 +76,7 @@ class Game final : public Feature {
 
  private:
   std::shared_ptr<SectionLoads> loads_;
-  std::shared_ptr<const CoreReads> reads_;
+  std::shared_ptr<const CoreCalls> reads_;
   std::function<void(const std::filesystem::path&)> reveal_;
   int plugin_reloads_ = 0;
   std::string last_game_;

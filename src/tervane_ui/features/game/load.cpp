@@ -56,8 +56,8 @@ bool SectionLoads::finish(std::uint64_t page, Section section, std::uint64_t gen
   return true;
 }
 
-CoreReads CoreReads::of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service) {
-  CoreReads reads;
+CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service) {
+  CoreCalls reads;
   reads.record = [service](const std::string& id) { return pages::page_record(*service, id); };
   reads.machine_memory = [] { return tervane_core::settings::total_memory_mb(); };
   reads.content = [service](const std::string& id, ProjectKind kind) { return pages::content(*service, id, kind); };
@@ -75,6 +75,12 @@ CoreReads CoreReads::of(std::shared_ptr<tervane_core::launcher_service::Launcher
     }
   };
   reads.game_folder = [service](const std::string& id) { return service->layout().game(id); };
+  reads.rename = [service](const std::string& id, const std::string& name) {
+    return pages::rename(*service, id, name);
+  };
+  reads.save_settings = [service](const std::string& id, tervane_core::instances::InstanceSettings settings) {
+    return pages::save_settings(*service, id, std::move(settings));
+  };
   return reads;
 }
 

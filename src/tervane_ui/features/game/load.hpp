@@ -48,8 +48,9 @@ class SectionLoads {
   std::map<std::pair<std::uint64_t, Section>, std::uint64_t> newest_;
 };
 
-// What the loads ask of the core; tests hand in their own. Each runs on a worker thread.
-struct CoreReads {
+// What the game controller asks of the core; tests hand in their own. Each runs on a worker
+// thread.
+struct CoreCalls {
   std::function<tervane_core::Result<tervane_core::game_page::PageRecord>(const std::string& id)> record;
   std::function<std::optional<std::uint64_t>()> machine_memory;
   std::function<tervane_core::Result<std::vector<tervane_core::content::installed::ContentItem>>(
@@ -61,8 +62,14 @@ struct CoreReads {
   // A section other than content, answered with its data or its failure's text.
   std::function<Arrived(const std::string& id, Section section)> section;
   std::function<std::filesystem::path(const std::string& id)> game_folder;
+  std::function<tervane_core::Result<tervane_core::game_page::PageRecord>(const std::string& id,
+                                                                          const std::string& name)>
+      rename;
+  std::function<tervane_core::Result<tervane_core::game_page::PageRecord>(
+      const std::string& id, tervane_core::instances::InstanceSettings settings)>
+      save_settings;
 
-  static CoreReads of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service);
+  static CoreCalls of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service);
 };
 
 // What every action of the game controller gets: a cheap copy sharing the controller's tables.
@@ -70,7 +77,7 @@ struct GameWork {
   runtime::Worker worker;
   QPointer<Game> game;
   std::shared_ptr<SectionLoads> loads;
-  std::shared_ptr<const CoreReads> reads;
+  std::shared_ptr<const CoreCalls> reads;
   std::function<void(const std::filesystem::path&)> reveal;
 };
 

@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace installed = tervane_core::content::installed;
 namespace intent = instance_detail::intent;
+using instance_detail::Host;
 using instance_detail::InstanceIntent;
 using tervane_core::game_page::PageRecord;
 
@@ -96,7 +97,7 @@ class GameLoads : public ::testing::Test {
     pool_ = std::make_shared<tervane_runtime::WorkerPool>(
         tervane_runtime::WorkerPoolOptions{.workers = 4, .max_blocking_threads = 2});
     game_.set_worker(runtime::Worker{.pool = pool_, .service = nullptr, .timers = nullptr});
-    CoreReads reads;
+    CoreCalls reads;
     auto gates = gates_;
     reads.record = [gates](const std::string& id) -> tervane_core::Result<PageRecord> {
       if (gates->wait("record") > 1 || id == "gone") {
@@ -125,6 +126,14 @@ class GameLoads : public ::testing::Test {
       return instance_detail::arrived::Size{static_cast<std::uint64_t>(n)};
     };
     reads.game_folder = [](const std::string& id) { return fs::path("/data/profiles") / id / "game"; };
+    reads.rename = [gates](const std::string& id, const std::string& name) -> tervane_core::Result<PageRecord> {
+      gates->wait("rename");
+      if (name == "refused") return std::unexpected(tervane_core::ServiceError::instance_busy(id));
+      PageRecord page;
+      page.record.id = id;
+      page.record.name = name;
+      return page;
+    };
     game_.use_reads(std::move(reads));
     game_.use_reveal([this](const fs::path& path) { revealed_.push_back(path); });
   }
@@ -210,6 +219,28 @@ TEST_F(GameLoads, FailedRecordReadClearsBusyAndShowsTheReadFailure) {
   EXPECT_EQ(page_.read_failure(), i18n::text("instance-read-failed"));
   EXPECT_EQ(page_.read_failure_detail(), "no instance \"pack\"");
   EXPECT_TRUE(page_.record());  // the earlier record stays
+}
+
+TEST_F(GameLoads, RenameAnswersThePageAndTellsTheListsEvenWhenThePageClosed) {
+  int lists = 0;
+  QObject::connect(&game_, &Game::lists_changed, [&] { ++lists; });
+  page_.send(intent::Rename{.name = "New name"}, nullptr);
+  gates_->open("rename#1");
+  ASSERT_TRUE(testing::pump_until([&] { return !page_.busy(); }));
+  EXPECT_EQ(page_.record()->name, "New name");
+  EXPECT_EQ(lists, 1);
+
+  page_.send(intent::Rename{.name = "refused"}, nullptr);
+  gates_->open("rename#2");
+  ASSERT_TRUE(testing::pump_until([&] { return !page_.busy(); }));
+  EXPECT_EQ(page_.record()->name, "New name");  // a failed save keeps what the page had
+  EXPECT_EQ(lists, 2);
+
+  auto closing = std::make_unique<InstanceDetailView>("pack", Host{});
+  game_.dispatch("pack", closing.get(), intent::Rename{.name = "Late"}, nullptr);
+  closing.reset();
+  gates_->open("rename#3");
+  ASSERT_TRUE(testing::pump_until([&] { return lists == 3; }));
 }
 
 TEST_F(GameLoads, RevealShowsOnlyPlainPathsUnderTheGameFolder) {
