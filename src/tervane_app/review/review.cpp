@@ -98,6 +98,7 @@ struct Options {
   bool activity = false;
   std::string release;  // the mirror's release, for --play
   bool new_game = false;
+  bool game_page = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -613,6 +614,20 @@ bool write_activity(Program& program, const Options& options, review::PlayMirror
   return ok;
 }
 
+// A game's page: its header over the cover, the tabs, and the page-actions menu opened.
+bool write_game_page(Program& program, const Options& options) {
+  make_samples(program);
+  auto& shell = program.shell();
+  const auto view = shell.worker().service->instance_library().library();
+  if (view.instances.empty()) return false;
+  shell.open_game(view.instances.front().id, std::nullopt, &program.window());
+  settle(800);  // the record and the overview's sections arrive, the entrance ends
+  const std::string tone = tone_name();
+  bool ok = save(program.window().grab(), options.out / (tone + "-game-page.png"));
+  ok &= open_switcher(program, "instance-actions-0", (options.out / (tone + "-game-page-menu.png")).string());
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   bool ok = true;
@@ -640,6 +655,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.play) ok &= write_play(program, options, options.release);
   if (options.new_game) ok &= write_new_game(program, options);
   if (options.activity && mirror != nullptr) ok &= write_activity(program, options, *mirror);
+  if (options.game_page) ok &= write_game_page(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -670,7 +686,8 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--play] [--new-game] [--activity] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--play] [--new-game] [--activity] [--game-page] | --first-frame
+", name);
   return 2;
 }
 
@@ -698,6 +715,8 @@ int main(int argc, char** argv) {
       options.new_game = true;
     } else if (arg == "--activity") {
       options.activity = true;
+    } else if (arg == "--game-page") {
+      options.game_page = true;
     } else if (arg == "--failure") {
       options.failure = true;
     } else if (arg == "--first-frame") {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "tervane_ui/instance_detail/host.hpp"
 #include "tervane_ui/live/intent.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 
@@ -40,13 +41,16 @@ struct PageRequest {
   bool is_the_pages_own() const { return kind == Kind::OpenCopy || kind == Kind::AskDeleteGame || kind == Kind::RunProblem; }
 };
 
+// The game's page as the shell holds it: the page's state and its widgets; every request of
+// the page goes to `host`.
 class GamePage final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit GamePage(std::string game, QWidget* parent = nullptr);
+  explicit GamePage(std::string game, instance_detail::Host host = {}, QWidget* parent = nullptr);
 
   const std::string& game() const { return game_; }
+  instance_detail::InstanceDetailView& view() const { return *view_; }
   // The request the page carries out the next time it draws; a newer one replaces it.
   const std::optional<PageRequest>& pending() const { return pending_; }
   void set_pending(PageRequest request);
@@ -55,7 +59,13 @@ class GamePage final : public QWidget {
  private:
   std::string game_;
   std::optional<PageRequest> pending_;
+  instance_detail::InstanceDetailView* view_ = nullptr;
 };
+
+// The page's own form of a request the shell keeps for it.
+instance_detail::InstanceIntent intent_of(const PageRequest& request);
+// The shell's form of a page request it answers or keeps; none for every other kind.
+std::optional<PageRequest> request_of(const instance_detail::InstanceIntent& intent);
 
 struct Page {
   std::optional<runtime::Worker> worker;  // the game controller's, when it had one

@@ -12,6 +12,8 @@
 #include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
+#include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/runtime/answer.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/bar.hpp"
@@ -314,13 +316,36 @@ bool LauncherShell::open_game(const std::string& game, std::optional<PageRequest
   if (game.empty()) return false;
   GamePage* page = game_page(game);
   if (page == nullptr) {
-    page = new GamePage(game);
+    QPointer<LauncherShell> weak(this);
+    page = new GamePage(game, [weak, game](instance_detail::InstanceIntent intent, QWidget* from) {
+      if (weak) weak->page_intent(game, std::move(intent), from);
+    });
     pages_->addWidget(page);
     game_pages_.emplace(game, page);
   }
   if (navigation_.location().game != game) navigation_.show_game(game);
+  page->view().set_running(launch_->has_slot(game));
+  game_->opened(&page->view());
   if (request) host_of(game).answer(QPointer<GamePage>(page), std::move(*request), window);
   return true;
+}
+
+void LauncherShell::page_intent(const std::string& game, instance_detail::InstanceIntent intent, QWidget* window) {
+  namespace kinds = instance_detail::intent;
+  if (std::holds_alternative<kinds::Play>(intent)) {
+    play(game, std::nullopt, window);
+    return;
+  }
+  if (std::holds_alternative<kinds::Stop>(intent)) {
+    launch_->stop(game);
+    return;
+  }
+  GamePage* page = game_page(game);
+  if (auto request = request_of(intent)) {
+    host_of(game).answer(QPointer<GamePage>(page), std::move(*request), window);
+    return;
+  }
+  game_->dispatch(game, page != nullptr ? &page->view() : nullptr, std::move(intent), window);
 }
 
 void LauncherShell::forget_instance(const std::string& game) {

@@ -103,6 +103,9 @@ class LauncherShell : public QWidget {
   // Shows the game's page (reusing an open one) after recording the place being left, and
   // hands it `request` when given; false when no game id was given.
   bool open_game(const std::string& game, std::optional<PageRequest> request, QWidget* window);
+  // A request of the game's page: the shell takes starting, stopping and its own few kinds, and
+  // hands every other one to the game controller.
+  void page_intent(const std::string& game, instance_detail::InstanceIntent intent, QWidget* window);
   // Drops the game's page from the history; leaves it when shown (without a list reload).
   void forget_instance(const std::string& game);
   // --- Starting a game (shell/launch.cpp, shell/mirror.cpp) ---

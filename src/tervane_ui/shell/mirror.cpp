@@ -5,6 +5,7 @@
 
 #include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/home/recovery.hpp"
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
@@ -31,6 +32,8 @@ void LauncherShell::apply_launch_signal(const std::string& game, const home::pre
   const HomePresentation shown = homes_.home();
   const bool on_home = shown.game() == game;
   auto ended = homes_.apply_signal(game, signal, instant());
+  // The page's key stops the game while its launch or run has a slot.
+  if (GamePage* page = game_page(game)) page->view().set_running(launch_->has_slot(game));
   if (on_home) {
     // The Home tab shows a failure itself; one already told is not told again.
     const bool was_failed = std::holds_alternative<Failed>(shown.state);

@@ -1,7 +1,20 @@
-// The game-page controller: a game's page actions and the windows they open.
+// The game-page controller: the one `Game` behind every game page of the main window. It keeps
+// no state of its own per game: it holds the section-load table and what the loads ask of the
+// core, answers the requests the shell passes on (`dispatch`), loads a page's record when the
+// page opens, and tells the shell what happened through its signals.
+//
+//   game.opened(page);                         // page_opened, then the record load
+//   game.dispatch("pack", page, intent, window);
+//
+// Without a worker nothing is loaded or answered. UI thread only.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,11 +22,37 @@
 
 #include "tervane_ui/features/feature.hpp"
 
+namespace tervane_ui::instance_detail {
+class InstanceDetailView;
+struct InstanceIntent;
+}  // namespace tervane_ui::instance_detail
+
 namespace tervane_ui::features::game {
 
+struct CoreCalls;
+struct GameWork;
+class SectionLoads;
+
 class Game final : public Feature {
+  Q_OBJECT
+
  public:
-  using Feature::Feature;
+  explicit Game(QObject* parent = nullptr);
+  ~Game() override;
+
+  // The shell shows a game's page: page_opened, then the record load.
+  void opened(instance_detail::InstanceDetailView* page);
+  // The game's record may have changed outside the page: it is read again, with no signal.
+  void reload(instance_detail::InstanceDetailView* page);
+  // A request of a game's page that the shell did not take itself.
+  void dispatch(const std::string& game, instance_detail::InstanceDetailView* page,
+                instance_detail::InstanceIntent intent, QWidget* window);
+  // What the actions get; only with a worker.
+  GameWork work();
+
+  // Tests: the core reads and the file browser's reveal used from now on.
+  void use_reads(CoreCalls reads);
+  void use_reveal(const std::function<void(const std::filesystem::path&)>& reveal);
 
   // A game page's request that its host passes on (its number in the page's request list).
   void answer(std::string_view game, std::uint8_t request) {
@@ -30,7 +69,15 @@ class Game final : public Feature {
   void reload_plugin_tabs() { ++plugin_reloads_; }
   int plugin_reloads() const { return plugin_reloads_; }
 
+ signals:
+  void lists_changed();
+  void page_opened(const std::string& game);
+  void game_gone(const std::string& game);
+
  private:
+  std::shared_ptr<SectionLoads> loads_;
+  std::shared_ptr<const CoreCalls> reads_;
+  std::function<void(const std::filesystem::path&)> reveal_;
   int plugin_reloads_ = 0;
   std::string last_game_;
   std::vector<std::pair<std::string, bool>> changes_;

@@ -984,3 +984,23 @@ map-underground-copper-vein = Copper vein (Y 0 to 50)
 map-underground-iron-vein = Iron vein (Y −60 to −8)
 map-underground-ravine = Ravine
 map-underground-underwater-ravine = Underwater ravine
+
+## Game page: frame
+instance-title = Game details
+instance-loading = Reading the game…
+instance-load-failed = Couldn't read the game
+instance-read-failed = Couldn't read this game; you can try again
+instance-tab-overview = Overview
+instance-tab-content = Content
+instance-tab-worlds = Worlds
+instance-tab-screenshots = Screenshots
+instance-tab-history = History
+settings-tab-plugins = Plugins
+instance-tab-placeholder = This part of the game's page is still being built.
+instance-section-read-failed = Couldn't read this section
+instance-section-retry-help = You can try again
+instance-save-failed-draft = Couldn't save; your input was kept, so you can try again
+instance-memory-saved = Memory saved; it takes effect on the next launch
+instance-name-saved = Name saved
+instance-save-failed-retry = Couldn't save; try again
+instance-delete-body = The game folder, saves and history are deleted with it; an interruption is finished or rolled back on the next launch.

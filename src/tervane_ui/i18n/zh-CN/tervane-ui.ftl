@@ -905,3 +905,23 @@ map-underground-copper-vein = 铜矿脉（Y 0 至 50）
 map-underground-iron-vein = 铁矿脉（Y −60 至 −8）
 map-underground-ravine = 峡谷
 map-underground-underwater-ravine = 水下峡谷
+
+## Game page: frame
+instance-title = 游戏详情
+instance-loading = 正在读取游戏…
+instance-load-failed = 无法读取该游戏
+instance-read-failed = 无法读取该游戏，可以重试
+instance-tab-overview = 概览
+instance-tab-content = 内容
+instance-tab-worlds = 世界
+instance-tab-screenshots = 截图
+instance-tab-history = 历史
+settings-tab-plugins = 插件
+instance-tab-placeholder = 游戏页面的这一部分仍在制作中。
+instance-section-read-failed = 无法读取这一部分
+instance-section-retry-help = 可以重试
+instance-save-failed-draft = 保存失败；输入内容已保留，可以重试
+instance-memory-saved = 内存设置已保存，下次启动时生效
+instance-name-saved = 名称已保存
+instance-save-failed-retry = 保存失败，请重试
+instance-delete-body = 游戏文件夹、存档和历史记录将一并删除；若删除中途被打断，会在下次启动时完成或回滚。

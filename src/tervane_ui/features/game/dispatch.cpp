@@ -1,0 +1,97 @@
+#include "tervane_ui/features/game/dispatch.hpp"
+
+#include <cstdint>
+#include <utility>
+
+#include "tervane_ui/features/game/game_actions.hpp"
+
+namespace tervane_ui::features::game {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace intent = instance_detail::intent;
+
+bool plain_name(const fs::path& part) { return !part.empty() && part != "." && part != ".."; }
+
+enum class SaveKind : std::uint8_t { Rename, Memory, Settings };
+
+// A rename or settings save: the page hears the outcome when it is still there, and the shell
+// reloads its lists either way.
+template <class Call>
+void save(const GameWork& work, const QPointer<InstanceDetailView>& page, SaveKind kind, Call call) {
+  auto task = work.worker.spawn(std::move(call));
+  task.when_finished([task, page, kind, game = work.game]() mutable {
+    auto outcome = task.take();
+    instance_detail::Answer<tervane_core::game_page::PageRecord> result =
+        !outcome    ? std::unexpected(runtime::from_join(outcome.error()).message())
+        : *outcome ? instance_detail::Answer<tervane_core::game_page::PageRecord>(std::move(**outcome))
+                   : std::unexpected((*outcome).error().message());
+    if (page) {
+      if (kind == SaveKind::Settings) {
+        page->settings_saved(std::move(result));
+      } else {
+        page->saved(kind == SaveKind::Memory, std::move(result));
+      }
+    }
+    if (game) emit game->lists_changed();
+  });
+}
+
+}  // namespace
+
+std::optional<fs::path> reveal_path(const fs::path& game, std::string_view relative) {
+  const fs::path path(relative);
+  if (path.has_root_name() || path.has_root_directory()) return std::nullopt;
+  fs::path out = game;
+  for (const fs::path& part : path) {
+    if (part.empty()) continue;  // a trailing separator
+    if (!plain_name(part)) return std::nullopt;
+    out /= part;
+  }
+  return out;
+}
+
+std::optional<fs::path> reveal_content_path(const fs::path& game, std::string_view file, std::uint8_t kind) {
+  const fs::path name(file);
+  // One plain name, as `Reveal` checks its parts: a row's file name never leaves its folder.
+  if (!plain_name(name) || name.has_parent_path() || name.has_root_path()) return std::nullopt;
+  switch (kind) {
+    case 1: return game / "mods" / name;
+    case 2: return game / "resourcepacks" / name;
+    case 3: return game / "shaderpacks" / name;
+    default: return game / name;
+  }
+}
+
+void dispatch(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+              instance_detail::InstanceIntent intent, QWidget* /*window*/) {
+  std::visit(
+      [&]<class I>(I& request) {
+        if constexpr (std::is_same_v<I, intent::LoadInstance>) {
+          load_instance(work, id, page);
+        } else if constexpr (std::is_same_v<I, intent::LoadSection>) {
+          load_section(work, id, page, request.section);
+        } else if constexpr (std::is_same_v<I, intent::LoadContent>) {
+          load_content(work, id, page, static_cast<std::uint8_t>(request.section), 2);
+        } else if constexpr (std::is_same_v<I, intent::Rename>) {
+          save(work, page, SaveKind::Rename, [calls = work.reads, id, name = request.name] { return calls->rename(id, name); });
+        } else if constexpr (std::is_same_v<I, intent::SaveMemory> || std::is_same_v<I, intent::SaveSettings>) {
+          const SaveKind kind = std::is_same_v<I, intent::SaveMemory> ? SaveKind::Memory : SaveKind::Settings;
+          save(work, page, kind, [calls = work.reads, id, settings = request.settings] {
+            return calls->save_settings(id, settings);
+          });
+        } else if constexpr (std::is_same_v<I, intent::Reveal>) {
+          if (auto path = reveal_path(work.reads->game_folder(id), request.path); path && work.reveal) {
+            work.reveal(*path);
+          }
+        } else if constexpr (std::is_same_v<I, intent::RevealContent>) {
+          auto path = reveal_content_path(work.reads->game_folder(id), request.file, request.kind);
+          if (path && work.reveal) work.reveal(*path);
+        }
+        // Every other kind is the shell's, or belongs to a handler still to come.
+      },
+      static_cast<instance_detail::intent::Variant&>(intent));
+}
+
+}  // namespace tervane_ui::features::game

@@ -1,0 +1,46 @@
+#include "tervane_ui/features/game/game_actions.hpp"
+
+#include "tervane_ui/features/game/dispatch.hpp"
+#include "tervane_ui/features/game/load.hpp"
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
+#include "tervane_ui/instance_detail/intent.hpp"
+#include "tervane_ui/platform/platform.hpp"
+
+namespace tervane_ui::features::game {
+
+Game::Game(QObject* parent)
+    : Feature(parent),
+      loads_(std::make_shared<SectionLoads>()),
+      reveal_([](const std::filesystem::path& path) { platform::reveal(path); }) {}
+
+Game::~Game() = default;
+
+GameWork Game::work() {
+  if (!reads_) reads_ = std::make_shared<const CoreCalls>(CoreCalls::of(worker().service));
+  return GameWork{.worker = worker(), .game = QPointer<Game>(this), .loads = loads_, .reads = reads_, .reveal = reveal_};
+}
+
+void Game::use_reads(CoreCalls reads) { reads_ = std::make_shared<const CoreCalls>(std::move(reads)); }
+
+void Game::use_reveal(const std::function<void(const std::filesystem::path&)>& reveal) { reveal_ = reveal; }
+
+void Game::opened(instance_detail::InstanceDetailView* page) {
+  if (!has_worker() || page == nullptr) return;
+  const std::string id = page->instance_id();
+  emit page_opened(id);
+  load_instance(work(), id, QPointer(page));
+}
+
+void Game::reload(instance_detail::InstanceDetailView* page) {
+  if (!has_worker() || page == nullptr) return;
+  load_instance(work(), page->instance_id(), QPointer(page));
+}
+
+void Game::dispatch(const std::string& game, instance_detail::InstanceDetailView* page,
+                    instance_detail::InstanceIntent intent, QWidget* window) {
+  if (!has_worker()) return;
+  last_game_ = game;
+  game::dispatch(work(), game, QPointer(page), std::move(intent), window);
+}
+
+}  // namespace tervane_ui::features::game

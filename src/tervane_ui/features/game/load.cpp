@@ -1,0 +1,179 @@
+#include "tervane_ui/features/game/load.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/settings/memory.hpp"
+#include "tervane_core/storage/layout.hpp"
+
+namespace tervane_ui::features::game {
+
+namespace {
+
+namespace installed = tervane_core::content::installed;
+namespace pages = tervane_core::game_page;
+using tervane_core::content::ProjectKind;
+using instance_detail::Answer;
+namespace arrived = instance_detail::arrived;
+
+template <class T>
+Answer<T> answer_of(tervane_core::Result<T> result) {
+  if (result) return std::move(*result);
+  return std::unexpected(result.error().message());
+}
+
+// A task that ended without a result carries the join failure's text.
+template <class T>
+Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
+  if (!outcome) return std::unexpected(runtime::from_join(outcome.error()).message());
+  return answer_of(std::move(*outcome));
+}
+
+installed::CachePolicy policy_of(std::uint8_t mode) {
+  switch (mode) {
+    case 0: return installed::CachePolicy::CachedOnly;
+    case 2: return installed::CachePolicy::Refresh;
+    default: return installed::CachePolicy::Fresh;
+  }
+}
+
+}  // namespace
+
+std::uint64_t SectionLoads::start(std::uint64_t page, Section section) {
+  newest_[{page, section}] = ++counter_;
+  return counter_;
+}
+
+bool SectionLoads::is_newest(std::uint64_t page, Section section, std::uint64_t generation) const {
+  auto found = newest_.find({page, section});
+  return found != newest_.end() && found->second == generation;
+}
+
+bool SectionLoads::finish(std::uint64_t page, Section section, std::uint64_t generation) {
+  if (!is_newest(page, section, generation)) return false;
+  newest_.erase({page, section});
+  return true;
+}
+
+CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service) {
+  CoreCalls reads;
+  reads.record = [service](const std::string& id) { return pages::page_record(*service, id); };
+  reads.machine_memory = [] { return tervane_core::settings::total_memory_mb(); };
+  reads.content = [service](const std::string& id, ProjectKind kind) { return pages::content(*service, id, kind); };
+  reads.details = [service](const std::string& id, ProjectKind kind, installed::CachePolicy policy) {
+    return pages::content_details(*service, id, kind, policy);
+  };
+  reads.section = [service](const std::string& id, Section section) -> Arrived {
+    switch (section) {
+      case Section::Snapshots: return arrived::Snapshots{answer_of(pages::snapshots(*service, id))};
+      case Section::History: return arrived::History{answer_of(pages::history(*service, id))};
+      case Section::Size: return arrived::Size{answer_of(pages::size(*service, id))};
+      case Section::Options: return arrived::Options{answer_of(pages::options(*service, id))};
+      case Section::Java: return arrived::Java{answer_of(pages::java(*service, id))};
+      default: return instance_detail::failed(section, "this section cannot be read yet");
+    }
+  };
+  reads.game_folder = [service](const std::string& id) { return service->layout().game(id); };
+  reads.rename = [service](const std::string& id, const std::string& name) {
+    return pages::rename(*service, id, name);
+  };
+  reads.save_settings = [service](const std::string& id, tervane_core::instances::InstanceSettings settings) {
+    return pages::save_settings(*service, id, std::move(settings));
+  };
+  return reads;
+}
+
+bool serves(Section section) {
+  switch (section) {
+    case Section::Modpacks:
+    case Section::Mods:
+    case Section::ResourcePacks:
+    case Section::Shaders:
+    case Section::Snapshots:
+    case Section::History:
+    case Section::Size:
+    case Section::Options:
+    case Section::Java: return true;
+    default: return false;
+  }
+}
+
+void load_instance(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page) {
+  auto record = work.worker.spawn([reads = work.reads, id] { return reads->record(id); });
+  auto memory = work.worker.spawn([reads = work.reads] { return reads->machine_memory(); });
+  record.when_finished([record, memory, page]() mutable {
+    // Every record answer counts: there is no generation check for the record.
+    if (page) page->loaded(answer_of(record.take()));
+    memory.when_finished([memory, page]() mutable {
+      auto mb = memory.take();
+      if (mb && page) page->set_machine_memory(*mb);
+    });
+  });
+}
+
+void load_section(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                  Section section) {
+  if (instance_detail::is_content(section)) {
+    load_content(work, id, page, static_cast<std::uint8_t>(section), 1);
+    return;
+  }
+  if (!page || !serves(section)) return;
+  const std::uint64_t serial = page->serial();
+  const std::uint64_t generation = work.loads->start(serial, section);
+  auto task = work.worker.spawn([reads = work.reads, id, section] { return reads->section(id, section); });
+  task.when_finished([task, loads = work.loads, serial, section, generation, page]() mutable {
+    auto outcome = task.take();
+    Arrived answer =
+        outcome ? std::move(*outcome) : instance_detail::failed(section, runtime::from_join(outcome.error()).message());
+    // Finished before the page is tried: a closed page leaves no entry behind.
+    if (!loads->finish(serial, section, generation)) return;
+    if (page) page->arrived(std::move(answer));
+  });
+}
+
+void load_content(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                  std::uint8_t kind, std::uint8_t mode) {
+  if (!page) return;
+  const Section section = instance_detail::content_section(kind);
+  kind = static_cast<std::uint8_t>(section);
+  const auto project_kind = static_cast<ProjectKind>(kind);
+  const std::uint64_t serial = page->serial();
+  const std::uint64_t generation = work.loads->start(serial, section);
+  auto list = work.worker.spawn([reads = work.reads, id, project_kind] { return reads->content(id, project_kind); });
+  auto details = work.worker.spawn([reads = work.reads, id, project_kind] {
+    return reads->details(id, project_kind, installed::CachePolicy::CachedOnly);
+  });
+  auto newest = [loads = work.loads, serial, section, generation] {
+    return loads->is_newest(serial, section, generation);
+  };
+  list.when_finished([=, worker = work.worker, reads = work.reads, loads = work.loads]() mutable {
+    // Stage 1: the files as they are on disk.
+    auto files = list.take();
+    if (files && *files && newest() && page) {
+      std::vector<installed::ContentEntry> rows;
+      rows.reserve((*files)->size());
+      for (auto& item : **files) rows.push_back(installed::ContentEntry{.item = std::move(item)});
+      page->arrived(arrived::Rows{.rows = std::move(rows), .kind = kind});
+    }
+    details.when_finished([=]() mutable {
+      // Stage 2: what the recognition cache already knows.
+      auto known = details.take();
+      if (known && *known && newest() && page) {
+        page->arrived(arrived::Rows{.rows = std::move((*known)->entries), .kind = kind});
+      }
+      if (!newest()) return;  // a newer load owns the section now
+      // Stage 3: recognised as the load's mode asks.
+      auto again = worker.spawn([reads, id, project_kind, mode] {
+        return reads->details(id, project_kind, policy_of(mode));
+      });
+      again.when_finished([=]() mutable {
+        auto list_answer = answer_of(again.take());
+        if (!loads->finish(serial, section, generation)) return;
+        if (page) page->arrived(arrived::Content{.list = std::move(list_answer), .kind = kind});
+      });
+    });
+  });
+}
+
+}  // namespace tervane_ui::features::game

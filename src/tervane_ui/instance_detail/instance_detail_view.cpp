@@ -1,0 +1,282 @@
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <type_traits>
+#include <utility>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::instance_detail {
+
+namespace {
+
+std::uint64_t next_serial() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
+constexpr std::size_t kind_slot(std::uint8_t kind) { return kind >= 3 ? 2 : kind - 1u; }
+
+const std::optional<Answer<tervane_core::content::installed::ContentList>> no_content;
+
+}  // namespace
+
+InstanceDetailView::InstanceDetailView(std::string instance_id, Host host, QObject* parent)
+    : QObject(parent), serial_(next_serial()), instance_id_(std::move(instance_id)), host_(std::move(host)) {}
+
+void InstanceDetailView::send(InstanceIntent intent, QWidget* window) {
+  if (busy_) return;
+  busy_ = true;
+  redraw();
+  if (host_) host_(std::move(intent), window);
+}
+
+void InstanceDetailView::ask(InstanceIntent intent, QWidget* window) const {
+  if (host_) host_(std::move(intent), window);
+}
+
+bool InstanceDetailView::is_loading(Section section) const {
+  return std::ranges::find(loading_, section) != loading_.end();
+}
+
+const std::optional<Answer<tervane_core::content::installed::ContentList>>& InstanceDetailView::content(
+    std::uint8_t kind) const {
+  return kind == 0 ? no_content : content_[kind_slot(kind)];
+}
+
+bool InstanceDetailView::answered(Section section) const {
+  switch (section) {
+    case Section::Modpacks: return false;  // its answers are never kept
+    case Section::Mods:
+    case Section::ResourcePacks:
+    case Section::Shaders: return content(static_cast<std::uint8_t>(section)).has_value();
+    case Section::Worlds: return worlds_.has_value();
+    case Section::Servers: return servers_.has_value();
+    case Section::Screenshots: return screenshots_.has_value();
+    case Section::Snapshots: return snapshots_.has_value();
+    case Section::History: return history_.has_value();
+    case Section::Problems: return problems_.has_value();
+    case Section::Logs: return logs_.has_value();
+    case Section::Files: return files_.has_value();
+    case Section::Size: return size_.has_value();
+    case Section::Options: return options_.has_value();
+    case Section::Java: return java_.has_value();
+  }
+  return false;
+}
+
+void InstanceDetailView::ensure(Section section, QWidget* window) {
+  if (answered(section) || is_loading(section)) return;
+  loading_.push_back(section);
+  ask(intent::LoadSection{.section = section}, window);
+}
+
+void InstanceDetailView::refresh(Section section, QWidget* window) {
+  if (!answered(section) || is_loading(section)) return;
+  loading_.push_back(section);
+  ask(intent::LoadSection{.section = section}, window);
+}
+
+void InstanceDetailView::arrived(Arrived answer) {
+  const Section section = section_of(answer);
+  // Rows leave the section loading: the final list is still coming.
+  if (!std::holds_alternative<arrived::Rows>(answer)) std::erase(loading_, section);
+  store(std::move(answer));
+  redraw();
+}
+
+void InstanceDetailView::store(Arrived answer) {
+  using namespace arrived;
+  std::visit(
+      [this]<class A>(A& a) {
+        if constexpr (std::is_same_v<A, Rows>) {
+          if (a.kind == 0) return;
+          // Rows carry what is known so far; the final list replaces them.
+          auto& slot = content_[kind_slot(a.kind)];
+          slot = tervane_core::content::installed::ContentList{.entries = std::move(a.rows)};
+        } else if constexpr (std::is_same_v<A, Content>) {
+          if (a.kind == 0) return;
+          content_[kind_slot(a.kind)] = std::move(a.list);
+        } else if constexpr (std::is_same_v<A, Worlds>) {
+          worlds_ = std::move(a.list);
+        } else if constexpr (std::is_same_v<A, Servers>) {
+          servers_ = std::move(a.list);
+        } else if constexpr (std::is_same_v<A, Screenshots>) {
+          screenshots_ = std::move(a.list);
+        } else if constexpr (std::is_same_v<A, Snapshots>) {
+          snapshots_ = std::move(a.list);
+        } else if constexpr (std::is_same_v<A, History>) {
+          history_ = std::move(a.read);
+        } else if constexpr (std::is_same_v<A, Problems>) {
+          problems_ = std::move(a.list);
+        } else if constexpr (std::is_same_v<A, Logs>) {
+          logs_ = std::move(a.logs);
+        } else if constexpr (std::is_same_v<A, Files>) {
+          if (a.folder) {
+            files_ = std::pair{std::move(*a.folder), std::move(a.files)};
+          } else {
+            files_ = std::unexpected(std::move(a.folder.error()));
+          }
+        } else if constexpr (std::is_same_v<A, Size>) {
+          size_ = a.size;
+        } else if constexpr (std::is_same_v<A, Options>) {
+          options_ = std::move(a.options);
+        } else {
+          java_ = std::move(a.java);
+        }
+      },
+      answer);
+}
+
+void InstanceDetailView::loaded(Answer<tervane_core::game_page::PageRecord> result) {
+  if (!result) {
+    read_failure_ = std::string(i18n::text("instance-read-failed"));
+    read_failure_detail_ = std::move(result.error());
+  } else if (result->record.id != instance_id_) {
+    return;  // another game's record: not this page's answer, busy stays as it is
+  } else {
+    record_ = std::move(result->record);
+    launcher_settings_ = std::move(result->settings);
+    java_stale = true;
+    read_failure_.reset();
+    read_failure_detail_.reset();
+  }
+  busy_ = false;
+  redraw();
+}
+
+std::vector<Section> InstanceDetailView::operated(Operated outcome) {
+  busy_ = false;
+  if (outcome.failure) {
+    toast::post(toast::Toast::error(outcome.message).technical(*outcome.failure));
+  } else if (!outcome.message.empty()) {
+    toast::post(toast::Toast::success(outcome.message));
+  }
+  std::vector<Section> again;
+  auto asked = std::move(outcome.reload);
+  asked.push_back(Section::History);
+  asked.push_back(Section::Problems);
+  for (Section section : asked) {
+    if (!answered(section) || std::ranges::find(again, section) != again.end()) continue;
+    if (!is_loading(section)) loading_.push_back(section);
+    again.push_back(section);
+  }
+  redraw();
+  return again;
+}
+
+void InstanceDetailView::saved(bool memory, Answer<tervane_core::game_page::PageRecord> result) {
+  if (!result) {
+    busy_ = false;
+    toast::post(toast::Toast::error(std::string(i18n::text("instance-save-failed-draft"))).technical(result.error()));
+    redraw();
+    return;
+  }
+  loaded(std::move(result));
+  toast::post(toast::Toast::success(std::string(i18n::text(memory ? "instance-memory-saved" : "instance-name-saved"))));
+}
+
+void InstanceDetailView::settings_saved(Answer<tervane_core::game_page::PageRecord> result) {
+  if (!result) {
+    busy_ = false;
+    toast::post(toast::Toast::error(std::string(i18n::text("instance-save-failed-retry"))).technical(result.error()));
+    redraw();
+    return;
+  }
+  loaded(std::move(result));
+  toast::post(toast::Toast::success(std::string(i18n::text("settings-saved-next-launch"))));
+}
+
+void InstanceDetailView::set_machine_memory(std::optional<std::uint64_t> mb) {
+  machine_memory_mb_ = mb;
+  redraw();
+}
+
+void InstanceDetailView::set_running(bool running) {
+  if (running_ == running) return;
+  running_ = running;
+  redraw();
+}
+
+void InstanceDetailView::set_plugin_tabs(std::vector<std::string> tabs) {
+  plugin_tabs_ = std::move(tabs);
+  if (open_plugin_tab_ && std::ranges::find(plugin_tabs_, *open_plugin_tab_) == plugin_tabs_.end()) {
+    open_plugin_tab_.reset();
+  }
+  redraw();
+}
+
+void InstanceDetailView::select_tab(std::size_t index) {
+  tab_ = static_cast<Tab>(std::min(index, tab_count - 1));
+  open_plugin_tab_.reset();
+  redraw();
+}
+
+void InstanceDetailView::open_tab(std::size_t index, QWidget* window) {
+  select_tab(index);
+  switch (tab_) {
+    case Tab::Overview:
+      ensure(Section::Problems, window);
+      ensure(Section::Size, window);
+      ensure(Section::History, window);
+      break;
+    case Tab::Content: ensure(content_section(static_cast<std::uint8_t>(std::min<std::size_t>(content_kind_, 2) + 1)), window); break;
+    case Tab::Worlds:
+      ensure(Section::Worlds, window);
+      if (worlds_view == 1) ensure(Section::Servers, window);
+      break;
+    case Tab::Screenshots: ensure(Section::Screenshots, window); break;
+    case Tab::History: ensure(history_view == 2 ? Section::Snapshots : Section::History, window); break;
+    case Tab::Diagnostics:
+      ensure(diagnostics_view == 0 ? Section::Problems : diagnostics_view == 1 ? Section::Logs : Section::Files, window);
+      break;
+    case Tab::Settings:
+      // The options group reads the options file again each time it opens.
+      if (settings_group == 1 && !is_loading(Section::Options)) {
+        loading_.push_back(Section::Options);
+        ask(intent::LoadSection{.section = Section::Options}, window);
+      }
+      break;
+  }
+}
+
+void InstanceDetailView::open_shown(std::size_t position, QWidget* window) {
+  if (position == 4 && !plugin_tabs_.empty()) {
+    const bool still = open_plugin_tab_ && std::ranges::find(plugin_tabs_, *open_plugin_tab_) != plugin_tabs_.end();
+    open_plugin(still ? *open_plugin_tab_ : plugin_tabs_.front(), window);
+    return;
+  }
+  open_tab(!plugin_tabs_.empty() && position > 3 ? position - 1 : position, window);
+}
+
+void InstanceDetailView::open_plugin(const std::string& tab, QWidget* window) {
+  open_plugin_tab_ = tab;
+  ask(intent::PluginView{.tab = tab}, window);
+  redraw();
+}
+
+std::vector<std::string_view> InstanceDetailView::tab_labels() const {
+  std::vector<std::string_view> labels = {"instance-tab-overview", "instance-tab-content", "instance-tab-worlds",
+                                          "instance-tab-screenshots"};
+  if (!plugin_tabs_.empty()) labels.emplace_back("settings-tab-plugins");
+  labels.insert(labels.end(), {"instance-tab-history", "instance-tab-diagnostics", "route-settings"});
+  return labels;
+}
+
+std::size_t InstanceDetailView::highlighted() const {
+  const bool plugins = !plugin_tabs_.empty();
+  if (plugins && open_plugin_tab_) return 4;
+  const auto shown = static_cast<std::size_t>(tab_);
+  return plugins && shown > 3 ? shown + 1 : shown;
+}
+
+void InstanceDetailView::set_pending(InstanceIntent intent) {
+  pending_ = std::move(intent);
+  redraw();
+}
+
+std::optional<InstanceIntent> InstanceDetailView::take_pending() { return std::exchange(pending_, std::nullopt); }
+
+}  // namespace tervane_ui::instance_detail

@@ -1,0 +1,166 @@
+// `InstanceDetailView`: the state of one game's page and the methods its host answers through.
+// The page never reads the core: it asks for each section once something shows it (`ensure`),
+// sends every change of the game through `send` (one at a time: a second one while the first
+// is in flight is dropped), and keeps what comes back (`loaded`, `arrived`, `operated`, `saved`,
+// `settings_saved`). It holds no widget; `PageModel` turns it into what the page draws.
+//
+//   InstanceDetailView page("pack", [](InstanceIntent intent, QWidget* window) { ... });
+//   page.open_tab(4, window);                 // the history tab asks for its section
+//   page.arrived(arrived::History{...});      // the host's answer
+//
+// UI thread only. `changed` fires after every change that alters what is drawn.
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tervane_core/game_page/section_reads.hpp"
+#include "tervane_ui/instance_detail/arrived.hpp"
+#include "tervane_ui/instance_detail/host.hpp"
+#include "tervane_ui/instance_detail/intent.hpp"
+
+namespace tervane_ui::instance_detail {
+
+// The outcome of a write: its message (success text, or the failure's title), the sections it
+// asks to reload and, when it failed, the failure's text.
+struct Operated {
+  std::string message;
+  std::vector<Section> reload;
+  std::optional<std::string> failure;
+};
+
+enum class Tab : std::uint8_t { Overview, Content, Worlds, Screenshots, History, Diagnostics, Settings };
+inline constexpr std::size_t tab_count = 7;
+
+class InstanceDetailView final : public QObject {
+  Q_OBJECT
+
+ public:
+  InstanceDetailView(std::string instance_id, Host host, QObject* parent = nullptr);
+
+  // Each page gets its own number; loads are keyed by it, never by the page's address.
+  std::uint64_t serial() const { return serial_; }
+  const std::string& instance_id() const { return instance_id_; }
+
+  // --- talking to the host ---
+  // The one path for operations; dropped while an earlier one is in flight.
+  void send(InstanceIntent intent, QWidget* window);
+  // Asks for a section unless it is answered or already loading.
+  void ensure(Section section, QWidget* window);
+  // Asks again for an answered section that is not loading (the refresh marks).
+  void refresh(Section section, QWidget* window);
+  // Sends straight to the host, busy or not (reads, retries, plug-in requests).
+  void ask(InstanceIntent intent, QWidget* window) const;
+
+  // --- answers ---
+  void arrived(Arrived answer);
+  void loaded(Answer<tervane_core::game_page::PageRecord> result);
+  // The sections the caller loads again.
+  std::vector<Section> operated(Operated outcome);
+  void saved(bool memory, Answer<tervane_core::game_page::PageRecord> result);
+  void settings_saved(Answer<tervane_core::game_page::PageRecord> result);
+  void set_machine_memory(std::optional<std::uint64_t> mb);
+  // The running game's output: present exactly while it runs.
+  void set_running(bool running);
+  void set_plugin_tabs(std::vector<std::string> tabs);
+
+  // --- tabs ---
+  void select_tab(std::size_t index);
+  void open_tab(std::size_t index, QWidget* window);
+  // The tab strip's position, with "Plugins" fifth when the game has plug-in tabs.
+  void open_shown(std::size_t position, QWidget* window);
+  void open_plugin(const std::string& tab, QWidget* window);
+  // The strip's label ids in shown order.
+  std::vector<std::string_view> tab_labels() const;
+  std::size_t highlighted() const;
+
+  // --- the shell's deferred requests (copy, delete, a problem's action) ---
+  void set_pending(InstanceIntent intent);
+  std::optional<InstanceIntent> take_pending();
+  const std::optional<InstanceIntent>& pending() const { return pending_; }
+
+  // --- state read by the model and the tests ---
+  const std::optional<tervane_core::instances::InstanceRecord>& record() const { return record_; }
+  const tervane_core::settings::LauncherSettings& launcher_settings() const { return launcher_settings_; }
+  std::optional<std::uint64_t> machine_memory_mb() const { return machine_memory_mb_; }
+  const std::optional<std::string>& read_failure() const { return read_failure_; }
+  const std::optional<std::string>& read_failure_detail() const { return read_failure_detail_; }
+  bool busy() const { return busy_; }
+  bool running() const { return running_; }
+  const std::vector<Section>& loading() const { return loading_; }
+  bool is_loading(Section section) const;
+  bool answered(Section section) const;
+  Tab tab() const { return tab_; }
+  std::size_t content_kind() const { return content_kind_; }
+  const std::vector<std::string>& plugin_tabs() const { return plugin_tabs_; }
+  const std::optional<std::string>& open_plugin_tab() const { return open_plugin_tab_; }
+
+  const std::optional<Answer<tervane_core::content::installed::ContentList>>& content(std::uint8_t kind) const;
+  const std::optional<Answer<std::vector<tervane_core::instances::snapshot_files::SnapshotInfo>>>& snapshots() const {
+    return snapshots_;
+  }
+  const std::optional<Answer<tervane_core::instances::HistoryRead>>& history() const { return history_; }
+  const std::optional<Answer<std::uint64_t>>& size() const { return size_; }
+  const std::optional<Answer<tervane_core::game_settings::InstanceOptions>>& options() const { return options_; }
+  const std::optional<Answer<tervane_core::java::installations::InstanceJava>>& java() const { return java_; }
+  const std::optional<Answer<std::vector<tervane_core::diagnostics::problems::Problem>>>& problems() const {
+    return problems_;
+  }
+
+  // One-shot marks the next drawing carries out (`PageModel::before_drawing`).
+  bool java_stale = false;
+  bool first_frame_done = false;
+  std::size_t history_view = 0;  // 2 shows the snapshots
+  std::size_t diagnostics_view = 0;
+  std::size_t worlds_view = 0;
+  std::size_t settings_group = 0;
+
+ signals:
+  void changed();
+
+ private:
+  void redraw() { emit changed(); }
+  void store(Arrived answer);
+
+  std::uint64_t serial_;
+  std::string instance_id_;
+  Host host_;
+  std::optional<tervane_core::instances::InstanceRecord> record_;
+  tervane_core::settings::LauncherSettings launcher_settings_{};
+  std::optional<std::uint64_t> machine_memory_mb_;
+  std::optional<std::string> read_failure_;
+  std::optional<std::string> read_failure_detail_;
+  bool busy_ = false;
+  bool running_ = false;
+  std::optional<InstanceIntent> pending_;
+  std::vector<Section> loading_;
+  Tab tab_ = Tab::Overview;
+  std::size_t content_kind_ = 0;
+  std::vector<std::string> plugin_tabs_;
+  std::optional<std::string> open_plugin_tab_;
+
+  // Section slots: absent until answered, then the data or the failure's text.
+  std::array<std::optional<Answer<tervane_core::content::installed::ContentList>>, 3> content_;
+  std::optional<Answer<std::vector<tervane_core::worlds::WorldInfo>>> worlds_;
+  std::optional<Answer<std::vector<tervane_core::worlds::multiplayer::ServerEntry>>> servers_;
+  std::optional<Answer<std::vector<tervane_core::worlds::ScreenshotInfo>>> screenshots_;
+  std::optional<Answer<std::vector<tervane_core::instances::snapshot_files::SnapshotInfo>>> snapshots_;
+  std::optional<Answer<tervane_core::instances::HistoryRead>> history_;
+  std::optional<Answer<std::vector<tervane_core::diagnostics::problems::Problem>>> problems_;
+  std::optional<Answer<tervane_core::diagnostics::reports::GameLogs>> logs_;
+  std::optional<Answer<std::pair<std::string, std::vector<tervane_core::diagnostics::problems::FileEntry>>>> files_;
+  std::optional<Answer<std::uint64_t>> size_;
+  std::optional<Answer<tervane_core::game_settings::InstanceOptions>> options_;
+  std::optional<Answer<tervane_core::java::installations::InstanceJava>> java_;
+};
+
+}  // namespace tervane_ui::instance_detail

@@ -1,0 +1,132 @@
+// A game page's section state: what it asks its host for, what it keeps of the answers, and
+// when it is busy.
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/test_app.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::instance_detail {
+namespace {
+
+using tervane_core::game_page::PageRecord;
+
+class PageState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::test_app();
+    toast::posted().take_all();
+  }
+
+  std::vector<Section> asked() const {
+    std::vector<Section> out;
+    for (const auto& intent : sent_) {
+      if (const auto* load = std::get_if<intent::LoadSection>(&intent)) out.push_back(load->section);
+    }
+    return out;
+  }
+
+  std::vector<InstanceIntent> sent_;
+  InstanceDetailView page_{"pack", [this](InstanceIntent intent, QWidget*) { sent_.push_back(std::move(intent)); }};
+};
+
+TEST_F(PageState, SendDropsWhileBusyUntilTheOperationIsAnswered) {
+  page_.send(intent::RepairFiles{}, nullptr);
+  page_.send(intent::InstallFiles{}, nullptr);
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<intent::RepairFiles>(sent_[0]));
+  EXPECT_TRUE(page_.busy());
+  // Reads go out busy or not.
+  page_.ensure(Section::Size, nullptr);
+  EXPECT_EQ(sent_.size(), 2u);
+
+  page_.operated(Operated{.message = "", .reload = {}, .failure = std::nullopt});
+  EXPECT_FALSE(page_.busy());
+  EXPECT_TRUE(toast::posted().toasts().empty());  // no message, no toast
+  page_.send(intent::InstallFiles{}, nullptr);
+  EXPECT_EQ(sent_.size(), 3u);
+}
+
+TEST_F(PageState, EnsureAsksOnlyForAbsentSectionsNotLoading) {
+  page_.ensure(Section::History, nullptr);
+  page_.ensure(Section::History, nullptr);  // loading
+  page_.arrived(arrived::History{std::unexpected(std::string("disk gone"))});
+  page_.ensure(Section::History, nullptr);  // answered, even with a failure
+  EXPECT_EQ(asked(), std::vector{Section::History});
+  ASSERT_TRUE(page_.history());
+  EXPECT_EQ(page_.history()->error(), "disk gone");
+
+  // The modpack kind keeps nothing, so it is asked again once its answer is in.
+  page_.ensure(Section::Modpacks, nullptr);
+  page_.ensure(Section::Modpacks, nullptr);
+  page_.arrived(arrived::Content{.list = tervane_core::content::installed::ContentList{}, .kind = 0});
+  EXPECT_TRUE(page_.loading().empty());
+  page_.ensure(Section::Modpacks, nullptr);
+  EXPECT_EQ(asked(), (std::vector{Section::History, Section::Modpacks, Section::Modpacks}));
+}
+
+TEST_F(PageState, RowsKeepTheContentLoadingUntilTheFinalList) {
+  page_.open_tab(static_cast<std::size_t>(Tab::Content), nullptr);
+  EXPECT_EQ(asked(), std::vector{Section::Mods});
+  tervane_core::content::installed::ContentEntry row;
+  row.item.file_name = "a.jar";
+  page_.arrived(arrived::Rows{.rows = {row}, .kind = 1});
+  EXPECT_TRUE(page_.is_loading(Section::Mods));
+  ASSERT_TRUE(page_.content(1) && *page_.content(1));
+  EXPECT_EQ((*page_.content(1))->entries.size(), 1u);
+  page_.arrived(arrived::Content{.list = std::unexpected(std::string("offline")), .kind = 1});
+  EXPECT_FALSE(page_.is_loading(Section::Mods));
+  EXPECT_EQ(page_.content(1)->error(), "offline");
+}
+
+TEST_F(PageState, OperatedReturnsAnsweredSectionsOnceWithHistoryAndProblems) {
+  page_.arrived(arrived::History{tervane_core::instances::HistoryRead{}});
+  page_.arrived(arrived::Size{std::uint64_t{5}});
+  page_.send(intent::DeleteSnapshot{.snapshot = "s"}, nullptr);
+  const auto again = page_.operated(Operated{.message = "instance-snapshot-deleted",
+                                             .reload = {Section::Size, Section::Snapshots, Section::Size},
+                                             .failure = std::nullopt});
+  // Snapshots and problems were never answered: nothing to refresh.
+  EXPECT_EQ(again, (std::vector{Section::Size, Section::History}));
+  EXPECT_EQ(page_.loading(), again);
+  ASSERT_EQ(toast::posted().toasts().size(), 1u);
+  EXPECT_EQ(toast::posted().toasts()[0].message, "instance-snapshot-deleted");
+}
+
+TEST_F(PageState, RecordAnswersClearBusyOnlyForThisGame) {
+  page_.send(intent::RepairFiles{}, nullptr);
+  PageRecord other;
+  other.record.id = "other";
+  page_.loaded(other);
+  EXPECT_TRUE(page_.busy());
+  EXPECT_FALSE(page_.record());
+
+  page_.loaded(std::unexpected(std::string("no instance \"pack\"")));
+  EXPECT_FALSE(page_.busy());
+  EXPECT_EQ(page_.read_failure(), i18n::text("instance-read-failed"));
+  EXPECT_EQ(page_.read_failure_detail(), "no instance \"pack\"");
+
+  PageRecord mine;
+  mine.record.id = "pack";
+  page_.loaded(mine);
+  EXPECT_TRUE(page_.record());
+  EXPECT_FALSE(page_.read_failure());
+  EXPECT_TRUE(page_.java_stale);
+}
+
+TEST_F(PageState, SettingsTabOnOptionsReadsOptionsAgainUnlessLoading) {
+  page_.settings_group = 1;
+  page_.arrived(arrived::Options{tervane_core::game_settings::InstanceOptions{}});
+  page_.open_tab(9, nullptr);  // clamped to the settings tab
+  EXPECT_EQ(page_.tab(), Tab::Settings);
+  page_.open_tab(6, nullptr);
+  EXPECT_EQ(asked(), std::vector{Section::Options});
+}
+
+}  // namespace
+}  // namespace tervane_ui::instance_detail
