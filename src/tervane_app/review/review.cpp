@@ -686,8 +686,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--play] [--new-game] [--activity] [--game-page] | --first-frame
-", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--play] [--new-game] [--activity] [--game-page] | --first-frame\n", name);
   return 2;
 }
 
