@@ -5,7 +5,7 @@ if(CCACHE_PROGRAM)
   # A fresh clone of the same commit must hit the cache: paths are made relative to the
   # source root and the working directory is left out of the hash.
   set(tervane_launcher ${CMAKE_COMMAND} -E env
-      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${tervane_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${tervane_launcher})
