@@ -68,6 +68,9 @@ function(tervane_library name)
   set_property(GLOBAL PROPERTY TERVANE_PREFIX_${name} "${prefix}")
   set_property(GLOBAL PROPERTY TERVANE_FOLDERS_${name} "${ARG_FOLDERS}")
   set_property(GLOBAL PROPERTY TERVANE_FOLDERS_EXCLUDED_${name} "${ARG_EXCLUDE_DIRS}")
+  if(all AND "Qt6::Widgets" IN_LIST ARG_PUBLIC_LIBS)
+    _tervane_widget_precompiled_headers(${name})
+  endif()
   if(ARG_PRIVATE_LIBS)
     if(all)
       target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -75,6 +78,18 @@ function(tervane_library name)
       target_link_libraries(${name} INTERFACE ${ARG_PRIVATE_LIBS})
     endif()
   endif()
+endfunction()
+
+# Qt's headers are most of what a widget library's file parses: each such library compiles them
+# once, with the standard library's most used headers.
+function(_tervane_widget_precompiled_headers name)
+  if(NOT TERVANE_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  target_precompile_headers(${name} PRIVATE
+    <algorithm> <array> <cmath> <filesystem> <memory> <string> <string_view> <utility> <variant>
+    <vector> <QApplication> <QEvent> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter> <QPointer>
+    <QVBoxLayout> <QWidget>)
 endfunction()
 
 # One name for libraries that are used together (the core's layers): an INTERFACE target that
@@ -156,6 +171,7 @@ function(tervane_tests name)
   if(NOT name STREQUAL "tervane_testkit")
     target_link_libraries(${name}_tests PRIVATE tervane_testkit)
   endif()
+  _tervane_test_precompiled_headers(${name}_tests "${ARG_LIBS}")
   # Under AddressSanitizer, leaks that only third-party libraries make are left out of the report.
   set(sanitizer_environment "")
   if(TERVANE_SANITIZE AND NOT TERVANE_SANITIZE STREQUAL "thread")
@@ -168,6 +184,45 @@ function(tervane_tests name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "TERVANE_TESTDATA=${CMAKE_CURRENT_SOURCE_DIR}" ${sanitizer_environment})
+endfunction()
+
+# Parsing the standard library, GoogleTest and fmt (and Qt, for the programs that test widgets)
+# is most of a test file's compile. Every test program reuses one of two precompiled headers,
+# each compiled once by a small program of its own with the test programs' flags (a header
+# compiled with other flags or macros would be refused). Programs linking Qt's test library
+# test widgets.
+function(_tervane_test_precompiled_headers target libs)
+  if(NOT TERVANE_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  set(kind plain)
+  if("Qt6::Test" IN_LIST libs)
+    set(kind qt)
+  endif()
+  set(owner tervane_test_headers_${kind})
+  if(NOT TARGET ${owner})
+    find_package(fmt REQUIRED)
+    set(source ${CMAKE_BINARY_DIR}/test_headers/${kind}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+    add_executable(${owner} EXCLUDE_FROM_ALL ${source})
+    target_link_libraries(${owner} PRIVATE GTest::gtest fmt::fmt)
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+      target_compile_options(${owner} PRIVATE -O1)
+    endif()
+    set(headers
+      <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstdlib> <cstring> <expected>
+      <filesystem> <fstream> <functional> <future> <map> <memory> <mutex> <optional> <set>
+      <span> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <variant>
+      <vector> <fmt/format.h> <gtest/gtest.h>)
+    if(kind STREQUAL "qt")
+      find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
+      target_link_libraries(${owner} PRIVATE Qt6::Widgets)
+      list(APPEND headers <QApplication> <QCoreApplication> <QElapsedTimer> <QImage> <QLabel>
+        <QLineEdit> <QObject> <QPainter> <QPointer> <QString> <QWidget>)
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
 # Benchmarks are built with the rest but never run by ctest.

@@ -4,8 +4,13 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # A fresh clone of the same commit must hit the cache: paths are made relative to the
   # source root and the working directory is left out of the hash.
+  set(sloppiness pch_defines,time_macros)
+  if(TERVANE_PRECOMPILED_HEADERS)
+    # The precompiled header is written during the build, just before the files that read it.
+    string(APPEND sloppiness ,include_file_mtime,include_file_ctime)
+  endif()
   set(tervane_launcher ${CMAKE_COMMAND} -E env
-      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=${sloppiness}
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${tervane_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${tervane_launcher})
