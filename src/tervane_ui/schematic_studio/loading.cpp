@@ -33,7 +33,7 @@ void StudioView::files_changed() {
   emit changed();
 }
 
-void StudioView::files_arrived(event::Files files) {
+void StudioView::files_arrived(event::Files&& files) {
   if (!files.result) {
     listing_ = Loaded<std::monostate>{typename Loaded<std::monostate>::Failed{std::move(files.result.error())}};
     return;
@@ -121,7 +121,7 @@ void StudioView::reread(const std::string& file) {
   }
 }
 
-void StudioView::read_arrived(event::Read read) {
+void StudioView::read_arrived(event::Read&& read) {
   const bool for_open = opened_ == read.file && inspection_.reading();
   if (scanning_ == read.file) scanning_.reset();
   if (!read.result) {

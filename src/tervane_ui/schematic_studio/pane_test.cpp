@@ -52,7 +52,7 @@ class PaneTest : public ::testing::Test {
   void TearDown() override { i18n::apply_language(i18n::Language::SimplifiedChinese, {}); }
 
   void list(std::vector<std::string> files) { view->event(event::Files{std::move(files)}); }
-  void list_failed(std::string text) { view->event(event::Files{std::unexpected(std::move(text))}); }
+  void list_failed(const std::string& text) { view->event(event::Files{std::unexpected(text)}); }
 
   void read(const std::string& file, const Bytes& bytes) {
     view->event(event::Read{file, FileRead{bytes, FileInfo{"00", bytes.size(), 1}}});

@@ -95,7 +95,7 @@ void StudioView::connect(Connection connection) {
 
 void StudioView::event(Event event) {
   std::visit(
-      [this](auto&& e) {
+      [this](auto& e) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, event::Files>) {
           files_arrived(std::move(e));
@@ -125,7 +125,7 @@ void StudioView::event(Event event) {
         // Writes, restores, sources and catalogues belong to the studio's later parts; their
         // answers change nothing here yet.
       },
-      std::move(event));
+      event);
   emit changed();
 }
 
@@ -138,9 +138,9 @@ void StudioView::card_clicked(const std::string& file, bool double_click) {
   if (double_click && on_open_window_) on_open_window_(opened_);
 }
 
-void StudioView::set_search_text(std::string text) {
+void StudioView::set_search_text(const std::string& text) {
   if (!search_input_ || search_input_->text == text) return;
-  search_input_->text = std::move(text);
+  search_input_->text = text;
   emit changed();
 }
 
@@ -209,14 +209,14 @@ std::variant<const Analysis*, StudioView::Placeholder> StudioView::analysis() co
   return Placeholder{std::string(i18n::text("studio-pick-first")), std::nullopt};
 }
 
-void StudioView::retire(QImage image) {
-  if (!image.isNull()) retired_images_.push_back(std::move(image));
+void StudioView::retire(const QImage& image) {
+  if (!image.isNull()) retired_images_.push_back(image);
 }
 
 void StudioView::want_thumbnail(const std::string& file, bool force) {
   if (force) {
     if (auto found = thumbnails_.find(file); found != thumbnails_.end()) {
-      retire(std::move(found->second));
+      retire(found->second);
       thumbnails_.erase(found);
     }
     thumbnail_failed_.erase(file);
@@ -240,7 +240,7 @@ void StudioView::ask_thumbnail() {
   }
 }
 
-void StudioView::thumbnail_arrived(event::Thumbnail thumbnail) {
+void StudioView::thumbnail_arrived(event::Thumbnail&& thumbnail) {
   if (thumbnail_asked_ == thumbnail.file) thumbnail_asked_.reset();
   if (!thumbnail.result) {
     thumbnail_failed_.insert(thumbnail.file);
@@ -262,7 +262,7 @@ void StudioView::thumbnail_arrived(event::Thumbnail thumbnail) {
         [file = thumbnail.file](StudioView& view, std::expected<Picture, Undecodable> picture) {
           if (picture) {
             if (auto found = view.thumbnails_.find(file); found != view.thumbnails_.end()) {
-              view.retire(std::move(found->second));
+              view.retire(found->second);
             }
             view.thumbnails_[file] = std::move(picture->image);
           } else {

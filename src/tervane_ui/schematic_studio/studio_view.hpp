@@ -154,7 +154,7 @@ class StudioView : public QObject {
   void open_window_key();
   // `double_click`: a mouse click with a click count of exactly 2.
   void card_clicked(const std::string& file, bool double_click);
-  void set_search_text(std::string text);
+  void set_search_text(const std::string& text);
 
   // Materials fields that steer the viewer's focus.
   void set_chosen_block(std::optional<std::string> block, bool only_chosen);
@@ -219,14 +219,14 @@ class StudioView : public QObject {
 
   // False when the command could not be handed to the back end (no sender, full or closed).
   bool send(Command command);
-  void files_arrived(event::Files files);
-  void read_arrived(event::Read read);
+  void files_arrived(event::Files&& files);
+  void read_arrived(event::Read&& read);
   void decoded(const std::string& file, bool for_open, std::expected<loading::Decoded, loading::DecodeFailure> result);
   void scan_next();
   void want_thumbnail(const std::string& file, bool force);
   void ask_thumbnail();
-  void thumbnail_arrived(event::Thumbnail thumbnail);
-  void retire(QImage image);
+  void thumbnail_arrived(event::Thumbnail&& thumbnail);
+  void retire(const QImage& image);
   void drop_viewer();
 
   runtime::Worker worker_;

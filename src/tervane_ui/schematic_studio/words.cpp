@@ -13,8 +13,8 @@ std::optional<std::string> catalogued(const std::string& id) {
   return loader.format(id);
 }
 
-std::string pair_text(std::string_view key, std::string value) {
-  return i18n::current_loader().format("studio-prop-pair", {{"key", key_word(key)}, {"value", std::move(value)}});
+std::string pair_text(std::string_view key, const std::string& value) {
+  return i18n::current_loader().format("studio-prop-pair", {{"key", key_word(key)}, {"value", value}});
 }
 
 }  // namespace
