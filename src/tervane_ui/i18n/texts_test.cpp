@@ -53,7 +53,9 @@ TEST(Catalogs, HoldTheSameIdsWithTheSameVariables) {
   std::sort(en_ids.begin(), en_ids.end());
   std::sort(zh_ids.begin(), zh_ids.end());
   EXPECT_EQ(en_ids, zh_ids);
-  std::regex kebab("[a-z0-9]+(-[a-z0-9]+)+");
+  // Block property words are looked up by the game's own keys and values, which keep their
+  // underscores ("studio-prop-honey_level").
+  std::regex kebab("[a-z0-9]+(-[a-z0-9]+)+|studio-prop-[a-z0-9_]+(-[a-z0-9_]+)?");
   for (const std::string& id : zh_ids) {
     EXPECT_TRUE(std::regex_match(id, kebab)) << id;
     EXPECT_GE(id.size(), 6u) << id;

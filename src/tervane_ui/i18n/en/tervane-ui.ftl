@@ -1004,3 +1004,160 @@ instance-memory-saved = Memory saved; it takes effect on the next launch
 instance-name-saved = Name saved
 instance-save-failed-retry = Couldn't save; try again
 instance-delete-body = The game folder, saves and history are deleted with it; an interruption is finished or rolled back on the next launch.
+
+## Schematic studio: catalogue, reading and block words
+studio-title = Schematics
+studio-caption =
+    { $count ->
+        [one] { $count } schematic
+       *[other] { $count } schematics
+    }
+studio-search-placeholder = Search schematics
+studio-blocks-placeholder = Search blocks
+studio-open-window = Open studio
+studio-open-window-tip = Open the schematic studio in its own window: the 3D viewport, the inspector and every operation
+studio-listing = Listing schematics…
+studio-list-failed = Couldn't list the schematics folder
+studio-list-empty = No schematics yet. Put .litematic files in the game's schematics folder and they show up here.
+studio-search-none = Nothing matches
+studio-duplicate-tip =
+    { $count ->
+        [one] Same blocks as { $count } other schematic
+       *[other] Same blocks as { $count } other schematics
+    }
+studio-card-meta =
+    { $count ->
+        [one] { $size } · { $count } block
+       *[other] { $size } · { $count } blocks
+    }
+studio-viewport-empty = Choose a schematic on the left to see its 3D model here
+studio-window-title = Schematic studio
+studio-read-failed = Couldn't read this schematic
+studio-backend-unreachable = The studio's back end can't be reached, so the file wasn't read
+studio-stacks =
+    { $count ->
+        [one] { $count } stack
+       *[other] { $count } stacks
+    }
+studio-stacks-rest =
+    { $count ->
+        [one] { $count } stack + { $rest }
+       *[other] { $count } stacks + { $rest }
+    }
+
+studio-prop-pair = { $key } { $value }
+studio-prop-no = no
+studio-prop-waterlogged = Waterlogged
+studio-prop-powered = Powered
+studio-prop-open = Open
+studio-prop-lit = Lit
+studio-prop-persistent = Persistent
+studio-prop-snowy = Snowy
+studio-prop-attached = Attached
+studio-prop-triggered = Triggered
+studio-prop-enabled = Enabled
+studio-prop-extended = Extended
+studio-prop-hanging = Hanging
+studio-prop-inverted = Inverted
+studio-prop-locked = Locked
+studio-prop-occupied = Occupied
+studio-prop-short = Short
+studio-prop-signal_fire = Signal fire
+studio-prop-has_book = Has a book
+studio-prop-in_wall = In a wall
+studio-prop-conditional = Conditional
+studio-prop-eye = Has an eye
+studio-prop-unstable = Unstable
+studio-prop-bottom = Bottom
+studio-prop-up = Joined up
+studio-prop-down = Joined down
+studio-prop-north = Joined north
+studio-prop-south = Joined south
+studio-prop-east = Joined east
+studio-prop-west = Joined west
+studio-prop-age = Age
+studio-prop-power = Power
+studio-prop-rotation = Rotation
+studio-prop-level = Level
+studio-prop-distance = Distance
+studio-prop-delay = Delay
+studio-prop-layers = Layers
+studio-prop-note = Note
+studio-prop-bites = Bites
+studio-prop-moisture = Moisture
+studio-prop-stage = Stage
+studio-prop-candles = Candles
+studio-prop-pickles = Pickles
+studio-prop-eggs = Eggs
+studio-prop-hatch = Hatch
+studio-prop-charges = Charges
+studio-prop-honey_level = Honey
+studio-prop-facing-north = Facing north
+studio-prop-facing-south = Facing south
+studio-prop-facing-east = Facing east
+studio-prop-facing-west = Facing west
+studio-prop-facing-up = Facing up
+studio-prop-facing-down = Facing down
+studio-prop-half-top = Top half
+studio-prop-half-bottom = Bottom half
+studio-prop-half-upper = Upper half
+studio-prop-half-lower = Lower half
+studio-prop-type-top = Top slab
+studio-prop-type-bottom = Bottom slab
+studio-prop-type-double = Double slab
+studio-prop-type-single = Single
+studio-prop-type-left = Left half
+studio-prop-type-right = Right half
+studio-prop-type-normal = Normal
+studio-prop-type-sticky = Sticky
+studio-prop-axis-x = Along X
+studio-prop-axis-y = Along Y
+studio-prop-axis-z = Along Z
+studio-prop-shape-straight = Straight
+studio-prop-shape-inner_left = Inner corner left
+studio-prop-shape-inner_right = Inner corner right
+studio-prop-shape-outer_left = Outer corner left
+studio-prop-shape-outer_right = Outer corner right
+studio-prop-shape-north_south = North to south
+studio-prop-shape-east_west = East to west
+studio-prop-shape-ascending_north = Rising north
+studio-prop-shape-ascending_south = Rising south
+studio-prop-shape-ascending_east = Rising east
+studio-prop-shape-ascending_west = Rising west
+studio-prop-shape-north_east = Curve north-east
+studio-prop-shape-north_west = Curve north-west
+studio-prop-shape-south_east = Curve south-east
+studio-prop-shape-south_west = Curve south-west
+studio-prop-hinge-left = Hinge left
+studio-prop-hinge-right = Hinge right
+studio-prop-part-head = Head
+studio-prop-part-foot = Foot
+studio-prop-face-floor = On the floor
+studio-prop-face-wall = On a wall
+studio-prop-face-ceiling = On the ceiling
+studio-prop-attachment-floor = On the floor
+studio-prop-attachment-ceiling = On the ceiling
+studio-prop-attachment-single_wall = On one wall
+studio-prop-attachment-double_wall = Between two walls
+studio-prop-mode-compare = Compare
+studio-prop-mode-subtract = Subtract
+studio-prop-north-low = Low wall north
+studio-prop-north-tall = Tall wall north
+studio-prop-north-none = Nothing north
+studio-prop-north-side = Along the north side
+studio-prop-north-up = Up the north side
+studio-prop-south-low = Low wall south
+studio-prop-south-tall = Tall wall south
+studio-prop-south-none = Nothing south
+studio-prop-south-side = Along the south side
+studio-prop-south-up = Up the south side
+studio-prop-east-low = Low wall east
+studio-prop-east-tall = Tall wall east
+studio-prop-east-none = Nothing east
+studio-prop-east-side = Along the east side
+studio-prop-east-up = Up the east side
+studio-prop-west-low = Low wall west
+studio-prop-west-tall = Tall wall west
+studio-prop-west-none = Nothing west
+studio-prop-west-side = Along the west side
+studio-prop-west-up = Up the west side

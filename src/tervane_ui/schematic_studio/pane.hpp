@@ -1,0 +1,157 @@
+// The studio embedded in a game's page: a header (title, count, search, "Open studio") over the
+// game's schematics as picture cards by folder, duplicates marked. `CatalogueModel` is what the
+// cards show, one row per card in section order (element ids are a role); `CatalogueGrid` paints
+// only the cards in view, so a folder of thousands scrolls as one of ten; `CataloguePane` holds
+// both and refreshes them from the `StudioView` once per change.
+//
+//   auto* pane = new CataloguePane(view);   // the view outlives the pane
+//
+// UI thread only.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QAbstractScrollArea>
+#include <QWidget>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tervane_ui/schematic_studio/tree.hpp"
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+
+namespace tervane_ui::key {
+class KeyButton;
+}
+
+namespace tervane_ui::schematic_studio {
+
+class StudioView;
+
+inline constexpr int kCardWidth = 176;
+inline constexpr int kPictureHeight = 123;
+
+struct DuplicateMark {
+  std::size_t group = 0;   // counted from 1 in the tree's order of groups
+  std::size_t others = 0;  // the group's other files
+  friend bool operator==(const DuplicateMark&, const DuplicateMark&) = default;
+};
+
+class CatalogueModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role : int {
+    PathRole = Qt::UserRole + 1,
+    ElementIdRole,     // "studio-file-" and the path
+    NameRole,          // the file's display name
+    FactsRole,         // extents and block count, once the file was read
+    DuplicateRole,     // "≡2", empty without a mark
+    DuplicateTipRole,  // "Same blocks as 1 other schematic"
+    SelectedRole,
+    SectionRole,  // the section's index
+    ThumbnailRole,
+  };
+  enum class Content : std::uint8_t { Listing, Failed, Empty, NoMatch, Cards };
+
+  explicit CatalogueModel(const StudioView& view, QObject* parent = nullptr);
+
+  void refresh();
+  Content content() const { return content_; }
+  const std::vector<Section>& sections() const { return sections_; }
+  int row_of(std::string_view path) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  struct Card {
+    std::string path;
+    std::size_t section = 0;
+    std::optional<DuplicateMark> mark;
+  };
+
+  const StudioView& view_;
+  Content content_ = Content::Listing;
+  std::vector<Section> sections_;
+  std::vector<Card> cards_;
+};
+
+// The cards in a wrapping grid per section, titled sections after the root's own files.
+class CatalogueGrid : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  CatalogueGrid(StudioView& view, const CatalogueModel& model, QWidget* parent = nullptr);
+
+  // Lays the cards out again after the model changed.
+  void relayout();
+  // The card's box in content coordinates (before scrolling); empty when not laid out.
+  QRect card_box(int row) const;
+  // The row under a point of the viewport, or -1.
+  int row_at(QPoint viewport_point) const;
+  // Cards painted by the last paint: only those in view.
+  int painted_cards() const { return painted_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  struct Caption {
+    QRect box;
+    std::size_t section = 0;
+  };
+
+  void paint_card(QPainter& painter, int row, const QRect& box) const;
+
+  StudioView& view_;
+  const CatalogueModel& model_;
+  std::vector<QRect> boxes_;  // per row, content coordinates, ascending top
+  std::vector<Caption> captions_;
+  int content_height_ = 0;
+  int hovered_ = -1;
+  int focused_ = -1;
+  int painted_ = 0;
+};
+
+class CataloguePane : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CataloguePane(StudioView& view, QWidget* parent = nullptr);
+
+  void refresh();
+  const CatalogueModel& model() const { return *model_; }
+  CatalogueGrid& grid() const { return *grid_; }
+
+ private:
+  StudioView& view_;
+  CatalogueModel* model_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* caption_ = nullptr;
+  QWidget* search_box_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  key::KeyButton* open_key_ = nullptr;
+  QStackedWidget* body_ = nullptr;
+  QLabel* status_ = nullptr;
+  QWidget* failed_ = nullptr;
+  QLabel* failed_line_ = nullptr;
+  key::KeyButton* technical_ = nullptr;
+  CatalogueGrid* grid_ = nullptr;
+  std::string technical_text_;
+};
+
+}  // namespace tervane_ui::schematic_studio

@@ -1,0 +1,279 @@
+#include "tervane_ui/schematic_studio/studio_view.hpp"
+
+#include <QTimer>
+#include <QWidget>
+#include <type_traits>
+#include <utility>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/runtime/job.hpp"
+
+namespace tervane_ui::schematic_studio {
+
+// Holds the event receiver for one connection. The back end wakes it from its own thread; the
+// wake-up only posts a drain to the UI thread, where events are applied one at a time. A
+// listener that was replaced or whose view is gone applies nothing, and letting it go closes
+// the event channel so a back end waiting for room stops waiting.
+class StudioView::Listener : public std::enable_shared_from_this<Listener> {
+ public:
+  Listener(std::shared_ptr<EventChannel> events, StudioView* view) : events_(std::move(events)), view_(view) {}
+  ~Listener() {
+    events_->on_ready(nullptr);
+    events_->close();
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  void start() {
+    events_->on_ready([weak = weak_from_this()] {
+      runtime::post_to_ui([weak] {
+        if (auto self = weak.lock()) self->drain();
+      });
+    });
+  }
+
+ private:
+  // A bounded batch per turn keeps the UI thread responsive under a burst; the rest follows on
+  // the next turn.
+  static constexpr int kBatch = 32;
+
+  void drain() {
+    auto keep = shared_from_this();  // an event may reconnect the view and let this go
+    for (int i = 0; i < kBatch; ++i) {
+      if (!view_ || view_->listener_.get() != this) return;
+      auto next = events_->try_recv();
+      if (!next) return;
+      view_->event(std::move(*next));
+    }
+    if (events_->size() > 0) {
+      runtime::post_to_ui([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->drain();
+      });
+    }
+  }
+
+  std::shared_ptr<EventChannel> events_;
+  QPointer<StudioView> view_;
+};
+
+StudioView::StudioView(runtime::Worker worker, std::string game, std::string folder, bool windowed,
+                       StudioHooks hooks, QObject* parent)
+    : QObject(parent),
+      worker_(std::move(worker)),
+      game_(std::move(game)),
+      folder_(std::move(folder)),
+      hooks_(std::move(hooks)),
+      names_(std::make_shared<tervane_block_assets::BlockNames>()),
+      language_(i18n::generation()),
+      windowed_(windowed) {}
+
+StudioView::~StudioView() = default;
+
+void StudioView::set_on_open_window(std::function<void(std::optional<std::string>)> hook) {
+  on_open_window_ = std::move(hook);
+}
+
+bool StudioView::send(Command command) {
+  if (!commands_) return false;
+  return commands_->try_send(std::move(command)).has_value();
+}
+
+void StudioView::connect(Connection connection) {
+  commands_.emplace(std::move(connection.commands));
+  listener_ = std::make_shared<Listener>(std::move(connection.events), this);
+  listener_->start();
+  send(command::Files{});
+  send(command::History{});
+  send(command::Backups{});
+  send(command::CanEdit{});
+  if (windowed_) {
+    send(command::Names{});
+    send(command::Schemes{});
+  }
+  emit changed();
+}
+
+void StudioView::event(Event event) {
+  std::visit(
+      [this](auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, event::Files>) {
+          files_arrived(std::move(e));
+        } else if constexpr (std::is_same_v<E, event::Read>) {
+          read_arrived(std::move(e));
+        } else if constexpr (std::is_same_v<E, event::History>) {
+          history_.take(e.result);
+        } else if constexpr (std::is_same_v<E, event::Backups>) {
+          backups_.take(e.result);
+        } else if constexpr (std::is_same_v<E, event::CanEdit>) {
+          can_edit_ = e.allowed;
+        } else if constexpr (std::is_same_v<E, event::Versions>) {
+          versions_.emplace().take(e.result);
+        } else if constexpr (std::is_same_v<E, event::GameVersion>) {
+          game_version_.emplace().take(e.result);
+        } else if constexpr (std::is_same_v<E, event::Schemes>) {
+          if (e.result) schemes_ = std::move(*e.result);  // a failed read keeps what we had
+        } else if constexpr (std::is_same_v<E, event::Names>) {
+          if (e.result) {  // a failed read keeps the old table
+            auto table = std::make_shared<tervane_block_assets::BlockNames>();
+            for (const auto& [language, names] : *e.result) table->add(language, names);
+            names_ = std::move(table);
+          }
+        } else if constexpr (std::is_same_v<E, event::Thumbnail>) {
+          thumbnail_arrived(std::move(e));
+        }
+        // Writes, restores, sources and catalogues belong to the studio's later parts; their
+        // answers change nothing here yet.
+      },
+      event);
+  emit changed();
+}
+
+void StudioView::open_window_key() {
+  if (on_open_window_) on_open_window_(opened_);
+}
+
+void StudioView::card_clicked(const std::string& file, bool double_click) {
+  if (opened_ != file) open_file(file);
+  if (double_click && on_open_window_) on_open_window_(opened_);
+}
+
+void StudioView::set_search_text(const std::string& text) {
+  if (!search_input_ || search_input_->text == text) return;
+  search_input_->text = text;
+  emit changed();
+}
+
+std::string_view StudioView::search_text() const {
+  return search_input_ ? std::string_view(search_input_->text) : std::string_view{};
+}
+
+void StudioView::set_chosen_block(std::optional<std::string> block, bool only_chosen) {
+  chosen_block_ = std::move(block);
+  only_chosen_ = only_chosen;
+  sync_focus();
+  emit changed();
+}
+
+void StudioView::set_hovered_block(std::optional<std::string> block) {
+  hovered_block_ = std::move(block);
+  sync_focus();
+  emit changed();
+}
+
+void StudioView::sync_focus() {
+  if (viewer_) viewer_->set_focus(viewport::focus_for(chosen_block_, hovered_block_, only_chosen_));
+}
+
+void StudioView::ensure_inputs() {
+  if (search_input_) return;
+  search_input_ = std::make_unique<SearchInput>(SearchInput{{}, std::string(i18n::text("studio-search-placeholder"))});
+  blocks_input_ = std::make_unique<SearchInput>(SearchInput{{}, std::string(i18n::text("studio-blocks-placeholder"))});
+  language_ = i18n::generation();
+}
+
+void StudioView::prepare(QWidget* window) {
+  if (!announced_) {
+    announced_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (hooks_.on_ready) hooks_.on_ready(*this);
+    });
+  }
+  if (!search_input_) {
+    QTimer::singleShot(0, this, [this] {
+      if (search_input_) return;
+      ensure_inputs();
+      emit changed();
+    });
+  }
+  if (language_ != i18n::generation()) {
+    language_ = i18n::generation();
+    if (search_input_) search_input_->placeholder = std::string(i18n::text("studio-search-placeholder"));
+    if (blocks_input_) blocks_input_->placeholder = std::string(i18n::text("studio-blocks-placeholder"));
+  }
+  if (window != nullptr) {
+    toast::flush(toasts_, window);
+  } else {
+    for (auto& t : toasts_) toast::post(std::move(t));
+    toasts_.clear();
+  }
+  retired_images_.clear();
+}
+
+std::variant<const Analysis*, StudioView::Placeholder> StudioView::analysis() const {
+  if (const Analysis* ready = inspection_.ready()) return ready;
+  if (const std::string* failed = inspection_.failed()) {
+    return Placeholder{std::string(i18n::text("studio-read-failed")), *failed};
+  }
+  if (inspection_.reading()) return Placeholder{std::string(i18n::text("studio-reading")), std::nullopt};
+  return Placeholder{std::string(i18n::text("studio-pick-first")), std::nullopt};
+}
+
+void StudioView::retire(const QImage& image) {
+  if (!image.isNull()) retired_images_.push_back(image);
+}
+
+void StudioView::want_thumbnail(const std::string& file, bool force) {
+  if (force) {
+    if (auto found = thumbnails_.find(file); found != thumbnails_.end()) {
+      retire(found->second);
+      thumbnails_.erase(found);
+    }
+    thumbnail_failed_.erase(file);
+  }
+  if (!thumbnails_.contains(file) && std::ranges::find(thumbnail_queue_, file) == thumbnail_queue_.end()) {
+    thumbnail_queue_.push_back(file);
+  }
+  ask_thumbnail();
+}
+
+void StudioView::ask_thumbnail() {
+  if (thumbnail_asked_) return;
+  while (!thumbnail_queue_.empty()) {
+    std::string file = std::move(thumbnail_queue_.front());
+    thumbnail_queue_.pop_front();
+    const Fingerprint* print = tree_.fingerprint_of(file);
+    if (print == nullptr || thumbnails_.contains(file) || thumbnail_failed_.contains(file)) continue;
+    send(command::Thumbnail{file, print->text()});
+    thumbnail_asked_ = std::move(file);
+    return;
+  }
+}
+
+void StudioView::thumbnail_arrived(event::Thumbnail&& thumbnail) {
+  if (thumbnail_asked_ == thumbnail.file) thumbnail_asked_.reset();
+  if (!thumbnail.result) {
+    thumbnail_failed_.insert(thumbnail.file);
+  } else {
+    struct Picture {
+      QImage image;
+    };
+    struct Undecodable {
+      explicit Undecodable(const runtime::JoinError& /*broken*/) {}
+      Undecodable() = default;
+    };
+    runtime::job(
+        worker_, this, {}, std::nullopt,
+        [bytes = std::move(*thumbnail.result)]() -> std::expected<Picture, Undecodable> {
+          QImage image;
+          if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return std::unexpected(Undecodable{});
+          return Picture{image.convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+        },
+        [file = thumbnail.file](StudioView& view, std::expected<Picture, Undecodable> picture) {
+          if (picture) {
+            if (auto found = view.thumbnails_.find(file); found != view.thumbnails_.end()) {
+              view.retire(found->second);
+            }
+            view.thumbnails_[file] = std::move(picture->image);
+          } else {
+            view.thumbnail_failed_.insert(file);
+          }
+          emit view.changed();
+        });
+  }
+  ask_thumbnail();
+}
+
+void StudioView::drop_viewer() { viewer_.reset(); }
+
+}  // namespace tervane_ui::schematic_studio

@@ -1,0 +1,276 @@
+// The schematic studio of one game as a plain model: the file list and its fingerprints, the
+// open file and its analysis, and the conversation with the studio's back end. It reads no file
+// itself: listings and reads go out as commands and come back as events, which drain on the UI
+// thread; decoding runs as jobs on the worker pool. Widgets (the embedded catalogue, the window)
+// only show it and refresh on `changed()`.
+//
+//   StudioView view(worker, game, folder, /*windowed=*/false, hooks);
+//   view.prepare();                       // what every paint does first (announces the view once)
+//   view.connect(std::move(connection));  // sends Files, History, Backups, CanEdit
+//   view.open_file(path);
+//
+// UI thread only.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "tervane_block_assets/block_names.hpp"
+#include "tervane_schematic/metadata.hpp"
+#include "tervane_schematic/stats.hpp"
+#include "tervane_ui/runtime/worker.hpp"
+#include "tervane_ui/schematic_studio/loading.hpp"
+#include "tervane_ui/schematic_studio/messages.hpp"
+#include "tervane_ui/schematic_studio/tree.hpp"
+#include "tervane_ui/schematic_studio/viewer.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::schematic_studio {
+
+using tervane_schematic::metadata::Info;
+using tervane_schematic::stats::SchematicStats;
+
+// Something asked of the back end: waiting, its value, or the back end's error text.
+template <class T>
+struct Loaded {
+  struct Loading {
+    friend bool operator==(const Loading&, const Loading&) = default;
+  };
+  struct Failed {
+    std::string text;
+    friend bool operator==(const Failed&, const Failed&) = default;
+  };
+  std::variant<Loading, T, Failed> state;
+
+  bool loading() const { return std::holds_alternative<Loading>(state); }
+  const T* ready() const { return std::get_if<T>(&state); }
+  const std::string* failed() const {
+    const auto* f = std::get_if<Failed>(&state);
+    return f ? &f->text : nullptr;
+  }
+  // Takes the answer's value or its error text, leaving `answer` moved from.
+  void take(Answer<T>& answer) {
+    if (answer) {
+      state.template emplace<1>(std::move(*answer));
+    } else {
+      state.template emplace<2>(Failed{std::move(answer.error())});
+    }
+  }
+};
+
+struct Analysis {
+  Info info;
+  SchematicStats stats;
+};
+
+// The open file's reading: none open, awaited, analysed, or failed with the text.
+struct Inspection {
+  struct Idle {};
+  struct Reading {};
+  struct Failed {
+    std::string text;
+  };
+  std::variant<Idle, Reading, std::shared_ptr<const Analysis>, Failed> state;
+
+  bool idle() const { return std::holds_alternative<Idle>(state); }
+  bool reading() const { return std::holds_alternative<Reading>(state); }
+  const Analysis* ready() const {
+    const auto* a = std::get_if<std::shared_ptr<const Analysis>>(&state);
+    return a ? a->get() : nullptr;
+  }
+  const std::string* failed() const {
+    const auto* f = std::get_if<Failed>(&state);
+    return f ? &f->text : nullptr;
+  }
+};
+
+// The open file as read: the base of every write.
+struct Opened {
+  std::string file;
+  FileInfo info;
+  std::shared_ptr<const Bytes> bytes;
+};
+
+// A file action handed to the host.
+struct StudioAction {
+  enum class Kind : std::uint8_t { Reveal, ExportCsv };
+  Kind kind = Kind::Reveal;
+  std::string path;
+};
+
+// A single-line search box's model; the widget mirrors `text` both ways.
+struct SearchInput {
+  std::string text;
+  std::string placeholder;
+};
+
+class StudioView;
+
+struct StudioHooks {
+  std::function<void(StudioView&)> on_ready;  // once, after the first paint
+  std::function<void(const std::string& file, std::uint64_t viewer)> on_open;
+  std::function<void(const StudioAction&)> on_action;
+  ViewerFactory make_viewer;  // used only by the window form
+};
+
+class StudioView : public QObject {
+  Q_OBJECT
+
+ public:
+  StudioView(runtime::Worker worker, std::string game, std::string folder, bool windowed, StudioHooks hooks,
+             QObject* parent = nullptr);
+  ~StudioView() override;
+  StudioView(const StudioView&) = delete;
+  StudioView& operator=(const StudioView&) = delete;
+
+  // Set by the embedding host right after construction: open the studio's window on a file.
+  void set_on_open_window(std::function<void(std::optional<std::string>)> hook);
+  bool offers_window() const { return static_cast<bool>(on_open_window_); }
+
+  // Connection and events.
+  void connect(Connection connection);
+  void event(Event event);
+
+  // Files (scanning, reading, opening).
+  void files_changed();
+  void select_file(const std::string& file);
+  void open_file(const std::string& file);
+  void reread(const std::string& file);
+  bool model_arrived(std::uint64_t viewer, PreviewResult result);
+
+  // What the catalogue does on input.
+  void open_window_key();
+  // `double_click`: a mouse click with a click count of exactly 2.
+  void card_clicked(const std::string& file, bool double_click);
+  void set_search_text(const std::string& text);
+
+  // Materials fields that steer the viewer's focus.
+  void set_chosen_block(std::optional<std::string> block, bool only_chosen);
+  void set_hovered_block(std::optional<std::string> block);
+
+  // What every paint does first: announce once, make the inputs, follow the language, post the
+  // queued toasts, let retired pictures go.
+  void prepare(QWidget* window = nullptr);
+  // Creates the two search inputs once.
+  void ensure_inputs();
+  void sync_focus();
+
+  // Read-only state for the widgets and the tests.
+  const std::string& game() const { return game_; }
+  const std::string& folder() const { return folder_; }
+  bool windowed() const { return windowed_; }
+  bool announced() const { return announced_; }
+  bool connected() const { return commands_.has_value(); }
+  const Loaded<std::monostate>& listing() const { return listing_; }
+  const Tree& tree() const { return tree_; }
+  const std::optional<std::string>& opened() const { return opened_; }
+  const std::optional<std::string>& wanted() const { return wanted_; }
+  const Inspection& inspection() const { return inspection_; }
+  const std::optional<Opened>& open() const { return open_; }
+  Viewer* viewer() const { return viewer_.get(); }
+  const std::optional<std::string>& scanning() const { return scanning_; }
+  // Decode jobs started and not yet applied.
+  std::size_t decoding() const { return decoding_; }
+  const std::deque<std::string>& scan_queue() const { return scan_queue_; }
+  const std::unordered_map<std::string, Info>& infos() const { return infos_; }
+  const std::unordered_map<std::string, FileInfo>& files() const { return files_; }
+  const std::unordered_map<std::string, QImage>& thumbnails() const { return thumbnails_; }
+  const std::optional<std::string>& thumbnail_asked() const { return thumbnail_asked_; }
+  const Loaded<std::vector<SchematicLogEntry>>& history() const { return history_; }
+  const Loaded<std::vector<KeptBackup>>& backups() const { return backups_; }
+  const std::optional<Loaded<std::vector<std::pair<std::string, std::uint32_t>>>>& versions() const {
+    return versions_;
+  }
+  const std::optional<Loaded<std::string>>& game_version() const { return game_version_; }
+  const ReplaceSchemes& schemes() const { return schemes_; }
+  bool can_edit() const { return can_edit_; }
+  const std::shared_ptr<const tervane_block_assets::BlockNames>& names() const { return names_; }
+  const std::optional<std::vector<ProvidedSource>>& sources() const { return sources_; }
+  const SearchInput* search_input() const { return search_input_.get(); }
+  const SearchInput* blocks_input() const { return blocks_input_.get(); }
+  // The schematic search's text; empty until the inputs exist.
+  std::string_view search_text() const;
+
+  // What a tab that needs the analysis shows instead while there is none: "studio-pick-first",
+  // "studio-reading", or "studio-read-failed" with the failure text behind a details key.
+  struct Placeholder {
+    std::string line;
+    std::optional<std::string> technical;
+  };
+  std::variant<const Analysis*, Placeholder> analysis() const;
+
+ signals:
+  void changed();
+
+ private:
+  class Listener;
+
+  // False when the command could not be handed to the back end (no sender, full or closed).
+  bool send(Command command);
+  void files_arrived(event::Files&& files);
+  void read_arrived(event::Read&& read);
+  void decoded(const std::string& file, bool for_open, std::expected<loading::Decoded, loading::DecodeFailure> result);
+  void scan_next();
+  void want_thumbnail(const std::string& file, bool force);
+  void ask_thumbnail();
+  void thumbnail_arrived(event::Thumbnail&& thumbnail);
+  void retire(const QImage& image);
+  void drop_viewer();
+
+  runtime::Worker worker_;
+  std::string game_;
+  std::string folder_;
+  StudioHooks hooks_;
+  std::function<void(std::optional<std::string>)> on_open_window_;
+  std::optional<std::string> wanted_;
+  std::optional<tervane_runtime::BoundedSender<Command>> commands_;
+  std::shared_ptr<Listener> listener_;
+  Loaded<std::monostate> listing_;
+  Tree tree_;
+  std::optional<std::string> opened_;
+  Inspection inspection_;
+  std::unique_ptr<Viewer> viewer_;
+  Loaded<std::vector<SchematicLogEntry>> history_;
+  Loaded<std::vector<KeptBackup>> backups_;
+  std::unique_ptr<SearchInput> search_input_;
+  std::unique_ptr<SearchInput> blocks_input_;
+  std::optional<std::string> chosen_block_;
+  std::optional<std::string> hovered_block_;
+  std::unordered_map<std::string, QImage> thumbnails_;
+  std::deque<std::string> thumbnail_queue_;
+  std::optional<std::string> thumbnail_asked_;
+  std::unordered_set<std::string> thumbnail_failed_;
+  std::unordered_map<std::string, Info> infos_;
+  std::vector<QImage> retired_images_;
+  std::deque<std::string> scan_queue_;
+  std::optional<std::string> scanning_;
+  std::vector<toast::Toast> toasts_;
+  std::optional<Opened> open_;
+  std::unordered_map<std::string, FileInfo> files_;
+  std::optional<Loaded<std::vector<std::pair<std::string, std::uint32_t>>>> versions_;
+  std::optional<Loaded<std::string>> game_version_;
+  ReplaceSchemes schemes_;
+  std::optional<std::vector<ProvidedSource>> sources_;
+  std::shared_ptr<const tervane_block_assets::BlockNames> names_;
+  std::optional<std::array<std::int32_t, 3>> focus_block_;
+  std::size_t decoding_ = 0;
+  std::uint32_t language_ = 0;
+  bool windowed_ = false;
+  bool announced_ = false;
+  bool can_edit_ = false;
+  bool only_chosen_ = false;
+};
+
+}  // namespace tervane_ui::schematic_studio

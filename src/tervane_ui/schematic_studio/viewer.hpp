@@ -1,0 +1,57 @@
+// What the studio needs of the 3D viewer of its open file, behind an interface so the studio's
+// logic runs (and is tested) without a GPU: the window form makes one per opened file through a
+// `ViewerFactory`; the embedded form never does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tervane_ui/schematic_studio/viewport.hpp"
+
+namespace tervane_ui::schematic_studio {
+
+// One resource source behind a model preview.
+struct ProvidedSource {
+  enum class Role : std::uint8_t { Bundle, Mod, Pack, Added };
+  Role role = Role::Pack;
+  std::string name;  // the bundle's version, else the source's path
+  bool missing = false;
+  std::uint32_t blocks = 0;
+  std::uint32_t assets = 0;
+  std::uint32_t custom_models = 0;
+  bool enabled = false;
+  friend bool operator==(const ProvidedSource&, const ProvidedSource&) = default;
+};
+
+// What the host built for a viewer; the studio keeps only the sources, the viewer the model.
+struct ModelPreview {
+  std::vector<ProvidedSource> sources;
+  std::shared_ptr<const void> model;  // the viewer's own
+};
+using PreviewResult = std::expected<ModelPreview, std::string>;
+
+class Viewer {
+ public:
+  virtual ~Viewer() = default;
+  virtual std::uint64_t id() const = 0;
+  // Equal focus: nothing happens.
+  virtual void set_focus(const viewport::Focus& focus) = 0;
+  // Inspected once the picture is ready.
+  virtual void remember_inspection(std::array<std::int32_t, 3> position) = 0;
+  virtual void show(const PreviewResult& preview) = 0;
+};
+
+// `load` asks the host for the preview (with the viewer's id); `changed` tells the studio that
+// something it shows of the viewer changed.
+struct ViewerHooks {
+  std::function<void(std::uint64_t viewer)> load;
+  std::function<void()> changed;
+};
+using ViewerFactory = std::function<std::unique_ptr<Viewer>(const std::string& file, ViewerHooks hooks)>;
+
+}  // namespace tervane_ui::schematic_studio
