@@ -42,9 +42,9 @@ QWidget* plugin_section(const TabContext& context, const PluginInfo& plugin, std
                             : enabled                                         ? t("settings-plugin-enabled")
                                                                               : t("settings-plugin-disabled");
   std::vector<QWidget*> rows;
-  auto* on = switch_row("settings-plugin-" + id, plugin.manifest.description.get(locale),
-                        i18n::current_loader().format("settings-plugin-version", {{"version", plugin.manifest.version}}),
-                        enabled, [send = context.send, page = QPointer<QWidget>(context.page), id](bool turned_on) {
+  std::optional<std::string> about;
+  if (const std::string& description = plugin.manifest.description.get(locale); !description.empty()) about = description;
+  auto* on = switch_row("settings-plugin-" + id, t("settings-plugin-use"), about, enabled, [send = context.send, page = QPointer<QWidget>(context.page), id](bool turned_on) {
                           if (send) send(live::LiveIntent(live::intent::SetPluginEnabled{.plugin = id, .enabled = turned_on}),
                                          page ? page->window() : nullptr);
                         });
@@ -71,7 +71,11 @@ QWidget* plugin_section(const TabContext& context, const PluginInfo& plugin, std
                                       context.sending(live::LiveIntent(live::intent::ResetPlugin{.plugin = id})))),
         colors));
   }
-  const std::string caption = plugin.manifest.name.get(locale) + " · " + state;
+  std::string caption = plugin.manifest.name.get(locale);
+  if (!plugin.manifest.version.empty()) {
+    caption += " " + i18n::current_loader().format("settings-plugin-version", {{"version", plugin.manifest.version}});
+  }
+  caption += " · " + state;
   return kit::section(caption, colors, kit::panel_list(rows, colors));
 }
 
