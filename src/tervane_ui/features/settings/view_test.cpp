@@ -15,6 +15,7 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
 #include "tervane_transfer/http_transport.hpp"
+#include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -235,6 +236,12 @@ TEST_F(SettingsPageTest, OnlyADownloadedJavaCanBeDeletedAndOnlyAfterTheQuestion)
 TEST_F(SettingsPageTest, APluginSettingOpensItsDialogAndARefusedValueShowsTheRange) {
   open_page();
   page_->choose_tab(SettingsTab::Plugins);
+  // Its switch turns it on; a game page made now receives it.
+  EXPECT_TRUE(settings_.enabled_plugins().empty());
+  find<controls::Checkbox>("settings-plugin-test.tuned-switch")->spec().click();
+  ASSERT_TRUE(pump_until([&] { return !settings_.enabled_plugins().empty(); }));
+  EXPECT_EQ(settings_.enabled_plugins(), std::vector<std::string>{"test.tuned"});
+
   find("settings-plugin-test.tuned-count-edit")->spec().click();
   ASSERT_NE(dialog(), nullptr);
   EXPECT_EQ(dialog()->form().title, "Count");
