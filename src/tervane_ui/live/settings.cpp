@@ -1,7 +1,5 @@
 #include "tervane_ui/live/settings.hpp"
 
-#include <utility>
-
 #include "tervane_ui/i18n/texts.hpp"
 
 namespace tervane_ui::live {
@@ -25,7 +23,7 @@ std::string joined(const std::vector<std::string>& parts) {
 SettingsView settings_view(const tervane_core::settings::LauncherSettings& settings,
                            const std::vector<tervane_core::java::installations::InstallationRow>& runtimes,
                            std::optional<tervane_core::diagnostics::disk::StorageUsage> storage,
-                           std::filesystem::path data_folder, std::optional<std::uint64_t> total_memory_mb) {
+                           const std::filesystem::path& data_folder, std::optional<std::uint64_t> total_memory_mb) {
   SettingsView view;
   view.preferences = settings.preferences;
   view.launch_defaults = settings.launch;
@@ -56,7 +54,7 @@ SettingsView settings_view(const tervane_core::settings::LauncherSettings& setti
     });
   }
   view.storage = storage;
-  view.data_folder = std::move(data_folder);
+  view.data_folder = data_folder;
   view.total_memory_mb = total_memory_mb;
   return view;
 }

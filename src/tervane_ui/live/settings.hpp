@@ -56,7 +56,7 @@ struct SettingsView {
 SettingsView settings_view(const tervane_core::settings::LauncherSettings& settings,
                            const std::vector<tervane_core::java::installations::InstallationRow>& runtimes,
                            std::optional<tervane_core::diagnostics::disk::StorageUsage> storage,
-                           std::filesystem::path data_folder, std::optional<std::uint64_t> total_memory_mb);
+                           const std::filesystem::path& data_folder, std::optional<std::uint64_t> total_memory_mb);
 
 // "Java 21 · Eclipse Adoptium · x86_64", with "java-translated" when it does not run natively on
 // `host` (an unknown architecture counts as native).

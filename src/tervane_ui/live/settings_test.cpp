@@ -14,12 +14,12 @@ using tervane_core::settings::LauncherSettings;
 using tervane_minecraft::HostProfile;
 using tervane_minecraft::MachineArchitecture;
 
-JavaRuntime runtime(std::string home, std::string version, std::uint32_t major,
+JavaRuntime runtime(const std::string& home, const std::string& version, std::uint32_t major,
                     std::optional<std::string> implementor = std::nullopt,
                     std::optional<std::string> architecture = std::nullopt) {
   return JavaRuntime{.home = home,
                      .java = home + "/bin/java",
-                     .version = std::move(version),
+                     .version = version,
                      .major = major,
                      .implementor = std::move(implementor),
                      .architecture = std::move(architecture)};

@@ -67,7 +67,7 @@ QWidget* game_defaults_tab(const TabContext& context) {
                           [latest = context.latest()] { return window_dialog(latest->settings.launch); });
   // The three list rows share one shape: the joined value and their list dialog.
   auto list_row = [&](ListRow row, const char* id, const char* label, std::optional<std::string> help,
-                      std::string value) {
+                      const std::string& value) {
     return edit_row(context, id, t(label), help, value, std::string(id) + "-edit",
                     [row, latest = context.latest()] { return list_dialog(row, latest->settings.launch); });
   };

@@ -224,9 +224,9 @@ std::vector<std::string> Settings::enabled_plugins() const {
   return out;
 }
 
-void Settings::set_inputs(SettingsInputs inputs) {
+void Settings::set_inputs(const SettingsInputs& inputs) {
   if (inputs == inputs_) return;
-  inputs_ = std::move(inputs);
+  inputs_ = inputs;
   ++redraws_;
   emit changed();
 }
@@ -239,8 +239,8 @@ void Settings::add_java(QWidget* window) {
                       })();
 }
 
-void Settings::add_java_at(std::filesystem::path folder) {
-  save([folder = std::move(folder)](LauncherService& s) -> Result<void> {
+void Settings::add_java_at(const std::filesystem::path& folder) {
+  save([folder](LauncherService& s) -> Result<void> {
     auto added = s.java()->add_java(folder);
     if (!added) return std::unexpected(std::move(added.error()));
     return {};

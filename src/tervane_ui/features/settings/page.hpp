@@ -88,7 +88,7 @@ class Settings final : public Feature {
   std::vector<std::string> enabled_plugins() const;
 
   // The shell's update state; the page redraws only when it differs.
-  void set_inputs(SettingsInputs inputs);
+  void set_inputs(const SettingsInputs& inputs);
   const SettingsInputs& inputs() const { return inputs_; }
 
   // --- save jobs ---
@@ -107,7 +107,7 @@ class Settings final : public Feature {
   void reclaim();
   // Asks for a Java folder (through `panels`, else the program's) and adds the runtime in it.
   void add_java(QWidget* window);
-  void add_java_at(std::filesystem::path folder);
+  void add_java_at(const std::filesystem::path& folder);
   platform::FilePanels* panels = nullptr;
   // The dialog of one plug-in setting.
   void edit_plugin_setting(const std::string& plugin, const std::string& key, QWidget* window);
