@@ -27,6 +27,8 @@
 //                                              # and playing a real game: the tiny game, installed
 //                                              # from the test kit's loopback mirror and run on
 //                                              # the PATH's java (a "Tiny game" is made)
+//   tervanex_review /tmp/shots --settings      # every Settings tab in English and in Chinese
+//                                              # (the Java offers from the loopback mirror)
 //   tervanex_review /tmp/shots --new-game      # the new-game form in create mode (also with its
 //                                              # version list open) and in change mode, on
 //                                              # sample version lists
@@ -67,6 +69,8 @@
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
+#include "tervane_ui/features/settings/view.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/features/new_game/version_picker.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -99,6 +103,7 @@ struct Options {
   std::string release;  // the mirror's release, for --play
   bool new_game = false;
   bool game_page = false;
+  bool settings = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -628,6 +633,40 @@ bool write_game_page(Program& program, const Options& options) {
   return ok;
 }
 
+// Every tab of the Settings page, in English and then in Chinese, from its loaded data.
+bool write_settings(Program& program, const Options& options) {
+  using tervane_ui::features::settings::SettingsPage;
+  using tervane_ui::features::settings::SettingsTab;
+  auto& shell = program.shell();
+  shell.navigation().select_route(tervane_ui::route::Route::Settings);
+  QElapsedTimer clock;
+  clock.start();
+  while (shell.settings().redraws() == 0 && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  auto* page = dynamic_cast<SettingsPage*>(shell.page());
+  if (page == nullptr) {
+    std::fprintf(stderr, "the Settings tab shows no settings page\n");
+    return false;
+  }
+  bool ok = true;
+  const std::pair<tervane_core::settings::Language, const char*> languages[] = {
+      {tervane_core::settings::Language::English, "en"}, {tervane_core::settings::Language::SimplifiedChinese, "zh"}};
+  for (const auto& [language, name] : languages) {
+    tervane_ui::i18n::apply_language(language);
+    for (std::size_t tab = 0; tab < tervane_ui::features::settings::settings_tab_count; ++tab) {
+      page->choose_tab(static_cast<SettingsTab>(tab));
+      page->refresh();
+      settle(250);
+      std::string id(tervane_ui::features::settings::tab_label_id(static_cast<SettingsTab>(tab)));
+      id = id.substr(id.rfind('-') + 1);
+      ok &= save(program.window().grab(),
+                 options.out / (tone_name() + "-settings-" + name + "-" + std::to_string(tab) + "-" + id + ".png"));
+    }
+  }
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   bool ok = true;
@@ -654,6 +693,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.signin) ok &= write_sign_in(program, options);
   if (options.play) ok &= write_play(program, options, options.release);
   if (options.new_game) ok &= write_new_game(program, options);
+  if (options.settings) ok &= write_settings(program, options);
   if (options.activity && mirror != nullptr) ok &= write_activity(program, options, *mirror);
   if (options.game_page) ok &= write_game_page(program, options);
   if (options.screen) {
@@ -686,7 +726,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--play] [--new-game] [--activity] [--game-page] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--play] [--new-game] [--activity] [--game-page] [--settings] | --first-frame\n", name);
   return 2;
 }
 
@@ -712,6 +752,8 @@ int main(int argc, char** argv) {
       options.play = true;
     } else if (arg == "--new-game") {
       options.new_game = true;
+    } else if (arg == "--settings") {
+      options.settings = true;
     } else if (arg == "--activity") {
       options.activity = true;
     } else if (arg == "--game-page") {
@@ -747,7 +789,8 @@ int main(int argc, char** argv) {
   const auto environment = tervane_core::platform::current_environment();
   std::unique_ptr<review::PlayMirror> mirror;
   tervane_app::backend::BackendOptions backend_options;
-  if (options.play || options.activity) {
+  // The settings page asks the download sources for their Java versions: the loopback mirror answers.
+  if (options.play || options.activity || options.settings) {
     mirror =
         std::make_unique<review::PlayMirror>(options.activity ? activity_sizes : tervane_testkit::GameMirrorSizes{});
     backend_options = mirror->options();

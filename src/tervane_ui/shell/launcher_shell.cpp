@@ -11,6 +11,7 @@
 #include "tervane_ui/features/accounts/view.hpp"
 #include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/features/settings/event.hpp"
+#include "tervane_ui/features/settings/view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
@@ -483,6 +484,13 @@ QWidget* LauncherShell::page_for(Route route) {
     QPointer<LauncherShell> weak(this);
     page = new features::accounts::AccountsPage(*accounts_, [weak](live::LiveIntent intent) {
       if (weak && weak->live_) weak->live_(std::move(intent), weak->window());
+    });
+    pages_->addWidget(page);
+  }
+  if (page == nullptr && route == Route::Settings) {
+    QPointer<LauncherShell> weak(this);
+    page = new features::settings::SettingsPage(*settings_, [weak](live::LiveIntent intent, QWidget* window) {
+      if (weak && weak->live_) weak->live_(std::move(intent), window != nullptr ? window : weak->window());
     });
     pages_->addWidget(page);
   }

@@ -75,6 +75,10 @@ TEST(LauncherShell, ShortcutsMoveBetweenTabsAndThroughTheHistory) {
       EXPECT_EQ(shell.page()->objectName(), "live-accounts-page");
       continue;
     }
+    if (step.shown == Route::Settings) {
+      EXPECT_EQ(shell.page()->objectName(), "settings-page");
+      continue;
+    }
     auto* placeholder = shell.page()->findChild<placeholders::Placeholder*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->route(), step.shown);

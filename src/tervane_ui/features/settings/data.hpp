@@ -1,11 +1,12 @@
 // What the settings page shows, as `Settings::load` read it last: the launcher settings, the
-// Java runtimes found, the plug-ins, the machine's memory and the data folder's disk use. The
-// page's Edit keys build their dialogs from it; a change sent from the page is written into it
-// at once, so the next dialog starts from what the user last chose rather than from what was
-// read before the change.
+// Java runtimes found, the plug-ins, the machine's memory, the data folder with its disk use,
+// and the Java versions each download source offers. The page's Edit keys build their dialogs
+// from it; a change sent from the page is written into it at once, so the next dialog starts
+// from what the user last chose rather than from what was read before the change.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct SettingsData {
   std::vector<tervane_core::plugins::PluginInfo> plugins;
   std::optional<std::uint64_t> total_memory_mb;
   tervane_core::diagnostics::disk::StorageUsage storage;
+  std::filesystem::path data_folder;
+  std::vector<tervane_core::java::installations::JavaOffer> offers;
   bool loaded = false;
 };
 

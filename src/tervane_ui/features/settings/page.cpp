@@ -17,7 +17,9 @@
 #include "tervane_ui/features/settings/plugin_setting_dialog.hpp"
 #include "tervane_ui/features/settings/save_turns.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/live/settings.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/job.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
@@ -49,7 +51,10 @@ bool same_plugins(const std::vector<tervane_core::plugins::PluginInfo>& a,
 }  // namespace
 
 Settings::Settings(QObject* parent)
-    : Feature(parent), data_(std::make_unique<SettingsData>()), turns_(std::make_unique<SaveTurns>()) {
+    : Feature(parent),
+      data_(std::make_unique<SettingsData>()),
+      view_(std::make_unique<live::SettingsView>()),
+      turns_(std::make_unique<SaveTurns>()) {
   reveal_path = [](const std::filesystem::path& path) { platform::reveal(path); };
 }
 
@@ -91,10 +96,13 @@ void Settings::answer(live::LiveIntent intent, QWidget* window) {
                     std::move(kind.tuning)](Service& s) { return s.settings_operations().set_launch_defaults(tuning); },
                failed, next_launch);
         } else if constexpr (std::is_same_v<K, SetMemory>) {
+          data_->settings.default_min_memory_mb = kind.minimum_mb;
+          data_->settings.default_max_memory_mb = kind.maximum_mb;
           save([kind](
                    Service& s) { return s.settings_operations().set_default_memory(kind.minimum_mb, kind.maximum_mb); },
                text_of("settings-memory-save-failed"), next_launch);
         } else if constexpr (std::is_same_v<K, SetDownloadConcurrency>) {
+          data_->settings.download_concurrency = kind.count;
           // The operation resizes the shared connection budget once the count is saved.
           save([count = kind.count](Service& s) { return s.settings_operations().set_download_concurrency(count); },
                failed, text_of("settings-saved-next-download"));
@@ -102,6 +110,7 @@ void Settings::answer(live::LiveIntent intent, QWidget* window) {
           save([preset = kind.preset](Service& s) { return s.settings_operations().add_mirror_preset(preset); },
                text_of("settings-mirror-add-failed"), std::nullopt);
         } else if constexpr (std::is_same_v<K, SetMirrorRules>) {
+          data_->settings.mirrors = kind.rules;
           save([rules = std::move(kind.rules)](Service& s) { return s.settings_operations().set_mirror_rules(rules); },
                text_of("settings-mirrors-save-failed"), std::nullopt);
         } else if constexpr (std::is_same_v<K, SetDownloadSource>) {
@@ -111,6 +120,7 @@ void Settings::answer(live::LiveIntent intent, QWidget* window) {
           save([on = kind.on](Service& s) { return s.settings_operations().set_auto_download_block_assets(on); },
                failed, std::nullopt);
         } else if constexpr (std::is_same_v<K, SetJavaRoots>) {
+          data_->settings.extra_java_roots = kind.roots;
           save([roots = std::move(kind.roots)](Service& s) { return s.java()->set_java_roots(roots); },
                text_of("settings-java-roots-save-failed"), std::nullopt);
         } else if constexpr (std::is_same_v<K, SetJavaDisabled>) {
@@ -150,10 +160,17 @@ void Settings::answer(live::LiveIntent intent, QWidget* window) {
           emit_event({SettingsEvent::CheckForUpdates{}});
         } else if constexpr (std::is_same_v<K, EditPluginSetting>) {
           edit_plugin_setting(kind.plugin, kind.key, window);
+        } else if constexpr (std::is_same_v<K, SetWallpaper>) {
+          auto preferences = data_->settings.preferences;
+          preferences.look.wallpaper = tervane_core::settings::WallpaperChoice::picture_at(kind.picture.string());
+          data_->settings.preferences = preferences;
+          save_preferences(std::move(preferences));
+        } else if constexpr (std::is_same_v<K, AddJava>) {
+          add_java(window);
         } else if constexpr (std::is_same_v<K, RevealPath>) {
           if (reveal_path) reveal_path(kind.path);
         } else {
-          // Themes, the wallpaper, adding a Java and the diagnostics export belong to the page's view.
+          // Reloading the theme files and the diagnostics export are not the page's yet.
           keep_waiting(intent.index());
         }
       },
@@ -165,8 +182,11 @@ void Settings::load() {
   if (!has_worker()) return;
   runtime::job(
       worker(), this, {}, std::nullopt,
-      [service = worker().service]() -> Result<SettingsData> {
+      [service = worker().service, offers = data_->offers]() -> Result<SettingsData> {
         SettingsData data;
+        data.data_folder = service->layout().root();
+        // The offers ask the download sources; once per page is enough.
+        data.offers = offers.empty() ? service->java()->java_offers() : offers;
         data.settings = service->settings_operations().settings();
         data.java = service->java()->java_installations();
         data.plugins = service->plugins()->list();
@@ -182,9 +202,51 @@ void Settings::load() {
         }
         const bool plugins_changed = page.data_->loaded && !same_plugins(page.data_->plugins, read->plugins);
         *page.data_ = std::move(*read);
-        ++page.redraws_;
+        page.redraw();
         if (plugins_changed) page.emit_event({SettingsEvent::PluginsChanged{page.data_->plugins}});
       });
+}
+
+void Settings::redraw() {
+  const SettingsData& data = *data_;
+  *view_ = live::settings_view(data.settings, data.java, data.storage, data.data_folder, data.total_memory_mb);
+  view_->plugins = data.plugins;
+  for (const auto& offer : data.offers) view_->java_offers.emplace_back(offer.source, offer.majors);
+  ++redraws_;
+  emit changed();
+}
+
+std::vector<std::string> Settings::enabled_plugins() const {
+  std::vector<std::string> out;
+  for (const auto& plugin : data_->plugins) {
+    if (plugin.status.kind == tervane_core::plugins::PluginStatus::Kind::Enabled) out.push_back(plugin.manifest.id);
+  }
+  return out;
+}
+
+void Settings::set_inputs(const SettingsInputs& inputs) {
+  if (inputs == inputs_) return;
+  inputs_ = inputs;
+  ++redraws_;
+  emit changed();
+}
+
+void Settings::add_java(QWidget* window) {
+  QPointer<Settings> weak(this);
+  kit::pick_path_into(panels != nullptr ? *panels : platform::panels(), i18n::text("settings-java-add-prompt"), true,
+                      QPointer<QWidget>(window), [weak](const std::filesystem::path& folder) {
+                        if (weak) weak->add_java_at(folder);
+                      })();
+}
+
+void Settings::add_java_at(const std::filesystem::path& folder) {
+  save([folder](LauncherService& s) -> Result<void> {
+    auto added = s.java()->add_java(folder);
+    if (!added) return std::unexpected(std::move(added.error()));
+    return {};
+  },
+       text_of("settings-java-add-failed"), text_of("settings-java-added"),
+       [](Settings& page) { page.emit_event({SettingsEvent::ListsChanged{}}); });
 }
 
 void Settings::save(Work work, const std::string& failure, const std::optional<std::string>& success,

@@ -9,7 +9,9 @@
 //   settings.on_event = [](const SettingsEvent& e) { ... };
 //   settings.answer(LiveIntent(intent::SetMemory{1024, 4096}), window);
 //
-// Without a worker every request that needs one is dropped without a word. UI thread only.
+// `view()` is what the page draws; `changed` fires once per completed read and once per new
+// update state. Without a worker every request that needs one is dropped without a word. UI
+// thread only.
 #pragma once
 
 #include <QPointer>
@@ -26,6 +28,7 @@
 #include "tervane_core/settings/launcher_settings.hpp"
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_ui/features/feature.hpp"
+#include "tervane_ui/live/update.hpp"
 
 class QWidget;
 
@@ -35,6 +38,10 @@ class LauncherService;
 
 namespace tervane_ui::live {
 struct LiveIntent;
+struct SettingsView;
+}
+namespace tervane_ui::platform {
+class FilePanels;
 }
 
 namespace tervane_ui::features::settings {
@@ -43,7 +50,15 @@ struct SettingsData;
 struct SettingsEvent;
 class SaveTurns;
 
+// What the shell hands the page besides its own reads.
+struct SettingsInputs {
+  live::UpdateStatus update;
+  bool operator==(const SettingsInputs&) const = default;
+};
+
 class Settings final : public Feature {
+  Q_OBJECT
+
  public:
   explicit Settings(QObject* parent = nullptr);
   ~Settings() override;
@@ -64,9 +79,17 @@ class Settings final : public Feature {
   // Reads the page's data again in the background and redraws the page with it.
   void load();
   int loads() const { return loads_; }
-  // Completed reads; the page redraws after each.
+  // Completed reads and new update states; the page redraws after each.
   int redraws() const { return redraws_; }
   const SettingsData& data() const { return *data_; }
+  // The view of the last read, with its plug-ins and Java offers.
+  const live::SettingsView& view() const { return *view_; }
+  // The ids of the enabled plug-ins, for a game page made now.
+  std::vector<std::string> enabled_plugins() const;
+
+  // The shell's update state; the page redraws only when it differs.
+  void set_inputs(const SettingsInputs& inputs);
+  const SettingsInputs& inputs() const { return inputs_; }
 
   // --- save jobs ---
   // Runs `work` as a save job: `failure` (and `success`, when given) are texts already looked up.
@@ -82,6 +105,10 @@ class Settings final : public Feature {
   // with their size whose confirm key starts `reclaim`.
   void check_reclaimable(QWidget* window);
   void reclaim();
+  // Asks for a Java folder (through `panels`, else the program's) and adds the runtime in it.
+  void add_java(QWidget* window);
+  void add_java_at(const std::filesystem::path& folder);
+  platform::FilePanels* panels = nullptr;
   // The dialog of one plug-in setting.
   void edit_plugin_setting(const std::string& plugin, const std::string& key, QWidget* window);
 
@@ -91,10 +118,16 @@ class Settings final : public Feature {
   // Shows a folder or file in the desktop's file manager; replaceable in tests.
   std::function<void(const std::filesystem::path&)> reveal_path;
 
+ signals:
+  void changed();
+
  private:
   void emit_event(SettingsEvent event);
+  void redraw();
 
   std::unique_ptr<SettingsData> data_;
+  std::unique_ptr<live::SettingsView> view_;
+  SettingsInputs inputs_;
   std::unique_ptr<SaveTurns> turns_;
   std::vector<std::size_t> answered_;
   int loads_ = 0;

@@ -1,0 +1,43 @@
+// The About tab: the version, the update status line and the update choices.
+#include <QPointer>
+#include <utility>
+
+#include "tervane_core/version.hpp"
+#include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/rows.hpp"
+
+namespace tervane_ui::features::settings {
+namespace {
+
+std::string t(std::string_view id) { return std::string(i18n::text(id)); }
+
+}  // namespace
+
+QWidget* about_tab(const TabContext& context) {
+  const live::SettingsView& view = context.view();
+  const kit::Body colors = kit::body();
+  const live::UpdateLine line = live::update_line(context.settings.inputs().update);
+  auto* version = kit::value_row("settings-version", t("settings-version"), std::nullopt,
+                                 std::string(tervane_core::launcher_version), nullptr, colors);
+  QWidget* details = nullptr;
+  if (line.technical) details = new key::KeyButton(kit::technical("settings-update-technical", *line.technical, context.page));
+  auto* status = kit::line_row("settings-update-status", t("settings-update-status"), std::nullopt, line.text, details,
+                               colors);
+  auto* check = kit::row_frame(
+      "settings-update-check-row", t("settings-update-check-label"), std::nullopt, nullptr,
+      new key::KeyButton(kit::ghost("settings-update-check", t("settings-update-check"),
+                                    context.sending(live::LiveIntent(live::intent::CheckForUpdates{})))),
+      colors);
+  auto* automatic = switch_row("settings-auto-update", t("settings-auto-update"), t("settings-auto-update-help"),
+                               view.auto_update,
+                               [send = context.send, page = QPointer<QWidget>(context.page)](bool on) {
+                                 if (send) send(live::LiveIntent(live::intent::SetAutoUpdate{.on = on}),
+                                                page ? page->window() : nullptr);
+                               });
+  return tab_column("settings-about", {kit::section(t("settings-section-about"), colors,
+                                                    kit::panel_list({version, status, check, automatic}, colors))});
+}
+
+}  // namespace tervane_ui::features::settings
