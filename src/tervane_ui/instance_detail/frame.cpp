@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/platform/platform.hpp"
 
 namespace tervane_ui::instance_detail {
 
@@ -29,7 +30,8 @@ std::vector<MenuEntry> menu_of(const InstanceDetailView& page) {
   menu.push_back({"library-menu-make-current", MenuAction::MakeCurrent, true, false});
   menu.push_back({"instance-repair-files", MenuAction::RepairFiles, !busy && installed && !page.running(), false});
   menu.push_back({"instance-create-snapshot", MenuAction::CreateSnapshot, !busy, false});
-  menu.push_back({"common-reveal-macos", MenuAction::Reveal, true, false});
+  // This desktop's own wording: the file manager here, Finder on a Mac.
+  menu.push_back({platform::reveal_label_id(), MenuAction::Reveal, true, false});
   menu.push_back({"instance-copy-game", MenuAction::CopyGame, !busy, false});
   menu.push_back({"instance-backup-game", MenuAction::BackupGame, !busy && !page.running(), false});
   menu.push_back({"library-menu-export", MenuAction::ExportPack, true, false});

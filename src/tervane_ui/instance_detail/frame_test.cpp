@@ -93,7 +93,7 @@ TEST(PageModel, MenuFollowsInstallationBusyAndRunning) {
       {"installed", true, false, false, "library-menu-make-current",
        {"instance-repair-files", "instance-backup-game", "instance-delete-game"}, {}, "instance-play", true},
       {"busy", false, true, false, "instance-install-files",
-       {"library-menu-make-current", "common-reveal-macos", "library-menu-export"},
+       {"library-menu-make-current", "common-reveal-linux", "library-menu-export"},
        {"instance-install-files", "instance-create-snapshot", "instance-copy-game", "instance-delete-game"},
        "instance-play", false},
       {"running and busy", true, true, true, "library-menu-make-current", {"library-menu-make-current"},

@@ -1,5 +1,4 @@
 ## English: the launcher's own words. Every id in the Simplified Chinese
-
 ## catalog has an entry here, with the same arguments.
 
 ## Common
