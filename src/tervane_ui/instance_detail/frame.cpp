@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/live/library.hpp"
 #include "tervane_ui/platform/platform.hpp"
 
 namespace tervane_ui::instance_detail {
@@ -10,17 +11,6 @@ namespace tervane_ui::instance_detail {
 namespace {
 
 using tervane_core::instances::Loader;
-
-std::string loader_name(Loader loader) {
-  switch (loader) {
-    case Loader::Vanilla: return std::string(i18n::text("loader-vanilla"));
-    case Loader::Fabric: return "Fabric";
-    case Loader::Forge: return "Forge";
-    case Loader::NeoForge: return "NeoForge";
-    case Loader::Quilt: return "Quilt";
-  }
-  return {};
-}
 
 std::vector<MenuEntry> menu_of(const InstanceDetailView& page) {
   const bool busy = page.busy();
@@ -52,7 +42,7 @@ PageModel PageModel::of(const InstanceDetailView& page) {
     return model;
   }
   model.title = record->name;
-  model.subtitle = record->game_version + " \u00B7 " + loader_name(record->loader);
+  model.subtitle = record->game_version + " \u00B7 " + live::loader_label(record->loader);
   model.seed = cover_seed(page.instance_id());
   model.variant = cover_variant(*model.seed);
   model.loader = record->loader;

@@ -15,6 +15,7 @@
 #include "tervane_ui/features/new_game/form_view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/live/library.hpp"
 #include "tervane_ui/runtime/job.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 
@@ -40,8 +41,8 @@ void answer_versions(const runtime::Worker& worker, QPointer<NewGameForm> form, 
           if (listed) {
             target.game_versions_arrived(std::move(*listed));
           } else {
-            target.game_versions_arrived(
-                std::unexpected(Failure{std::string(i18n::text("new-game-read-game-versions")), listed.error().message()}));
+            target.game_versions_arrived(std::unexpected(
+                Failure{std::string(i18n::text("new-game-read-game-versions")), listed.error().message()}));
           }
         });
     return;
@@ -60,9 +61,9 @@ void answer_versions(const runtime::Worker& worker, QPointer<NewGameForm> form, 
           }
           target.loader_versions_arrived(
               loader, game,
-              std::unexpected(Failure{
-                  i18n::current_loader().format("new-game-read-loader-versions", {{"loader", loader_name(loader)}}),
-                  listed.error().message()}));
+              std::unexpected(Failure{i18n::current_loader().format("new-game-read-loader-versions",
+                                                                    {{"loader", live::loader_label(loader)}}),
+                                      listed.error().message()}));
         });
   }
 }
@@ -218,10 +219,11 @@ void NewGame::import_file(const std::filesystem::path& path, QWidget* window) {
       [name, where](NewGame& controller, Imported result) {
         std::string id = result ? result->record.id : std::string();
         if (result && result->by_hand > 0) {
-          toast::post(toast::Toast::info(i18n::current_loader().format(
-                                             "discover-modpack-missing",
-                                             {{"name", result->record.name}, {"count", static_cast<std::int64_t>(result->by_hand)}}))
-                          .sticky());
+          toast::post(
+              toast::Toast::info(i18n::current_loader().format("discover-modpack-missing",
+                                                               {{"name", result->record.name},
+                                                                {"count", static_cast<std::int64_t>(result->by_hand)}}))
+                  .sticky());
         } else {
           toast::post(toast::install_outcome(
               std::move(result),

@@ -5,21 +5,11 @@
 
 #include "tervane_text/characters.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/live/library.hpp"
 
 namespace tervane_ui::features::new_game {
 
 using tervane_minecraft::VersionChannel;
-
-std::string loader_name(Loader loader) {
-  switch (loader) {
-    case Loader::Vanilla: return std::string(i18n::text("loader-vanilla"));
-    case Loader::Fabric: return "Fabric";
-    case Loader::Forge: return "Forge";
-    case Loader::NeoForge: return "NeoForge";
-    case Loader::Quilt: return "Quilt";
-  }
-  return {};
-}
 
 std::size_t loader_segment(Loader loader) {
   switch (loader) {
@@ -63,9 +53,10 @@ std::vector<Choice> loader_choices(const std::vector<LoaderVersion>& versions) {
   std::vector<Choice> out;
   out.reserve(versions.size());
   for (const auto& v : versions) {
-    out.push_back({.version = v.version,
-                   .tag = std::string(i18n::text(v.stable ? "new-game-loader-tag-stable" : "new-game-loader-tag-testing")),
-                   .shown_by_default = true});
+    out.push_back(
+        {.version = v.version,
+         .tag = std::string(i18n::text(v.stable ? "new-game-loader-tag-stable" : "new-game-loader-tag-testing")),
+         .shown_by_default = true});
   }
   return out;
 }
@@ -125,8 +116,8 @@ void NewGameForm::game_versions_arrived(GameAnswer answer) {
       preferred = runtime_->game_version;
     } else {
       // The catalogue comes newest first: the first release is the newest.
-      auto release = std::ranges::find_if(
-          *answer, [](const auto& entry) { return entry.channel() == VersionChannel::Release; });
+      auto release =
+          std::ranges::find_if(*answer, [](const auto& entry) { return entry.channel() == VersionChannel::Release; });
       if (release != answer->end()) preferred = release->id;
     }
     game_picker_.set_choices(game_choices(*answer), std::move(preferred));
@@ -228,7 +219,8 @@ std::optional<NewGameRequest> NewGameForm::request() const {
     if (!loader_version) return std::nullopt;
   }
   if (runtime_) {
-    if (loader_ == runtime_->loader && *version == runtime_->game_version && loader_version == runtime_->loader_version) {
+    if (loader_ == runtime_->loader && *version == runtime_->game_version &&
+        loader_version == runtime_->loader_version) {
       return std::nullopt;
     }
     return NewGameRequest{.name = {},
@@ -238,7 +230,7 @@ std::optional<NewGameRequest> NewGameForm::request() const {
                           .loader = loader_};
   }
   std::string name(tervane_text::trim(name_));
-  if (name.empty()) name = loader_name(loader_) + " " + *version;
+  if (name.empty()) name = live::loader_label(loader_) + " " + *version;
   return NewGameRequest{.name = std::move(name),
                         .game_version = *version,
                         .loader_version = std::move(loader_version),
@@ -278,8 +270,9 @@ void NewGameForm::ask_loader_versions() {
 
 std::string NewGameForm::placeholder() const {
   auto version = game_version();
-  if (!version) return i18n::current_loader().format("new-game-default-name", {{"loader", loader_name(loader_)}});
-  return loader_name(loader_) + " " + *version;
+  if (!version)
+    return i18n::current_loader().format("new-game-default-name", {{"loader", live::loader_label(loader_)}});
+  return live::loader_label(loader_) + " " + *version;
 }
 
 void NewGameForm::sync() {

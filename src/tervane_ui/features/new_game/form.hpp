@@ -81,9 +81,6 @@ using NewGameIntent = std::variant<intent::Submit, intent::LoadGameVersions, int
 // The form's host; shared so deferred calls can hold it.
 using FormHost = std::shared_ptr<const std::function<void(NewGameIntent, QWidget* window)>>;
 
-// "Vanilla" in the current language; the other loaders' names are the same in every language.
-std::string loader_name(Loader loader);
-
 // The segments of the loader row, in their order: Vanilla, Fabric, NeoForge, Forge, Quilt.
 std::size_t loader_segment(Loader loader);
 Loader loader_of_segment(std::size_t segment);  // beyond the last: Quilt

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/live/library.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::features::new_game {
@@ -37,7 +38,8 @@ class Form : public ::testing::Test {
   std::vector<std::pair<std::string, Loader>> loader_requests() const {
     std::vector<std::pair<std::string, Loader>> out;
     for (const auto& i : intents_) {
-      if (const auto* load = std::get_if<intent::LoadLoaderVersions>(&i)) out.emplace_back(load->game_version, load->loader);
+      if (const auto* load = std::get_if<intent::LoadLoaderVersions>(&i))
+        out.emplace_back(load->game_version, load->loader);
     }
     return out;
   }
@@ -111,8 +113,9 @@ TEST_F(Form, AnAnswerForAGameVersionOrLoaderTheUserLeftIsDropped) {
   form->game_versions_arrived(catalogue);
   form->pick_game_version("1.21.3");
   form->choose_loader(Loader::NeoForge);
-  EXPECT_EQ(loader_requests(), (std::vector<std::pair<std::string, Loader>>{
-                                   {"1.21.4", Loader::Fabric}, {"1.21.3", Loader::Fabric}, {"1.21.3", Loader::NeoForge}}));
+  EXPECT_EQ(loader_requests(),
+            (std::vector<std::pair<std::string, Loader>>{
+                {"1.21.4", Loader::Fabric}, {"1.21.3", Loader::Fabric}, {"1.21.3", Loader::NeoForge}}));
 
   form->loader_versions_arrived(Loader::Fabric, "1.21.4", fabric);
   form->loader_versions_arrived(Loader::Fabric, "1.21.3", fabric);
@@ -138,7 +141,7 @@ TEST_F(Form, GoingBackToALoaderAlreadyAnsweredAsksNoMore) {
   form->loader_versions_arrived(Loader::Fabric, "1.21.4", fabric);
   form->choose_loader(Loader::Vanilla);
   EXPECT_EQ(form->request()->loader_version, std::nullopt);
-  EXPECT_EQ(form->request()->name, loader_name(Loader::Vanilla) + " 1.21.4");
+  EXPECT_EQ(form->request()->name, live::loader_label(Loader::Vanilla) + " 1.21.4");
   form->choose_loader(Loader::Fabric);
   EXPECT_EQ(loader_requests().size(), 1u);
   EXPECT_EQ(form->request()->loader_version, "0.16.9");
@@ -225,7 +228,7 @@ TEST_F(Form, ASubmitIsSentOnceAfterTheEventAndAFailureLeavesThePickersDisabled) 
   EXPECT_TRUE(submits().empty());  // deferred
   QCoreApplication::processEvents();
   ASSERT_EQ(submits().size(), 1u);
-  EXPECT_EQ(submits()[0].name, loader_name(Loader::Vanilla) + " 1.21.4");
+  EXPECT_EQ(submits()[0].name, live::loader_label(Loader::Vanilla) + " 1.21.4");
   EXPECT_TRUE(form->game_picker().disabled);
 
   form->fail_submit({"Couldn't create it; you can try again", "name is empty"});

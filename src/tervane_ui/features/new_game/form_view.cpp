@@ -18,6 +18,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/live/library.hpp"
 
 namespace tervane_ui::features::new_game {
 namespace {
@@ -148,7 +149,7 @@ void NewGameDialog::refresh() {
   const NewGameForm& f = *form_;
   const bool busy = f.busy();
   const bool change = f.change_mode();
-  const std::string loader = loader_name(f.loader());
+  const std::string loader = live::loader_label(f.loader());
   title_->setText(qs(i18n::text(change ? "new-game-change-title" : "library-new-game")));
 
   name_part_->setVisible(!change);
@@ -172,14 +173,14 @@ void NewGameDialog::refresh() {
     unsupported_->setText(qs(i18n::current_loader().format("new-game-loader-unsupported", {{"loader", loader}})));
   }
   picks_->setVisible(!empty);
-  picks_->apply({.id = "new-game-loader-pick",
-                 .labels = {std::string(i18n::text("new-game-loader-stable")),
-                            std::string(i18n::text("new-game-loader-latest")),
-                            std::string(i18n::text("new-game-loader-other"))},
-                 .selected = static_cast<std::size_t>(f.loader_pick()),
-                 .handler = [this](std::size_t i) {
-                   form_->choose_pick(i == 0 ? LoaderPick::Stable : i == 1 ? LoaderPick::Latest : LoaderPick::Other);
-                 }});
+  picks_->apply(
+      {.id = "new-game-loader-pick",
+       .labels = {std::string(i18n::text("new-game-loader-stable")), std::string(i18n::text("new-game-loader-latest")),
+                  std::string(i18n::text("new-game-loader-other"))},
+       .selected = static_cast<std::size_t>(f.loader_pick()),
+       .handler = [this](std::size_t i) {
+         form_->choose_pick(i == 0 ? LoaderPick::Stable : i == 1 ? LoaderPick::Latest : LoaderPick::Other);
+       }});
   picks_->setEnabled(!busy);
   loader_picker_->setVisible(!empty && (!listed || f.loader_pick() == LoaderPick::Other));
   loader_picker_->show_state(f.loader_picker());
@@ -187,8 +188,8 @@ void NewGameDialog::refresh() {
   if (listed) will_install = resolve(f.loader_pick(), **versions, f.loader_picker().selection);
   resolved_->setVisible(!empty && will_install.has_value());
   if (will_install) {
-    resolved_->setText(qs(
-        i18n::current_loader().format("new-game-resolved-note", {{"loader", loader}, {"version", *will_install}})));
+    resolved_->setText(
+        qs(i18n::current_loader().format("new-game-resolved-note", {{"loader", loader}, {"version", *will_install}})));
   }
 
   install_part_->setVisible(!change);
