@@ -856,3 +856,22 @@ account-microsoft-waiting = 正在等待你在浏览器中完成登录…
 account-microsoft-cancel-sign-in = 取消登录
 account-microsoft-sign-in = 在浏览器中登录
 account-microsoft-retry = 重试
+
+## Third-party sign-in and authentication servers
+account-third-party-title = 登录第三方账户
+account-sign-in-action = 登录
+account-choose-character-action = 选择
+account-choose-character = 该账户有多个角色，请选择要使用的角色
+account-server-label = 认证服务器
+account-http-warning = 警告：该服务器使用未加密的 HTTP，登录时密码将以明文传输。
+account-login-username = 用户名
+account-login-email = 邮箱
+account-password-label = 密码
+account-password-hint = 密码只会发送给你选择的认证服务器；启动器不会保存密码，只会把服务器返回的令牌存入系统凭据存储。
+account-server-address-placeholder = littleskin.cn 或认证服务器的 API 地址
+account-server-builtin = { $url } · 内置
+account-server-accounts = { $url } · { $count } 个账户
+account-server-add-title = 添加认证服务器
+account-server-already-listed = 该服务器已在列表中
+account-server-added = 已添加认证服务器 { $name }
+account-server-removed = 已移除认证服务器
