@@ -255,7 +255,10 @@ bool ServersDialog::eventFilter(QObject* watched, QEvent* event) {
 void ServersDialog::rebuild_rows() {
   const kit::Body colours = kit::body();
   while (QLayoutItem* item = row_list_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();  // drawn until deleted otherwise
+      widget->deleteLater();
+    }
     delete item;
   }
   QPointer<ServersDialog> self(this);

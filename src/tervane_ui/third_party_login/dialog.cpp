@@ -61,7 +61,10 @@ QLineEdit* input(std::string_view id) {
 
 void clear_layout(QVBoxLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();  // drawn until deleted otherwise
+      widget->deleteLater();
+    }
     delete item;
   }
 }
@@ -301,22 +304,27 @@ bool ThirdPartyDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void ThirdPartyDialog::rebuild_rows() {
   QPointer<ThirdPartyDialog> self(this);
+  // Rows keep their full height however tight the dialog is laid out.
+  const auto sized = [](QWidget* row) {
+    row->setFixedHeight(row->sizeHint().height());
+    return row;
+  };
   clear_layout(server_rows_);
   for (std::size_t row = 0; row < servers_.size(); ++row) {
     const AuthServer& server = servers_[row];
-    server_rows_->addWidget(new kit::LedOption("tp-server-" + std::to_string(row), server.name.value_or(server.address),
+    server_rows_->addWidget(sized(new kit::LedOption("tp-server-" + std::to_string(row), server.name.value_or(server.address),
                                                row == server_, [self, row] {
                                                  if (self) self->choose_server(row);
-                                               }));
+                                               })));
   }
   clear_layout(character_rows_);
   if (const auto* choosing = std::get_if<phase::Choosing>(&phase_)) {
     for (std::size_t row = 0; row < choosing->characters.size(); ++row) {
-      character_rows_->addWidget(new kit::LedOption("tp-character-" + std::to_string(row),
+      character_rows_->addWidget(sized(new kit::LedOption("tp-character-" + std::to_string(row),
                                                     choosing->characters[row].name, row == choosing->chosen,
                                                     [self, row] {
                                                       if (self) self->choose_character(row);
-                                                    }));
+                                                    })));
     }
   }
 }
