@@ -51,7 +51,7 @@ void finish_server_change(QPointer<ServersDialog> dialog, QPointer<QWidget> wind
     // The toast belongs to the window: once it has gone there is no one to tell.
     if (!window) return;
     if (dialog) dialog->listed(std::move(*result));
-    toast::post(toast::Toast::success(toast_text));
+    toast::post(toast::Toast::success(std::move(toast_text)));
   });
 }
 

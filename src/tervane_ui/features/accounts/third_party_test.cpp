@@ -231,6 +231,15 @@ TEST_F(ThirdPartyTest, AddAuthServerOpensTheServersDialogOverTheForm) {
   press(servers, "servers-close");
   settle();
   EXPECT_EQ(root_->dialog(), dialog);  // the form comes back as it was
+
+  // A dialog beneath another closes itself, never the one on top.
+  press(dialog, "tp-manage");
+  servers = wait_dialog<ServersDialog>();
+  ASSERT_NE(servers, nullptr);
+  dialog->request_close();
+  settle();
+  EXPECT_EQ(root_->dialog(), servers);
+  EXPECT_TRUE(root_->covered_dialogs().empty());
 }
 
 TEST(ThirdPartyDialog, ReturnTwiceSendsOnceWithTheNameTrimmedAndThePasswordAsTyped) {
