@@ -40,8 +40,8 @@ std::vector<ServerRow> server_rows(tervane_core::launcher_service::LauncherServi
 }
 
 void finish_server_change(QPointer<ServersDialog> dialog, QPointer<QWidget> window,
-                          runtime::Task<Result<Rows>> task, std::string toast_text) {
-  task.when_finished([task, dialog, window, toast_text = std::move(toast_text)]() mutable {
+                          runtime::Task<Result<Rows>> task, const std::string& toast_text) {
+  task.when_finished([task, dialog, window, toast_text]() mutable {
     auto outcome = task.take();
     Result<Rows> result = outcome ? std::move(*outcome) : Result<Rows>(std::unexpect, runtime::from_join(outcome.error()));
     if (!result) {
@@ -51,7 +51,7 @@ void finish_server_change(QPointer<ServersDialog> dialog, QPointer<QWidget> wind
     // The toast belongs to the window: once it has gone there is no one to tell.
     if (!window) return;
     if (dialog) dialog->listed(std::move(*result));
-    toast::post(toast::Toast::success(std::move(toast_text)));
+    toast::post(toast::Toast::success(toast_text));
   });
 }
 
@@ -97,7 +97,7 @@ void Accounts::server_intent(QPointer<ServersDialog> dialog, QPointer<QWidget> w
       if (auto added = service->accounts().add_auth_server(server); !added) return std::unexpected(added.error());
       return server_rows(*service);
     });
-    finish_server_change(dialog, window, std::move(task), std::move(toast_text));
+    finish_server_change(dialog, window, std::move(task), toast_text);
   } else if (auto* remove = std::get_if<auth_servers::intent::Remove>(&intent)) {
     auto task = worker().spawn([service, url = remove->url]() -> Result<Rows> {
       if (auto removed = service->accounts().remove_auth_server(url); !removed) return std::unexpected(removed.error());

@@ -26,6 +26,6 @@ std::vector<auth_servers::ServerRow> server_rows(tervane_core::launcher_service:
 
 void finish_server_change(QPointer<auth_servers::ServersDialog> dialog, QPointer<QWidget> window,
                           runtime::Task<tervane_core::Result<std::vector<auth_servers::ServerRow>>> task,
-                          std::string toast_text);
+                          const std::string& toast_text);
 
 }  // namespace tervane_ui::features::accounts
