@@ -19,6 +19,9 @@
 //                                              # and the removal confirmation
 //   tervanex_review /tmp/shots --signin        # the Microsoft sign-in dialog's four phases:
 //                                              # intro, asking, the code shown, a failure
+//   tervanex_review /tmp/shots --third-party   # the third-party sign-in dialog editing (a plain
+//                                              # http server chosen, a failure) and choosing, and
+//                                              # the servers dialog with a found server
 //   tervanex_review /tmp/shots --activity      # the Activity tab with real tasks: a Java install
 //                                              # from the loopback mirror held mid-download
 //                                              # (files active and queued, a retry, a source
@@ -77,6 +80,9 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/microsoft_login/sign_in_dialog.hpp"
+#include "tervane_ui/third_party_login/dialog.hpp"
+#include "tervane_ui/auth_servers/servers_dialog.hpp"
+#include "tervane_core/accounts/yggdrasil/server.hpp"
 #include "tervane_ui/route.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
@@ -98,6 +104,7 @@ struct Options {
   bool library = false;
   bool accounts = false;
   bool signin = false;
+  bool third_party = false;
   bool play = false;
   bool activity = false;
   std::string release;  // the mirror's release, for --play
@@ -381,6 +388,61 @@ bool write_sign_in(Program& program, const Options& options) {
                    "the device code expired before the sign-in was finished"});
   }
   ok &= shot("failed");
+  if (auto* root = tervane_ui::kit::OverlayRoot::of(&window)) root->close_dialog();
+  return ok;
+}
+
+// The third-party sign-in dialog and the servers dialog, driven directly with sample servers,
+// characters and a failure; nothing is sent anywhere.
+bool write_third_party(Program& program, const Options& options) {
+  using tervane_core::accounts::yggdrasil::AuthServer;
+  using tervane_ui::third_party_login::ThirdPartyDialog;
+  QWidget& window = program.window();
+  program.shell().navigation().select_route(tervane_ui::route::Route::Accounts);
+  const std::string tone = tone_name();
+  auto shot = [&](const std::string& name) {
+    settle(300);
+    return save(window.grab(), options.out / (tone + "-third-party-" + name + ".png"));
+  };
+  const AuthServer preset = tervane_core::accounts::yggdrasil::little_skin(tervane_core::Endpoints{});
+  const AuthServer plain{.address = "http://skins.example.org/api/yggdrasil/", .name = "Example Skins", .links = {},
+                         .non_email_login = true};
+  auto* dialog = new ThirdPartyDialog([](tervane_ui::third_party_login::ThirdPartyIntent) {}, {preset, plain});
+  if (!ThirdPartyDialog::open(dialog, &window)) return false;
+  QPointer<ThirdPartyDialog> shown(dialog);
+  bool ok = shot("editing");
+  if (shown) {
+    shown->choose_server(1);
+    shown->login_input()->setText(QStringLiteral("alex"));
+    shown->password_input()->setText(QStringLiteral("secret"));
+    shown->submit();
+    shown->failed({std::string(tervane_ui::i18n::text("account-yggdrasil-credentials")),
+                   "the authentication server refused: ForbiddenOperationException"});
+  }
+  ok &= shot("failed");
+  if (shown) {
+    shown->submit();
+    shown->characters_arrived({{.name = "Kai", .id = *tervane_core::accounts::ProfileId::parse("1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b")},
+                               {.name = "Sam", .id = *tervane_core::accounts::ProfileId::parse("2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c")}},
+                              1);
+  }
+  ok &= shot("choosing");
+  if (shown) shown->request_close();
+
+  using tervane_ui::auth_servers::ServerRow;
+  auto* servers = new tervane_ui::auth_servers::ServersDialog(
+      [](tervane_ui::auth_servers::ServerIntent) {},
+      {ServerRow{.url = preset.address, .name = "LittleSkin", .accounts = 0, .builtin = true},
+       ServerRow{.url = plain.address, .name = "Example Skins", .accounts = 2, .builtin = false}});
+  if (!tervane_ui::auth_servers::ServersDialog::open(servers, &window)) return false;
+  QPointer<tervane_ui::auth_servers::ServersDialog> listed(servers);
+  if (listed) {
+    listed->address_input()->setText(QStringLiteral("http://127.0.0.1:8080/"));
+    listed->locate();
+    listed->located(AuthServer{.address = "http://127.0.0.1:8080/api/", .name = "Loopback Skins", .links = {},
+                               .non_email_login = false});
+  }
+  ok &= shot("servers-found");
   if (auto* root = tervane_ui::kit::OverlayRoot::of(&window)) root->close_dialog();
   return ok;
 }
@@ -691,6 +753,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.library) ok &= write_library(program, options);
   if (options.accounts) ok &= write_accounts(program, options);
   if (options.signin) ok &= write_sign_in(program, options);
+  if (options.third_party) ok &= write_third_party(program, options);
   if (options.play) ok &= write_play(program, options, options.release);
   if (options.new_game) ok &= write_new_game(program, options);
   if (options.settings) ok &= write_settings(program, options);
@@ -726,7 +789,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--play] [--new-game] [--activity] [--game-page] [--settings] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] | --first-frame\n", name);
   return 2;
 }
 
@@ -748,6 +811,8 @@ int main(int argc, char** argv) {
       options.accounts = true;
     } else if (arg == "--signin") {
       options.signin = true;
+    } else if (arg == "--third-party") {
+      options.third_party = true;
     } else if (arg == "--play") {
       options.play = true;
     } else if (arg == "--new-game") {

@@ -73,7 +73,7 @@ void DialogPanel::paintEvent(QPaintEvent*) {
 void close_dialog_of(QWidget* panel) {
   if (panel == nullptr) return;
   OverlayRoot* root = OverlayRoot::of(panel->window());
-  if (root != nullptr && root->dialog() == panel) root->close_dialog();
+  if (root != nullptr) root->close_dialog(panel);
 }
 
 bool open_alert(QWidget* window, const AlertSpec& spec) {
@@ -104,7 +104,11 @@ bool open_alert(QWidget* window, const AlertSpec& spec) {
                                                       close_dialog_of(weak.data());
                                                       if (run) run();
                                                     })));
-  root->open_dialog(panel);
+  if (spec.over_dialog) {
+    root->stack_dialog(panel);
+  } else {
+    root->open_dialog(panel);
+  }
   return true;
 }
 

@@ -46,7 +46,7 @@ class DialogPanel : public QWidget {
   QHBoxLayout* footer_ = nullptr;
 };
 
-// Closes the window's dialog when `panel` is the one shown; another dialog stays.
+// Closes `panel` when the window shows it, on top or beneath another dialog; others stay.
 void close_dialog_of(QWidget* panel);
 
 struct AlertSpec {
@@ -56,6 +56,8 @@ struct AlertSpec {
   std::string confirm;
   key::KeyFace face = key::KeyFace::Danger;
   std::function<void()> confirmed;
+  // Stands over the open dialog instead of replacing it.
+  bool over_dialog = false;
 };
 
 // Opens the alert with "alert-cancel" and "alert-confirm"; confirming closes it, then runs

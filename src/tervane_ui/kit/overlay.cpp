@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
+#include <utility>
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -146,11 +147,34 @@ void OverlayRoot::close_notification(Notification* notification) {
 
 void OverlayRoot::open_dialog(QWidget* panel) {
   if (dialog_) dialog_->deleteLater();
+  for (auto& covered : std::exchange(covered_, {})) {
+    if (covered) covered->deleteLater();
+  }
   panel->setParent(this);
   dialog_ = panel;
   panel->show();
   relayout();
   panel->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayRoot::stack_dialog(QWidget* panel) {
+  if (dialog_) {
+    dialog_->setEnabled(false);
+    covered_.emplace_back(dialog_);
+  }
+  panel->setParent(this);
+  dialog_ = panel;
+  panel->show();
+  relayout();
+  panel->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<QWidget*> OverlayRoot::covered_dialogs() const {
+  std::vector<QWidget*> out;
+  for (const auto& covered : covered_) {
+    if (covered) out.push_back(covered.data());
+  }
+  return out;
 }
 
 void OverlayRoot::close_dialog() {
@@ -159,6 +183,28 @@ void OverlayRoot::close_dialog() {
     dialog_->deleteLater();
   }
   dialog_ = nullptr;
+  while (!covered_.empty() && !dialog_) {
+    dialog_ = covered_.back();
+    covered_.pop_back();
+  }
+  if (dialog_) {
+    dialog_->setEnabled(true);
+    dialog_->setFocus(Qt::OtherFocusReason);
+  }
+  relayout();
+}
+
+void OverlayRoot::close_dialog(QWidget* panel) {
+  if (panel == nullptr) return;
+  if (panel == dialog_) {
+    close_dialog();
+    return;
+  }
+  const auto before = covered_.size();
+  std::erase_if(covered_, [panel](const QPointer<QWidget>& covered) { return !covered || covered == panel; });
+  if (covered_.size() == before) return;
+  panel->hide();
+  panel->deleteLater();
   relayout();
 }
 
@@ -178,6 +224,28 @@ void OverlayRoot::relayout() {
     QSize size = dialog_->size();  // after the panel's own minimum and maximum sizes
     dialog_->move((width() - size.width()) / 2, (height() - size.height()) / 2);
     mask = QRegion(rect());  // the scrim takes every click while a dialog is open
+  }
+  std::erase_if(covered_, [](const QPointer<QWidget>& covered) { return !covered; });
+  if (!covered_.empty() && dialog_) {
+    if (veil_ == nullptr) {
+      veil_ = new QWidget(this);
+      veil_->setObjectName(QStringLiteral("dialog-veil"));
+      veil_->setAttribute(Qt::WA_StyledBackground);
+    }
+    const Color shade = context().component.colors.overlay.a > 0 ? context().component.colors.overlay
+                                                                 : Color{0, 0, 0, 0.28f};
+    veil_->setStyleSheet(QStringLiteral("background: %1").arg(qcolor(shade).name(QColor::HexArgb)));
+    veil_->setGeometry(rect());
+    for (const auto& covered : covered_) {
+      covered->resize(covered->sizeHint().boundedTo(this->size() - QSize(32, 32)));
+      covered->move((width() - covered->width()) / 2, (height() - covered->height()) / 2);
+      covered->raise();
+    }
+    veil_->raise();
+    veil_->show();
+    dialog_->raise();
+  } else if (veil_ != nullptr) {
+    veil_->hide();
   }
   int y = edge;
   for (Notification* card : notifications()) {

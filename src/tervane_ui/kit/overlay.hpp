@@ -66,8 +66,16 @@ class OverlayRoot : public QWidget {
 
   // Shows `panel` as the modal dialog, replacing any open one; the root takes it.
   void open_dialog(QWidget* panel);
+  // Shows `panel` over the open dialog, which stays beneath, dimmed and out of reach, until
+  // `panel` closes.
+  void stack_dialog(QWidget* panel);
+  // Closes the top dialog; the one beneath it, if any, comes back.
   void close_dialog();
+  // Closes `panel` wherever it stands: a dialog closes itself, never whichever is on top.
+  void close_dialog(QWidget* panel);
   QWidget* dialog() const { return dialog_; }
+  // Dialogs beneath the top one, lowest first.
+  std::vector<QWidget*> covered_dialogs() const;
   // The open dialog changed its size: it is sized and centred again.
   void refit() { relayout(); }
 
@@ -81,6 +89,9 @@ class OverlayRoot : public QWidget {
   runtime::Timers* timers_;
   std::vector<QPointer<Notification>> shown_;
   QPointer<QWidget> dialog_;
+  std::vector<QPointer<QWidget>> covered_;
+  // Dims the covered dialogs and takes their clicks.
+  QWidget* veil_ = nullptr;
 };
 
 }  // namespace tervane_ui::kit

@@ -76,8 +76,7 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   // The new-game form, the pack picker and dropped files are all answered.
   EXPECT_TRUE(shell->new_game().waiting_kinds().empty());
   EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
-  // The accounts answer all but server sign-in and server management, which are still to come.
-  EXPECT_EQ(shell->accounts().waiting_kinds(), (std::vector<std::size_t>{32, 33}));
+  EXPECT_TRUE(shell->accounts().waiting_kinds().empty());
   EXPECT_EQ(shell->settings().answered_kinds(), kinds_going_to(Destination::Settings));
   // Play and PlayAt both reached the shell's play, whose current-game save needs a worker.
   const auto toasts = toast::posted().take_all();

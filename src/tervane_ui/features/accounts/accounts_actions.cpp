@@ -51,6 +51,10 @@ void Accounts::answer(live::LiveIntent intent, QWidget* window) {
     add_offline(false, window);
   } else if (std::holds_alternative<live::intent::SignInMicrosoft>(intent)) {
     sign_in_microsoft(window);
+  } else if (std::holds_alternative<live::intent::SignInThirdParty>(intent)) {
+    sign_in_third_party(window);
+  } else if (std::holds_alternative<live::intent::ManageServers>(intent)) {
+    manage_servers(window);
   } else if (auto* renewal = std::get_if<live::intent::RefreshAccount>(&intent)) {
     refresh(renewal->account);
   } else if (auto* removal = std::get_if<live::intent::RemoveAccount>(&intent)) {

@@ -26,6 +26,8 @@
 
 #include "tervane_core/error.hpp"
 #include "tervane_ui/accounts/account_request.hpp"
+#include "tervane_ui/auth_servers/servers_dialog.hpp"
+#include "tervane_ui/third_party_login/intent.hpp"
 #include "tervane_ui/features/accounts/page.hpp"
 #include "tervane_ui/features/feature.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -45,6 +47,12 @@ class SignInDialog;
 namespace tervane_ui::runtime {
 class LongJobs;
 }
+namespace tervane_ui::third_party_login {
+class ThirdPartyDialog;
+}
+namespace tervane_ui::auth_servers {
+class ServersDialog;
+}
 
 namespace tervane_ui::features::accounts {
 
@@ -58,8 +66,7 @@ class Accounts final : public Feature {
  public:
   using Feature::Feature;
 
-  // A live request the router sends here; `window` hosts any dialog it opens. Sign-in at an
-  // authentication server and server management wait for their pages.
+  // A live request the router sends here; `window` hosts any dialog it opens.
   void answer(live::LiveIntent intent, QWidget* window);
 
   // The one subscriber of the events (the shell); replaces an earlier one.
@@ -93,6 +100,19 @@ class Accounts final : public Feature {
   bool microsoft_sign_in_pending() const { return microsoft_.has_value(); }
   // Where sign-ins run; the program's executor by default.
   void use_long_jobs(runtime::LongJobs& jobs) { long_jobs_ = &jobs; }
+
+  // Opens a new third-party sign-in dialog in `window` with the known servers.
+  void sign_in_third_party(QWidget* window);
+  // Carries out one request of that dialog: a sign-in, a character choice, abandoning a pending
+  // sign-in, or the servers dialog over it. A pending sign-in whose dialog has gone is abandoned.
+  void third_party_intent(QPointer<third_party_login::ThirdPartyDialog> dialog,
+                          third_party_login::ThirdPartyIntent intent, QPointer<QWidget> window);
+  // Opens a new servers dialog in `window`, over a dialog already shown there.
+  void manage_servers(QWidget* window);
+  // Carries out one request of the servers dialog; the rows after a change go back to it and a
+  // success is told by one toast, even once the dialog has closed.
+  void server_intent(QPointer<auth_servers::ServersDialog> dialog, QPointer<QWidget> window,
+                     auth_servers::ServerIntent intent);
 
   // Renews the account's stored sign-in; one toast tells how it went.
   void refresh(const std::string& key);

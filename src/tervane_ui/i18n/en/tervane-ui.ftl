@@ -1276,3 +1276,25 @@ settings-update-debug-build = Development builds don't update themselves
 settings-update-portable = Portable builds don't update themselves
 settings-update-package-managed = Installed by the system's package manager; update it there
 settings-update-unsupported-install = This installation can't update itself
+
+## Third-party sign-in and authentication servers
+account-third-party-title = Sign in to a third-party account
+account-sign-in-action = Sign in
+account-choose-character-action = Choose
+account-choose-character = This account has multiple characters; choose one to play
+account-server-label = Auth server
+account-http-warning = Warning: this server uses unencrypted HTTP, so your password is sent in the clear when you sign in.
+account-login-username = Username
+account-login-email = Email
+account-password-label = Password
+account-password-hint = The password is only sent to the auth server you chose; the launcher doesn't store it and only puts the token the server returns into the system credential store.
+account-server-address-placeholder = littleskin.cn or the auth server's API address
+account-server-builtin = { $url } · Built-in
+account-server-accounts = { $url } · { $count ->
+        [one] { $count } account
+       *[other] { $count } accounts
+    }
+account-server-add-title = Add auth server
+account-server-already-listed = This server is already in the list
+account-server-added = Added auth server { $name }
+account-server-removed = Removed auth server

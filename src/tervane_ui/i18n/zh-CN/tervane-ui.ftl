@@ -1173,3 +1173,22 @@ settings-update-debug-build = 开发版本不会自动更新
 settings-update-portable = 便携版不会自动更新
 settings-update-package-managed = 由系统包管理器安装，请通过包管理器更新
 settings-update-unsupported-install = 此安装方式无法自动更新
+
+## Third-party sign-in and authentication servers
+account-third-party-title = 登录第三方账户
+account-sign-in-action = 登录
+account-choose-character-action = 选择
+account-choose-character = 该账户有多个角色，请选择要使用的角色
+account-server-label = 认证服务器
+account-http-warning = 警告：该服务器使用未加密的 HTTP，登录时密码将以明文传输。
+account-login-username = 用户名
+account-login-email = 邮箱
+account-password-label = 密码
+account-password-hint = 密码只会发送给你选择的认证服务器；启动器不会保存密码，只会把服务器返回的令牌存入系统凭据存储。
+account-server-address-placeholder = littleskin.cn 或认证服务器的 API 地址
+account-server-builtin = { $url } · 内置
+account-server-accounts = { $url } · { $count } 个账户
+account-server-add-title = 添加认证服务器
+account-server-already-listed = 该服务器已在列表中
+account-server-added = 已添加认证服务器 { $name }
+account-server-removed = 已移除认证服务器
