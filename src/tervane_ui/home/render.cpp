@@ -38,16 +38,11 @@ QLabel* text_label(std::string_view text, float size, int weight, QColor colour,
 // The view's key in the entrance table, none for the states without an overlay.
 std::optional<int> key_of(const HomePresentation& home) {
   switch (home.index()) {
-    case 3:
-      return 0;
-    case 4:
-      return 1;
-    case 5:
-      return 2;
-    case 6:
-      return 3;
-    default:
-      return std::nullopt;
+    case 3: return 0;
+    case 4: return 1;
+    case 5: return 2;
+    case 6: return 3;
+    default: return std::nullopt;
   }
 }
 
@@ -80,7 +75,12 @@ QWidget* eyebrow(std::string_view text, Color accent, Color colour) {
   square->setFixedSize(8, 8);
   square->setStyleSheet(QStringLiteral("background: %1;").arg(kit::qcolor(accent).name()));
   layout->addWidget(square);
-  layout->addWidget(text_label(text, rem_px(0.75f), 600, kit::qcolor(colour, 0.78f)));
+  // One line: a wrapped label asks only for a guessed width, and the short column it sits in
+  // broke the eyebrow after a word or two.
+  QLabel* label = text_label(text, rem_px(0.75f), 600, kit::qcolor(colour, 0.78f));
+  label->setWordWrap(false);
+  label->setMinimumWidth(1);
+  layout->addWidget(label);
   layout->addStretch(1);
   return row;
 }
@@ -187,13 +187,14 @@ QWidget* first_use(const IntentHandler& handler, BodyColours colours) {
   row->setSpacing(static_cast<int>(rem_px(1.5f)));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(static_cast<int>(rem_px(0.25f)));
-  texts->addWidget(text_label(i18n::text("home-first-use-eyebrow"), rem_px(0.75f), 500, kit::qcolor(colours.secondary)));
+  texts->addWidget(
+      text_label(i18n::text("home-first-use-eyebrow"), rem_px(0.75f), 500, kit::qcolor(colours.secondary)));
   texts->addWidget(text_label(i18n::text("home-first-use-title"), rem_px(1.25f), 600, kit::qcolor(colours.text)));
   texts->addWidget(text_label(i18n::text("home-first-use-body"), rem_px(0.875f), 400, kit::qcolor(colours.secondary)));
   row->addLayout(texts, 1);
   row->addWidget(buttons::base_button("home-import", i18n::text("home-import"), HomeIntent::Import, handler));
-  row->addWidget(
-      buttons::base_button("home-create", i18n::text("home-create"), HomeIntent::Create, handler, key::KeyFace::Orange));
+  row->addWidget(buttons::base_button("home-create", i18n::text("home-create"), HomeIntent::Create, handler,
+                                      key::KeyFace::Orange));
   return guide;
 }
 
@@ -221,19 +222,18 @@ QWidget* attention(const HomeLinks& links, BodyColours colours) {
     const std::string help =
         shown.more > 0 ? i18n::current_loader().format(
                              "home-attention-more",
-                             {{"detail", shown.help}, {"more", static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                                                   shown.more, INT64_MAX))}})
+                             {{"detail", shown.help},
+                              {"more", static_cast<std::int64_t>(std::min<std::uint64_t>(shown.more, INT64_MAX))}})
                        : shown.help;
     words->addWidget(text_label(help, rem_px(0.75f), 400, kit::qcolor(colours.secondary)));
     line->addLayout(words, 1);
     if (shown.action && links.act) {
       auto act = links.act;
-      auto* key = new key::KeyButton(key::KeySpec("home-attention-act")
-                                         .label(shown.action->label)
-                                         .size(key::KeySize::Small)
-                                         .on_click([act, game = shown.game, action = shown.action->action] {
-                                           act(game, action);
-                                         }));
+      auto* key = new key::KeyButton(
+          key::KeySpec("home-attention-act")
+              .label(shown.action->label)
+              .size(key::KeySize::Small)
+              .on_click([act, game = shown.game, action = shown.action->action] { act(game, action); }));
       line->addWidget(key);
     }
     column->addWidget(row);
@@ -241,8 +241,7 @@ QWidget* attention(const HomeLinks& links, BodyColours colours) {
   return kit::entrance(list, "home-attention-section", links.generation);
 }
 
-QWidget* body(const HomePresentation& home, const IntentHandler& handler, const HomeLinks& links,
-              BodyColours colours) {
+QWidget* body(const HomePresentation& home, const IntentHandler& handler, const HomeLinks& links, BodyColours colours) {
   if (std::holds_alternative<Loading>(home.state)) {
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
