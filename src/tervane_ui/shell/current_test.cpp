@@ -12,8 +12,8 @@
 #include "tervane_core/library/library.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -29,18 +29,9 @@ class CurrentChoicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::test_app();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    options.transport = std::make_shared<tervane_transfer::FileTransport>();
-    options.workers = {.workers = 1, .max_blocking_threads = 2};
-    auto opened = LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    worker_ = runtime::Worker{
-        .pool = std::make_shared<tervane_runtime::WorkerPool>(
-            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-        .service = std::move(*opened),
-        .timers = nullptr,
-    };
+    auto service = testing::open_service(testing::offline_options(dir_.path() / "data"));
+    ASSERT_TRUE(service);
+    worker_ = testing::worker_over(std::move(service));
     toast::posted().take_all();
   }
 

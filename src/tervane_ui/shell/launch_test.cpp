@@ -16,13 +16,13 @@
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/features/launch/launch_test_support.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/runtime/long_jobs.hpp"
 #include "tervane_ui/runtime/timers.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -42,13 +42,9 @@ using tervane_ui::testing::pump_until;
 class ShellLaunch : public ::testing::Test {
  protected:
   void SetUp() override {
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    options.transport = std::make_shared<tervane_transfer::FileTransport>();
-    options.workers = {.workers = 1, .max_blocking_threads = 2};
-    auto opened = tervane_core::launcher_service::LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    auto created = (*opened)->instance_library().create_instance("Stone Age", "1.21.4",
+    auto service = testing::open_service(testing::offline_options(dir_.path() / "data"));
+    ASSERT_TRUE(service);
+    auto created = service->instance_library().create_instance("Stone Age", "1.21.4",
                                                                  tervane_core::instances::Loader::Vanilla, {});
     ASSERT_TRUE(created) << created.error().message();
     game_ = created->id;
@@ -56,12 +52,7 @@ class ShellLaunch : public ::testing::Test {
     root_ = new kit::OverlayRoot(&window_, timers_.get());
     shell_ = new LauncherShell(&window_);
     shell_->use_timers(*timers_);
-    shell_->with_worker(runtime::Worker{
-        .pool = std::make_shared<tervane_runtime::WorkerPool>(
-            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-        .service = std::move(*opened),
-        .timers = timers_,
-    });
+    shell_->with_worker(testing::worker_over(std::move(service), timers_));
     shell_->launch().use_core(fake_.core({.hide = false, .foreground_on_exit = false}));
     shell_->launch().use_windows(windows_);
     shell_->launch().use_long_jobs(jobs_);

@@ -14,7 +14,6 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/accounts/account_form.hpp"
 #include "tervane_ui/features/accounts/accounts_actions.hpp"
 #include "tervane_ui/features/accounts/view.hpp"
@@ -23,6 +22,7 @@
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -74,19 +74,12 @@ class AccountsPageTest : public ::testing::Test {
     testing::test_app();
     std::filesystem::create_directories(data());
     if (settings != nullptr) std::ofstream(data() / "settings.json") << settings;
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = data();
+    auto options = testing::offline_options(data());
     // The launcher's own HTTP transport when the test talks to a loopback server.
-    if (!web) options.transport = std::make_shared<tervane_transfer::FileTransport>();
-    options.workers = {.workers = 1, .max_blocking_threads = 2};
-    auto opened = LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    worker_ = runtime::Worker{
-        .pool = std::make_shared<tervane_runtime::WorkerPool>(
-            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-        .service = std::move(*opened),
-        .timers = nullptr,
-    };
+    if (web) options.transport = nullptr;
+    auto service = testing::open_service(std::move(options));
+    ASSERT_TRUE(service);
+    worker_ = testing::worker_over(std::move(service));
     window_.resize(1280, 800);
     root_ = new kit::OverlayRoot(&window_);
     accounts_ = new Accounts(&window_);

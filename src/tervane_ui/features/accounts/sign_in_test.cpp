@@ -33,6 +33,7 @@
 #include "tervane_ui/live/intent.hpp"
 #include "tervane_ui/microsoft_login/sign_in_dialog.hpp"
 #include "tervane_ui/runtime/long_jobs.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -92,10 +93,7 @@ class MicrosoftSignInTest : public ::testing::Test {
     };
     auto opened = LauncherService::open(std::move(options));
     if (!opened) throw std::runtime_error(opened.error().message());
-    worker_ = runtime::Worker{.pool = std::make_shared<tervane_runtime::WorkerPool>(
-                                  tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-                              .service = std::move(*opened),
-                              .timers = nullptr};
+    worker_ = testing::worker_over(std::move(*opened));
     window_.resize(1280, 800);
     root_ = new kit::OverlayRoot(&window_);
     accounts_ = new Accounts(&window_);

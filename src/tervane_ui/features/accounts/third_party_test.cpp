@@ -25,6 +25,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/third_party_login/dialog.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -67,10 +68,7 @@ class ThirdPartyTest : public ::testing::Test {
     options.transport = std::make_shared<tt::DefaultTransport>(*tt::DefaultTransport::create({.ca_file = authority_.ca_file()}));
     auto opened = LauncherService::open(std::move(options));
     if (!opened) throw std::runtime_error(opened.error().message());
-    worker_ = runtime::Worker{.pool = std::make_shared<tervane_runtime::WorkerPool>(
-                                  tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-                              .service = std::move(*opened),
-                              .timers = nullptr};
+    worker_ = testing::worker_over(std::move(*opened));
     auto added = worker_.service->accounts().add_auth_server(
         AuthServer{.address = ygg_.api_root(), .name = "Loopback", .links = {}, .non_email_login = true});
     if (!added) throw std::runtime_error(added.error().message());

@@ -15,9 +15,9 @@
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
-#include "tervane_transfer/http_transport.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -89,24 +89,11 @@ class ActivityService : public ::testing::Test {
   void SetUp() override {
     testing::test_app();
     toast::posted().take_all();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    mirror_.point(options.endpoints);
-    tervane_transfer::HttpTransportOptions transport;
-    transport.ca_file = authority_.ca_file();
-    auto made = tervane_transfer::HttpTransport::create(transport);
-    ASSERT_TRUE(made);
-    options.transport = std::make_shared<tervane_transfer::HttpTransport>(std::move(*made));
-    options.workers = {.workers = 2, .max_blocking_threads = 4};
-    auto opened = LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    service_ = std::move(*opened);
-    activity_.set_worker(runtime::Worker{
-        .pool = std::make_shared<tervane_runtime::WorkerPool>(
-            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-        .service = service_,
-        .timers = nullptr,
-    });
+    auto options = testing::mirror_options(dir_.path() / "data", mirror_, authority_);
+    ASSERT_TRUE(options);
+    service_ = testing::open_service(std::move(*options));
+    ASSERT_TRUE(service_);
+    activity_.set_worker(testing::worker_over(service_));
     QObject::connect(&activity_, &Activity::event, [this](ActivityEvent e) { events_.push_back(e); });
   }
 

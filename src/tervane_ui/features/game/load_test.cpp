@@ -17,11 +17,11 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/features/game/dispatch.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/frame.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::features::game {
@@ -289,13 +289,8 @@ class GameLoadsReal : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::test_app();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    options.transport = std::make_shared<tervane_transfer::FileTransport>();
-    options.workers = {.workers = 1, .max_blocking_threads = 2};
-    auto opened = tervane_core::launcher_service::LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    service_ = std::move(*opened);
+    service_ = testing::open_service(testing::offline_options(dir_.path() / "data"));
+    ASSERT_TRUE(service_);
     auto created = service_->instance_library().create_instance("Pack", "1.21.4",
                                                                  tervane_core::instances::Loader::Vanilla, std::nullopt);
     ASSERT_TRUE(created) << created.error().message();

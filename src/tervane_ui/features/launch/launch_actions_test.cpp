@@ -15,10 +15,10 @@
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/platform/app_windows.hpp"
 #include "tervane_ui/runtime/long_jobs.hpp"
 #include "tervane_ui/runtime/timers.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::features::launch {
@@ -215,15 +215,11 @@ TEST(LaunchClock, StartTimesBeforeTheEpochAreZero) {
 TEST(LaunchReadiness, TheJavaStepIsSkippedOnceForTheAnsweredGame) {
   tervane_ui::testing::test_app();
   tervane_testkit::TempDir dir;
-  tervane_core::launcher_service::LauncherServiceOptions options;
-  options.root = dir.path();
-  options.transport = std::make_shared<tervane_transfer::FileTransport>();
-  options.workers = {.workers = 1, .max_blocking_threads = 2};
-  auto service = tervane_core::launcher_service::LauncherService::open(std::move(options));
-  ASSERT_TRUE(service) << service.error().message();
-  auto created = (*service)->instance_library().create_instance("A", "1.21.4", tervane_core::instances::Loader::Vanilla, {});
+  auto service = tervane_ui::testing::open_service(tervane_ui::testing::offline_options(dir.path()));
+  ASSERT_TRUE(service);
+  auto created = service->instance_library().create_instance("A", "1.21.4", tervane_core::instances::Loader::Vanilla, {});
   ASSERT_TRUE(created);
-  ASSERT_TRUE((*service)->settings()->lock()->set_current_instance(created->id));
+  ASSERT_TRUE(service->settings()->lock()->set_current_instance(created->id));
 
   Launch launch;
   FakeLaunches fake;
@@ -237,7 +233,7 @@ TEST(LaunchReadiness, TheJavaStepIsSkippedOnceForTheAnsweredGame) {
 
   launch.set_worker(runtime::Worker{.pool = std::make_shared<tervane_runtime::WorkerPool>(
                                         tervane_runtime::WorkerPoolOptions{.workers = 1}),
-                                    .service = *service,
+                                    .service = service,
                                     .timers = nullptr});
   const auto check = [&](const std::string& id) {
     const auto before = fake.check_count();
@@ -248,12 +244,12 @@ TEST(LaunchReadiness, TheJavaStepIsSkippedOnceForTheAnsweredGame) {
   EXPECT_TRUE(check(created->id));
   ASSERT_TRUE(launch.answer_java(true, tervane_core::settings::QuickPlayWorld{"W"}));
   EXPECT_TRUE(launch.target().has_value());
-  EXPECT_TRUE((*service)->launching().take_automatic_java(created->id));
+  EXPECT_TRUE(service->launching().take_automatic_java(created->id));
   EXPECT_FALSE(check(created->id));
   EXPECT_TRUE(check(created->id));
   // A check of another game in between forgets the answer.
   ASSERT_TRUE(launch.answer_java(false, std::nullopt));
-  EXPECT_FALSE((*service)->launching().take_automatic_java(created->id));
+  EXPECT_FALSE(service->launching().take_automatic_java(created->id));
   EXPECT_TRUE(check("other"));
   EXPECT_TRUE(check(created->id));
 }

@@ -20,7 +20,6 @@
 #include "tervane_core/clock.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/features/library/card.hpp"
 #include "tervane_ui/features/library/collections.hpp"
@@ -31,6 +30,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -465,20 +465,10 @@ class LibraryWrites : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::test_app();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    options.transport = std::make_shared<tervane_transfer::FileTransport>();
-    options.workers = {.workers = 1, .max_blocking_threads = 2};
-    auto opened = LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    service_ = std::move(*opened);
+    service_ = testing::open_service(testing::offline_options(dir_.path() / "data"));
+    ASSERT_TRUE(service_);
     library_ = std::make_unique<Library>();
-    library_->set_worker(runtime::Worker{
-        .pool = std::make_shared<tervane_runtime::WorkerPool>(
-            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-        .service = service_,
-        .timers = nullptr,
-    });
+    library_->set_worker(testing::worker_over(service_));
     QObject::connect(library_.get(), &Library::changed, [this] { ++changed_; });
     window_ = std::make_unique<QWidget>();
     window_->resize(900, 700);

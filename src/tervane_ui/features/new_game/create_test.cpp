@@ -17,14 +17,13 @@
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
-#include "tervane_transfer/file_transport.hpp"
-#include "tervane_transfer/http_transport.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
 #include "tervane_ui/features/new_game/version_picker.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -48,19 +47,9 @@ class DroppedFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::test_app();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    options.transport = std::make_shared<tervane_transfer::FileTransport>();
-    options.workers = {.workers = 1, .max_blocking_threads = 2};
-    auto opened = LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    service_ = std::move(*opened);
-    new_game_.set_worker(runtime::Worker{
-        .pool = std::make_shared<tervane_runtime::WorkerPool>(
-            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-        .service = service_,
-        .timers = nullptr,
-    });
+    service_ = testing::open_service(testing::offline_options(dir_.path() / "data"));
+    ASSERT_TRUE(service_);
+    new_game_.set_worker(testing::worker_over(service_));
     QObject::connect(&new_game_, &NewGame::made,
                      [this](const std::string& id, const QPointer<QWidget>&) { made_.push_back(id); });
     toast::posted().take_all();
@@ -168,22 +157,11 @@ class NewGameService : public ::testing::Test {
   void SetUp() override {
     testing::test_app();
     toast::posted().take_all();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    mirror_.point(options.endpoints);
-    tervane_transfer::HttpTransportOptions transport;
-    transport.ca_file = authority_.ca_file();
-    auto made = tervane_transfer::HttpTransport::create(transport);
-    ASSERT_TRUE(made);
-    options.transport = std::make_shared<tervane_transfer::HttpTransport>(std::move(*made));
-    options.workers = {.workers = 2, .max_blocking_threads = 4};
-    auto opened = LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    service_ = std::move(*opened);
-    worker_ = runtime::Worker{.pool = std::make_shared<tervane_runtime::WorkerPool>(
-                                  tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-                              .service = service_,
-                              .timers = nullptr};
+    auto options = testing::mirror_options(dir_.path() / "data", mirror_, authority_);
+    ASSERT_TRUE(options);
+    service_ = testing::open_service(std::move(*options));
+    ASSERT_TRUE(service_);
+    worker_ = testing::worker_over(service_);
     new_game_.set_worker(worker_);
     window_.resize(1000, 800);
     new kit::OverlayRoot(&window_);

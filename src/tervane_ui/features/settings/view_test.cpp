@@ -14,7 +14,6 @@
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
-#include "tervane_transfer/http_transport.hpp"
 #include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -22,6 +21,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -65,25 +65,12 @@ class SettingsPageTest : public ::testing::Test {
     testing::test_app();
     i18n::apply_language(tervane_core::settings::Language::English);
     toast::posted().take_all();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    mirror_.point(options.endpoints);
-    tervane_transfer::HttpTransportOptions transport;
-    transport.ca_file = authority_.ca_file();
-    auto made = tervane_transfer::HttpTransport::create(transport);
-    ASSERT_TRUE(made);
-    options.transport = std::make_shared<tervane_transfer::HttpTransport>(std::move(*made));
-    options.workers = {.workers = 2, .max_blocking_threads = 4};
-    options.plugins = {std::make_shared<Tuned>()};
-    auto opened = LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    service_ = std::move(*opened);
-    settings_.set_worker(runtime::Worker{
-        .pool = std::make_shared<tervane_runtime::WorkerPool>(
-            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-        .service = service_,
-        .timers = nullptr,
-    });
+    auto options = testing::mirror_options(dir_.path() / "data", mirror_, authority_);
+    ASSERT_TRUE(options);
+    options->plugins = {std::make_shared<Tuned>()};
+    service_ = testing::open_service(std::move(*options));
+    ASSERT_TRUE(service_);
+    settings_.set_worker(testing::worker_over(service_));
     window_.resize(1280, 800);
     root_ = new kit::OverlayRoot(&window_);
   }

@@ -13,8 +13,8 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_transfer/file_transport.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/shell/feed/context.hpp"
 #include "tervane_ui/shell/feed/lists.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
@@ -37,19 +37,11 @@ void pump_for(int milliseconds) {
 class FeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
+    auto options = testing::offline_options(dir_.path() / "data");
     options.clock = &clock_;
-    options.transport = std::make_shared<tervane_transfer::FileTransport>();
-    options.workers = {.workers = 1, .max_blocking_threads = 2};
-    auto opened = LauncherService::open(std::move(options));
-    ASSERT_TRUE(opened) << opened.error().message();
-    worker_ = runtime::Worker{
-        .pool = std::make_shared<tervane_runtime::WorkerPool>(
-            tervane_runtime::WorkerPoolOptions{.workers = 2, .max_blocking_threads = 4}),
-        .service = std::move(*opened),
-        .timers = nullptr,
-    };
+    auto service = testing::open_service(std::move(options));
+    ASSERT_TRUE(service);
+    worker_ = testing::worker_over(std::move(service));
     shell_ = new LauncherShell(&window_);
     shell_->with_worker(worker_);
     toast::posted().take_all();
