@@ -137,9 +137,9 @@ TEST(LauncherShell, AnswersSettingsEventsAndPassesTheApplicationsOnward) {
   ASSERT_TRUE(shell.open_game("b", std::nullopt, nullptr));  // "a" stays held by the history
   for (const char* game : {"a", "b"}) shell.game_page(game)->view().set_plugin_tabs({"map", "studio"});
 
-  auto plugin = [](std::string id, tervane_core::plugins::PluginStatus::Kind kind) {
+  auto plugin = [](const std::string& id, tervane_core::plugins::PluginStatus::Kind kind) {
     tervane_core::plugins::PluginInfo info;
-    info.manifest.id = std::move(id);
+    info.manifest.id = id;
     info.status.kind = kind;
     return info;
   };
