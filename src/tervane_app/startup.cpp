@@ -83,11 +83,10 @@ Program::Program(QApplication& app, Started started) : glue_(context_), started_
   }
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
-  shell_ = wiring::build(started_.backend, *window_, glue_);
+  shell_ = wiring::build(started_.backend, *window_, glue_, started_.switches.still);
   layout->addWidget(shell_);
   // Over everything: notifications and dialogs.
   new tervane_ui::kit::OverlayRoot(window_.get());
-  if (started_.switches.still) glue_.apply_motion(tervane_core::settings::MotionPreference::Reduce);
   window_->show();
   window_->activateWindow();
   window_->raise();

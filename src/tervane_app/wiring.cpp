@@ -2,12 +2,17 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
+#include <variant>
 
 #include "tervane_app/backend.hpp"
 #include "tervane_app/dispatch.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/shell/chrome.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
@@ -35,15 +40,49 @@ void follow_library(tervane_ui::shell::LauncherShell& shell) {
                    });
 }
 
+void apply_preferences(const tervane_core::settings::Preferences& preferences, tervane_ui::platform::Glue& glue,
+                       bool still) {
+  using tervane_core::settings::MotionPreference;
+  using Wallpaper = tervane_core::settings::WallpaperChoice;
+  glue.apply_appearance(preferences.appearance);
+  glue.apply_look(preferences.look);
+  glue.apply_motion(still ? MotionPreference::Reduce : preferences.motion);
+  const Wallpaper& wallpaper = preferences.look.wallpaper;
+  if (wallpaper.kind == Wallpaper::Kind::Picture) {
+    std::error_code error;
+    const std::filesystem::path picture(wallpaper.picture);
+    glue.apply_wallpaper(picture, false, !std::filesystem::is_regular_file(picture, error));
+  } else {
+    glue.apply_wallpaper(std::nullopt, wallpaper.kind == Wallpaper::Kind::Bare, false);
+  }
+  tervane_ui::i18n::apply_language(preferences.language);
+}
+
+void to_updater(const tervane_ui::features::settings::SettingsEvent& /*event*/) {
+  // The updater issue connects its update commands here.
+}
+
 tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget& window,
-                                        tervane_ui::platform::Glue& glue) {
+                                        tervane_ui::platform::Glue& glue, bool still) {
   tervane_ui::shell::chrome::follow_system_appearance(window, glue);
-  // The saved language replaces this once the preferences are read.
-  tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
+  if (const auto worker = backend.worker(); worker.service) {
+    auto saved = worker.service->settings()->lock()->settings().preferences;
+    apply_preferences(saved, glue, still);
+  } else {
+    tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
+  }
   auto* shell = new tervane_ui::shell::LauncherShell(&window);
   QPointer<tervane_ui::shell::LauncherShell> weak(shell);
   shell->with_live([weak](tervane_ui::live::LiveIntent intent, QWidget*) {
     dispatch::on_live_intent(weak, std::move(intent));
+  });
+  shell->with_settings_events([&glue, still](const tervane_ui::features::settings::SettingsEvent& event) {
+    using Event = tervane_ui::features::settings::SettingsEvent;
+    if (const auto* saved = std::get_if<Event::PreferencesSaved>(&event.value)) {
+      apply_preferences(saved->preferences, glue, still);
+    } else {
+      to_updater(event);
+    }
   });
   shell->with_worker(backend.worker());
   follow_library(*shell);

@@ -72,8 +72,12 @@ std::optional<InstanceIntent> before_drawing(InstanceDetailView& page, QWidget* 
   std::optional<InstanceIntent> deferred;
   if (page.record() && page.pending()) deferred = page.take_pending();
   if (std::exchange(page.java_stale, false)) page.refresh(Section::Java, window);
+  if (page.record() && page.first_frame_done && std::exchange(page.plugin_tabs_stale, false)) {
+    page.ask(intent::PluginTabs{}, window);
+  }
   if (page.record() && !page.first_frame_done) {
     page.first_frame_done = true;
+    page.plugin_tabs_stale = false;
     page.ask(intent::PluginTabs{}, window);
     page.ensure(Section::Problems, window);
     page.ensure(Section::Size, window);

@@ -155,6 +155,18 @@ TEST(BeforeDrawing, FirstFrameWithRecordAsksOnceAndDeferredWaitsForTheRecord) {
   EXPECT_EQ(view.loading(), (std::vector{Section::Problems, Section::Size, Section::History}));
   EXPECT_FALSE(before_drawing(view, nullptr));
   EXPECT_EQ(sent.size(), 4u);
+
+  // Changed plug-ins: a disabled one's tab goes now, and the next draw asks for the tabs once.
+  view.set_plugin_tabs({"map", "studio"});
+  view.open_plugin("studio", nullptr);
+  sent.clear();
+  view.plugins_changed({"map"});
+  EXPECT_EQ(view.plugin_tabs(), std::vector<std::string>{"map"});
+  EXPECT_FALSE(view.open_plugin_tab());
+  EXPECT_FALSE(before_drawing(view, nullptr));
+  EXPECT_FALSE(before_drawing(view, nullptr));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<intent::PluginTabs>(sent[0]));
 }
 
 }  // namespace

@@ -208,6 +208,13 @@ void InstanceDetailView::set_plugin_tabs(std::vector<std::string> tabs) {
   redraw();
 }
 
+void InstanceDetailView::plugins_changed(const std::vector<std::string>& enabled) {
+  auto kept = plugin_tabs_;
+  std::erase_if(kept, [&](const std::string& tab) { return std::ranges::find(enabled, tab) == enabled.end(); });
+  plugin_tabs_stale = true;
+  set_plugin_tabs(std::move(kept));
+}
+
 void InstanceDetailView::select_tab(std::size_t index) {
   tab_ = static_cast<Tab>(std::min(index, tab_count - 1));
   open_plugin_tab_.reset();

@@ -72,6 +72,9 @@ class InstanceDetailView final : public QObject {
   // The running game's output: present exactly while it runs.
   void set_running(bool running);
   void set_plugin_tabs(std::vector<std::string> tabs);
+  // The enabled plug-ins changed: tabs of plug-ins no longer enabled go now, and the page asks
+  // for its plug-in tabs again when it next draws (a newly enabled one may add a tab).
+  void plugins_changed(const std::vector<std::string>& enabled);
 
   // --- tabs ---
   void select_tab(std::size_t index);
@@ -119,6 +122,7 @@ class InstanceDetailView final : public QObject {
   // One-shot marks the next drawing carries out (`PageModel::before_drawing`).
   bool java_stale = false;
   bool first_frame_done = false;
+  bool plugin_tabs_stale = false;
   std::size_t history_view = 0;  // 2 shows the snapshots
   std::size_t diagnostics_view = 0;
   std::size_t worlds_view = 0;

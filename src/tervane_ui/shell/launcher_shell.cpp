@@ -10,6 +10,7 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/accounts/view.hpp"
 #include "tervane_ui/features/activity/view.hpp"
+#include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/features/settings/view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -119,8 +120,20 @@ LauncherShell::LauncherShell(QWidget* parent)
 
   // A Java download tells the lists while it runs and once more at its end.
   settings_->on_event = [weak](const features::settings::SettingsEvent& event) {
-    if (weak && std::holds_alternative<features::settings::SettingsEvent::ListsChanged>(event.value)) {
+    if (!weak) return;
+    using Event = features::settings::SettingsEvent;
+    if (std::holds_alternative<Event::ListsChanged>(event.value)) {
       weak->reload_lists();
+    } else if (const auto* changed = std::get_if<Event::PluginsChanged>(&event.value)) {
+      std::vector<std::string> enabled;
+      for (const auto& plugin : changed->plugins) {
+        if (plugin.status.kind == tervane_core::plugins::PluginStatus::Kind::Enabled) {
+          enabled.push_back(plugin.manifest.id);
+        }
+      }
+      weak->plugins_changed(enabled);
+    } else if (weak->settings_events_) {
+      weak->settings_events_(event);
     }
   };
 
@@ -170,6 +183,17 @@ LauncherShell& LauncherShell::with_live(LiveCallback application) {
   library_->on_live = live_;
   settings_->on_live = live_;
   return *this;
+}
+
+LauncherShell& LauncherShell::with_settings_events(
+    std::function<void(const features::settings::SettingsEvent&)> application) {
+  settings_events_ = std::move(application);
+  return *this;
+}
+
+void LauncherShell::plugins_changed(const std::vector<std::string>& enabled) {
+  // The held pages are the shown one and those the history can bring back.
+  for (const auto& [game, page] : game_pages_) page->view().plugins_changed(enabled);
 }
 
 void LauncherShell::choose_current(const std::string& game) {
@@ -323,6 +347,8 @@ bool LauncherShell::open_game(const std::string& game, std::optional<PageRequest
     });
     pages_->addWidget(page);
     game_pages_.emplace(game, page);
+    // Before the settings were read the page learns of its plug-ins from its own first draw.
+    if (settings_->data().loaded) page->view().plugins_changed(settings_->enabled_plugins());
   }
   if (navigation_.location().game != game) navigation_.show_game(game);
   page->view().set_running(launch_->has_slot(game));

@@ -76,6 +76,9 @@ class LauncherShell : public QWidget {
   LauncherShell& with_live(LiveCallback application);
   // What the live pages send their requests to (the router; empty before `with_live`).
   const LiveCallback& live() const { return live_; }
+  // The settings events that belong to the application (saved preferences, the automatic-update
+  // switch, an update check) reach `application`; the shell answers the others itself.
+  LauncherShell& with_settings_events(std::function<void(const features::settings::SettingsEvent&)> application);
 
   // Makes the game the current game in the settings; a failure posts
   // "library-current-save-failed". Nothing happens without a worker.
@@ -90,6 +93,8 @@ class LauncherShell : public QWidget {
   void reload_lists();
   // Installed content may have changed: the discover page refreshes its marks.
   void installed_changed();
+  // Hands the ids of the enabled plug-ins to every game page the shell holds.
+  void plugins_changed(const std::vector<std::string>& enabled);
   // The live lists as the feed last applied them.
   live::LiveModel& live_model() { return live_model_; }
   const live::LiveModel& live_model() const { return live_model_; }
@@ -211,6 +216,7 @@ class LauncherShell : public QWidget {
   std::shared_ptr<const feed::Feed> feed_;
   CurrentChoices current_;
   LiveCallback live_;
+  std::function<void(const features::settings::SettingsEvent&)> settings_events_;
   Navigation navigation_;
   std::uint64_t list_reloads_ = 0;
   std::uint64_t toast_watch_ = 0;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/navigation/bar.hpp"
@@ -123,6 +125,39 @@ TEST(LauncherShell, HandsTheWorkerToEveryController) {
     EXPECT_EQ(feature->worker().pool, pool);
   }
   EXPECT_EQ(shell.worker().pool, pool);
+}
+
+TEST(LauncherShell, AnswersSettingsEventsAndPassesTheApplicationsOnward) {
+  testing::test_app();
+  using Event = features::settings::SettingsEvent;
+  LauncherShell shell;
+  std::vector<std::size_t> application;
+  shell.with_settings_events([&](const Event& event) { application.push_back(event.value.index()); });
+  ASSERT_TRUE(shell.open_game("a", std::nullopt, nullptr));
+  ASSERT_TRUE(shell.open_game("b", std::nullopt, nullptr));  // "a" stays held by the history
+  for (const char* game : {"a", "b"}) shell.game_page(game)->view().set_plugin_tabs({"map", "studio"});
+
+  auto plugin = [](const std::string& id, tervane_core::plugins::PluginStatus::Kind kind) {
+    tervane_core::plugins::PluginInfo info;
+    info.manifest.id = id;
+    info.status.kind = kind;
+    return info;
+  };
+  using Kind = tervane_core::plugins::PluginStatus::Kind;
+  const auto reloads = shell.list_reloads();
+  shell.settings().on_event(Event{Event::PluginsChanged{{plugin("map", Kind::Enabled), plugin("studio", Kind::Disabled),
+                                                         plugin("other", Kind::Failed)}}});
+  for (const char* game : {"a", "b"}) {
+    EXPECT_EQ(shell.game_page(game)->view().plugin_tabs(), std::vector<std::string>{"map"}) << game;
+  }
+  shell.settings().on_event(Event{Event::ListsChanged{}});
+  EXPECT_EQ(shell.list_reloads(), reloads + 1);
+
+  shell.settings().on_event(Event{Event::PreferencesSaved{}});
+  shell.settings().on_event(Event{Event::AutoUpdateChanged{true}});
+  shell.settings().on_event(Event{Event::CheckForUpdates{}});
+  EXPECT_EQ(application, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(shell.list_reloads(), reloads + 1);
 }
 
 TEST(LauncherShell, FiftyOneVisitsKeepFifty) {
