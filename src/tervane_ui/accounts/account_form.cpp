@@ -155,12 +155,8 @@ AccountForm::AccountForm(Send send, bool first, bool ready, QWidget* parent)
 AccountForm::~AccountForm() = default;
 
 bool AccountForm::open(AccountForm* form, QWidget* window) {
-  kit::OverlayRoot* root = kit::OverlayRoot::of(window);
-  if (root == nullptr) {
-    delete form;
-    return false;
-  }
-  root->open_dialog(form);
+  kit::OverlayRoot* root = kit::OverlayRoot::open_on(window, form);
+  if (root == nullptr) return false;
   // A click on the dimmed window around the form closes it, as Escape does.
   root->installEventFilter(form);
   form->name_input_->setFocus(Qt::OtherFocusReason);

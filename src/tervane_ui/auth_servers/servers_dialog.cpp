@@ -148,12 +148,7 @@ ServersDialog::ServersDialog(Send send, std::vector<ServerRow> rows, QWidget* pa
 ServersDialog::~ServersDialog() = default;
 
 bool ServersDialog::open(ServersDialog* dialog, QWidget* window) {
-  kit::OverlayRoot* root = kit::OverlayRoot::of(window);
-  if (root == nullptr) {
-    delete dialog;
-    return false;
-  }
-  root->stack_dialog(dialog);
+  if (kit::OverlayRoot::open_on(window, dialog, kit::OverlayRoot::Placement::Over) == nullptr) return false;
   dialog->input_->setFocus(Qt::OtherFocusReason);
   return true;
 }
@@ -212,10 +207,10 @@ void ServersDialog::add() {
 void ServersDialog::ask_remove(std::size_t row) {
   if (row >= rows_.size() || rows_[row].builtin) return;
   const ServerRow& shown = rows_[row];
-  const std::string body =
-      shown.accounts > 0
-          ? i18n::current_loader().format("account-server-remove-body-accounts", {{"count", live::count_arg(shown.accounts)}})
-          : std::string(i18n::text("account-server-remove-body"));
+  const std::string body = shown.accounts > 0
+                               ? i18n::current_loader().format("account-server-remove-body-accounts",
+                                                               {{"count", live::count_arg(shown.accounts)}})
+                               : std::string(i18n::text("account-server-remove-body"));
   QPointer<ServersDialog> self(this);
   kit::open_alert(window(), kit::AlertSpec{.id = "server-remove-dialog",
                                            .title = i18n::current_loader().format("account-server-remove-title",
@@ -224,7 +219,8 @@ void ServersDialog::ask_remove(std::size_t row) {
                                            .confirm = std::string(i18n::text("common-remove")),
                                            .confirmed =
                                                [self, url = shown.url] {
-                                                 if (self && self->send_) self->send_(ServerIntent(intent::Remove{.url = url}));
+                                                 if (self && self->send_)
+                                                   self->send_(ServerIntent(intent::Remove{.url = url}));
                                                },
                                            .over_dialog = true});
 }
@@ -278,11 +274,12 @@ void ServersDialog::rebuild_rows() {
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
     if (!row.builtin) {
-      layout->addWidget(new key::KeyButton(kit::ghost("server-remove-" + std::to_string(index),
-                                                      i18n::text("common-remove"), [self, index] {
-                                                        if (self) self->ask_remove(index);
-                                                      })),
-                        0, Qt::AlignVCenter);
+      layout->addWidget(
+          new key::KeyButton(kit::ghost("server-remove-" + std::to_string(index), i18n::text("common-remove"),
+                                        [self, index] {
+                                          if (self) self->ask_remove(index);
+                                        })),
+          0, Qt::AlignVCenter);
     }
     row_list_->addWidget(line);
   }
@@ -315,12 +312,9 @@ void ServersDialog::refresh() {
     const bool listed = found_is_listed();
     found_listed_->setVisible(listed);
     add_->setVisible(!listed);
-    add_->apply(key::KeySpec("server-add")
-                    .label(i18n::text("common-add"))
-                    .kind(key::KeyFace::Orange)
-                    .on_click([self] {
-                      if (self) self->add();
-                    }));
+    add_->apply(key::KeySpec("server-add").label(i18n::text("common-add")).kind(key::KeyFace::Orange).on_click([self] {
+      if (self) self->add();
+    }));
   }
 
   failure_row_->setVisible(failure_.has_value());
@@ -336,12 +330,10 @@ void ServersDialog::refresh() {
   }));
 
   close_->setVisible(!finding);
-  close_key_->apply(key::KeySpec("servers-close")
-                        .label(i18n::text("common-close"))
-                        .kind(key::KeyFace::White)
-                        .on_click([self] {
-                          if (self) kit::close_dialog_of(self.data());
-                        }));
+  close_key_->apply(
+      key::KeySpec("servers-close").label(i18n::text("common-close")).kind(key::KeyFace::White).on_click([self] {
+        if (self) kit::close_dialog_of(self.data());
+      }));
   if (auto* root = kit::OverlayRoot::of(window()); root != nullptr && root->dialog() == this) {
     adjustSize();
     root->refit();

@@ -116,6 +116,20 @@ OverlayRoot* OverlayRoot::of(const QWidget* window) {
   return window->findChild<OverlayRoot*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+OverlayRoot* OverlayRoot::open_on(const QWidget* window, QWidget* panel, Placement placement) {
+  OverlayRoot* root = of(window);
+  if (root == nullptr) {
+    delete panel;
+    return nullptr;
+  }
+  if (placement == Placement::Over) {
+    root->stack_dialog(panel);
+  } else {
+    root->open_dialog(panel);
+  }
+  return root;
+}
+
 void OverlayRoot::show_toast(toast::Toast toast) {
   auto* card = new Notification(std::move(toast), this);
   card->show();
@@ -232,8 +246,8 @@ void OverlayRoot::relayout() {
       veil_->setObjectName(QStringLiteral("dialog-veil"));
       veil_->setAttribute(Qt::WA_StyledBackground);
     }
-    const Color shade = context().component.colors.overlay.a > 0 ? context().component.colors.overlay
-                                                                 : Color{0, 0, 0, 0.28f};
+    const Color shade =
+        context().component.colors.overlay.a > 0 ? context().component.colors.overlay : Color{0, 0, 0, 0.28f};
     veil_->setStyleSheet(QStringLiteral("background: %1").arg(qcolor(shade).name(QColor::HexArgb)));
     veil_->setGeometry(rect());
     for (const auto& covered : covered_) {

@@ -58,6 +58,10 @@ class OverlayRoot : public QWidget {
 
   // The root of the window, when it has one.
   static OverlayRoot* of(const QWidget* window);
+  enum class Placement { Replacing, Over };
+  // Opens `panel` on the window's root, replacing the open dialog or over it; a window without
+  // a root deletes the panel. Answers the root, or nothing.
+  static OverlayRoot* open_on(const QWidget* window, QWidget* panel, Placement placement = Placement::Replacing);
 
   void show_toast(toast::Toast toast);
   // Shown notifications, oldest first.

@@ -81,10 +81,10 @@ SignInDialog::SignInDialog(Send send, QWidget* parent)
   code_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   code_->setFont(kit::ui_font(kit::rem(1.75f), 600));
   code_->setAlignment(Qt::AlignCenter);
-  code_->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 6px; padding: 10px")
-                           .arg(kit::qcolor(colours.ink).name(QColor::HexArgb),
-                                kit::qcolor(colours.page).name(QColor::HexArgb),
-                                kit::qcolor(colours.hairline).name(QColor::HexArgb)));
+  code_->setStyleSheet(
+      QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 6px; padding: 10px")
+          .arg(kit::qcolor(colours.ink).name(QColor::HexArgb), kit::qcolor(colours.page).name(QColor::HexArgb),
+               kit::qcolor(colours.hairline).name(QColor::HexArgb)));
   layout->addWidget(code_);
   auto* keys = new QHBoxLayout;
   keys->setContentsMargins(0, 0, 0, 0);
@@ -125,12 +125,8 @@ SignInDialog::SignInDialog(Send send, QWidget* parent)
 SignInDialog::~SignInDialog() = default;
 
 bool SignInDialog::open(SignInDialog* dialog, QWidget* window) {
-  kit::OverlayRoot* root = kit::OverlayRoot::of(window);
-  if (root == nullptr) {
-    delete dialog;
-    return false;
-  }
-  root->open_dialog(dialog);
+  kit::OverlayRoot* root = kit::OverlayRoot::open_on(window, dialog);
+  if (root == nullptr) return false;
   // A click on the dimmed window around the dialog closes it, as Escape does.
   root->installEventFilter(dialog);
   dialog->setFocus(Qt::OtherFocusReason);
@@ -210,11 +206,12 @@ void SignInDialog::refresh() {
 
   QPointer<SignInDialog> self(this);
   if (waiting != nullptr) {
-    code_lead_->setText(qs(i18n::current_loader().format("account-microsoft-code-lead", {{"address", waiting->address}})));
+    code_lead_->setText(
+        qs(i18n::current_loader().format("account-microsoft-code-lead", {{"address", waiting->address}})));
     code_->setText(qs(waiting->code));
-    copy_->apply(kit::ghost("signin-copy", i18n::text("account-microsoft-copy-code"),
-                            [code = waiting->code] { toast::copy_text(code); })
-                     .icon(assets::UiIcon::Copy));
+    copy_->apply(kit::ghost("signin-copy", i18n::text("account-microsoft-copy-code"), [code = waiting->code] {
+                   toast::copy_text(code);
+                 }).icon(assets::UiIcon::Copy));
     // An address that is not https is only shown: there is nothing to open then.
     reopen_->apply(key::KeySpec(kit::ghost("signin-open", i18n::text("account-microsoft-reopen"),
                                            [address = waiting->address] { open_verification_page(address); }))

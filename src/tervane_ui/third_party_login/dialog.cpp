@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <string>
 #include <ostream>
+#include <string>
 #include <utility>
 
 #include "tervane_text/characters.hpp"
@@ -180,12 +180,7 @@ ThirdPartyDialog::~ThirdPartyDialog() {
 }
 
 bool ThirdPartyDialog::open(ThirdPartyDialog* dialog, QWidget* window) {
-  kit::OverlayRoot* root = kit::OverlayRoot::of(window);
-  if (root == nullptr) {
-    delete dialog;
-    return false;
-  }
-  root->open_dialog(dialog);
+  if (kit::OverlayRoot::open_on(window, dialog) == nullptr) return false;
   dialog->login_->setFocus(Qt::OtherFocusReason);
   return true;
 }
@@ -195,7 +190,8 @@ std::optional<intent::SignIn> ThirdPartyDialog::request() const {
   std::string login(tervane_text::trim(login_->text().toStdString()));
   std::string password = password_->text().toStdString();
   if (login.empty() || password.empty()) return std::nullopt;
-  return intent::SignIn{.address = servers_[server_].address, .login = std::move(login), .password = std::move(password)};
+  return intent::SignIn{
+      .address = servers_[server_].address, .login = std::move(login), .password = std::move(password)};
 }
 
 void ThirdPartyDialog::submit() {
@@ -312,19 +308,18 @@ void ThirdPartyDialog::rebuild_rows() {
   clear_layout(server_rows_);
   for (std::size_t row = 0; row < servers_.size(); ++row) {
     const AuthServer& server = servers_[row];
-    server_rows_->addWidget(sized(new kit::LedOption("tp-server-" + std::to_string(row), server.name.value_or(server.address),
-                                               row == server_, [self, row] {
-                                                 if (self) self->choose_server(row);
-                                               })));
+    server_rows_->addWidget(sized(new kit::LedOption("tp-server-" + std::to_string(row),
+                                                     server.name.value_or(server.address), row == server_, [self, row] {
+                                                       if (self) self->choose_server(row);
+                                                     })));
   }
   clear_layout(character_rows_);
   if (const auto* choosing = std::get_if<phase::Choosing>(&phase_)) {
     for (std::size_t row = 0; row < choosing->characters.size(); ++row) {
-      character_rows_->addWidget(sized(new kit::LedOption("tp-character-" + std::to_string(row),
-                                                    choosing->characters[row].name, row == choosing->chosen,
-                                                    [self, row] {
-                                                      if (self) self->choose_character(row);
-                                                    })));
+      character_rows_->addWidget(sized(new kit::LedOption(
+          "tp-character-" + std::to_string(row), choosing->characters[row].name, row == choosing->chosen, [self, row] {
+            if (self) self->choose_character(row);
+          })));
     }
   }
 }
@@ -342,11 +337,9 @@ void ThirdPartyDialog::refresh() {
   password_->setEnabled(!signing_in);
 
   QPointer<ThirdPartyDialog> self(this);
-  manage_->apply(key::KeySpec(kit::ghost("tp-manage", i18n::text("account-server-add-menu"),
-                                         [self] {
-                                           if (self && self->send_) self->send_(ThirdPartyIntent(intent::ManageServers{}));
-                                         }))
-                     .disabled(signing_in));
+  manage_->apply(key::KeySpec(kit::ghost("tp-manage", i18n::text("account-server-add-menu"), [self] {
+                   if (self && self->send_) self->send_(ThirdPartyIntent(intent::ManageServers{}));
+                 })).disabled(signing_in));
 
   failure_row_->setVisible(failure_.has_value());
   if (failure_) {
