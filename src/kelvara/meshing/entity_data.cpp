@@ -18,9 +18,18 @@ using entity::EntityMap;
 using entity::NbtValue;
 using meshwright::types::InputBlock;
 
-constexpr std::array<std::string_view, 16> kDyes{"white", "orange",     "magenta", "light_blue", "yellow", "lime",
-                                                 "pink",  "gray",       "light_gray", "cyan",    "purple", "blue",
-                                                 "brown", "green",      "red",     "black"};
+constexpr std::array<std::string_view, 16> kDyes{"white", "orange", "magenta",    "light_blue", "yellow", "lime",
+                                                 "pink",  "gray",   "light_gray", "cyan",       "purple", "blue",
+                                                 "brown", "green",  "red",        "black"};
+
+constexpr std::array<std::string_view, 6> kSixFacings{"down", "up", "north", "south", "west", "east"};
+constexpr std::array<std::string_view, 4> kOldFacings{"south", "west", "north", "east"};
+constexpr std::array<std::string_view, 11> kCats{"tabby",    "black",   "red",     "siamese", "british_shorthair",
+                                                 "calico",   "persian", "ragdoll", "white",   "jellie",
+                                                 "all_black"};
+constexpr std::array<std::string_view, 7> kHorses{"white", "creamy", "chestnut", "brown", "black", "gray", "darkbrown"};
+constexpr std::array<std::string_view, 6> kRabbits{"brown", "white", "black", "white_splotched", "gold", "salt"};
+constexpr std::string_view kHex = "0123456789abcdef";
 
 const NbtValue* find(const EntityMap& data, std::string_view key) {
   auto found = data.find(key);
@@ -52,8 +61,8 @@ std::string_view after_last_colon(std::string_view text) {
   return colon == std::string_view::npos ? text : text.substr(colon + 1);
 }
 
-void put(InputBlock& block, std::string key, std::string_view value) {
-  block.properties.insert_or_assign(std::move(key), std::string(value));
+void put(InputBlock& block, std::string_view key, std::string_view value) {
+  block.properties.insert_or_assign(std::string(key), std::string(value));
 }
 
 // The text of a custom name: a compound's "text", or a string that may hold a JSON text component.
@@ -93,7 +102,6 @@ std::string block_state_text(const std::string& name, const EntityMap& state) {
 }
 
 std::string uuid_text(const std::vector<std::int32_t>& ints) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
   for (std::int32_t value : ints) {
     auto bits = static_cast<std::uint32_t>(value);
@@ -135,14 +143,12 @@ std::string_view dye_name(unsigned index) { return index < kDyes.size() ? kDyes[
 
 std::optional<std::string_view> hung_facing(const EntityMap& data) {
   if (data.empty() || (!find(data, "block_pos") && !find(data, "TileX"))) return std::nullopt;
-  static constexpr std::array<std::string_view, 6> kSix{"down", "up", "north", "south", "west", "east"};
-  static constexpr std::array<std::string_view, 4> kFour{"south", "west", "north", "east"};
   if (auto facing = small_integer(data, "Facing"); facing && *facing >= 0) {
-    if (*facing < 6) return kSix[static_cast<std::size_t>(*facing)];
+    if (*facing < 6) return kSixFacings[static_cast<std::size_t>(*facing)];
     return std::nullopt;
   }
   if (auto facing = small_integer(data, "facing"); facing && *facing >= 0 && *facing < 4)
-    return kFour[static_cast<std::size_t>(*facing)];
+    return kOldFacings[static_cast<std::size_t>(*facing)];
   return std::nullopt;
 }
 
@@ -160,15 +166,10 @@ void add_variants(std::string_view short_id, const EntityMap& data, InputBlock& 
 
   if (const std::string* variant = string_at(data, "variant")) put(block, "variant", after_last_colon(*variant));
   if (short_id == "cat") {
-    static constexpr std::array<std::string_view, 11> kCats{"tabby",   "black",   "red",     "siamese",
-                                                            "british_shorthair", "calico", "persian",
-                                                            "ragdoll", "white",   "jellie",  "all_black"};
     if (const auto* type = get<std::int32_t>(data, "CatType"); type && static_cast<std::uint32_t>(*type) <= 10)
       put(block, "variant", kCats[static_cast<std::size_t>(*type)]);
   }
   if (short_id == "horse") {
-    static constexpr std::array<std::string_view, 7> kHorses{"white", "creamy", "chestnut", "brown",
-                                                             "black", "gray",   "darkbrown"};
     if (const auto* variant = get<std::int32_t>(data, "Variant")) {
       auto colour = static_cast<std::uint32_t>(*variant) & 0xFF;
       if (colour <= 6) put(block, "variant", kHorses[colour]);
@@ -176,12 +177,12 @@ void add_variants(std::string_view short_id, const EntityMap& data, InputBlock& 
   }
   if (const std::string* motive = string_at(data, "Motive")) put(block, "variant", after_last_colon(*motive));
   if (short_id == "rabbit") {
-    static constexpr std::array<std::string_view, 6> kRabbits{"brown", "white", "black",
-                                                              "white_splotched", "gold", "salt"};
     if (const auto* type = get<std::int32_t>(data, "RabbitType")) {
       std::string_view variant = "brown";
-      if (*type == 99) variant = "caerbannog";
-      else if (*type >= 0 && *type <= 5) variant = kRabbits[static_cast<std::size_t>(*type)];
+      if (*type == 99)
+        variant = "caerbannog";
+      else if (*type >= 0 && *type <= 5)
+        variant = kRabbits[static_cast<std::size_t>(*type)];
       put(block, "variant", variant);
     }
     if (custom_name_text(data) == "Toast") put(block, "variant", "toast");
@@ -200,11 +201,14 @@ void add_variants(std::string_view short_id, const EntityMap& data, InputBlock& 
   if (flag(data, "dangerous") == true) put(block, "dangerous", "true");
   if (flag(data, "ShowBottom") == false) put(block, "show_bottom", "false");
   add_shown_block(data, block);
-  if (const auto* value = get<std::int32_t>(data, "Value")) put(block, "value", std::to_string(*value));
-  else if (const auto* small = get<std::int16_t>(data, "Value")) put(block, "value", std::to_string(*small));
+  if (const auto* value = get<std::int32_t>(data, "Value"))
+    put(block, "value", std::to_string(*value));
+  else if (const auto* small = get<std::int16_t>(data, "Value"))
+    put(block, "value", std::to_string(*small));
   if (const std::string* display = string_at(data, "item_display")) put(block, "item_display", *display);
   if (const NbtValue* text = find(data, "text")) {
-    if (const auto* plain = text->get_if<std::string>()) put(block, "text", *plain);
+    if (const auto* plain = text->get_if<std::string>())
+      put(block, "text", *plain);
     else if (text->kind() == NbtValue::Kind::List || text->kind() == NbtValue::Kind::Compound)
       put(block, "text", nbt_json(*text).dump());
   }

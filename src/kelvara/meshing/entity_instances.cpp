@@ -20,10 +20,11 @@ using entity::NbtValue;
 using meshwright::types::InputBlock;
 namespace bindings = meshwright::mesher::entity::bindings;
 
-
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kBig = std::numeric_limits<float>::max();
+// How far a hanging entity's position moves into the cell it hangs in.
+constexpr double kInset = 0.46875;
 
 Mat4 translate(const Vec3& v) { return Mat4::translate(v[0], v[1], v[2]); }
 Mat4 turn_y(float degrees) { return Mat4::rotate_y(degrees * kRadiansPerDegree); }
@@ -62,8 +63,10 @@ Mat4 rotation_matrix(const NbtValue* member) {
   } else if (const auto* boxed = member ? member->get_if<nbt::Box<EntityMap>>() : nullptr) {
     float angle = 0;
     if (const NbtValue* a = find(**boxed, "angle")) {
-      if (const auto* d = a->get_if<double>()) angle = static_cast<float>(*d);
-      else if (const auto* f = a->get_if<float>()) angle = *f;
+      if (const auto* d = a->get_if<double>())
+        angle = static_cast<float>(*d);
+      else if (const auto* f = a->get_if<float>())
+        angle = *f;
     }
     Vec3 axis = numbers<3>(find(**boxed, "axis")).value_or(Vec3{0, 1, 0});
     float n = std::max(std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]), 1e-9f);
@@ -73,10 +76,22 @@ Mat4 rotation_matrix(const NbtValue* member) {
   float length = std::max(std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]), 1e-9f);
   auto [x, y, z, w] = std::array<float, 4>{q[0] / length, q[1] / length, q[2] / length, q[3] / length};
   Mat4 out;
-  out.m = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
-           2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
-           2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
-           0,                       0,                       0,                       1};
+  out.m = {1 - 2 * (y * y + z * z),
+           2 * (x * y + z * w),
+           2 * (x * z - y * w),
+           0,
+           2 * (x * y - z * w),
+           1 - 2 * (x * x + z * z),
+           2 * (y * z + x * w),
+           0,
+           2 * (x * z + y * w),
+           2 * (y * z - x * w),
+           1 - 2 * (x * x + y * y),
+           0,
+           0,
+           0,
+           0,
+           1};
   return out;
 }
 
@@ -109,15 +124,20 @@ Placement place(const entity::Entity& entity, InputBlock& block, const std::opti
   if (bound && bound->binding->aim) {
     const bindings::Aim& aim = *bound->binding->aim;
     float yaw = rotation(entity, 0);
-    if (hung == "south") yaw = 0;
-    else if (hung == "west") yaw = 90;
-    else if (hung == "north") yaw = 180;
-    else if (hung == "east") yaw = 270;
+    if (hung == "south")
+      yaw = 0;
+    else if (hung == "west")
+      yaw = 90;
+    else if (hung == "north")
+      yaw = 180;
+    else if (hung == "east")
+      yaw = 270;
     const float turned_yaw = yaw * aim.yaw;
     const float turned_pitch = rotation(entity, 1) * aim.pitch;
     block.properties.erase("facing");
     const Mat4 display = display_transformation(entity.nbt);
-    const Vec3 position{static_cast<float>(p[0]) - 0.5f + aim.origin[0], static_cast<float>(p[1]) - 0.5f + aim.origin[1],
+    const Vec3 position{static_cast<float>(p[0]) - 0.5f + aim.origin[0],
+                        static_cast<float>(p[1]) - 0.5f + aim.origin[1],
                         static_cast<float>(p[2]) - 0.5f + aim.origin[2]};
     Placement placed{translate(position) * turn_y(turned_yaw) * turn_x(turned_pitch) * display, std::nullopt};
     std::optional<BillboardMode> mode;
@@ -130,18 +150,24 @@ Placement place(const entity::Entity& entity, InputBlock& block, const std::opti
     return placed;
   }
   if (hung) {
-    constexpr double kInset = 0.46875;
     std::array<double, 3> offset{};
-    if (*hung == "up") offset[1] = kInset;
-    else if (*hung == "down") offset[1] = -kInset;
-    else if (*hung == "south") offset[2] = kInset;
-    else if (*hung == "north") offset[2] = -kInset;
-    else if (*hung == "east") offset[0] = kInset;
-    else if (*hung == "west") offset[0] = -kInset;
+    if (*hung == "up")
+      offset[1] = kInset;
+    else if (*hung == "down")
+      offset[1] = -kInset;
+    else if (*hung == "south")
+      offset[2] = kInset;
+    else if (*hung == "north")
+      offset[2] = -kInset;
+    else if (*hung == "east")
+      offset[0] = kInset;
+    else if (*hung == "west")
+      offset[0] = -kInset;
     return {Mat4::translate(floored(p[0] + offset[0]), floored(p[1] + offset[1]), floored(p[2] + offset[2])),
             std::nullopt};
   }
-  if (bound && (bound->binding->facing == bindings::Facing::Horizontal || bound->binding->facing == bindings::Facing::Boat)) {
+  if (bound &&
+      (bound->binding->facing == bindings::Facing::Horizontal || bound->binding->facing == bindings::Facing::Boat)) {
     block.properties.insert_or_assign("facing", "south");
     const Vec3 position{static_cast<float>(p[0]) - 0.5f, static_cast<float>(p[1]), static_cast<float>(p[2]) - 0.5f};
     return {translate(position) * turn_y(-rotation(entity, 0)), std::nullopt};
@@ -265,12 +291,11 @@ MeshResult<EntityInstances> instances(const meshwright::mesher::Mesher& mesher,
       half[a] = (box->max[a] - box->min[a]) / 2;
     }
     model_of[slot] = out.models.size();
-    out.models.push_back({block.name, std::move(mesh), center,
-                          std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2])});
+    out.models.push_back(
+        {block.name, std::move(mesh), center, std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2])});
   }
   for (auto& [placement, slot] : pending)
-    if (model_of[slot])
-      out.instances.push_back({placement.transform, *model_of[slot], std::move(placement.billboard)});
+    if (model_of[slot]) out.instances.push_back({placement.transform, *model_of[slot], std::move(placement.billboard)});
 
   for (const std::string& name : undrawable) {
     std::string id = name.starts_with("entity:") ? name.substr(7) : name;

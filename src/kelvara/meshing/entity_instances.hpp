@@ -46,7 +46,7 @@ struct Billboard {
 struct EntityModel {
   std::string name;  // the entity pseudo-block's name
   meshwright::mesh_output::MeshOutput mesh;
-  Vec3 center{};  // of the box around every vertex
+  Vec3 center{};     // of the box around every vertex
   float radius = 0;  // half that box's diagonal
 };
 

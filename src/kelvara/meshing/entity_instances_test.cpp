@@ -1,9 +1,9 @@
 #include "kelvara/meshing/entity_instances.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <numbers>
+
+#include <gtest/gtest.h>
 
 #include "kelvara/meshing/schematic_mesh.hpp"
 #include "kelvara/meshing/testing/entities.hpp"
@@ -88,7 +88,8 @@ TEST_F(EntityInstancesTest, PlacementsByRowAndHangingFacing) {
       // The item frame row neither aims nor turns: unhung it sits in its floored cell, hung it
       // moves into the cell it hangs in.
       make_entity("minecraft:item_frame", {}, {2.3, 70.0, -4.8}),
-      make_entity("minecraft:item_frame", {{"TileX", std::int32_t{0}}, {"Facing", std::int8_t{3}}}, {0.5, 64.5, 7.03125}),
+      make_entity("minecraft:item_frame", {{"TileX", std::int32_t{0}}, {"Facing", std::int8_t{3}}},
+                  {0.5, 64.5, 7.03125}),
   });
   ASSERT_EQ(built.instances.size(), 6u);
   expect_matrix(built.instances[0].transform, Mat4::translate(4.0f, 70.0f, 8.53125f) * turn_y(-180));
@@ -110,17 +111,17 @@ TEST_F(EntityInstancesTest, UndrawableIdsAreListedOnceWithTheirNamespace) {
 }
 
 TEST(DisplayTransformation, ReadsAMatrixOrAComposedTransformation) {
-  auto matrix_of = [](entity::NbtValue value) {
-    return display_transformation(testing::map_of({{"transformation", std::move(value)}}));
+  auto matrix_of = [](const entity::NbtValue& value) {
+    return display_transformation(testing::map_of({{"transformation", value}}));
   };
   expect_matrix(matrix_of(floats({1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1})), Mat4::translate(5, 6, 7));
   expect_matrix(matrix_of(floats({1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0})), Mat4{});
-  expect_matrix(matrix_of(list({1.0, 0.0, 0.0, 5.0, 0.0, 1.0, 0.0, 6.0, 0.0, 0.0, 1.0, 7.0, 0.0, 0.0, 0.0,
-                                std::string("1")})),
-                Mat4{});
+  expect_matrix(
+      matrix_of(list({1.0, 0.0, 0.0, 5.0, 0.0, 1.0, 0.0, 6.0, 0.0, 0.0, 1.0, 7.0, 0.0, 0.0, 0.0, std::string("1")})),
+      Mat4{});
   // A zero axis clamps to a tiny length: the vector part stays zero and the turn is none.
-  expect_matrix(matrix_of(compound({{"left_rotation", compound({{"angle", 3.1415927f}, {"axis", floats({0, 0, 0})}})}})),
-                Mat4{});
+  expect_matrix(
+      matrix_of(compound({{"left_rotation", compound({{"angle", 3.1415927f}, {"axis", floats({0, 0, 0})}})}})), Mat4{});
   // Translation, then the left turn, the scale and the right turn (a quaternion list).
   const float h = std::sqrt(0.5f);
   expect_matrix(matrix_of(compound({{"translation", list({std::int32_t{1}, 2.0, 3.0f})},

@@ -17,6 +17,7 @@ using entity::NbtValue;
 using meshwright::types::InputBlock;
 
 constexpr std::string_view kNamespace = "minecraft:";
+constexpr std::array<const char*, 4> kSlots{"boots", "leggings", "chestplate", "helmet"};
 
 const NbtValue* find(const EntityMap& data, std::string_view key) {
   auto found = data.find(key);
@@ -94,7 +95,6 @@ void add_age_colour_pose_and_armour(const EntityMap& data, InputBlock& block) {
     if (!joined.empty()) block.properties.insert_or_assign(std::string(key), joined);
   }
   if (const auto* armour = get<NbtValue::List>(data, "ArmorItems")) {
-    static constexpr std::array<const char*, 4> kSlots{"boots", "leggings", "chestplate", "helmet"};
     for (std::size_t i = 0; i < armour->size() && i < kSlots.size(); ++i)
       if (const std::string* id = item_id((*armour)[i])) block.properties.insert_or_assign(kSlots[i], *id);
   }

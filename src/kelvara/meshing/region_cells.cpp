@@ -17,9 +17,20 @@ using meshwright::types::InputBlock;
 
 // Cells per block of the parallel scan: large enough that a block's own list pays for itself.
 constexpr std::uint64_t kScanBlock = 1 << 16;
+constexpr std::int64_t kMaxCoordinate = std::numeric_limits<std::int32_t>::max();
 
-void widen(const BlockPosition& p, std::array<float, 3>& min, std::array<float, 3>& max) {
-  const std::array<float, 3> corner{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+// The cells one block of the scan found, and the lowest and highest of their positions.
+struct ScanBlock {
+  std::vector<Cell> cells;
+  std::array<std::int32_t, 3> min{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+                                  std::numeric_limits<std::int32_t>::max()};
+  std::array<std::int32_t, 3> max{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(),
+                                  std::numeric_limits<std::int32_t>::min()};
+};
+
+// Widens the box to the cell at `p`: its low corner and its low corner + 1, in f32.
+void widen(const std::array<std::int32_t, 3>& p, std::array<float, 3>& min, std::array<float, 3>& max) {
+  const std::array<float, 3> corner{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
   for (std::size_t a = 0; a < 3; ++a) {
     min[a] = std::min(min[a], corner[a]);
     max[a] = std::max(max[a], corner[a] + 1.0f);
@@ -51,43 +62,54 @@ void collect_region_cells(const region::Region& region, std::vector<Cell>& cells
   auto started = std::chrono::steady_clock::now();
   const auto width = static_cast<std::uint64_t>(std::max(region.size.x, 0));
   const auto length = static_cast<std::uint64_t>(std::max(region.size.z, 0));
-  const std::uint64_t count =
-      std::min<std::uint64_t>(width * length * static_cast<std::uint64_t>(std::max(region.size.y, 0)),
-                              region.blocks.size());
+  const std::uint64_t count = std::min<std::uint64_t>(
+      width * length * static_cast<std::uint64_t>(std::max(region.size.y, 0)), region.blocks.size());
   const std::array<std::int64_t, 3> low{region.bounding_box.min.x, region.bounding_box.min.y,
                                         region.bounding_box.min.z};
-  const std::array<std::int64_t, 3> high{region.bounding_box.max.x, region.bounding_box.max.y,
-                                         region.bounding_box.max.z};
+  const std::array<std::int64_t, 3> high{std::min<std::int64_t>(region.bounding_box.max.x, kMaxCoordinate),
+                                         std::min<std::int64_t>(region.bounding_box.max.y, kMaxCoordinate),
+                                         std::min<std::int64_t>(region.bounding_box.max.z, kMaxCoordinate)};
   const std::uint64_t blocks = (count + kScanBlock - 1) / kScanBlock;
-  std::vector<std::vector<Cell>> found(blocks);
+  std::vector<ScanBlock> found(blocks);
   meshwright::mesher::parallel_each(blocks, [&](std::size_t block) {
-    std::vector<Cell>& out = found[block];
-    const std::uint64_t end = std::min(count, (block + 1) * kScanBlock);
-    for (std::uint64_t i = block * kScanBlock; i < end; ++i) {
+    ScanBlock& out = found[block];
+    const std::uint64_t begin = block * kScanBlock;
+    const std::uint64_t end = std::min(count, begin + kScanBlock);
+    // The offsets of cell `begin`, then stepped along with i: x fastest, then z, then y.
+    std::uint64_t x = begin % width;
+    std::uint64_t z = (begin / width) % length;
+    std::uint64_t y = begin / (width * length);
+    for (std::uint64_t i = begin; i < end; ++i) {
       const std::uint64_t entry = region.blocks[i];
-      if (entry >= air.size() || air[entry]) continue;
-      const std::array<std::int64_t, 3> p{low[0] + static_cast<std::int64_t>(i % width),
-                                          low[1] + static_cast<std::int64_t>(i / (width * length)),
-                                          low[2] + static_cast<std::int64_t>((i / width) % length)};
-      bool inside = true;
-      for (std::size_t a = 0; a < 3; ++a)
-        inside = inside && p[a] <= high[a] && p[a] <= std::numeric_limits<std::int32_t>::max();
-      if (!inside) continue;
-      out.push_back({{static_cast<std::int32_t>(p[0]), static_cast<std::int32_t>(p[1]), static_cast<std::int32_t>(p[2])},
-                     base + static_cast<std::uint32_t>(entry)});
+      const std::array<std::int64_t, 3> p{low[0] + static_cast<std::int64_t>(x), low[1] + static_cast<std::int64_t>(y),
+                                          low[2] + static_cast<std::int64_t>(z)};
+      if (++x == width) {
+        x = 0;
+        if (++z == length) {
+          z = 0;
+          ++y;
+        }
+      }
+      if (entry >= air.size() || air[entry] || p[0] > high[0] || p[1] > high[1] || p[2] > high[2]) continue;
+      const BlockPosition position{static_cast<std::int32_t>(p[0]), static_cast<std::int32_t>(p[1]),
+                                   static_cast<std::int32_t>(p[2])};
+      out.cells.push_back({position, base + static_cast<std::uint32_t>(entry)});
+      out.min = {std::min(out.min[0], position.x), std::min(out.min[1], position.y), std::min(out.min[2], position.z)};
+      out.max = {std::max(out.max[0], position.x), std::max(out.max[1], position.y), std::max(out.max[2], position.z)};
     }
   });
   profile_line("  scan", started);
 
   started = std::chrono::steady_clock::now();
   std::size_t total = 0;
-  for (const auto& part : found) total += part.size();
+  for (const auto& part : found) total += part.cells.size();
   cells.reserve(cells.size() + total);
-  for (const auto& part : found)
-    for (const Cell& cell : part) {
-      cells.push_back(cell);
-      widen(cell.position, min, max);
-    }
+  for (const auto& part : found) {
+    if (part.cells.empty()) continue;
+    cells.insert(cells.end(), part.cells.begin(), part.cells.end());
+    widen(part.min, min, max);
+    widen(part.max, min, max);
+  }
   profile_line("  vec_push", started);
 }
 
@@ -99,7 +121,7 @@ void collect_region_entities(const region::Region& region, std::vector<Cell>& ce
     const BlockPosition position{saturated_floor(entity.position[0]), saturated_floor(entity.position[1]),
                                  saturated_floor(entity.position[2])};
     cells.push_back({position, index});
-    widen(position, min, max);
+    widen({position.x, position.y, position.z}, min, max);
   }
 }
 

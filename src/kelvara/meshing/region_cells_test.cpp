@@ -1,10 +1,10 @@
 #include "kelvara/meshing/region_cells.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <limits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kelvara/meshing/testing/entities.hpp"
 

@@ -29,8 +29,8 @@ std::vector<const Region*> regions_in_order(const UniversalSchematic& schematic)
 }
 
 bool intersect(const bounding_box::BoundingBox& a, const bounding_box::BoundingBox& b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-         a.min.z <= b.max.z && b.min.z <= a.max.z;
+  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+         b.min.z <= a.max.z;
 }
 
 bool any_overlap(const std::vector<const Region*>& regions) {
@@ -121,8 +121,7 @@ MeshResult<meshwright::mesher::MesherOutput> compute_mesh_output(const Universal
 }
 
 MeshResult<meshwright::mesh_output::MeshOutput> to_mesh(const UniversalSchematic& schematic,
-                                                         const ResourcePackSource& source,
-                                                         const MeshOptions& options) {
+                                                        const ResourcePackSource& source, const MeshOptions& options) {
   auto output = compute_mesh_output(schematic, source, options);
   if (!output) return std::unexpected(output.error());
   return meshwright::mesh_output::MeshOutput::from(std::move(*output));

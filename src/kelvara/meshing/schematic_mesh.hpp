@@ -51,8 +51,7 @@ MeshResult<SceneMesh> to_mesh_with_entity_instances(const universal_schematic::U
 
 // Blocks and entities in one mesh; fails with "No blocks to mesh" when there is nothing.
 MeshResult<meshwright::mesh_output::MeshOutput> to_mesh(const universal_schematic::UniversalSchematic& schematic,
-                                                         const ResourcePackSource& source,
-                                                         const MeshOptions& options);
+                                                        const ResourcePackSource& source, const MeshOptions& options);
 
 // `to_mesh` before the conversion of the mesher's own output.
 MeshResult<meshwright::mesher::MesherOutput> compute_mesh_output(

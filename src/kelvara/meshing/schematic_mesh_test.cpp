@@ -1,8 +1,8 @@
 #include "kelvara/meshing/schematic_mesh.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "kelvara/meshing/testing/entities.hpp"
 #include "kelvara/meshing/testing/scene_pack.hpp"
@@ -18,9 +18,9 @@ std::size_t vertices(const MeshOutput& mesh) {
   return mesh.opaque.positions.size() + mesh.cutout.positions.size() + mesh.transparent.positions.size();
 }
 
-region::Region one_block_region(std::string name, bounding_box::IVec3 at, bounding_box::IVec3 size,
+region::Region one_block_region(const std::string& name, bounding_box::IVec3 at, bounding_box::IVec3 size,
                                 const char* block) {
-  auto region = region::Region::try_new(std::move(name), at, size);
+  auto region = region::Region::try_new(name, at, size);
   EXPECT_TRUE(region);
   if (block) region->set_block(at.x, at.y, at.z, BlockState(block));
   return std::move(*region);

@@ -15,8 +15,8 @@
 namespace kelvara::meshing {
 
 struct VecBlockSource : meshwright::types::BlockSource {
-  VecBlockSource(std::vector<meshwright::types::InputBlock> palette, std::vector<Cell> cells,
-                 std::array<float, 3> min, std::array<float, 3> max)
+  VecBlockSource(std::vector<meshwright::types::InputBlock> palette, std::vector<Cell> cells, std::array<float, 3> min,
+                 std::array<float, 3> max)
       : palette(std::move(palette)), cells(std::move(cells)), min(min), max(max) {}
 
   void iter_blocks(const std::function<void(meshwright::types::BlockPosition, const meshwright::types::InputBlock&)>&

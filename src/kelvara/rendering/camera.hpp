@@ -25,9 +25,9 @@ struct View {
   std::optional<Vec3> target{};  // orbit centre; the middle of the bounds when absent
   std::optional<Vec3> eye{};     // present: explore mode, standing here and looking along yaw and pitch
   std::optional<std::array<float, 4>> background{};  // clear colour, RGBA 0..1
-  float yaw = 0;    // degrees about the vertical axis
-  float pitch = 0;  // degrees; positive looks down
-  float zoom = 1;   // distance factor of the orbit camera
+  float yaw = 0;                                     // degrees about the vertical axis
+  float pitch = 0;                                   // degrees; positive looks down
+  float zoom = 1;                                    // distance factor of the orbit camera
 
   // Yaw turned by -dx into 0 <= yaw < 360, pitch moved by dy and held within -85..85.
   View look(float dx, float dy) const;

@@ -1,8 +1,8 @@
 #include "kelvara/rendering/camera.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "kelvara/rendering/instances.hpp"
 
@@ -27,7 +27,8 @@ TEST(View, TurnsWrapTheYawAndHoldThePitchAndZoom) {
     float yaw, pitch, dx, dy, want_yaw, want_pitch;
   };
   for (const Case& c : {Case{10, 0, 20, 0, 350, 0}, Case{350, 0, -20, 0, 10, 0}, Case{0, 80, 0, 10, 0, 85},
-                        Case{0, -80, 0, -10, 0, -85}, Case{0, 0, 720, 0, 0, 0}}) {
+                        Case{0, -80, 0, -10, 0, -85}, Case{0, 0, 720, 0, 0, 0},
+                        Case{0, 0, 1e-6f, 0, 0, 0}}) {  // 360 - 1e-6 rounds to 360, which wraps
     View view{.yaw = c.yaw, .pitch = c.pitch};
     for (const View& turned : {view.look(c.dx, c.dy), view.orbit(c.dx, c.dy)}) {
       EXPECT_FLOAT_EQ(turned.yaw, c.want_yaw) << c.yaw << " by " << c.dx;
@@ -44,7 +45,7 @@ TEST(ViewProj, OrbitAroundEmptyBoundsStandsAtOnePointOne) {
   auto vp = view_proj({0, 0, 0}, {0, 0, 0}, orbit({}), true, 1);
   expect_matrix(vp.view_proj, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0.011f, 1.1f});
   EXPECT_NEAR(depth(vp.view_proj, {0, 0, 1.1f - 0.011f}), 1, 1e-4);  // the near plane
-  EXPECT_LT(depth(vp.view_proj, {0, 0, -1e6f}), 1e-6);                 // far away tends to 0
+  EXPECT_LT(depth(vp.view_proj, {0, 0, -1e6f}), 1e-6);               // far away tends to 0
 
   // Zoom 2 halves the distance; zoom 0 counts as 0.001.
   expect_matrix(view_proj({0, 0, 0}, {0, 0, 0}, orbit({.zoom = 2}), true, 1).view_proj,
@@ -63,7 +64,8 @@ TEST(ViewProj, FitsTheSphereThroughTheFurthestCorner) {
   auto vp = view_proj({0, 0, 0}, {2, 2, 2}, orbit({}), true, 1);
   const float distance = std::sqrt(3.0f) / std::sin(0.785398163f) * 1.1f;
   // The camera stands on +z of the centre: the centre lies `distance` in front of it.
-  const float w_of_centre = vp.view_proj.at(3, 0) + vp.view_proj.at(3, 1) + vp.view_proj.at(3, 2) + vp.view_proj.at(3, 3);
+  const float w_of_centre =
+      vp.view_proj.at(3, 0) + vp.view_proj.at(3, 1) + vp.view_proj.at(3, 2) + vp.view_proj.at(3, 3);
   EXPECT_NEAR(w_of_centre, distance, 1e-4);
   EXPECT_NEAR(vp.view_proj.m[14], distance * 0.01f, 1e-5);
 }
@@ -72,9 +74,9 @@ TEST(ViewProj, ExploreStandsAtTheEyeWithANearPlaneOfFiveHundredths) {
   const View view{.eye = Vec3{1, 2, 3}};
   expect_matrix(view_proj({0, 0, 0}, {9, 9, 9}, orbit(view), true, 2).view_proj,
                 {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, -1, -0.5f, -2, 0.05f, 3});
-  expect_matrix(view_proj({0, 0, 0}, {9, 9, 9}, orbit(view), false, 2).view_proj,
-                {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1.0000004768f, -1, -0.5f, -2,
-                 -1.0000004768f * -3 - 0.0500000231f, 3});
+  expect_matrix(
+      view_proj({0, 0, 0}, {9, 9, 9}, orbit(view), false, 2).view_proj,
+      {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1.0000004768f, -1, -0.5f, -2, -1.0000004768f * -3 - 0.0500000231f, 3});
 }
 
 TEST(ViewProj, OrthographicFitsTheBoxHalfExtents) {

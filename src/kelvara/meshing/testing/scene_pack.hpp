@@ -10,8 +10,8 @@
 
 namespace kelvara::meshing::testing {
 
-inline tervane_block_assets::entity::EntityLook look(std::vector<std::string> renderer,
-                                                     std::vector<std::string> layers, std::string texture) {
+inline tervane_block_assets::entity::EntityLook look(std::vector<std::string> renderer, std::vector<std::string> layers,
+                                                     std::string texture) {
   tervane_block_assets::entity::EntityLook out;
   out.renderer = std::move(renderer);
   out.layers = std::move(layers);
