@@ -57,10 +57,10 @@ QWidget* column(int spacing) {
 
 }  // namespace
 
-SkinDialog::SkinDialog(SkinForm::Submit submit, std::string key, const std::optional<SkinChoice>& current,
+SkinDialog::SkinDialog(SkinForm::Submit submit, const std::string& key, const std::optional<SkinChoice>& current,
                        std::string little_skin_home, platform::FilePanels& panels, QWidget* parent)
     : QWidget(parent),
-      form_(std::move(submit), std::move(key), current),
+      form_(std::move(submit), key, current),
       little_skin_home_(std::move(little_skin_home)),
       panels_(panels) {
   setObjectName(QStringLiteral("skin-dialog"));
@@ -87,7 +87,7 @@ SkinDialog::SkinDialog(SkinForm::Submit submit, std::string key, const std::opti
   model_part->addWidget(model_, 0, Qt::AlignLeft);
   local->addLayout(model_part);
   auto picture_row = [&](std::string_view label, QLineEdit* field, key::KeyButton*& browse, std::string_view id,
-                         void (SkinForm::*set)(std::string)) {
+                         void (SkinForm::*set)(std::string_view)) {
     auto* part = new QVBoxLayout;
     part->setSpacing(6);
     part->addWidget(caption(label));

@@ -34,7 +34,7 @@ namespace tervane_ui::skin_dialog {
 
 class SkinDialog final : public QWidget {
  public:
-  SkinDialog(SkinForm::Submit submit, std::string key, const std::optional<SkinChoice>& current,
+  SkinDialog(SkinForm::Submit submit, const std::string& key, const std::optional<SkinChoice>& current,
              std::string little_skin_home, platform::FilePanels& panels, QWidget* parent = nullptr);
 
   const SkinForm& form() const { return form_; }

@@ -72,18 +72,18 @@ void SkinForm::saved(std::optional<live::AccountFailure> failure) {
   if (failure) failure_ = std::move(failure);
 }
 
-void SkinForm::set_skin(std::string text) {
-  skin_ = std::move(text);
+void SkinForm::set_skin(std::string_view text) {
+  skin_ = text;
   failure_.reset();
 }
 
-void SkinForm::set_cape(std::string text) {
-  cape_ = std::move(text);
+void SkinForm::set_cape(std::string_view text) {
+  cape_ = text;
   failure_.reset();
 }
 
-void SkinForm::set_address(std::string text) {
-  address_ = std::move(text);
+void SkinForm::set_address(std::string_view text) {
+  address_ = text;
   failure_.reset();
 }
 

@@ -49,9 +49,9 @@ class SkinForm {
   void saved(std::optional<live::AccountFailure> failure);
 
   // Typing in an input, or choosing another kind, clears a shown failure; the model does not.
-  void set_skin(std::string text);
-  void set_cape(std::string text);
-  void set_address(std::string text);
+  void set_skin(std::string_view text);
+  void set_cape(std::string_view text);
+  void set_address(std::string_view text);
   void choose_kind(SkinKind kind);
   void choose_model(SkinModel model);
 

@@ -75,7 +75,7 @@ TEST(SkinForm, ChoiceFollowsTheChosenKindAndItsTrimmedInputs) {
 
 TEST(SkinForm, SaveSendsOnceAndFailuresClearOnInputButNotOnModel) {
   std::vector<SkinIntent> sent;
-  SkinForm form([&](SkinIntent intent) { sent.push_back(std::move(intent)); }, "offline:kai", LittleSkin{});
+  SkinForm form([&](const SkinIntent& intent) { sent.push_back(intent); }, "offline:kai", LittleSkin{});
   EXPECT_TRUE(form.submit());
   EXPECT_FALSE(form.submit());  // a save is under way
   form.choose_kind(SkinKind::Default);
@@ -93,7 +93,7 @@ TEST(SkinForm, SaveSendsOnceAndFailuresClearOnInputButNotOnModel) {
   form.choose_kind(SkinKind::Local);
   EXPECT_FALSE(form.failure());
 
-  SkinForm incomplete([&](SkinIntent intent) { sent.push_back(std::move(intent)); }, "offline:kai", CslSkin{});
+  SkinForm incomplete([&](const SkinIntent& intent) { sent.push_back(intent); }, "offline:kai", CslSkin{});
   EXPECT_FALSE(incomplete.submit());
   EXPECT_EQ(sent.size(), 1u);
 }
@@ -115,7 +115,7 @@ TEST(SkinDialog, BrowseFillsTheInputAndACancelledPanelChangesNothing) {
   testing::test_app();
   AnsweringPanels panels;
   std::vector<SkinIntent> sent;
-  SkinDialog dialog([&](SkinIntent intent) { sent.push_back(std::move(intent)); }, "offline:kai",
+  SkinDialog dialog([&](const SkinIntent& intent) { sent.push_back(intent); }, "offline:kai",
                     LocalSkin{.model = SkinModel::Wide, .skin = "/skins/old.png", .cape = std::nullopt},
                     "https://littleskin.cn", panels);
   auto* browse = dialog.findChild<key::KeyButton*>(QStringLiteral("skin-browse"));

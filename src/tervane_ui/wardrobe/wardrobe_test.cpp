@@ -26,7 +26,7 @@ using tervane_core::appearance::skin::MojangSkin;
 using skin_view::testing::ManualBackground;
 using skin_view::testing::test_picture;
 
-MojangSkin active(std::string id, SkinModel variant = SkinModel::Wide) {
+MojangSkin active(const std::string& id, SkinModel variant = SkinModel::Wide) {
   return {.id = id, .url = "https://textures.example/" + id, .state = "ACTIVE", .variant = variant};
 }
 
@@ -37,9 +37,9 @@ MojangProfile profile_with(std::optional<MojangSkin> skin, std::optional<std::st
   return profile;
 }
 
-LibrarySkin library_skin(std::string id, SkinModel model = SkinModel::Wide,
-                         tervane_core::appearance::skin::PairedCape cape = {}) {
-  return {.id = id, .name = "Skin " + id, .model = model, .source = {}, .cape = std::move(cape)};
+LibrarySkin library_skin(const std::string& id, SkinModel model = SkinModel::Wide,
+                         const tervane_core::appearance::skin::PairedCape& cape = {}) {
+  return {.id = id, .name = "Skin " + id, .model = model, .source = {}, .cape = cape};
 }
 
 TEST(Confirmation, TheAwaitedChangeIsVisibleByKindWearsAndRetry) {
