@@ -50,6 +50,20 @@ TEST(SkinViewCamera, KeysScrollAndStageFollowTheLimits) {
   }
 }
 
+TEST(SkinViewLook, APictureTheRendererRefusesIsAbsent) {
+  auto short_skin = test_picture(64, 64);
+  short_skin.rgba.pop_back();
+  const Look look = Look::from_core({.skin = short_skin,
+                                     .cape = tervane_core::appearance::skin::Pixels{.rgba = {}, .width = 0, .height = 0},
+                                     .model = SkinModel::Slim});
+  EXPECT_EQ(look.skin, nullptr);
+  EXPECT_EQ(look.cape, nullptr);
+  EXPECT_EQ(look.model, SkinModel::Slim);
+  const Look whole = Look::from_core({.skin = test_picture(64, 32), .cape = std::nullopt, .model = SkinModel::Wide});
+  ASSERT_NE(whole.skin, nullptr);
+  EXPECT_EQ(whole.skin->height, 32u);
+}
+
 class SkinViewerTest : public ::testing::Test {
  protected:
   void SetUp() override { tervane_ui::testing::test_app(); }
