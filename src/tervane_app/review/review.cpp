@@ -32,6 +32,9 @@
 //                                              # the PATH's java (a "Tiny game" is made)
 //   tervanex_review /tmp/shots --settings      # every Settings tab in English and in Chinese
 //                                              # (the Java offers from the loopback mirror)
+//   tervanex_review /tmp/shots --skins         # the skin viewer trying a skin on beside the
+//                                              # offline skin form, then a stale look beside a
+//                                              # failed save
 //   tervanex_review /tmp/shots --new-game      # the new-game form in create mode (also with its
 //                                              # version list open) and in change mode, on
 //                                              # sample version lists
@@ -45,6 +48,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QThreadPool>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,6 +90,9 @@
 #include "tervane_ui/auth_servers/servers_dialog.hpp"
 #include "tervane_core/accounts/yggdrasil/server.hpp"
 #include "tervane_ui/route.hpp"
+#include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/skin_dialog/skin_dialog.hpp"
+#include "tervane_ui/skin_view/skin_view.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -111,6 +120,7 @@ struct Options {
   bool new_game = false;
   bool game_page = false;
   bool settings = false;
+  bool skins = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -729,6 +739,108 @@ bool write_settings(Program& program, const Options& options) {
   return ok;
 }
 
+// The skin viewer with a look tried on, and the offline skin form, side by side in a window of
+// their own (the accounts page does not show them yet). The skins are drawn here: a face, a
+// shirt, trousers.
+tervane_core::appearance::skin::Pixels review_skin(QRgb shirt, QRgb trousers, QRgb hair) {
+  tervane_core::appearance::skin::Pixels out{.rgba = std::vector<std::uint8_t>(64 * 64 * 4, 0), .width = 64, .height = 64};
+  auto fill = [&](int x0, int y0, int x1, int y1, QRgb colour) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        auto* px = out.rgba.data() + (y * 64 + x) * 4;
+        px[0] = static_cast<std::uint8_t>(qRed(colour));
+        px[1] = static_cast<std::uint8_t>(qGreen(colour));
+        px[2] = static_cast<std::uint8_t>(qBlue(colour));
+        px[3] = 255;
+      }
+    }
+  };
+  const QRgb face = qRgb(0xd8, 0xa4, 0x7f);
+  fill(0, 0, 32, 16, face);
+  fill(8, 0, 16, 8, hair);                 // top of the head
+  for (int side : {0, 8, 16, 24}) fill(side, 8, side + 8, 10, hair);
+  fill(16, 8, 24, 16, hair);               // back of the head
+  fill(9, 12, 11, 13, qRgb(0xff, 0xff, 0xff));
+  fill(13, 12, 15, 13, qRgb(0xff, 0xff, 0xff));
+  fill(10, 12, 11, 13, qRgb(0x3a, 0x4c, 0x9a));
+  fill(13, 12, 14, 13, qRgb(0x3a, 0x4c, 0x9a));
+  fill(11, 14, 13, 15, qRgb(0x9a, 0x5a, 0x46));
+  fill(0, 16, 16, 32, trousers);           // right leg
+  fill(16, 16, 40, 32, shirt);             // body
+  fill(40, 16, 56, 32, shirt);             // right arm
+  fill(40, 28, 56, 32, face);
+  fill(16, 48, 32, 64, trousers);          // left leg
+  fill(32, 48, 48, 64, shirt);             // left arm
+  fill(32, 60, 48, 64, face);
+  return out;
+}
+
+tervane_core::appearance::skin::Pixels review_cape() {
+  tervane_core::appearance::skin::Pixels out{.rgba = {}, .width = 64, .height = 32};
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const bool stripe = (x + y) % 6 < 2;
+      out.rgba.insert(out.rgba.end(), {static_cast<std::uint8_t>(stripe ? 0xf2 : 0xb0),
+                                       static_cast<std::uint8_t>(stripe ? 0xc0 : 0x22),
+                                       static_cast<std::uint8_t>(stripe ? 0x30 : 0x2a), 255});
+    }
+  }
+  return out;
+}
+
+bool write_skins(const Options& options) {
+  using namespace tervane_ui::skin_view;
+  using tervane_ui::skin_dialog::SkinDialog;
+  const std::string tone = tone_name();
+  SkinViewer viewer([](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); });
+  QWidget window;
+  window.setObjectName(QStringLiteral("review-skins"));
+  window.resize(960, 800);
+  window.setAutoFillBackground(true);
+  QPalette ground = window.palette();
+  ground.setColor(QPalette::Window, tervane_ui::kit::qcolor(tervane_ui::kit::body().page));
+  window.setPalette(ground);
+  auto* row = new QHBoxLayout(&window);
+  row->setContentsMargins(32, 32, 32, 32);
+  row->setSpacing(32);
+  auto* view = new SkinView(viewer);
+  view->setFixedWidth(380);
+  row->addWidget(view, 0, Qt::AlignTop);
+  std::vector<tervane_ui::skin_dialog::SkinIntent> sent;
+  auto* form = new SkinDialog([&](tervane_ui::skin_dialog::SkinIntent intent) { sent.push_back(std::move(intent)); },
+                              "offline:review",
+                              tervane_core::settings::LocalSkin{.model = tervane_core::settings::SkinModel::Slim,
+                                                                .skin = "/home/kai/skins/night walk.png",
+                                                                .cape = std::nullopt},
+                              "https://littleskin.cn", tervane_ui::platform::panels());
+  row->addWidget(form, 1, Qt::AlignTop);
+  window.show();
+
+  Look look = Look::from_core({.skin = review_skin(qRgb(0x2f, 0x8f, 0x83), qRgb(0x3b, 0x3f, 0x6e), qRgb(0x4a, 0x32, 0x22)),
+                               .cape = review_cape(),
+                               .model = tervane_core::settings::SkinModel::Wide});
+  viewer.set_look(look);
+  viewer.try_on(KeepCape{.skin = texture_of(review_skin(qRgb(0xe0, 0x7a, 0x2a), qRgb(0x2a, 0x2a, 0x30), qRgb(0xe8, 0xd0, 0x70))),
+                         .model = tervane_core::settings::SkinModel::Slim});
+  settle_until([&] { return viewer.picture().has_value() && !viewer.drawing(); }, 5000);
+  settle(200);
+  bool ok = save(window.grab(), options.out / (tone + "-skins-trial.png"));
+
+  viewer.try_on(std::nullopt);
+  viewer.set_look(std::unexpected(tervane_ui::live::AccountFailure{
+      std::string(tervane_ui::i18n::text("account-auth-network")),
+      "appearance request failed: could not connect to the server"}));
+  form->choose_kind(tervane_ui::skin_dialog::SkinKind::Site);
+  form->address_input()->setText(QStringLiteral("https://skins.example.org/csl/"));
+  form->submit();
+  form->saved(tervane_ui::live::AccountFailure{std::string(tervane_ui::i18n::text("account-failure-save")),
+                                               "could not write settings.json: no space left on device"});
+  settle_until([&] { return viewer.picture().has_value() && !viewer.drawing(); }, 5000);
+  settle(200);
+  ok &= save(window.grab(), options.out / (tone + "-skins-offline-form.png"));
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   bool ok = true;
@@ -759,6 +871,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.settings) ok &= write_settings(program, options);
   if (options.activity && mirror != nullptr) ok &= write_activity(program, options, *mirror);
   if (options.game_page) ok &= write_game_page(program, options);
+  if (options.skins) ok &= write_skins(options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -789,7 +902,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] | --first-frame\n", name);
   return 2;
 }
 
@@ -823,6 +936,8 @@ int main(int argc, char** argv) {
       options.activity = true;
     } else if (arg == "--game-page") {
       options.game_page = true;
+    } else if (arg == "--skins") {
+      options.skins = true;
     } else if (arg == "--failure") {
       options.failure = true;
     } else if (arg == "--first-frame") {

@@ -116,13 +116,15 @@ class AlertPanel final : public QWidget {
   void paintEvent(QPaintEvent*) override { paint_panel(*this); }
 };
 
-void open_panel(QWidget* window, QWidget* panel) {
+template <class Panel>
+Panel* open_panel(QWidget* window, Panel* panel) {
   kit::OverlayRoot* root = kit::OverlayRoot::of(window);
   if (root == nullptr) {
     delete panel;
-    return;
+    return nullptr;
   }
   root->open_dialog(panel);
+  return panel;
 }
 
 }  // namespace
@@ -170,6 +172,8 @@ void NamePrompt::confirm() {
   close_of(this);
   if (submit) submit(std::move(*accepted));
 }
+
+void NamePrompt::set_placeholder(std::string_view text) { field_->setPlaceholderText(qs(text)); }
 
 void NamePrompt::paintEvent(QPaintEvent*) { paint_panel(*this); }
 
@@ -234,8 +238,8 @@ void CollectionPicker::confirm() {
 
 void CollectionPicker::paintEvent(QPaintEvent*) { paint_panel(*this); }
 
-void open_name_prompt(QWidget* window, NamePrompt::Spec spec, std::function<void(std::string)> submit) {
-  open_panel(window, new NamePrompt(std::move(spec), std::move(submit)));
+NamePrompt* open_name_prompt(QWidget* window, NamePrompt::Spec spec, std::function<void(std::string)> submit) {
+  return open_panel(window, new NamePrompt(std::move(spec), std::move(submit)));
 }
 
 void open_collection_picker(QWidget* window, std::vector<std::pair<std::string, bool>> rows,

@@ -59,6 +59,8 @@ class NamePrompt final : public QWidget {
   std::expected<std::string, std::string> name() const;
   // Submits and closes with an acceptable name; otherwise shows the problem and stays.
   void confirm();
+  // The text the empty field shows ("collection-name-placeholder" until set).
+  void set_placeholder(std::string_view text);
   QLineEdit* field() const { return field_; }
   QLabel* problem() const { return problem_; }
 
@@ -100,7 +102,8 @@ class CollectionPicker final : public QWidget {
 };
 
 // Open the forms in the window's overlay root; nothing opens in a window without one.
-void open_name_prompt(QWidget* window, NamePrompt::Spec spec, std::function<void(std::string)> submit);
+// The prompt shown, or null (and nothing shown) when the window has no overlay root.
+NamePrompt* open_name_prompt(QWidget* window, NamePrompt::Spec spec, std::function<void(std::string)> submit);
 void open_collection_picker(QWidget* window, std::vector<std::pair<std::string, bool>> rows,
                             std::function<void(Membership)> submit);
 // "Delete collection "{name}"?" with "collection-delete-body"; confirming runs `confirmed`.
