@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -153,7 +155,7 @@ TEST_F(LibraryImports, APlainFolderOpensThePickerAndImportsTheCheckedRowsEachAsA
   const std::vector<bool> checked{dialog.boxes()[0]->spec().is_checked, dialog.boxes()[1]->spec().is_checked,
                                   dialog.boxes()[2]->spec().is_checked};
   EXPECT_EQ(checked, (std::vector<bool>{true, false, false}));
-  EXPECT_EQ(dialog.boxes()[0]->spec().label_text, "1.20.1 · 1.20.1 " + says("loader-vanilla") + " · " +
+  EXPECT_EQ(dialog.labels()[0]->text().toStdString(), "1.20.1 · 1.20.1 " + says("loader-vanilla") + " · " +
                                                    says("game-picker-origin-minecraft"));
 
   dialog.flip(0);
@@ -162,7 +164,8 @@ TEST_F(LibraryImports, APlainFolderOpensThePickerAndImportsTheCheckedRowsEachAsA
   EXPECT_EQ(picker(), &dialog);
   dialog.flip(1);
   EXPECT_TRUE(dialog.import_key()->spec().interactive());
-  dialog.flip(2);
+  QTest::mouseClick(dialog.labels()[2], Qt::LeftButton);  // the row's text flips it too
+  EXPECT_TRUE(dialog.boxes()[2]->spec().is_checked);
   dialog.flip(7);  // outside the rows
   dialog.submit();
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,6 +35,26 @@ std::string loader_name(Loader loader) {
   }
   return {};
 }
+
+// A row's text: wraps where a long version name needs it, and flips its row when clicked.
+class RowLabel final : public QLabel {
+ public:
+  RowLabel(std::function<void()> clicked) : clicked_(std::move(clicked)) {
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    setFont(kit::ui_font(kit::rem(0.875f)));
+    setStyleSheet(QStringLiteral("color: %1").arg(kit::qcolor(kit::body().ink).name(QColor::HexArgb)));
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked_) clicked_();
+  }
+
+ private:
+  std::function<void()> clicked_;
+};
 
 }  // namespace
 
@@ -74,10 +95,21 @@ GamePickerDialog::GamePickerDialog(GamePicker picker, ImportChosen import)
   body->setFont(kit::ui_font(kit::rem(0.875f)));
   body->setStyleSheet(QStringLiteral("color: %1").arg(kit::qcolor(kit::body().muted).name(QColor::HexArgb)));
   rows->addWidget(body);
+  QPointer<GamePickerDialog> weak(this);
   for (std::size_t i = 0; i < picker_.rows().size(); ++i) {
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
     auto* box = new controls::Checkbox;
     boxes_.push_back(box);
-    rows->addWidget(box);
+    line->addWidget(box, 0, Qt::AlignTop);
+    auto* label = new RowLabel([weak, i] {
+      if (weak) weak->flip(i);
+    });
+    label->setText(qs(game_picker::describe(picker_.rows()[i].game)));
+    labels_.push_back(label);
+    line->addWidget(label, 1);
+    rows->addLayout(line);
   }
   rows->addStretch(1);
 
@@ -90,7 +122,6 @@ GamePickerDialog::GamePickerDialog(GamePicker picker, ImportChosen import)
   scroll->setWidget(list);
   column()->addWidget(scroll);
 
-  QPointer<GamePickerDialog> weak(this);
   footer()->addWidget(new key::KeyButton(key::KeySpec("game-picker-cancel")
                                              .label(i18n::text("common-cancel"))
                                              .kind(key::KeyFace::White)
@@ -110,8 +141,8 @@ void GamePickerDialog::render() {
   QPointer<GamePickerDialog> weak(this);
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
     const auto& row = picker_.rows()[i];
+    boxes_[i]->setAccessibleName(labels_[i]->text());
     boxes_[i]->apply(controls::CheckboxSpec("game-picker-row-" + std::to_string(i))
-                         .label(game_picker::describe(row.game))
                          .checked(row.checked)
                          .on_click([weak, i] {
                            if (weak) weak->flip(i);

@@ -16,6 +16,8 @@
 #include "tervane_core/instances/import_game/instance_folder.hpp"
 #include "tervane_ui/kit/dialog.hpp"
 
+class QLabel;
+
 namespace tervane_ui::controls {
 class Checkbox;
 }
@@ -59,6 +61,8 @@ class GamePickerDialog final : public kit::DialogPanel {
   // Hands the chosen games to the callback and closes; nothing while none is checked.
   void submit();
   const std::vector<controls::Checkbox*>& boxes() const { return boxes_; }
+  // The shown text of each row, beside its box (it wraps; a click on it flips the row too).
+  const std::vector<QLabel*>& labels() const { return labels_; }
   key::KeyButton* import_key() const { return import_key_; }
 
  private:
@@ -67,6 +71,7 @@ class GamePickerDialog final : public kit::DialogPanel {
   GamePicker picker_;
   ImportChosen import_;
   std::vector<controls::Checkbox*> boxes_;
+  std::vector<QLabel*> labels_;
   key::KeyButton* import_key_ = nullptr;
 };
 
