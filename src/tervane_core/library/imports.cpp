@@ -51,12 +51,12 @@ Result<InstanceRecord> InstanceLibrary::import_game_inner(const FoundGame& game,
     return instances::Staged::claim(*store, "import", game.name);
   }();
   if (!staged) return std::unexpected(ServiceError(staged.error()));
-  const auto fail = [&](ServiceError error) {
+  const auto fail = [&](const ServiceError& error) {
     std::move(*staged).discard();
-    return std::unexpected(std::move(error));
+    return std::unexpected(error);
   };
   auto copied = on_blocking_pool([&] { return detection::copy_game_files(game, staged->game_dir(), token); });
-  if (!copied) return fail(std::move(copied.error()));
+  if (!copied) return fail(copied.error());
   if (!*copied) {
     if (copied->error().code() == std::errc::interrupted) return fail(ServiceError::cancelled());
     return fail(ServiceError::install_failed(copied->error().message()));

@@ -28,7 +28,7 @@ class GameImportTest : public testing::LibraryTest {
 
   fs::path backup_of(const std::string& name) {
     const InstanceRecord source = game(name);
-    const fs::path file = data.path() / (source.id + ".tervane-backup.zip");
+    fs::path file = data.path() / (source.id + ".tervane-backup.zip");
     EXPECT_TRUE(library->backup_instance(source.id, file));
     return file;
   }
