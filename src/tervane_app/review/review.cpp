@@ -38,6 +38,8 @@
 //   tervanex_review /tmp/shots --new-game      # the new-game form in create mode (also with its
 //                                              # version list open) and in change mode, on
 //                                              # sample version lists
+//   tervanex_review /tmp/shots --imports       # the game picker, and the toasts of imports from
+//                                              # another launcher's folder and of backup restores
 //
 // Pictures are taken once the live lists have arrived.
 // `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
@@ -57,11 +59,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -77,6 +81,8 @@
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_ui/features/library/library_actions.hpp"
+#include "tervane_ui/features/library/picker.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
 #include "tervane_ui/features/settings/view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -121,6 +127,7 @@ struct Options {
   bool game_page = false;
   bool settings = false;
   bool skins = false;
+  bool imports = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -303,6 +310,61 @@ bool write_library(Program& program, const Options& options) {
     ok &= save(program.window().grab(), options.out / (tone + "-library-picker.png"));
     if (auto* root = tervane_ui::kit::OverlayRoot::of(&program.window())) root->close_dialog();
   }
+  return ok;
+}
+
+// The game picker over three found games, then the toasts of two imports from another
+// launcher's folder (one of them refused), then those of a backup restored and of a file that
+// is no backup. The folder and the files are made in a temporary folder and removed after.
+bool write_imports(Program& program, const Options& options) {
+  using tervane_core::instances::Loader;
+  using tervane_ui::features::library::FoundGame;
+  make_samples(program);
+  auto& shell = program.shell();
+  auto& library = shell.library();
+  const auto service = shell.worker().service;
+  QWidget& window = program.window();
+  shell.navigation().select_route(tervane_ui::route::Route::Library);
+  settle(300);
+  const std::string tone = tone_name();
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("tervanex-review-imports-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "game" / "saves" / "World");
+  std::ofstream(folder / "game" / "options.txt") << "fov:70\n";
+  std::ofstream(folder / "game" / "saves" / "World" / "level.dat") << "level";
+  std::ofstream(folder / "notes.zip") << "no backup";
+  const std::vector<FoundGame> games{
+      {"1.20.1", "1.20.1", Loader::Vanilla, std::nullopt, folder / "game", true},
+      {"fabric-loader-0.15.7-1.20.1", "1.20.1", Loader::Fabric, "", folder / "game", true},
+      {"Sky Pack", "1.20.4", Loader::Forge, "47.2.0", folder / "game", false},
+  };
+  QPointer<tervane_ui::features::library::Library> weak(&library);
+  tervane_ui::features::library::open_game_picker(&window, games, [weak](std::vector<FoundGame> chosen, QWidget*) {
+    if (weak) weak->bring_over(std::move(chosen));
+  });
+  settle(300);
+  bool ok = save(window.grab(), options.out / (tone + "-import-picker.png"));
+  auto* root = tervane_ui::kit::OverlayRoot::of(&window);
+  if (auto* picker = root != nullptr ? dynamic_cast<tervane_ui::features::library::GamePickerDialog*>(root->dialog())
+                                     : nullptr) {
+    picker->flip(1);
+    picker->submit();
+  }
+  settle(1500);
+  ok &= save(window.grab(), options.out / (tone + "-import-toasts.png"));
+  if (root != nullptr) {
+    for (auto* shown : root->notifications()) root->close_notification(shown);
+  }
+  const auto view = service->instance_library().library();
+  if (!view.instances.empty()) {
+    (void)service->instance_library().backup_instance(view.instances.front().id, folder / "game.tervane-backup.zip");
+    library.restore(folder / "game.tervane-backup.zip");
+  }
+  library.restore(folder / "notes.zip");
+  settle(1500);
+  ok &= save(window.grab(), options.out / (tone + "-restore-toasts.png"));
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return ok;
 }
 
@@ -872,6 +934,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.activity && mirror != nullptr) ok &= write_activity(program, options, *mirror);
   if (options.game_page) ok &= write_game_page(program, options);
   if (options.skins) ok &= write_skins(options);
+  if (options.imports) ok &= write_imports(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -902,7 +965,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] | --first-frame\n", name);
   return 2;
 }
 
@@ -938,6 +1001,8 @@ int main(int argc, char** argv) {
       options.game_page = true;
     } else if (arg == "--skins") {
       options.skins = true;
+    } else if (arg == "--imports") {
+      options.imports = true;
     } else if (arg == "--failure") {
       options.failure = true;
     } else if (arg == "--first-frame") {

@@ -367,9 +367,9 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
   EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "runtimes" / "java-runtime-gamma"));
 
   // A retry whose operation this build does not have says so and opens no task.
-  auto restore = retry_task(**service, {activity::RetryAction::RestoreBackup{"/b/a.zip"}});
-  ASSERT_FALSE(restore);
-  EXPECT_EQ(restore.error().message(), "the work stopped unexpectedly: retrying restore_backup is not available yet");
+  auto modpack = retry_task(**service, {activity::RetryAction::InstallModpack{"modrinth", "p", {}}});
+  ASSERT_FALSE(modpack);
+  EXPECT_EQ(modpack.error().message(), "the work stopped unexpectedly: retrying install_modpack is not available yet");
   EXPECT_EQ(activity_view(**service, 30).finished.size(), 1u);
 
   // Content installs and version saves run again as tasks of their own.

@@ -81,6 +81,11 @@ Result<void> retry_task(LauncherService& service, const activity::RetryAction& a
   if (const auto* backup = std::get_if<RetryAction::BackupInstance>(&action.value)) {
     return service.instance_library().backup_instance(backup->instance, std::filesystem::path(backup->path), token);
   }
+  if (const auto* restore = std::get_if<RetryAction::RestoreBackup>(&action.value)) {
+    auto restored = service.instance_library().restore_backup(std::filesystem::path(restore->path), token);
+    if (!restored) return std::unexpected(std::move(restored.error()));
+    return {};
+  }
   if (const auto* pack = std::get_if<RetryAction::ImportPack>(&action.value)) {
     auto imported = service.instance_library().import_file(std::filesystem::path(pack->path), token);
     if (!imported) return std::unexpected(std::move(imported.error()));

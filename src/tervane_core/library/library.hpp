@@ -33,6 +33,7 @@
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/instances/import_game/instance_folder.hpp"
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/instances/modpack/curseforge.hpp"
 #include "tervane_core/instances/snapshot_files.hpp"
@@ -126,6 +127,19 @@ class InstanceLibrary {
   Result<void> backup_instance(std::string_view id, const std::filesystem::path& destination,
                                const tervane_transfer::CancellationToken& token = {});
 
+  // --- games of other launchers and backups ---
+  // The games another launcher keeps in `folder`: one for an instance folder, one per readable
+  // version of a plain game folder. Never an empty list: a folder of neither kind fails.
+  Result<std::vector<instances::import_game::FoundGame>> detect_games(const std::filesystem::path& folder);
+  // One found game copied into a new game as its own task (no retry); the other launcher's
+  // folder is only read.
+  Result<InstanceRecord> import_game(const instances::import_game::FoundGame& game,
+                                     const tervane_transfer::CancellationToken& token = {});
+  // A backup archive as a new game, named after the backup or "{name} (2)", "{name} (3)", ...
+  // when taken; its task keeps the retry `restore_backup`.
+  Result<InstanceRecord> restore_backup(const std::filesystem::path& archive,
+                                        const tervane_transfer::CancellationToken& token = {});
+
   // --- snapshots ---
   Result<std::vector<SnapshotInfo>> snapshots(std::string_view id);
   // `world`: one world under "saves", which may be snapshotted beside the running game unless
@@ -159,6 +173,10 @@ class InstanceLibrary {
                                            const std::function<std::uint64_t(std::string_view pack_name)>& task_for);
   Result<InstanceRecord> import_prism_under(const std::filesystem::path& file,
                                             const tervane_transfer::CancellationToken& token);
+  Result<InstanceRecord> import_game_inner(const instances::import_game::FoundGame& game,
+                                           const tervane_transfer::CancellationToken& token);
+  Result<InstanceRecord> restore_backup_inner(const std::filesystem::path& archive,
+                                              const tervane_transfer::CancellationToken& token);
   // `job()` through the blocking runner.
   template <class F>
   auto on_blocking_pool(F&& job) const -> Result<std::invoke_result_t<F&>>;

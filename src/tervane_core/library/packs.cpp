@@ -70,11 +70,7 @@ Result<InstanceRecord> InstanceLibrary::import_file(const std::filesystem::path&
       case instances::packs::PackKind::Instance: return import_prism_under(file, token);
       case instances::packs::PackKind::Backup: break;
     }
-    auto restored = on_blocking_pool(
-        [&] { return instances::backup::restore_as_new_game(parts_.instances, file, token, parts_.clock->now()); });
-    if (!restored) return std::unexpected(std::move(restored.error()));
-    if (!*restored) return std::unexpected(backup_failure(restored->error()));
-    return std::move((*restored)->record);
+    return restore_backup_inner(file, token);
   }();
   if (result) {
     task.about(result->id);
@@ -126,39 +122,7 @@ Result<InstanceRecord> InstanceLibrary::import_prism_under(const std::filesystem
     if (!games) return std::unexpected(std::move(games.error()));
     if (!*games) return std::unexpected(ServiceError::install_failed((*games).error().message()));
     if ((*games)->empty()) return std::unexpected(ServiceError::install_failed("the zip holds no game"));
-    const auto& game = (*games)->front();
-
-    auto staged = [&] {
-      auto store = parts_.instances.lock();
-      return instances::Staged::claim(*store, "import", game.name);
-    }();
-    if (!staged) return std::unexpected(ServiceError(staged.error()));
-    const auto fail = [&](ServiceError error) {
-      std::move(*staged).discard();
-      return std::unexpected(std::move(error));
-    };
-    auto copied = on_blocking_pool([&] { return detection::copy_game_files(game, staged->game_dir(), token); });
-    if (!copied) return fail(std::move(copied.error()));
-    if (!*copied) {
-      if (copied->error().code() == std::errc::interrupted) return fail(ServiceError::cancelled());
-      return fail(ServiceError::install_failed(copied->error().message()));
-    }
-    if (auto ready = staged->mark_ready(); !ready)
-      return fail(ServiceError::io(ready.error().message(), ready.error().code()));
-    const instances::NewInstance request{.name = game.name,
-                                         .game_version = game.game_version,
-                                         .loader_version = game.loader_version,
-                                         .loader = game.loader};
-    auto created = [&] {
-      auto store = parts_.instances.lock();
-      return store->create_as(staged->id(), request, {}, false, parts_.clock->now());
-    }();
-    if (!created) return fail(ServiceError(created.error()));
-    if (auto published = staged->publish(parts_.layout); !published) {
-      (void)parts_.instances.lock()->remove(created->id);
-      return fail(ServiceError::io(published.error().message(), published.error().code()));
-    }
-    return std::move(*created);
+    return import_game_inner((*games)->front(), token);
   };
   auto result = run();
   std::error_code ignored;

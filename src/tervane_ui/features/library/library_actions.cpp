@@ -62,8 +62,12 @@ void Library::answer(live::LiveIntent intent, QWidget* window) {
     reveal_game(reveal->game);
   } else if (std::holds_alternative<OpenGamesFolder>(intent)) {
     open_games_folder();
+  } else if (std::holds_alternative<ImportGame>(intent)) {
+    import_game(window);
+  } else if (std::holds_alternative<RestoreBackup>(intent)) {
+    restore_backup(window);
   } else {
-    // Presets, import from another launcher and backup restore have no page yet.
+    // Presets have no page yet.
     keep_waiting(intent.index());
   }
 }

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tervane_core/game_settings/records.hpp"
+#include "tervane_core/instances/import_game/instance_folder.hpp"
 #include "tervane_ui/features/feature.hpp"
 #include "tervane_ui/features/library/collections.hpp"
 #include "tervane_ui/live/library.hpp"
@@ -28,6 +30,9 @@ class QWidget;
 
 namespace tervane_ui::live {
 struct LiveIntent;
+}
+namespace tervane_ui::platform {
+class FilePanels;
 }
 
 namespace tervane_ui::features::library {
@@ -104,6 +109,18 @@ class Library final : public Feature {
   // The reveal itself, replaceable in tests.
   std::function<void(const std::string& path)> reveal_path;
 
+  // --- games of other launchers and backups ---
+  // Asks for another launcher's folder and looks for games in it: one is imported at once,
+  // several open the game picker in `window`. Nothing without a worker.
+  void import_game(QWidget* window);
+  // One import job (and activity task) per game, all started at once, in list order.
+  void bring_over(std::vector<tervane_core::instances::import_game::FoundGame> games);
+  // Asks for a backup file and restores it as a new game.
+  void restore_backup(QWidget* window);
+  void restore(const std::filesystem::path& archive);
+  // The folder and file panels; the system's unless a test answers for the user.
+  void set_file_panels(platform::FilePanels* panels) { panels_ = panels; }
+
  signals:
   // The library's data changed (every write ends with it, failures too): reload the lists.
   void changed();
@@ -123,6 +140,7 @@ class Library final : public Feature {
   std::uint32_t loader_filter_ = 0;
   std::uint64_t redraws_ = 0;
   QPointer<LibraryView> view_;
+  platform::FilePanels* panels_ = nullptr;
 };
 
 }  // namespace tervane_ui::features::library

@@ -86,11 +86,11 @@ library-new-game = New game
 library-import-pack = Import modpack
 library-import-game = Import from another launcher…
 library-import-game-started = Importing { $name }; progress is in Activity
-library-import-game-done = Imported
+library-import-game-done = Imported "{ $name }"
 library-import-game-failed = Didn't import { $name }
 library-restore = Restore from backup…
 library-restore-started = Starting the backup restore; progress is in Activity
-library-restore-done = Restored as a new game
+library-restore-done = Restored as a new game "{ $name }"
 library-restore-failed = Couldn't restore this backup
 library-open-folder = Open Library folder
 library-collection-new = New collection
@@ -1327,3 +1327,12 @@ account-skin-save = Save
 account-skin-choose-picture = Choose a skin image, or a cape image
 account-skin-enter-address = Enter the skin site address
 wardrobe-rename-placeholder = Skin name
+
+## Library: games of other launchers and backups
+library-import-game-prompt = Choose another launcher's game folder
+library-import-game-none = No importable game was found in this folder
+library-restore-prompt = Choose a backup file (.zip)
+game-picker-title = Which game to import
+game-picker-body = This folder has more than one game. Importing copies the player files (mods, saves, settings); the originals are left untouched.
+game-picker-import = Import
+game-picker-origin-minecraft = Minecraft folder

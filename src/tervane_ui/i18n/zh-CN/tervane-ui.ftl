@@ -85,11 +85,11 @@ library-new-game = 新建游戏
 library-import-pack = 导入整合包
 library-import-game = 从其他启动器导入…
 library-import-game-started = 正在导入 { $name }，进度可在“活动”中查看
-library-import-game-done = 已导入
+library-import-game-done = 已导入“{ $name }”
 library-import-game-failed = 未能导入 { $name }
 library-restore = 从备份恢复…
 library-restore-started = 开始从备份恢复，进度可在“活动”中查看
-library-restore-done = 已恢复为一个新游戏
+library-restore-done = 已恢复为新游戏“{ $name }”
 library-restore-failed = 无法恢复此备份
 library-open-folder = 打开游戏库文件夹
 library-collection-new = 新建收藏夹
@@ -1221,3 +1221,12 @@ account-skin-save = 保存
 account-skin-choose-picture = 请选择皮肤图片或披风图片
 account-skin-enter-address = 请输入皮肤站地址
 wardrobe-rename-placeholder = 皮肤名称
+
+## Library: games of other launchers and backups
+library-import-game-prompt = 选择其他启动器的游戏文件夹
+library-import-game-none = 在此文件夹中没有找到可导入的游戏
+library-restore-prompt = 选择备份文件（.zip）
+game-picker-title = 要导入哪个游戏
+game-picker-body = 此文件夹中有多个游戏。导入会复制玩家文件（模组、存档、设置），原文件保持不变。
+game-picker-import = 导入
+game-picker-origin-minecraft = Minecraft 文件夹
