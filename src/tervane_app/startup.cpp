@@ -12,7 +12,7 @@
 
 #include "tervane_app/images.hpp"
 #include "tervane_app/logging.hpp"
-#include "tervane_app/wiring.hpp"
+#include "tervane_app/live/wiring.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_core/version.hpp"
@@ -83,7 +83,7 @@ Program::Program(QApplication& app, Started started) : glue_(context_), started_
   }
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
-  shell_ = wiring::build(started_.backend, *window_, glue_, started_.switches.still);
+  shell_ = live::wiring::build(started_.backend, *window_, glue_, started_.switches.still);
   layout->addWidget(shell_);
   // Over everything: notifications and dialogs.
   new tervane_ui::kit::OverlayRoot(window_.get());

@@ -40,7 +40,12 @@
 //                                              # sample version lists
 //   tervanex_review /tmp/shots --imports       # the game picker, and the toasts of imports from
 //                                              # another launcher's folder and of backup restores
+//   tervanex_review /tmp/shots --dialogs       # the disclaimer (first-run and read-only), the
+//                                              # release notes (three releases and one) and the
+//                                              # photosensitivity note, in English and Chinese
 //
+// On a data folder without the agreement the window pictures show the first-run disclaimer;
+// the other pictures are taken with it closed, unanswered.
 // Pictures are taken once the live lists have arrived.
 // `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
 // output folder is required so the pictures never land in the source tree by accident.
@@ -67,6 +72,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 #include <string_view>
@@ -103,6 +109,12 @@
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
 #include "testing/play_mirror.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
+#include "tervane_core/version.hpp"
+#include "tervane_ui/photosensitivity.hpp"
+#include "tervane_ui/release_notes/dialog.hpp"
+#include "tervane_ui/release_notes/notes.hpp"
+#include "tervane_ui/terms.hpp"
 
 namespace {
 
@@ -128,6 +140,7 @@ struct Options {
   bool settings = false;
   bool skins = false;
   bool imports = false;
+  bool dialogs = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -900,11 +913,68 @@ bool write_skins(const Options& options) {
   settle_until([&] { return viewer.picture().has_value() && !viewer.drawing(); }, 5000);
   settle(200);
   ok &= save(window.grab(), options.out / (tone + "-skins-offline-form.png"));
+// --- The start-up dialogs: the first-run disclaimer, the release notes, the photosensitivity note.
+
+// On a data folder without the agreement the start-up words open the disclaimer; the window
+// pictures wait for it.
+void wait_for_start_dialog(Program& program) {
+  const auto& service = program.shell().worker().service;
+  if (!service || service->settings_operations().settings().terms_agreed()) return;
+  auto* root = tervane_ui::kit::OverlayRoot::of(&program.window());
+  QElapsedTimer clock;
+  clock.start();
+  while (root != nullptr && root->dialog() == nullptr && clock.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  settle(200);
+}
+
+// The pages are pictured without the start-up dialogs in front (nothing is answered).
+void close_start_dialogs(Program& program) {
+  auto* root = tervane_ui::kit::OverlayRoot::of(&program.window());
+  while (root != nullptr && root->dialog() != nullptr &&
+         (root->dialog()->objectName() == "terms-dialog" || root->dialog()->objectName() == "release-notes-dialog")) {
+    root->close_dialog();
+  }
+  settle(50);
+}
+
+// Each dialog in English and in Chinese: `<tone>-<dialog>-<en|zh>.png`.
+bool write_dialogs(Program& program, const Options& options) {
+  QWidget* window = &program.window();
+  auto* root = tervane_ui::kit::OverlayRoot::of(window);
+  if (root == nullptr) return false;
+  const std::string site = program.shell().worker().service ? program.shell().worker().service->endpoints().tervane_site
+                                                            : std::string("https://tervanex.org");
+  using tervane_ui::release_notes::since;
+  const std::pair<std::string, std::function<void()>> dialogs[] = {
+      {"terms-first-run",
+       [&] { tervane_ui::terms::show(tervane_ui::terms::Answers{[] {}, [] {}}, window, tervane_ui::terms::game_site); }},
+      {"terms-read-only", [&] { tervane_ui::terms::show(std::nullopt, window, tervane_ui::terms::game_site); }},
+      {"release-notes",
+       [&] { tervane_ui::release_notes::dialog::show(since("0.2.1", tervane_core::launcher_version), false, window, site); }},
+      {"release-notes-one",
+       [&] { tervane_ui::release_notes::dialog::show(since(std::nullopt, tervane_core::launcher_version), true, window, site); }},
+      {"photosensitivity", [&] { tervane_ui::photosensitivity::warn([] {}, window); }},
+  };
+  bool ok = true;
+  const std::pair<tervane_core::settings::Language, const char*> languages[] = {
+      {tervane_core::settings::Language::English, "en"}, {tervane_core::settings::Language::SimplifiedChinese, "zh"}};
+  for (const auto& [language, name] : languages) {
+    tervane_ui::i18n::apply_language(language);
+    for (const auto& [id, open] : dialogs) {
+      open();
+      settle(250);
+      ok &= save(window->grab(), options.out / (tone_name() + "-" + id + "-" + name + ".png"));
+      while (root->dialog() != nullptr) root->close_dialog();
+    }
+  }
   return ok;
 }
 
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
+  wait_for_start_dialog(program);
   bool ok = true;
   int index = 0;
   for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -912,6 +982,12 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
     ++index;
     ok &= save(window->grab(), options.out / (tone_name() + "-window-" + std::to_string(index) + ".png"));
   }
+  if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
+      options.third_party || options.play || options.new_game || options.settings || options.activity ||
+      options.game_page || options.dialogs) {
+    close_start_dialogs(program);
+  }
+  if (options.dialogs) ok &= write_dialogs(program, options);
   if (options.tabs) {
     auto& shell = program.shell();
     for (auto route : tervane_ui::route::all_routes) {
@@ -965,7 +1041,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] | --first-frame\n", name);
   return 2;
 }
 
@@ -1003,6 +1079,8 @@ int main(int argc, char** argv) {
       options.skins = true;
     } else if (arg == "--imports") {
       options.imports = true;
+    } else if (arg == "--dialogs") {
+      options.dialogs = true;
     } else if (arg == "--failure") {
       options.failure = true;
     } else if (arg == "--first-frame") {

@@ -49,6 +49,17 @@ Result<void> Settings::set_preferences(Preferences preferences) {
   return {};
 }
 
+Result<void> Settings::edit_preferences(const std::function<void(Preferences&)>& edit) {
+  auto store = settings_->lock();
+  Preferences preferences = store->settings().preferences;
+  const bool translating = preferences.translation.enabled;
+  edit(preferences);
+  const bool will_translate = preferences.translation.enabled;
+  if (auto saved = store->set_preferences(std::move(preferences)); !saved) return lift(std::move(saved));
+  if (translating != will_translate && reach_.invalidate_translations) reach_.invalidate_translations();
+  return {};
+}
+
 Result<void> Settings::set_launch_defaults(const LaunchTuning& tuning) {
   return change([&](SettingsStore& store) { return store.set_launch_defaults(tuning); });
 }

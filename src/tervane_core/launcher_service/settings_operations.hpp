@@ -64,6 +64,9 @@ class Settings {
 
   // Drops the translations when the translation switch changed.
   [[nodiscard]] Result<void> set_preferences(Preferences preferences);
+  // Applies `edit` to the stored preferences and saves the result, all under the settings lock,
+  // so a change to one part never writes back a stale copy of the others.
+  [[nodiscard]] Result<void> edit_preferences(const std::function<void(Preferences&)>& edit);
   [[nodiscard]] Result<void> set_launch_defaults(const LaunchTuning& tuning);
   [[nodiscard]] Result<void> set_default_memory(std::optional<std::uint32_t> minimum_mb,
                                                 std::optional<std::uint32_t> maximum_mb);

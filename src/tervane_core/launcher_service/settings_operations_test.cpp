@@ -71,6 +71,21 @@ TEST_F(SettingsOperations, only_a_switch_of_translation_drops_translations) {
   EXPECT_EQ(invalidations_, 1);
 }
 
+TEST_F(SettingsOperations, an_edit_of_the_preferences_keeps_every_part_it_does_not_touch) {
+  Preferences saved = settings_.settings().preferences;
+  saved.language = Language::English;
+  saved.discover.source = "curseforge";
+  ASSERT_TRUE(settings_.set_preferences(saved));
+  ASSERT_TRUE(settings_.edit_preferences([](Preferences& p) {
+    p.library_sort = 2;
+    p.translation.enabled = !p.translation.enabled;
+  }));
+  saved.library_sort = 2;
+  saved.translation.enabled = !saved.translation.enabled;
+  EXPECT_EQ(on_disk().preferences, saved);
+  EXPECT_EQ(invalidations_, 1);
+}
+
 TEST_F(SettingsOperations, download_concurrency_resizes_the_shared_budget_only_when_saved) {
   auto engine = network_.transfer_engine();
   ASSERT_TRUE(settings_.set_download_concurrency(4));

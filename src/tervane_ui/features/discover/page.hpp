@@ -1,13 +1,24 @@
 // The Discover page's controller: catalogue search and opened projects.
 #pragma once
 
+#include "tervane_core/settings/preferences.hpp"
 #include "tervane_ui/features/feature.hpp"
 
 namespace tervane_ui::features::discover {
 
 class Discover final : public Feature {
+  Q_OBJECT
+
  public:
   using Feature::Feature;
+
+  // The remembered choices: the advanced exclusions, the source and the three flags. Applied
+  // from the saved preferences at start; every change is remembered through `remembered`.
+  void apply_preferences(tervane_core::settings::DiscoverPreferences preferences);
+  const tervane_core::settings::DiscoverPreferences& preferences() const { return preferences_; }
+  void remember(tervane_core::settings::DiscoverPreferences preferences);
+  // The photosensitivity note's "don't show again".
+  void dismiss_photosensitivity_warning();
 
   // Leaving the page ends a search locked to one game; showing it marks it seen.
   void leave_browse_context() { ++left_; }
@@ -24,7 +35,11 @@ class Discover final : public Feature {
   int installed_refreshed() const { return installed_refreshed_; }
   int filters_loaded() const { return filters_loaded_; }
 
+ signals:
+  void remembered(const tervane_core::settings::DiscoverPreferences& preferences);
+
  private:
+  tervane_core::settings::DiscoverPreferences preferences_;
   int left_ = 0;
   int shown_ = 0;
   int installed_forgotten_ = 0;

@@ -2,16 +2,27 @@
 #include <QPointer>
 #include <utility>
 
+#include "tervane_core/endpoints.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/version.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/release_notes/dialog.hpp"
+#include "tervane_ui/release_notes/notes.hpp"
+#include "tervane_ui/terms.hpp"
 
 namespace tervane_ui::features::settings {
 namespace {
 
 std::string t(std::string_view id) { return std::string(i18n::text(id)); }
+
+// The addresses the dialogs open: the service's, or the defaults before it exists.
+tervane_core::Endpoints endpoints_of(const Settings& settings) {
+  const auto& service = settings.worker().service;
+  return service ? service->endpoints() : tervane_core::Endpoints{};
+}
 
 }  // namespace
 
@@ -36,8 +47,28 @@ QWidget* about_tab(const TabContext& context) {
                                  if (send) send(live::LiveIntent(live::intent::SetAutoUpdate{.on = on}),
                                                 page ? page->window() : nullptr);
                                });
-  return tab_column("settings-about", {kit::section(t("settings-section-about"), colors,
-                                                    kit::panel_list({version, status, check, automatic}, colors))});
+  const tervane_core::Endpoints endpoints = endpoints_of(context.settings);
+  QPointer<QWidget> page(context.page);
+  auto* notes = kit::row_frame(
+      "settings-release-notes", t("settings-release-notes"), std::nullopt, nullptr,
+      new key::KeyButton(kit::ghost("settings-release-notes-open", t("settings-release-notes-open"),
+                                    [page, site = endpoints.tervane_site] {
+                                      if (!page) return;
+                                      release_notes::dialog::show(
+                                          release_notes::since(std::nullopt, tervane_core::launcher_version), true,
+                                          page->window(), site);
+                                    })),
+      colors);
+  auto* disclaimer = kit::row_frame(
+      "settings-disclaimer", t("settings-disclaimer"), std::nullopt, nullptr,
+      new key::KeyButton(kit::ghost("settings-disclaimer-open", t("settings-disclaimer-open"),
+                                    [page] {
+                                      if (page) terms::show(std::nullopt, page->window(), terms::game_site);
+                                    })),
+      colors);
+  return tab_column("settings-about",
+                    {kit::section(t("settings-section-about"), colors,
+                                  kit::panel_list({version, status, check, automatic, notes, disclaimer}, colors))});
 }
 
 }  // namespace tervane_ui::features::settings

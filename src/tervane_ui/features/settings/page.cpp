@@ -11,6 +11,7 @@
 #include "tervane_core/launcher_service/plugin_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/settings/memory.hpp"
+#include "tervane_core/wallpaper/wallpaper.hpp"
 #include "tervane_ui/features/settings/bytes_text.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/event.hpp"
@@ -161,10 +162,7 @@ void Settings::answer(live::LiveIntent intent, QWidget* window) {
         } else if constexpr (std::is_same_v<K, EditPluginSetting>) {
           edit_plugin_setting(kind.plugin, kind.key, window);
         } else if constexpr (std::is_same_v<K, SetWallpaper>) {
-          auto preferences = data_->settings.preferences;
-          preferences.look.wallpaper = tervane_core::settings::WallpaperChoice::picture_at(kind.picture.string());
-          data_->settings.preferences = preferences;
-          save_preferences(std::move(preferences));
+          save_wallpaper(kind.picture);
         } else if constexpr (std::is_same_v<K, AddJava>) {
           add_java(window);
         } else if constexpr (std::is_same_v<K, RevealPath>) {
@@ -277,6 +275,21 @@ void Settings::save_preferences(tervane_core::settings::Preferences preferences)
   Work work = [copy = preferences](LauncherService& s) { return s.settings_operations().set_preferences(copy); };
   save(std::move(work), text_of("settings-save-failed"), std::nullopt,
        [kept = std::move(preferences)](Settings& page) { page.emit_event({SettingsEvent::PreferencesSaved{kept}}); });
+}
+
+void Settings::save_wallpaper(const std::filesystem::path& picture) {
+  // The picture is copied into the themes folder; the preferences keep its file name there.
+  auto saved = std::make_shared<tervane_core::settings::Preferences>(data_->settings.preferences);
+  Work work = [picture, saved](LauncherService& s) -> Result<void> {
+    auto name = tervane_core::wallpaper::import_wallpaper(picture, s.layout().themes());
+    if (!name) return std::unexpected(tervane_core::ServiceError::io(name.error().message(), name.error().code()));
+    return s.settings_operations().edit_preferences([&](tervane_core::settings::Preferences& preferences) {
+      preferences.look.wallpaper = tervane_core::settings::WallpaperChoice::picture_at(*name);
+      *saved = preferences;
+    });
+  };
+  save(std::move(work), text_of("settings-save-failed"), std::nullopt,
+       [saved](Settings& page) { page.emit_event({SettingsEvent::PreferencesSaved{*saved}}); });
 }
 
 void Settings::download_java(tervane_core::settings::JavaSource source, std::uint32_t major) {

@@ -96,6 +96,8 @@ class Settings final : public Feature {
   void save(Work work, const std::string& failure, const std::optional<std::string>& success,
             std::function<void(Settings&)> follow_up = {});
   void save_preferences(tervane_core::settings::Preferences preferences);
+  // Copies the picture into the themes folder and makes its file name the wallpaper.
+  void save_wallpaper(const std::filesystem::path& picture);
 
   // --- the Java download and the storage jobs ---
   void download_java(tervane_core::settings::JavaSource source, std::uint32_t major);

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,9 @@
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/features/settings/page.hpp"
+#include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/intent.hpp"
 #include "tervane_ui/service_test_support.hpp"
@@ -209,6 +214,40 @@ TEST_F(SettingsService, EachSaveKindChangesTheFileWithItsToastAndAReload) {
     EXPECT_EQ(events_, one.event ? std::vector<std::size_t>{*one.event} : std::vector<std::size_t>{}) << one.name;
   }
   EXPECT_EQ(service_->network().traffic().size, 8u);
+}
+
+TEST_F(SettingsService, AChosenWallpaperIsCopiedIntoTheThemesFolderAndKeptByName) {
+  const fs::path chosen = dir_.path() / "holiday.png";
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString(chosen.string()), "PNG"));
+  run(live::LiveIntent(SetWallpaper{chosen}));
+  const auto wallpaper = stored().preferences.look.wallpaper;
+  ASSERT_EQ(wallpaper.kind, tervane_core::settings::WallpaperChoice::Kind::Picture);
+  EXPECT_TRUE(wallpaper.picture.starts_with("wallpaper-")) << wallpaper.picture;
+  EXPECT_TRUE(fs::is_regular_file(service_->layout().themes() / wallpaper.picture));
+  EXPECT_EQ(events_, std::vector<std::size_t>{preferences_saved});
+}
+
+TEST_F(SettingsService, TheAboutTabReopensTheDisclaimerAndTheRunningReleasesNotes) {
+  QWidget window;
+  window.resize(1000, 800);
+  auto* root = new kit::OverlayRoot(&window);
+  const TabContext context{.settings = page_, .send = {}, .page = &window, .light_themes = {}, .dark_themes = {}};
+  QWidget* tab = about_tab(context);
+  tab->setParent(&window);
+
+  tab->findChild<key::KeyButton*>("settings-disclaimer-open")->spec().click();
+  ASSERT_NE(root->dialog(), nullptr);
+  EXPECT_EQ(root->dialog()->objectName(), "terms-dialog");
+  EXPECT_NE(root->dialog()->findChild<key::KeyButton*>("terms-done"), nullptr);  // the read-only form
+  EXPECT_EQ(root->dialog()->findChild<key::KeyButton*>("terms-agree"), nullptr);
+
+  tab->findChild<key::KeyButton*>("settings-release-notes-open")->spec().click();
+  ASSERT_NE(root->dialog(), nullptr);
+  EXPECT_EQ(root->dialog()->objectName(), "release-notes-dialog");
+  EXPECT_NE(root->dialog()->findChild<QWidget*>("release-notes-item-5"), nullptr);  // 0.2.4 alone
+  EXPECT_EQ(root->dialog()->findChild<QWidget*>("release-notes-item-6"), nullptr);
 }
 
 TEST_F(SettingsService, RefusedValuesShowTheRowsFailureWithTheStoresSentence) {

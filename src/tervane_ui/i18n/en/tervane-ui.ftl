@@ -1336,3 +1336,25 @@ game-picker-title = Which game to import
 game-picker-body = This folder has more than one game. Importing copies the player files (mods, saves, settings); the originals are left untouched.
 game-picker-import = Import
 game-picker-origin-minecraft = Minecraft folder
+
+## Disclaimer, release notes and the photosensitivity note
+terms-title = Disclaimer
+terms-unofficial = **Not an official product.** Tervanex is an independent open-source project. It is not an official Minecraft product and is not approved by, endorsed by or affiliated with Mojang or Microsoft.
+terms-no-hosting = **A local tool.** The launcher manages files, sets Java arguments and starts the game on your computer. It stores, hosts and distributes no game files: they are downloaded on your computer from Mojang's services or from a mirror you chose.
+terms-genuine = **A genuine account.** Playing needs a genuine Minecraft account and obeying the Minecraft End User License Agreement (EULA). The developers are not responsible for attempts to bypass account checks or to modify game files.
+terms-third-party = **Outside services.** Services the launcher can use, such as a download mirror, CurseForge and Modrinth, and their content belong to their platforms and authors. There is no warranty for their availability or safety.
+terms-no-warranty = **No warranty.** The software is provided as is, without any warranty. The contributors are not liable for any loss or damage.
+terms-agree-note = By choosing "Agree and continue" you confirm that you have read this disclaimer and that you will obey the Minecraft EULA.
+terms-eula = Read the Minecraft EULA
+terms-agree = Agree and continue
+terms-quit = Quit
+release-notes-title = What's new in Tervanex { $version }
+release-notes-updated = Updated to Tervanex { $version }
+release-notes-all = All release notes
+release-notes-done = Got it
+photosensitivity-title = About the photosensitivity filter
+photosensitivity-body = This filter only excludes projects whose authors declare flashing content, so it can't guarantee safety.
+photosensitivity-dismiss = Got it, don't show again
+photosensitivity-ok = Got it
+settings-disclaimer = Disclaimer
+settings-release-notes = Release notes

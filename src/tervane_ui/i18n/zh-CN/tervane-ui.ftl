@@ -1230,3 +1230,25 @@ game-picker-title = 要导入哪个游戏
 game-picker-body = 此文件夹中有多个游戏。导入会复制玩家文件（模组、存档、设置），原文件保持不变。
 game-picker-import = 导入
 game-picker-origin-minecraft = Minecraft 文件夹
+
+## 免责声明、更新说明与光敏提示
+terms-title = 免责声明
+terms-unofficial = **非官方产品。** Tervanex 是独立的开源项目，不是 Minecraft 官方产品，未经 Mojang 或微软批准或认可，也与它们没有任何关联。
+terms-no-hosting = **本地工具。** 启动器只在你的电脑上管理文件、设置 Java 参数并启动游戏。它不存储、不托管、也不分发任何游戏文件：这些文件由你的电脑从 Mojang 的服务或你选择的镜像下载。
+terms-genuine = **正版账户。** 游玩需要正版 Minecraft 账户，并遵守 Minecraft 最终用户许可协议（EULA）。对于绕过账户验证或修改游戏文件的行为，开发者概不负责。
+terms-third-party = **第三方服务。** 启动器可使用的外部服务（如下载镜像、CurseForge 和 Modrinth）及其内容归各自平台和作者所有，我们不保证其可用性或安全性。
+terms-no-warranty = **无担保。** 本软件按“原样”提供，不附带任何担保。贡献者对任何损失或损害概不负责。
+terms-agree-note = 选择“同意并继续”，即表示你已阅读本免责声明，并将遵守 Minecraft EULA。
+terms-eula = 阅读 Minecraft EULA
+terms-agree = 同意并继续
+terms-quit = 退出
+release-notes-title = Tervanex { $version } 的新变化
+release-notes-updated = 已更新到 Tervanex { $version }
+release-notes-all = 全部更新说明
+release-notes-done = 知道了
+photosensitivity-title = 关于光敏筛选
+photosensitivity-body = 此筛选只会排除作者声明含有闪烁内容的项目，因此无法保证安全。
+photosensitivity-dismiss = 知道了，不再提示
+photosensitivity-ok = 知道了
+settings-disclaimer = 免责声明
+settings-release-notes = 更新说明

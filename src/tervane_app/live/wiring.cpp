@@ -1,0 +1,123 @@
+#include "tervane_app/live/wiring.hpp"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <utility>
+#include <variant>
+
+#include "tervane_app/backend.hpp"
+#include "tervane_app/dispatch.hpp"
+#include "tervane_app/live/serial_queue.hpp"
+#include "tervane_app/live/settings.hpp"
+#include "tervane_app/live/terms.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
+#include "tervane_ui/features/settings/event.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/live/activity.hpp"
+#include "tervane_ui/shell/chrome.hpp"
+#include "tervane_ui/shell/launcher_shell.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_app::live::wiring {
+namespace {
+
+// Where the automatic-update switch and update checks go. Nothing answers them until the
+// updater exists; it connects here.
+void to_updater(const tervane_ui::features::settings::SettingsEvent& /*event*/) {}
+
+}  // namespace
+
+void remember(const Wiring& wiring, Change change) {
+  if (wiring.state) change(wiring.state->preferences);
+  if (!wiring.saves || !wiring.worker.service) return;
+  // The change meets the saved record at its turn, never a copy taken before the record was
+  // read, so it cannot write back defaults over the other preferences.
+  wiring.saves->push([service = wiring.worker.service, change = std::move(change)] {
+    (void)service->settings_operations().edit_preferences(change);
+  });
+}
+
+void follow_library(const Wiring& wiring) {
+  if (!wiring.shell) return;
+  auto& library = wiring.shell->library();
+  QObject::connect(&library, &tervane_ui::features::library::Library::remembered, &library,
+                   [wiring](std::uint8_t order, std::uint8_t loader) {
+                     remember(wiring, [order, loader](tervane_core::settings::Preferences& preferences) {
+                       preferences.library_sort = order;
+                       preferences.library_loader = loader;
+                     });
+                   });
+}
+
+void follow_discover(const Wiring& wiring) {
+  if (!wiring.shell) return;
+  auto& discover = wiring.shell->discover();
+  QObject::connect(&discover, &tervane_ui::features::discover::Discover::remembered, &discover,
+                   [wiring](const tervane_core::settings::DiscoverPreferences& chosen) {
+                     remember(wiring, [chosen](tervane_core::settings::Preferences& preferences) {
+                       preferences.discover = chosen;
+                     });
+                   });
+}
+
+void follow_settings(const Wiring& wiring) {
+  if (!wiring.shell) return;
+  QPointer<QWidget> window(wiring.shell->window());
+  wiring.shell->with_settings_events([wiring, window](const tervane_ui::features::settings::SettingsEvent& event) {
+    using Event = tervane_ui::features::settings::SettingsEvent;
+    if (const auto* saved = std::get_if<Event::PreferencesSaved>(&event.value)) {
+      if (window) settings::apply_preferences(wiring, saved->preferences, window);
+    } else {
+      to_updater(event);
+    }
+  });
+}
+
+void startup_words(const Wiring& wiring, QWidget* window) {
+  terms::ask(wiring, window);
+  if (!wiring.worker.service) return;
+  auto sentence = tervane_ui::live::recovery_message(wiring.worker.service->recovery_notes());
+  if (!sentence || !wiring.shell) return;
+  wiring.shell->post_toast(tervane_ui::toast::Toast::info(sentence->text()).sticky());
+}
+
+Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still) {
+  Wiring wiring;
+  wiring.worker = backend.worker();
+  wiring.state = std::make_shared<State>();
+  wiring.saves = std::make_shared<SerialQueue>(wiring.worker.pool);
+  wiring.glue = &glue;
+  wiring.still = still;
+  wiring.quit = [] { QCoreApplication::quit(); };
+  return wiring;
+}
+
+tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget& window,
+                                        tervane_ui::platform::Glue& glue, bool still) {
+  return build(make(backend, glue, still), window);
+}
+
+tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
+  if (wiring.glue != nullptr) tervane_ui::shell::chrome::follow_system_appearance(window, *wiring.glue);
+  // The saved language comes with the saved preferences, once they are read.
+  tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
+  auto* shell = new tervane_ui::shell::LauncherShell(&window);
+  wiring.shell = shell;
+  QPointer<tervane_ui::shell::LauncherShell> weak(shell);
+  shell->with_live([weak](tervane_ui::live::LiveIntent intent, QWidget*) {
+    dispatch::on_live_intent(weak, std::move(intent));
+  });
+  shell->with_worker(wiring.worker);
+  follow_discover(wiring);
+  follow_library(wiring);
+  follow_settings(wiring);
+  shell->follow_launcher();
+  QPointer<QWidget> main(&window);
+  settings::apply_saved_preferences(wiring, &window, [wiring, main] {
+    if (main) startup_words(wiring, main);
+  });
+  return shell;
+}
+
+}  // namespace tervane_app::live::wiring

@@ -1,0 +1,85 @@
+// Connects the launcher shell to the core while the main window is built: the window follows
+// the desktop's light or dark look, the language follows the system until the saved
+// preferences are read, and the shell is made with the backend's worker. The library's and
+// Discover's remembered choices are saved, the settings page's saved preferences applied, and
+// once the saved preferences are in, the start-up words: the first-run agreement, then the
+// start-up recovery toast.
+//
+//   LauncherShell* shell = wiring::build(backend, window, glue);
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "tervane_core/settings/preferences.hpp"
+#include "tervane_ui/runtime/worker.hpp"
+
+class QWidget;
+
+namespace tervane_ui::platform {
+class Glue;
+}
+namespace tervane_ui::shell {
+class LauncherShell;
+}
+
+namespace tervane_app::backend {
+class Backend;
+}
+
+namespace tervane_app::live {
+class SerialQueue;
+}
+
+namespace tervane_app::live::wiring {
+
+// What the wiring keeps between its closures (UI thread only).
+struct State {
+  // The preferences as last read or applied.
+  tervane_core::settings::Preferences preferences;
+};
+
+// The context every wiring closure carries; cheap to copy.
+struct Wiring {
+  tervane_ui::runtime::Worker worker;
+  QPointer<tervane_ui::shell::LauncherShell> shell;
+  std::shared_ptr<State> state;
+  // Remembered choices are saved here, one after another.
+  std::shared_ptr<SerialQueue> saves;
+  tervane_ui::platform::Glue* glue = nullptr;
+  // Motion stays reduced whatever was chosen (the review switch).
+  bool still = false;
+  // Leaves the application (the first-run form's "Quit"); QCoreApplication::quit by default.
+  std::function<void()> quit;
+};
+
+// A change to the preferences record.
+using Change = std::function<void(tervane_core::settings::Preferences&)>;
+
+// Applies `change` to the state's copy now and, in the background, to the saved record as it
+// stands when its turn comes; the save is not reported.
+void remember(const Wiring& wiring, Change change);
+
+// The library's sort order and loader filter, and Discover's remembered choices, are
+// remembered whenever their page changes them.
+void follow_library(const Wiring& wiring);
+void follow_discover(const Wiring& wiring);
+// Saved preferences are applied in the window they were changed in; the update choices go
+// to the updater.
+void follow_settings(const Wiring& wiring);
+
+// The first-run agreement (and after it the release notes), then the start-up recovery notes
+// as one toast that stays until dismissed.
+void startup_words(const Wiring& wiring, QWidget* window);
+
+// The wiring of a shell: the backend's worker, a fresh state and save queue.
+Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still);
+
+// The shell, a child of `window`. The backend and the glue outlive the window.
+tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget& window,
+                                        tervane_ui::platform::Glue& glue, bool still = false);
+// The same over a wiring made beforehand (tests give their own quit).
+tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window);
+
+}  // namespace tervane_app::live::wiring
