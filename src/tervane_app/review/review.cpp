@@ -62,6 +62,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -69,6 +71,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -79,6 +82,7 @@
 
 #include "tervane_app/startup.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
@@ -105,6 +109,8 @@
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
+#include "tervane_ui/shell/game_host.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -766,17 +772,76 @@ bool write_activity(Program& program, const Options& options, review::PlayMirror
   return ok;
 }
 
-// A game's page: its header over the cover, the tabs, and the page-actions menu opened.
+// Play sessions, changes and screenshots for a sample game's overview, history and screenshots.
+void make_game_history(const tervane_core::launcher_service::LauncherService& service, const std::string& id) {
+  namespace history = tervane_core::instances;
+  const auto log = history::HistoryLog::for_instance(service.layout().root(), id);
+  auto read = log.read();
+  if (read && !read->events.empty()) return;  // written by an earlier run
+  const auto now = static_cast<std::uint64_t>(std::time(nullptr));
+  using Outcome = history::SessionOutcome;
+  const std::pair<std::uint64_t, Outcome> sessions[] = {{9 * 86'400, Outcome::Clean},
+                                                        {3 * 86'400, Outcome::FailedToStart},
+                                                        {2 * 86'400, Outcome::Clean},
+                                                        {26 * 3'600, Outcome::Crashed},
+                                                        {40 * 60, Outcome::Stopped}};
+  std::uint64_t length = 1'500;
+  for (const auto& [ago, outcome] : sessions) {
+    (void)log.append(history::SessionEvent{.started = now - ago, .seconds = length, .exit_code = {}, .outcome = outcome});
+    length += 2'100;
+  }
+  const std::pair<history::ChangeKind, const char*> changes[] = {{history::ChangeKind::ContentAdded, "sodium-0.6.jar"},
+                                                                 {history::ChangeKind::SnapshotCreated, "Before the end"},
+                                                                 {history::ChangeKind::WorldCopied, "New World (2)"},
+                                                                 {history::ChangeKind::Repaired, "game files"}};
+  std::uint64_t ago = 5 * 86'400;
+  for (const auto& [kind, subject] : changes) {
+    (void)log.append(history::ChangeEvent{.at = now - ago, .kind = kind, .subject = subject});
+    ago /= 3;
+  }
+  const auto folder = service.layout().game(id) / "screenshots";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  for (int i = 0; i < 7; ++i) {
+    QImage shot(480, 270, QImage::Format_RGB32);
+    QPainter painter(&shot);
+    QLinearGradient sky(0, 0, 0, 270);
+    sky.setColorAt(0, QColor::fromHsv((i * 47) % 360, 120, 230));
+    sky.setColorAt(1, QColor::fromHsv((i * 47 + 60) % 360, 160, 120));
+    painter.fillRect(shot.rect(), sky);
+    painter.fillRect(QRect(0, 200 - i * 6, 480, 80), QColor(70, 120, 60));
+    painter.end();
+    (void)shot.save(QString::fromStdString((folder / ("2026-12-1" + std::to_string(i) + "_12.00.00.png")).string()));
+  }
+}
+
+// A game's page: its header over the cover, the tabs, and the page-actions menu opened; then
+// its history (play sessions and changes) and screenshots tabs.
 bool write_game_page(Program& program, const Options& options) {
   make_samples(program);
   auto& shell = program.shell();
   const auto view = shell.worker().service->instance_library().library();
   if (view.instances.empty()) return false;
-  shell.open_game(view.instances.front().id, std::nullopt, &program.window());
+  const std::string id = view.instances.front().id;
+  make_game_history(*shell.worker().service, id);
+  shell.open_game(id, std::nullopt, &program.window());
   settle(800);  // the record and the overview's sections arrive, the entrance ends
   const std::string tone = tone_name();
   bool ok = save(program.window().grab(), options.out / (tone + "-game-page.png"));
   ok &= open_switcher(program, "instance-actions-0", (options.out / (tone + "-game-page-menu.png")).string());
+  auto* page = shell.game_page(id);
+  if (page == nullptr) return false;
+  auto& game = page->view();
+  const std::pair<std::size_t, const char*> history_views[] = {{1, "sessions"}, {0, "changes"}};
+  for (const auto& [segment, name] : history_views) {
+    game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::History), &program.window());
+    game.choose_history(segment, &program.window());
+    settle(600);
+    ok &= save(program.window().grab(), options.out / (tone + "-game-page-history-" + name + ".png"));
+  }
+  game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Screenshots), &program.window());
+  settle(1500);  // the list, then the thumbnails
+  ok &= save(program.window().grab(), options.out / (tone + "-game-page-screenshots.png"));
   return ok;
 }
 

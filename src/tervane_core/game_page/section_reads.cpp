@@ -1,15 +1,19 @@
 #include "tervane_core/game_page/section_reads.hpp"
 
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/diagnostics/reports.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/launcher_service/diagnostics_operations.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_core/worlds/operations.hpp"
 
 namespace tervane_core::game_page {
 
@@ -59,6 +63,24 @@ Result<instances::HistoryRead> history(LauncherService& service, std::string_vie
 
 Result<std::uint64_t> size(LauncherService& service, std::string_view id) {
   return service.diagnostics().instance_size(id);
+}
+
+Result<std::vector<diagnostics::problems::Problem>> problems(LauncherService& service, std::string_view id) {
+  return launcher_service::problems(service, id);
+}
+
+Result<std::vector<worlds::ScreenshotInfo>> screenshots(LauncherService& service, std::string_view id) {
+  return service.world_operations().screenshots(id);
+}
+
+Result<std::vector<std::uint8_t>> screenshot_thumbnail(LauncherService& service, std::string_view id,
+                                                       std::string_view name) {
+  auto path = service.world_operations().screenshot_thumbnail(id, name);
+  if (!path) return std::unexpected(std::move(path.error()));
+  std::ifstream in(*path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return std::unexpected(ServiceError::io("the thumbnail could not be read"));
+  return bytes;
 }
 
 Result<game_settings::InstanceOptions> options(LauncherService& service, std::string_view id) {

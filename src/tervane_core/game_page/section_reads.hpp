@@ -14,6 +14,7 @@
 #include "tervane_core/content/installed/content_tab.hpp"
 #include "tervane_core/content/installed/items.hpp"
 #include "tervane_core/content/model.hpp"
+#include "tervane_core/diagnostics/problems.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/game_settings/records.hpp"
 #include "tervane_core/instances/history.hpp"
@@ -21,6 +22,7 @@
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/settings/launcher_settings.hpp"
+#include "tervane_core/worlds/screenshot_files.hpp"
 
 namespace tervane_core::launcher_service {
 class LauncherService;
@@ -54,6 +56,14 @@ struct PageRecord {
                                                                      std::string_view id);
 [[nodiscard]] Result<instances::HistoryRead> history(launcher_service::LauncherService& service, std::string_view id);
 [[nodiscard]] Result<std::uint64_t> size(launcher_service::LauncherService& service, std::string_view id);
+
+[[nodiscard]] Result<std::vector<diagnostics::problems::Problem>> problems(launcher_service::LauncherService& service,
+                                                                          std::string_view id);
+[[nodiscard]] Result<std::vector<worlds::ScreenshotInfo>> screenshots(launcher_service::LauncherService& service,
+                                                                      std::string_view id);
+// A screenshot's thumbnail as encoded picture bytes; `name` must be one plain file name.
+[[nodiscard]] Result<std::vector<std::uint8_t>> screenshot_thumbnail(launcher_service::LauncherService& service,
+                                                                     std::string_view id, std::string_view name);
 
 [[nodiscard]] Result<game_settings::InstanceOptions> options(launcher_service::LauncherService& service,
                                                              std::string_view id);

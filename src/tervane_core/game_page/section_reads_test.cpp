@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -80,6 +82,47 @@ TEST_F(SectionReads, SavesAnswerWithTheSavedRecordOrRefuseUnchanged) {
   settings.min_memory_mb = 8192;  // above the maximum
   EXPECT_FALSE(save_settings(*service_, id_, settings));
   EXPECT_EQ(page_record(*service_, id_)->record.settings.min_memory_mb, std::nullopt);
+}
+
+TEST_F(SectionReads, SettingsSaveChecksJavaAndMemoryBeforeWriting) {
+  ASSERT_TRUE(service_->settings_operations().set_default_memory(2048, std::nullopt));
+  const fs::path missing = dir_.path() / "no-java";
+  const fs::path not_java = dir_.path();  // exists: only existence is checked
+  struct Case {
+    const char* name;
+    std::optional<std::uint32_t> min;
+    std::optional<std::uint32_t> max;
+    std::optional<fs::path> java;
+    std::optional<std::string> refusal;
+  };
+  const std::string range = "memory values are out of range";
+  const std::vector<Case> cases = {
+      {"zero minimum", 0, 4096, {}, range},
+      {"maximum past the limit", 2048, 1'048'577, {}, range},
+      {"maximum below minimum", 4096, 3072, {}, range},
+      {"maximum below the default minimum", {}, 1024, {}, range},
+      {"missing java", {}, {}, missing, "no Java installation found at " + missing.string()},
+      {"equal bounds", 3072, 3072, {}, {}},
+      {"existing path that is no java", {}, {}, not_java, {}},
+      {"the limit itself", 1, 1'048'576, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto before = page_record(*service_, id_)->record.settings;
+    instances::InstanceSettings settings = before;
+    settings.min_memory_mb = c.min;
+    settings.max_memory_mb = c.max;
+    settings.java_path = c.java;
+    auto saved = save_settings(*service_, id_, settings);
+    if (c.refusal) {
+      ASSERT_FALSE(saved) << c.name;
+      EXPECT_NE(saved.error().message().find(*c.refusal), std::string::npos) << c.name << ": " << saved.error().message();
+      EXPECT_EQ(page_record(*service_, id_)->record.settings, before) << c.name;
+    } else {
+      ASSERT_TRUE(saved) << c.name << ": " << saved.error().message();
+      EXPECT_EQ(saved->record.settings.max_memory_mb, c.max) << c.name;
+      EXPECT_EQ(saved->record.settings.java_path, c.java) << c.name;
+    }
+  }
 }
 
 TEST_F(SectionReads, DeletedGameAnswersNoInstanceWithoutFileWork) {

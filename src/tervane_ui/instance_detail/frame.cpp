@@ -83,6 +83,7 @@ std::optional<InstanceIntent> before_drawing(InstanceDetailView& page, QWidget* 
     page.ensure(Section::Size, window);
     page.ensure(Section::History, window);
   }
+  if (page.record()) page.ask_thumbnails(window);
   return deferred;
 }
 

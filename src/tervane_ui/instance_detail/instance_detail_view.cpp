@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/panels/overview.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::instance_detail {
@@ -105,6 +106,8 @@ void InstanceDetailView::store(Arrived answer) {
           servers_ = std::move(a.list);
         } else if constexpr (std::is_same_v<A, Screenshots>) {
           screenshots_ = std::move(a.list);
+          if (*screenshots_) panels::screenshots::reconcile_thumbs(**screenshots_, thumbs_);
+          thumbnails_wanted = true;
         } else if constexpr (std::is_same_v<A, Snapshots>) {
           snapshots_ = std::move(a.list);
         } else if constexpr (std::is_same_v<A, History>) {
@@ -277,6 +280,65 @@ std::size_t InstanceDetailView::highlighted() const {
   if (plugins && open_plugin_tab_) return 4;
   const auto shown = static_cast<std::size_t>(tab_);
   return plugins && shown > 3 ? shown + 1 : shown;
+}
+
+void InstanceDetailView::retry(Section section, InstanceIntent load, QWidget* window) {
+  if (is_loading(section)) return;
+  loading_.push_back(section);
+  redraw();
+  ask(std::move(load), window);
+}
+
+void InstanceDetailView::choose_history(std::size_t view, QWidget* window) {
+  history_view = std::min<std::size_t>(view, 2);
+  ensure(history_view == 2 ? Section::Snapshots : Section::History, window);
+  redraw();
+}
+
+void InstanceDetailView::run_problem(const ProblemAction& action, QWidget* window) {
+  using panels::overview::Remedy;
+  switch (panels::overview::remedy_of(action)) {
+    case Remedy::Install: send(intent::InstallFiles{}, window); break;
+    case Remedy::Repair: send(intent::RepairFiles{}, window); break;
+    case Remedy::NewGameFolder: send(intent::MakeGameFolder{}, window); break;
+    case Remedy::InstallJava: send(intent::InstallJava{.major = action.java_major}, window); break;
+    case Remedy::ChangeRuntime: ask(intent::OpenRuntimeChange{}, window); break;
+    case Remedy::Adjust:
+      settings_group = std::min<std::size_t>(action.group, 5);
+      open_tab(static_cast<std::size_t>(Tab::Settings), window);
+      break;
+    case Remedy::GoContent: open_tab(static_cast<std::size_t>(Tab::Content), window); break;
+    case Remedy::AddAccount: ask(intent::OpenAccounts{}, window); break;
+    case Remedy::ViewLogs:
+      diagnostics_view = 1;
+      open_tab(static_cast<std::size_t>(Tab::Diagnostics), window);
+      break;
+  }
+}
+
+void InstanceDetailView::inspect_session(std::uint64_t started, std::uint64_t seconds, QWidget* window) {
+  diagnostics_view = 1;
+  inspected_session_ = std::pair{started, seconds};
+  open_tab(static_cast<std::size_t>(Tab::Diagnostics), window);
+}
+
+void InstanceDetailView::show_more_screenshots() {
+  screenshots_shown_ += panels::screenshots::page_step;
+  thumbnails_wanted = true;
+  redraw();
+}
+
+void InstanceDetailView::ask_thumbnails(QWidget* window) {
+  // The mark waits for the screenshots tab and a read list.
+  if (!thumbnails_wanted || tab_ != Tab::Screenshots || !screenshots_ || !*screenshots_) return;
+  thumbnails_wanted = false;
+  for (auto& file : panels::screenshots::ask_thumbnails(**screenshots_, screenshots_shown_, thumbs_)) {
+    ask(intent::MakeThumbnail{.file = std::move(file)}, window);
+  }
+}
+
+void InstanceDetailView::thumbnail_arrived(const std::string& file, panels::screenshots::Thumb thumb) {
+  if (panels::screenshots::thumbnail_arrived(thumbs_, file, std::move(thumb))) redraw();
 }
 
 void InstanceDetailView::set_pending(InstanceIntent intent) {

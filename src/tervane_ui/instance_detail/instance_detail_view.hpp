@@ -21,12 +21,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tervane_core/game_page/section_reads.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
 #include "tervane_ui/instance_detail/host.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
+#include "tervane_ui/instance_detail/panels/screenshots.hpp"
 
 namespace tervane_ui::instance_detail {
 
@@ -86,6 +88,26 @@ class InstanceDetailView final : public QObject {
   std::vector<std::string_view> tab_labels() const;
   std::size_t highlighted() const;
 
+  // --- the overview, history and screenshots panels ---
+  // A failed section's retry key: asks once, however often it is pressed before the answer.
+  void retry(Section section, InstanceIntent load, QWidget* window);
+  void retry(Section section, QWidget* window) { retry(section, intent::LoadSection{.section = section}, window); }
+  // The history tab's segment: 0 changes, 1 play sessions, 2 snapshots.
+  void choose_history(std::size_t view, QWidget* window);
+  // Carries out a problem's remedy.
+  void run_problem(const ProblemAction& action, QWidget* window);
+  // A failed session's key: the diagnostics tab opens on its logs.
+  void inspect_session(std::uint64_t started, std::uint64_t seconds, QWidget* window);
+  void show_more_screenshots();
+  // Marks the thumbnails to ask for and sends their requests (the screenshots tab when drawn).
+  void ask_thumbnails(QWidget* window);
+  void thumbnail_arrived(const std::string& file, panels::screenshots::Thumb thumb);
+  std::size_t screenshots_shown() const { return screenshots_shown_; }
+  const panels::screenshots::Thumbs& thumbs() const { return thumbs_; }
+  const std::optional<std::pair<std::uint64_t, std::uint64_t>>& inspected_session() const {
+    return inspected_session_;
+  }
+
   // --- the shell's deferred requests (copy, delete, a problem's action) ---
   void set_pending(InstanceIntent intent);
   std::optional<InstanceIntent> take_pending();
@@ -112,6 +134,9 @@ class InstanceDetailView final : public QObject {
     return snapshots_;
   }
   const std::optional<Answer<tervane_core::instances::HistoryRead>>& history() const { return history_; }
+  const std::optional<Answer<std::vector<tervane_core::worlds::ScreenshotInfo>>>& screenshots() const {
+    return screenshots_;
+  }
   const std::optional<Answer<std::uint64_t>>& size() const { return size_; }
   const std::optional<Answer<tervane_core::game_settings::InstanceOptions>>& options() const { return options_; }
   const std::optional<Answer<tervane_core::java::installations::InstanceJava>>& java() const { return java_; }
@@ -119,9 +144,13 @@ class InstanceDetailView final : public QObject {
     return problems_;
   }
 
+  // Counts the changes: a body drawn from an older revision is out of date.
+  std::uint64_t revision() const { return revision_; }
+
   // One-shot marks the next drawing carries out (`PageModel::before_drawing`).
   bool java_stale = false;
   bool first_frame_done = false;
+  bool thumbnails_wanted = false;
   bool plugin_tabs_stale = false;
   std::size_t history_view = 0;  // 2 shows the snapshots
   std::size_t diagnostics_view = 0;
@@ -132,10 +161,14 @@ class InstanceDetailView final : public QObject {
   void changed();
 
  private:
-  void redraw() { emit changed(); }
+  void redraw() {
+    ++revision_;
+    emit changed();
+  }
   void store(Arrived answer);
 
   std::uint64_t serial_;
+  std::uint64_t revision_ = 0;
   std::string instance_id_;
   Host host_;
   std::optional<tervane_core::instances::InstanceRecord> record_;
@@ -151,6 +184,9 @@ class InstanceDetailView final : public QObject {
   std::size_t content_kind_ = 0;
   std::vector<std::string> plugin_tabs_;
   std::optional<std::string> open_plugin_tab_;
+  std::size_t screenshots_shown_ = panels::screenshots::page_step;
+  panels::screenshots::Thumbs thumbs_;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> inspected_session_;
 
   // Section slots: absent until answered, then the data or the failure's text.
   std::array<std::optional<Answer<tervane_core::content::installed::ContentList>>, 3> content_;

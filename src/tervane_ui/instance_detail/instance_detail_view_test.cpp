@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/panels/overview.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -126,6 +127,89 @@ TEST_F(PageState, SettingsTabOnOptionsReadsOptionsAgainUnlessLoading) {
   EXPECT_EQ(page_.tab(), Tab::Settings);
   page_.open_tab(6, nullptr);
   EXPECT_EQ(asked(), std::vector{Section::Options});
+}
+
+TEST_F(PageState, OperatedReloadsOnlyAnsweredSectionsOnce) {
+  struct Case {
+    const char* name;
+    std::vector<Section> reload;
+    std::vector<Section> again;
+  };
+  const std::vector<Case> cases = {
+      {"empty list", {}, {Section::History, Section::Problems}},
+      {"duplicates", {Section::Snapshots, Section::History, Section::Snapshots}, {Section::Snapshots, Section::History, Section::Problems}},
+      {"never answered", {Section::Worlds, Section::Java}, {Section::History, Section::Problems}},
+  };
+  for (const Case& c : cases) {
+    InstanceDetailView page("pack", [](InstanceIntent, QWidget*) {});
+    page.arrived(arrived::History{tervane_core::instances::HistoryRead{}});
+    page.arrived(arrived::Problems{std::vector<tervane_core::diagnostics::problems::Problem>{}});
+    page.arrived(arrived::Snapshots{std::vector<tervane_core::instances::snapshot_files::SnapshotInfo>{}});
+    EXPECT_EQ(page.operated(Operated{.message = "done", .reload = c.reload, .failure = std::nullopt}), c.again)
+        << c.name;
+  }
+}
+
+TEST_F(PageState, RetryPressedTwiceLoadsOnce) {
+  page_.arrived(arrived::History{std::unexpected(std::string("disk gone"))});
+  page_.retry(Section::History, nullptr);
+  page_.retry(Section::History, nullptr);
+  EXPECT_EQ(asked(), std::vector{Section::History});
+  page_.arrived(arrived::History{tervane_core::instances::HistoryRead{}});
+  page_.retry(Section::History, nullptr);
+  EXPECT_EQ(asked(), (std::vector{Section::History, Section::History}));
+}
+
+TEST_F(PageState, HundredScreenshotsAskThumbnailsFortyEightAtATime) {
+  auto thumbnails = [this] {
+    std::size_t count = 0;
+    for (const auto& intent : sent_) count += std::holds_alternative<intent::MakeThumbnail>(intent) ? 1 : 0;
+    sent_.clear();
+    return count;
+  };
+  std::vector<tervane_core::worlds::ScreenshotInfo> shots;
+  for (int i = 0; i < 100; ++i) shots.push_back({.name = std::to_string(i) + ".png", .path = {}, .modified_ms = 7});
+  page_.arrived(arrived::Screenshots{shots});
+  page_.ask_thumbnails(nullptr);
+  EXPECT_EQ(thumbnails(), 0u);  // not on the screenshots tab
+  page_.open_tab(static_cast<std::size_t>(Tab::Screenshots), nullptr);
+  sent_.clear();
+  page_.ask_thumbnails(nullptr);
+  EXPECT_EQ(thumbnails(), 48u);
+  page_.ask_thumbnails(nullptr);
+  EXPECT_EQ(thumbnails(), 0u);
+  page_.show_more_screenshots();
+  page_.ask_thumbnails(nullptr);
+  EXPECT_EQ(thumbnails(), 48u);
+  page_.show_more_screenshots();
+  page_.ask_thumbnails(nullptr);
+  EXPECT_EQ(thumbnails(), 4u);
+  EXPECT_EQ(page_.screenshots_shown(), 144u);
+}
+
+TEST_F(PageState, ProblemRemediesSendOrOpenWhatTheySay) {
+  using panels::overview::Remedy;
+  auto action = [](Remedy remedy, std::uint8_t group = 0) {
+    return ProblemAction{.kind = static_cast<std::uint8_t>(remedy), .java_major = 17, .group = group};
+  };
+  page_.run_problem(action(Remedy::InstallJava), nullptr);
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(std::get<intent::InstallJava>(sent_[0]).major, 17u);
+  page_.run_problem(action(Remedy::Repair), nullptr);  // busy: dropped
+  page_.run_problem(action(Remedy::ChangeRuntime), nullptr);  // straight to the host
+  ASSERT_EQ(sent_.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<intent::OpenRuntimeChange>(sent_[1]));
+
+  page_.run_problem(action(Remedy::Adjust, 4), nullptr);
+  EXPECT_EQ(page_.tab(), Tab::Settings);
+  EXPECT_EQ(page_.settings_group, 4u);
+  page_.run_problem(action(Remedy::Adjust, 9), nullptr);
+  EXPECT_EQ(page_.settings_group, 5u);
+  page_.run_problem(action(Remedy::ViewLogs), nullptr);
+  EXPECT_EQ(page_.tab(), Tab::Diagnostics);
+  EXPECT_EQ(page_.diagnostics_view, 1u);
+  page_.run_problem(action(Remedy::GoContent), nullptr);
+  EXPECT_EQ(page_.tab(), Tab::Content);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/frame.hpp"
+#include "tervane_ui/instance_detail/panels/bodies.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
@@ -181,6 +182,10 @@ void InstanceDetailPage::refresh() {
 
   std::string body_shape = std::to_string(static_cast<int>(model.body)) + '\n' + std::to_string(model.highlighted) +
                            '\n' + view.read_failure_detail().value_or("") + '\n' + std::string(i18n::tag_of(i18n::locale()));
+  const bool drawn_tab = model.body == Body::Tab && (view.tab() == Tab::Overview || view.tab() == Tab::History ||
+                                                     view.tab() == Tab::Screenshots);
+  // These bodies show the page's data, so each change draws them again.
+  if (drawn_tab) body_shape += '\n' + std::to_string(view.revision());
   if (entrance_ != nullptr && body_shape == shown_body_) return;
   shown_body_ = body_shape;
   auto* body = new QWidget;
@@ -206,6 +211,19 @@ void InstanceDetailPage::refresh() {
       break;
     }
     case Body::Tab:
+      if (view.tab() == Tab::Overview) {
+        rows->addWidget(panels::overview_body(view, window, colors));
+        break;
+      }
+      if (view.tab() == Tab::History) {
+        rows->addWidget(panels::history_body(view, window, colors));
+        break;
+      }
+      if (view.tab() == Tab::Screenshots) {
+        rows->addWidget(panels::screenshots_body(view, window, colors));
+        break;
+      }
+      [[fallthrough]];
     case Body::PluginPane:
       // The tab bodies arrive with their own pages; until then each shows where it will be.
       rows->addWidget(kit::empty(i18n::text(model.tabs[model.highlighted]), i18n::text("instance-tab-placeholder"),
@@ -227,7 +245,10 @@ void InstanceDetailPage::carry_out(InstanceIntent deferred) {
     // After this drawing: the dialog opens on the window, not inside a paint.
     QTimer::singleShot(0, this, [this] { confirm_delete(); });
   }
-  // The copy editor and the problems' actions come with the overview and the editors.
+  if (auto* problem = std::get_if<intent::RunProblem>(&deferred); problem != nullptr && view_) {
+    view_->run_problem(problem->action, window());
+  }
+  // The copy editor comes with the editors.
 }
 
 void InstanceDetailPage::confirm_delete() {

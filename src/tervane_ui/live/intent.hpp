@@ -38,6 +38,8 @@ struct PresetIntent {
 struct ProblemAction {
   std::uint8_t kind = 0;
   std::optional<std::uint32_t> java_major{};
+  std::uint8_t group{};  // the settings group an adjustment opens
+  bool operator==(const ProblemAction&) const = default;
 };
 
 namespace intent {

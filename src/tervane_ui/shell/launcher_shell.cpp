@@ -154,6 +154,14 @@ LauncherShell::LauncherShell(QWidget* parent)
     if (weak) weak->reload_lists();
   });
 
+  // A game page's write changed the library; a deleted game leaves the history and its page.
+  connect(game_.get(), &features::game::Game::lists_changed, this, [weak] {
+    if (weak) weak->reload_lists();
+  });
+  connect(game_.get(), &features::game::Game::game_gone, this, [weak](const std::string& game) {
+    if (weak) weak->forget_instance(game);
+  });
+
   pages_ = new QStackedLayout(this);
   pages_->setContentsMargins(0, 0, 0, 0);
   timers_ = &runtime::default_timers();

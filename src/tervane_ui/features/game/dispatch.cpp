@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tervane_ui/features/game/game_actions.hpp"
+#include "tervane_ui/features/game/write.hpp"
 
 namespace tervane_ui::features::game {
 
@@ -66,6 +67,10 @@ std::optional<fs::path> reveal_content_path(const fs::path& game, std::string_vi
 
 void dispatch(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
               instance_detail::InstanceIntent intent, QWidget* /*window*/) {
+  if (is_write(intent)) {
+    write_instance(work, id, page, std::move(intent));
+    return;
+  }
   std::visit(
       [&]<class I>(I& request) {
         if constexpr (std::is_same_v<I, intent::LoadInstance>) {
@@ -81,6 +86,8 @@ void dispatch(const GameWork& work, const std::string& id, const QPointer<Instan
           save(work, page, kind, [calls = work.reads, id, settings = request.settings] {
             return calls->save_settings(id, settings);
           });
+        } else if constexpr (std::is_same_v<I, intent::MakeThumbnail>) {
+          load_thumbnail(work, id, page, request.file);
         } else if constexpr (std::is_same_v<I, intent::Reveal>) {
           if (auto path = reveal_path(work.reads->game_folder(id), request.path); path && work.reveal) {
             work.reveal(*path);

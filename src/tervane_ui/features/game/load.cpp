@@ -66,6 +66,8 @@ CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::Launcher
   };
   reads.section = [service](const std::string& id, Section section) -> Arrived {
     switch (section) {
+      case Section::Screenshots: return arrived::Screenshots{answer_of(pages::screenshots(*service, id))};
+      case Section::Problems: return arrived::Problems{answer_of(pages::problems(*service, id))};
       case Section::Snapshots: return arrived::Snapshots{answer_of(pages::snapshots(*service, id))};
       case Section::History: return arrived::History{answer_of(pages::history(*service, id))};
       case Section::Size: return arrived::Size{answer_of(pages::size(*service, id))};
@@ -81,6 +83,13 @@ CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::Launcher
   reads.save_settings = [service](const std::string& id, tervane_core::instances::InstanceSettings settings) {
     return pages::save_settings(*service, id, std::move(settings));
   };
+  reads.thumbnail = [service](const std::string& id, const std::string& file) {
+    return pages::screenshot_thumbnail(*service, id, file);
+  };
+  reads.write = [service](const std::string& id, tervane_core::game_page::WriteRequest request,
+                          const tervane_transfer::CancellationToken& token) {
+    return pages::write(*service, id, std::move(request), token);
+  };
   return reads;
 }
 
@@ -90,6 +99,8 @@ bool serves(Section section) {
     case Section::Mods:
     case Section::ResourcePacks:
     case Section::Shaders:
+    case Section::Screenshots:
+    case Section::Problems:
     case Section::Snapshots:
     case Section::History:
     case Section::Size:
@@ -129,6 +140,25 @@ void load_section(const GameWork& work, const std::string& id, const QPointer<In
     // Finished before the page is tried: a closed page leaves no entry behind.
     if (!loads->finish(serial, section, generation)) return;
     if (page) page->arrived(std::move(answer));
+  });
+}
+
+void load_thumbnail(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                    const std::string& file) {
+  if (!page || !work.reads->thumbnail) return;
+  const auto pending = page->thumbs().find(file);
+  if (pending == page->thumbs().end()) return;
+  const std::int64_t stamp = instance_detail::panels::screenshots::stamp_of(pending->second);
+  auto task = work.worker.spawn([reads = work.reads, id, file] { return reads->thumbnail(id, file); });
+  task.when_finished([task, page, file, stamp]() mutable {
+    namespace thumb = instance_detail::panels::screenshots::thumb;
+    auto outcome = task.take();
+    if (!page) return;
+    if (outcome && *outcome) {
+      page->thumbnail_arrived(file, thumb::Ready{.picture = std::move(**outcome), .stamp = stamp});
+    } else {
+      page->thumbnail_arrived(file, thumb::Failed{.stamp = stamp});
+    }
   });
 }
 

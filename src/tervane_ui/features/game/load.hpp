@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/game_page/section_reads.hpp"
+#include "tervane_core/game_page/write.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/runtime/worker.hpp"
@@ -68,6 +70,14 @@ struct CoreCalls {
   std::function<tervane_core::Result<tervane_core::game_page::PageRecord>(
       const std::string& id, tervane_core::instances::InstanceSettings settings)>
       save_settings;
+  // A screenshot's thumbnail as encoded picture bytes.
+  std::function<tervane_core::Result<std::vector<std::uint8_t>>(const std::string& id, const std::string& file)>
+      thumbnail;
+  // One locked write of the game (`game_page::write`); runs on a long-job thread.
+  std::function<std::expected<tervane_core::game_page::Written, tervane_core::game_page::WriteFailure>(
+      const std::string& id, tervane_core::game_page::WriteRequest request,
+      const tervane_transfer::CancellationToken& token)>
+      write;
 
   static CoreCalls of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service);
 };
@@ -87,6 +97,9 @@ bool serves(Section section);
 void load_instance(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page);
 void load_section(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                   Section section);
+// A screenshot's thumbnail for the stamp the page asked it for.
+void load_thumbnail(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                    const std::string& file);
 // `mode`: 1 for a section load, 2 to read the content again and identify it anew.
 void load_content(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                   std::uint8_t kind, std::uint8_t mode);

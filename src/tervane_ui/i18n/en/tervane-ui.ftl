@@ -1358,3 +1358,121 @@ photosensitivity-dismiss = Got it, don't show again
 photosensitivity-ok = Got it
 settings-disclaimer = Disclaimer
 settings-release-notes = Release notes
+
+## Game page: writes, overview, history, screenshots and plug-in pane
+instance-write-busy = This game is busy with another task. Try again when it finishes
+instance-write-world-open = The game has this world open. Go back to the game's main menu or quit the game, then try again
+instance-write-failed = That didn't work; the game is unchanged, and you can try again later
+instance-write-partial = Only part of that went through; the changes that worked are kept
+instance-snapshot-manual = Manual snapshot
+instance-snapshot-manual-backup = Manual backup
+instance-snapshot-created = Snapshot created
+instance-snapshot-restored = Snapshot restored
+instance-snapshot-deleted = Snapshot deleted
+instance-world-backed-up = Backed up { $name }
+instance-backed-up-to = Backed up to { $path }
+instance-files-installed = Game files installed
+instance-files-repaired = Game files repaired
+instance-java-installed = Java installed
+instance-game-folder-made = Empty game folder created
+instance-runtime-changed = Switched to { $runtime }
+instance-game-copied = Copied as { $name }
+instance-game-deleted = Game deleted
+instance-change-content-added = Added
+instance-change-content-removed = Removed
+instance-change-content-enabled = Enabled
+instance-change-content-disabled = Disabled
+instance-change-content-updated = Updated
+instance-change-settings = Changed settings
+instance-change-game-version = Changed the game version
+instance-change-repaired = Repaired
+instance-change-world-copied = Copied a world
+instance-change-world-deleted = Deleted a world
+instance-change-world-imported = Imported a world
+instance-change-snapshot-created = Created a snapshot
+instance-change-snapshot-restored = Restored a snapshot
+instance-change-snapshot-deleted = Deleted a snapshot
+instance-outcome-clean = Ended normally
+instance-outcome-crashed = Crashed
+instance-outcome-failed-to-start = Couldn't start
+instance-outcome-stopped = Stopped manually
+instance-outcome-failed-to-prepare = Failed while preparing
+instance-outcome-cancelled = Cancelled before launch
+instance-outcome-interrupted = The launcher quit midway; the result is unknown
+instance-duration-minutes =
+    { $count ->
+        [one] { $count } minute
+       *[other] { $count } minutes
+    }
+instance-duration-hours-minutes = { $hours } h { $minutes } min
+instance-export-linked = Exported to { $path }: { $linked } linked, { $bundled } packed
+instance-export-offline = Exported to { $path } with all { $bundled } files packed; the catalogue couldn't be reached to link them
+instance-problem-game-folder-missing = The game folder is missing
+instance-problem-game-folder-missing-help = It was moved or deleted outside the launcher. Create an empty one to start over.
+instance-problem-not-installed = Game files aren't installed
+instance-problem-not-installed-help = They're downloaded on the first launch, or you can install them now.
+instance-problem-loader-unsupported = { $loader } can't be launched yet
+instance-problem-loader-unsupported-help = Change the loader or the game version to play this game.
+instance-problem-no-java = No usable Java
+instance-problem-java-required = This game needs Java { $major }.
+instance-problem-install-java-help = Install a Java runtime to play this game.
+instance-problem-java-will-download = Java will be downloaded at launch
+instance-problem-java-will-download-help = Java { $major } is downloaded the first time you play.
+instance-problem-java-will-download-any = A fitting Java is downloaded the first time you play.
+instance-problem-java-mismatch = The chosen Java can't run this version
+instance-problem-java-mismatch-help = The game's Java is { $chosen }, but this version needs Java { $needed }.
+instance-problem-java-advice = Java { $advised } is recommended
+instance-problem-java-advice-help = This game runs best on Java { $advised }.
+instance-problem-no-account = No account chosen
+instance-problem-no-account-help = Add an account to play.
+instance-problem-damaged = Game files are missing or damaged
+instance-problem-damaged-help =
+    { $count ->
+        [one] { $count } file needs to be downloaded again.
+       *[other] { $count } files need to be downloaded again.
+    }
+instance-problem-wrong-loader = Mods made for another loader
+instance-problem-duplicate-mods = The same mod is installed more than once
+instance-problem-low-memory = The maximum memory is low
+instance-problem-low-memory-help = { $max } MB may not be enough for this game.
+instance-problem-last-launch = The last launch failed
+instance-problem-last-session = The last session didn't end well
+instance-action-new-game-folder = Create empty folder
+instance-action-install = Install
+instance-action-install-java = Install Java
+instance-action-download-java-now = Download now
+instance-action-go-adjust = Go to settings
+instance-action-add-account = Add one
+instance-action-go-content = Go to content
+instance-rename-help = Renaming keeps the game folder, favorites and history.
+instance-field-game-version = Game version
+instance-overview-install-record = Install record
+instance-overview-installed-help = It was fully installed once; files are still checked at launch.
+discover-installed = Installed
+instance-overview-pending-help = The install isn't finished; game files are prepared on the first launch.
+instance-overview-pending = Pending install
+instance-overview-size = Size on disk
+instance-overview-size-help = This game's own files; game files shared between games aren't counted.
+instance-overview-size-computing = Calculating…
+instance-overview-size-failed = Unavailable
+instance-overview-recent-changes = Recent changes
+instance-problems-status = Status
+instance-problems-none = No problems found
+instance-problems-none-help = This game is ready to play.
+instance-history-changes = Changes
+instance-history-sessions = Play sessions
+instance-history-snapshots = Snapshots
+instance-history-changes-empty = No change records yet
+instance-history-sessions-empty = No play sessions yet
+instance-history-skipped =
+    { $count ->
+        [one] { $count } record couldn't be read and was skipped
+       *[other] { $count } records couldn't be read and were skipped
+    }
+instance-snapshots-empty = No snapshots yet
+instance-snapshots-empty-help = A snapshot saves all worlds and game settings; a failed restore automatically goes back
+instance-screenshots-empty = No screenshots yet
+instance-screenshots-empty-help = Press F2 in game; the pictures you take show up here
+instance-plugin-unavailable-title = This tab isn't available right now
+instance-plugin-unavailable-help = The plugin is off, or something went wrong
+instance-back-to-top = Back to top

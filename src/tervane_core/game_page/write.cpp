@@ -1,0 +1,123 @@
+#include "tervane_core/game_page/write.hpp"
+
+#include <memory>
+#include <type_traits>
+
+#include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/instances/snapshot_files.hpp"
+#include "tervane_core/java/installations/java.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launching/install.hpp"
+#include "tervane_core/launching/parts.hpp"
+#include "tervane_core/library/library.hpp"
+#include "tervane_core/library/snapshots.hpp"
+#include "tervane_core/storage/layout.hpp"
+#include "tervane_runtime/channel.hpp"
+
+namespace tervane_core::game_page {
+
+namespace {
+
+namespace rq = write_request;
+using launcher_service::LauncherService;
+using Answer = std::expected<Written, WriteFailure>;
+
+Answer said(std::string message, std::vector<Reload> sections = {}, WriteArguments arguments = {}) {
+  return Written{.message = std::move(message),
+                 .arguments = std::move(arguments),
+                 .sections = std::move(sections),
+                 .record = std::nullopt};
+}
+
+template <class T>
+Answer failed(Result<T>& result) {
+  return std::unexpected(WriteFailure(std::move(result.error())));
+}
+
+// A name from the page names one entry of its folder, or the write refuses it before any lease.
+std::optional<ServiceError> refuse_name(std::string_view name) {
+  if (is_one_name(name)) return std::nullopt;
+  return ServiceError(instances::snapshot_files::SnapshotError::unsafe_name(name));
+}
+
+// Nobody shows a page write's install progress: the updates go to a sink that is closed from
+// the start, so every message is dropped as it is sent and nothing piles up.
+struct DroppedUpdates {
+  DroppedUpdates() { channel.close(); }
+  tervane_runtime::Channel<launching::launcher::LaunchUpdate> channel;
+};
+
+}  // namespace
+
+bool is_one_name(std::string_view name) noexcept { return storage::is_plain_component(name); }
+
+std::expected<Written, WriteFailure> write(LauncherService& service, std::string_view id, WriteRequest request,
+                                           const tervane_transfer::CancellationToken& token) {
+  auto& library = service.instance_library();
+  return std::visit(
+      [&]<class R>(R& asked) -> Answer {
+        if constexpr (std::is_same_v<R, rq::BackupGameTo>) {
+          auto done = library.backup_instance(id, asked.target, token);
+          if (!done) return failed(done);
+          return said("instance-backed-up-to", {}, {{"path", asked.target.string()}});
+        } else if constexpr (std::is_same_v<R, rq::BackupWorld>) {
+          if (auto refused = refuse_name(asked.world)) return std::unexpected(WriteFailure(std::move(*refused)));
+          auto made = library.create_snapshot(id, asked.label, asked.world);
+          if (!made) return failed(made);
+          return said("instance-world-backed-up", {Reload::Snapshots}, {{"name", asked.world}});
+        } else if constexpr (std::is_same_v<R, rq::CreateSnapshot>) {
+          if (asked.world) {
+            if (auto refused = refuse_name(*asked.world)) return std::unexpected(WriteFailure(std::move(*refused)));
+          }
+          auto made = library.create_snapshot(id, asked.label, asked.world);
+          if (!made) return failed(made);
+          return said("instance-snapshot-created", {Reload::Snapshots});
+        } else if constexpr (std::is_same_v<R, rq::RestoreSnapshot>) {
+          if (auto refused = refuse_name(asked.snapshot)) return std::unexpected(WriteFailure(std::move(*refused)));
+          auto restored = library.restore_snapshot(id, asked.snapshot);
+          if (!restored) return failed(restored);
+          return said("instance-snapshot-restored", {Reload::Worlds, Reload::Snapshots});
+        } else if constexpr (std::is_same_v<R, rq::DeleteSnapshot>) {
+          if (auto refused = refuse_name(asked.snapshot)) return std::unexpected(WriteFailure(std::move(*refused)));
+          auto deleted = library.delete_snapshot(id, asked.snapshot);
+          if (!deleted) return failed(deleted);
+          return said("instance-snapshot-deleted", {Reload::Snapshots});
+        } else if constexpr (std::is_same_v<R, rq::InstallFiles> || std::is_same_v<R, rq::RepairFiles>) {
+          DroppedUpdates updates;
+          constexpr bool repair = std::is_same_v<R, rq::RepairFiles>;
+          auto done = repair ? launching::repair_instance(service.launch_parts(), service.tasks(), id, token,
+                                                          updates.channel)
+                             : launching::install_instance(service.launch_parts(), service.tasks(), id, token,
+                                                           updates.channel);
+          if (!done) return failed(done);
+          return said(repair ? "instance-files-repaired" : "instance-files-installed");
+        } else if constexpr (std::is_same_v<R, rq::ChangeRuntime>) {
+          DroppedUpdates updates;
+          auto changed = launching::change_runtime(service.launch_parts(), service.tasks(), id, asked.game_version,
+                                                   asked.loader, asked.loader_version, token, updates.channel);
+          if (!changed) return failed(changed);
+          Written done{.message = "instance-runtime-changed", .arguments = {}, .sections = {}, .record = {}};
+          done.record = std::move(*changed);
+          return done;
+        } else if constexpr (std::is_same_v<R, rq::InstallJava>) {
+          auto installed = service.java()->install_instance_java(std::string(id), asked.major, token);
+          if (!installed) return failed(installed);
+          return said("instance-java-installed", {Reload::Problems, Reload::Java});
+        } else if constexpr (std::is_same_v<R, rq::MakeGameFolder>) {
+          auto made = library.new_game_folder(id);
+          if (!made) return failed(made);
+          return said("instance-game-folder-made", {Reload::Problems});
+        } else if constexpr (std::is_same_v<R, rq::CopyGame>) {
+          auto copied = library.copy_instance(id, asked.name, asked.include_worlds, token);
+          if (!copied) return failed(copied);
+          return said("instance-game-copied", {}, {{"name", copied->name}});
+        } else {
+          auto deleted = library.delete_instance(id);
+          if (!deleted) return failed(deleted);
+          return said("instance-game-deleted");
+        }
+      },
+      request);
+}
+
+}  // namespace tervane_core::game_page

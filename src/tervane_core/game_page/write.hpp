@@ -1,0 +1,100 @@
+// The locked writes of a game's page that act on the game as a whole: snapshots and backups,
+// installing and repairing its files, its Java, its missing folder, a version or loader change,
+// copying and deleting it. `write` picks the library or launch operation for the request; the
+// operation takes the game's lease itself (exclusive, or beside the running game where the
+// write allows it) and releases it on every path. The answer is the message id with its
+// arguments and the sections the page reads again; the page words it in its language.
+//
+//   auto done = game_page::write(service, "pack", write_request::RestoreSnapshot{.snapshot = id}, token);
+//   if (done) toast(done->message, done->arguments);   // "instance-snapshot-restored"
+//
+// Blocks; run it on a worker thread.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "tervane_core/error.hpp"
+#include "tervane_core/instances/instance_record.hpp"
+#include "tervane_transfer/cancel.hpp"
+
+namespace tervane_core::launcher_service {
+class LauncherService;
+}
+
+namespace tervane_core::game_page {
+
+// The parts of the page a write asks to read again, numbered as the page numbers its sections.
+enum class Reload : std::uint8_t { Worlds = 4, Snapshots = 7, Problems = 9, Java = 14 };
+
+namespace write_request {
+// Labels are already worded by the page: the core stores them as they are.
+struct BackupGameTo { std::filesystem::path target; };
+struct BackupWorld {
+  std::string world;
+  std::string label;
+};
+struct CreateSnapshot {
+  std::string label;
+  std::optional<std::string> world;  // none: the whole game
+};
+struct RestoreSnapshot { std::string snapshot; };
+struct DeleteSnapshot { std::string snapshot; };
+struct InstallFiles {};
+struct InstallJava { std::optional<std::uint32_t> major; };
+struct RepairFiles {};
+struct MakeGameFolder {};
+struct ChangeRuntime {
+  std::string game_version;
+  std::optional<std::string> loader_version;
+  instances::Loader loader = instances::Loader::Vanilla;
+};
+struct CopyGame {
+  std::string name;
+  bool include_worlds = false;
+};
+struct DeleteGame {};
+}  // namespace write_request
+
+using WriteRequest =
+    std::variant<write_request::BackupGameTo, write_request::BackupWorld, write_request::CreateSnapshot,
+                 write_request::RestoreSnapshot, write_request::DeleteSnapshot, write_request::InstallFiles,
+                 write_request::InstallJava, write_request::RepairFiles, write_request::MakeGameFolder,
+                 write_request::ChangeRuntime, write_request::CopyGame, write_request::DeleteGame>;
+
+using WriteArgument = std::variant<std::int64_t, std::string>;
+using WriteArguments = std::vector<std::pair<std::string, WriteArgument>>;
+
+struct Written {
+  std::string message;  // message id
+  WriteArguments arguments;
+  std::vector<Reload> sections;
+  // The stored record after a version or loader change, which the message names.
+  std::optional<instances::InstanceRecord> record;
+};
+
+// A failure worded by the write itself. `partial`: some of the changes went through, and
+// `sections` still name what to read again.
+struct WordedFailure {
+  std::string message;  // message id
+  WriteArguments arguments;
+  bool partial = false;
+  std::vector<Reload> sections;
+};
+using WriteFailure = std::variant<ServiceError, WordedFailure>;
+
+// True for a name the page may hand a write: exactly one entry inside its folder.
+bool is_one_name(std::string_view name) noexcept;
+
+[[nodiscard]] std::expected<Written, WriteFailure> write(launcher_service::LauncherService& service,
+                                                         std::string_view id, WriteRequest request,
+                                                         const tervane_transfer::CancellationToken& token);
+
+}  // namespace tervane_core::game_page
