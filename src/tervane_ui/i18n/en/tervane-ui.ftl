@@ -1298,3 +1298,23 @@ account-server-add-title = Add auth server
 account-server-already-listed = This server is already in the list
 account-server-added = Added auth server { $name }
 account-server-removed = Removed auth server
+
+## Home places: worlds, servers and the play record
+home-continued = Continue playing
+home-places-empty = No worlds yet
+home-places-empty-help = Worlds you create or servers you add in the game show up here.
+home-record = Play history
+home-record-play-time = Play time
+home-record-worlds = Worlds
+home-record-servers = Servers
+world-mode-survival = Survival
+world-mode-creative = Creative
+world-mode-adventure = Adventure
+world-mode-spectator = Spectator
+world-mode-hardcore = Hardcore
+world-cheats = Cheats
+instance-world-damaged = Damaged
+instance-world-playing = Playing
+instance-server-checking = Checking
+instance-server-offline = Offline
+instance-server-online = Online
