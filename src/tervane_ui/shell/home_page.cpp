@@ -195,6 +195,7 @@ void HomePage::show_home(const HomePresentation& home, const home::launching::Vi
   auto* inner = body_column_->findChild<QWidget*>()->layout();
   if (body_ != nullptr) {
     inner->removeWidget(body_);
+    body_->hide();  // deleted later: until then it must not show under the new body
     body_->deleteLater();
   }
   const kit::Body tokens = kit::body();
