@@ -104,9 +104,9 @@ TEST_F(DiagnosticsOperations, SharedFilesStayWhileAnOperationRuns) {
 namespace tervane_core::launcher_service {
 namespace {
 
-instances::InstanceRecord played_at(std::string id, std::optional<std::uint64_t> played) {
+instances::InstanceRecord played_at(const std::string& id, std::optional<std::uint64_t> played) {
   instances::InstanceRecord record;
-  record.id = std::move(id);
+  record.id = id;
   record.last_played = played;
   return record;
 }

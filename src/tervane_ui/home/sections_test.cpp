@@ -22,10 +22,10 @@ using tervane_core::worlds::WorldInfo;
 
 const kit::KitColors colors = theme::spec::Body::of(theme::spec::Tone::Light);
 
-live::HomePlaces places_of(std::string game, std::string version, std::size_t worlds, std::size_t servers) {
+live::HomePlaces places_of(const std::string& game, const std::string& version, std::size_t worlds, std::size_t servers) {
   tervane_core::instances::InstanceRecord record;
-  record.id = std::move(game);
-  record.game_version = std::move(version);
+  record.id = game;
+  record.game_version = version;
   std::vector<WorldInfo> listed(worlds);
   for (std::size_t i = 0; i < worlds; ++i) listed[i].name = listed[i].folder = "w" + std::to_string(i);
   std::vector<ServerEntry> entries(servers, ServerEntry{.name = "S", .ip = "s.example", .icon = std::nullopt});
@@ -42,8 +42,8 @@ std::vector<key::KeyButton*> enter_keys(const QWidget& shown) {
   return keys;
 }
 
-HomePresentation continuing(std::string game) {
-  return HomePresentation{Continue{{.name = "G", .meta = "", .game = std::move(game), .scene = 0}}};
+HomePresentation continuing(const std::string& game) {
+  return HomePresentation{Continue{{.name = "G", .meta = "", .game = game, .scene = 0}}};
 }
 
 TEST(HomeRecord, PlayTimeTurnsFromMinutesToHoursAtTheHour) {

@@ -65,10 +65,10 @@ using tervane_core::worlds::multiplayer::ServerEntry;
 using tervane_core::worlds::multiplayer::ServerStatus;
 using tervane_core::worlds::WorldInfo;
 
-WorldInfo world(std::string folder, std::optional<std::int64_t> played, bool unreadable = false) {
+WorldInfo world(const std::string& folder, std::optional<std::int64_t> played, bool unreadable = false) {
   WorldInfo made;
   made.name = folder;
-  made.folder = std::move(folder);
+  made.folder = folder;
   made.last_played = played;
   made.unreadable = unreadable;
   return made;

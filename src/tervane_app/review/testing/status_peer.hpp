@@ -14,8 +14,8 @@ namespace tervane_app::review {
 class StatusPeer {
  public:
   // `favicon`: a "data:image/png;base64," address, or empty for none.
-  explicit StatusPeer(std::string favicon)
-      : server_([favicon = std::move(favicon)](int fd) {
+  explicit StatusPeer(const std::string& favicon)
+      : server_([favicon](int fd) {
           tervane_testkit::read_frame(fd);  // handshake
           tervane_testkit::read_frame(fd);  // status request
           std::string json = R"({"version": {"name": "Paper 1.21.4", "protocol": 769},

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-#include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/activity/tasks.hpp"  // also the cancellation token of the checks
 #include "tervane_core/diagnostics/attention.hpp"
 #include "tervane_core/context/context_hub.hpp"
 #include "tervane_core/error.hpp"
@@ -31,7 +31,6 @@
 #include "tervane_core/worlds/multiplayer/server_list.hpp"
 #include "tervane_core/worlds/saves.hpp"
 #include "tervane_runtime/subscription.hpp"
-#include "tervane_transfer/cancel.hpp"
 #include "tervane_ui/live/accounts.hpp"
 #include "tervane_ui/live/attention.hpp"
 #include "tervane_ui/runtime/worker.hpp"

@@ -266,7 +266,7 @@ std::string level_dat(const std::string& name, std::int64_t played) {
 }
 
 // A status answer with players and a message of the day, after `wait` when given.
-tervane_testkit::StatusServer::Handler answering(std::atomic<int>& asked, std::shared_future<void> wait = {}) {
+tervane_testkit::StatusServer::Handler answering(std::atomic<int>& asked, const std::shared_future<void>& wait = {}) {
   return [&asked, wait](int fd) {
     ++asked;
     tervane_testkit::read_frame(fd);
