@@ -58,6 +58,7 @@
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QThreadPool>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,6 +69,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -76,6 +79,10 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <string_view>
@@ -85,6 +92,7 @@
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_core/worlds/operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/accounts/account.hpp"
 #include "tervane_core/java/installations/java.hpp"
@@ -121,6 +129,7 @@
 #include "tervane_ui/release_notes/dialog.hpp"
 #include "tervane_ui/release_notes/notes.hpp"
 #include "tervane_ui/terms.hpp"
+#include "testing/status_peer.hpp"
 
 namespace {
 
@@ -147,6 +156,7 @@ struct Options {
   bool skins = false;
   bool imports = false;
   bool dialogs = false;
+  bool places = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -978,6 +988,9 @@ bool write_skins(const Options& options) {
   settle_until([&] { return viewer.picture().has_value() && !viewer.drawing(); }, 5000);
   settle(200);
   ok &= save(window.grab(), options.out / (tone + "-skins-offline-form.png"));
+  return ok;
+}
+
 // --- The start-up dialogs: the first-run disclaimer, the release notes, the photosensitivity note.
 
 // On a data folder without the agreement the start-up words open the disclaimer; the window
@@ -1037,6 +1050,134 @@ bool write_dialogs(Program& program, const Options& options) {
   return ok;
 }
 
+// A "level.dat" with the fields the home places read.
+std::string places_level_dat(const std::string& name, std::int64_t played, std::int32_t mode, bool hardcore,
+                             bool cheats) {
+  std::string out;
+  const auto name_of = [&](std::string_view text) {
+    out.push_back(static_cast<char>(text.size() >> 8));
+    out.push_back(static_cast<char>(text.size() & 0xFF));
+    out.append(text);
+  };
+  const auto number = [&](std::uint64_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+  };
+  out.push_back(0x0A);
+  name_of("");
+  out.push_back(0x0A);
+  name_of("Data");
+  out.push_back(0x04);
+  name_of("LastPlayed");
+  number(static_cast<std::uint64_t>(played), 8);
+  out.push_back(0x08);
+  name_of("LevelName");
+  name_of(name);
+  out.push_back(0x03);
+  name_of("GameType");
+  number(static_cast<std::uint32_t>(mode), 4);
+  out.push_back(0x01);
+  name_of("hardcore");
+  out.push_back(hardcore ? 1 : 0);
+  out.push_back(0x01);
+  name_of("allowCommands");
+  out.push_back(cheats ? 1 : 0);
+  out.push_back(0x0A);
+  name_of("Version");
+  out.push_back(0x08);
+  name_of("Name");
+  name_of("1.21.4");
+  out.push_back(0x00);
+  out.push_back(0x00);
+  out.push_back(0x00);
+  return out;
+}
+
+// Stand-in wording of a problem for the review pictures (the game page words them in the program).
+tervane_ui::live::ProblemWording review_problem_words(const tervane_core::diagnostics::problems::Problem& problem) {
+  static constexpr std::array<const char*, 14> titles = {
+      "The game folder is missing", "Not installed yet",  "The loader cannot launch yet", "No usable Java",
+      "Java will be downloaded",    "Java does not fit",  "Another Java is recommended",  "No account chosen",
+      "Game files are damaged",     "Mods for another loader", "A mod is installed twice", "Little memory",
+      "The last launch failed",     "A log analyser found something"};
+  return {.title = titles[std::min(problem.kind.index(), titles.size() - 1)],
+          .help = "Open the game's page to fix it.",
+          .action = tervane_ui::home::presentation::AttentionAction{.action = {}, .label = "Fix"}};
+}
+
+// Home with a game's places: five worlds (three shown), a server answering from loopback with
+// its icon and message, one that does not answer, the play record, and the attention rows.
+bool write_places(Program& program, const Options& options) {
+  auto& shell = program.shell();
+  const auto service = shell.worker().service;
+  if (!service) return false;
+  QImage icon(64, 64, QImage::Format_ARGB32);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) icon.setPixelColor(x, y, QColor::fromHsv((x * 4 + y) % 360, 160, 90 + y * 2));
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  icon.save(&buffer, "PNG");
+  review::StatusPeer peer("data:image/png;base64," + png.toBase64().toStdString());
+  auto made = service->instance_library().create_instance("Home places", "1.21.4",
+                                                           tervane_core::instances::Loader::Fabric, "0.16.9");
+  if (!made) return false;
+  const std::string id = made->id;
+  const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  const struct {
+    const char* folder;
+    const char* name;
+    std::int64_t ago_ms;
+    std::int32_t mode;
+    bool hardcore;
+    bool cheats;
+  } worlds[] = {{"Survival", "Survival Island", 3'600'000, 0, false, false},
+                {"creative-1", "Creative flat", 90'000'000, 1, false, true},
+                {"Hard", "One life", 400'000'000, 0, true, false},
+                {"old", "Old map", 900'000'000, 2, false, false},
+                {"older", "Older map", 990'000'000, 0, false, false}};
+  for (const auto& world : worlds) {
+    const auto folder = service->layout().game(id) / "saves" / world.folder;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "level.dat", std::ios::binary)
+        << places_level_dat(world.name, now_ms - world.ago_ms, world.mode, world.hardcore, world.cheats);
+  }
+  (void)service->world_operations().add_server(id, {.name = "Loopback SMP", .ip = peer.address(), .icon = std::nullopt});
+  (void)service->world_operations().add_server(id, {.name = "Gone server", .ip = "127.0.0.1:1", .icon = std::nullopt});
+  {
+    auto store = service->instances().lock();
+    (void)store->record_session(id, static_cast<std::uint64_t>(now_ms / 1000) - 3'600, 5 * 3'600 + 1'200);
+  }
+  {
+    auto settings = service->settings()->lock();
+    (void)settings->set_current_instance(id);
+  }
+  shell.set_problem_words(review_problem_words);
+  shell.follow_launcher();
+  shell.navigation().select_route(tervane_ui::route::Route::Home);
+  QElapsedTimer clock;
+  clock.start();
+  const auto& model = shell.live_model();
+  const auto answered = [&] {
+    if (!model.places || model.places->instance_id != id || model.attention.empty() || model.checking) return false;
+    return std::ranges::all_of(model.places->places, [](const tervane_ui::live::Place& place) {
+      const auto* server = std::get_if<tervane_ui::live::ServerPlace>(&place.kind);
+      return server == nullptr || !std::holds_alternative<tervane_ui::live::Checking>(server->state);
+    });
+  };
+  while (!answered() && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  settle(900);  // the overlay's and the list's entrances end
+  auto* scroll = shell.home_page().scroll().verticalScrollBar();
+  const std::string tone = tone_name();
+  bool ok = save(program.window().grab(), options.out / (tone + "-home-places.png"));
+  scroll->setValue(scroll->maximum());
+  settle(100);
+  ok &= save(program.window().grab(), options.out / (tone + "-home-places-scrolled.png"));
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   wait_for_start_dialog(program);
@@ -1076,6 +1217,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.game_page) ok &= write_game_page(program, options);
   if (options.skins) ok &= write_skins(options);
   if (options.imports) ok &= write_imports(program, options);
+  if (options.places) ok &= write_places(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -1106,7 +1248,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] | --first-frame\n", name);
   return 2;
 }
 
@@ -1148,6 +1290,8 @@ int main(int argc, char** argv) {
       options.dialogs = true;
     } else if (arg == "--failure") {
       options.failure = true;
+    } else if (arg == "--places") {
+      options.places = true;
     } else if (arg == "--first-frame") {
       options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {

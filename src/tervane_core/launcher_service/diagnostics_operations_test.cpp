@@ -11,12 +11,14 @@
 
 #include "tervane_core/diagnostics/reports.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/instances/instance_store.hpp"
 #include "tervane_archive/zip.hpp"
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/file_transport.hpp"
 
 namespace tervane_core::launcher_service {
@@ -94,6 +96,67 @@ TEST_F(DiagnosticsOperations, SharedFilesStayWhileAnOperationRuns) {
   }
   EXPECT_EQ(*service_->diagnostics().reclaim(), 2u);
   EXPECT_FALSE(fs::exists(root_ / "meta/versions/1.8"));
+}
+
+}  // namespace
+}  // namespace tervane_core::launcher_service
+
+namespace tervane_core::launcher_service {
+namespace {
+
+instances::InstanceRecord played_at(const std::string& id, std::optional<std::uint64_t> played) {
+  instances::InstanceRecord record;
+  record.id = id;
+  record.last_played = played;
+  return record;
+}
+
+std::vector<std::string> ids_of(std::span<const instances::InstanceRecord> records) {
+  std::vector<std::string> ids;
+  for (const auto& record : records) ids.push_back(record.id);
+  return ids;
+}
+
+TEST(HomeCheckOrder, NewestPlayFirstNeverPlayedLastTiesKeepTheStoreOrder) {
+  const auto ordered = home_check_order({played_at("never-a", std::nullopt), played_at("old", 5),
+                                         played_at("tie-a", 9), played_at("never-b", std::nullopt),
+                                         played_at("tie-b", 9), played_at("new", 40)});
+  EXPECT_EQ(ids_of(ordered), (std::vector<std::string>{"new", "tie-a", "tie-b", "old", "never-a", "never-b"}));
+}
+
+TEST_F(DiagnosticsOperations, HomeChecksLookAtTheEightMostRecentlyPlayedGamesOnly) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 9; ++i) {
+    auto created = service_->instance_library().create_instance("Game " + std::to_string(i), "1.21.4",
+                                                                instances::Loader::Vanilla, "");
+    ASSERT_TRUE(created) << created.error().message();
+    ids.push_back(created->id);
+    auto store = service_->instances().lock();
+    ASSERT_TRUE(store->record_session(created->id, 1000 + i, 60));
+  }
+  auto checked = home_checks(*service_, tervane_transfer::CancellationToken{});
+  ASSERT_TRUE(checked) << checked.error().message();
+  EXPECT_EQ(checked->records.size(), 10u);      // the never-played "Pack" of the fixture comes last
+  EXPECT_EQ(checked->records.back().id, id_);
+  EXPECT_EQ(checked->problems.size(), 8u);
+  EXPECT_FALSE(checked->problems.contains(ids[0]));  // the ninth most recent
+  EXPECT_FALSE(checked->problems.contains(id_));
+  for (std::size_t i = 1; i < ids.size(); ++i) {
+    const auto& found = checked->problems.at(ids[i]);
+    EXPECT_FALSE(found.empty());  // never installed
+    EXPECT_TRUE(std::ranges::none_of(found, [](const diagnostics::problems::Problem& problem) {
+      return problem.is<diagnostics::problems::kind::NoAccount>();
+    }));
+  }
+  // Without an account, the summary brings the account in again.
+  const auto summary = home_summary(*service_, checked->records, checked->problems);
+  EXPECT_EQ(summary.items.size(), 8u);
+
+  tervane_transfer::CancellationToken cancelled;
+  cancelled.cancel();
+  auto aborted = home_checks(*service_, cancelled);
+  ASSERT_FALSE(aborted);
+  EXPECT_TRUE(aborted.error().is(ServiceError::Kind::Cancelled));
 }
 
 }  // namespace

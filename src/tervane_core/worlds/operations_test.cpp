@@ -12,7 +12,7 @@
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/worlds/detail/pictures.hpp"
-#include "tervane_core/worlds/multiplayer/status_server_test_support.hpp"
+#include "tervane_testkit/status_server.hpp"
 #include "tervane_core/worlds/screenshots.hpp"
 #include "tervane_nbt/writer.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using instances::ChangeKind;
-using multiplayer::testing::Bytes;
+using tervane_testkit::Bytes;
 
 class WorldsFacade : public ::testing::Test {
  protected:
@@ -130,13 +130,13 @@ TEST_F(WorldsFacade, edits_the_server_list) {
 
 TEST_F(WorldsFacade, pings_with_the_protocol_of_the_game_version) {
   Bytes handshake;
-  multiplayer::testing::StatusServer server([&](int fd) {
-    handshake = multiplayer::testing::read_frame(fd);
-    multiplayer::testing::read_frame(fd);
+  tervane_testkit::StatusServer server([&](int fd) {
+    handshake = tervane_testkit::read_frame(fd);
+    tervane_testkit::read_frame(fd);
     const std::string json = R"({"players": {"online": 5, "max": 10}})";
     Bytes body = {0x00, static_cast<std::uint8_t>(json.size())};
     body.insert(body.end(), json.begin(), json.end());
-    multiplayer::testing::send_all(fd, multiplayer::ping::packet(body));
+    tervane_testkit::send_all(fd, multiplayer::ping::packet(body));
   });
   auto status = worlds->server_status(id, fmt::format(" 127.0.0.1:{} ", server.port()));
   ASSERT_TRUE(status.has_value()) << status.error().message();

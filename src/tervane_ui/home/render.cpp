@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "tervane_ui/hero/carousel.hpp"
 #include "tervane_ui/home/buttons.hpp"
@@ -241,7 +242,9 @@ QWidget* attention(const HomeLinks& links, BodyColours colours) {
   return kit::entrance(list, "home-attention-section", links.generation);
 }
 
-QWidget* body(const HomePresentation& home, const IntentHandler& handler, const HomeLinks& links, BodyColours colours) {
+QWidget* body(const HomePresentation& home, const IntentHandler& handler, const HomeLinks& links, BodyColours colours,
+              QWidget* sections) {
+  std::unique_ptr<QWidget> owned(sections);
   if (std::holds_alternative<Loading>(home.state)) {
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
@@ -253,7 +256,16 @@ QWidget* body(const HomePresentation& home, const IntentHandler& handler, const 
   }
   if (std::holds_alternative<Idle>(home.state)) return nullptr;
   if (std::holds_alternative<NoGame>(home.state)) return first_use(handler, colours);
-  return attention(links, colours);
+  QWidget* list = attention(links, colours);
+  if (!owned) return list;
+  auto* column_widget = new QWidget;
+  column_widget->setObjectName(QStringLiteral("home-body-column"));
+  auto* column = new QVBoxLayout(column_widget);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(static_cast<int>(rem_px(1.5f)));
+  if (list != nullptr) column->addWidget(list);
+  column->addWidget(owned.release());
+  return column_widget;
 }
 
 }  // namespace tervane_ui::home::render

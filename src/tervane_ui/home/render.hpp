@@ -69,10 +69,11 @@ struct BodyColours {
   Color secondary;
 };
 
-// Loading: "Getting ready"; Idle: empty; NoGame: the first-use guide; a game: the attention
-// list when there is one. Null when the state draws no body.
+// Loading: "Getting ready"; Idle: empty; NoGame: the first-use guide (never the sections); a
+// game: the attention list when there is one, then the sections when given. Null when the
+// state draws no body. The body takes `sections` over, or deletes it when it does not show it.
 QWidget* body(const presentation::HomePresentation& home, const presentation::IntentHandler& handler,
-              const presentation::HomeLinks& links, BodyColours colours);
+              const presentation::HomeLinks& links, BodyColours colours, QWidget* sections = nullptr);
 QWidget* first_use(const presentation::IntentHandler& handler, BodyColours colours);
 // Null without rows and without a running check.
 QWidget* attention(const presentation::HomeLinks& links, BodyColours colours);

@@ -27,39 +27,40 @@ namespace tervane_ui::kit {
 enum class Tone : std::uint8_t { Live, Ok, Fault, Idle };
 
 // One tile, built anew for every drawing. Widgets handed to it belong to it until it is drawn.
+// The setters chain on a temporary and also serve a named tile built step by step.
 class Item {
  public:
   explicit Item(std::string title) : title_(std::move(title)) {}
 
-  Item&& tag(std::string text, TagKind kind) && {
+  Item&& tag(std::string text, TagKind kind) {
     tags_.emplace_back(std::move(text), kind);
     return std::move(*this);
   }
-  Item&& note(std::string text) && {
+  Item&& note(std::string text) {
     note_ = std::move(text);
     return std::move(*this);
   }
-  Item&& reading(QWidget* element) && {
+  Item&& reading(QWidget* element) {
     readings_.emplace_back(element);
     return std::move(*this);
   }
-  Item&& status(std::string text, Tone tone) && {
+  Item&& status(std::string text, Tone tone) {
     status_ = std::pair{std::move(text), tone};
     return std::move(*this);
   }
-  Item&& lead(QWidget* element) && {
+  Item&& lead(QWidget* element) {
     lead_.reset(element);
     return std::move(*this);
   }
-  Item&& aside(QWidget* element) && {
+  Item&& aside(QWidget* element) {
     aside_.reset(element);
     return std::move(*this);
   }
-  Item&& detail(QWidget* element) && {
+  Item&& detail(QWidget* element) {
     detail_.reset(element);
     return std::move(*this);
   }
-  Item&& actions(QWidget* element) && {
+  Item&& actions(QWidget* element) {
     actions_.reset(element);
     return std::move(*this);
   }

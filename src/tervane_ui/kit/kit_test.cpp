@@ -9,6 +9,7 @@
 #include "tervane_ui/kit/motd.hpp"
 #include "tervane_ui/kit/rich.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/theme/tokens.hpp"
 
 namespace tervane_ui::kit {
 namespace {
@@ -125,6 +126,75 @@ TEST(KitText, ObfuscatedLettersKeepSpacesButCountThem) {
             "\xE2\x80\x83" +
                 std::string(1, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(31 + 'x') % 62]));
   EXPECT_EQ(motd::obfuscated("日本").size(), 2u);
+}
+
+motd::MotdSpans spans(std::initializer_list<std::pair<const char*, bool>> parts) {
+  motd::MotdSpans out;
+  for (const auto& [text, bold] : parts) {
+    tervane_core::worlds::multiplayer::MotdStyle style;
+    style.bold = bold;
+    out.push_back({text, style});
+  }
+  return out;
+}
+
+TEST(KitMotd, TrimmingWorksAcrossSpans) {
+  const struct {
+    const char* what;
+    motd::MotdSpans line;
+    motd::MotdSpans trimmed;
+  } cases[] = {
+      {"blank spans at both ends go, the visible one keeps its inner space",
+       spans({{"", true}, {"  Hello", false}, {"  ", false}}), spans({{"Hello", false}})},
+      {"spans between the ends keep their white space",
+       spans({{" a ", false}, {" b ", true}, {" c\u2003", false}}), spans({{"a ", false}, {" b ", true}, {" c", false}})},
+      {"only white space", spans({{" ", false}, {"\t", true}}), {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(motd::trimmed(c.line), c.trimmed) << c.what;
+
+  // A blank first line leaves the second alone shown; a third never moves up.
+  const auto motd = motd::Motd::from_legacy("   \nSecond\nThird");
+  const auto lines = motd::motd_lines(motd);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], spans({{"Second", false}}));
+  EXPECT_EQ(motd::motd_text(motd::Motd::from_legacy(" \n "), Body::of(Tone::Light)), nullptr);
+}
+
+TEST(KitMotd, StylesObfuscationAndLegibleColours) {
+  EXPECT_EQ(motd::obfuscated("ab c"), "Jf g");
+  tervane_core::worlds::multiplayer::MotdStyle hidden;
+  hidden.obfuscated = true;
+  tervane_core::worlds::multiplayer::MotdStyle black;
+  black.color = 0x000000u;
+  black.bold = true;
+  const motd::MotdSpans line = {{"ab c", hidden}, {"dark", black}};
+  for (Tone tone : {Tone::Light, Tone::Dark}) {
+    const Body colors = Body::of(tone);
+    const motd::StyledLine styled = motd::styled(line, colors);
+    EXPECT_EQ(styled.text, QStringLiteral("Jf gdark"));
+    ASSERT_EQ(styled.ranges.size(), 2u);
+    EXPECT_EQ(styled.ranges[0].color, colors.muted);  // no colour of its own
+    EXPECT_EQ(styled.ranges[1].start, 4);
+    EXPECT_TRUE(styled.ranges[1].bold);
+    EXPECT_GE(theme::tokens::contrast(styled.ranges[1].color, colors.page), 4.5f);
+    if (tone == Tone::Light) {
+      EXPECT_EQ(styled.ranges[1].color, Color::rgb(0, 0, 0));
+    }
+  }
+}
+
+TEST(KitMotd, PixelFaceSizeFollowsRemAndScale) {
+  const struct {
+    float rem;
+    float scale;
+    float font;
+    float line;
+  } cases[] = {{16, 2, 13.5f, 18}, {16, 1, 18, 24}, {20, 2, 18, 24}, {1, 1, 9, 12}};
+  for (const auto& c : cases) {
+    const auto size = motd::pixel_size(c.rem, c.scale);
+    EXPECT_FLOAT_EQ(size.font, c.font) << c.rem << " @" << c.scale;
+    EXPECT_NEAR(size.line, c.line, 1e-4) << c.rem << " @" << c.scale;
+  }
 }
 
 TEST(KitMenu, TwoGroupsSharedHandlersAndHints) {

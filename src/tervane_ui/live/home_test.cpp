@@ -61,5 +61,82 @@ TEST(HomePresentationBuilder, SubjectCarriesMetaAndAStableScene) {
                  .text()));
 }
 
+using tervane_core::worlds::multiplayer::ServerEntry;
+using tervane_core::worlds::multiplayer::ServerStatus;
+using tervane_core::worlds::WorldInfo;
+
+WorldInfo world(const std::string& folder, std::optional<std::int64_t> played, bool unreadable = false) {
+  WorldInfo made;
+  made.name = folder;
+  made.folder = folder;
+  made.last_played = played;
+  made.unreadable = unreadable;
+  return made;
+}
+
+std::vector<std::string> shown(const HomePlaces& places) {
+  std::vector<std::string> names;
+  for (const auto& place : places.places) {
+    if (const auto* w = std::get_if<WorldPlace>(&place.kind)) names.push_back(w->world.folder);
+    if (const auto* s = std::get_if<ServerPlace>(&place.kind)) names.push_back(s->server.name);
+  }
+  return names;
+}
+
+TEST(HomePlacesBuilder, LatestReadableWorldsThenTheFirstServersFrom120On) {
+  const std::vector<WorldInfo> worlds = {world("never-a", std::nullopt), world("old", 1'000),
+                                         world("broken", 9'000, true),   world("newest", 5'000),
+                                         world("never-b", std::nullopt), world("middle", 3'000)};
+  const std::vector<ServerEntry> servers = {{.name = "One", .ip = "a.example", .icon = std::nullopt},
+                                            {.name = "Two", .ip = "a.example", .icon = std::nullopt},
+                                            {.name = "Three", .ip = "c.example", .icon = std::nullopt}};
+  InstanceRecord game = record("g", 1);
+  game.play_seconds = 4'000;
+  for (const char* version : {"1.19.4", "1.20", "1.21.4"}) {
+    game.game_version = version;
+    const HomePlaces places = home_places(game, worlds, servers);
+    const bool opens = std::string_view(version) != "1.19.4";
+    const std::vector<std::string> expected =
+        opens ? std::vector<std::string>{"newest", "middle", "old", "One", "Two"} : std::vector<std::string>{};
+    EXPECT_EQ(shown(places), expected) << version;
+    // Counts cover every world and server, the unreadable world too.
+    EXPECT_EQ(places.world_count, 6u);
+    EXPECT_EQ(places.server_count, 3u);
+    EXPECT_EQ(places.play_seconds, 4'000u);
+    const std::vector<std::string> addresses = opens ? std::vector<std::string>{"a.example"} : std::vector<std::string>{};
+    EXPECT_EQ(places.server_addresses(), addresses);
+  }
+  // Never played worlds come after the played ones and keep their order among themselves.
+  const std::vector<WorldInfo> unplayed = {world("x", std::nullopt), world("y", 10), world("z", std::nullopt)};
+  EXPECT_EQ(shown(home_places(game, unplayed, {})), (std::vector<std::string>{"y", "x", "z"}));
+  const auto first = home_places(game, worlds, servers).places.front();
+  EXPECT_EQ(first.cover_seed, cover_seed("newest"));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(first.picture));
+}
+
+TEST(HomePlacesBuilder, AnAnswerReachesEveryServerOfItsAddressAndItsIconBecomesThePicture) {
+  InstanceRecord game = record("g", 1);
+  const std::vector<ServerEntry> servers = {{.name = "One", .ip = "a.example", .icon = std::nullopt},
+                                            {.name = "Two", .ip = "a.example", .icon = std::nullopt}};
+  HomePlaces places = home_places(game, {}, servers);
+  for (const auto& place : places.places) {
+    EXPECT_EQ(std::get<ServerPlace>(place.kind).state, ServerState{Checking{}});
+  }
+  ServerStatus status;
+  status.players_online = 3;
+  status.favicon = tervane_image::RgbaPicture{2, 2, std::vector<std::uint8_t>(16, 0x80)};
+  places.apply_status("a.example", status);
+  for (const auto& place : places.places) {
+    const auto* online = std::get_if<Online>(&std::get<ServerPlace>(place.kind).state);
+    ASSERT_NE(online, nullptr);
+    EXPECT_EQ(online->status.players_online, 3u);
+    EXPECT_FALSE(online->status.favicon);  // moved into the picture
+    ASSERT_TRUE(std::holds_alternative<QImage>(place.picture));
+    EXPECT_EQ(std::get<QImage>(place.picture).size(), QSize(2, 2));
+  }
+  places.apply_status("a.example", std::unexpected(tervane_core::ServiceError::cancelled()));
+  EXPECT_EQ(std::get<ServerPlace>(places.places[1].kind).state, ServerState{Offline{}});
+}
+
 }  // namespace
 }  // namespace tervane_ui::live

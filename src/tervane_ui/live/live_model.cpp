@@ -11,6 +11,34 @@ void LiveModel::set_library(std::vector<LibraryCard> cards) {
   library_loaded = true;
 }
 
+bool LiveModel::set_attention(std::vector<home::presentation::AttentionRow> rows) {
+  const bool renewed = attention_stale || rows != attention;
+  attention = std::move(rows);
+  attention_stale = false;
+  checking = false;
+  if (renewed) ++attention_revision;
+  return renewed;
+}
+
+void LiveModel::keep_attention_of(std::span<const LibraryCard> cards) {
+  const auto removed = std::erase_if(attention, [cards](const home::presentation::AttentionRow& row) {
+    return std::ranges::find(cards, row.game, &LibraryCard::id) == cards.end();
+  });
+  if (removed > 0) ++attention_revision;
+}
+
+void LiveModel::begin_check() {
+  checking = true;
+  attention_stale = true;
+}
+
+bool LiveModel::apply_status(std::string_view game, std::string_view address,
+                             const tervane_core::Result<tervane_core::worlds::multiplayer::ServerStatus>& answer) {
+  if (!places || places->instance_id != game) return false;
+  places->apply_status(address, answer);
+  return true;
+}
+
 void LiveModel::set_accounts(std::vector<AccountRow> rows) {
   accounts = std::move(rows);
   accounts_loaded = true;

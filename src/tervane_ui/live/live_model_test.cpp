@@ -76,5 +76,50 @@ TEST(LiveModel, TotalSpeedShowsOnlyWithARateAndOpenConnections) {
   EXPECT_DOUBLE_EQ(model.speed, 4'000.0);
 }
 
+home::presentation::AttentionRow attention_of(std::string game) {
+  return {.game = std::move(game), .game_name = "Game", .title = "t", .help = "h", .action = std::nullopt, .more = 0};
+}
+
+TEST(LiveModel, AttentionRevisionMovesOnNewsOnly) {
+  LiveModel model;
+  model.begin_check();
+  EXPECT_TRUE(model.checking);
+  EXPECT_TRUE(model.set_attention({attention_of("a"), attention_of("b")}));
+  EXPECT_EQ(model.attention_revision, 1u);
+  EXPECT_FALSE(model.checking);
+  // Equal rows after a check are news; equal rows again are not; different rows are.
+  model.begin_check();
+  EXPECT_TRUE(model.set_attention({attention_of("a"), attention_of("b")}));
+  EXPECT_FALSE(model.set_attention({attention_of("a"), attention_of("b")}));
+  EXPECT_EQ(model.attention_revision, 2u);
+  EXPECT_TRUE(model.set_attention({attention_of("a")}));
+  EXPECT_EQ(model.attention_revision, 3u);
+
+  // A game that left the library takes its row along, once.
+  model.set_attention({attention_of("a"), attention_of("b")});
+  const std::uint64_t before = model.attention_revision;
+  LibraryCard kept;
+  kept.id = "b";
+  const std::vector<LibraryCard> cards = {kept};
+  model.keep_attention_of(cards);
+  model.keep_attention_of(cards);
+  ASSERT_EQ(model.attention.size(), 1u);
+  EXPECT_EQ(model.attention[0].game, "b");
+  EXPECT_EQ(model.attention_revision, before + 1);
+}
+
+TEST(LiveModel, APingAnswerForAnotherGameChangesNothing) {
+  LiveModel model;
+  tervane_core::instances::InstanceRecord game;
+  game.id = "now";
+  game.game_version = "1.21";
+  model.places = home_places(game, {}, std::vector<tervane_core::worlds::multiplayer::ServerEntry>{{.name = "S", .ip = "s", .icon = {}}});
+  const auto before = model.places;
+  EXPECT_FALSE(model.apply_status("earlier", "s", tervane_core::worlds::multiplayer::ServerStatus{}));
+  EXPECT_EQ(model.places, before);
+  EXPECT_TRUE(model.apply_status("now", "s", tervane_core::worlds::multiplayer::ServerStatus{}));
+  EXPECT_NE(model.places, before);
+}
+
 }  // namespace
 }  // namespace tervane_ui::live

@@ -169,7 +169,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
 }
 
 void HomePage::show_home(const HomePresentation& home, const home::launching::ViewInputs& inputs,
-                         const home::presentation::HomeLinks& links, bool wallpaper) {
+                         const home::presentation::HomeLinks& links, bool wallpaper, QWidget* sections) {
   carousel_->set_mode(hero_mode(home));
   if (const Subject* subject = home.subject(); subject && subject->game) {
     carousel_->set_cover(live::cover_seed(*subject->game), 0);
@@ -195,10 +195,11 @@ void HomePage::show_home(const HomePresentation& home, const home::launching::Vi
   auto* inner = body_column_->findChild<QWidget*>()->layout();
   if (body_ != nullptr) {
     inner->removeWidget(body_);
+    body_->hide();  // deleted later: until then it must not show under the new body
     body_->deleteLater();
   }
   const kit::Body tokens = kit::body();
-  body_ = home::render::body(home, inputs.handler, links, {.text = tokens.ink, .secondary = tokens.muted});
+  body_ = home::render::body(home, inputs.handler, links, {.text = tokens.ink, .secondary = tokens.muted}, sections);
   if (body_ != nullptr) inner->addWidget(body_);
   place();
 }

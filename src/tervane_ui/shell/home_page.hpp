@@ -54,8 +54,9 @@ class HomePage final : public QWidget {
  public:
   explicit HomePage(QWidget* parent = nullptr);
 
+  // `sections` (the places and the record, or null) go under the attention list.
   void show_home(const HomePresentation& home, const home::launching::ViewInputs& inputs,
-                 const home::presentation::HomeLinks& links, bool wallpaper);
+                 const home::presentation::HomeLinks& links, bool wallpaper, QWidget* sections = nullptr);
 
   hero::hero_carousel::HeroCarousel& carousel() const { return *carousel_; }
   home::render::Overlay& overlay() const { return *overlay_; }

@@ -13,6 +13,7 @@
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/features/settings/view.hpp"
+#include "tervane_ui/home/sections.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
@@ -234,7 +235,9 @@ void LauncherShell::choose_account(const std::string& key) {
 
 void LauncherShell::follow_launcher() {
   if (!worker_.pool || !worker_.service) return;
-  auto made = std::make_shared<const feed::Feed>(worker_, this);
+  auto built = std::make_shared<feed::Feed>(worker_, this);
+  built->word_problem = word_problem_;
+  std::shared_ptr<const feed::Feed> made = std::move(built);
   feed_ = made;
   feed::context::follow(made);
   feed::lists::reload(*made);
@@ -245,7 +248,10 @@ void LauncherShell::reload_lists() {
   if (feed_) feed::lists::reload(*feed_);
 }
 
-void LauncherShell::refresh() { reload_lists(); }
+void LauncherShell::refresh() {
+  reload_lists();
+  if (feed_) feed::context::recheck(*feed_);
+}
 
 void LauncherShell::installed_changed() {
   if (feed_) feed::lists::installed_changed(*feed_);
@@ -489,6 +495,8 @@ void LauncherShell::show_home() {
   }
   home::presentation::HomeLinks links;
   links.checking = live_model_.checking;
+  links.rows = live_model_.attention;
+  links.generation = live_model_.attention_revision;
   links.open = [weak](const std::string& game) {
     if (weak && weak->live_) weak->live_(live::LiveIntent(live::intent::OpenGame{.game = game}), weak->window());
   };
@@ -497,7 +505,19 @@ void LauncherShell::show_home() {
       weak->live_(live::LiveIntent(live::intent::OpenProblem{.game = game, .action = action}), weak->window());
     }
   };
-  home_page_->show_home(homes_.home(), inputs, links, wallpaper);
+  const auto enter = [weak](const std::string& game, tervane_core::settings::QuickPlay target) {
+    if (weak && weak->live_) {
+      weak->live_(live::LiveIntent(live::intent::PlayAt{.target = std::move(target), .game = game}), weak->window());
+    }
+  };
+  const auto game = homes_.home().game();
+  const std::uint64_t now_seconds = static_cast<std::uint64_t>(
+      std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count()));
+  QWidget* sections = home::sections::home_sections(live_model_.places, live_model_.library, homes_.home(),
+                                                    game && can_start(*game), enter, kit::body(), now_seconds);
+  home_page_->show_home(homes_.home(), inputs, links, wallpaper, sections);
 }
 
 QWidget* LauncherShell::page() const { return pages_->currentWidget(); }

@@ -28,6 +28,7 @@
 #include "tervane_ui/features/new_game/create.hpp"
 #include "tervane_ui/features/settings/page.hpp"
 #include "tervane_ui/home/presentation.hpp"
+#include "tervane_ui/live/attention.hpp"
 #include "tervane_ui/live/live_model.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 #include "tervane_ui/shell/current.hpp"
@@ -88,6 +89,8 @@ class LauncherShell : public QWidget {
   // Starts the live feed: it follows the core's context and reloads the lists now. Needs the
   // worker.
   void follow_launcher();
+  // How the home page's attention rows word a problem; taken by the next `follow_launcher`.
+  void set_problem_words(live::WordProblem word) { word_problem_ = std::move(word); }
   // Reloads the live lists, then rechecks the games' problems.
   void refresh();
   void reload_lists();
@@ -100,6 +103,7 @@ class LauncherShell : public QWidget {
   const live::LiveModel& live_model() const { return live_model_; }
   // The feed changed the live model: the shell redraws.
   void live_changed();
+  const std::optional<std::string>& current_game() const { return current_game_; }
   // Takes over the current game and the selected account of the core's context.
   void follow_context(std::optional<std::string> current_game, std::optional<std::string> selected_account);
   // The navigation bar's two switchers, from the live lists; none before they arrived.
@@ -214,6 +218,7 @@ class LauncherShell : public QWidget {
   std::optional<std::string> current_game_;
   std::optional<std::string> selected_account_;
   std::shared_ptr<const feed::Feed> feed_;
+  live::WordProblem word_problem_;
   CurrentChoices current_;
   LiveCallback live_;
   std::function<void(const features::settings::SettingsEvent&)> settings_events_;

@@ -18,7 +18,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "tervane_core/worlds/multiplayer/server_list.hpp"
+#include "tervane_core/worlds/detail/pictures.hpp"
 #include "tervane_io/base64.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
@@ -624,6 +624,15 @@ void write_legacy(std::vector<std::uint8_t>& out, std::string_view text) {
   }
 }
 
+std::optional<tervane_image::RgbaPicture> decode_favicon(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty() || bytes.size() > favicon_bytes_limit) return std::nullopt;
+  auto picture = detail::decode_rgba(bytes, {.max_width = favicon_edge_limit,
+                                             .max_height = favicon_edge_limit,
+                                             .max_bytes = std::uint64_t{favicon_edge_limit} * favicon_edge_limit * 4});
+  if (!picture) return std::nullopt;
+  return std::move(*picture);
+}
+
 std::expected<ServerStatus, PingError> read_status(std::span<const std::uint8_t> bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto document = tervane_json::parse(text);
@@ -645,7 +654,7 @@ std::expected<ServerStatus, PingError> read_status(std::span<const std::uint8_t>
     const std::string_view data = tervane_text::trim(*favicon->as_string());
     if (data.size() >= prefix.size() && data.starts_with(prefix)) {
       if (const auto decoded = tervane_io::decode_base64(data.substr(prefix.size()))) {
-        status.favicon = server_list::decode_icon(*decoded);
+        status.favicon = decode_favicon(*decoded);
       }
     }
   }

@@ -36,6 +36,8 @@ struct ServerStatus {
   std::optional<tervane_image::RgbaPicture> favicon;
   // Round trip in whole milliseconds; only the status protocol measures it.
   std::optional<std::uint64_t> ping_ms;
+
+  bool operator==(const ServerStatus&) const = default;
 };
 
 class PingError {
@@ -69,6 +71,10 @@ inline constexpr std::uint32_t largest_text = 98'301;
 inline constexpr std::uint32_t largest_legacy = 32'767;
 inline constexpr std::uint8_t legacy_high_protocol = 74;
 
+// A server's icon is chosen by whoever runs it: larger pictures give no icon.
+inline constexpr std::size_t favicon_bytes_limit = 65'536;
+inline constexpr std::uint32_t favicon_edge_limit = 256;
+
 inline constexpr std::string_view not_json = "the status is not JSON";
 inline constexpr std::string_view too_long = "the status is too long";
 inline constexpr std::string_view number_too_long = "a number is too long";
@@ -95,6 +101,8 @@ std::vector<std::uint8_t> packet(std::span<const std::uint8_t> body);
 std::expected<std::uint32_t, PingError> capped(std::uint32_t length, std::uint32_t cap, std::string_view detail);
 // The text's UTF-16 length (65,535 when longer) as 16-bit big-endian, then its UTF-16BE units.
 void write_legacy(std::vector<std::uint8_t>& out, std::string_view text);
+// The icon of a status answer: at most 64 KiB of picture bytes and 256 x 256 pixels, else none.
+std::optional<tervane_image::RgbaPicture> decode_favicon(std::span<const std::uint8_t> bytes);
 // The status document of the status protocol.
 std::expected<ServerStatus, PingError> read_status(std::span<const std::uint8_t> bytes);
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/worlds/detail/pictures.hpp"
-#include "tervane_core/worlds/multiplayer/status_server_test_support.hpp"
+#include "tervane_testkit/status_server.hpp"
 #include "tervane_io/base64.hpp"
 
 namespace tervane_core::worlds::multiplayer::ping {
@@ -13,11 +13,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_view_literals;
-using testing::Bytes;
-using testing::read_exact;
-using testing::read_frame;
-using testing::send_all;
-using testing::StatusServer;
+using tervane_testkit::Bytes;
+using tervane_testkit::read_exact;
+using tervane_testkit::read_frame;
+using tervane_testkit::send_all;
+using tervane_testkit::StatusServer;
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -125,6 +125,27 @@ TEST(PingStatus, reads_the_status_document) {
   ASSERT_TRUE(status->favicon.has_value());
   EXPECT_EQ(status->favicon->width, 4u);
   EXPECT_FALSE(status->ping_ms.has_value());
+}
+
+TEST(PingStatus, a_favicon_past_64_KiB_or_256_pixels_gives_no_icon) {
+  const auto png = [](std::uint32_t edge, std::size_t padded_to) {
+    auto bytes = *detail::encode_png({edge, edge, Bytes(std::size_t{edge} * edge * 4, 0x40)});
+    if (bytes.size() < padded_to) bytes.resize(padded_to, 0);  // trailing bytes after the picture
+    return bytes;
+  };
+  const struct {
+    std::uint32_t edge;
+    std::size_t size;
+    bool icon;
+  } cases[] = {{4, 65'536, true}, {4, 66'560, false}, {256, 0, true}, {257, 0, false}, {300, 0, false}};
+  for (const auto& c : cases) {
+    const auto bytes = png(c.edge, c.size);
+    EXPECT_EQ(decode_favicon(bytes).has_value(), c.icon) << c.edge << " px, " << bytes.size() << " bytes";
+    const auto status = read_status(bytes_of(R"({"favicon": "data:image/png;base64,)" +
+                                              tervane_io::encode_base64(bytes) + R"("})"));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->favicon.has_value(), c.icon) << c.edge << " px, " << bytes.size() << " bytes";
+  }
 }
 
 TEST(PingStatus, malformed_members_are_left_out) {
@@ -366,7 +387,7 @@ TEST(PingSrv, follows_the_record_but_announces_the_address_as_typed) {
     send_all(fd, status_frame("{}"));
     echo_pong(fd);
   });
-  testing::SrvServer dns("127.0.0.1.", server.port());
+  tervane_testkit::SrvServer dns("127.0.0.1.", server.port());
   auto status = probe("play.test", 25565, std::nullopt, {.deadline = 4s, .dns_servers = dns.address()});
   ASSERT_TRUE(status.has_value()) << status.error().message();
   EXPECT_EQ(dns.asked().front(), "_minecraft._tcp.play.test");

@@ -1476,3 +1476,23 @@ instance-screenshots-empty-help = Press F2 in game; the pictures you take show u
 instance-plugin-unavailable-title = This tab isn't available right now
 instance-plugin-unavailable-help = The plugin is off, or something went wrong
 instance-back-to-top = Back to top
+
+## Home places: worlds, servers and the play record
+home-continued = Continue playing
+home-places-empty = No worlds yet
+home-places-empty-help = Worlds you create or servers you add in the game show up here.
+home-record = Play history
+home-record-play-time = Play time
+home-record-worlds = Worlds
+home-record-servers = Servers
+world-mode-survival = Survival
+world-mode-creative = Creative
+world-mode-adventure = Adventure
+world-mode-spectator = Spectator
+world-mode-hardcore = Hardcore
+world-cheats = Cheats
+instance-world-damaged = Damaged
+instance-world-playing = Playing
+instance-server-checking = Checking
+instance-server-offline = Offline
+instance-server-online = Online

@@ -1358,3 +1358,23 @@ instance-screenshots-empty-help = 在游戏中按 F2，拍下的画面会显示�
 instance-plugin-unavailable-title = 这个标签页暂时不可用
 instance-plugin-unavailable-help = 插件已关闭，或者出了点问题
 instance-back-to-top = 回到顶部
+
+## Home places: worlds, servers and the play record
+home-continued = 继续游玩
+home-places-empty = 还没有世界
+home-places-empty-help = 在游戏里创建的世界和添加的服务器会显示在这里。
+home-record = 游玩记录
+home-record-play-time = 游玩时长
+home-record-worlds = 世界
+home-record-servers = 服务器
+world-mode-survival = 生存
+world-mode-creative = 创造
+world-mode-adventure = 冒险
+world-mode-spectator = 旁观
+world-mode-hardcore = 极限
+world-cheats = 作弊
+instance-world-damaged = 已损坏
+instance-world-playing = 游玩中
+instance-server-checking = 检测中
+instance-server-offline = 离线
+instance-server-online = 在线

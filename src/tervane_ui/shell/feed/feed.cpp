@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "tervane_core/launcher_service/activity_operations.hpp"
+#include "tervane_core/launcher_service/diagnostics_operations.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/library/library.hpp"
+#include "tervane_core/worlds/operations.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 
 namespace tervane_ui::shell::feed {
@@ -40,6 +42,24 @@ Reads Reads::of(const std::shared_ptr<tervane_core::launcher_service::LauncherSe
   };
   reads.settings = [service] { return service->settings_operations().settings(); };
   reads.records = [service] { return service->instance_library().library().instances; };
+  reads.places = [service](const std::string& game) -> tervane_core::Result<PlacesRead> {
+    auto worlds = service->world_operations().worlds(game);
+    if (!worlds) return std::unexpected(std::move(worlds.error()));
+    auto servers = service->world_operations().servers(game);
+    if (!servers) return std::unexpected(std::move(servers.error()));
+    return PlacesRead{std::move(*worlds), std::move(*servers)};
+  };
+  reads.server_status = [service](const std::string& game, const std::string& address) {
+    return service->world_operations().server_status(game, address);
+  };
+  reads.check = [service](const tervane_transfer::CancellationToken& token) -> tervane_core::Result<CheckRead> {
+    auto checked = tervane_core::launcher_service::home_checks(*service, token);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    return CheckRead{std::move(checked->records), std::move(checked->problems)};
+  };
+  reads.summary = [service](const CheckRead& checked) {
+    return tervane_core::launcher_service::home_summary(*service, checked.records, checked.problems);
+  };
   reads.now_ms = [service]() -> std::uint64_t {
     const auto since = service->clock().wall_time().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWidget>
+#include <algorithm>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -12,6 +13,9 @@
 #include "tervane_core/clock.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
+#include "tervane_core/settings/settings_store.hpp"
+#include "tervane_core/worlds/operations.hpp"
+#include "tervane_testkit/status_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/service_test_support.hpp"
@@ -236,6 +240,167 @@ TEST_F(FeedTest, ASessionThatEndsTellsTheGameControllerNotRunning) {
   hub.session(id, tervane_core::context::SessionState::Ended);
   ASSERT_TRUE(pump_until([&] { return shell_->game().game_changes().size() == 2; }));
   EXPECT_EQ(shell_->game().game_changes(), (std::vector<std::pair<std::string, bool>>{{id, true}, {id, false}}));
+}
+
+// A "level.dat" of a world named as its folder, last played at `played` (milliseconds).
+std::string level_dat(const std::string& name, std::int64_t played) {
+  std::string out;
+  const auto name_of = [&](std::string_view text) {
+    out.push_back(static_cast<char>(text.size() >> 8));
+    out.push_back(static_cast<char>(text.size() & 0xFF));
+    out.append(text);
+  };
+  out.push_back(0x0A);
+  name_of("");
+  out.push_back(0x0A);
+  name_of("Data");
+  out.push_back(0x04);
+  name_of("LastPlayed");
+  for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((played >> shift) & 0xFF));
+  out.push_back(0x08);
+  name_of("LevelName");
+  name_of(name);
+  out.push_back(0x00);
+  out.push_back(0x00);
+  return out;
+}
+
+// A status answer with players and a message of the day, after `wait` when given.
+tervane_testkit::StatusServer::Handler answering(std::atomic<int>& asked, const std::shared_future<void>& wait = {}) {
+  return [&asked, wait](int fd) {
+    ++asked;
+    tervane_testkit::read_frame(fd);
+    tervane_testkit::read_frame(fd);
+    if (wait.valid()) wait.wait();
+    const std::string json =
+        R"({"version": {"name": "Paper 1.21.4"}, "players": {"online": 3, "max": 20}, "description": "\u00a7aHello"})";
+    tervane_testkit::Bytes body = {0x00};
+    tervane_core::worlds::multiplayer::ping::write_varint(body, static_cast<std::uint32_t>(json.size()));
+    body.insert(body.end(), json.begin(), json.end());
+    tervane_testkit::send_all(fd, tervane_core::worlds::multiplayer::ping::packet(body));
+  };
+}
+
+class PlacesFeed : public FeedTest {
+ protected:
+  std::string game_on(const std::string& name, const std::string& version) {
+    clock_.advance(std::chrono::seconds(10));
+    auto created =
+        worker_.service->instance_library().create_instance(name, version, tervane_core::instances::Loader::Vanilla, {});
+    EXPECT_TRUE(created) << created.error().message();
+    return created ? created->id : std::string();
+  }
+  void world(const std::string& game, const std::string& folder, std::optional<std::int64_t> played) {
+    const auto path = std::filesystem::relative(worker_.service->layout().game(game) / "saves" / folder / "level.dat",
+                                                dir_.path());
+    dir_.write(path.string(), played ? level_dat(folder, *played) : std::string("not a tag document"));
+  }
+  void make_current(const std::string& game) {
+    auto settings = worker_.service->settings()->lock();
+    ASSERT_TRUE(settings->set_current_instance(game));
+  }
+  const live::HomePlaces* places() const {
+    const auto& shown = shell_->live_model().places;
+    return shown ? &*shown : nullptr;
+  }
+  bool all_answered() const {
+    if (places() == nullptr || places()->places.empty()) return false;
+    return std::ranges::all_of(places()->places, [](const live::Place& place) {
+      const auto* server = std::get_if<live::ServerPlace>(&place.kind);
+      return server == nullptr || !std::holds_alternative<live::Checking>(server->state);
+    });
+  }
+};
+
+TEST_F(PlacesFeed, TheCurrentGamesLatestWorldsAndServersArriveWithOnePingPerAddress) {
+  std::atomic<int> asked{0};
+  tervane_testkit::StatusServer server(answering(asked));
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  const std::string id = game_on("Places", "1.20");
+  for (int i = 0; i < 5; ++i) world(id, "w" + std::to_string(i), 1'000 * (i + 1));
+  world(id, "broken", std::nullopt);
+  for (const char* name : {"First", "Second"}) {
+    ASSERT_TRUE(worker_.service->world_operations().add_server(id, {.name = name, .ip = address, .icon = std::nullopt}));
+  }
+  make_current(id);
+  shell_->follow_launcher();
+  ASSERT_TRUE(pump_until([&] { return all_answered(); }));
+  const live::HomePlaces& shown = *places();
+  EXPECT_EQ(shown.instance_id, id);
+  EXPECT_EQ(shown.world_count, 6u);  // the unreadable world counts, but is never a place
+  EXPECT_EQ(shown.server_count, 2u);
+  std::vector<std::string> names;
+  for (const auto& place : shown.places) {
+    if (const auto* world = std::get_if<live::WorldPlace>(&place.kind)) names.push_back(world->world.folder);
+    if (const auto* server = std::get_if<live::ServerPlace>(&place.kind)) {
+      names.push_back(server->server.name);
+      const auto* online = std::get_if<live::Online>(&server->state);
+      ASSERT_NE(online, nullptr);
+      EXPECT_EQ(online->status.players_online, 3u);
+      EXPECT_EQ(online->status.version_name, "Paper 1.21.4");
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"w4", "w3", "w2", "First", "Second"}));
+  pump_for(100);
+  EXPECT_EQ(asked.load(), 1);  // two servers, one address
+}
+
+TEST_F(PlacesFeed, AGameBefore120HasNoPlacesButItsCounts) {
+  const std::string id = game_on("Old", "1.19.4");
+  world(id, "w", 1'000);
+  make_current(id);
+  shell_->follow_launcher();
+  ASSERT_TRUE(pump_until([&] { return places() != nullptr; }));
+  EXPECT_TRUE(places()->places.empty());
+  EXPECT_EQ(places()->world_count, 1u);
+}
+
+TEST_F(PlacesFeed, APingAnswerAfterTheCurrentGameChangedChangesNothing) {
+  std::promise<void> release;
+  std::atomic<int> asked{0};
+  tervane_testkit::StatusServer server(answering(asked, release.get_future().share()));
+  const std::string first = game_on("First", "1.21.4");
+  ASSERT_TRUE(worker_.service->world_operations().add_server(
+      first, {.name = "Slow", .ip = "127.0.0.1:" + std::to_string(server.port()), .icon = std::nullopt}));
+  const std::string second = game_on("Second", "1.21.4");
+  world(second, "w", 1'000);
+  make_current(first);
+  shell_->follow_launcher();
+  ASSERT_TRUE(pump_until([&] { return asked.load() == 1 && places() != nullptr; }));
+  make_current(second);
+  ASSERT_TRUE(pump_until([&] { return places() != nullptr && places()->instance_id == second; }));
+  const live::HomePlaces before = *places();
+  release.set_value();
+  pump_for(300);
+  EXPECT_EQ(*places(), before);
+}
+
+TEST_F(FeedTest, ChecksRaiseTheAttentionRevisionAndADeletedGameLosesItsRow) {
+  const std::string id = game("Unchecked");  // never installed: it needs attention
+  auto feed = std::make_shared<Feed>(worker_, shell_);
+  feed->word_problem = [](const tervane_core::diagnostics::problems::Problem& problem) {
+    return live::ProblemWording{.title = "kind " + std::to_string(problem.kind.index()), .help = "", .action = {}};
+  };
+  context::follow(feed);
+  const live::LiveModel& model = shell_->live_model();
+  ASSERT_TRUE(pump_until([&] { return !model.attention.empty() && !model.checking && model.library_loaded; }));
+  EXPECT_EQ(model.attention[0].game, id);
+  const std::uint64_t first = model.attention_revision;
+  const auto rows = model.attention;
+
+  context::recheck(*feed);
+  EXPECT_TRUE(model.checking);
+  ASSERT_TRUE(pump_until([&] { return !model.checking; }));
+  EXPECT_EQ(model.attention, rows);
+  EXPECT_EQ(model.attention_revision, first + 1);  // renewed, though equal
+  context::summarize(*feed);
+  pump_for(300);
+  EXPECT_EQ(model.attention_revision, first + 1);
+
+  ASSERT_TRUE(worker_.service->instance_library().delete_instance(id));
+  context::refresh_home(*feed);
+  ASSERT_TRUE(pump_until([&] { return model.attention.empty(); }));
+  EXPECT_EQ(model.attention_revision, first + 2);
 }
 
 TEST(FeedDecisions, WhatEachChangeAsksFor) {

@@ -50,7 +50,10 @@ void apply(LauncherShell& shell, const Feed& feed, ListsRead read, std::uint64_t
   }
   const std::uint64_t now = now_ms / 1000;
   // A home refresh that read the records later has applied newer cards already.
-  if (newest_library) model.set_library(live::library_cards(read.records, now));
+  if (newest_library) {
+    model.set_library(live::library_cards(read.records, now));
+    model.keep_attention_of(model.library);
+  }
   model.set_activity(live::activity_rows(read.activity, now), now_ms);
   model.set_speed(read.activity.traffic, now_ms);
   model.set_accounts(live::account_rows(read.settings, feed.built_in));

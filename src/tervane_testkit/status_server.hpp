@@ -1,5 +1,6 @@
-// For the ping tests: a game server's status endpoint on 127.0.0.1 whose answers the test
-// scripts byte by byte (hostile ones included), and a tiny DNS server that answers SRV queries.
+// For tests of the server list ping: a game server's status endpoint on 127.0.0.1 whose
+// answers the test scripts byte by byte (hostile ones included), and a tiny DNS server that
+// answers SRV queries.
 #pragma once
 
 #include <poll.h>
@@ -18,7 +19,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-namespace tervane_core::worlds::multiplayer::testing {
+namespace tervane_testkit {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -211,4 +212,4 @@ class SrvServer {
   std::thread thread_;
 };
 
-}  // namespace tervane_core::worlds::multiplayer::testing
+}  // namespace tervane_testkit
