@@ -124,9 +124,12 @@ TEST(BuildRows, RenameEntitiesAndBiomesBothWays) {
 TEST(BuildRows, WalkersOfOneIdRunInTheirListedOrder) {
   const Registry& r = registry();
   const auto& donkey = r.entity.walkers.find("minecraft:donkey")->second;
-  ASSERT_EQ(donkey.size(), 1u);
+  // The 705 set (items, then the saddle) and the 4300 one, where the saddle has left for equipment.
+  ASSERT_EQ(donkey.size(), 2u);
   EXPECT_EQ(donkey.begin()->first, encode(705, 0));
   EXPECT_EQ(donkey.begin()->second.size(), 2u);
+  EXPECT_EQ(donkey.rbegin()->first, encode(4300, 0));
+  EXPECT_EQ(donkey.rbegin()->second.size(), 1u);
 
   // The horse's saddle is converted as an item stack by the 705 walker.
   VersionModules modules;

@@ -31,10 +31,10 @@ TEST(ClickEvent, KeepsOnlyWebAddressesOfHttpSchemes) {
     std::string_view url;
     bool kept;
   };
-  for (const Row& row : {Row{"http://x.org", true}, Row{"HTTPS://x.org", true}, Row{"hTtP:", true},
-                         Row{"javascript:alert(1)", false}, Row{"ftp://x", false}, Row{"no colon", false},
-                         Row{":http", false}, Row{"1http://x", false}, Row{"ht tp://x", false},
-                         Row{"http+s://x", false}, Row{"", false}})
+  for (const Row& row :
+       {Row{"http://x.org", true}, Row{"HTTPS://x.org", true}, Row{"hTtP:", true}, Row{"javascript:alert(1)", false},
+        Row{"ftp://x", false}, Row{"no colon", false}, Row{":http", false}, Row{"1http://x", false},
+        Row{"ht tp://x", false}, Row{"http+s://x", false}, Row{"", false}})
     EXPECT_EQ(v::v4292::is_allowed_url(row.url), row.kept) << row.url;
 }
 
@@ -43,9 +43,9 @@ TEST(ClickEvent, RefusesCommandsWithControlCharactersOrSectionSigns) {
     std::string_view command;
     bool kept;
   };
-  for (const Row& row : {Row{"/say hi", true}, Row{"", true}, Row{"/say \xc3\xa9t\xc3\xa9", true},
-                         Row{"/say \xc2\xa7" "ared", false}, Row{"/say\x1f", false}, Row{"/say\x7f", false},
-                         Row{"/say\n", false}})
+  for (const Row& row :
+       {Row{"/say hi", true}, Row{"", true}, Row{"/say \u00e9t\u00e9", true}, Row{"/say \u00a7ared", false},
+        Row{"/say\x1f", false}, Row{"/say\x7f", false}, Row{"/say\n", false}})
     EXPECT_EQ(v::v4292::is_allowed_command(row.command), row.kept) << row.command;
 }
 
@@ -81,8 +81,8 @@ TEST(LockName, EscapesQuotesAndBackslashesAndReadsThemBack) {
     std::string_view text;
     std::string_view escaped;
   };
-  for (const Row& row : {Row{"key", "key"}, Row{R"(a"b)", R"(a\"b)"}, Row{R"(a\b)", R"(a\\b)"},
-                         Row{R"(\")", R"(\\\")"}, Row{"", ""}}) {
+  for (const Row& row :
+       {Row{"key", "key"}, Row{R"(a"b)", R"(a\"b)"}, Row{R"(a\b)", R"(a\\b)"}, Row{R"(\")", R"(\\\")"}, Row{"", ""}}) {
     EXPECT_EQ(v::v4068::escape_lock(row.text), row.escaped);
     EXPECT_EQ(v::v4068::unescape_lock(row.escaped), row.text);
   }

@@ -45,10 +45,12 @@ UniversalSchematic fixture() {
   schematic.metadata.data_version = 4061;
   schematic.set_block(0, 0, 0, block_state::BlockState("minecraft:chest").with_property("facing", "north"));
   schematic.set_block(1, 0, 0, block_state::BlockState("minecraft:oak_sign").with_property("rotation", "0"));
-  schematic.set_block(2, 0, 0,
-                      block_state::BlockState("minecraft:creaking_heart").with_properties({{"active", "false"}, {"axis", "y"}}));
-  schematic.set_block(3, 0, 0,
-                      block_state::BlockState("minecraft:creaking_heart").with_properties({{"active", "true"}, {"axis", "y"}}));
+  schematic.set_block(
+      2, 0, 0,
+      block_state::BlockState("minecraft:creaking_heart").with_properties({{"active", "false"}, {"axis", "y"}}));
+  schematic.set_block(
+      3, 0, 0,
+      block_state::BlockState("minecraft:creaking_heart").with_properties({{"active", "true"}, {"axis", "y"}}));
   schematic.set_block(4, 0, 0, block_state::BlockState("minecraft:chain").with_property("axis", "y"));
   put_block_entity(schematic, "minecraft:chest", {0, 0, 0},
                    R"({Lock:'Key "A"',Items:[{Slot:0b,id:"minecraft:diamond_sword",count:1,components:{)"
@@ -85,24 +87,26 @@ TEST(SchematicRoundTrip, From4061ToTheNewestAndBack) {
         "minecraft:creaking_heart axis=y creaking_heart_state=uprooted",
         "minecraft:creaking_heart axis=y creaking_heart_state=awake", "minecraft:iron_chain axis=y"})
     EXPECT_NE(std::ranges::find(palette, state), palette.end()) << state;
-  EXPECT_EQ(block_entity_text(schematic, {0, 0, 0}),
-            "minecraft:chest " +
-                text_of(R"({lock:{components:{"minecraft:custom_name":'Key \\"A\\"'}},Items:[)"
-                        R"({Slot:0b,id:"minecraft:diamond_sword",count:1,components:{)"
-                        R"("minecraft:custom_model_data":{floats:[5.0f]},)"
-                        R"("minecraft:damage_resistant":{types:"#minecraft:is_fire"},)"
-                        R"("minecraft:enchantments":{"minecraft:sharpness":3},)"
-                        R"("minecraft:tooltip_display":{hide_tooltip:0b,hidden_components:["minecraft:enchantments"]}}},)"
-                        R"({Slot:1b,id:"minecraft:iron_chain",count:64},)"
-                        R"({Slot:2b,id:"minecraft:paper",count:1,components:{)"
-                        R"("minecraft:tooltip_display":{hide_tooltip:1b,hidden_components:[]},)"
-                        R"("minecraft:custom_model_data":{floats:[3.0f]}}}]})"));
+  EXPECT_EQ(
+      block_entity_text(schematic, {0, 0, 0}),
+      "minecraft:chest " +
+          text_of(R"({lock:{components:{"minecraft:custom_name":'Key \\"A\\"'}},Items:[)"
+                  R"({Slot:0b,id:"minecraft:diamond_sword",count:1,components:{)"
+                  R"("minecraft:custom_model_data":{floats:[5.0f]},)"
+                  R"("minecraft:damage_resistant":{types:"#minecraft:is_fire"},)"
+                  R"("minecraft:enchantments":{"minecraft:sharpness":3},)"
+                  R"("minecraft:tooltip_display":{hide_tooltip:0b,hidden_components:["minecraft:enchantments"]}}},)"
+                  R"({Slot:1b,id:"minecraft:iron_chain",count:64},)"
+                  R"({Slot:2b,id:"minecraft:paper",count:1,components:{)"
+                  R"("minecraft:tooltip_display":{hide_tooltip:1b,hidden_components:[]},)"
+                  R"("minecraft:custom_model_data":{floats:[3.0f]}}}]})"));
   // No step turns the JSON text of sign lines into compounds.
   EXPECT_EQ(block_entity_text(schematic, {1, 0, 0}), "minecraft:sign " + text_of(kSign));
   std::vector<std::string> newest;
   for (std::string_view wood : kWoods)
     newest.push_back(fmt::format("minecraft:{}_{} {{}}", wood, wood == "bamboo" ? "raft" : "boat"));
-  newest.push_back("minecraft:bamboo_chest_raft " + text_of(R"({Items:[{Slot:0b,id:"minecraft:iron_chain",count:1}]})"));
+  newest.push_back("minecraft:bamboo_chest_raft " +
+                   text_of(R"({Items:[{Slot:0b,id:"minecraft:iron_chain",count:1}]})"));
   newest.push_back("minecraft:salmon " + text_of(R"({type:"medium"})"));
   newest.push_back("minecraft:pig " + text_of(R"({drop_chances:{saddle:2.0f},)"
                                               R"(equipment:{saddle:{id:"minecraft:saddle",count:1}}})"));

@@ -62,8 +62,8 @@ std::vector<Fixture> fixtures() {
 
 void round_trip(const registry::Registry& reg, const Fixture& fixture, NbtMap& data, std::int32_t oldest) {
   convert_as(reg, fixture.type, data, types::source_point(oldest), types::end_point(kNewest));
-  auto losses =
-      loss::run_reverse([&] { convert_as(reg, fixture.type, data, types::end_point(kNewest), types::end_point(oldest)); });
+  auto losses = loss::run_reverse(
+      [&] { convert_as(reg, fixture.type, data, types::end_point(kNewest), types::end_point(oldest)); });
   static_cast<void>(losses);
 }
 
@@ -89,10 +89,18 @@ void for_each_value(NbtValue& value, const std::function<void(NbtValue&)>& visit
 }
 
 std::vector<NbtValue> replacements() {
-  return {NbtValue(std::int8_t{1}),       NbtValue(std::int16_t{-2}),   NbtValue(std::int32_t{3}),
-          NbtValue(std::int64_t{-4}),     NbtValue(0.5F),               NbtValue(-1e300),
-          NbtValue(NbtValue::ByteArray{}), NbtValue(std::string("x")), NbtValue(NbtValue::List{}),
-          NbtValue(NbtMap{}),             NbtValue(NbtValue::IntArray{1, 2, 3}), NbtValue(NbtValue::LongArray{})};
+  return {NbtValue(std::int8_t{1}),
+          NbtValue(std::int16_t{-2}),
+          NbtValue(std::int32_t{3}),
+          NbtValue(std::int64_t{-4}),
+          NbtValue(0.5F),
+          NbtValue(-1e300),
+          NbtValue(NbtValue::ByteArray{}),
+          NbtValue(std::string("x")),
+          NbtValue(NbtValue::List{}),
+          NbtValue(NbtMap{}),
+          NbtValue(NbtValue::IntArray{1, 2, 3}),
+          NbtValue(NbtValue::LongArray{})};
 }
 
 TEST(WholeChain, SurvivesEveryValueReplacedByEveryTagKind) {

@@ -34,8 +34,10 @@ void revert_components(NbtMap& components, EncodedVersion, EncodedVersion) {
   const auto* floats = model->get_list("floats");
   std::optional<float> scalar;
   if (floats && !floats->empty()) {
-    if (const auto* f = floats->front().get_if<float>()) scalar = *f;
-    else if (const auto* d = floats->front().get_if<double>()) scalar = static_cast<float>(*d);
+    if (const auto* f = floats->front().get_if<float>())
+      scalar = *f;
+    else if (const auto* d = floats->front().get_if<double>())
+      scalar = static_cast<float>(*d);
   }
   if (!floats || floats->size() != 1 || model->size() != 1)
     loss::report_loss(kVersion, loss::LossKind::ComponentDropped, false,

@@ -59,9 +59,8 @@ struct Change {
 };
 
 constexpr Change kChanges[] = {
-    {"minecraft:villager", 48.0, 16.0},     {"minecraft:bee", 48.0, 16.0},    {"minecraft:allay", 48.0, 16.0},
-    {"minecraft:llama", 48.0, 16.0},        {"minecraft:piglin_brute", 16.0, 12.0},
-    {"minecraft:warden", 16.0, 24.0},
+    {"minecraft:villager", 48.0, 16.0}, {"minecraft:bee", 48.0, 16.0},          {"minecraft:allay", 48.0, 16.0},
+    {"minecraft:llama", 48.0, 16.0},    {"minecraft:piglin_brute", 16.0, 12.0}, {"minecraft:warden", 16.0, 24.0},
 };
 
 }  // namespace

@@ -16,8 +16,10 @@ void text_component_walker(const types::Registry& r, types::NbtMap& text, types:
   if (*action == "show_text") {
     walker::convert(r, r.text_component, *hover, "contents", from, to);
   } else if (*action == "show_item") {
-    if (hover->get_string("contents")) walker::convert_value(r.item_name, *hover, "contents", from, to);
-    else walker::convert(r, r.item_stack, *hover, "contents", from, to);
+    if (hover->get_string("contents"))
+      walker::convert_value(r.item_name, *hover, "contents", from, to);
+    else
+      walker::convert(r, r.item_stack, *hover, "contents", from, to);
   } else if (*action == "show_entity") {
     walker::convert_value(r.entity_name, *hover, "type", from, to);
     walker::convert(r, r.text_component, *hover, "name", from, to);

@@ -16,11 +16,12 @@ using types::EncodedVersion;
 using types::NbtMap;
 
 constexpr std::int32_t kVersion = 4291;
-constexpr std::array<std::string_view, 6> kFlags = {"bold",       "italic",     "underlined",
+constexpr std::array<std::string_view, 6> kFlags = {"bold",          "italic",     "underlined",
                                                     "strikethrough", "obfuscated", "interpret"};
 
+constexpr std::string_view kTrue = "true";
+
 bool is_true_text(std::string_view text) {
-  constexpr std::string_view kTrue = "true";
   if (text.size() != kTrue.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];

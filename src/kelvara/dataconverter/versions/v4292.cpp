@@ -37,8 +37,10 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 // The value under `from` moved to `to` in `target`, or `to` removed there when `source` lacks it.
 void move_or_clear(NbtMap& source, std::string_view from, NbtMap& target, std::string_view to) {
-  if (auto value = source.remove(from)) target.insert(std::string(to), std::move(*value));
-  else target.remove(to);
+  if (auto value = source.remove(from))
+    target.insert(std::string(to), std::move(*value));
+  else
+    target.remove(to);
 }
 
 void move_if_present(NbtMap& source, std::string_view from, NbtMap& target, std::string_view to) {

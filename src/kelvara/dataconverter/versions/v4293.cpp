@@ -75,7 +75,8 @@ void revert_entity(NbtMap& entity, EncodedVersion, EncodedVersion) {
     entity.insert("drop_chances", std::move(*removed));
     return;
   }
-  if (holds_any(*chances, kArmorSlots)) entity.set_list("ArmorDropChances", reverse_drop_chances(*chances, kArmorSlots));
+  if (holds_any(*chances, kArmorSlots))
+    entity.set_list("ArmorDropChances", reverse_drop_chances(*chances, kArmorSlots));
   if (holds_any(*chances, kHandSlots)) entity.set_list("HandDropChances", reverse_drop_chances(*chances, kHandSlots));
   const auto* body = chances->get("body");
   if (const auto chance = body ? chance_of(*body) : std::nullopt) entity.set_generic("body_armor_drop_chance", *chance);

@@ -24,9 +24,9 @@ constexpr std::string_view kBaseColour = "minecraft:tropical_fish/base_color";
 constexpr std::string_view kPatternColour = "minecraft:tropical_fish/pattern_color";
 
 constexpr std::array<std::string_view, 5> kAxolotls = {"lucy", "wild", "gold", "cyan", "blue"};
-constexpr std::array<std::string_view, 16> kDyes = {
-    "white", "orange", "magenta", "light_blue", "yellow", "lime",  "pink",  "gray",
-    "light_gray", "cyan", "purple", "blue", "brown",  "green", "red", "black"};
+constexpr std::array<std::string_view, 16> kDyes = {"white", "orange", "magenta",    "light_blue", "yellow", "lime",
+                                                    "pink",  "gray",   "light_gray", "cyan",       "purple", "blue",
+                                                    "brown", "green",  "red",        "black"};
 
 struct FishPattern {
   std::int32_t code;

@@ -54,9 +54,10 @@ NbtValue::List rebuild_list(std::string_view key, std::span<const std::string_vi
       continue;
     }
     if (value)
-      lost(fmt::format("equipment.{} is not an item compound and has no legacy {} slot representation; using empty "
-                       "placeholder",
-                       slot, key));
+      lost(
+          fmt::format("equipment.{} is not an item compound and has no legacy {} slot representation; using empty "
+                      "placeholder",
+                      slot, key));
     list.emplace_back(NbtMap{});
   }
   return list;
@@ -87,16 +88,21 @@ void revert_entity(NbtMap& entity, EncodedVersion, EncodedVersion) {
     return;
   }
   if (auto body = equipment->remove("body")) {
-    if (body->as_map()) entity.insert("body_armor_item", std::move(*body));
-    else lost("equipment.body is not an item compound and has no legacy body_armor_item representation; dropping it");
+    if (body->as_map())
+      entity.insert("body_armor_item", std::move(*body));
+    else
+      lost("equipment.body is not an item compound and has no legacy body_armor_item representation; dropping it");
   }
   if (auto saddle = equipment->remove("saddle")) {
-    if (saddle->as_map()) entity.insert("saddle", std::move(*saddle));
-    else lost("equipment.saddle is not an item compound and has no legacy saddle representation; dropping it");
+    if (saddle->as_map())
+      entity.insert("saddle", std::move(*saddle));
+    else
+      lost("equipment.saddle is not an item compound and has no legacy saddle representation; dropping it");
   }
   if (holds_any(*equipment, kArmorSlots))
     entity.set_list("ArmorItems", rebuild_list("ArmorItems", kArmorSlots, *equipment));
-  if (holds_any(*equipment, kHandSlots)) entity.set_list("HandItems", rebuild_list("HandItems", kHandSlots, *equipment));
+  if (holds_any(*equipment, kHandSlots))
+    entity.set_list("HandItems", rebuild_list("HandItems", kHandSlots, *equipment));
   for (const std::string& key : equipment->keys())
     lost(fmt::format("equipment.{} has no pre-4301 legacy slot representation; dropping it", key));
 }

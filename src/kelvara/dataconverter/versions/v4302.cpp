@@ -18,16 +18,16 @@ constexpr std::string_view kTestInstance = "minecraft:test_instance_block";
 }  // namespace
 
 void register_version(types::Registry& r) {
-  r.tile_entity.add_walker(kVersion, 0, kTestInstance,
-                           types::make_walker([](const types::Registry& reg, NbtMap& block, EncodedVersion from,
-                                                 EncodedVersion to) {
-                             walker::convert(reg, reg.text_component, block, "data", from, to);
-                           }));
-  r.tile_entity.add_walker(kVersion, 0, kTestInstance,
-                           types::make_walker([](const types::Registry& reg, NbtMap& block, EncodedVersion from,
-                                                 EncodedVersion to) {
-                             walker::convert_list(reg, reg.text_component, block, "errors", from, to);
-                           }));
+  r.tile_entity.add_walker(
+      kVersion, 0, kTestInstance,
+      types::make_walker([](const types::Registry& reg, NbtMap& block, EncodedVersion from, EncodedVersion to) {
+        walker::convert(reg, reg.text_component, block, "data", from, to);
+      }));
+  r.tile_entity.add_walker(
+      kVersion, 0, kTestInstance,
+      types::make_walker([](const types::Registry& reg, NbtMap& block, EncodedVersion from, EncodedVersion to) {
+        walker::convert_list(reg, reg.text_component, block, "errors", from, to);
+      }));
 }
 
 }  // namespace kelvara::dataconverter::versions::v4302

@@ -47,11 +47,23 @@ constexpr auto kCarriers = std::to_array<Carrier>({
 });
 
 constexpr auto kAdditional = std::to_array<std::string_view>({
-    "minecraft:banner_patterns", "minecraft:bees", "minecraft:block_entity_data", "minecraft:block_state",
-    "minecraft:bundle_contents", "minecraft:charged_projectiles", "minecraft:container", "minecraft:container_loot",
-    "minecraft:firework_explosion", "minecraft:fireworks", "minecraft:instrument", "minecraft:map_id",
-    "minecraft:painting/variant", "minecraft:pot_decorations", "minecraft:potion_contents",
-    "minecraft:tropical_fish/pattern", "minecraft:written_book_content",
+    "minecraft:banner_patterns",
+    "minecraft:bees",
+    "minecraft:block_entity_data",
+    "minecraft:block_state",
+    "minecraft:bundle_contents",
+    "minecraft:charged_projectiles",
+    "minecraft:container",
+    "minecraft:container_loot",
+    "minecraft:firework_explosion",
+    "minecraft:fireworks",
+    "minecraft:instrument",
+    "minecraft:map_id",
+    "minecraft:painting/variant",
+    "minecraft:pot_decorations",
+    "minecraft:potion_contents",
+    "minecraft:tropical_fish/pattern",
+    "minecraft:written_book_content",
 });
 
 using Hidden = std::vector<std::string>;
@@ -144,7 +156,8 @@ void revert_components(NbtMap& components, EncodedVersion, EncodedVersion) {
     if (!id) continue;
     const auto carrier = std::ranges::find(kCarriers, *id, &Carrier::id);
     if (carrier != kCarriers.end()) {
-      if (NbtMap* component = components.get_map_mut(*id)) component->set_bool("show_in_tooltip", false);
+      if (NbtMap* component = components.get_map_mut(*id))
+        component->set_bool("show_in_tooltip", false);
       else
         lost(fmt::format("hidden component path {} has no component to carry legacy show_in_tooltip=false; dropping it",
                          *id));

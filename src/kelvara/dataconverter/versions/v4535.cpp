@@ -43,9 +43,9 @@ void revert_golem(types::NbtMap& golem, types::EncodedVersion, types::EncodedVer
       found = true;
     }
     if (!found)
-      loss::report_loss(kVersion, loss::LossKind::UnsupportedInTarget, false,
-                        fmt::format("unknown copper_golem weather_state {}; restoring legacy unaffected state",
-                                    quoted(*name)));
+      loss::report_loss(
+          kVersion, loss::LossKind::UnsupportedInTarget, false,
+          fmt::format("unknown copper_golem weather_state {}; restoring legacy unaffected state", quoted(*name)));
   }
   golem.set_i32("weather_state", number);
 }

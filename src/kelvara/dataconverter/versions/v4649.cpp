@@ -25,10 +25,12 @@ void rename_animation(NbtMap& components, std::string_view from, std::string_vie
 
 void register_version(types::Registry& r) {
   const auto at = types::encode(kVersion, 0);
-  r.data_components.converters.push_back(
-      {at, [](NbtMap& components, EncodedVersion, EncodedVersion) { rename_animation(components, "spear", "trident"); }});
-  r.data_components.reverse_converters.push_back(
-      {at, [](NbtMap& components, EncodedVersion, EncodedVersion) { rename_animation(components, "trident", "spear"); }});
+  r.data_components.converters.push_back({at, [](NbtMap& components, EncodedVersion, EncodedVersion) {
+                                            rename_animation(components, "spear", "trident");
+                                          }});
+  r.data_components.reverse_converters.push_back({at, [](NbtMap& components, EncodedVersion, EncodedVersion) {
+                                                    rename_animation(components, "trident", "spear");
+                                                  }});
 }
 
 }  // namespace kelvara::dataconverter::versions::v4649
