@@ -2,6 +2,7 @@
 // a few fields beside them take snake-case names.
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "kelvara/dataconverter/loss.hpp"
 #include "kelvara/dataconverter/registry.hpp"
@@ -30,26 +31,32 @@ constexpr Triple kAnchor{"AX", "AY", "AZ", "anchor_pos"};
 constexpr Triple kHome{"HomePosX", "HomePosY", "HomePosZ", "home_pos"};
 constexpr Triple kTile{"TileX", "TileY", "TileZ", "block_pos"};
 
+// The triple goes through the compound form {X, Y, Z} that the 3813 helpers turn into the array.
 void convert_block_position(NbtMap& entity, const Triple& keys) {
   const auto x = entity.get_i32(keys.x);
   const auto y = entity.get_i32(keys.y);
   const auto z = entity.get_i32(keys.z);
   if (!x || !y || !z) return;
+  NbtMap pos;
+  pos.set_i32("X", *x);
+  pos.set_i32("Y", *y);
+  pos.set_i32("Z", *z);
+  entity.set_map(keys.joined, std::move(pos));
+  v3813::flatten_block_pos(entity, keys.joined);
   entity.remove(keys.x);
   entity.remove(keys.y);
   entity.remove(keys.z);
-  entity.set_generic(keys.joined, NbtValue::IntArray{*x, *y, *z});
 }
 
 void unconvert_block_position(NbtMap& entity, const Triple& keys) {
   const auto* value = entity.get(keys.joined);
   const auto* array = value ? value->get_if<NbtValue::IntArray>() : nullptr;
   if (!array || array->size() != 3) return;
-  const NbtValue::IntArray pos = *array;
-  entity.remove(keys.joined);
-  entity.set_i32(keys.x, pos[0]);
-  entity.set_i32(keys.y, pos[1]);
-  entity.set_i32(keys.z, pos[2]);
+  v3813::unflatten_block_pos(entity, keys.joined);
+  const auto removed = entity.remove(keys.joined);
+  const NbtMap& pos = *removed->as_map();
+  for (const auto& [from, to] : {std::pair{"X", keys.x}, std::pair{"Y", keys.y}, std::pair{"Z", keys.z}})
+    entity.set_i32(to, pos.get_i32(from).value_or(0));
 }
 
 // A position, and a field renamed after it going up and before it going down.
