@@ -192,6 +192,46 @@ VersionModules make_modules() {
   m.registers[4059] = v::v4059::register_version;
   m.forward[{4061, "TileEntity", "minecraft:trial_spawner"}] = v::v4061::references_from_presets;
   m.reverse[{4061, "TileEntity", "minecraft:trial_spawner"}] = v::v4061::presets_from_references;
+
+  // ---- Data versions 4064 to 4763. ----
+  m.registers[4064] = v::v4064::register_version;
+  m.registers[4067] = v::v4067::register_version;
+  m.registers[4068] = v::v4068::register_version;
+  m.forward[{4081, "Entity", "minecraft:salmon"}] = v::v4081::update_salmon;
+  m.registers[4173] = v::v4173::register_version;
+  m.registers[4175] = v::v4175::register_version;
+  m.registers[4176] = v::v4176::register_version;
+  for (const char* furnace : {"minecraft:furnace", "minecraft:smoker", "minecraft:blast_furnace"}) {
+    m.forward[{4181, "TileEntity", furnace}] = v::v4181::update_furnace;
+    m.reverse[{4181, "TileEntity", furnace}] = v::v4181::revert_furnace;
+  }
+  m.registers[4187] = v::v4187::register_version;
+  m.walkers[{4290, "TextComponent", ""}] = v::v4290::text_component_walker;
+  m.registers[4291] = v::v4291::register_version;
+  m.registers[4292] = v::v4292::register_version;
+  m.registers[4293] = v::v4293::register_version;
+  m.registers[4294] = v::v4294::register_version;
+  m.forward[{4296, "Entity", "minecraft:area_effect_cloud"}] = v::v4296::update_cloud;
+  m.reverse[{4296, "Entity", "minecraft:area_effect_cloud"}] = v::v4296::revert_cloud;
+  m.registers[4299] = v::v4299::register_version;
+  m.registers[4300] = v::v4300::register_version;
+  m.registers[4301] = v::v4301::register_version;
+  m.registers[4302] = v::v4302::register_version;
+  m.registers[4303] = v::v4303::register_version;
+  m.registers[4305] = v::v4305::register_version;
+  m.registers[4306] = v::v4306::register_version;
+  m.registers[4307] = v::v4307::register_version;
+  m.registers[4314] = v::v4314::register_version;
+  m.registers[4420] = v::v4420::register_version;
+  m.registers[4424] = v::v4424::register_version;
+  m.registers[4439] = v::v4439::register_version;
+  m.forward[{4535, "Entity", "minecraft:copper_golem"}] = v::v4535::update_golem;
+  m.reverse[{4535, "Entity", "minecraft:copper_golem"}] = v::v4535::revert_golem;
+  m.registers[4649] = v::v4649::register_version;
+  for (const char* villager : {"minecraft:villager", "minecraft:zombie_villager"}) {
+    m.forward[{4763, "Entity", villager}] = v::v4763::finalize_villager;
+    m.reverse[{4763, "Entity", villager}] = v::v4763::revert_villager;
+  }
   return m;
 }
 

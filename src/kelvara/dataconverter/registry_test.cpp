@@ -1,6 +1,7 @@
 #include "kelvara/dataconverter/registry.hpp"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,29 @@ TEST(Registry, HoldsTheTenBreakpointsInOrder) {
   EXPECT_EQ(build_versions().size(), 175u);
   EXPECT_EQ(std::ranges::count_if(build_versions(), &BuildVersion::by_build), 91);
   EXPECT_TRUE(std::ranges::is_sorted(build_versions(), {}, &BuildVersion::version));
+}
+
+// Every data version is registered exactly once: by its module, or by the build from the
+// callbacks of that version (3938 registers once per arrow id).
+TEST(Registry, RegistersEveryDataVersionOnceByModuleOrByBuild) {
+  const VersionModules& modules = installed_modules();
+  std::set<std::int32_t> by_build;
+  std::set<std::int32_t> by_module;
+  for (const auto& [version, built] : build_versions()) (built ? by_build : by_module).insert(version);
+  std::set<std::int32_t> registers;
+  for (const auto& [version, fn] : modules.registers) {
+    EXPECT_TRUE(fn) << version;
+    registers.insert(version);
+  }
+  by_module.erase(3938);
+  EXPECT_TRUE(modules.register_arrow_3938);
+  EXPECT_EQ(registers, by_module);
+  for (const auto* callbacks : {&modules.forward, &modules.reverse})
+    for (const auto& [key, fn] : *callbacks) EXPECT_TRUE(by_build.contains(key.version)) << key.version;
+  for (const auto& [key, fn] : modules.walkers) EXPECT_TRUE(by_build.contains(key.version)) << key.version;
+  EXPECT_EQ(by_build.size() + by_module.size() + 1, 175u);
+  EXPECT_EQ(build_versions().front().version, 99);
+  EXPECT_EQ(build_versions().back().version, 4763);
 }
 
 TEST(Registry, IsBuiltOnceForEveryThread) {
@@ -100,9 +124,12 @@ TEST(BuildRows, RenameEntitiesAndBiomesBothWays) {
 TEST(BuildRows, WalkersOfOneIdRunInTheirListedOrder) {
   const Registry& r = registry();
   const auto& donkey = r.entity.walkers.find("minecraft:donkey")->second;
-  ASSERT_EQ(donkey.size(), 1u);
+  // The 705 set (items, then the saddle) and the 4300 one, where the saddle has left for equipment.
+  ASSERT_EQ(donkey.size(), 2u);
   EXPECT_EQ(donkey.begin()->first, encode(705, 0));
   EXPECT_EQ(donkey.begin()->second.size(), 2u);
+  EXPECT_EQ(donkey.rbegin()->first, encode(4300, 0));
+  EXPECT_EQ(donkey.rbegin()->second.size(), 1u);
 
   // The horse's saddle is converted as an item stack by the 705 walker.
   VersionModules modules;

@@ -597,4 +597,153 @@ void references_from_presets(types::NbtMap& spawner, types::EncodedVersion from,
 void presets_from_references(types::NbtMap& spawner, types::EncodedVersion from, types::EncodedVersion to);
 }  // namespace v4061
 
+// ---- Data versions 4064 to 4763. ----
+
+namespace v4064 {
+void register_version(types::Registry& registry);
+}  // namespace v4064
+
+namespace v4067 {
+void register_version(types::Registry& registry);
+}  // namespace v4067
+
+namespace v4068 {
+void register_version(types::Registry& registry);
+// A lock string moved from `old_key` to a predicate on the key item's custom name under `new_key`.
+void convert_lock(types::NbtMap& data, std::string_view old_key, std::string_view new_key);
+void reverse_convert_lock(types::NbtMap& data, std::string_view legacy_key, std::string_view current_key);
+// The custom name text of a lock: quotes and backslashes behind a backslash, and back.
+std::string escape_lock(std::string_view text);
+std::string unescape_lock(std::string_view text);
+}  // namespace v4068
+
+// Salmon size of 4081, which the build registers.
+namespace v4081 {
+void update_salmon(types::NbtMap& salmon, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v4081
+
+namespace v4173 {
+void register_version(types::Registry& registry);
+}  // namespace v4173
+
+namespace v4175 {
+void register_version(types::Registry& registry);
+}  // namespace v4175
+
+namespace v4176 {
+void register_version(types::Registry& registry);
+// Drops the predicate an empty legacy lock became: a custom name of the text "".
+void fix_invalid_lock(types::NbtMap& data, std::string_view key);
+}  // namespace v4176
+
+// Furnace time counters of 4181, which the build registers for each furnace kind.
+namespace v4181 {
+void update_furnace(types::NbtMap& furnace, types::EncodedVersion from, types::EncodedVersion to);
+void revert_furnace(types::NbtMap& furnace, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v4181
+
+namespace v4187 {
+void register_version(types::Registry& registry);
+}  // namespace v4187
+
+// The first text component walker, at step 1 of 4290, which the build registers.
+namespace v4290 {
+void text_component_walker(const types::Registry& registry, types::NbtMap& text, types::EncodedVersion from,
+                           types::EncodedVersion to);
+}  // namespace v4290
+
+namespace v4291 {
+void register_version(types::Registry& registry);
+}  // namespace v4291
+
+namespace v4292 {
+void register_version(types::Registry& registry);
+// Whether an open_url value keeps its click event: a scheme of http or https, any letter case.
+bool is_allowed_url(std::string_view url);
+// Whether a command holds no control character, no DEL and no section sign.
+bool is_allowed_command(std::string_view command);
+// A change_page value as an int: numbers by their low 32 bits, text as a decimal int.
+std::optional<std::int32_t> page_number(const types::NbtValue& value);
+}  // namespace v4292
+
+namespace v4293 {
+void register_version(types::Registry& registry);
+}  // namespace v4293
+
+namespace v4294 {
+void register_version(types::Registry& registry);
+}  // namespace v4294
+
+// The cloud potion scale of 4296, which the build registers.
+namespace v4296 {
+void update_cloud(types::NbtMap& cloud, types::EncodedVersion from, types::EncodedVersion to);
+void revert_cloud(types::NbtMap& cloud, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v4296
+
+namespace v4299 {
+void register_version(types::Registry& registry);
+}  // namespace v4299
+
+namespace v4300 {
+void register_version(types::Registry& registry);
+}  // namespace v4300
+
+namespace v4301 {
+void register_version(types::Registry& registry);
+}  // namespace v4301
+
+namespace v4302 {
+void register_version(types::Registry& registry);
+}  // namespace v4302
+
+namespace v4303 {
+void register_version(types::Registry& registry);
+}  // namespace v4303
+
+namespace v4305 {
+void register_version(types::Registry& registry);
+}  // namespace v4305
+
+namespace v4306 {
+void register_version(types::Registry& registry);
+}  // namespace v4306
+
+namespace v4307 {
+void register_version(types::Registry& registry);
+}  // namespace v4307
+
+namespace v4314 {
+void register_version(types::Registry& registry);
+}  // namespace v4314
+
+namespace v4420 {
+void register_version(types::Registry& registry);
+}  // namespace v4420
+
+namespace v4424 {
+void register_version(types::Registry& registry);
+}  // namespace v4424
+
+namespace v4439 {
+void register_version(types::Registry& registry);
+}  // namespace v4439
+
+// The copper golem's oxidation stage of 4535, which the build registers.
+namespace v4535 {
+void update_golem(types::NbtMap& golem, types::EncodedVersion from, types::EncodedVersion to);
+void revert_golem(types::NbtMap& golem, types::EncodedVersion from, types::EncodedVersion to);
+// The text between double quotes, quotes and backslashes inside behind a backslash.
+std::string quoted(std::string_view text);
+}  // namespace v4535
+
+namespace v4649 {
+void register_version(types::Registry& registry);
+}  // namespace v4649
+
+// Villagers marked as finalised at 4763, which the build registers.
+namespace v4763 {
+void finalize_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+void revert_villager(types::NbtMap& villager, types::EncodedVersion from, types::EncodedVersion to);
+}  // namespace v4763
+
 }  // namespace kelvara::dataconverter::versions
