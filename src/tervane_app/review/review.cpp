@@ -80,7 +80,6 @@
 #include <filesystem>
 #include <functional>
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -1092,18 +1091,6 @@ std::string places_level_dat(const std::string& name, std::int64_t played, std::
   return out;
 }
 
-// Stand-in wording of a problem for the review pictures (the game page words them in the program).
-tervane_ui::live::ProblemWording review_problem_words(const tervane_core::diagnostics::problems::Problem& problem) {
-  static constexpr std::array<const char*, 14> titles = {
-      "The game folder is missing", "Not installed yet",  "The loader cannot launch yet", "No usable Java",
-      "Java will be downloaded",    "Java does not fit",  "Another Java is recommended",  "No account chosen",
-      "Game files are damaged",     "Mods for another loader", "A mod is installed twice", "Little memory",
-      "The last launch failed",     "A log analyser found something"};
-  return {.title = titles[std::min(problem.kind.index(), titles.size() - 1)],
-          .help = "Open the game's page to fix it.",
-          .action = tervane_ui::home::presentation::AttentionAction{.action = {}, .label = "Fix"}};
-}
-
 // Home with a game's places: five worlds (three shown), a server answering from loopback with
 // its icon and message, one that does not answer, the play record, and the attention rows.
 bool write_places(Program& program, const Options& options) {
@@ -1154,7 +1141,6 @@ bool write_places(Program& program, const Options& options) {
     auto settings = service->settings()->lock();
     (void)settings->set_current_instance(id);
   }
-  shell.set_problem_words(review_problem_words);
   shell.follow_launcher();
   shell.navigation().select_route(tervane_ui::route::Route::Home);
   QElapsedTimer clock;

@@ -17,6 +17,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
+#include "tervane_ui/instance_detail/panels/overview.hpp"
 #include "tervane_ui/runtime/answer.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/bar.hpp"
@@ -233,10 +234,25 @@ void LauncherShell::choose_account(const std::string& key) {
       });
 }
 
+namespace {
+
+// The home page words a game's problems as the game page's overview does.
+live::ProblemWording overview_words(const tervane_core::diagnostics::problems::Problem& problem) {
+  namespace overview = instance_detail::panels::overview;
+  auto [title, detail] = overview::problem_text(problem);
+  const auto remedy = overview::problem_action(problem);
+  return {.title = std::move(title),
+          .help = std::move(detail),
+          .action = home::presentation::AttentionAction{.action = remedy.action,
+                                                        .label = std::string(i18n::text(remedy.label))}};
+}
+
+}  // namespace
+
 void LauncherShell::follow_launcher() {
   if (!worker_.pool || !worker_.service) return;
   auto built = std::make_shared<feed::Feed>(worker_, this);
-  built->word_problem = word_problem_;
+  built->word_problem = word_problem_ ? word_problem_ : overview_words;
   std::shared_ptr<const feed::Feed> made = std::move(built);
   feed_ = made;
   feed::context::follow(made);

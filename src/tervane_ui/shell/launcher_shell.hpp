@@ -89,7 +89,8 @@ class LauncherShell : public QWidget {
   // Starts the live feed: it follows the core's context and reloads the lists now. Needs the
   // worker.
   void follow_launcher();
-  // How the home page's attention rows word a problem; taken by the next `follow_launcher`.
+  // How the home page's attention rows word a problem (by default as the game page's overview
+  // does); taken by the next `follow_launcher`.
   void set_problem_words(live::WordProblem word) { word_problem_ = std::move(word); }
   // Reloads the live lists, then rechecks the games' problems.
   void refresh();
