@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,7 +98,9 @@ UniversalSchematic legacy_million() {
   return schematic;
 }
 
-void flattening_vs_file(benchmark::State& state) {
+// Converts a million legacy cells up to `highest` and back to 1343, against writing and reading
+// the same file.
+void up_and_down_vs_file(benchmark::State& state, std::int32_t highest) {
   using Clock = std::chrono::steady_clock;
   const UniversalSchematic source = legacy_million();
   double file_seconds = 0;
@@ -108,7 +111,7 @@ void flattening_vs_file(benchmark::State& state) {
     auto read = kelvara::formats::litematic::from_litematic(*bytes);
     file_seconds += std::chrono::duration<double>(Clock::now() - start).count();
     start = Clock::now();
-    read->convert_to_data_version(1631);
+    read->convert_to_data_version(highest);
     benchmark::DoNotOptimize(read->convert_to_data_version(1343));
     convert_seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
@@ -116,29 +119,12 @@ void flattening_vs_file(benchmark::State& state) {
   state.counters["convert_up_and_down_s"] = convert_seconds;
   state.counters["vs_file"] = convert_seconds / file_seconds;
 }
+
+void flattening_vs_file(benchmark::State& state) { up_and_down_vs_file(state, 1631); }
 BENCHMARK(flattening_vs_file)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The same million cells across every data version, 1343 to 4763 and back, against writing and
-// reading the same file.
-void whole_chain_vs_file(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  const UniversalSchematic source = legacy_million();
-  double file_seconds = 0;
-  double convert_seconds = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    auto bytes = kelvara::formats::litematic::to_litematic(source);
-    auto read = kelvara::formats::litematic::from_litematic(*bytes);
-    file_seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    start = Clock::now();
-    read->convert_to_data_version(4763);
-    benchmark::DoNotOptimize(read->convert_to_data_version(1343));
-    convert_seconds += std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  state.counters["write_and_read_s"] = file_seconds;
-  state.counters["convert_up_and_down_s"] = convert_seconds;
-  state.counters["vs_file"] = convert_seconds / file_seconds;
-}
+// The same million cells across every data version, 1343 to 4763 and back.
+void whole_chain_vs_file(benchmark::State& state) { up_and_down_vs_file(state, 4763); }
 BENCHMARK(whole_chain_vs_file)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The attribute modifiers of 1.21 over an item with 100,000 modifiers of distinct ids, against

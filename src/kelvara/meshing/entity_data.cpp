@@ -31,28 +31,17 @@ constexpr std::array<std::string_view, 7> kHorses{"white", "creamy", "chestnut",
 constexpr std::array<std::string_view, 6> kRabbits{"brown", "white", "black", "white_splotched", "gold", "salt"};
 constexpr std::string_view kHex = "0123456789abcdef";
 
-const NbtValue* find(const EntityMap& data, std::string_view key) {
-  auto found = data.find(key);
-  return found == data.end() ? nullptr : &found->second;
-}
-
-template <class T>
-const T* get(const EntityMap& data, std::string_view key) {
-  const NbtValue* value = find(data, key);
-  return value ? value->get_if<T>() : nullptr;
-}
-
-const std::string* string_at(const EntityMap& data, std::string_view key) { return get<std::string>(data, key); }
+const std::string* string_at(const EntityMap& data, std::string_view key) { return member_as<std::string>(data, key); }
 
 const EntityMap* compound_at(const EntityMap& data, std::string_view key) {
-  const auto* boxed = get<nbt::Box<EntityMap>>(data, key);
+  const auto* boxed = member_as<nbt::Box<EntityMap>>(data, key);
   return boxed ? &**boxed : nullptr;
 }
 
 // A byte or an int, widened.
 std::optional<std::int32_t> small_integer(const EntityMap& data, std::string_view key) {
-  if (const auto* b = get<std::int8_t>(data, key)) return *b;
-  if (const auto* i = get<std::int32_t>(data, key)) return *i;
+  if (const auto* b = member_as<std::int8_t>(data, key)) return *b;
+  if (const auto* i = member_as<std::int32_t>(data, key)) return *i;
   return std::nullopt;
 }
 
@@ -78,8 +67,8 @@ std::optional<std::string> custom_name_text(const EntityMap& data) {
   if (!parsed) return std::string(trimmed);
   if (auto text = parsed->ref().as_string()) return std::string(*text);
   if (parsed->ref().is_object()) {
-    auto member = parsed->ref().find("text");
-    if (member && member->as_string()) return std::string(*member->as_string());
+    auto text_member = parsed->ref().find("text");
+    if (text_member && text_member->as_string()) return std::string(*text_member->as_string());
     return std::nullopt;
   }
   return std::string(trimmed);
@@ -112,7 +101,7 @@ std::string uuid_text(const std::vector<std::int32_t>& ints) {
 }
 
 const std::vector<std::int32_t>* four_ints(const EntityMap& data, std::string_view key) {
-  const auto* ints = get<std::vector<std::int32_t>>(data, key);
+  const auto* ints = member_as<std::vector<std::int32_t>>(data, key);
   return ints && ints->size() == 4 ? ints : nullptr;
 }
 
@@ -133,7 +122,7 @@ void add_shown_block(const EntityMap& data, InputBlock& block) {
     if (const std::string* name = string_at(*state, "Name")) put(block, "block", block_state_text(*name, *state));
   }
   if (tile != false)
-    if (const auto* offset = get<std::int32_t>(data, "DisplayOffset"))
+    if (const auto* offset = member_as<std::int32_t>(data, "DisplayOffset"))
       put(block, "block_offset", std::to_string(*offset));
 }
 
@@ -142,7 +131,7 @@ void add_shown_block(const EntityMap& data, InputBlock& block) {
 std::string_view dye_name(unsigned index) { return index < kDyes.size() ? kDyes[index] : "white"; }
 
 std::optional<std::string_view> hung_facing(const EntityMap& data) {
-  if (data.empty() || (!find(data, "block_pos") && !find(data, "TileX"))) return std::nullopt;
+  if (data.empty() || (!member(data, "block_pos") && !member(data, "TileX"))) return std::nullopt;
   if (auto facing = small_integer(data, "Facing"); facing && *facing >= 0) {
     if (*facing < 6) return kSixFacings[static_cast<std::size_t>(*facing)];
     return std::nullopt;
@@ -153,7 +142,7 @@ std::optional<std::string_view> hung_facing(const EntityMap& data) {
 }
 
 std::optional<bool> flag(const EntityMap& data, std::string_view key) {
-  const NbtValue* value = find(data, key);
+  const NbtValue* value = member(data, key);
   if (!value) return std::nullopt;
   if (const auto* b = value->get_if<std::int8_t>()) return *b != 0;
   if (const auto* b = value->get_if<bool>()) return *b;
@@ -166,18 +155,18 @@ void add_variants(std::string_view short_id, const EntityMap& data, InputBlock& 
 
   if (const std::string* variant = string_at(data, "variant")) put(block, "variant", after_last_colon(*variant));
   if (short_id == "cat") {
-    if (const auto* type = get<std::int32_t>(data, "CatType"); type && static_cast<std::uint32_t>(*type) <= 10)
+    if (const auto* type = member_as<std::int32_t>(data, "CatType"); type && static_cast<std::uint32_t>(*type) <= 10)
       put(block, "variant", kCats[static_cast<std::size_t>(*type)]);
   }
   if (short_id == "horse") {
-    if (const auto* variant = get<std::int32_t>(data, "Variant")) {
+    if (const auto* variant = member_as<std::int32_t>(data, "Variant")) {
       auto colour = static_cast<std::uint32_t>(*variant) & 0xFF;
       if (colour <= 6) put(block, "variant", kHorses[colour]);
     }
   }
   if (const std::string* motive = string_at(data, "Motive")) put(block, "variant", after_last_colon(*motive));
   if (short_id == "rabbit") {
-    if (const auto* type = get<std::int32_t>(data, "RabbitType")) {
+    if (const auto* type = member_as<std::int32_t>(data, "RabbitType")) {
       std::string_view variant = "brown";
       if (*type == 99)
         variant = "caerbannog";
@@ -188,7 +177,7 @@ void add_variants(std::string_view short_id, const EntityMap& data, InputBlock& 
     if (custom_name_text(data) == "Toast") put(block, "variant", "toast");
   }
   if (short_id == "tropical_fish") {
-    if (const auto* variant = get<std::int32_t>(data, "Variant")) {
+    if (const auto* variant = member_as<std::int32_t>(data, "Variant")) {
       auto bits = static_cast<std::uint32_t>(*variant);
       unsigned b0 = bits & 0xFF, b1 = (bits >> 8) & 0xFF, b2 = (bits >> 16) & 0xFF, b3 = bits >> 24;
       put(block, "size", b0 == 1 ? "large" : "small");
@@ -201,19 +190,19 @@ void add_variants(std::string_view short_id, const EntityMap& data, InputBlock& 
   if (flag(data, "dangerous") == true) put(block, "dangerous", "true");
   if (flag(data, "ShowBottom") == false) put(block, "show_bottom", "false");
   add_shown_block(data, block);
-  if (const auto* value = get<std::int32_t>(data, "Value"))
+  if (const auto* value = member_as<std::int32_t>(data, "Value"))
     put(block, "value", std::to_string(*value));
-  else if (const auto* small = get<std::int16_t>(data, "Value"))
+  else if (const auto* small = member_as<std::int16_t>(data, "Value"))
     put(block, "value", std::to_string(*small));
   if (const std::string* display = string_at(data, "item_display")) put(block, "item_display", *display);
-  if (const NbtValue* text = find(data, "text")) {
+  if (const NbtValue* text = member(data, "text")) {
     if (const auto* plain = text->get_if<std::string>())
       put(block, "text", *plain);
     else if (text->kind() == NbtValue::Kind::List || text->kind() == NbtValue::Kind::Compound)
       put(block, "text", nbt_json(*text).dump());
   }
-  if (const auto* width = get<std::int32_t>(data, "line_width")) put(block, "line_width", std::to_string(*width));
-  if (const auto* background = get<std::int32_t>(data, "background"))
+  if (const auto* width = member_as<std::int32_t>(data, "line_width")) put(block, "line_width", std::to_string(*width));
+  if (const auto* background = member_as<std::int32_t>(data, "background"))
     put(block, "background", std::to_string(*background));
   if (const std::string* alignment = string_at(data, "alignment")) put(block, "alignment", *alignment);
   if (const EntityMap* villager = compound_at(data, "VillagerData"); villager && !villager->empty()) {
@@ -255,6 +244,11 @@ tervane_json::Value nbt_json(const NbtValue& value) {
         }
       },
       value.payload());
+}
+
+const NbtValue* member(const EntityMap& data, std::string_view key) {
+  auto found = data.find(key);
+  return found == data.end() ? nullptr : &found->second;
 }
 
 }  // namespace kelvara::meshing

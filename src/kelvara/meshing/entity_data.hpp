@@ -19,6 +19,16 @@ namespace kelvara::meshing {
 // "north", "south", "west" or "east"; none for other entities and unknown values.
 std::optional<std::string_view> hung_facing(const entity::EntityMap& data);
 
+// The member named `key`; null when absent.
+const entity::NbtValue* member(const entity::EntityMap& data, std::string_view key);
+
+// The member named `key` when it holds a T; null when absent or of another kind.
+template <class T>
+const T* member_as(const entity::EntityMap& data, std::string_view key) {
+  const entity::NbtValue* value = member(data, key);
+  return value ? value->get_if<T>() : nullptr;
+}
+
 // A byte (true when not 0) or a boolean; none when absent or of another kind.
 std::optional<bool> flag(const entity::EntityMap& data, std::string_view key);
 

@@ -19,17 +19,6 @@ using meshwright::types::InputBlock;
 constexpr std::string_view kNamespace = "minecraft:";
 constexpr std::array<const char*, 4> kSlots{"boots", "leggings", "chestplate", "helmet"};
 
-const NbtValue* find(const EntityMap& data, std::string_view key) {
-  auto found = data.find(key);
-  return found == data.end() ? nullptr : &found->second;
-}
-
-template <class T>
-const T* get(const EntityMap& data, std::string_view key) {
-  const NbtValue* value = find(data, key);
-  return value ? value->get_if<T>() : nullptr;
-}
-
 // The horizontal facing an entity's yaw points to.
 std::string_view yaw_facing(float yaw) {
   float x = std::fmod(std::fmod(yaw, 360.0f) + 360.0f, 360.0f);
@@ -51,23 +40,23 @@ std::string float_text(float value) {
 const std::string* item_id(const NbtValue& value) {
   const auto* boxed = value.get_if<nbt::Box<EntityMap>>();
   if (!boxed || (*boxed)->empty()) return nullptr;
-  return get<std::string>(**boxed, "id");
+  return member_as<std::string>(**boxed, "id");
 }
 
 void add_facing_and_wood(const EntityMap& data, InputBlock& block) {
-  if (const auto* wood = get<std::string>(data, "Type")) block.properties.insert_or_assign("wood", *wood);
-  if (const auto* rotation = get<NbtValue::List>(data, "Rotation"); rotation && !rotation->empty())
+  if (const auto* wood = member_as<std::string>(data, "Type")) block.properties.insert_or_assign("wood", *wood);
+  if (const auto* rotation = member_as<NbtValue::List>(data, "Rotation"); rotation && !rotation->empty())
     if (const auto* yaw = rotation->front().get_if<float>())
       block.properties.insert_or_assign("facing", std::string(yaw_facing(*yaw)));
 }
 
 void add_item_and_visibility(const EntityMap& data, InputBlock& block) {
-  if (const auto* turn = get<std::int8_t>(data, "ItemRotation"))
+  if (const auto* turn = member_as<std::int8_t>(data, "ItemRotation"))
     block.properties.insert_or_assign("item_rotation", std::to_string(*turn));
-  if (const auto* invisible = get<std::int8_t>(data, "Invisible"); invisible && *invisible == 1)
+  if (const auto* invisible = member_as<std::int8_t>(data, "Invisible"); invisible && *invisible == 1)
     block.properties.insert_or_assign("invisible", "true");
   for (std::string_view key : {"Item", "item", "FireworksItem"}) {
-    const NbtValue* value = find(data, key);
+    const NbtValue* value = member(data, key);
     if (const std::string* id = value ? item_id(*value) : nullptr) {
       block.properties.insert_or_assign("item", *id);
       break;
@@ -76,14 +65,14 @@ void add_item_and_visibility(const EntityMap& data, InputBlock& block) {
 }
 
 void add_age_colour_pose_and_armour(const EntityMap& data, InputBlock& block) {
-  if (const auto* baby = get<std::int8_t>(data, "IsBaby"); baby && *baby == 1)
+  if (const auto* baby = member_as<std::int8_t>(data, "IsBaby"); baby && *baby == 1)
     block.properties.insert_or_assign("is_baby", "true");
-  if (const auto* age = get<std::int32_t>(data, "Age"); age && *age < 0)
+  if (const auto* age = member_as<std::int32_t>(data, "Age"); age && *age < 0)
     block.properties.insert_or_assign("is_baby", "true");
-  if (const auto* colour = get<std::int8_t>(data, "Color"))
+  if (const auto* colour = member_as<std::int8_t>(data, "Color"))
     block.properties.insert_or_assign("color", std::string(dye_name(static_cast<std::uint8_t>(*colour))));
   for (std::string_view key : {"RightArmPose", "LeftArmPose", "RightLegPose", "LeftLegPose", "HeadPose", "BodyPose"}) {
-    const auto* pose = get<NbtValue::List>(data, key);
+    const auto* pose = member_as<NbtValue::List>(data, key);
     if (!pose) continue;
     std::string joined;
     for (const auto& element : *pose) {
@@ -94,7 +83,7 @@ void add_age_colour_pose_and_armour(const EntityMap& data, InputBlock& block) {
     }
     if (!joined.empty()) block.properties.insert_or_assign(std::string(key), joined);
   }
-  if (const auto* armour = get<NbtValue::List>(data, "ArmorItems")) {
+  if (const auto* armour = member_as<NbtValue::List>(data, "ArmorItems")) {
     for (std::size_t i = 0; i < armour->size() && i < kSlots.size(); ++i)
       if (const std::string* id = item_id((*armour)[i])) block.properties.insert_or_assign(kSlots[i], *id);
   }
