@@ -80,14 +80,10 @@ Mode Mode::of(std::uint64_t word) {
 
 HeroMode hero_mode_of(const Mode& mode) {
   switch (mode.kind) {
-    case 1:
-      return HeroMode::loop(scene_of(mode.scene));
-    case 2:
-      return HeroMode::reveal(scene_of(mode.scene), mode.value);
-    case 3:
-      return HeroMode::still(scene_of(mode.scene), mode.value, mode.flag != 0);
-    default:
-      return HeroMode::slides();
+    case 1: return HeroMode::loop(scene_of(mode.scene));
+    case 2: return HeroMode::reveal(scene_of(mode.scene), mode.value);
+    case 3: return HeroMode::still(scene_of(mode.scene), mode.value, mode.flag != 0);
+    default: return HeroMode::slides();
   }
 }
 
@@ -137,18 +133,15 @@ std::vector<raster::Rect> painted_rects(const Picture& picture) {
   if (!fade.translucent) return rects;
   const std::uint32_t page = raster::pack(fade.page);
   const std::size_t fade_top = picture.grid.height - std::min(fade.bottom, picture.grid.height);
-  std::erase_if(rects, [&](const raster::Rect& r) {
-    return r.colour == page && !(r.row < fade_top && r.col >= fade.left);
-  });
+  std::erase_if(rects,
+                [&](const raster::Rect& r) { return r.colour == page && !(r.row < fade_top && r.col >= fade.left); });
   return rects;
 }
 
 std::string hud_line(const director::Shot& shot, int columns, int scene_rows) {
   switch (shot.hud.kind) {
-    case director::Hud::Kind::None:
-      return {};
-    case director::Hud::Kind::Scene:
-      return scenes::scene::hud(shot.hud.scene, columns, scene_rows, shot.hud.clock);
+    case director::Hud::Kind::None: return {};
+    case director::Hud::Kind::Scene: return scenes::scene::hud(shot.hud.scene, columns, scene_rows, shot.hud.clock);
     case director::Hud::Kind::Loading: {
       const director::Loading count = director::loading(columns, scene_rows, shot.reveal);
       return i18n::current_loader().format("hero-loading-hud", {{"loaded", static_cast<std::int64_t>(count.loaded)},
@@ -263,8 +256,8 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
     p.setFont(font);
     const QFontMetricsF metrics(font);
     const QString text = q(hud_);
-    const QRectF chip(inner.right() - metrics.horizontalAdvance(text) - 16, inner.top(), metrics.horizontalAdvance(text) + 16,
-                      metrics.height() + 6);
+    const QRectF chip(inner.right() - metrics.horizontalAdvance(text) - 16, inner.top(),
+                      metrics.horizontalAdvance(text) + 16, metrics.height() + 6);
     QPainterPath path;
     path.addRoundedRect(chip, 3, 3);
     p.fillPath(path, QColor::fromRgbF(0, 0, 0, 0.28f));
@@ -282,8 +275,8 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
   const double copy_width = std::min(470.0, inner.width() * 0.6);
   const QString caption = q(i18n::text(texts.caption));
   const QString title = q(i18n::text(texts.title));
-  const QRectF caption_box = QFontMetricsF(caption_font).boundingRect(QRectF(0, 0, copy_width, 1000),
-                                                                      Qt::TextWordWrap, caption);
+  const QRectF caption_box =
+      QFontMetricsF(caption_font).boundingRect(QRectF(0, 0, copy_width, 1000), Qt::TextWordWrap, caption);
   QFontMetricsF title_metrics(title_font);
   const QRectF title_box = title_metrics.boundingRect(QRectF(0, 0, copy_width, 1000), Qt::TextWordWrap, title);
   const double title_lines = std::max(1.0, std::round(title_box.height() / title_metrics.lineSpacing()));
@@ -298,9 +291,11 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
   p.setFont(eyebrow_font);
   const double eyebrow_height = QFontMetricsF(eyebrow_font).height();
   y -= 6 + eyebrow_height;
-  p.fillRect(QRectF(inner.left(), y + eyebrow_height / 2 - 4, 8, 8), kit::qcolor(accent(static_cast<std::uint8_t>(scene.index()))));
+  p.fillRect(QRectF(inner.left(), y + eyebrow_height / 2 - 4, 8, 8),
+             kit::qcolor(accent(static_cast<std::uint8_t>(scene.index()))));
   p.setPen(white(0.78f));
-  p.drawText(QRectF(inner.left() + 16, y, copy_width - 16, eyebrow_height), Qt::AlignVCenter, q(i18n::text(texts.eyebrow)));
+  p.drawText(QRectF(inner.left() + 16, y, copy_width - 16, eyebrow_height), Qt::AlignVCenter,
+             q(i18n::text(texts.eyebrow)));
 
   // The slide dots.
   const bool reduced = platform::motion_reduced();

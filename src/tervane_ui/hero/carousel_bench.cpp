@@ -8,7 +8,7 @@ namespace {
 
 using namespace tervane_ui::hero;
 
-void CarouselFrameWithDissolve(benchmark::State& state) {
+void carousel_frame_with_dissolve(benchmark::State& state) {
   const scenes::scene::Scene dawn{scenes::scene::Kind::Dawn};
   float t = 0;
   for (auto _ : state) {
@@ -19,9 +19,9 @@ void CarouselFrameWithDissolve(benchmark::State& state) {
     benchmark::DoNotOptimize(rects.data());
     t += 0.05f;
   }
-  state.counters["share_of_tick"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 0.05, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["share_of_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.05,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(CarouselFrameWithDissolve)->Unit(benchmark::kMillisecond);
+BENCHMARK(carousel_frame_with_dissolve)->Unit(benchmark::kMillisecond);
 
 }  // namespace

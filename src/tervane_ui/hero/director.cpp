@@ -10,9 +10,9 @@ namespace {
 
 using timeline::dissolve_seconds;
 
-constexpr float max_step = 0.1f;          // a stalled frame never makes the picture jump
+constexpr float max_step = 0.1f;  // a stalled frame never makes the picture jump
 constexpr float reveal_reset_seconds = 0.45f;
-constexpr double render_window = 0.25;    // the tick asks only while the hero is being drawn
+constexpr double render_window = 0.25;  // the tick asks only while the hero is being drawn
 
 // Eases `value` toward `target` at `rate` per second, snapping when close.
 void ease(float& value, float target, float rate, float dt) {
@@ -27,14 +27,10 @@ bool loop_or_reveal(ModeKind kind) { return kind == ModeKind::Loop || kind == Mo
 bool HeroMode::operator==(const HeroMode& other) const {
   if (kind != other.kind) return false;
   switch (kind) {
-    case ModeKind::Slides:
-      return true;
-    case ModeKind::Loop:
-      return scene == other.scene;
-    case ModeKind::Reveal:
-      return scene == other.scene && progress == other.progress;
-    case ModeKind::Still:
-      return scene == other.scene && time == other.time && dimmed == other.dimmed;
+    case ModeKind::Slides: return true;
+    case ModeKind::Loop: return scene == other.scene;
+    case ModeKind::Reveal: return scene == other.scene && progress == other.progress;
+    case ModeKind::Still: return scene == other.scene && time == other.time && dimmed == other.dimmed;
   }
   return false;
 }
@@ -48,13 +44,10 @@ Director::Director() {
 
 Take Director::shown() const {
   switch (mode_.kind) {
-    case ModeKind::Slides:
-      return {.scene = scenes::scene::slide_scenes[slides_.index], .time = slides_.clock};
+    case ModeKind::Slides: return {.scene = scenes::scene::slide_scenes[slides_.index], .time = slides_.clock};
     case ModeKind::Loop:
-    case ModeKind::Reveal:
-      return {.scene = mode_.scene, .time = mode_clock_.clock};
-    case ModeKind::Still:
-      return {.scene = mode_.scene, .time = mode_.time};
+    case ModeKind::Reveal: return {.scene = mode_.scene, .time = mode_clock_.clock};
+    case ModeKind::Still: return {.scene = mode_.scene, .time = mode_.time};
   }
   return {};
 }
@@ -125,11 +118,13 @@ Shot Director::frame(double now, bool reduced_motion) {
 
   Shot shot;
   shot.current = shown();
-  if (reduced_motion && mode_.kind != ModeKind::Still) shot.current.time = scenes::scene::still_time(shot.current.scene);
+  if (reduced_motion && mode_.kind != ModeKind::Still)
+    shot.current.time = scenes::scene::still_time(shot.current.scene);
   const auto progress = [](float elapsed) { return std::clamp(elapsed / dissolve_seconds, 0.0f, 1.0f); };
   if (!reduced_motion) {
     if (outgoing_) {
-      shot.outgoing = Take{.scene = outgoing_->scene, .time = outgoing_->time, .progress = progress(outgoing_->progress)};
+      shot.outgoing =
+          Take{.scene = outgoing_->scene, .time = outgoing_->time, .progress = progress(outgoing_->progress)};
     } else if (mode_.kind == ModeKind::Slides && slides_.transition) {
       const auto& from = *slides_.transition;
       shot.outgoing = Take{.scene = scenes::scene::slide_scenes[from.from_index],
@@ -145,16 +140,12 @@ Shot Director::frame(double now, bool reduced_motion) {
   shot.dimmed = mode_.kind == ModeKind::Still && mode_.dimmed;
   switch (mode_.kind) {
     case ModeKind::Slides:
-      shot.hud = {.kind = Hud::Kind::Scene, .scene = scenes::scene::slide_scenes[slides_.index], .clock = slides_.clock};
+      shot.hud = {
+          .kind = Hud::Kind::Scene, .scene = scenes::scene::slide_scenes[slides_.index], .clock = slides_.clock};
       break;
-    case ModeKind::Loop:
-      shot.hud = {.kind = Hud::Kind::Scene, .scene = mode_.scene, .clock = mode_clock_.clock};
-      break;
-    case ModeKind::Reveal:
-      shot.hud = {.kind = Hud::Kind::Loading, .scene = mode_.scene, .clock = 0};
-      break;
-    case ModeKind::Still:
-      break;
+    case ModeKind::Loop: shot.hud = {.kind = Hud::Kind::Scene, .scene = mode_.scene, .clock = mode_clock_.clock}; break;
+    case ModeKind::Reveal: shot.hud = {.kind = Hud::Kind::Loading, .scene = mode_.scene, .clock = 0}; break;
+    case ModeKind::Still: break;
   }
   shot.dot_fill = std::clamp(slides_.dwell_clock / slides_.dwell, 0.0f, 1.0f);
   shot.slide = slides_.index;

@@ -1,6 +1,7 @@
 // The finished hero pictures, cell by cell, against stored PNGs (one pixel per cell). Set
 // TERVANE_UPDATE_HERO_PICTURES=1 to rewrite them after an intended change, then look at them.
 #include <QImage>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/hero/carousel.hpp"
@@ -59,7 +60,8 @@ TEST(HeroPictures, CarouselInEachModeOnBothPages) {
     Shot shot;
   } shots[] = {
       {"slides", {.current = {.scene = dawn, .time = 6}}},
-      {"slide-change", {.current = {.scene = dawn, .time = 0.4f}, .outgoing = Take{.scene = dawn, .time = 9.5f, .progress = 0.45f}}},
+      {"slide-change",
+       {.current = {.scene = dawn, .time = 0.4f}, .outgoing = Take{.scene = dawn, .time = 9.5f, .progress = 0.45f}}},
       {"reveal", {.current = {.scene = dawn, .time = 2}, .reveal = 0.45f}},
       {"still-dimmed", {.current = {.scene = dawn, .time = 3}, .dimmed = true}},
   };
@@ -87,7 +89,8 @@ TEST(HeroPictures, TranslucentPageLeavesFadedCellsUnpainted) {
     EXPECT_FALSE(r.colour == 0xFFFFFFu && r.row >= fade_top) << r.row << "," << r.col;
   }
   // The last row faded entirely into the page.
-  for (std::size_t x = 0; x < opaque.grid.width; ++x) EXPECT_EQ(raster::pack(opaque.grid.at(x, opaque.grid.height - 1)), 0xFFFFFFu);
+  for (std::size_t x = 0; x < opaque.grid.width; ++x)
+    EXPECT_EQ(raster::pack(opaque.grid.at(x, opaque.grid.height - 1)), 0xFFFFFFu);
 }
 
 }  // namespace

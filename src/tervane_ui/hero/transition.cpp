@@ -40,8 +40,10 @@ std::vector<std::size_t> chunk_ranks(std::size_t across, std::size_t down) {
   const float mid_x = (static_cast<float>(across) - 1.0f) / 2.0f;
   const float mid_y = (static_cast<float>(down) - 1.0f) / 2.0f;
   for (std::size_t i = 0; i < across * down; ++i) {
-    const float dx = static_cast<float>(i % across) - mid_x;
-    const float dy = static_cast<float>(i / across) - mid_y;
+    const std::size_t column = i % across;
+    const std::size_t row = i / across;
+    const float dx = static_cast<float>(column) - mid_x;
+    const float dy = static_cast<float>(row) - mid_y;
     float angle = std::atan2(dx, -dy);  // 0 straight up, clockwise on screen
     if (angle < 0) angle += 2.0f * std::numbers::pi_v<float>;
     order.push_back({std::max(std::abs(dx), std::abs(dy)), angle, i});
@@ -91,7 +93,8 @@ PixelGrid void_grid(std::size_t columns, std::size_t rows) {
   constexpr Rgb corner{42 / 255.0f, 50 / 255.0f, 68 / 255.0f};
   for (std::size_t y = 0; y < rows; ++y) {
     const float depth = static_cast<float>(y) / static_cast<float>(rows);
-    const Rgb colour{(12.0f + 8.0f * depth) / 255.0f, (14.0f + 10.0f * depth) / 255.0f, (20.0f + 16.0f * depth) / 255.0f};
+    const Rgb colour{(12.0f + 8.0f * depth) / 255.0f, (14.0f + 10.0f * depth) / 255.0f,
+                     (20.0f + 16.0f * depth) / 255.0f};
     for (std::size_t x = 0; x < columns; ++x) {
       grid.at(x, y) = x % chunk_size == 0 && y % chunk_size == 0 ? corner : colour;
     }

@@ -8,10 +8,10 @@
 namespace tervane_ui::hero::scenes::dawn {
 namespace {
 
-using raster::PixelGrid;
-using raster::Rgb;
 using noise::hash2;
 using noise::value1;
+using raster::PixelGrid;
+using raster::Rgb;
 
 constexpr Rgb bytes(int r, int g, int b) {
   return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f};
@@ -53,13 +53,12 @@ std::int32_t floor_div(std::int32_t a, std::int32_t b) noexcept {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-
 struct Daylight {
   float h;
-  float glow;  // O: strongest at sunrise
-  Rgb top;     // T
-  Rgb horizon; // Z
-  Rgb light;   // L
+  float glow;   // O: strongest at sunrise
+  Rgb top;      // T
+  Rgb horizon;  // Z
+  Rgb light;    // L
 };
 
 Daylight daylight(float t) noexcept {
@@ -71,7 +70,8 @@ Daylight daylight(float t) noexcept {
             lerp(night_light, sunrise_light, k)};
   }
   const float k = (h - 0.55f) / 0.45f;
-  return {h, glow, lerp(sunrise_top, day_top, k), lerp(sunrise_horizon, day_horizon, k), lerp(sunrise_light, day_light, k)};
+  return {h, glow, lerp(sunrise_top, day_top, k), lerp(sunrise_horizon, day_horizon, k),
+          lerp(sunrise_light, day_light, k)};
 }
 
 }  // namespace
@@ -92,44 +92,48 @@ void CloudLayer::draw(PixelGrid& grid, const Rgb& main, const Rgb& underside) co
 }
 
 void render(PixelGrid& grid, float t) {
-  const auto W = static_cast<std::int32_t>(grid.width);
-  const auto H = static_cast<std::int32_t>(grid.height);
-  if (W < 1 || H < 1) return;
+  const auto cols = static_cast<std::int32_t>(grid.width);
+  const auto rows = static_cast<std::int32_t>(grid.height);
+  if (cols < 1 || rows < 1) return;
   const Daylight day = daylight(t);
-  const Rgb& Z = day.horizon;
-  const Rgb& L = day.light;
-  const auto haze = [&](const Rgb& c, float a) { return lerp(c, Z, a); };
+  const Rgb& low_sky = day.horizon;
+  const Rgb& light = day.light;
+  const auto haze = [&](const Rgb& c, float a) { return lerp(c, low_sky, a); };
 
-  const auto Q = static_cast<std::int32_t>(0.62f * static_cast<float>(H));
-  const std::int32_t R = std::max(H / 16, 3);
-  const auto V = static_cast<std::int32_t>(0.7f * static_cast<float>(W));
-  const std::int32_t U = Q + R + 2;
-  const auto C = static_cast<std::int32_t>(
-      std::round(static_cast<float>(U) + smooth((day.h - 0.1f) / 0.9f) * (0.2f * static_cast<float>(H) - static_cast<float>(U))));
+  const auto horizon = static_cast<std::int32_t>(0.62f * static_cast<float>(rows));
+  const std::int32_t sun_half = std::max(rows / 16, 3);
+  const auto sun_x = static_cast<std::int32_t>(0.7f * static_cast<float>(cols));
+  const std::int32_t sun_low = horizon + sun_half + 2;
+  const auto sun_y = static_cast<std::int32_t>(
+      std::round(static_cast<float>(sun_low) +
+                 smooth((day.h - 0.1f) / 0.9f) * (0.2f * static_cast<float>(rows) - static_cast<float>(sun_low))));
 
   // Sky: fourteen dithered bands, the sunrise glow, stars and the sun's stepped halo.
   const float star_strength = std::max(1.0f - 1.8f * day.h, 0.0f);
-  for (std::int32_t y = 0; y < H; ++y) {
-    const float depth = Q > 0 ? std::clamp(static_cast<float>(y) / static_cast<float>(Q), 0.0f, 1.0f) : 1.0f;
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const float depth =
+        horizon > 0 ? std::clamp(static_cast<float>(y) / static_cast<float>(horizon), 0.0f, 1.0f) : 1.0f;
     const float b = depth * 14.0f;
     const float band = std::floor(b);
     const float f = b - static_cast<float>(static_cast<std::int32_t>(b));
-    for (std::int32_t x = 0; x < W; ++x) {
-      const float step = f > 0.82f && raster::threshold(static_cast<std::size_t>(y), static_cast<std::size_t>(x)) > 0.5f ? 1.0f : 0.0f;
+    for (std::int32_t x = 0; x < cols; ++x) {
+      const float step =
+          f > 0.82f && raster::threshold(static_cast<std::size_t>(y), static_cast<std::size_t>(x)) > 0.5f ? 1.0f : 0.0f;
       const float base = std::clamp((band + step) / 14.0f, 0.0f, 1.0f);
       const float g = std::pow(base, 1.5f);
-      Rgb colour = lerp(day.top, Z, g);
-      const std::int32_t dx = std::abs(x - V);
-      const float spread = std::max(1.0f - static_cast<float>(dx) / (0.5f * static_cast<float>(W)), 0.0f);
+      Rgb colour = lerp(day.top, low_sky, g);
+      const std::int32_t dx = std::abs(x - sun_x);
+      const float spread = std::max(1.0f - static_cast<float>(dx) / (0.5f * static_cast<float>(cols)), 0.0f);
       const float glow = std::min(std::floor(day.glow * base * base * spread * 4.0f) / 4.0f, 1.0f) * 0.45f;
       colour = lerp(colour, sun_glow, glow);
-      if (star_strength > 0 && y < (2 * Q) / 3 && hash2(x, y, 0x8DBAE5D9u) > 0.986f) {
+      if (star_strength > 0 && y < (2 * horizon) / 3 && hash2(x, y, 0x8DBAE5D9u) > 0.986f) {
         const float twinkle = 0.55f + 0.45f * std::sin(2.3f * t + 40.0f * hash2(x, y, 0x58D598F8u));
         colour = lerp(colour, star, star_strength * twinkle);
       }
-      const std::int32_t d = std::max(dx, std::abs(y - C));
-      if (d > R && d <= 4 * R) {
-        const float ring = std::ceil((1.0f - static_cast<float>(d - R) / static_cast<float>(3 * R)) * 4.0f) / 4.0f;
+      const std::int32_t d = std::max(dx, std::abs(y - sun_y));
+      if (d > sun_half && d <= 4 * sun_half) {
+        const float ring =
+            std::ceil((1.0f - static_cast<float>(d - sun_half) / static_cast<float>(3 * sun_half)) * 4.0f) / 4.0f;
         colour = plus(colour, scaled(halo_tint, ring * ring * 0.22f));
       }
       grid.set(x, y, colour);
@@ -137,25 +141,25 @@ void render(PixelGrid& grid, float t) {
   }
 
   // Sun.
-  for (std::int32_t j = -R; j <= R; ++j) {
-    for (std::int32_t i = -R; i <= R; ++i) {
+  for (std::int32_t j = -sun_half; j <= sun_half; ++j) {
+    for (std::int32_t i = -sun_half; i <= sun_half; ++i) {
       const std::int32_t ring = std::max(std::abs(i), std::abs(j));
-      grid.set(V + i, C + j, ring == R ? sun_rim : ring < R - 1 ? sun_core : sun_middle);
+      grid.set(sun_x + i, sun_y + j, ring == sun_half ? sun_rim : ring < sun_half - 1 ? sun_core : sun_middle);
     }
   }
 
-  const Rgb cloud{L[0] * (1.0f + 0.3f * (Z[0] - 1.0f)), L[1] * (1.0f + 0.3f * (Z[1] - 1.0f)),
-                  L[2] * (1.0f + 0.3f * (Z[2] - 1.0f))};
+  const Rgb cloud{light[0] * (1.0f + 0.3f * (low_sky[0] - 1.0f)), light[1] * (1.0f + 0.3f * (low_sky[1] - 1.0f)),
+                  light[2] * (1.0f + 0.3f * (low_sky[2] - 1.0f))};
   const Rgb cloud_under = lerp(cloud, cloud_shadow, 0.35f);
-  const CloudLayer far_clouds{.top = static_cast<std::int32_t>(0.07f * static_cast<float>(H)),
-                              .thickness = std::max(H / 28, 1),
-                              .step = std::max(W / 18, 6),
+  const CloudLayer far_clouds{.top = static_cast<std::int32_t>(0.07f * static_cast<float>(rows)),
+                              .thickness = std::max(rows / 28, 1),
+                              .step = std::max(cols / 18, 6),
                               .offset = 0.9f * t + 13.0f,
                               .seed = 21,
                               .opacity = 0.5f};
-  const CloudLayer near_clouds{.top = static_cast<std::int32_t>(0.17f * static_cast<float>(H)),
-                               .thickness = std::max(H / 20, 2),
-                               .step = std::max(W / 26, 5),
+  const CloudLayer near_clouds{.top = static_cast<std::int32_t>(0.17f * static_cast<float>(rows)),
+                               .thickness = std::max(rows / 20, 2),
+                               .step = std::max(cols / 26, 5),
                                .offset = 1.7f * t + 71.0f,
                                .seed = 22,
                                .opacity = 0.88f};
@@ -163,17 +167,18 @@ void render(PixelGrid& grid, float t) {
 
   // Far mountains, stepping in blocks of w.
   {
-    const std::int32_t w = std::max(H / 26, 2);
-    const auto S = static_cast<std::int32_t>(0.6f * t + 60.0f);
-    for (std::int32_t x = 0; x < W; ++x) {
-      const std::int32_t I = floor_div(x + S, w);
-      const auto a = static_cast<std::int32_t>(std::round(9.0f * value1(0.09f * static_cast<float>(I), 0x67830032u) +
-                                                          3.0f * value1(0.27f * static_cast<float>(I), 0x329DB351u)));
-      const std::int32_t r0 = Q - (a + 1) * w;
-      const Rgb rock = scaled(far_mountain, 1.0f - 0.06f * hash2(I, 0, 0xFDB86670u));
-      for (std::int32_t y = std::max(r0, 0); y < H; ++y) {
+    const std::int32_t w = std::max(rows / 26, 2);
+    const auto scroll = static_cast<std::int32_t>(0.6f * t + 60.0f);
+    for (std::int32_t x = 0; x < cols; ++x) {
+      const std::int32_t ridge_block = floor_div(x + scroll, w);
+      const auto a =
+          static_cast<std::int32_t>(std::round(9.0f * value1(0.09f * static_cast<float>(ridge_block), 0x67830032u) +
+                                               3.0f * value1(0.27f * static_cast<float>(ridge_block), 0x329DB351u)));
+      const std::int32_t r0 = horizon - (a + 1) * w;
+      const Rgb rock = scaled(far_mountain, 1.0f - 0.06f * hash2(ridge_block, 0, 0xFDB86670u));
+      for (std::int32_t y = std::max(r0, 0); y < rows; ++y) {
         const Rgb& base = a >= 7 && y < r0 + w ? snow : rock;
-        Rgb colour = haze(tinted(base, L), 0.5f);
+        Rgb colour = haze(tinted(base, light), 0.5f);
         if (y == r0) colour = plus(colour, scaled(ridge_tint, 0.22f * day.glow));
         grid.set(x, y, colour);
       }
@@ -184,30 +189,31 @@ void render(PixelGrid& grid, float t) {
 
   // Near hills with trees.
   {
-    const std::int32_t A = std::max(H / 18, 3);
-    const auto S = static_cast<std::int32_t>(1.4f * t + 140.0f);
+    const std::int32_t block_size = std::max(rows / 18, 3);
+    const auto scroll = static_cast<std::int32_t>(1.4f * t + 140.0f);
     const auto hill_top = [&](std::int32_t block) {
-      return Q + A * (2 - static_cast<std::int32_t>(std::round(4.0f * value1(0.16f * static_cast<float>(block), 0x2A2332ECu))));
+      return horizon + block_size * (2 - static_cast<std::int32_t>(std::round(
+                                             4.0f * value1(0.16f * static_cast<float>(block), 0x2A2332ECu))));
     };
-    for (std::int32_t x = 0; x < W; ++x) {
-      const std::int32_t X = x + S;
-      const std::int32_t B = floor_div(X, A);
-      const std::int32_t r0 = hill_top(B);
-      for (std::int32_t y = std::max(r0, 0); y < H; ++y) {
+    for (std::int32_t x = 0; x < cols; ++x) {
+      const std::int32_t world_x = x + scroll;
+      const std::int32_t column_block = floor_div(world_x, block_size);
+      const std::int32_t r0 = hill_top(column_block);
+      for (std::int32_t y = std::max(r0, 0); y < rows; ++y) {
         const Rgb colour = y == r0 ? plus(hill_grass, scaled(ridge_tint, 0.16f * day.glow))
-                                   : scaled(hill_body, 1.0f - 0.12f * hash2(X, y, 0xBA25B255u));
-        grid.set(x, y, haze(tinted(colour, L), 0.26f));
+                                   : scaled(hill_body, 1.0f - 0.12f * hash2(world_x, y, 0xBA25B255u));
+        grid.set(x, y, haze(tinted(colour, light), 0.26f));
       }
-      for (std::int32_t E = B - 1; E <= B + 1; ++E) {
-        if (hash2(E, 0, 0xF53DE60Bu) <= 0.8f || hash2(E, 0, 0x679732C8u) > 0.8f) continue;
-        const std::int32_t g = hill_top(E);
-        for (std::int32_t y = std::max(g - 5 * A, 0); y < g; ++y) {
-          const std::int32_t block = (g - 1 - y) / A;
-          const bool own = E == B;
-          if (!own && (block < 2 || block > 3)) continue;
+      for (std::int32_t tree_block = column_block - 1; tree_block <= column_block + 1; ++tree_block) {
+        if (hash2(tree_block, 0, 0xF53DE60Bu) <= 0.8f || hash2(tree_block, 0, 0x679732C8u) > 0.8f) continue;
+        const std::int32_t g = hill_top(tree_block);
+        for (std::int32_t y = std::max(g - 5 * block_size, 0); y < g; ++y) {
+          const std::int32_t level = (g - 1 - y) / block_size;  // 0 at the ground
+          const bool own = tree_block == column_block;
+          if (!own && (level < 2 || level > 3)) continue;
           Rgb colour = trunk;
-          if (!own || block >= 2) colour = hash2(X, y, 0x85406574u) > 0.8f ? scaled(leaves, 1.15f) : leaves;
-          grid.set(x, y, haze(tinted(colour, L), 0.26f));
+          if (!own || level >= 2) colour = hash2(world_x, y, 0x85406574u) > 0.8f ? scaled(leaves, 1.15f) : leaves;
+          grid.set(x, y, haze(tinted(colour, light), 0.26f));
         }
       }
     }
@@ -215,40 +221,40 @@ void render(PixelGrid& grid, float t) {
 
   // Ground: grass, dirt, stone, sand and water, with flowers and the sun's glitter.
   {
-    const std::int32_t u = std::max(H / 6, 4);
-    const auto S = static_cast<std::int32_t>(2.8f * t + 230.0f);
-    const std::int32_t A = H - 2 * u - u / 2;
+    const std::int32_t u = std::max(rows / 6, 4);
+    const auto scroll = static_cast<std::int32_t>(2.8f * t + 230.0f);
+    const std::int32_t water_line = rows - 2 * u - u / 2;
     const float sg = smooth((day.h - 0.25f) / 0.35f);
     const std::uint32_t glitter_key = static_cast<std::uint32_t>(-static_cast<std::int32_t>(5.0f * t)) * 0x34E54CE1u;
-    for (std::int32_t x = 0; x < W; ++x) {
-      const std::int32_t X = x + S;
+    for (std::int32_t x = 0; x < cols; ++x) {
+      const std::int32_t world_x = x + scroll;
       const auto lift = static_cast<std::int32_t>(
-          std::round(4.4f * value1(0.12f * static_cast<float>(floor_div(X, u)), 0x568DFF68u)));
-      const std::int32_t j = H - u * (lift + 1);
-      for (std::int32_t y = std::max(j, 0); y < H; ++y) {
+          std::round(4.4f * value1(0.12f * static_cast<float>(floor_div(world_x, u)), 0x568DFF68u)));
+      const std::int32_t j = rows - u * (lift + 1);
+      for (std::int32_t y = std::max(j, 0); y < rows; ++y) {
         const std::int32_t d = y - j;
-        const float c = hash2(X, y, 0x1B75CBB2u);
+        const float c = hash2(world_x, y, 0x1B75CBB2u);
         Rgb colour;
-        if (j > A && d < 2) {
+        if (j > water_line && d < 2) {
           colour = c > 0.5f ? light_sand : sand;
-        } else if (d == 0 || (d == 1 && hash2(X, 0, 0xECC365A6u) > 0.45f)) {
+        } else if (d == 0 || (d == 1 && hash2(world_x, 0, 0xECC365A6u) > 0.45f)) {
           colour = c > 0.7f ? bright_grass : ground_grass;
         } else if (d < 2 * u) {
           colour = c < 0.18f ? dark_dirt : c > 0.88f ? light_dirt : dirt;
         } else {
           colour = c > 0.8f ? light_stone : stone;
         }
-        grid.set(x, y, tinted(colour, L));
+        grid.set(x, y, tinted(colour, light));
       }
-      if (j <= A) {
-        if (hash2(X, 0, 0xB7DE18C5u) > 0.92f) {
-          const float q = hash2(X, 0, 0x82F8CBE4u);
-          grid.set(x, j - 1, tinted(q > 0.7f ? flower_red : q > 0.45f ? flower_yellow : flower_green, L));
+      if (j <= water_line) {
+        if (hash2(world_x, 0, 0xB7DE18C5u) > 0.92f) {
+          const float q = hash2(world_x, 0, 0x82F8CBE4u);
+          grid.set(x, j - 1, tinted(q > 0.7f ? flower_red : q > 0.45f ? flower_yellow : flower_green, light));
         }
       } else if (j > 0) {
-        const bool under_sun = std::abs(x - V) <= R + 1 && sg > 0;
-        for (std::int32_t y = std::max(A, 0); y < j; ++y) {
-          Rgb colour = haze(tinted(y == A ? water_surface : water, L), 0.28f);
+        const bool under_sun = std::abs(x - sun_x) <= sun_half + 1 && sg > 0;
+        for (std::int32_t y = std::max(water_line, 0); y < j; ++y) {
+          Rgb colour = haze(tinted(y == water_line ? water_surface : water, light), 0.28f);
           if (under_sun && hash2(x, y, glitter_key) > 0.55f) colour = lerp(colour, glitter, 0.75f * sg);
           grid.set(x, y, colour);
         }
@@ -260,7 +266,9 @@ void render(PixelGrid& grid, float t) {
 std::string hud_time(float t) {
   const float p = smooth(t / 9.5f);
   const auto n = static_cast<int>(304.0f + 92.0f * p);
-  const auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
+  const auto two = [](int v) {
+    return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+  };
   return two(n / 60) + ":" + two(n % 60);
 }
 

@@ -1,8 +1,8 @@
 #include "tervane_ui/hero/scenes/dawn.hpp"
 
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "tervane_ui/hero/scenes/scene.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -77,11 +77,16 @@ TEST(SceneHud, LinesOfEveryScene) {
     float t;
     const char* line;
   } cases[] = {
-      {{Kind::Dawn}, 0, "Time 05:04"},        {{Kind::Dawn}, 4.75f, "Time 05:50"},
-      {{Kind::Dawn}, 30, "Time 06:36"},       {{Kind::Redstone}, 0.5f, "Signal 0"},
-      {{Kind::Redstone}, 1, "Signal 15"},     {{Kind::Redstone}, 6, "Signal 0"},
-      {{Kind::Redstone}, 7, "Signal 15"},     {{Kind::Portal}, 1.29f, "Portal inactive"},
-      {{Kind::Portal}, 1.3f, "Portal igniting"}, {{Kind::Portal}, 2.1f, "Portal active"},
+      {{Kind::Dawn}, 0, "Time 05:04"},
+      {{Kind::Dawn}, 4.75f, "Time 05:50"},
+      {{Kind::Dawn}, 30, "Time 06:36"},
+      {{Kind::Redstone}, 0.5f, "Signal 0"},
+      {{Kind::Redstone}, 1, "Signal 15"},
+      {{Kind::Redstone}, 6, "Signal 0"},
+      {{Kind::Redstone}, 7, "Signal 15"},
+      {{Kind::Portal}, 1.29f, "Portal inactive"},
+      {{Kind::Portal}, 1.3f, "Portal igniting"},
+      {{Kind::Portal}, 2.1f, "Portal active"},
       {{Kind::Hearth, 2}, 99, "Campfire light 15"},
   };
   for (const auto& c : cases) EXPECT_EQ(scene::hud(c.scene, 170, 60, c.t), c.line) << c.t;

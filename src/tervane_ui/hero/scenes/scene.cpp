@@ -15,9 +15,7 @@ float smooth(float v) noexcept {
   return v * v * (3.0f - 2.0f * v);
 }
 
-std::string format(std::string_view id, const i18n::Args& args = {}) {
-  return i18n::current_loader().format(id, args);
-}
+std::string format(std::string_view id, const i18n::Args& args = {}) { return i18n::current_loader().format(id, args); }
 
 }  // namespace
 
@@ -35,10 +33,8 @@ void render(Scene scene, raster::PixelGrid& grid, float t, float /*level*/) {
 
 std::string hud(Scene scene, int /*w*/, int /*h*/, float t) {
   switch (scene.kind) {
-    case Kind::Dawn:
-      return format("hero-dawn-hud", {{"time", dawn::hud_time(t)}});
-    case Kind::Caves:
-      return {};  // the torch count needs the cave layout, which is drawn with the caves scene
+    case Kind::Dawn: return format("hero-dawn-hud", {{"time", dawn::hud_time(t)}});
+    case Kind::Caves: return {};  // the torch count needs the cave layout, which is drawn with the caves scene
     case Kind::Redstone: {
       const float phase = std::fmod(t - 0.9f, 6.0f);
       const bool on = t >= 0.9f && (phase < 0 ? phase + 6.0f : phase) < 4.2f;
@@ -48,8 +44,7 @@ std::string hud(Scene scene, int /*w*/, int /*h*/, float t) {
       if (smooth((t - 1.3f) / 0.79999995f) > 0.99f) return format("hero-portal-hud-active");
       return format(t >= 1.3f ? "hero-portal-hud-igniting" : "hero-portal-hud-inactive");
     }
-    case Kind::Hearth:
-      return format("hero-hearth-hud", {{"light", std::int64_t{15}}});
+    case Kind::Hearth: return format("hero-hearth-hud", {{"light", std::int64_t{15}}});
   }
   return {};
 }
