@@ -194,6 +194,13 @@ void HeroCarousel::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
+void HeroCarousel::mouseMoveEvent(QMouseEvent* event) {
+  const auto boxes = dot_boxes(rect());
+  const bool over_dot = std::ranges::any_of(boxes, [&](const QRectF& box) { return box.contains(event->position()); });
+  setCursor(over_dot ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  QWidget::mouseMoveEvent(event);
+}
+
 void HeroCarousel::tick() {
   ticking_ = true;
   QPointer<HeroCarousel> weak(this);
