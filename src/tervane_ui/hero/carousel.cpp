@@ -1,13 +1,18 @@
 #include "tervane_ui/hero/carousel.hpp"
 
-#include <QLinearGradient>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 
-#include "tervane_ui/cover/cover.hpp"
+#include "tervane_ui/hero/transition.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/timers.hpp"
@@ -16,8 +21,40 @@ namespace tervane_ui::hero::hero_carousel {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto frame = 16ms;
-constexpr float glow_step = 0.08f;  // per frame: about 200 ms from dark to lit
+using director::HeroMode;
+using director::ModeKind;
+using raster::PixelGrid;
+using raster::Rgb;
+using scenes::scene::Kind;
+using scenes::scene::Scene;
+
+constexpr auto tick_interval = 50ms;
+constexpr double most_width = 1120;
+constexpr double pad_top = 46, pad_side = 40, pad_bottom = 88;
+
+double seconds_now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Scene scene_of(std::uint8_t index) { return Scene{static_cast<Kind>(std::min<std::uint8_t>(index, 4))}; }
+
+QColor white(float alpha) { return QColor::fromRgbF(1, 1, 1, alpha); }
+
+struct SceneTexts {
+  const char* eyebrow;
+  const char* title;
+  const char* caption;
+};
+
+constexpr std::array<SceneTexts, 5> scene_texts = {{
+    {"hero-dawn-eyebrow", "hero-dawn-title", "hero-dawn-caption"},
+    {"hero-caves-eyebrow", "hero-caves-title", "hero-caves-caption"},
+    {"hero-redstone-eyebrow", "hero-redstone-title", "hero-redstone-caption"},
+    {"hero-portal-eyebrow", "hero-portal-title", "hero-portal-caption"},
+    {"hero-hearth-eyebrow", "hero-hearth-title", "hero-hearth-caption"},
+}};
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -41,71 +78,249 @@ Mode Mode::of(std::uint64_t word) {
               .value = std::bit_cast<float>(static_cast<std::uint32_t>(word >> 32))};
 }
 
-HeroCarousel::HeroCarousel(QWidget* parent) : QWidget(parent), timers_(&runtime::default_timers()) {
-  setObjectName(QStringLiteral("hero-carousel"));
-  setAttribute(Qt::WA_OpaquePaintEvent);
+HeroMode hero_mode_of(const Mode& mode) {
+  switch (mode.kind) {
+    case 1: return HeroMode::loop(scene_of(mode.scene));
+    case 2: return HeroMode::reveal(scene_of(mode.scene), mode.value);
+    case 3: return HeroMode::still(scene_of(mode.scene), mode.value, mode.flag != 0);
+    default: return HeroMode::slides();
+  }
 }
 
-void HeroCarousel::set_cover(std::optional<std::uint32_t> seed, std::uint8_t palette) {
-  if (seed_ == seed && palette_ == palette) return;
-  seed_ = seed;
-  palette_ = palette;
-  update();
+GridLayout grid_layout(double w, double h) {
+  w = std::max(w, 1.0);
+  h = std::max(h, 1.0);
+  GridLayout out;
+  out.columns = std::clamp(static_cast<int>(std::round(w / 7.0)), 32, 190);
+  out.cell_width = w / out.columns;
+  out.rows = std::max(static_cast<int>(std::round(h / out.cell_width)), 12);
+  out.cell_height = h / out.rows;
+  out.band = static_cast<std::size_t>(std::min(out.rows / 3, static_cast<int>(std::round(88.0 / out.cell_height))));
+  out.scene_rows = std::min(out.rows, std::max(out.rows - static_cast<int>(out.band) / 2, 8));
+  return out;
+}
+
+Picture picture(const director::Shot& shot, double w, double h, const Rgb& page, bool translucent) {
+  Picture out;
+  out.layout = grid_layout(w, h);
+  const auto columns = static_cast<std::size_t>(out.layout.columns);
+  const auto rows = static_cast<std::size_t>(out.layout.scene_rows);
+  out.grid = PixelGrid(columns, rows);
+  scenes::scene::render(shot.current.scene, out.grid, shot.current.time, shot.glow);
+  if (shot.outgoing) {
+    PixelGrid before(columns, rows);
+    scenes::scene::render(shot.outgoing->scene, before, shot.outgoing->time, 0);
+    transition::composite(before, out.grid, shot.outgoing->progress);
+  }
+  if (shot.reveal < 1) transition::composite(transition::void_grid(columns, rows), out.grid, shot.reveal);
+  if (shot.dimmed) {
+    for (Rgb& cell : out.grid.cells) {
+      const float luma = 0.2126f * cell[0] + 0.7152f * cell[1] + 0.0722f * cell[2];
+      for (float& c : cell) c = (c + (luma - c) * 0.35f) * 0.55f;
+    }
+  }
+  out.grid.apply_scrim(0.62f);
+  out.grid.extend_to(static_cast<std::size_t>(out.layout.rows));
+  out.grid.fade_bottom(out.layout.band, page);
+  out.grid.fade_left(0, page);
+  out.dissolve = {.bottom = out.layout.band, .left = 0, .page = page, .translucent = translucent};
+  return out;
+}
+
+std::vector<raster::Rect> painted_rects(const Picture& picture) {
+  std::vector<raster::Rect> rects = picture.grid.rects();
+  const auto& fade = picture.dissolve;
+  if (!fade.translucent) return rects;
+  const std::uint32_t page = raster::pack(fade.page);
+  const std::size_t fade_top = picture.grid.height - std::min(fade.bottom, picture.grid.height);
+  std::erase_if(rects,
+                [&](const raster::Rect& r) { return r.colour == page && !(r.row < fade_top && r.col >= fade.left); });
+  return rects;
+}
+
+std::string hud_line(const director::Shot& shot, int columns, int scene_rows) {
+  switch (shot.hud.kind) {
+    case director::Hud::Kind::None: return {};
+    case director::Hud::Kind::Scene: return scenes::scene::hud(shot.hud.scene, columns, scene_rows, shot.hud.clock);
+    case director::Hud::Kind::Loading: {
+      const director::Loading count = director::loading(columns, scene_rows, shot.reveal);
+      return i18n::current_loader().format("hero-loading-hud", {{"loaded", static_cast<std::int64_t>(count.loaded)},
+                                                                {"total", static_cast<std::int64_t>(count.total)}});
+    }
+  }
+  return {};
+}
+
+HeroCarousel::HeroCarousel(QWidget* parent)
+    : QWidget(parent), timers_(&runtime::default_timers()), seconds_(seconds_now) {
+  setObjectName(QStringLiteral("home-hero"));
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setMouseTracking(true);
 }
 
 void HeroCarousel::set_mode(Mode mode) {
   if (mode == mode_) return;
   mode_ = mode;
-  if (mode_.kind != 1) set_hover(false);
-  update();
+  if (director_.set_mode(hero_mode_of(mode), platform::motion_reduced())) update();
 }
 
 void HeroCarousel::set_hover(bool hovered) {
-  const float target = hovered && mode_.kind == 1 ? 1.0f : 0.0f;
-  if (target == target_) return;
-  target_ = target;
-  if (platform::motion_reduced()) {
-    level_ = target_;
-    update();
-    return;
-  }
-  ease();
+  if (director_.set_glow(hovered, platform::motion_reduced())) update();
 }
 
-void HeroCarousel::ease() {
-  if (easing_) return;
-  easing_ = true;
+void HeroCarousel::choose_slide(std::size_t i) {
+  director_.choose_slide(i, platform::motion_reduced());
+  update();
+}
+
+void HeroCarousel::enterEvent(QEnterEvent*) {
+  director_.set_paused(true);
+  update();
+}
+
+void HeroCarousel::leaveEvent(QEvent*) {
+  director_.set_paused(false);
+  update();
+}
+
+void HeroCarousel::mousePressEvent(QMouseEvent* event) {
+  const auto boxes = dot_boxes(rect());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i].contains(event->position())) {
+      choose_slide(i);
+      return;
+    }
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void HeroCarousel::mouseMoveEvent(QMouseEvent* event) {
+  const auto boxes = dot_boxes(rect());
+  const bool over_dot = std::ranges::any_of(boxes, [&](const QRectF& box) { return box.contains(event->position()); });
+  setCursor(over_dot ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  QWidget::mouseMoveEvent(event);
+}
+
+void HeroCarousel::tick() {
+  ticking_ = true;
   QPointer<HeroCarousel> weak(this);
-  timers_->after(frame, [weak] {
+  timers_->after(tick_interval, [weak] {
     if (!weak) return;
-    weak->easing_ = false;
-    const float gap = weak->target_ - weak->level_;
-    weak->level_ = std::abs(gap) <= glow_step ? weak->target_ : weak->level_ + std::copysign(glow_step, gap);
-    weak->update();
-    if (weak->level_ != weak->target_) weak->ease();
+    if (weak->director_.animating(weak->seconds_(), platform::motion_reduced())) weak->update();
+    weak->tick();
   });
 }
 
 void HeroCarousel::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+  if (!ticking_) tick();
+  const bool reduced = platform::motion_reduced();
+  shot_ = director_.frame(seconds_(), reduced);
+  hud_ = hud_line(shot_, columns_, scene_rows_);
+
   const QRectF box = rect();
-  const QColor night(12, 10, 18);
-  p.fillRect(box, night);
-  // Without a game the band shows one fixed landscape rather than an empty slab.
-  constexpr std::uint32_t still_seed = 0x7E2A3A1Bu;
-  const auto accent_index = static_cast<std::uint8_t>(mode_.scene % 4);
-  cover::paint(p, box,
-               {.seed = seed_.value_or(still_seed), .palette = palette_, .accent = accent_index, .background = {12, 10, 18}},
-               devicePixelRatioF());
-  // The lower part darkens so the overlay's white text reads on any scene.
-  QLinearGradient shade(box.topLeft(), box.bottomLeft());
-  shade.setColorAt(0.0, QColor(0, 0, 0, 40));
-  shade.setColorAt(0.55, QColor(0, 0, 0, 90));
-  shade.setColorAt(1.0, QColor(0, 0, 0, 200));
-  p.fillRect(box, shade);
-  // Recovery dims the scene further; the glow warms it while the continue key is hovered.
-  if (mode_.kind == 3 && mode_.scene == 4) p.fillRect(box, QColor(0, 0, 0, 60));
-  if (level_ > 0) p.fillRect(box, kit::qcolor(accent(mode_.scene % 4), 0.12f * level_));
+  const theme::spec::Color background = kit::context().component.colors.background;
+  const theme::spec::Rgb page = theme::spec::to_rgb(background);
+  const Picture made = picture(shot_, box.width(), box.height(), {page.r, page.g, page.b}, background.a < 1);
+  columns_ = made.layout.columns;
+  scene_rows_ = made.layout.scene_rows;
+
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setClipRect(box);
+  const double cw = made.layout.cell_width;
+  const double ch = made.layout.cell_height;
+  for (const raster::Rect& r : painted_rects(made)) {
+    const QRectF quad(QPointF(box.x() + cw * static_cast<double>(r.col), box.y() + ch * static_cast<double>(r.row)),
+                      QPointF(box.x() + cw * static_cast<double>(r.col + r.width),
+                              box.y() + ch * static_cast<double>(r.row + r.height)));
+    p.fillRect(quad, QColor::fromRgb(r.colour));
+  }
+  paint_overlay(p, box);
+}
+
+std::vector<QRectF> HeroCarousel::dot_boxes(const QRectF& box) const {
+  if (director_.mode().kind != ModeKind::Slides) return {};
+  const double inner_right = box.center().x() + std::min(box.width(), most_width) / 2 - pad_side;
+  const double bottom = box.bottom() - pad_bottom;
+  std::vector<QRectF> boxes;
+  double right = inner_right;
+  for (std::size_t n = 4; n-- > 0;) {
+    const double bar = n == director_.slides().index ? 30 : 10;
+    const double width = bar + 6;
+    boxes.insert(boxes.begin(), QRectF(right - width, bottom - 24, width, 24));
+    right -= width + 2;
+  }
+  return boxes;
+}
+
+void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const double width = std::min(box.width(), most_width);
+  const QRectF inner(box.center().x() - width / 2 + pad_side, box.top() + pad_top, width - 2 * pad_side,
+                     box.height() - pad_top - pad_bottom);
+  if (!hud_.empty()) {
+    const QFont font = kit::mono_font(kit::rem(0.75f));
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QString text = q(hud_);
+    const QRectF chip(inner.right() - metrics.horizontalAdvance(text) - 16, inner.top(),
+                      metrics.horizontalAdvance(text) + 16, metrics.height() + 6);
+    QPainterPath path;
+    path.addRoundedRect(chip, 3, 3);
+    p.fillPath(path, QColor::fromRgbF(0, 0, 0, 0.28f));
+    p.setPen(white(0.62f));
+    p.drawText(chip, Qt::AlignCenter, text);
+  }
+  if (director_.mode().kind != ModeKind::Slides) return;
+
+  // The copy block at the lower left.
+  const Scene scene = shot_.current.scene;
+  const SceneTexts& texts = scene_texts[scene.index()];
+  const QFont caption_font = kit::ui_font(kit::rem(0.875f));
+  const QFont title_font = kit::ui_font(kit::rem(1.75f), 600);
+  const QFont eyebrow_font = kit::ui_font(kit::rem(0.75f), 600);
+  const double copy_width = std::min(470.0, inner.width() * 0.6);
+  const QString caption = q(i18n::text(texts.caption));
+  const QString title = q(i18n::text(texts.title));
+  const QRectF caption_box =
+      QFontMetricsF(caption_font).boundingRect(QRectF(0, 0, copy_width, 1000), Qt::TextWordWrap, caption);
+  QFontMetricsF title_metrics(title_font);
+  const QRectF title_box = title_metrics.boundingRect(QRectF(0, 0, copy_width, 1000), Qt::TextWordWrap, title);
+  const double title_lines = std::max(1.0, std::round(title_box.height() / title_metrics.lineSpacing()));
+  double y = inner.bottom() - caption_box.height();
+  p.setFont(caption_font);
+  p.setPen(white(0.74f));
+  p.drawText(QRectF(inner.left(), y, copy_width, caption_box.height()), Qt::TextWordWrap, caption);
+  y -= 6 + 36 * title_lines;
+  p.setFont(title_font);
+  p.setPen(white(1));
+  p.drawText(QRectF(inner.left(), y, copy_width, 36 * title_lines), Qt::TextWordWrap | Qt::AlignVCenter, title);
+  p.setFont(eyebrow_font);
+  const double eyebrow_height = QFontMetricsF(eyebrow_font).height();
+  y -= 6 + eyebrow_height;
+  p.fillRect(QRectF(inner.left(), y + eyebrow_height / 2 - 4, 8, 8),
+             kit::qcolor(accent(static_cast<std::uint8_t>(scene.index()))));
+  p.setPen(white(0.78f));
+  p.drawText(QRectF(inner.left() + 16, y, copy_width - 16, eyebrow_height), Qt::AlignVCenter,
+             q(i18n::text(texts.eyebrow)));
+
+  // The slide dots.
+  const bool reduced = platform::motion_reduced();
+  const auto boxes = dot_boxes(box);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const bool current = i == director_.slides().index;
+    const QRectF bar(boxes[i].left() + 3, boxes[i].top() + 9, current ? 30 : 10, 6);
+    QPainterPath path;
+    path.addRoundedRect(bar, 1, 1);
+    p.fillPath(path, white(current ? 0.28f : 0.40f));
+    if (current) {
+      const double fill = reduced ? 1.0 : shot_.dot_fill;
+      p.save();
+      p.setClipPath(path);
+      p.fillRect(QRectF(bar.left(), bar.top(), bar.width() * fill, bar.height()), white(0.92f));
+      p.restore();
+    }
+  }
 }
 
 }  // namespace tervane_ui::hero::hero_carousel

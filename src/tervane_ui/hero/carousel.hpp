@@ -1,17 +1,23 @@
-// The home page's hero: the picture that fills the band above the home overlay. The shell tells
-// it what to show with one mode word; the pointer over the continue area raises its glow.
+// The home page's hero: animated pixel-art scenes in the band above the home overlay. The shell
+// tells it what to show with one mode word; the pointer over the continue area raises its glow.
 //
 //   carousel->set_mode(hero_mode(home));      // repaints only when the word changed
 //   carousel->set_hover(true);                // the glow eases towards 1 in game mode
 //
-// Until the animated scenes land it paints the presented game's generated cover, darkened
-// towards the band's lower edge so the white overlay text stays readable. UI thread only.
+// Each paint advances the director's clocks, draws the scenes into a pixel grid and paints the
+// grid as rectangles; a 50 ms tick asks for the next frame while something moves and the hero
+// is being painted. UI thread only.
 #pragma once
 
 #include <QWidget>
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "tervane_ui/hero/director.hpp"
+#include "tervane_ui/hero/dissolve.hpp"
+#include "tervane_ui/hero/raster.hpp"
 #include "tervane_ui/theme/spec.hpp"
 
 namespace tervane_ui::runtime {
@@ -25,45 +31,87 @@ theme::spec::Color accent(std::uint8_t index);
 
 // The mode word: byte 0 kind, byte 1 scene, byte 2 flag, the upper 32 bits a float value.
 struct Mode {
-  std::uint8_t kind = 0;  // 0 slides, 1 game, 2 reveal (launching), 3 loop (playing, recovery)
+  std::uint8_t kind = 0;  // 0 slides, 1 game (loop), 2 reveal (launching), 3 still (playing, recovery)
   std::uint8_t scene = 0;
-  std::uint8_t flag = 0;
-  float value = 0;
+  std::uint8_t flag = 0;  // still: dimmed
+  float value = 0;        // reveal: progress; still: scene time
 
   std::uint64_t word() const;
   static Mode of(std::uint64_t word);
   bool operator==(const Mode&) const = default;
 };
 
+director::HeroMode hero_mode_of(const Mode& mode);
+
+// The cell grid for a hero of w × h logical pixels.
+struct GridLayout {
+  int columns = 32;
+  int rows = 12;
+  int scene_rows = 8;
+  std::size_t band = 0;  // rows fading into the page
+  double cell_width = 1;
+  double cell_height = 1;
+};
+GridLayout grid_layout(double w, double h);
+
+struct Picture {
+  raster::PixelGrid grid{0, 0};
+  GridLayout layout{};
+  dissolve::PageDissolve dissolve{};
+};
+
+// The finished grid of a shot: scenes, dissolves, reveal, dimming, scrim and the page fade.
+Picture picture(const director::Shot& shot, double w, double h, const raster::Rgb& page, bool translucent);
+// The rectangles to paint: on a see-through page the cells that faded fully into the page colour
+// are left out, so the window's background shows through.
+std::vector<raster::Rect> painted_rects(const Picture& picture);
+
+// The HUD chip's text for a shot, given the last scene grid's size.
+std::string hud_line(const director::Shot& shot, int columns, int scene_rows);
+
 class HeroCarousel final : public QWidget {
  public:
   explicit HeroCarousel(QWidget* parent = nullptr);
 
-  // The timers the glow eases on (the program's by default).
+  // The timers of the animation tick (the program's by default) and the clock the scenes run
+  // on, in seconds (a steady clock by default).
   void use_timers(runtime::Timers& timers) { timers_ = &timers; }
-  // The seed of the cover painted for the presented game; none paints the plain band.
-  void set_cover(std::optional<std::uint32_t> seed, std::uint8_t palette);
+  void use_clock(std::function<double()> seconds) { seconds_ = std::move(seconds); }
 
   void set_mode(Mode mode);
   const Mode& mode() const { return mode_; }
   // The pointer entered or left the continue area: the target is 1 only in game mode.
   void set_hover(bool hovered);
-  float hover_target() const { return target_; }
-  float hover_level() const { return level_; }
+  float hover_target() const { return director_.glow_target(); }
+  float hover_level() const { return director_.glow(); }
+  // Slide dot i was clicked.
+  void choose_slide(std::size_t i);
+
+  const director::Director& director() const { return director_; }
+  const director::Shot& last_shot() const { return shot_; }
+  const std::string& hud() const { return hud_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  void ease();
+  void tick();
+  void paint_overlay(class QPainter& painter, const QRectF& box);
+  std::vector<QRectF> dot_boxes(const QRectF& box) const;
 
   runtime::Timers* timers_;
+  std::function<double()> seconds_;
   Mode mode_;
-  std::optional<std::uint32_t> seed_;
-  std::uint8_t palette_ = 0;
-  float target_ = 0;
-  float level_ = 0;
-  bool easing_ = false;
+  director::Director director_;
+  director::Shot shot_;
+  std::string hud_;
+  int columns_ = 170;
+  int scene_rows_ = 72;
+  bool ticking_ = false;
 };
 
 }  // namespace tervane_ui::hero::hero_carousel

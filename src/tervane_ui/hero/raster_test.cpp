@@ -94,6 +94,11 @@ TEST(PixelGrid, ScrimLeavesTheTopQuarterAndDarkensTheLowerLeft) {
   for (std::size_t y = 0; y < 5; ++y) {
     for (std::size_t x = 0; x < 20; ++x) EXPECT_EQ(grid.at(x, y), (Rgb{1, 1, 1})) << x << "," << y;
   }
+  // Right of 62 % only the full-width ramp below 55 % of the height darkens.
+  for (std::size_t y = 0; y < 11; ++y) {
+    for (std::size_t x = 13; x < 20; ++x) EXPECT_EQ(grid.at(x, y), (Rgb{1, 1, 1})) << x << "," << y;
+  }
+  EXPECT_LT(grid.at(19, 19)[0], 1.0f);
   EXPECT_LT(grid.at(0, 19)[0], 0.5f);
   PixelGrid empty(0, 0);
   empty.apply_scrim(0.62f);

@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "tervane_ui/kit/style.hpp"
-#include "tervane_ui/live/library.hpp"
 
 namespace tervane_ui::shell::home_page {
 namespace {
@@ -171,11 +170,6 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
 void HomePage::show_home(const HomePresentation& home, const home::launching::ViewInputs& inputs,
                          const home::presentation::HomeLinks& links, bool wallpaper, QWidget* sections) {
   carousel_->set_mode(hero_mode(home));
-  if (const Subject* subject = home.subject(); subject && subject->game) {
-    carousel_->set_cover(live::cover_seed(*subject->game), 0);
-  } else {
-    carousel_->set_cover(std::nullopt, 0);  // the carousel's own still picture
-  }
   overlay_->show_presentation(home, inputs);
 
   if (wallpaper != wallpaper_) {

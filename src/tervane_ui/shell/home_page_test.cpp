@@ -185,7 +185,12 @@ TEST(HomePage, ContinueHoverLightsTheHeroOnlyInGameMode) {
   home.shell.set_home({Continue{subject("b")}});
   hero.set_hover(true);
   EXPECT_EQ(hero.hover_target(), 1.0f);
-  home.timers.advance(500ms);
+  // The glow eases on the hero's frames, which run on its clock.
+  hero.use_clock([&home] { return std::chrono::duration<double>(home.timers.now()).count(); });
+  for (int frame = 0; frame < 30; ++frame) {
+    home.timers.advance(50ms);
+    hero.grab();
+  }
   EXPECT_EQ(hero.hover_level(), 1.0f);
 }
 
