@@ -55,7 +55,7 @@ std::string component_shulker_items() {
 
 // The data of the block entity at `at`, changed by `edit`, stored in its place.
 template <class Edit>
-void edit_block_entity(UniversalSchematic& schematic, bounding_box::IVec3 at, Edit edit) {
+void edit_block_entity_six(UniversalSchematic& schematic, bounding_box::IVec3 at, Edit edit) {
   const auto* found = schematic.default_region.get_block_entity(at);
   ASSERT_NE(found, nullptr);
   nbt::NbtMap data = *found->nbt;
@@ -64,7 +64,7 @@ void edit_block_entity(UniversalSchematic& schematic, bounding_box::IVec3 at, Ed
       at, block_entity::generic::BlockEntity(found->id, at, std::make_shared<const nbt::NbtMap>(std::move(data))));
 }
 
-std::vector<std::string> sorted_losses(const std::vector<loss::LossEntry>& losses) {
+std::vector<std::string> sorted_losses_six(const std::vector<loss::LossEntry>& losses) {
   std::vector<std::string> out;
   for (const auto& l : losses) out.push_back(describe(as_expected(l)));
   std::ranges::sort(out);
@@ -139,7 +139,7 @@ TEST(SchematicRoundTrip, From3700To3839AndBack) {
 
   // What a newer game may add: a glint on an item in the shulker box and a name in the cloud's
   // potion contents, neither of which the older format holds.
-  edit_block_entity(schematic, {0, 0, 0}, [](nbt::NbtMap& chest) {
+  edit_block_entity_six(schematic, {0, 0, 0}, [](nbt::NbtMap& chest) {
     auto& shulker = *chest.get_list_mut("Items")->at(2).as_map();
     auto& slot = *shulker.get_map_mut("components")->get_list_mut("minecraft:container")->at(4).as_map();
     slot.get_map_mut("item")->get_map_mut("components")->set_bool("minecraft:enchantment_glint_override", true);
@@ -156,7 +156,7 @@ TEST(SchematicRoundTrip, From3700To3839AndBack) {
   for (bounding_box::IVec3 at : {bounding_box::IVec3{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}})
     EXPECT_EQ(block_entity_text(schematic, at), block_entity_text(original, at));
   EXPECT_EQ(entity_texts(schematic), entity_texts(original));
-  EXPECT_EQ(sorted_losses(losses),
+  EXPECT_EQ(sorted_losses_six(losses),
             (std::vector<std::string>{
                 "component_dropped 0 3818 | block_entity minecraft:chest @ (0, 0, 0) > Items[2] > components > "
                 "minecraft:container[4].item | minecraft:enchantment_glint_override: no legacy tag representation",
