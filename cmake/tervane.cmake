@@ -8,7 +8,7 @@
 # `*_fuzz.cpp` fuzz targets, every other `*.cpp` belongs to the library.
 
 # Test files compiled together, at most this many to a unit (1: each on its own).
-set(TERVANE_TEST_UNIT_SIZE 8 CACHE STRING "Test files compiled together in one unit (1: each on its own)")
+set(TERVANE_TEST_UNIT_SIZE 16 CACHE STRING "Test files compiled together in one unit (1: each on its own)")
 
 # EXCLUDE_DIRS names sub-folders that are libraries of their own (built by their own
 # CMakeLists.txt) or another library's part of a shared folder. FOLDERS, when set, names the
