@@ -7,6 +7,9 @@
 # Sources are found by name below the folder: `*_test.cpp` are tests, `*_bench.cpp` benchmarks,
 # `*_fuzz.cpp` fuzz targets, every other `*.cpp` belongs to the library.
 
+# Test files compiled together, at most this many to a unit (1: each on its own).
+set(TERVANE_TEST_UNIT_SIZE 16 CACHE STRING "Test files compiled together in one unit (1: each on its own)")
+
 # EXCLUDE_DIRS names sub-folders that are libraries of their own (built by their own
 # CMakeLists.txt) or another library's part of a shared folder. FOLDERS, when set, names the
 # folders a library is made of inside a folder it shares with its sibling libraries ("." is the
@@ -162,16 +165,12 @@ function(tervane_tests name)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   set_property(GLOBAL PROPERTY TERVANE_TEST_LIBS_${name} "${ARG_LIBS}")
-  # Tests build at -O1: they run briefly, and the optimiser's time is most of their build.
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${name}_tests PRIVATE -O1)
-  endif()
-  if(NOT name STREQUAL "tervane_testkit")
-    target_link_libraries(${name}_tests PRIVATE tervane_testkit)
-  endif()
+  set_property(GLOBAL APPEND PROPERTY TERVANE_TEST_PROGRAMS ${name}_tests)
+  set_property(GLOBAL PROPERTY TERVANE_TEST_FILES_${name}_tests "${tests}")
+  _tervane_test_settings(${name}_tests ${name} "${ARG_LIBS}")
   _tervane_test_precompiled_headers(${name}_tests "${ARG_LIBS}")
+  _tervane_test_units(${name} "${tests}" "${ARG_LIBS}")
   # Under AddressSanitizer, leaks that only third-party libraries make are left out of the report.
   set(sanitizer_environment "")
   if(TERVANE_SANITIZE AND NOT TERVANE_SANITIZE STREQUAL "thread")
@@ -184,6 +183,35 @@ function(tervane_tests name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "TERVANE_TESTDATA=${CMAKE_CURRENT_SOURCE_DIR}" ${sanitizer_environment})
+endfunction()
+
+# What every test program and its file-by-file twin are compiled and linked with.
+function(_tervane_test_settings target name libs)
+  target_link_libraries(${target} PRIVATE ${name} ${libs} GTest::gmock GTest::gtest_main)
+  # Tests build at -O1: they run briefly, and the optimiser's time is most of their build.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+  if(NOT name STREQUAL "tervane_testkit")
+    target_link_libraries(${target} PRIVATE tervane_testkit)
+  endif()
+endfunction()
+
+# Each test file parses the standard library, GoogleTest and the headers under test again;
+# compiled several to a unit, a test program costs a fraction of its files' separate compiles.
+# The files of a unit share one translation unit, so the names a test file keeps to itself must
+# not meet another file's: cmake/check_test_units.cmake holds every test program to that (see
+# there). The program's files are also declared one by one in a twin, `<name>_test_files`, that
+# only builds when asked, so the compile database still names each file with its own flags
+# (clang-tidy reads it) and a file can be compiled alone, as its object of that target.
+function(_tervane_test_units name tests libs)
+  if(TERVANE_TEST_UNIT_SIZE LESS_EQUAL 1)
+    return()
+  endif()
+  set_target_properties(${name}_tests PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TERVANE_TEST_UNIT_SIZE})
+  add_library(${name}_test_files OBJECT EXCLUDE_FROM_ALL ${tests})
+  _tervane_test_settings(${name}_test_files ${name} "${libs}")
 endfunction()
 
 # Parsing the standard library, GoogleTest and fmt (and Qt, for the programs that test widgets)
@@ -256,8 +284,25 @@ function(tervane_layering_test)
     endforeach()
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/layering/declared.cmake "${text}")
+  _tervane_test_units_check()
   add_test(NAME Layering.include_edges_match_the_declared_ones
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src
             -DDECLARED=${CMAKE_BINARY_DIR}/layering/declared.cmake
             -P ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake)
+endfunction()
+
+# The test that holds the test files of each program to names of their own (see
+# cmake/check_test_units.cmake). Called once, after every folder.
+function(_tervane_test_units_check)
+  get_property(programs GLOBAL PROPERTY TERVANE_TEST_PROGRAMS)
+  set(text "set(TERVANE_TEST_PROGRAMS \"${programs}\")\n")
+  foreach(program IN LISTS programs)
+    get_property(files GLOBAL PROPERTY TERVANE_TEST_FILES_${program})
+    string(APPEND text "set(TERVANE_TEST_FILES_${program} \"${files}\")\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/layering/test_units.cmake "${text}")
+  add_test(NAME TestUnits.names_declared_by_test_files_differ
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DDECLARED=${CMAKE_BINARY_DIR}/layering/test_units.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_test_units.cmake)
 endfunction()

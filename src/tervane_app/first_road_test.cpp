@@ -2,11 +2,12 @@
 // game maker's services are the test kit's loopback mirror and the game runs under this
 // machine's Java.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,7 @@ class FirstRoad : public ::testing::Test {
 
   template <class Done>
   bool pump_until(Done done, int ms = 60000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-      if (clock.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return tervane_ui::testing::pump_until(std::move(done), std::chrono::milliseconds(ms));
   }
 
   // The shown widget called `id`, wherever it is in the window.

@@ -53,8 +53,8 @@ HostProfile host(PlatformFamily family, MachineArchitecture architecture) {
   return profile;
 }
 
-HostProfile linux_x86_64() { return host(PlatformFamily::linux(), MachineArchitecture::x86_64()); }
-HostProfile mac_arm64() { return host(PlatformFamily::osx(), MachineArchitecture::arm64()); }
+HostProfile linux_x86_64_host() { return host(PlatformFamily::linux(), MachineArchitecture::x86_64()); }
+HostProfile mac_arm64_host() { return host(PlatformFamily::osx(), MachineArchitecture::arm64()); }
 HostProfile windows_x86_64() { return host(PlatformFamily::windows(), MachineArchitecture::x86_64()); }
 
 LaunchContext context_for(HostProfile profile) {
@@ -101,7 +101,7 @@ Strings modern_game_arguments(std::string_view version) {
 }
 
 TEST(LaunchPlan, vanilla_modern_release_on_linux) {
-  const LaunchPlan plan = plan_for("1.20.1", linux_x86_64());
+  const LaunchPlan plan = plan_for("1.20.1", linux_x86_64_host());
   const Paths classpath = {lib("com/mojang/logging/1.1.1/logging-1.1.1.jar"), lib("org/ow2/asm/asm/9.3/asm-9.3.jar"),
                            lib("org/lwjgl/lwjgl/3.3.1/lwjgl-3.3.1.jar"),
                            lib("org/lwjgl/lwjgl/3.3.1/lwjgl-3.3.1-natives-linux.jar"),
@@ -123,7 +123,7 @@ TEST(LaunchPlan, vanilla_modern_release_on_linux) {
 }
 
 TEST(LaunchPlan, vanilla_modern_release_on_other_hosts) {
-  const LaunchPlan mac = plan_for("1.20.1", mac_arm64());
+  const LaunchPlan mac = plan_for("1.20.1", mac_arm64_host());
   const Paths mac_classpath = {lib("com/mojang/logging/1.1.1/logging-1.1.1.jar"),
                                lib("org/ow2/asm/asm/9.3/asm-9.3.jar"), lib("org/lwjgl/lwjgl/3.3.1/lwjgl-3.3.1.jar"),
                                lib("org/lwjgl/lwjgl/3.3.1/lwjgl-3.3.1-natives-macos-arm64.jar"),
@@ -144,7 +144,7 @@ TEST(LaunchPlan, vanilla_modern_release_on_other_hosts) {
 
 TEST(LaunchPlan, features_switch_guarded_game_arguments_on) {
   auto resolved = known_releases().resolve("1.20.1");
-  const auto context = context_for(linux_x86_64())
+  const auto context = context_for(linux_x86_64_host())
                            .with_feature("has_custom_resolution", true)
                            .with_feature("is_demo_user", true)
                            .with_value("resolution_width", "1280")
@@ -155,12 +155,13 @@ TEST(LaunchPlan, features_switch_guarded_game_arguments_on) {
   for (const char* extra : {"--demo", "--width", "1280", "--height", "720"}) expected.push_back(extra);
   EXPECT_EQ(plan->game_arguments, expected);
 
-  auto unsized = resolved->build_launch_plan(context_for(linux_x86_64()).with_feature("has_custom_resolution", true));
+  auto unsized =
+      resolved->build_launch_plan(context_for(linux_x86_64_host()).with_feature("has_custom_resolution", true));
   EXPECT_EQ(unsized.error().message(), "launch variable resolution_width is missing");
 }
 
 TEST(LaunchPlan, fabric_profile_inheriting_a_modern_release) {
-  const LaunchPlan plan = plan_for("fabric-loader-0.14.21-1.20.1", linux_x86_64());
+  const LaunchPlan plan = plan_for("fabric-loader-0.14.21-1.20.1", linux_x86_64_host());
   const Paths classpath = {
       lib("net/fabricmc/tiny-mappings-parser/0.3.0+build.17/tiny-mappings-parser-0.3.0+build.17.jar"),
       lib("net/fabricmc/sponge-mixin/0.12.5+mixin.0.8.5/sponge-mixin-0.12.5+mixin.0.8.5.jar"),
@@ -185,7 +186,7 @@ TEST(LaunchPlan, fabric_profile_inheriting_a_modern_release) {
 }
 
 TEST(LaunchPlan, vanilla_legacy_release_on_linux_and_mac) {
-  const LaunchPlan linux = plan_for("1.12.2", linux_x86_64());
+  const LaunchPlan linux = plan_for("1.12.2", linux_x86_64_host());
   const Paths classpath = {lib("net/sf/jopt-simple/jopt-simple/5.0.3/jopt-simple-5.0.3.jar"),
                            lib("org/lwjgl/lwjgl/lwjgl/2.9.4-nightly-20150209/lwjgl-2.9.4-nightly-20150209.jar"),
                            "/data/versions/1.12.2/1.12.2.jar"};
@@ -204,7 +205,7 @@ TEST(LaunchPlan, vanilla_legacy_release_on_linux_and_mac) {
                                            "--assetsDir", "/data/assets", "--assetIndex", "1.12", "--uuid", kUuid,
                                            "--accessToken", "token", "--userType", "msa", "--versionType", "release"}));
 
-  const LaunchPlan mac = plan_for("1.12.2", mac_arm64());
+  const LaunchPlan mac = plan_for("1.12.2", mac_arm64_host());
   EXPECT_EQ(mac.classpath, (Paths{lib("net/sf/jopt-simple/jopt-simple/5.0.3/jopt-simple-5.0.3.jar"),
                                   lib("org/lwjgl/lwjgl/lwjgl/2.9.2-nightly-20140822/lwjgl-2.9.2-nightly-20140822.jar"),
                                   "/data/versions/1.12.2/1.12.2.jar"}));
@@ -214,7 +215,7 @@ TEST(LaunchPlan, vanilla_legacy_release_on_linux_and_mac) {
 }
 
 TEST(LaunchPlan, forge_profile_inheriting_a_legacy_release) {
-  const LaunchPlan plan = plan_for("1.12.2-forge-14.23.5.2860", linux_x86_64());
+  const LaunchPlan plan = plan_for("1.12.2-forge-14.23.5.2860", linux_x86_64_host());
   const Paths classpath = {lib("net/minecraftforge/forge/1.12.2-14.23.5.2860/forge-1.12.2-14.23.5.2860.jar"),
                            lib("net/minecraft/launchwrapper/1.12/launchwrapper-1.12.jar"),
                            lib("org/ow2/asm/asm-all/5.2/asm-all-5.2.jar"),
@@ -253,7 +254,7 @@ ReleaseManifest doc(std::string_view json) {
   return manifest.value_or(ReleaseManifest{});
 }
 
-std::expected<LaunchPlan, LaunchError> plan_of(std::string_view json, HostProfile profile = linux_x86_64()) {
+std::expected<LaunchPlan, LaunchError> plan_of(std::string_view json, HostProfile profile = linux_x86_64_host()) {
   return doc(json).build_launch_plan(context_for(std::move(profile)));
 }
 
@@ -310,7 +311,7 @@ TEST(LaunchPlan, library_identity_local_files_and_the_client_jar) {
 }
 
 TEST(LaunchPlan, library_repository_is_a_launcher_setting) {
-  const auto context = context_for(linux_x86_64()).with_library_repository("https://mirror.example/maven");
+  const auto context = context_for(linux_x86_64_host()).with_library_repository("https://mirror.example/maven");
   auto plan =
       doc(R"({"id": "x", "mainClass": "M", "libraries": [{"name": "g:a:1"}, {"name": "g:b:1", "url": "https://own/"}]})")
           .build_launch_plan(context);

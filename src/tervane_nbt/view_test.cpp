@@ -18,7 +18,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A document `0A 00 00 <body>`: the root compound with an empty name.
-Bytes doc(const Bytes& body) {
+Bytes view_doc(const Bytes& body) {
   Bytes out(3 + body.size(), 0x00);
   out[0] = 0x0A;
   std::copy(body.begin(), body.end(), out.begin() + 3);
@@ -75,7 +75,7 @@ T big_endian_at(std::span<const std::uint8_t> bytes, std::size_t i) {
   return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << path << ": content differs";
 }
 
-Tag sample() {
+Tag view_sample() {
   return Tag(Tag::Compound{
       {"byte", Tag(std::int8_t{-5})},
       {"short", Tag(std::int16_t{-300})},
@@ -99,10 +99,10 @@ Tag sample() {
 }
 
 TEST(DocumentView, AnswersAsTheParsedTree) {
-  Bytes bytes = to_bytes(sample());
+  Bytes bytes = to_bytes(view_sample());
   DocumentView view;
   ASSERT_TRUE(view.index(bytes).has_value());
-  EXPECT_TRUE(same(view.root(), sample()));
+  EXPECT_TRUE(same(view.root(), view_sample()));
   EXPECT_EQ(view.root().at({"nested", "inner"}).size(), 2u);
   EXPECT_FALSE(view.root().at({"int", "x"}));
   EXPECT_FALSE(view.root().get("int").value<std::int64_t>());  // exactly the stored kind
@@ -121,10 +121,10 @@ TEST(DocumentView, AnswersAsTheParsedTree) {
 
 TEST(DocumentView, NamesMatchAsDecodedAndTheLaterDuplicateWins) {
   // "k" twice; "A" written as the two-byte form C1 81; "é" in the format's own C3 A9.
-  Bytes input = doc({0x01, 0x00, 0x01, 'k',  0x01, 0x01, 0x00, 0x01, 'k', 0x02,  //
-                     0x01, 0x00, 0x02, 0xC1, 0x81, 0x03,                         //
-                     0x01, 0x00, 0x02, 0xC3, 0xA9, 0x04,                         //
-                     0x08, 0x00, 0x01, 's',  0x00, 0x02, 0xC0, 0x80, 0x00});
+  Bytes input = view_doc({0x01, 0x00, 0x01, 'k',  0x01, 0x01, 0x00, 0x01, 'k', 0x02,  //
+                          0x01, 0x00, 0x02, 0xC1, 0x81, 0x03,                         //
+                          0x01, 0x00, 0x02, 0xC3, 0xA9, 0x04,                         //
+                          0x08, 0x00, 0x01, 's',  0x00, 0x02, 0xC0, 0x80, 0x00});
   auto tree = parse(input);
   ASSERT_TRUE(tree.has_value());
   DocumentView view;
@@ -155,7 +155,7 @@ TEST(DocumentView, NamesOfEveryLengthAndPlaceMatchAsDecoded) {
         body.push_back(0x07);
         if (room_after) body.insert(body.end(), {0x08, 0x00, 0x01, 'z', 0x00, 0x02, 0xC3, 0xA9});
         body.push_back(0x00);
-        Bytes input = doc(body);
+        Bytes input = view_doc(body);
         DocumentView view;
         ASSERT_TRUE(view.index(input).has_value());
         SCOPED_TRACE(::testing::Message() << before << " " << after << " " << room_after);
@@ -176,21 +176,21 @@ TEST(DocumentView, FailsWhereAndHowParseFails) {
     for (int i = 0; i < levels; ++i) body.insert(body.end(), {0x0A, 0x00, 0x00});
     body.insert(body.end(), innermost.begin(), innermost.end());
     body.insert(body.end(), static_cast<std::size_t>(levels) + 1, 0x00);
-    return doc(body);
+    return view_doc(body);
   };
   std::vector<std::pair<const char*, Bytes>> cases = {
       {"empty", {}},
       {"name length missing", {0x0A}},
       {"list root", {0x09, 0x00, 0x00}},
-      {"unknown entry id", doc({0x0D, 0x00, 0x01, 'x'})},
-      {"list of ends", doc({0x09, 0x00, 0x01, 'l', 0x00, 0x00, 0x00, 0x00, 0x01})},
-      {"empty list of ends", doc({0x09, 0x00, 0x01, 'l', 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},
-      {"lying byte array", doc({0x07, 0x00, 0x01, 'a', 0x7F, 0xFF, 0xFF, 0xFF, 0x01})},
-      {"lying long array", doc({0x0C, 0x00, 0x01, 'a', 0x7F, 0xFF, 0xFF, 0xFF, 0x01})},
-      {"lying list of numbers", doc({0x09, 0x00, 0x01, 'l', 0x03, 0x7F, 0xFF, 0xFF, 0xFF, 0x00})},
-      {"lying list of texts", doc({0x09, 0x00, 0x01, 'l', 0x08, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00})},
-      {"missing end", doc({0x01, 0x00, 0x01, 'b', 0x05})},
-      {"short string", doc({0x08, 0x00, 0x01, 's', 0x00, 0x05, 'a'})},
+      {"unknown entry id", view_doc({0x0D, 0x00, 0x01, 'x'})},
+      {"list of ends", view_doc({0x09, 0x00, 0x01, 'l', 0x00, 0x00, 0x00, 0x00, 0x01})},
+      {"empty list of ends", view_doc({0x09, 0x00, 0x01, 'l', 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},
+      {"lying byte array", view_doc({0x07, 0x00, 0x01, 'a', 0x7F, 0xFF, 0xFF, 0xFF, 0x01})},
+      {"lying long array", view_doc({0x0C, 0x00, 0x01, 'a', 0x7F, 0xFF, 0xFF, 0xFF, 0x01})},
+      {"lying list of numbers", view_doc({0x09, 0x00, 0x01, 'l', 0x03, 0x7F, 0xFF, 0xFF, 0xFF, 0x00})},
+      {"lying list of texts", view_doc({0x09, 0x00, 0x01, 'l', 0x08, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00})},
+      {"missing end", view_doc({0x01, 0x00, 0x01, 'b', 0x05})},
+      {"short string", view_doc({0x08, 0x00, 0x01, 's', 0x00, 0x05, 'a'})},
       {"128 levels", nested(128, {})},
       {"129 levels", nested(129, {})},
       // Below the deepest compound a list's numbers sit one level deeper still: too deep before
@@ -216,7 +216,7 @@ TEST(DocumentView, FailsWhereAndHowParseFails) {
 
 // Damaged copies of a document: the view fails with the tree reader's error or agrees with it.
 TEST(DocumentView, DamagedDocumentsAgreeWithTheTreeReader) {
-  const Bytes original = to_bytes(sample());
+  const Bytes original = to_bytes(view_sample());
   std::mt19937 rng(11);
   DocumentView view;
   int parsed = 0;
@@ -248,7 +248,7 @@ TEST(DocumentView, DamagedDocumentsAgreeWithTheTreeReader) {
 // damaged copy still fails exactly as the tree reader fails, wherever the damage lies.
 TEST(DocumentView, RootKeysIndexOnlyTheirEntriesButCheckTheWhole) {
   static constexpr std::string_view keys[] = {"int", "nested", "caf\xC3\xA9"};
-  const Tag tree = sample();
+  const Tag tree = view_sample();
   const Bytes original = to_bytes(tree);
   DocumentView view;
   ASSERT_TRUE(view.index(original, keys).has_value());

@@ -28,7 +28,6 @@ using testing::sha1;
 using namespace std::chrono_literals;
 using tervane_testkit::Fault;
 using tervane_testkit::Gate;
-using tervane_testkit::HttpRequest;
 using tervane_testkit::HttpResponse;
 using tervane_testkit::HttpServer;
 using tervane_testkit::When;
@@ -649,7 +648,7 @@ TEST_F(Resume, a_file_that_changes_during_a_ranged_download_is_fetched_again_who
   const auto old_body = pattern(384 * kib);
   const auto new_body = std::string(384 * kib, 'n');
   HttpServer server;
-  server.route("GET", "/f", [&](const HttpRequest& request) {
+  server.route("GET", "/f", [&](const tervane_testkit::HttpRequest& request) {
     const bool fresh = request.number == 1;
     HttpResponse answer = HttpResponse::ok(fresh ? old_body : new_body);
     answer.ranges = true;
@@ -667,8 +666,8 @@ TEST_F(Resume, a_file_that_changes_during_a_ranged_download_is_fetched_again_who
   EXPECT_EQ(retries, 1u);
   // The second attempt is a plain request: nothing of the old file was kept.
   const auto requests = server.received("/f");
-  const auto second =
-      std::find_if(requests.begin() + 1, requests.end(), [](const HttpRequest& q) { return !q.header("range"); });
+  const auto second = std::find_if(requests.begin() + 1, requests.end(),
+                                   [](const tervane_testkit::HttpRequest& q) { return !q.header("range"); });
   ASSERT_NE(second, requests.end());
   EXPECT_FALSE(has_note(r));
 }

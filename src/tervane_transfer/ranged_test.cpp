@@ -34,7 +34,7 @@ using testing::eventually;
 
 using testing::kib;
 
-When plain_get() {
+When plain_ranged_get() {
   return When::matching([](const tervane_testkit::HttpRequest& r) { return !r.header("range"); });
 }
 
@@ -66,7 +66,7 @@ TEST_F(Ranged, fills_a_large_file_over_several_connections) {
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   // The first answer waits until a second connection has asked for its share.
   Gate gate;
-  server_.inject("/file.bin", plain_get(), Fault::hold_after(32 * kib, gate));
+  server_.inject("/file.bin", plain_ranged_get(), Fault::hold_after(32 * kib, gate));
 
   const auto req = request(body);
   auto running = std::async(std::launch::async, [&] { return attempt(req); });
@@ -99,7 +99,7 @@ TEST_F(Ranged, a_checked_download_fills_the_file_front_first_in_bounded_pieces) 
   const std::string body = pattern(512 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   Gate gate;
-  server_.inject("/file.bin", plain_get(), Fault::hold_after(32 * kib, gate));
+  server_.inject("/file.bin", plain_ranged_get(), Fault::hold_after(32 * kib, gate));
 
   const auto req = request(body);
   auto running = std::async(std::launch::async, [&] { return attempt(req); });
@@ -178,7 +178,7 @@ TEST_F(Ranged, survives_every_fault_and_resumes_from_its_note) {
     // The first answer holds after 64 KiB so that the range requests meet the fault while it
     // is still streaming.
     Gate gate;
-    server_.inject("/file.bin", plain_get(), Fault::hold_after(64 * kib, gate));
+    server_.inject("/file.bin", plain_ranged_get(), Fault::hold_after(64 * kib, gate));
     for (const auto& fault : c.faults) server_.inject("/file.bin", When::ranged(), fault);
     const auto req = request(body);
     const auto before = server_.requests("/file.bin");

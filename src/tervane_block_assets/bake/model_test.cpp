@@ -15,7 +15,8 @@ ModelDocuments documents(std::initializer_list<std::pair<std::string, std::strin
   return out;
 }
 
-std::string baked(const std::string& name, const ModelDocuments& models, std::vector<std::string>* notes = nullptr) {
+std::string baked_model(const std::string& name, const ModelDocuments& models,
+                        std::vector<std::string>* notes = nullptr) {
   std::vector<std::string> own;
   auto model = bake_model(name, models, identity, notes ? *notes : own);
   if (!model) return model.error();
@@ -32,7 +33,7 @@ TEST(ModelBaking, MergesTheChainNearestFirst) {
        R"({"parent":"block/cube","textures":{"side":"block/stone","top":{"sprite":"m:block/top"}},"elements":[],"display":{"gui":{"scale":[2,2,2]}}})"},
   });
   EXPECT_EQ(
-      baked("m:stone", models),
+      baked_model("m:stone", models),
       R"({"ambient_occlusion":false,"textures":{"particle":"minecraft:block/stone","side":"minecraft:block/stone","top":"m:block/top"},)"
       R"("elements":[{"from":[0.0,0.0,0.0],"to":[16.0,16.0,16.0],"faces":{"up":{"texture":"m:block/top"},"north":{}}}],)"
       R"("display":{"gui":{"rotation":[0.0,0.0,0.0],"translation":[0.0,0.0,0.0],"scale":[2.0,2.0,2.0]}}})");
@@ -45,18 +46,18 @@ TEST(ModelBaking, ParentChainsEndAtBuiltinsMissingParentsAndTheLimit) {
   };
   for (int i = 0; i < 31; ++i) link(i, R"({"parent":"m)" + std::to_string(i + 1) + R"("})");
   link(31, R"({"parent":"builtin/generated"})");
-  EXPECT_EQ(baked("minecraft:m0", chain), "{}");
+  EXPECT_EQ(baked_model("minecraft:m0", chain), "{}");
   link(31, R"({"parent":"nowhere"})");
-  EXPECT_EQ(baked("minecraft:m0", chain), "its parents loop or nest too deep");
-  EXPECT_EQ(baked("minecraft:m1", chain, nullptr), "{}");
+  EXPECT_EQ(baked_model("minecraft:m0", chain), "its parents loop or nest too deep");
+  EXPECT_EQ(baked_model("minecraft:m1", chain, nullptr), "{}");
 
   auto models = documents({{"a:self", R"({"parent":"a:self"})"},
                            {"a:child", R"({"parent":"a:array","ambientocclusion":false})"},
                            {"a:array", "[]"}});
-  EXPECT_EQ(baked("a:self", models), "its parents loop or nest too deep");
-  EXPECT_EQ(baked("a:none", models), "the model is missing");
+  EXPECT_EQ(baked_model("a:self", models), "its parents loop or nest too deep");
+  EXPECT_EQ(baked_model("a:none", models), "the model is missing");
   std::vector<std::string> notes;
-  EXPECT_EQ(baked("a:child", models, &notes), R"({"ambient_occlusion":false})");
+  EXPECT_EQ(baked_model("a:child", models, &notes), R"({"ambient_occlusion":false})");
   EXPECT_EQ(notes, std::vector<std::string>{"a:child: parent a:array is missing"});
 }
 
@@ -69,9 +70,9 @@ TEST(ModelBaking, TextureReferencesStopAfterThirtyOneLookups) {
     textures += "\"v" + std::to_string(lookups - 1) + R"(":"block/end","loop":"#loop"}})";
     return documents({{"m", textures}});
   };
-  EXPECT_NE(baked("m", chain_of(31)).find(R"("up":{"texture":"minecraft:block/end"})"), std::string::npos);
-  EXPECT_NE(baked("m", chain_of(32)).find(R"("up":{})"), std::string::npos);
-  EXPECT_EQ(baked("m", chain_of(1)).find("loop"), std::string::npos);
+  EXPECT_NE(baked_model("m", chain_of(31)).find(R"("up":{"texture":"minecraft:block/end"})"), std::string::npos);
+  EXPECT_NE(baked_model("m", chain_of(32)).find(R"("up":{})"), std::string::npos);
+  EXPECT_EQ(baked_model("m", chain_of(1)).find("loop"), std::string::npos);
 }
 
 TEST(ModelBaking, ElementsThatFailAreLeftOutWithANote) {
@@ -85,7 +86,7 @@ TEST(ModelBaking, ElementsThatFailAreLeftOutWithANote) {
       {"from":[0,0,0],"to":[1,1,1],"light_emission":-3,"rotation":null}]})"}});
   std::vector<std::string> notes;
   EXPECT_EQ(
-      baked("m", models, &notes),
+      baked_model("m", models, &notes),
       R"({"elements":[{"from":[0.0,0.0,0.0],"to":[1.0,1.0,1.0],"light_emission":15,"faces":{"up":{"rotation":90,"tintindex":-1}}},)"
       R"({"from":[0.0,0.0,0.0],"to":[1.0,1.0,1.0],"rotation":{"origin":[8.0,8.0,8.0],"angles":[0.0,45.0,0.0]},"faces":{}},)"
       R"({"from":[0.0,0.0,0.0],"to":[1.0,1.0,1.0],"rotation":{"origin":[8.0,8.0,8.0],"angles":[0.0,0.0,0.0]},"faces":{}}]})");

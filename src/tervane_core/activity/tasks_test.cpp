@@ -38,7 +38,7 @@ std::chrono::system_clock::time_point at(std::uint64_t seconds) {
 
 TaskLabel label(std::string subject) { return TaskLabel::typed(TaskAction::InstallGame, std::move(subject)); }
 
-std::string subject(const FinishedTask& t) { return std::get<TaskLabel::Typed>(t.label.value).subject; }
+std::string subject_of(const FinishedTask& t) { return std::get<TaskLabel::Typed>(t.label.value).subject; }
 
 tt::TransferEvent started(std::string id, std::filesystem::path destination) {
   return {tt::TransferEvent::Started{std::move(id), std::move(destination)}};
@@ -197,7 +197,7 @@ TEST_F(TasksTest, a_refused_append_stays_in_view_until_a_clear_succeeds) {
   std::move(tasks.begin(TaskCategory::Install, label("kept"), std::nullopt)).finish(TaskOutcome::succeeded());
   auto view = tasks.view(30, {});
   ASSERT_EQ(view.finished.size(), 1u);
-  EXPECT_EQ(subject(view.finished[0]), "kept");
+  EXPECT_EQ(subject_of(view.finished[0]), "kept");
 
   auto cleared = tasks.clear_finished();
   ASSERT_FALSE(cleared.has_value());
@@ -225,15 +225,15 @@ TEST_F(TasksTest, view_lists_the_newest_finished_tasks_by_finishing_time) {
   // While the log cannot be read, only the refused ones show.
   auto unreadable = tasks.view(30, {});
   ASSERT_EQ(unreadable.finished.size(), 2u);
-  EXPECT_EQ(subject(unreadable.finished[0]), "refused-new");
+  EXPECT_EQ(subject_of(unreadable.finished[0]), "refused-new");
   mend_log();
 
   auto view = tasks.view(30, {});
   ASSERT_EQ(view.finished.size(), 30u);
-  EXPECT_EQ(subject(view.finished[0]), "40");
-  EXPECT_EQ(subject(view.finished[1]), "refused-new");  // equal time: the log's entry first
-  EXPECT_EQ(subject(view.finished[2]), "39");
-  EXPECT_EQ(subject(view.finished[29]), "12");
+  EXPECT_EQ(subject_of(view.finished[0]), "40");
+  EXPECT_EQ(subject_of(view.finished[1]), "refused-new");  // equal time: the log's entry first
+  EXPECT_EQ(subject_of(view.finished[2]), "39");
+  EXPECT_EQ(subject_of(view.finished[29]), "12");
 }
 
 TEST(TaskDownloads, applies_each_kind_of_transfer_event) {

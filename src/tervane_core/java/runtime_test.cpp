@@ -18,8 +18,8 @@ using tervane_minecraft::PlatformFamily;
 
 const fs::path real_jdk = "/usr/lib/jvm/java-17-openjdk-amd64";
 
-fs::path make_home(const tervane_testkit::TempDir& dir, const fs::path& home, std::string_view release,
-                   std::string_view executable = "#!/bin/sh\n") {
+fs::path make_release_home(const tervane_testkit::TempDir& dir, const fs::path& home, std::string_view release,
+                           std::string_view executable = "#!/bin/sh\n") {
   dir.write(home / "release", release);
   dir.write(home / "bin" / "java", executable);
   return dir.path() / home;
@@ -34,7 +34,8 @@ std::string bytes(std::initializer_list<int> values, std::size_t size) {
 
 TEST(JavaRuntime, ReadsTheReleaseFile) {
   tervane_testkit::TempDir dir;
-  auto home = make_home(dir, "jdk",
+  auto home =
+      make_release_home(dir, "jdk",
                         "# comment\r\n\r\nno equals here\r\n"
                         "JAVA_VERSION=\"1.8.0_392\"\r\nIMPLEMENTOR = \"Oracle Corporation\"\r\nOS_ARCH=\"aarch64\"");
   auto java = JavaRuntime::inspect(home);
@@ -64,7 +65,7 @@ TEST(JavaRuntime, ShortensTwoVendorsAndKeepsQuotesThatDoNotPair) {
   };
   for (const auto& c : cases) {
     tervane_testkit::TempDir dir;
-    auto home = make_home(dir, "jdk", "JAVA_VERSION=17.0.9\nOS_ARCH=x86_64\n" + c.line + "\n");
+    auto home = make_release_home(dir, "jdk", "JAVA_VERSION=17.0.9\nOS_ARCH=x86_64\n" + c.line + "\n");
     auto java = JavaRuntime::inspect(home);
     ASSERT_TRUE(java) << c.line;
     EXPECT_EQ(java->implementor, c.implementor) << c.line;
@@ -125,17 +126,17 @@ TEST(JavaRuntime, TakesTheArchitectureFromTheExecutableHeaderWhenTheReleaseNames
   };
   for (const auto& c : cases) {
     tervane_testkit::TempDir dir;
-    auto java = JavaRuntime::inspect(make_home(dir, "jdk", "JAVA_VERSION=21\n", c.header));
+    auto java = JavaRuntime::inspect(make_release_home(dir, "jdk", "JAVA_VERSION=21\n", c.header));
     ASSERT_TRUE(java) << c.name;
     EXPECT_EQ(java->architecture, c.architecture) << c.name;
   }
 
   tervane_testkit::TempDir dir;
-  auto universal = JavaRuntime::inspect(make_home(dir, "jdk", "JAVA_VERSION=21\n", cases[10].header));
+  auto universal = JavaRuntime::inspect(make_release_home(dir, "jdk", "JAVA_VERSION=21\n", cases[10].header));
   for (auto host : {HostProfile{}, HostProfile{"", PlatformFamily::osx(), MachineArchitecture::arm64(), {}}})
     EXPECT_TRUE(universal->is_native(host));
   // An empty OS_ARCH is kept as written and so decides.
-  auto empty = JavaRuntime::inspect(make_home(dir, "empty", "JAVA_VERSION=21\nOS_ARCH=\n", cases[0].header));
+  auto empty = JavaRuntime::inspect(make_release_home(dir, "empty", "JAVA_VERSION=21\nOS_ARCH=\n", cases[0].header));
   EXPECT_EQ(empty->architecture, "");
 }
 
@@ -161,8 +162,8 @@ TEST(JavaRuntime, ParseMajorReadsOldAndNewNumbering) {
 
 TEST(JavaRuntime, AtFindsTheHomeAroundAGivenPath) {
   tervane_testkit::TempDir dir;
-  auto plain = make_home(dir, "plain", "JAVA_VERSION=17\n");
-  auto bundle_home = make_home(dir, "Temurin.jdk/Contents/Home", "JAVA_VERSION=21\n");
+  auto plain = make_release_home(dir, "plain", "JAVA_VERSION=17\n");
+  auto bundle_home = make_release_home(dir, "Temurin.jdk/Contents/Home", "JAVA_VERSION=21\n");
 
   EXPECT_EQ(JavaRuntime::at(plain / "bin" / "java")->home, plain);
   EXPECT_EQ(JavaRuntime::at(plain)->home, plain);

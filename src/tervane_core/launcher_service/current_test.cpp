@@ -6,9 +6,11 @@
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::launcher_service {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace current_test {
 
-using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
 namespace {
+using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
 
 using instances::InstanceRecord;
 
@@ -77,4 +79,5 @@ TEST_F(CurrentGame, settles_the_shared_store_and_tells_the_hub) {
 }
 
 }  // namespace
+}  // namespace current_test
 }  // namespace tervane_core::launcher_service

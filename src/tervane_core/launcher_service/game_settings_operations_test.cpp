@@ -15,9 +15,11 @@
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::launcher_service {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace game_settings_operations_test {
 
-using namespace tervane_core::game_settings;  // NOLINT(google-build-using-namespace)
 namespace {
+using namespace tervane_core::game_settings;  // NOLINT(google-build-using-namespace)
 
 using V = GameSettingValue;
 using catalog::GameSettingGroup;
@@ -502,4 +504,5 @@ TEST(UnsharedKeys, are_the_keys_outside_the_shared_groups) {
 }
 
 }  // namespace
+}  // namespace game_settings_operations_test
 }  // namespace tervane_core::launcher_service

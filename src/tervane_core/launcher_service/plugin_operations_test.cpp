@@ -19,6 +19,8 @@
 #include "tervane_transfer/file_transport.hpp"
 
 namespace tervane_core::launcher_service {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace plugin_operations_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,4 +156,5 @@ TEST_F(LauncherCacheClearing, EmptiesOpenDatabasesAndWaitsForIdleGames) {
 }
 
 }  // namespace
+}  // namespace plugin_operations_test
 }  // namespace tervane_core::launcher_service

@@ -7,9 +7,11 @@
 #include "tervane_transfer/file_transport.hpp"
 
 namespace tervane_core::launcher_service {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace settings_operations_test {
 
-using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
 namespace {
+using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
 
 namespace tt = tervane_transfer;
 
@@ -155,4 +157,5 @@ TEST_F(SettingsOperations, after_launch_follows_the_game_then_the_preference) {
 }
 
 }  // namespace
+}  // namespace settings_operations_test
 }  // namespace tervane_core::launcher_service

@@ -19,11 +19,11 @@ namespace {
 
 using tervane_cubiomes::kit::JavaRandom;
 
-struct Canceller {
+struct FeatureCanceller {
   int polls = 0;
   int stop_at = 0;
   static int poll(void* context) {
-    auto* self = static_cast<Canceller*>(context);
+    auto* self = static_cast<FeatureCanceller*>(context);
     ++self->polls;
     return self->stop_at != 0 && self->polls >= self->stop_at ? 1 : 0;
   }
@@ -36,9 +36,9 @@ TEST(DecorationsEntry, ListsTheChunksHitsInsideTheRectangleRowByRow) {
   const int min_x = -37, min_z = 20, max_x = 90, max_z = 101;  // chunks -3..5 × 1..6
   std::vector<Hit> hits(4096);
   std::size_t count = 0;
-  Canceller canceller;
+  FeatureCanceller canceller;
   ASSERT_EQ(tervane_cubiomes_decorations(30, seed, 0, 4, min_x, min_z, max_x, max_z, hits.data(), hits.size(), &count,
-                                         &Canceller::poll, &canceller),
+                                         &FeatureCanceller::poll, &canceller),
             TERVANE_CUBIOMES_OK);
   EXPECT_EQ(canceller.polls, 6);
 
@@ -76,20 +76,20 @@ TEST(DecorationsEntry, ListsTheChunksHitsInsideTheRectangleRowByRow) {
 TEST(DecorationsEntry, RefusesUnknownKindsAndPollsEmptyRowsAndStops) {
   std::array<Hit, 8> hits{};
   std::size_t count = 9;
-  Canceller canceller;
-  EXPECT_EQ(tervane_cubiomes_decorations(38, 1, 0, 6, 0, 0, 64, 64, hits.data(), hits.size(), &count, &Canceller::poll,
-                                         &canceller),
+  FeatureCanceller canceller;
+  EXPECT_EQ(tervane_cubiomes_decorations(38, 1, 0, 6, 0, 0, 64, 64, hits.data(), hits.size(), &count,
+                                         &FeatureCanceller::poll, &canceller),
             TERVANE_CUBIOMES_INVALID);
   EXPECT_EQ(count, 0U);
   EXPECT_EQ(canceller.polls, 0);
   // Min x equal to max x: three chunk rows polled, nothing found.
-  EXPECT_EQ(tervane_cubiomes_decorations(30, 1, 0, 0, 5, 0, 5, 48, hits.data(), hits.size(), &count, &Canceller::poll,
-                                         &canceller),
+  EXPECT_EQ(tervane_cubiomes_decorations(30, 1, 0, 0, 5, 0, 5, 48, hits.data(), hits.size(), &count,
+                                         &FeatureCanceller::poll, &canceller),
             TERVANE_CUBIOMES_OK);
   EXPECT_EQ(canceller.polls, 3);
-  Canceller stopping{.stop_at = 2};
+  FeatureCanceller stopping{.stop_at = 2};
   EXPECT_EQ(tervane_cubiomes_decorations(30, 1, 0, 0, 0, 0, 512, 512, hits.data(), hits.size(), &count,
-                                         &Canceller::poll, &stopping),
+                                         &FeatureCanceller::poll, &stopping),
             TERVANE_CUBIOMES_CANCELLED);
   EXPECT_EQ(stopping.polls, 2);
 }
@@ -136,9 +136,9 @@ TEST(RavinesEntry, ListsEveryStepOfEachRavineCarvingOrNot) {
   const auto ravine = std::make_unique<tervane_cubiomes::features::Ravine>();
   std::vector<std::int32_t> values(40000);
   std::size_t count = 0;
-  Canceller canceller;
+  FeatureCanceller canceller;
   ASSERT_EQ(tervane_cubiomes_ravines(35, seed, -640, -640, 640, 640, values.data(), values.size(), &count,
-                                     &Canceller::poll, &canceller),
+                                     &FeatureCanceller::poll, &canceller),
             TERVANE_CUBIOMES_OK);
   EXPECT_EQ(canceller.polls, 80);
   std::size_t at = 0;

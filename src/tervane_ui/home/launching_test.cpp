@@ -7,6 +7,8 @@
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::home::launching {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace launching_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,4 +81,5 @@ TEST(LaunchingView, PanelWidensOnceAndTheNextSegmentBlinks) {
 }
 
 }  // namespace
+}  // namespace launching_test
 }  // namespace tervane_ui::home::launching

@@ -9,6 +9,8 @@
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::home::recovery {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace recovery_test {
 namespace {
 
 using tervane_core::launching::LaunchFailure;
@@ -83,4 +85,5 @@ TEST(RecoveryPanel, KeysNeedAHandler) {
 }
 
 }  // namespace
+}  // namespace recovery_test
 }  // namespace tervane_ui::home::recovery

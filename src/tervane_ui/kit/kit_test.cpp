@@ -14,7 +14,7 @@
 namespace tervane_ui::kit {
 namespace {
 
-using theme::spec::Tone;
+using SpecTone = theme::spec::Tone;
 
 TEST(KitKeys, ActionAndGhost) {
   key::KeySpec plain = action("open", "Open", std::nullopt, false, [] {});
@@ -34,7 +34,7 @@ TEST(KitKeys, ActionAndGhost) {
 TEST(KitTags, ColoursAndChipWithoutLight) {
   testing::test_app();
   assets::register_fonts();
-  Body b = Body::of(Tone::Dark);
+  Body b = Body::of(SpecTone::Dark);
   EXPECT_EQ(tag_colors(TagKind::Solid, b), (TagColors{b.page, b.ink}));
   EXPECT_EQ(tag_colors(TagKind::Plain, b), (TagColors{b.ink, b.key_grey}));
   EXPECT_EQ(tag_colors(TagKind::Accent, b), (TagColors{b.on_orange, b.orange}));
@@ -83,7 +83,7 @@ TEST(KitRows, FilterRowClicksRunOneHandlerEach) {
   EXPECT_EQ(toggles, 1);
   EXPECT_EQ(excludes, 1);
 
-  Body b = Body::of(Tone::Light);
+  Body b = Body::of(SpecTone::Light);
   EXPECT_EQ(FilterRow::exclude_color(FilterMark::Excluded, b), b.danger_text);
   EXPECT_FLOAT_EQ(FilterRow::exclude_color(FilterMark::Off, b).a, b.muted.a * 0.55f);
   FilterRow offered_not(

@@ -9,6 +9,8 @@
 #include "tervane_ui/live/library.hpp"
 
 namespace tervane_ui::live {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace activity_test {
 namespace {
 
 using namespace tervane_core::activity;  // NOLINT(google-build-using-namespace)
@@ -173,4 +175,5 @@ TEST(RecoveryMessage, TheMostImportantNoteHeadsTheSentence) {
 }
 
 }  // namespace
+}  // namespace activity_test
 }  // namespace tervane_ui::live

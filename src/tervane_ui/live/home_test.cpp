@@ -6,6 +6,8 @@
 #include "tervane_ui/live/words.hpp"
 
 namespace tervane_ui::live {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace home_test {
 namespace {
 
 using tervane_core::instances::InstanceRecord;
@@ -139,4 +141,5 @@ TEST(HomePlacesBuilder, AnAnswerReachesEveryServerOfItsAddressAndItsIconBecomesT
 }
 
 }  // namespace
+}  // namespace home_test
 }  // namespace tervane_ui::live

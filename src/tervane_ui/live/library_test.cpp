@@ -51,7 +51,8 @@ TEST(CoverSeed, FnvOfTheIdAndItsVariant) {
   }
 }
 
-InstanceRecord record(const std::string& id, bool favorite, std::uint64_t created, std::optional<std::uint64_t> played) {
+InstanceRecord instance_record(const std::string& id, bool favorite, std::uint64_t created,
+                               std::optional<std::uint64_t> played) {
   InstanceRecord r;
   r.id = id;
   r.name = "Name " + id;
@@ -71,13 +72,10 @@ std::vector<std::string> ids(const std::vector<LibraryCard>& cards) {
 
 TEST(LibraryCards, FavouritesThenRecentlyPlayedThenNewestThenTheCoresOrder) {
   const std::vector<InstanceRecord> records = {
-      record("old-played", false, 10, 900),
-      record("never-a", false, 50, std::nullopt),
-      record("fav-100", true, 100, std::nullopt),
-      record("recent", false, 10, 990),
-      record("fav-200", true, 200, std::nullopt),
-      record("never-b", false, 50, std::nullopt),
-      record("fav-played", true, 1, 500),
+      instance_record("old-played", false, 10, 900),       instance_record("never-a", false, 50, std::nullopt),
+      instance_record("fav-100", true, 100, std::nullopt), instance_record("recent", false, 10, 990),
+      instance_record("fav-200", true, 200, std::nullopt), instance_record("never-b", false, 50, std::nullopt),
+      instance_record("fav-played", true, 1, 500),
   };
   const auto cards = library_cards(records, 1'000);
   EXPECT_EQ(ids(cards), (std::vector<std::string>{"fav-played", "fav-200", "fav-100", "recent", "old-played",
@@ -86,11 +84,11 @@ TEST(LibraryCards, FavouritesThenRecentlyPlayedThenNewestThenTheCoresOrder) {
 }
 
 TEST(LibraryCards, PlayedLinesAndMeta) {
-  const auto never = library_card(record("g", false, 1, std::nullopt), 1'000);
+  const auto never = library_card(instance_record("g", false, 1, std::nullopt), 1'000);
   EXPECT_EQ(never.played, Words("library-never-played", {}).text());
   EXPECT_FALSE(never.last_played);
   EXPECT_EQ(never.meta, "1.20.1 \u00B7 Fabric");
-  const auto future = library_card(record("g", false, 1, 5'000), 1'000);
+  const auto future = library_card(instance_record("g", false, 1, 5'000), 1'000);
   EXPECT_EQ(future.last_played, Words("time-just-now", {}).text());
   EXPECT_EQ(future.played, (Words{"home-place-last-played", {{"when", *future.last_played}}}.text()));
   EXPECT_NE(never, future);  // the first play changes the list

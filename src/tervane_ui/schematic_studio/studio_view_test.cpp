@@ -21,13 +21,13 @@ using kelvara::region::Region;
 using kelvara::universal_schematic::UniversalSchematic;
 using testing::pump_until;
 
-constexpr const char* kRoot = "/g/schematics";
+constexpr const char* kSchematicsRoot = "/g/schematics";
 const std::string kA = "/g/schematics/a.litematic";
 const std::string kB = "/g/schematics/b.litematic";
 const std::string kC = "/g/schematics/sub/c.litematic";
 
 // The same blocks under different names: equal fingerprints, different bytes.
-Bytes litematic(const std::string& name, const std::string& block) {
+Bytes litematic_bytes(const std::string& name, const std::string& block) {
   UniversalSchematic schematic(name);
   Region region = Region::try_new(name, {0, 0, 0}, {2, 1, 1}).value();
   region.set_block(0, 0, 0, BlockState(block));
@@ -52,8 +52,8 @@ class StudioViewTest : public ::testing::Test {
     testing::test_app();
     i18n::apply_language(i18n::Language::English, {});
     worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 2});
-    contents = {{kA, litematic("A", "minecraft:dirt")},
-                {kB, litematic("B", "minecraft:dirt")},
+    contents = {{kA, litematic_bytes("A", "minecraft:dirt")},
+                {kB, litematic_bytes("B", "minecraft:dirt")},
                 {kC, Bytes{'n', 'o', 't', ' ', 'n', 'b', 't'}}};
   }
   void TearDown() override { i18n::apply_language(i18n::Language::SimplifiedChinese, {}); }
@@ -67,7 +67,7 @@ class StudioViewTest : public ::testing::Test {
       viewer_hooks.load(viewer->id());
       return viewer;
     };
-    view = std::make_unique<StudioView>(worker, "game", kRoot, windowed, std::move(hooks));
+    view = std::make_unique<StudioView>(worker, "game", kSchematicsRoot, windowed, std::move(hooks));
     auto [connection, ends] = make_connection(capacity);
     pending = std::move(connection);
     backend.emplace(std::move(ends.commands), std::move(ends.events));
@@ -285,7 +285,7 @@ TEST_F(StudioViewTest, AChangedFingerprintForcesANewThumbnail) {
   EXPECT_EQ(thumbnail_keys().size(), 1u);
   EXPECT_TRUE(view->thumbnails().contains(kA));
 
-  contents[kA] = litematic("A", "minecraft:gold_block");
+  contents[kA] = litematic_bytes("A", "minecraft:gold_block");
   read_again();
   const auto keys = thumbnail_keys();
   ASSERT_EQ(keys.size(), 2u);

@@ -6,6 +6,8 @@
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::settings_dialog::settings_forms {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace settings_forms_test {
 namespace {
 
 using namespace live::intent;  // NOLINT(google-build-using-namespace)
@@ -86,4 +88,5 @@ TEST_F(SettingsForms, ConcurrencyIsAutomaticWhenEmptyAndOneToThirtyTwoOtherwise)
 }
 
 }  // namespace
+}  // namespace settings_forms_test
 }  // namespace tervane_ui::settings_dialog::settings_forms

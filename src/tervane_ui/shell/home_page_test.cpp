@@ -16,6 +16,8 @@
 #include "tervane_ui/theme/look.hpp"
 
 namespace tervane_ui::shell::home_page {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace home_page_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -251,4 +253,5 @@ TEST(HomePage, PicturesOfEveryState) {
 }
 
 }  // namespace
+}  // namespace home_page_test
 }  // namespace tervane_ui::shell::home_page

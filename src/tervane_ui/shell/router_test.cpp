@@ -36,7 +36,7 @@ LiveIntent intent_of_kind(std::size_t kind) {
   return intent;
 }
 
-void pump() {
+void pump_events() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
@@ -70,7 +70,7 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   EXPECT_EQ(shell->game_page("game-4"), nullptr);
   EXPECT_EQ(shell->list_reloads(), reloads_before);
 
-  pump();
+  pump_events();
   // The library answers its kinds itself but presets.
   EXPECT_EQ(shell->library().waiting_kinds(), (std::vector<std::size_t>{0}));
   // The new-game form, the pack picker and dropped files are all answered.
@@ -101,7 +101,7 @@ TEST(Router, RequestsAfterTheShellHasGoneAreDropped) {
   LiveCallback live = shell->live();
   live(LiveIntent(live::intent::OpenGame{.game = "a"}), &window);  // deferred, then the shell goes
   delete shell;
-  pump();
+  pump_events();
   live(LiveIntent(live::intent::ToggleFavorite{.game = "a"}), &window);
   live(LiveIntent(live::intent::CopyText{.text = "x", .toast = "y"}), &window);
   EXPECT_EQ(application, 1);  // the application outlives the shell
@@ -128,7 +128,7 @@ TEST(Router, DeleteGameOpensThePageAndHandsItTheRequestInOneStep) {
   shell->live()(LiveIntent(live::intent::ExportGame{.game = "doomed"}), &window);
   shell->live()(LiveIntent(live::intent::OpenProblem{.game = "doomed", .action = {.kind = 3, .java_major = 21}}),
                 &window);
-  pump();
+  pump_events();
   EXPECT_TRUE(shell->game().waiting_kinds().empty());
   ASSERT_TRUE(page->pending());
   EXPECT_EQ(page->pending()->kind, PageRequest::Kind::RunProblem);

@@ -20,6 +20,7 @@
 // A value type ("Biome", "GameEventName", ...) as the type converts the value under the key
 // `value` of the input: `input: {value:"minecraft:mountains"}`.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdint>
@@ -217,6 +218,14 @@ inline ExpectedLoss as_expected(const loss::LossEntry& entry) {
 
 inline std::string describe(const ExpectedLoss& l) {
   return fmt::format("{} {} {} | {} | {}", l.kind, l.approximated ? 1 : 0, l.version, l.path, l.message);
+}
+
+// The losses as described lines, sorted: block entities are visited in no fixed order.
+inline std::vector<std::string> sorted_losses(const std::vector<loss::LossEntry>& losses) {
+  std::vector<std::string> out;
+  for (const auto& l : losses) out.push_back(describe(as_expected(l)));
+  std::ranges::sort(out);
+  return out;
 }
 
 // Runs one case through the process registry, both ways.

@@ -9,7 +9,7 @@
 namespace kelvara::dataconverter::testing {
 namespace {
 
-constexpr std::string_view kCases =
+constexpr std::string_view kCasesFive =
 #include "kelvara/dataconverter/testing/cases/converters_five.cases"
     ;
 
@@ -17,7 +17,7 @@ class ConvertersFive : public ::testing::TestWithParam<ConverterCase> {};
 
 TEST_P(ConvertersFive, ConvertsBothWays) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvertersFive, ::testing::ValuesIn(parse_cases(kCases)),
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertersFive, ::testing::ValuesIn(parse_cases(kCasesFive)),
                          [](const auto& info) { return test_name(info.param); });
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace kelvara::dataconverter::testing {
 namespace {
 
-constexpr std::string_view kCases =
+constexpr std::string_view kCasesFour =
 #include "kelvara/dataconverter/testing/cases/converters_four.cases"
     ;
 
@@ -21,7 +21,7 @@ class ConvertersFour : public ::testing::TestWithParam<ConverterCase> {};
 
 TEST_P(ConvertersFour, ConvertsBothWays) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvertersFour, ::testing::ValuesIn(parse_cases(kCases)),
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertersFour, ::testing::ValuesIn(parse_cases(kCasesFour)),
                          [](const auto& info) { return test_name(info.param); });
 
 using Sides = std::array<std::string, 4>;  // east, west, north, south

@@ -10,7 +10,7 @@
 namespace kelvara::dataconverter::testing {
 namespace {
 
-constexpr std::string_view kCases =
+constexpr std::string_view kCasesOne =
 #include "kelvara/dataconverter/testing/cases/converters_one.cases"
     ;
 
@@ -18,7 +18,7 @@ class ConvertersOne : public ::testing::TestWithParam<ConverterCase> {};
 
 TEST_P(ConvertersOne, ConvertsBothWays) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvertersOne, ::testing::ValuesIn(parse_cases(kCases)),
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertersOne, ::testing::ValuesIn(parse_cases(kCasesOne)),
                          [](const auto& info) { return test_name(info.param); });
 
 // A villager zombie without a valid profession gets a random type, so no case row can state it.

@@ -15,7 +15,7 @@
 namespace kelvara::dataconverter::testing {
 namespace {
 
-constexpr std::string_view kCases =
+constexpr std::string_view kCasesSix =
 #include "kelvara/dataconverter/testing/cases/converters_six.cases"
     ;
 
@@ -23,7 +23,7 @@ class ConvertersSix : public ::testing::TestWithParam<ConverterCase> {};
 
 TEST_P(ConvertersSix, ConvertsBothWays) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvertersSix, ::testing::ValuesIn(parse_cases(kCases)),
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertersSix, ::testing::ValuesIn(parse_cases(kCasesSix)),
                          [](const auto& info) { return test_name(info.param); });
 
 // ---- The components walkers, through a registry of their module and a probe above it. ----

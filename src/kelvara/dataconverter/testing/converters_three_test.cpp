@@ -10,7 +10,7 @@
 namespace kelvara::dataconverter::testing {
 namespace {
 
-constexpr std::string_view kCases =
+constexpr std::string_view kCasesThree =
 #include "kelvara/dataconverter/testing/cases/converters_three.cases"
     ;
 
@@ -18,7 +18,7 @@ class ConvertersThree : public ::testing::TestWithParam<ConverterCase> {};
 
 TEST_P(ConvertersThree, ConvertsBothWays) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvertersThree, ::testing::ValuesIn(parse_cases(kCases)),
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertersThree, ::testing::ValuesIn(parse_cases(kCasesThree)),
                          [](const auto& info) { return test_name(info.param); });
 
 // The case files cannot spell control characters; the command-block quoting is checked here.

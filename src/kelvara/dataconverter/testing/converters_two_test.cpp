@@ -9,7 +9,7 @@
 namespace kelvara::dataconverter::testing {
 namespace {
 
-constexpr std::string_view kCases =
+constexpr std::string_view kCasesTwo =
 #include "kelvara/dataconverter/testing/cases/converters_two.cases"
     ;
 
@@ -17,7 +17,7 @@ class ConvertersTwo : public ::testing::TestWithParam<ConverterCase> {};
 
 TEST_P(ConvertersTwo, ConvertsBothWays) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvertersTwo, ::testing::ValuesIn(parse_cases(kCases)),
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertersTwo, ::testing::ValuesIn(parse_cases(kCasesTwo)),
                          [](const auto& info) { return test_name(info.param); });
 
 }  // namespace

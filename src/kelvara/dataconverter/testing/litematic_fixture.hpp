@@ -50,6 +50,17 @@ inline universal_schematic::UniversalSchematic through_file(const universal_sche
   return read ? std::move(*read) : schematic;
 }
 
+// The data of the block entity at `at`, changed by `edit`, stored in its place.
+template <class Edit>
+void edit_block_entity(universal_schematic::UniversalSchematic& schematic, bounding_box::IVec3 at, Edit edit) {
+  const auto* found = schematic.default_region.get_block_entity(at);
+  ASSERT_NE(found, nullptr);
+  nbt::NbtMap data = *found->nbt;
+  edit(data);
+  schematic.default_region.block_entities.insert(
+      at, block_entity::generic::BlockEntity(found->id, at, std::make_shared<const nbt::NbtMap>(std::move(data))));
+}
+
 inline std::string block_entity_text(const universal_schematic::UniversalSchematic& schematic, bounding_box::IVec3 at) {
   const auto* found = schematic.default_region.get_block_entity(at);
   return found ? found->id + " " + describe(*found->nbt) : "none";

@@ -26,17 +26,6 @@ std::string with_empty(std::string_view text) {
   return out;
 }
 
-// The data of the block entity at `at`, changed by `edit`, stored in its place.
-template <class Edit>
-void edit_block_entity(UniversalSchematic& schematic, bounding_box::IVec3 at, Edit edit) {
-  const auto* found = schematic.default_region.get_block_entity(at);
-  ASSERT_NE(found, nullptr);
-  nbt::NbtMap data = *found->nbt;
-  edit(data);
-  schematic.default_region.block_entities.insert(
-      at, block_entity::generic::BlockEntity(found->id, at, std::make_shared<const nbt::NbtMap>(std::move(data))));
-}
-
 void put_common(UniversalSchematic& schematic) {
   schematic.set_block(0, 0, 0, block_state::BlockState("minecraft:oak_sign"));
   schematic.set_block(1, 0, 0, block_state::BlockState("minecraft:suspicious_sand"));
@@ -45,13 +34,6 @@ void put_common(UniversalSchematic& schematic) {
   schematic.set_block(4, 0, 0, block_state::BlockState("minecraft:chest"));
   schematic.set_block(5, 0, 0, block_state::BlockState("minecraft:trial_spawner"));
   schematic.set_block(6, 0, 0, block_state::BlockState("minecraft:grass"));
-}
-
-std::vector<std::string> sorted_losses(const std::vector<loss::LossEntry>& losses) {
-  std::vector<std::string> out;
-  for (const auto& l : losses) out.push_back(describe(as_expected(l)));
-  std::ranges::sort(out);
-  return out;
 }
 
 TEST(SchematicRoundTrip, From3204To3814AndBack) {

@@ -28,13 +28,6 @@ constexpr std::string_view kSign =
     R"(color:"black",has_glowing_text:0b},back_text:{messages:['""','""','""','""'],color:"black",)"
     R"(has_glowing_text:0b},is_waxed:0b})";
 
-std::vector<std::string> sorted_losses(const std::vector<loss::LossEntry>& losses) {
-  std::vector<std::string> out;
-  for (const auto& l : losses) out.push_back(describe(as_expected(l)));
-  std::ranges::sort(out);
-  return out;
-}
-
 std::size_t palette_index(const UniversalSchematic& schematic, std::string_view text) {
   const auto palette = palette_texts(schematic);
   return static_cast<std::size_t>(std::ranges::find(palette, text) - palette.begin());

@@ -53,24 +53,6 @@ std::string component_shulker_items() {
   return fmt::format("[{}]", fmt::join(items, ","));
 }
 
-// The data of the block entity at `at`, changed by `edit`, stored in its place.
-template <class Edit>
-void edit_block_entity(UniversalSchematic& schematic, bounding_box::IVec3 at, Edit edit) {
-  const auto* found = schematic.default_region.get_block_entity(at);
-  ASSERT_NE(found, nullptr);
-  nbt::NbtMap data = *found->nbt;
-  edit(data);
-  schematic.default_region.block_entities.insert(
-      at, block_entity::generic::BlockEntity(found->id, at, std::make_shared<const nbt::NbtMap>(std::move(data))));
-}
-
-std::vector<std::string> sorted_losses(const std::vector<loss::LossEntry>& losses) {
-  std::vector<std::string> out;
-  for (const auto& l : losses) out.push_back(describe(as_expected(l)));
-  std::ranges::sort(out);
-  return out;
-}
-
 TEST(SchematicRoundTrip, From3700To3839AndBack) {
   UniversalSchematic schematic("components");
   schematic.metadata.data_version = 3700;

@@ -19,7 +19,7 @@ namespace {
 // Small keys keep the tests quick; the service uses 2048 bits.
 constexpr std::size_t test_bits = 1024;
 
-std::string read(const std::filesystem::path& path) {
+std::string read_key_file(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -49,7 +49,7 @@ TEST(Signer, creates_an_owner_only_key_once_and_keeps_its_public_key) {
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(read(path).rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);
+  EXPECT_EQ(read_key_file(path).rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "skin-server.pem.part"));
 
   auto second = Signer::load_or_create(path, test_bits);
@@ -73,7 +73,7 @@ TEST(Signer, replaces_garbage_and_public_keys_without_error) {
     auto replaced = Signer::load_or_create(path, test_bits);
     ASSERT_TRUE(replaced);
     EXPECT_NE((*replaced)->public_pem(), original->public_pem());
-    EXPECT_EQ(read(path).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+    EXPECT_EQ(read_key_file(path).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
   }
 }
 

@@ -19,7 +19,7 @@ using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::PluginError;
 using tervane_plugin_api::plugin::PluginResult;
 
-class Source final : public testing::FakeSource {
+class DependencySource final : public testing::FakeSource {
  public:
   PluginResult<std::vector<api::Version>> versions(HostContext&, const std::string& project, bool) const override {
     asked.push_back(project);
@@ -87,7 +87,7 @@ constexpr auto Req = api::DependencyKind::Required;
 constexpr auto Opt = api::DependencyKind::Optional;
 constexpr auto Inc = api::DependencyKind::Incompatible;
 
-class Dependencies : public testing::OneSourceGame<Source> {
+class Dependencies : public testing::OneSourceGame<DependencySource> {
  protected:
   // Installs a file that the source knows as a version of `project`.
   void installed(const std::string& name, const std::string& project) {

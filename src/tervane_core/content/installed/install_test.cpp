@@ -25,9 +25,9 @@ using plugins::PluginHost;
 using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::PluginResult;
 
-class Source final : public testing::FakeSource {
+class InstallSource final : public testing::FakeSource {
  public:
-  Source(const std::string& id, api::Catalog catalog) : FakeSource(id, id, catalog) {}
+  InstallSource(const std::string& id, api::Catalog catalog) : FakeSource(id, id, catalog) {}
   PluginResult<std::vector<api::Version>> versions(HostContext&, const std::string&, bool) const override {
     return listed;
   }
@@ -123,8 +123,8 @@ class Install : public ::testing::Test {
   std::string id;
   std::shared_ptr<tervane_runtime::WorkerPool> pool = std::make_shared<tervane_runtime::WorkerPool>(
       tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 8});
-  std::shared_ptr<Source> curse = std::make_shared<Source>("test.curse", api::Catalog::CurseForge);
-  std::shared_ptr<Source> modrinth = std::make_shared<Source>("test.modrinth", api::Catalog::Modrinth);
+  std::shared_ptr<InstallSource> curse = std::make_shared<InstallSource>("test.curse", api::Catalog::CurseForge);
+  std::shared_ptr<InstallSource> modrinth = std::make_shared<InstallSource>("test.modrinth", api::Catalog::Modrinth);
   std::shared_ptr<PluginHost> host;
   std::unique_ptr<Content> content;
 };

@@ -17,7 +17,7 @@ using tervane_plugin_api::plugin::HostContext;
 using tervane_plugin_api::plugin::PluginError;
 using tervane_plugin_api::plugin::PluginResult;
 
-class Source final : public testing::FakeSource {
+class InstalledSource final : public testing::FakeSource {
  public:
   PluginResult<api::VersionsByKey> identify(HostContext&, const std::vector<api::FileIdentity>& files) const override {
     if (failing) return std::unexpected(PluginError::network_failure("HTTP 503"));
@@ -77,7 +77,7 @@ class Source final : public testing::FakeSource {
   mutable std::vector<std::string> latest_asked;
 };
 
-class Installed : public testing::OneSourceGame<Source> {
+class Installed : public testing::OneSourceGame<InstalledSource> {
  protected:
   ContentClient client() const { return content->content_client("test.source").value(); }
 };
@@ -87,11 +87,12 @@ TEST_F(Installed, MarksUpdatesOnlyForEnabledFilesThatAreNotTheNewest) {
   const std::string newest = mod("b-2.jar", "b2");
   const std::string off = mod("c-1.jar.disabled", "c1");
   mod("unknown.jar", "u");
-  source->known = {
-      {old, Source::version("pa", "a1")}, {newest, Source::version("pb", "b2")}, {off, Source::version("pc", "c1")}};
-  source->newer = {{old, Source::version("pa", "a2", "other")},
-                   {newest, Source::version("pb", "b2", newest)},
-                   {off, Source::version("pc", "c2")}};
+  source->known = {{old, InstalledSource::version("pa", "a1")},
+                   {newest, InstalledSource::version("pb", "b2")},
+                   {off, InstalledSource::version("pc", "c1")}};
+  source->newer = {{old, InstalledSource::version("pa", "a2", "other")},
+                   {newest, InstalledSource::version("pb", "b2", newest)},
+                   {off, InstalledSource::version("pc", "c2")}};
   auto projects = content->installed_projects(record.id, "test.source", ProjectKind::mod);
   ASSERT_TRUE(projects) << projects.error().message();
   ASSERT_EQ(projects->size(), 3U);
@@ -105,7 +106,7 @@ TEST_F(Installed, MarksUpdatesOnlyForEnabledFilesThatAreNotTheNewest) {
 TEST_F(Installed, TheLastFileOfAProjectInListingOrderWins) {
   const std::string a = mod("a.jar", "1");
   const std::string b = mod("b.jar", "2");
-  source->known = {{a, Source::version("p", "v1")}, {b, Source::version("p", "v2")}};
+  source->known = {{a, InstalledSource::version("p", "v1")}, {b, InstalledSource::version("p", "v2")}};
   auto projects = content->installed_projects(record.id, "test.source", ProjectKind::mod);
   ASSERT_TRUE(projects);
   EXPECT_EQ(projects->at("p").file_name, "b.jar");
@@ -126,7 +127,7 @@ TEST_F(Installed, FailsWithTheSourceNameWhenIdentificationFails) {
 
 TEST_F(Installed, NewestVersionsAreKeyedByLoaderAndGameVersion) {
   const std::string a = mod("a.jar", "1");
-  source->newer = {{a, Source::version("p", "v2")}};
+  source->newer = {{a, InstalledSource::version("p", "v2")}};
   const std::vector<FilePair> pairs = {{a, layout.game(record.id) / "mods" / "a.jar"}};
   EXPECT_EQ(content->newest(client(), pairs, record, CachePolicy::Fresh).at(a).id, "v2");
   EXPECT_EQ(content->newest(client(), pairs, record, CachePolicy::Fresh).at(a).id, "v2");

@@ -18,7 +18,7 @@ namespace tk = tervane_testkit;
 namespace tt = tervane_transfer;
 using namespace std::chrono_literals;
 
-const std::string edge_path = "/translate/translatetext";
+const std::string translate_path = "/translate/translatetext";
 
 // The Edge endpoint: every text comes back as "译" and the text, with its spacing dropped.
 tk::HttpResponse translate(const tk::HttpRequest& request) {
@@ -41,7 +41,7 @@ std::size_t texts_sent(const tk::HttpRequest& request) { return tervane_json::pa
 
 class Translation : public ::testing::Test {
  protected:
-  Translation() { server.route("POST", edge_path, translate); }
+  Translation() { server.route("POST", translate_path, translate); }
 
   TranslationOptions options() {
     TranslationOptions out;
@@ -65,10 +65,10 @@ TEST_F(Translation, ABodyIsTranslatedOnceThenComesFromTheCache) {
   EXPECT_EQ(*first, (TranslatedDocument{"<html><p>译Hello <em>译world</em></p>\n</html>", false}));
   auto second = service.body(transport, "src", "p", "Hello *world*", TextFormat::Markdown);
   EXPECT_EQ(second, first);
-  EXPECT_EQ(server.requests(edge_path), 1u);
+  EXPECT_EQ(server.requests(translate_path), 1u);
   // Another project's entry is its own.
   EXPECT_TRUE(service.body(transport, "src", "q", "Hello *world*", TextFormat::Markdown));
-  EXPECT_EQ(server.requests(edge_path), 2u);
+  EXPECT_EQ(server.requests(translate_path), 2u);
 }
 
 TEST_F(Translation, BodiesUpToTwoMebibytesAreTaken) {
@@ -79,7 +79,7 @@ TEST_F(Translation, BodiesUpToTwoMebibytesAreTaken) {
   auto html = service.body(transport, "src", "p", code, TextFormat::Markdown);
   ASSERT_TRUE(html);
   EXPECT_FALSE(html->partial);
-  EXPECT_EQ(server.requests(edge_path), 0u);
+  EXPECT_EQ(server.requests(translate_path), 0u);
   EXPECT_EQ(service.cache().get(key("src", "p", "body", "edge", code), clock.now()), html->html);
   EXPECT_EQ(service.body(transport, "src", "p", code + "x", TextFormat::Markdown).error(),
             TranslationError::too_large());
@@ -88,7 +88,7 @@ TEST_F(Translation, BodiesUpToTwoMebibytesAreTaken) {
 TEST_F(Translation, AFailedBatchLeavesAPartialDocumentThatFillsInLater) {
   std::string body;
   for (int i = 0; i < 120; ++i) body += "<p>line " + std::to_string(i) + "</p>";
-  server.inject(edge_path, tk::When::nth({2}), tk::Fault::status(400));
+  server.inject(translate_path, tk::When::nth({2}), tk::Fault::status(400));
   auto partial = service.body(transport, "src", "p", body, TextFormat::Html);
   ASSERT_TRUE(partial);
   EXPECT_TRUE(partial->partial);
@@ -99,14 +99,14 @@ TEST_F(Translation, AFailedBatchLeavesAPartialDocumentThatFillsInLater) {
   ASSERT_TRUE(whole);
   EXPECT_FALSE(whole->partial);
   EXPECT_EQ(whole->html.find("<p>line"), std::string::npos);
-  const auto sent = server.received(edge_path);
+  const auto sent = server.received(translate_path);
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(texts_sent(sent[3]), 50u);  // only the batch that failed
   EXPECT_EQ(service.cache().get(key("src", "p", "body-html", "edge", body), clock.now()), whole->html);
 }
 
 TEST_F(Translation, ASingleBatchFailsWholeUnlessPartOfItWasCached) {
-  server.inject(edge_path, tk::When::always(), tk::Fault::close_before_headers());
+  server.inject(translate_path, tk::When::always(), tk::Fault::close_before_headers());
   EXPECT_EQ(service.body(transport, "src", "p", "<p>a</p><p>b</p>", TextFormat::Html).error(),
             TranslationError::network());
   service.cache().put(key("src", "p", "segment-v1", "edge", "a"), "甲", clock.now(), service.cache().generation());
@@ -117,7 +117,7 @@ TEST_F(Translation, ASingleBatchFailsWholeUnlessPartOfItWasCached) {
 
 TEST_F(Translation, InvalidatingStopsARunningJobAndVoidsItsWrites) {
   tk::Gate gate;
-  server.inject(edge_path, tk::When::first(1), tk::Fault::hold_before_headers(gate));
+  server.inject(translate_path, tk::When::first(1), tk::Fault::hold_before_headers(gate));
   auto job =
       std::async(std::launch::async, [&] { return service.body(transport, "src", "p", "<p>a</p>", TextFormat::Html); });
   ASSERT_TRUE(gate.wait_for_waiting(1));
@@ -188,7 +188,7 @@ TEST_F(Translation, NothingIsAskedOrStoredWhileTranslationIsOff) {
             TranslationError::disabled());
   auto host = plugins::PluginHost::make({}, {}, std::make_shared<tervane_runtime::WorkerPool>());
   EXPECT_TRUE(translate_summaries(service, on, *host, transport, "src", {{"a", "b"}}).empty());
-  EXPECT_EQ(server.requests(edge_path), 0u);
+  EXPECT_EQ(server.requests(translate_path), 0u);
   EXPECT_FALSE(std::filesystem::exists(service.cache().path()));
 
   // Switched off while the job ran: its result is dropped.
@@ -196,7 +196,7 @@ TEST_F(Translation, NothingIsAskedOrStoredWhileTranslationIsOff) {
   auto switched_off = [&] { return ++reads == 1; };
   EXPECT_EQ(translate_body(service, switched_off, transport, "src", "p", "<p>a</p>", TextFormat::Html).error(),
             TranslationError::disabled());
-  EXPECT_EQ(server.requests(edge_path), 1u);
+  EXPECT_EQ(server.requests(translate_path), 1u);
 
   enabled = true;
   EXPECT_EQ(translate_body(service, on, transport, "src", "p", "<p>a</p>", TextFormat::Html)->html,

@@ -18,9 +18,9 @@ using tervane_minecraft::MachineArchitecture;
 using tervane_minecraft::PlatformFamily;
 using Kind = JavaRuntimeError::Kind;
 
-const HostProfile mac_arm{"", PlatformFamily::osx(), MachineArchitecture::arm64(), {}};
+const HostProfile mac_arm_host{"", PlatformFamily::osx(), MachineArchitecture::arm64(), {}};
 const HostProfile mac_intel{"", PlatformFamily::osx(), MachineArchitecture::x86_64(), {}};
-const HostProfile linux_x64{"", PlatformFamily::linux(), MachineArchitecture::x86_64(), {}};
+const HostProfile linux_x64_host{"", PlatformFamily::linux(), MachineArchitecture::x86_64(), {}};
 const HostProfile linux_x86{"", PlatformFamily::linux(), MachineArchitecture::x86(), {}};
 const HostProfile linux_arm{"", PlatformFamily::linux(), MachineArchitecture::arm64(), {}};
 const HostProfile windows_arm{"", PlatformFamily::windows(), MachineArchitecture::arm64(), {}};
@@ -43,16 +43,16 @@ const std::string list =
     entry("1.8.0_51") + "}," + R"("windows-arm64": {"java-runtime-snapshot-x": )" + entry("21") + "}" + "}";
 
 TEST(RuntimeList, PlatformKeysAndFolders) {
-  EXPECT_EQ(platform_keys(mac_arm), (std::vector<std::string>{"mac-os-arm64", "mac-os"}));
+  EXPECT_EQ(platform_keys(mac_arm_host), (std::vector<std::string>{"mac-os-arm64", "mac-os"}));
   EXPECT_EQ(platform_keys(mac_intel), std::vector<std::string>{"mac-os"});
   EXPECT_EQ(platform_keys(windows_arm), (std::vector<std::string>{"windows-arm64", "windows-x64"}));
   EXPECT_EQ(platform_keys(linux_x86), std::vector<std::string>{"linux-i386"});
-  EXPECT_EQ(platform_keys(linux_x64), std::vector<std::string>{"linux"});
+  EXPECT_EQ(platform_keys(linux_x64_host), std::vector<std::string>{"linux"});
   EXPECT_TRUE(platform_keys(linux_arm).empty());
 
   RuntimeChoice choice{"java-runtime-delta", "mac-os", "21.0.3", {}, 21};
   EXPECT_EQ(choice.folder(mac_intel), "java-runtime-delta");
-  EXPECT_EQ(choice.folder(mac_arm), "java-runtime-delta-mac-os");
+  EXPECT_EQ(choice.folder(mac_arm_host), "java-runtime-delta-mac-os");
   EXPECT_EQ(choice.folder(linux_arm), "java-runtime-delta-mac-os");
 }
 
@@ -67,15 +67,15 @@ TEST(RuntimeList, ChoosesAComponentForTheHost) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"arm: 17 on its own key", mac_arm, 17, false, "java-runtime-gamma", "mac-os-arm64", ""},
-      {"arm: 16 only under mac-os", mac_arm, 16, false, "java-runtime-alpha", "mac-os", ""},
-      {"arm: no major takes 21", mac_arm, std::nullopt, false, "java-runtime-delta", "mac-os-arm64", ""},
+      {"arm: 17 on its own key", mac_arm_host, 17, false, "java-runtime-gamma", "mac-os-arm64", ""},
+      {"arm: 16 only under mac-os", mac_arm_host, 16, false, "java-runtime-alpha", "mac-os", ""},
+      {"arm: no major takes 21", mac_arm_host, std::nullopt, false, "java-runtime-delta", "mac-os-arm64", ""},
       {"intel: no major takes 21 of many", mac_intel, std::nullopt, false, "java-runtime-delta", "mac-os", ""},
       {"intel: the last version text wins", mac_intel, 17, false, "java-runtime-gamma", "mac-os", ""},
-      {"intel build on arm", mac_arm, 17, true, "java-runtime-gamma", "mac-os", ""},
+      {"intel build on arm", mac_arm_host, 17, true, "java-runtime-gamma", "mac-os", ""},
       {"8 from jre-legacy", mac_intel, 8, false, "jre-legacy", "mac-os", ""},
-      {"linux without 21 takes the highest", linux_x64, std::nullopt, false, "java-runtime-alpha", "linux", ""},
-      {"missing major", linux_x64, 21, false, "", "", "no downloadable Java 21 for this system"},
+      {"linux without 21 takes the highest", linux_x64_host, std::nullopt, false, "java-runtime-alpha", "linux", ""},
+      {"missing major", linux_x64_host, 21, false, "", "", "no downloadable Java 21 for this system"},
       {"snapshot never chosen", mac_intel, 30, false, "", "", "no downloadable Java 30 for this system"},
       {"only the first key without a major", windows_arm, std::nullopt, false, "", "",
        "no downloadable Java for this system"},
@@ -101,17 +101,17 @@ TEST(RuntimeList, ChoosesAComponentForTheHost) {
 }
 
 TEST(RuntimeList, OffersTheMajorsOfEveryHostKey) {
-  EXPECT_EQ(*offered_majors(list, mac_arm), (std::vector<std::uint32_t>{8, 16, 17, 21, 25}));
-  EXPECT_EQ(*offered_majors(list, linux_x64), (std::vector<std::uint32_t>{8, 16}));
+  EXPECT_EQ(*offered_majors(list, mac_arm_host), (std::vector<std::uint32_t>{8, 16, 17, 21, 25}));
+  EXPECT_EQ(*offered_majors(list, linux_x64_host), (std::vector<std::uint32_t>{8, 16}));
   EXPECT_TRUE(offered_majors(list, linux_arm)->empty());
-  EXPECT_TRUE(offered_majors("{}", linux_x64)->empty());
+  EXPECT_TRUE(offered_majors("{}", linux_x64_host)->empty());
 
   for (auto text : {"not json", "{\"linux\": {\"jre-legacy\": [{\"version\": {\"name\": \"8\"}}]}}"}) {
-    auto offered = offered_majors(text, linux_x64);
+    auto offered = offered_majors(text, linux_x64_host);
     ASSERT_FALSE(offered) << text;
     EXPECT_EQ(offered.error().kind(), Kind::UnusableList);
     EXPECT_TRUE(offered.error().message().starts_with("unusable Java runtime list: ")) << offered.error().message();
-    EXPECT_EQ(choose_for_host(text, linux_x64, 8, false).error(), offered.error());
+    EXPECT_EQ(choose_for_host(text, linux_x64_host, 8, false).error(), offered.error());
   }
 }
 
@@ -218,9 +218,9 @@ TEST(RuntimeList, TrustsOnlyTheGameMakersHttpsHosts) {
 }
 
 TEST(RuntimeList, SourceAndFolderNames) {
-  EXPECT_EQ(source_for(JavaSource::Mojang, mac_arm, 21), JavaSource::Mojang);
-  EXPECT_EQ(source_for(JavaSource::OracleGraalVm, mac_arm, 17), JavaSource::Mojang);
-  EXPECT_EQ(source_for(JavaSource::OracleGraalVm, mac_arm, 21), JavaSource::OracleGraalVm);
+  EXPECT_EQ(source_for(JavaSource::Mojang, mac_arm_host, 21), JavaSource::Mojang);
+  EXPECT_EQ(source_for(JavaSource::OracleGraalVm, mac_arm_host, 17), JavaSource::Mojang);
+  EXPECT_EQ(source_for(JavaSource::OracleGraalVm, mac_arm_host, 21), JavaSource::OracleGraalVm);
   EXPECT_EQ(source_for(JavaSource::OracleGraalVm, linux_arm, std::nullopt), JavaSource::OracleGraalVm);
   EXPECT_EQ(source_for(JavaSource::OracleGraalVm, linux_x86, 21), JavaSource::Mojang);
   EXPECT_EQ(source_for(JavaSource::OracleGraalVm, linux_x86, std::nullopt), JavaSource::Mojang);
@@ -258,7 +258,7 @@ TEST(RuntimeManifest, IsCheckedAgainstTheListBeforeItIsRead) {
   auto text = [](const tt::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
   auto list_bytes = network::fetch_document(engine, {server.url("/all.json")});
   ASSERT_TRUE(list_bytes);
-  auto choice = choose_for_host(text(*list_bytes), linux_x64, 21, false);
+  auto choice = choose_for_host(text(*list_bytes), linux_x64_host, 21, false);
   ASSERT_TRUE(choice) << choice.error().message();
 
   // Same size, other content: the address it names would never be fetched.

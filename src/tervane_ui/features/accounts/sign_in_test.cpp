@@ -57,11 +57,11 @@ const std::string kai_id = "00112233445566778899aabbccddeeff";
 const std::string device_code_path = "/consumers/oauth2/v2.0/devicecode";
 const std::string token_path = "/consumers/oauth2/v2.0/token";
 
-void settle() {
+void settle_sign_in() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-std::string say(std::string_view id, i18n::Args args = {}) { return i18n::current_loader().format(id, args); }
+std::string say_sign_in(std::string_view id, i18n::Args args = {}) { return i18n::current_loader().format(id, args); }
 
 class MicrosoftSignInTest : public ::testing::Test {
  protected:
@@ -109,7 +109,7 @@ class MicrosoftSignInTest : public ::testing::Test {
     held_->store(false);
     gate_.open();
     pump_until([&] { return long_jobs_.running() == 0; });
-    settle();
+    settle_sign_in();
     kit::set_address_opener(std::move(earlier_opener_));
     toast::posted().take_all();
   }
@@ -117,7 +117,7 @@ class MicrosoftSignInTest : public ::testing::Test {
   // Live intent 31 as the router hands it over; answers the dialog it opened.
   SignInDialog* open_dialog() {
     accounts_->answer(live::LiveIntent(live::intent::SignInMicrosoft{}), &window_);
-    settle();
+    settle_sign_in();
     return dynamic_cast<SignInDialog*>(root_->dialog());
   }
 
@@ -188,12 +188,12 @@ TEST_F(MicrosoftSignInTest, StartCopiesTheCodeOpensThePageAndTheSecondPollAddsTh
   EXPECT_EQ(ms_server_.requests(device_code_path), 0u);  // nothing starts before the key
 
   press(dialog, "signin-start");
-  EXPECT_EQ(toasts_until(1), std::vector{say("account-signed-in", {{"name", "Player_1"}})});
+  EXPECT_EQ(toasts_until(1), std::vector{say_sign_in("account-signed-in", {{"name", "Player_1"}})});
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "ABCD-EFGH");
   EXPECT_EQ(opened_, std::vector<std::string>{"https://www.microsoft.com/link"});
   EXPECT_EQ(ms_server_.requests(device_code_path), 1u);
   EXPECT_EQ(ms_server_.requests(token_path), 2u);
-  settle();
+  settle_sign_in();
   EXPECT_EQ(root_->dialog(), nullptr);
   EXPECT_FALSE(accounts_->microsoft_sign_in_pending());
 
@@ -215,7 +215,7 @@ TEST_F(MicrosoftSignInTest, CancelWhileWaitingEndsTheSignInSilently) {
   // The held wait ends only through the cancellation.
   ASSERT_TRUE(finished());
   held_->store(false);
-  settle();
+  settle_sign_in();
   EXPECT_TRUE(toasts().empty());
   EXPECT_EQ(root_->dialog(), nullptr);
   EXPECT_FALSE(entry(player_key).has_value());
@@ -231,7 +231,7 @@ TEST_F(MicrosoftSignInTest, ACodeArrivingAfterCancelOpensNothing) {
   press(dialog, "signin-cancel");
   gate_.open();
   ASSERT_TRUE(finished());
-  settle();
+  settle_sign_in();
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(toasts().empty());
   EXPECT_EQ(root_->dialog(), nullptr);
@@ -246,7 +246,7 @@ TEST_F(MicrosoftSignInTest, AFirstSignInEndingLateLeavesTheSecondOnesCancelWorki
   press(first, "signin-start");
   ASSERT_TRUE(gate_.wait_for_waiting(1));
   press(first, "signin-cancel");
-  settle();
+  settle_sign_in();
 
   SignInDialog* second = open_dialog();
   ASSERT_NE(second, nullptr);
@@ -256,14 +256,14 @@ TEST_F(MicrosoftSignInTest, AFirstSignInEndingLateLeavesTheSecondOnesCancelWorki
 
   gate_.open();  // the first sign-in gets its code late and ends cancelled
   ASSERT_TRUE(pump_until([&] { return long_jobs_.running() == 1; }));
-  settle();
+  settle_sign_in();
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(accounts_->microsoft_sign_in_pending());
 
   press(second, "signin-cancel");
   ASSERT_TRUE(finished()) << "the second sign-in was not cancelled";
   held_->store(false);
-  settle();
+  settle_sign_in();
   EXPECT_TRUE(toasts().empty());
   EXPECT_FALSE(entry(player_key).has_value());
 }
@@ -279,7 +279,7 @@ TEST_F(MicrosoftSignInTest, AnExpiredCodeShowsItsSentenceAndTryAgainGetsANewCode
   EXPECT_FALSE(accounts_->microsoft_sign_in_pending());
 
   press(dialog, "signin-start");  // "Try again"
-  EXPECT_EQ(toasts_until(1), std::vector{say("account-signed-in", {{"name", "Player_1"}})});
+  EXPECT_EQ(toasts_until(1), std::vector{say_sign_in("account-signed-in", {{"name", "Player_1"}})});
   EXPECT_EQ(ms_server_.requests(device_code_path), 2u);
   EXPECT_EQ(opened_.size(), 2u);
 }
@@ -309,7 +309,7 @@ TEST_F(MicrosoftSignInTest, AVerificationAddressThatIsNotHttpsIsOnlyShown) {
   ASSERT_NE(dialog, nullptr);
   press(dialog, "signin-start");
   ASSERT_TRUE(pump_until([&] { return std::holds_alternative<phase::Waiting>(dialog->phase()); }));
-  settle();
+  settle_sign_in();
   EXPECT_TRUE(opened_.empty());
   const auto* lead = dialog->findChild<QLabel*>("signin-code-lead");
   ASSERT_NE(lead, nullptr);
@@ -332,7 +332,7 @@ TEST_F(SystemKeyringSignInTest, TheSignInIsKeptInTheSystemKeyringAndNowhereElse)
   SignInDialog* dialog = open_dialog();
   ASSERT_NE(dialog, nullptr);
   press(dialog, "signin-start");
-  EXPECT_EQ(toasts_until(1), std::vector{say("account-signed-in", {{"name", "Player_1"}})});
+  EXPECT_EQ(toasts_until(1), std::vector{say_sign_in("account-signed-in", {{"name", "Player_1"}})});
   tervane_core::accounts::SystemCredentials system;
   auto stored = tervane_core::accounts::StoredLogin::load(system, player_key);
   ASSERT_TRUE(stored) << stored.error().message();
@@ -377,7 +377,7 @@ TEST_F(AccountRefreshTest, ADeletedStoredSignInMarksTheAccount) {
   const std::string key = sign_in_kai();
   ASSERT_TRUE(keyring_->erase(key));
   refresh(key);
-  EXPECT_EQ(toasts_until(1), std::vector{say("account-failure-sign-in-required", {{"name", "Kai"}})});
+  EXPECT_EQ(toasts_until(1), std::vector{say_sign_in("account-failure-sign-in-required", {{"name", "Kai"}})});
   EXPECT_TRUE(entry(key)->needs_sign_in);
   EXPECT_EQ(ygg_server_.requests(refresh_path()), 0u);
 }
@@ -397,7 +397,7 @@ TEST_F(AccountRefreshTest, TwoQuickRefreshesPostTwoToasts) {
   refresh(key);
   const auto seen = toasts_until(2);
   EXPECT_EQ(seen.size(), 2u);
-  settle();
+  settle_sign_in();
   EXPECT_TRUE(toasts().empty());
 }
 
@@ -410,9 +410,10 @@ TEST(RefreshToast, EachErrorKindHasItsSentenceAndTheErrorsOwnAsDetails) {
   };
   const std::vector<Case> cases = {
       {{}, std::string(i18n::text("account-refreshed"))},
-      {std::unexpected(ServiceError::sign_in_again("Alex")), say("account-failure-sign-in-required", {{"name", "Alex"}})},
+      {std::unexpected(ServiceError::sign_in_again("Alex")),
+       say_sign_in("account-failure-sign-in-required", {{"name", "Alex"}})},
       {std::unexpected(ServiceError::sign_in_again_at_server("Kai")),
-       say("account-failure-sign-in-required", {{"name", "Kai"}})},
+       say_sign_in("account-failure-sign-in-required", {{"name", "Kai"}})},
       {std::unexpected(ServiceError(AuthError::unreachable("connection refused"))),
        std::string(i18n::text("account-auth-network"))},
       {std::unexpected(ServiceError(AuthError::credential_store("locked"))),

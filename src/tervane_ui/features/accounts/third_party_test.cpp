@@ -40,19 +40,21 @@ using tervane_core::launcher_service::LauncherService;
 using tervane_ui::auth_servers::ServersDialog;
 using tervane_ui::testing::pump_until;
 using tervane_ui::third_party_login::ThirdPartyDialog;
-namespace phase = tervane_ui::third_party_login::phase;
+namespace third_party_phase = tervane_ui::third_party_login::phase;
 namespace lookup = tervane_ui::auth_servers::lookup;
 using namespace std::chrono_literals;
 
 const std::string alex_id = "0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a";
-const std::string kai_id = "1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b";
+const std::string third_party_kai_id = "1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b";
 const std::string sam_id = "2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c";
 
-void settle() {
+void settle_third_party() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-std::string say(std::string_view id, i18n::Args args = {}) { return i18n::current_loader().format(id, args); }
+std::string say_third_party(std::string_view id, i18n::Args args = {}) {
+  return i18n::current_loader().format(id, args);
+}
 
 class ThirdPartyTest : public ::testing::Test {
  protected:
@@ -60,7 +62,7 @@ class ThirdPartyTest : public ::testing::Test {
     ygg_.add_account({.login = "alex@example.org", .password = "pw", .characters = {{alex_id, "Alex"}}, .properties = {}});
     ygg_.add_account({.login = "two@example.org",
                       .password = "   ",
-                      .characters = {{kai_id, "Kai"}, {sam_id, "Sam"}},
+                      .characters = {{third_party_kai_id, "Kai"}, {sam_id, "Sam"}},
                       .properties = {}});
     tervane_core::launcher_service::LauncherServiceOptions options;
     options.root = dir_.path() / "data";
@@ -81,7 +83,7 @@ class ThirdPartyTest : public ::testing::Test {
   }
 
   ~ThirdPartyTest() override {
-    settle();
+    settle_third_party();
     toast::posted().take_all();
   }
 
@@ -153,8 +155,8 @@ TEST_F(ThirdPartyTest, OneCharacterSignsInAtOnceAndTheToastNamesIt) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->password_input()->echoMode(), QLineEdit::Password);
   sign_in(dialog, "  alex@example.org ", "pw");
-  EXPECT_EQ(toasts_until(1), std::vector{say("account-signed-in", {{"name", "Alex"}})});
-  settle();
+  EXPECT_EQ(toasts_until(1), std::vector{say_third_party("account-signed-in", {{"name", "Alex"}})});
+  settle_third_party();
   EXPECT_EQ(root_->dialog(), nullptr);
   EXPECT_NE(stored_settings().find(account_key(alex_id)), std::string::npos);
 }
@@ -163,16 +165,16 @@ TEST_F(ThirdPartyTest, TwoCharactersAskForAChoiceAndTheSecondIsStored) {
   ThirdPartyDialog* dialog = open_sign_in();
   ASSERT_NE(dialog, nullptr);
   sign_in(dialog, "two@example.org", "   ");  // a password of spaces goes as typed
-  ASSERT_TRUE(pump_until([&] { return std::holds_alternative<phase::Choosing>(dialog->phase()); }, 10s));
+  ASSERT_TRUE(pump_until([&] { return std::holds_alternative<third_party_phase::Choosing>(dialog->phase()); }, 10s));
   auto* second = dialog->findChild<QWidget*>(QStringLiteral("tp-character-1"));
   ASSERT_NE(second, nullptr);
   QTest::mouseClick(second, Qt::LeftButton);
   press(dialog, "tp-go");
-  EXPECT_EQ(toasts_until(1), std::vector{say("account-signed-in", {{"name", "Sam"}})});
+  EXPECT_EQ(toasts_until(1), std::vector{say_third_party("account-signed-in", {{"name", "Sam"}})});
   const std::string stored = stored_settings();
   EXPECT_NE(stored.find(account_key(sam_id)), std::string::npos);
   EXPECT_NE(stored.find("\"Sam\""), std::string::npos);
-  EXPECT_EQ(stored.find(kai_id), std::string::npos);
+  EXPECT_EQ(stored.find(third_party_kai_id), std::string::npos);
 }
 
 TEST_F(ThirdPartyTest, AWrongPasswordShowsInTheDialogWithoutAToast) {
@@ -181,9 +183,9 @@ TEST_F(ThirdPartyTest, AWrongPasswordShowsInTheDialogWithoutAToast) {
   sign_in(dialog, "alex@example.org", "wrong");
   ASSERT_TRUE(pump_until([&] { return dialog->failure().has_value(); }, 10s));
   EXPECT_EQ(dialog->failure()->message, i18n::text("account-yggdrasil-credentials"));
-  EXPECT_EQ(dialog->phase(), third_party_login::Phase(phase::Editing{}));
+  EXPECT_EQ(dialog->phase(), third_party_login::Phase(third_party_phase::Editing{}));
   EXPECT_EQ(dialog->login_input()->text(), "alex@example.org");  // kept for another try
-  settle();
+  settle_third_party();
   EXPECT_TRUE(toast::posted().take_all().empty());
 }
 
@@ -204,12 +206,13 @@ TEST_F(ThirdPartyTest, AChoiceThatEndsWithoutAChoiceLeavesNothingPending) {
       ASSERT_TRUE(pump_until([&] { return ygg_server_.requests("/api/authserver/authenticate") == pending; }, 10s));
       pump_until([] { return false; }, 500ms);  // the answer's way back to the page
     } else {
-      ASSERT_TRUE(pump_until([&] { return std::holds_alternative<phase::Choosing>(dialog->phase()); }, 10s));
-      pending = std::get<phase::Choosing>(dialog->phase()).pending;
+      ASSERT_TRUE(
+          pump_until([&] { return std::holds_alternative<third_party_phase::Choosing>(dialog->phase()); }, 10s));
+      pending = std::get<third_party_phase::Choosing>(dialog->phase()).pending;
       if (end == End::CancelKey) press(dialog, "tp-cancel");
       if (end == End::Escape) QTest::keyClick(dialog->login_input(), Qt::Key_Escape);
       if (end == End::Destroyed) delete dialog;
-      settle();
+      settle_third_party();
       EXPECT_EQ(root_->dialog(), nullptr);
     }
     auto chosen = worker_.service->accounts().third_party_choose(
@@ -227,7 +230,7 @@ TEST_F(ThirdPartyTest, AddAuthServerOpensTheServersDialogOverTheForm) {
   ASSERT_NE(servers, nullptr);
   EXPECT_EQ(root_->covered_dialogs(), std::vector<QWidget*>{dialog});
   press(servers, "servers-close");
-  settle();
+  settle_third_party();
   EXPECT_EQ(root_->dialog(), dialog);  // the form comes back as it was
 
   // A dialog beneath another closes itself, never the one on top.
@@ -235,7 +238,7 @@ TEST_F(ThirdPartyTest, AddAuthServerOpensTheServersDialogOverTheForm) {
   servers = wait_dialog<ServersDialog>();
   ASSERT_NE(servers, nullptr);
   dialog->request_close();
-  settle();
+  settle_third_party();
   EXPECT_EQ(root_->dialog(), servers);
   EXPECT_TRUE(root_->covered_dialogs().empty());
 }
@@ -273,7 +276,7 @@ TEST_F(ThirdPartyTest, FindingAPlainHttpServerWarnsAndAddsIt) {
   EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("server-insecure"))->isVisibleTo(dialog));
   EXPECT_FALSE(dialog->found_is_listed());
   press(dialog, "server-add");
-  EXPECT_EQ(toasts_until(1), std::vector{say("account-server-added", {{"name", "Fake Skins"}})});
+  EXPECT_EQ(toasts_until(1), std::vector{say_third_party("account-server-added", {{"name", "Fake Skins"}})});
   ASSERT_EQ(dialog->rows().size(), 3u);
   EXPECT_EQ(dialog->rows()[2].url, other.api_root());
 
@@ -303,7 +306,7 @@ TEST_F(ThirdPartyTest, TheBuiltInRowHasNoRemoveKeyAndAnAddressWithoutSchemeGoesO
   EXPECT_TRUE(dialog->rows()[0].builtin);
   EXPECT_FALSE(dialog->rows()[1].builtin);
   auto* detail = dialog->findChild<QWidget*>(QStringLiteral("server-row-0"))->findChild<QLabel*>(QStringLiteral("server-row-detail"));
-  EXPECT_EQ(detail->text().toStdString(), say("account-server-builtin", {{"url", preset}}));
+  EXPECT_EQ(detail->text().toStdString(), say_third_party("account-server-builtin", {{"url", preset}}));
   EXPECT_EQ(dialog->findChild<key::KeyButton*>(QStringLiteral("server-remove-0")), nullptr);
   EXPECT_NE(dialog->findChild<key::KeyButton*>(QStringLiteral("server-remove-1")), nullptr);
 
@@ -323,7 +326,7 @@ TEST_F(ThirdPartyTest, RemovingAServerRemovesItsAccountsEvenWhenTheDialogClosesM
   auto pending = core.third_party_sign_in(ygg_.api_root(), "two@example.org", "   ");
   ASSERT_TRUE(pending);
   ASSERT_TRUE(core.third_party_choose(std::get<tervane_core::accounts_service::Choose>(*pending).pending,
-                                      *tervane_core::accounts::ProfileId::parse(kai_id)));
+                                      *tervane_core::accounts::ProfileId::parse(third_party_kai_id)));
   ASSERT_TRUE(core.add_account("Steve", std::nullopt));
   ASSERT_EQ(worker_.service->settings()->snapshot().selected_account, account_key(alex_id));
 
@@ -334,14 +337,14 @@ TEST_F(ThirdPartyTest, RemovingAServerRemovesItsAccountsEvenWhenTheDialogClosesM
   auto* alert = root_->dialog();
   ASSERT_NE(alert, dialog);
   press(alert, "alert-confirm");
-  settle();
+  settle_third_party();
   ASSERT_EQ(root_->dialog(), dialog);
   press(dialog, "servers-close");  // closed while the removal runs
-  EXPECT_EQ(toasts_until(1), std::vector{say("account-server-removed")});
+  EXPECT_EQ(toasts_until(1), std::vector{say_third_party("account-server-removed")});
   const auto settings = worker_.service->settings()->snapshot();
   ASSERT_EQ(settings.accounts.size(), 1u);
   EXPECT_EQ(settings.selected_account, settings.accounts[0].key());
-  for (const auto& id : {alex_id, kai_id}) EXPECT_EQ(keyring_->get(account_key(id)).value(), std::nullopt);
+  for (const auto& id : {alex_id, third_party_kai_id}) EXPECT_EQ(keyring_->get(account_key(id)).value(), std::nullopt);
 }
 
 }  // namespace

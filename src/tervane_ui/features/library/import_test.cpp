@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
@@ -19,6 +18,7 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/features/library/library_actions.hpp"
+#include "tervane_ui/features/library/library_test_support.hpp"
 #include "tervane_ui/features/library/picker.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -34,11 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tervane_core::instances::Loader;
-
-std::string says(std::string_view id, const std::string& name) {
-  return i18n::current_loader().format(id, {{"name", name}});
-}
-std::string says(std::string_view id) { return std::string(i18n::text(id)); }
 
 // Answers the panels for the user, later, as the system's panels do.
 struct AnsweringPanels final : platform::FilePanels {
@@ -88,15 +83,7 @@ class LibraryImports : public ::testing::Test {
     window_.reset();
   }
 
-  bool pump_until(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-      if (clock.elapsed() > 20000) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-  }
+  bool pump_until(const std::function<bool()>& done) { return testing::pump_until(done); }
   // Waits for `count` toasts of the kind, keeping every toast seen.
   bool wait_for(toast::ToastKind kind, std::size_t count) {
     return pump_until([&] {

@@ -24,6 +24,7 @@
 #include "tervane_ui/features/library/card.hpp"
 #include "tervane_ui/features/library/collections.hpp"
 #include "tervane_ui/features/library/library_actions.hpp"
+#include "tervane_ui/features/library/library_test_support.hpp"
 #include "tervane_ui/features/library/order.hpp"
 #include "tervane_ui/features/library/view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -43,11 +44,6 @@ namespace intent = live::intent;
 using tervane_ui::testing::pump_until;
 
 // The texts in the language the tests run in (the process's own, never switched here).
-std::string says(std::string_view id, const std::string& name) {
-  return i18n::current_loader().format(id, {{"name", name}});
-}
-std::string says(std::string_view id) { return std::string(i18n::text(id)); }
-
 void pump() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }

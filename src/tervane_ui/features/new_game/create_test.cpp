@@ -55,15 +55,7 @@ class DroppedFiles : public ::testing::Test {
     toast::posted().take_all();
   }
 
-  bool pump_until(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-      if (clock.elapsed() > 20000) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-  }
+  bool pump_until(const std::function<bool()>& done) { return testing::pump_until(done); }
 
   tervane_testkit::TempDir dir_;
   std::shared_ptr<LauncherService> service_;

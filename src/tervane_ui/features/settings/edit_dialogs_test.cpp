@@ -12,6 +12,8 @@
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::features::settings {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace edit_dialogs_test {
 namespace {
 
 using namespace live::intent;  // NOLINT(google-build-using-namespace)
@@ -180,4 +182,5 @@ TEST_F(EditDialogs, EveryEditKeyOpensItsDialogFromThePagesCopy) {
 }
 
 }  // namespace
+}  // namespace edit_dialogs_test
 }  // namespace tervane_ui::features::settings

@@ -34,6 +34,8 @@
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::features::settings {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace settings_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -384,4 +386,5 @@ TEST_F(SettingsService, CacheClearingWaitsForIdleGamesAndKeepsTheContentServiceW
 }
 
 }  // namespace
+}  // namespace settings_test
 }  // namespace tervane_ui::features::settings

@@ -27,6 +27,8 @@
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::features::settings {
+// The file's own namespace keeps its using-directive from the files compiled with it.
+namespace view_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,7 +37,7 @@ using namespace live::intent;  // NOLINT(google-build-using-namespace)
 using tervane_core::launcher_service::LauncherService;
 using tervane_ui::testing::pump_until;
 
-class Tuned final : public api::Plugin {
+class TunedPlugin final : public api::Plugin {
   api::Manifest manifest() const override {
     api::Manifest out;
     out.id = "test.tuned";
@@ -67,7 +69,7 @@ class SettingsPageTest : public ::testing::Test {
     toast::posted().take_all();
     auto options = testing::mirror_options(dir_.path() / "data", mirror_, authority_);
     ASSERT_TRUE(options);
-    options->plugins = {std::make_shared<Tuned>()};
+    options->plugins = {std::make_shared<TunedPlugin>()};
     service_ = testing::open_service(std::move(*options));
     ASSERT_TRUE(service_);
     settings_.set_worker(testing::worker_over(service_));
@@ -307,4 +309,5 @@ TEST_F(SettingsPageTest, AnEqualUpdateStateRedrawsNothingAndEachStateShowsItsLin
 }
 
 }  // namespace
+}  // namespace view_test
 }  // namespace tervane_ui::features::settings
