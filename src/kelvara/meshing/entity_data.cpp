@@ -68,7 +68,8 @@ std::optional<std::string> custom_name_text(const EntityMap& data) {
   if (auto text = parsed->ref().as_string()) return std::string(*text);
   if (parsed->ref().is_object()) {
     auto text_member = parsed->ref().find("text");
-    if (text_member && text_member->as_string()) return std::string(*text_member->as_string());
+    if (!text_member) return std::nullopt;
+    if (auto text = text_member->as_string()) return std::string(*text);
     return std::nullopt;
   }
   return std::string(trimmed);

@@ -157,7 +157,7 @@ TEST(KitMotd, TrimmingWorksAcrossSpans) {
   const auto lines = motd::motd_lines(motd);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], spans({{"Second", false}}));
-  EXPECT_EQ(motd::motd_text(motd::Motd::from_legacy(" \n "), Body::of(Tone::Light)), nullptr);
+  EXPECT_EQ(motd::motd_text(motd::Motd::from_legacy(" \n "), Body::of(SpecTone::Light)), nullptr);
 }
 
 TEST(KitMotd, StylesObfuscationAndLegibleColours) {
@@ -168,7 +168,7 @@ TEST(KitMotd, StylesObfuscationAndLegibleColours) {
   black.color = 0x000000u;
   black.bold = true;
   const motd::MotdSpans line = {{"ab c", hidden}, {"dark", black}};
-  for (Tone tone : {Tone::Light, Tone::Dark}) {
+  for (SpecTone tone : {SpecTone::Light, SpecTone::Dark}) {
     const Body colors = Body::of(tone);
     const motd::StyledLine styled = motd::styled(line, colors);
     EXPECT_EQ(styled.text, QStringLiteral("Jf gdark"));
@@ -177,7 +177,7 @@ TEST(KitMotd, StylesObfuscationAndLegibleColours) {
     EXPECT_EQ(styled.ranges[1].start, 4);
     EXPECT_TRUE(styled.ranges[1].bold);
     EXPECT_GE(theme::tokens::contrast(styled.ranges[1].color, colors.page), 4.5f);
-    if (tone == Tone::Light) {
+    if (tone == SpecTone::Light) {
       EXPECT_EQ(styled.ranges[1].color, Color::rgb(0, 0, 0));
     }
   }
