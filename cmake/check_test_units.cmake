@@ -1,4 +1,5 @@
-# The test files of one program are compiled several to a unit (see _tervane_test_units), so two
+# The test files of one program are compiled several to a unit (see _tervane_test_units), as are
+# the files of a library's unit folders (`<library>_units`, see _tervane_source_units), so two
 # of them declaring the same name in the same namespace would meet: as a redefinition when they
 # share a unit, or silently, as one more overload the other file's calls may pick. Which files
 # share a unit changes as files are added, so this holds every program to the stronger rule,
@@ -106,5 +107,5 @@ foreach(program IN LISTS TERVANE_TEST_PROGRAMS)
 endforeach()
 
 if(failures)
-  message(FATAL_ERROR "Test files of one program share compile units, so the names they declare at namespace scope must differ (rename one, or move a shared helper into a test header), and a using-directive stands inside a namespace named after its file:\n${failures}")
+  message(FATAL_ERROR "Test files of one program (and the files of a library's unit folders) share compile units, so the names they declare at namespace scope must differ (rename one, or move a shared helper into a test header), and a using-directive stands inside a namespace named after its file:\n${failures}")
 endif()

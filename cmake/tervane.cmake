@@ -37,7 +37,7 @@ function(_tervane_collect out dir pattern excluded)
 endfunction()
 
 function(tervane_library name)
-  cmake_parse_arguments(ARG "" "PREFIX" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE_DIRS;FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE_DIRS;FOLDERS;UNIT_FOLDERS" ${ARGN})
   # A library made of some folders of a shared one keeps that folder's name in its includes.
   set(prefix ${name})
   if(ARG_PREFIX)
@@ -81,6 +81,39 @@ function(tervane_library name)
       target_link_libraries(${name} INTERFACE ${ARG_PRIVATE_LIBS})
     endif()
   endif()
+  if(all AND ARG_UNIT_FOLDERS)
+    _tervane_source_units(${name} "${all}" "${ARG_UNIT_FOLDERS}" "${ARG_PRIVATE_LIBS}")
+  endif()
+endfunction()
+
+# UNIT_FOLDERS names folders of many small files that share their headers and each keep to a
+# namespace of their own (the converter's version modules): they compile several to a unit, as
+# test files do, so the shared headers are parsed once a unit instead of once a file. Their
+# twin, `<name>_unit_files`, only builds when asked and keeps the compile database file by file.
+function(_tervane_source_units name sources folders private_libs)
+  set(grouped "")
+  foreach(folder IN LISTS folders)
+    set(here ${sources})
+    if(folder STREQUAL ".")
+      list(FILTER here INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/[^/]+$")
+    else()
+      list(FILTER here INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+    endif()
+    list(APPEND grouped ${here})
+  endforeach()
+  if(NOT grouped OR TERVANE_TEST_UNIT_SIZE LESS_EQUAL 1)
+    return()
+  endif()
+  set(alone ${sources})
+  list(REMOVE_ITEM alone ${grouped})
+  set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TERVANE_TEST_UNIT_SIZE})
+  add_library(${name}_unit_files OBJECT EXCLUDE_FROM_ALL ${grouped})
+  target_link_libraries(${name}_unit_files PRIVATE ${name} ${private_libs})
+  # Held to the test files' rule on the names they declare (cmake/check_test_units.cmake).
+  set_property(GLOBAL APPEND PROPERTY TERVANE_TEST_PROGRAMS ${name}_units)
+  set_property(GLOBAL PROPERTY TERVANE_TEST_FILES_${name}_units "${grouped}")
 endfunction()
 
 # Qt's headers are most of what a widget library's file parses: each such library compiles them

@@ -9,8 +9,6 @@
 namespace kelvara::region {
 namespace {
 
-constexpr std::string_view kAir = "minecraft:air";
-
 std::int32_t floor_to_i32(double v) {
   if (std::isnan(v)) return 0;
   const double f = std::floor(v);

@@ -28,6 +28,9 @@
 
 namespace kelvara::region {
 
+// The block a new or emptied cell holds.
+inline constexpr std::string_view kAir = "minecraft:air";
+
 using block_entity::generic::BlockEntity;
 using block_state::BlockState;
 using bounding_box::BoundingBox;

@@ -16,8 +16,6 @@
 namespace kelvara::region {
 namespace {
 
-constexpr std::string_view kAir = "minecraft:air";
-
 [[noreturn]] void fatal(const char* message) {
   std::fputs(message, stderr);
   std::fputc('\n', stderr);

@@ -37,6 +37,11 @@ AttemptFailure AttemptFailure::fatal_error(TransferError error) {
   return AttemptFailure{Kind::Fatal, {}, false, std::move(error)};
 }
 
+AttemptFailure AttemptFailure::file_error(std::string operation, const std::filesystem::path& path,
+                                          const std::error_code& error) {
+  return fatal_error(file_system_error(std::move(operation), path, error));
+}
+
 AttemptFailure status_failure(std::uint16_t status) {
   return AttemptFailure::failed(fmt::format("HTTP status {}", status), status == 408 || status == 429 || status >= 500);
 }

@@ -32,6 +32,9 @@ struct AttemptFailure {
   static AttemptFailure cancelled();
   static AttemptFailure paused();
   static AttemptFailure fatal_error(TransferError error);
+  // A file of the download that could not be opened, read or written: it ends the transfer.
+  static AttemptFailure file_error(std::string operation, const std::filesystem::path& path,
+                                   const std::error_code& error);
 
   bool operator==(const AttemptFailure&) const = default;
 };

@@ -24,10 +24,6 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-AttemptFailure fatal(std::string operation, const fs::path& path, const std::error_code& error) {
-  return AttemptFailure::fatal_error(file_system_error(std::move(operation), path, error));
-}
-
 AttemptFailure interrupted(const CancellationToken& token) {
   return token.is_cancelled() ? AttemptFailure::cancelled() : AttemptFailure::paused();
 }
@@ -205,14 +201,14 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   const fs::path& part = context.part;
 
   auto opened = open_part(part, offset);
-  if (!opened) return std::unexpected(fatal("open partial download", part, opened.error()));
+  if (!opened) return std::unexpected(AttemptFailure::file_error("open partial download", part, opened.error()));
   OutputFile file = std::move(*opened);
 
   std::optional<ContentHasher> hasher;
   if (request.expected_digest) {
     hasher.emplace(ContentHasher::for_digest(*request.expected_digest));
     if (auto error = hash_prefix(part, offset, *hasher))
-      return std::unexpected(fatal("read partial download", part, error));
+      return std::unexpected(AttemptFailure::file_error("read partial download", part, error));
   }
 
   Note note{part, source, validator, request.expected_digest, std::nullopt};
@@ -254,7 +250,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
     if (item->state == BodyPoll::State::End) break;
 
     if (item->chunk.empty()) continue;
-    if (auto error = file.write_all(item->chunk)) return std::unexpected(fatal("write partial download", part, error));
+    if (auto error = file.write_all(item->chunk))
+      return std::unexpected(AttemptFailure::file_error("write partial download", part, error));
     if (hasher) hasher->update(item->chunk);
     engine.budget.add_received(item->chunk.size());
     received = saturating_add(received, item->chunk.size());
@@ -283,7 +280,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   if (failure) return std::unexpected(std::move(*failure));
 
   if (spare) {
-    if (auto error = file.close()) return std::unexpected(fatal("flush partial download", part, error));
+    if (auto error = file.close())
+      return std::unexpected(AttemptFailure::file_error("flush partial download", part, error));
     const std::uint64_t present = saturating_add(offset, received);
     std::vector<ByteRange> written;
     if (present > 0) written.push_back({0, present});
@@ -309,9 +307,11 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   // every later use verifies it and a file torn by a power cut is then fetched again. Without a
   // digest nothing would notice, so its bytes reach the disk before the rename.
   if (!request.expected_digest) {
-    if (auto error = file.sync()) return std::unexpected(fatal("sync partial download", part, error));
+    if (auto error = file.sync())
+      return std::unexpected(AttemptFailure::file_error("sync partial download", part, error));
   }
-  if (auto error = file.close()) return std::unexpected(fatal("sync partial download", part, error));
+  if (auto error = file.close())
+    return std::unexpected(AttemptFailure::file_error("sync partial download", part, error));
   if (auto published = publish_temporary(part, request.destination); !published) {
     return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));
   }

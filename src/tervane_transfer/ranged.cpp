@@ -30,10 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::string_view changed_message = "the file changed on the server during the download";
 
-AttemptFailure fatal(std::string operation, const fs::path& path, const std::error_code& error) {
-  return AttemptFailure::fatal_error(file_system_error(std::move(operation), path, error));
-}
-
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
 std::string_view trimmed(std::string_view text) {
@@ -51,10 +47,13 @@ bool same_entity(const TransportResponse& response, std::string_view validator) 
 
 std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t length) {
   auto file = OutputFile::open(part, false);
-  if (!file) return std::unexpected(fatal("open partial download", part, file.error()));
-  if (auto error = file->set_length(length)) return std::unexpected(fatal("open partial download", part, error));
-  if (auto error = file->sync()) return std::unexpected(fatal("open partial download", part, error));
-  if (auto error = file->close()) return std::unexpected(fatal("open partial download", part, error));
+  if (!file) return std::unexpected(AttemptFailure::file_error("open partial download", part, file.error()));
+  if (auto error = file->set_length(length))
+    return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
+  if (auto error = file->sync())
+    return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
+  if (auto error = file->close())
+    return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
   return {};
 }
 
@@ -176,12 +175,12 @@ class ConnectionTask {
     const int fd = ::open(shared_->part.c_str(), O_WRONLY | O_CLOEXEC);
     TaskResult result;
     if (fd < 0) {
-      result = std::unexpected(fatal("open partial download", shared_->part, last_error()));
+      result = std::unexpected(AttemptFailure::file_error("open partial download", shared_->part, last_error()));
     } else {
       file_ = OutputFile(fd);
       result = write_ranges();
       if (auto error = file_.close(); error && result) {
-        result = std::unexpected(fatal("flush partial download", shared_->part, error));
+        result = std::unexpected(AttemptFailure::file_error("flush partial download", shared_->part, error));
       }
     }
     shared_->ledger([&](Pieces& pieces) { pieces.release(number_); });
@@ -320,7 +319,7 @@ class ConnectionTask {
           }
           const auto chunk = bytes.first(static_cast<std::size_t>(grant.granted));
           if (auto error = file_.write_all_at(chunk, grant.offset)) {
-            return std::unexpected(fatal("write partial download", shared_->part, error));
+            return std::unexpected(AttemptFailure::file_error("write partial download", shared_->part, error));
           }
           unbooked = ByteRange{grant.offset, grant.offset + grant.granted};
           shared_->budget.add_received(grant.granted);
@@ -531,9 +530,11 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   // (see `download_sequentially`: a digest is verified again at every later use).
   if (!request.expected_digest) {
     auto file = OutputFile::open(context.part, false);
-    if (!file) return std::unexpected(fatal("open partial download", context.part, file.error()));
-    if (auto error = file->sync()) return std::unexpected(fatal("sync partial download", context.part, error));
-    if (auto error = file->close()) return std::unexpected(fatal("sync partial download", context.part, error));
+    if (!file) return std::unexpected(AttemptFailure::file_error("open partial download", context.part, file.error()));
+    if (auto error = file->sync())
+      return std::unexpected(AttemptFailure::file_error("sync partial download", context.part, error));
+    if (auto error = file->close())
+      return std::unexpected(AttemptFailure::file_error("sync partial download", context.part, error));
   }
   const auto reject = [&](std::string message) {
     context.note.reset();
@@ -546,7 +547,7 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   if (request.expected_digest) {
     follower->advance(total, total);
     if (const auto& error = follower->error())
-      return std::unexpected(fatal("read partial download", context.part, *error));
+      return std::unexpected(AttemptFailure::file_error("read partial download", context.part, *error));
     if (auto verified = verify_digest(request, std::move(*follower).take()); !verified) {
       return reject(std::move(verified.error()));
     }

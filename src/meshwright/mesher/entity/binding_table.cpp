@@ -117,7 +117,13 @@ std::vector<Step> Binding::steps_in(const BindingTable& table) const {
 
 std::vector<Step> Binding::steps() const { return steps_in(table()); }
 
-using namespace tervane_json;
+using tervane_json::DefaultFields;
+using tervane_json::DenyUnknown;
+using tervane_json::Enumeration;
+using tervane_json::KeepEmpty;
+using tervane_json::Record;
+using tervane_json::Required;
+using tervane_json::Tag;
 
 namespace {
 constexpr unsigned kRecord = DefaultFields | DenyUnknown;
