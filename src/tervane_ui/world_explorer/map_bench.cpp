@@ -4,12 +4,15 @@
 // frame (counter `frame_percent`, target at most 5).
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "tervane_map_render/scene.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/world_explorer/canvas.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
@@ -55,16 +58,39 @@ struct Prepared {
   std::vector<std::pair<QRectF, QImage>> sprites;
 };
 
+// The tile with its repeated border and the icon at 28 pixels, as the painter makes them.
+QImage bordered_tile(const std::vector<std::uint8_t>& rgba) {
+  std::vector<std::uint8_t> bgra(258 * 258 * 4);
+  for (int y = 0; y < 258; ++y) {
+    for (int x = 0; x < 258; ++x) {
+      const auto* in = rgba.data() + (std::clamp(y - 1, 0, 255) * 256 + std::clamp(x - 1, 0, 255)) * 4;
+      auto* out = bgra.data() + (y * 258 + x) * 4;
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      out[3] = in[3];
+    }
+  }
+  return render_image(258, 258, bgra);
+}
+
+QImage scaled_icon(const Sprite& sprite) {
+  auto pixels = tervane_map_render::scene::scale_to(*sprite.pixels, sprite.width, sprite.height, 28);
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    std::swap(pixels[i], pixels[i + 2]);
+    pixels[i + 3] = static_cast<std::uint8_t>(std::lround(pixels[i + 3] * sprite.opacity));
+  }
+  return render_image(28, 28, pixels);
+}
+
 Prepared prepare(const Frame& frame) {
   Prepared out;
-  const QImage tile(258, 258, QImage::Format_ARGB32_Premultiplied);
   for (const auto& t : frame.tiles) {
     const double ux = width / 2.0 + (t.x - frame.centre_x) / frame.scale;
     const double uy = height / 2.0 + (t.z - frame.centre_z) / frame.scale;
-    out.tiles.emplace_back(QRectF(ux, uy, t.span / frame.scale, t.span / frame.scale), tile);
+    out.tiles.emplace_back(QRectF(ux, uy, t.span / frame.scale, t.span / frame.scale), bordered_tile(*t.pixels));
   }
-  const QImage icon(28, 28, QImage::Format_ARGB32_Premultiplied);
-  for (const auto& s : frame.sprites) out.sprites.emplace_back(QRectF(s.x - 14, s.y - 14, 28, 28), icon);
+  for (const auto& s : frame.sprites) out.sprites.emplace_back(QRectF(s.x - 14, s.y - 14, 28, 28), scaled_icon(s));
   return out;
 }
 

@@ -4,7 +4,9 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tervane_testkit/fake_map_backend.hpp"
@@ -179,6 +181,38 @@ TEST_F(MapViewTest, ASecondConnectionSendsOpenAndStopsHearingTheFirst) {
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.world);
+}
+
+TEST_F(MapViewTest, PoppingOutHandsOverTheViewAfterTheCurrentUpdate) {
+  show(save_world("w"));
+  view.world.value().dimension = nether();
+  view.camera = Camera{.x = 10, .z = -20, .scale = 2};
+  view.chunk_grid = true;
+  view.objects.layers = {"save.positions"};
+  std::vector<MapHandoff> handed;
+  view.pop_out = [&](const MapHandoff& handoff) { handed.push_back(handoff); };
+  view.pop_out_clicked();
+  EXPECT_TRUE(handed.empty());  // deferred
+  QCoreApplication::processEvents();
+  ASSERT_EQ(handed.size(), 1u);
+  const auto& h = handed.front();
+  EXPECT_EQ(h.world, std::pair(save_world("w").world, nether()));
+  EXPECT_EQ(std::tuple(h.centre_x, h.centre_z, h.scale, h.chunk_grid, h.region_lines), std::tuple(10.0, -20.0, 2.0, true, false));
+  EXPECT_EQ(h.layers, std::set<std::string>{"save.positions"});
+
+  MapView taker({}, no_env());
+  taker.take_handoff(h);
+  EXPECT_EQ(taker.handoff().layers, h.layers);
+  EXPECT_EQ(taker.pending_world, h.world);
+  EXPECT_FALSE(taker.pop_out);
+
+  auto gone = std::make_unique<MapView>(MapView::FirstFrame{}, no_env());
+  int calls = 0;
+  gone->pop_out = [&](const MapHandoff&) { ++calls; };
+  gone->pop_out_clicked();
+  gone.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(MapViewBackend, OnlyTheExactTokenChoosesTheGpu) {
