@@ -51,7 +51,7 @@ TEST_F(CanvasTest, FourTilesMeetWithoutSeamsAtAnyScale) {
                                .pixels = solid(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                                                static_cast<std::uint8_t>(c.blue())),
                                .x = static_cast<double>(i % 2) * 256,
-                               .z = static_cast<double>(i / 2) * 256,
+                               .z = i < 2 ? 0.0 : 256.0,
                                .span = 256});
   }
   for (double scale : {1.0, 1.37, 2.9, 0.61}) {
@@ -62,8 +62,8 @@ TEST_F(CanvasTest, FourTilesMeetWithoutSeamsAtAnyScale) {
     const auto image = paint(painter, frame, size, Qt::magenta, stats);
     const std::set<QRgb> allowed(colours.begin(), colours.end());
     // Probe the two seams and their neighbours: every pixel is one tile's own colour.
-    const int seam_x = static_cast<int>(size.width() / 2 + (256 - frame.centre_x) / scale);
-    const int seam_y = static_cast<int>(size.height() / 2 + (256 - frame.centre_z) / scale);
+    const int seam_x = static_cast<int>(size.width() / 2.0 + (256 - frame.centre_x) / scale);
+    const int seam_y = static_cast<int>(size.height() / 2.0 + (256 - frame.centre_z) / scale);
     for (int y = 0; y < size.height(); ++y) {
       for (int x = seam_x - 2; x <= seam_x + 2; ++x) {
         ASSERT_TRUE(allowed.contains(image.pixel(x, y))) << "scale " << scale << " at " << x << "," << y;
@@ -141,8 +141,9 @@ TEST_F(CanvasTest, CachesKeepWhatWasPaintedPlus64) {
   Frame many;
   many.scale = 64;  // 6,400 blocks across 100 pixels: every tile below is in view
   for (int i = 0; i < 70; ++i) {
-    many.tiles.push_back(Tile{.key = "tile-" + std::to_string(i), .pixels = solid(1, 2, 3), .x = static_cast<double>(i % 10) * 256,
-                              .z = static_cast<double>(i / 10) * 256, .span = 256});
+    const int row = i / 10;
+    many.tiles.push_back(Tile{.key = "tile-" + std::to_string(i), .pixels = solid(1, 2, 3),
+                              .x = static_cast<double>(i % 10) * 256, .z = static_cast<double>(row) * 256, .span = 256});
   }
   (void)paint(painter, many, {100, 100}, Qt::black, stats);
   EXPECT_EQ(painter.cached_tiles(), 70u);

@@ -39,8 +39,6 @@ std::optional<std::string> process_env(const char* name) {
   return std::string(value);
 }
 
-bool same_world(const WorldId& a, const WorldId& b) { return a == b; }
-
 struct BlockRect {
   double x0 = 0;
   double z0 = 0;
@@ -261,7 +259,7 @@ void MapView::catalog_arrived(event::Catalog answer) {
   world.reset();
   if (pending) {
     const auto found = std::ranges::find_if(
-        contexts, [&](const WorldMapContext& c) { return same_world(c.context.world, pending->first); });
+        contexts, [&](const WorldMapContext& c) { return c.context.world == pending->first; });
     if (found != contexts.end()) {
       world = found->context;
       world->dimension = pending->second;
@@ -280,7 +278,7 @@ void MapView::contexts_arrived(event::Contexts answer) {
   contexts = std::move(*answer.result);
   if (world) {
     const auto found = std::ranges::find_if(
-        contexts, [&](const WorldMapContext& c) { return same_world(c.context.world, world->world); });
+        contexts, [&](const WorldMapContext& c) { return c.context.world == world->world; });
     if (found != contexts.end()) {
       auto dimension = world->dimension;
       world = found->context;

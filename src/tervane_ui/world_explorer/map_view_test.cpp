@@ -119,7 +119,7 @@ TEST_F(MapViewTest, AHandedOverWorldIsChosenWithItsDimensionOrFallsBackToTheFirs
 TEST_F(MapViewTest, ContextsAfterALinkKeepTheWorldAndItsDimension) {
   auto world = save_world("w");
   show(world);
-  view.world.value().dimension = nether();
+  view.world = save_world("w", nether());
   auto relinked = world;
   relinked.links.push_back(SourceLink{.kind = SourceLink::Kind::XaeroWorldMap, .text = "w/DIM-1/mw$default", .value = 0});
   deliver(event::Contexts{std::vector{listed(save_world("other")), listed(relinked)}});
@@ -185,7 +185,7 @@ TEST_F(MapViewTest, ASecondConnectionSendsOpenAndStopsHearingTheFirst) {
 
 TEST_F(MapViewTest, PoppingOutHandsOverTheViewAfterTheCurrentUpdate) {
   show(save_world("w"));
-  view.world.value().dimension = nether();
+  view.world = save_world("w", nether());
   view.camera = Camera{.x = 10, .z = -20, .scale = 2};
   view.chunk_grid = true;
   view.objects.layers = {"save.positions"};
