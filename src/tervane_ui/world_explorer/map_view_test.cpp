@@ -80,6 +80,8 @@ class MapViewTest : public ::testing::Test {
     view.event(event::Tile{tile.request.key, tile.generation, std::move(result)});
   }
 
+  // Events drain through the application's event loop, so it exists before the view.
+  bool app_ready = (testing::test_app(), true);
   MapView view{{}, no_env()};
   std::shared_ptr<EventChannel> events;
   std::unique_ptr<Backend> backend;
