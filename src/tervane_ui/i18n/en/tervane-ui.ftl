@@ -1520,3 +1520,7 @@ hero-portal-hud-igniting = Portal igniting
 hero-portal-hud-inactive = Portal inactive
 hero-hearth-hud = Campfire light { $light }
 hero-loading-hud = Chunks { $loaded }/{ $total }
+
+# World explorer map view
+map-window-title = World map
+map-pop-out = Open map in a new window

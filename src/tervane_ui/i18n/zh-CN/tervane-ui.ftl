@@ -1402,3 +1402,7 @@ hero-portal-hud-igniting = 传送门点燃中
 hero-portal-hud-inactive = 传送门未激活
 hero-hearth-hud = 营火亮度 { $light }
 hero-loading-hud = 区块 { $loaded }/{ $total }
+
+# World explorer map view
+map-window-title = 世界地图
+map-pop-out = 在新窗口中打开地图
