@@ -113,6 +113,7 @@ class ContentWidgets : public ::testing::Test {
                                  {.title = "", .file_name = "extra.zip", .path = "", .sha1 = {}, .size = 1, .page = {}}});
   }
 
+  bool app_ = (testing::test_app(), true);  // before any widget
   QWidget window_;
   kit::OverlayRoot* root_ = nullptr;
   std::vector<InstanceIntent> sent_;
