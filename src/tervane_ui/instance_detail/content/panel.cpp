@@ -142,7 +142,9 @@ QWidget* row(InstanceDetailView& view, const Weak& weak, const Window& window, s
           .on_click([weak, file] { if (weak) weak->toggle_selected(file); }));
   std::string subtitle;
   if (entry.source) {
-    subtitle = entry.source->author.value_or(entry.source->source_name);
+    // An empty author counts as none: the source's name stands in.
+    const auto& author = entry.source->author;
+    subtitle = author && !author->empty() ? *author : entry.source->source_name;
   } else {
     subtitle = said(identifying ? "instance-content-identifying-file" : "instance-content-local-file");
   }
