@@ -159,6 +159,7 @@ TEST_F(ContentWidgets, ReviewPictures) {
     page_.toggle_selected("lithium.jar");
     auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
     widget->resize(window_.size());
+    widget->show();  // made after the window was shown, in the second tone
     window_.show();
     widget->refresh();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
