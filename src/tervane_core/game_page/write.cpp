@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "tervane_core/activity/tasks.hpp"
+#include "tervane_core/game_page/content_write.hpp"
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
@@ -111,6 +112,8 @@ std::expected<Written, WriteFailure> write(LauncherService& service, std::string
           auto copied = library.copy_instance(id, asked.name, asked.include_worlds, token);
           if (!copied) return failed(copied);
           return said("instance-game-copied", {}, {{"name", copied->name}});
+        } else if constexpr (is_content_request<R>) {
+          return content_write(service, id, std::move(asked), token);
         } else {
           auto deleted = library.delete_instance(id);
           if (!deleted) return failed(deleted);

@@ -32,7 +32,15 @@ class LauncherService;
 namespace tervane_core::game_page {
 
 // The parts of the page a write asks to read again, numbered as the page numbers its sections.
-enum class Reload : std::uint8_t { Worlds = 4, Snapshots = 7, Problems = 9, Java = 14 };
+enum class Reload : std::uint8_t {
+  Mods = 1,
+  ResourcePacks = 2,
+  Shaders = 3,
+  Worlds = 4,
+  Snapshots = 7,
+  Problems = 9,
+  Java = 14
+};
 
 namespace write_request {
 // Labels are already worded by the page: the core stores them as they are.
@@ -61,13 +69,44 @@ struct CopyGame {
   bool include_worlds = false;
 };
 struct DeleteGame {};
+// Content writes. `kind` is the content kind's number (1 mods, 2 resource packs, 3 shaders).
+struct SetContentEnabled {
+  std::vector<std::string> files;
+  bool enable = false;
+  std::uint8_t kind = 1;
+};
+struct DeleteContent {
+  std::vector<std::string> files;
+  std::uint8_t kind = 1;
+};
+struct ContentVersion {
+  std::string file;  // the installed file's name on disk
+  std::string source;
+  std::string project;
+  std::string version;
+};
+struct SwitchVersion {
+  ContentVersion to;
+  std::uint8_t kind = 1;
+};
+struct UpdateContent {
+  std::vector<ContentVersion> items;
+  std::uint8_t kind = 1;
+};
+struct AddPendingFiles { std::vector<std::filesystem::path> paths; };
+struct AddContentFiles {
+  std::vector<std::filesystem::path> paths;
+  std::uint8_t kind = 1;
+};
 }  // namespace write_request
 
 using WriteRequest =
     std::variant<write_request::BackupGameTo, write_request::BackupWorld, write_request::CreateSnapshot,
                  write_request::RestoreSnapshot, write_request::DeleteSnapshot, write_request::InstallFiles,
                  write_request::InstallJava, write_request::RepairFiles, write_request::MakeGameFolder,
-                 write_request::ChangeRuntime, write_request::CopyGame, write_request::DeleteGame>;
+                 write_request::ChangeRuntime, write_request::CopyGame, write_request::DeleteGame,
+                 write_request::SetContentEnabled, write_request::DeleteContent, write_request::SwitchVersion,
+                 write_request::UpdateContent, write_request::AddPendingFiles, write_request::AddContentFiles>;
 
 using WriteArgument = std::variant<std::int64_t, std::string>;
 using WriteArguments = std::vector<std::pair<std::string, WriteArgument>>;
@@ -80,13 +119,24 @@ struct Written {
   std::optional<instances::InstanceRecord> record;
 };
 
+// One line of a failure that names files: "file: " when `file` is set, then the worded
+// `message` (when set) and `text`, joined by ": " when both are there.
+struct FailureLine {
+  std::string file;
+  std::string message;  // message id; empty: `text` alone
+  WriteArguments arguments;
+  std::string text;
+};
+
 // A failure worded by the write itself. `partial`: some of the changes went through, and
-// `sections` still name what to read again.
+// `sections` still name what to read again. `lines`, joined by line breaks, are the `detail`
+// argument of `message`, or the whole text when `message` is empty.
 struct WordedFailure {
   std::string message;  // message id
   WriteArguments arguments;
   bool partial = false;
   std::vector<Reload> sections;
+  std::vector<FailureLine> lines{};
 };
 using WriteFailure = std::variant<ServiceError, WordedFailure>;
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/content/model.hpp"
 #include "tervane_ui/instance_detail/panels/overview.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -27,11 +28,12 @@ const std::optional<Answer<tervane_core::content::installed::ContentList>> no_co
 InstanceDetailView::InstanceDetailView(std::string instance_id, Host host, QObject* parent)
     : QObject(parent), serial_(next_serial()), instance_id_(std::move(instance_id)), host_(std::move(host)) {}
 
-void InstanceDetailView::send(InstanceIntent intent, QWidget* window) {
-  if (busy_) return;
+bool InstanceDetailView::send(InstanceIntent intent, QWidget* window) {
+  if (busy_) return false;
   busy_ = true;
   redraw();
   if (host_) host_(std::move(intent), window);
+  return true;
 }
 
 void InstanceDetailView::ask(InstanceIntent intent, QWidget* window) const {
@@ -94,9 +96,11 @@ void InstanceDetailView::store(Arrived answer) {
       [this]<class A>(A& a) {
         if constexpr (std::is_same_v<A, Rows>) {
           if (a.kind == 0) return;
-          // Rows carry what is known so far; the final list replaces them.
+          // Rows carry what is known so far; the final list replaces them. Until then files that
+          // did not change keep what the shown list knew of them.
           auto& slot = content_[kind_slot(a.kind)];
-          slot = tervane_core::content::installed::ContentList{.entries = std::move(a.rows)};
+          auto rows = slot && *slot ? content::known_so_far(std::move(a.rows), (*slot)->entries) : std::move(a.rows);
+          slot = tervane_core::content::installed::ContentList{.entries = std::move(rows)};
         } else if constexpr (std::is_same_v<A, Content>) {
           if (a.kind == 0) return;
           content_[kind_slot(a.kind)] = std::move(a.list);
@@ -152,6 +156,15 @@ void InstanceDetailView::loaded(Answer<tervane_core::game_page::PageRecord> resu
 
 std::vector<Section> InstanceDetailView::operated(Operated outcome) {
   busy_ = false;
+  // Only the switch's own outcome reaches the dialog: an export or an added file finishing
+  // meanwhile neither closes it nor becomes its note.
+  if (version_switch_ && outcome.cause == intent_index<intent::SwitchVersion>) {
+    if (outcome.failure) {
+      version_switch_->ended(outcome.failure);
+    } else {
+      version_switch_.reset();
+    }
+  }
   if (outcome.failure) {
     toast::post(toast::Toast::error(outcome.message).technical(*outcome.failure));
   } else if (!outcome.message.empty()) {
@@ -347,5 +360,143 @@ void InstanceDetailView::set_pending(InstanceIntent intent) {
 }
 
 std::optional<InstanceIntent> InstanceDetailView::take_pending() { return std::exchange(pending_, std::nullopt); }
+
+}  // namespace tervane_ui::instance_detail
+
+namespace tervane_ui::instance_detail {
+
+void InstanceDetailView::choose_content_kind(std::size_t index, QWidget* window) {
+  content_kind_ = std::min<std::size_t>(index, 2);
+  selection_.clear();
+  ensure(static_cast<Section>(content::kind_at(content_kind_).code), window);
+  redraw();
+}
+
+void InstanceDetailView::set_content_filter(std::uint8_t filter) {
+  content_filter_ = std::min<std::uint8_t>(filter, content::filter::unknown);
+  redraw();
+}
+
+void InstanceDetailView::set_content_search(std::string text) {
+  if (text == content_search_) return;
+  content_search_ = std::move(text);
+  redraw();
+}
+
+void InstanceDetailView::toggle_selected(const std::string& file) {
+  if (!selection_.erase(file)) selection_.insert(file);
+  redraw();
+}
+
+void InstanceDetailView::clear_selection() {
+  selection_.clear();
+  redraw();
+}
+
+void InstanceDetailView::set_content_enabled(const std::string& file, bool enable, QWidget* window) {
+  send(intent::SetContentEnabled{.files = {file}, .enable = enable, .kind = content::kind_at(content_kind_).code},
+       window);
+}
+
+void InstanceDetailView::set_selected_enabled(bool enable, QWidget* window) {
+  if (busy_ || selection_.empty()) return;
+  std::vector<std::string> files(selection_.begin(), selection_.end());
+  selection_.clear();
+  send(intent::SetContentEnabled{.files = std::move(files), .enable = enable, .kind = content::kind_at(content_kind_).code},
+       window);
+}
+
+bool InstanceDetailView::may_confirm_delete(const std::vector<std::string>& files) const {
+  return !busy_ && !files.empty();
+}
+
+void InstanceDetailView::delete_content(std::vector<std::string> files, QWidget* window) {
+  if (files.empty()) return;
+  selection_.clear();
+  send(intent::DeleteContent{.files = std::move(files), .kind = content::kind_at(content_kind_).code}, window);
+}
+
+void InstanceDetailView::reread_content(QWidget* window) {
+  const std::uint8_t code = content::kind_at(content_kind_).code;
+  const auto section = static_cast<Section>(code);
+  if (!is_loading(section)) loading_.push_back(section);
+  redraw();
+  ask(intent::LoadContent{.section = section}, window);
+}
+
+void InstanceDetailView::set_pending_downloads(std::vector<tervane_core::instances::modpack::PendingDownload> list) {
+  pending_downloads_ = std::move(list);
+  redraw();
+}
+
+bool InstanceDetailView::may_confirm_update_all(const std::vector<ContentUpdateItem>& items) const {
+  return !busy_ && !items.empty();
+}
+
+void InstanceDetailView::update_all(std::vector<ContentUpdateItem> items, QWidget* window) {
+  if (items.empty()) return;
+  send(intent::UpdateContent{.items = std::move(items), .kind = content::kind_at(content_kind_).code}, window);
+}
+
+bool InstanceDetailView::open_switch(const tervane_core::content::installed::ContentEntry& entry, bool prefer_update,
+                                     QWidget* window) {
+  if (!entry.source || !record_ || busy_) return false;
+  const auto& source = *entry.source;
+  content::SwitchTarget target{
+      .file = entry.item.file_name,
+      .source = source.source,
+      .project = source.project_id,
+      .title = source.title.empty() ? std::string(content::bare_name(entry.item.file_name)) : source.title,
+      .installed = source.version_id,
+      .game_version = record_->game_version,
+      .preferred = prefer_update && entry.update ? std::optional<std::string>(entry.update->id) : std::nullopt,
+      .kind = content::kind_at(content_kind_).code,
+      .loader = record_->loader,
+  };
+  version_switch_ = std::make_unique<content::VersionSwitch>(std::move(target));
+  redraw();
+  ask(intent::LoadVersions{.source = source.source, .project = source.project_id}, window);
+  return true;
+}
+
+std::optional<intent::LoadChangelog> InstanceDetailView::versions_arrived(
+    const std::string& project, Answer<std::vector<tervane_core::content::Version>> answer) {
+  if (!version_switch_ || project != version_switch_->target().project) return std::nullopt;
+  version_switch_->versions_arrived(project, std::move(answer));
+  redraw();
+  return version_switch_->changelog_wanted();
+}
+
+void InstanceDetailView::changelog_arrived(const std::string& project, const std::string& version,
+                                           const Answer<std::string>& answer) {
+  if (!version_switch_) return;
+  version_switch_->changelog_arrived(project, version, answer);
+  redraw();
+}
+
+void InstanceDetailView::select_switch_version(const std::string& id, QWidget* window) {
+  if (!version_switch_) return;
+  auto wanted = version_switch_->select(id);
+  redraw();
+  if (wanted) ask(std::move(*wanted), window);
+}
+
+void InstanceDetailView::submit_switch(QWidget* window) {
+  if (!version_switch_) return;
+  auto request = version_switch_->submit();
+  if (!request) return;
+  redraw();
+  // Another operation of the page is in flight: the dialog is idle again, nothing was sent.
+  if (!send(std::move(*request), window) && version_switch_) {
+    version_switch_->not_sent();
+    redraw();
+  }
+}
+
+void InstanceDetailView::close_switch() {
+  if (!version_switch_ || version_switch_->submitting()) return;
+  version_switch_.reset();
+  redraw();
+}
 
 }  // namespace tervane_ui::instance_detail

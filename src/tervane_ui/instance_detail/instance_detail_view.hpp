@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,7 +27,9 @@
 #include <vector>
 
 #include "tervane_core/game_page/section_reads.hpp"
+#include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
+#include "tervane_ui/instance_detail/content/version_switch.hpp"
 #include "tervane_ui/instance_detail/host.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/instance_detail/panels/screenshots.hpp"
@@ -33,11 +37,12 @@
 namespace tervane_ui::instance_detail {
 
 // The outcome of a write: its message (success text, or the failure's title), the sections it
-// asks to reload and, when it failed, the failure's text.
+// asks to reload, when it failed the failure's text, and the intent kind that asked for it.
 struct Operated {
   std::string message;
   std::vector<Section> reload;
   std::optional<std::string> failure;
+  std::optional<std::size_t> cause{};  // `intent_index` of the write's intent
 };
 
 enum class Tab : std::uint8_t { Overview, Content, Worlds, Screenshots, History, Diagnostics, Settings };
@@ -54,8 +59,8 @@ class InstanceDetailView final : public QObject {
   const std::string& instance_id() const { return instance_id_; }
 
   // --- talking to the host ---
-  // The one path for operations; dropped while an earlier one is in flight.
-  void send(InstanceIntent intent, QWidget* window);
+  // The one path for operations; dropped (false) while an earlier one is in flight.
+  bool send(InstanceIntent intent, QWidget* window);
   // Asks for a section unless it is answered or already loading.
   void ensure(Section section, QWidget* window);
   // Asks again for an answered section that is not loading (the refresh marks).
@@ -112,6 +117,49 @@ class InstanceDetailView final : public QObject {
   void set_pending(InstanceIntent intent);
   std::optional<InstanceIntent> take_pending();
   const std::optional<InstanceIntent>& pending() const { return pending_; }
+
+  // --- the content tab ---
+  // Shows another kind: the selection empties and the kind's section is asked for.
+  void choose_content_kind(std::size_t index, QWidget* window);
+  void set_content_filter(std::uint8_t filter);
+  void set_content_search(std::string text);
+  void toggle_selected(const std::string& file);
+  void clear_selection();
+  // One row's switch: the selection stays.
+  void set_content_enabled(const std::string& file, bool enable, QWidget* window);
+  // The bulk bar's Enable or Disable: one intent with the selected names, and the selection empties.
+  void set_selected_enabled(bool enable, QWidget* window);
+  // Whether a delete confirmation may open for these names (not while busy, not for none).
+  bool may_confirm_delete(const std::vector<std::string>& files) const;
+  // A confirmed delete: the whole selection empties and the delete is sent.
+  void delete_content(std::vector<std::string> files, QWidget* window);
+  // Reads the shown kind again (the refresh key), busy or not.
+  void reread_content(QWidget* window);
+  void set_pending_downloads(std::vector<tervane_core::instances::modpack::PendingDownload> list);
+  // Whether the update-all confirmation may open; `update_all` sends after it.
+  bool may_confirm_update_all(const std::vector<ContentUpdateItem>& items) const;
+  void update_all(std::vector<ContentUpdateItem> items, QWidget* window);
+
+  // --- the version switch dialog ---
+  // Opens the dialog for a recognised row (nothing while busy or without a record) and asks for
+  // the project's versions. True when a dialog opened.
+  bool open_switch(const tervane_core::content::installed::ContentEntry& entry, bool prefer_update, QWidget* window);
+  // The host's answers; the changelog request that should follow the list, if any.
+  std::optional<intent::LoadChangelog> versions_arrived(const std::string& project,
+                                                        Answer<std::vector<tervane_core::content::Version>> answer);
+  void changelog_arrived(const std::string& project, const std::string& version, const Answer<std::string>& answer);
+  void select_switch_version(const std::string& id, QWidget* window);
+  void submit_switch(QWidget* window);
+  void close_switch();
+  content::VersionSwitch* version_switch() { return version_switch_.get(); }
+  const content::VersionSwitch* version_switch() const { return version_switch_.get(); }
+
+  std::uint8_t content_filter() const { return content_filter_; }
+  const std::string& content_search() const { return content_search_; }
+  const std::set<std::string>& selection() const { return selection_; }
+  const std::vector<tervane_core::instances::modpack::PendingDownload>& pending_downloads() const {
+    return pending_downloads_;
+  }
 
   // --- state read by the model and the tests ---
   const std::optional<tervane_core::instances::InstanceRecord>& record() const { return record_; }
@@ -201,6 +249,13 @@ class InstanceDetailView final : public QObject {
   std::optional<Answer<std::uint64_t>> size_;
   std::optional<Answer<tervane_core::game_settings::InstanceOptions>> options_;
   std::optional<Answer<tervane_core::java::installations::InstanceJava>> java_;
+
+  // The content tab.
+  std::uint8_t content_filter_ = 0;
+  std::string content_search_;
+  std::set<std::string> selection_;
+  std::vector<tervane_core::instances::modpack::PendingDownload> pending_downloads_;
+  std::unique_ptr<content::VersionSwitch> version_switch_;
 };
 
 }  // namespace tervane_ui::instance_detail

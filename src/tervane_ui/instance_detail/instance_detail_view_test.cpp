@@ -46,7 +46,7 @@ TEST_F(PageState, SendDropsWhileBusyUntilTheOperationIsAnswered) {
   page_.ensure(Section::Size, nullptr);
   EXPECT_EQ(sent_.size(), 2u);
 
-  page_.operated(Operated{.message = "", .reload = {}, .failure = std::nullopt});
+  page_.operated(Operated{.message = "", .reload = {}, .failure = std::nullopt, .cause = {}});
   EXPECT_FALSE(page_.busy());
   EXPECT_TRUE(toast::posted().toasts().empty());  // no message, no toast
   page_.send(intent::InstallFiles{}, nullptr);
@@ -91,7 +91,7 @@ TEST_F(PageState, OperatedReturnsAnsweredSectionsOnceWithHistoryAndProblems) {
   page_.send(intent::DeleteSnapshot{.snapshot = "s"}, nullptr);
   const auto again = page_.operated(Operated{.message = "instance-snapshot-deleted",
                                              .reload = {Section::Size, Section::Snapshots, Section::Size},
-                                             .failure = std::nullopt});
+                                             .failure = std::nullopt, .cause = {}});
   // Snapshots and problems were never answered: nothing to refresh.
   EXPECT_EQ(again, (std::vector{Section::Size, Section::History}));
   EXPECT_EQ(page_.loading(), again);
@@ -145,7 +145,7 @@ TEST_F(PageState, OperatedReloadsOnlyAnsweredSectionsOnce) {
     page.arrived(arrived::History{tervane_core::instances::HistoryRead{}});
     page.arrived(arrived::Problems{std::vector<tervane_core::diagnostics::problems::Problem>{}});
     page.arrived(arrived::Snapshots{std::vector<tervane_core::instances::snapshot_files::SnapshotInfo>{}});
-    EXPECT_EQ(page.operated(Operated{.message = "done", .reload = c.reload, .failure = std::nullopt}), c.again)
+    EXPECT_EQ(page.operated(Operated{.message = "done", .reload = c.reload, .failure = std::nullopt, .cause = {}}), c.again)
         << c.name;
   }
 }

@@ -1,6 +1,10 @@
 #include "tervane_ui/instance_detail/page_widget.hpp"
 
+#include "tervane_ui/instance_detail/content/panel.hpp"
+
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -183,7 +187,7 @@ void InstanceDetailPage::refresh() {
   std::string body_shape = std::to_string(static_cast<int>(model.body)) + '\n' + std::to_string(model.highlighted) +
                            '\n' + view.read_failure_detail().value_or("") + '\n' + std::string(i18n::tag_of(i18n::locale()));
   const bool drawn_tab = model.body == Body::Tab && (view.tab() == Tab::Overview || view.tab() == Tab::History ||
-                                                     view.tab() == Tab::Screenshots);
+                                                     view.tab() == Tab::Screenshots || view.tab() == Tab::Content);
   // These bodies show the page's data, so each change draws them again.
   if (drawn_tab) body_shape += '\n' + std::to_string(view.revision());
   if (entrance_ != nullptr && body_shape == shown_body_) return;
@@ -223,6 +227,10 @@ void InstanceDetailPage::refresh() {
         rows->addWidget(panels::screenshots_body(view, window, colors));
         break;
       }
+      if (view.tab() == Tab::Content) {
+        rows->addWidget(content::content_tab(view, window, colors));
+        break;
+      }
       [[fallthrough]];
     case Body::PluginPane:
       // The tab bodies arrive with their own pages; until then each shows where it will be.
@@ -230,7 +238,22 @@ void InstanceDetailPage::refresh() {
                                  colors));
       break;
   }
+  // A body drawn again keeps the typing going: the field that had focus (the content search)
+  // gets it back in the new body, with its cursor where it was.
+  QString focus_name;
+  int cursor = -1;
+  if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && entrance_ != nullptr &&
+                                                      entrance_->isAncestorOf(focused)) {
+    focus_name = focused->objectName();
+    if (auto* edit = qobject_cast<QLineEdit*>(focused)) cursor = edit->cursorPosition();
+  }
   auto* shown = new kit::Entrance(body, "live-instance-body", model.highlighted, timers_);
+  if (!focus_name.isEmpty()) {
+    if (auto* again = body->findChild<QWidget*>(focus_name)) {
+      again->setFocus();
+      if (auto* edit = qobject_cast<QLineEdit*>(again); edit != nullptr && cursor >= 0) edit->setCursorPosition(cursor);
+    }
+  }
   if (entrance_ != nullptr) {
     column_->replaceWidget(entrance_, shown);
     retire(entrance_);

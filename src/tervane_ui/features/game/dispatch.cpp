@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "tervane_ui/features/game/content_reads.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/features/game/write.hpp"
 
@@ -66,7 +67,7 @@ std::optional<fs::path> reveal_content_path(const fs::path& game, std::string_vi
 }
 
 void dispatch(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
-              instance_detail::InstanceIntent intent, QWidget* /*window*/) {
+              instance_detail::InstanceIntent intent, QWidget* window) {
   if (is_write(intent)) {
     write_instance(work, id, page, std::move(intent));
     return;
@@ -95,6 +96,14 @@ void dispatch(const GameWork& work, const std::string& id, const QPointer<Instan
         } else if constexpr (std::is_same_v<I, intent::RevealContent>) {
           auto path = reveal_content_path(work.reads->game_folder(id), request.file, request.kind);
           if (path && work.reveal) work.reveal(*path);
+        } else if constexpr (std::is_same_v<I, intent::LoadVersions>) {
+          load_versions(work, page, request.source, request.project);
+        } else if constexpr (std::is_same_v<I, intent::LoadChangelog>) {
+          load_changelog(work, page, request.source, request.project, request.version);
+        } else if constexpr (std::is_same_v<I, intent::PickPendingFiles>) {
+          pick_files(work, page, window, std::nullopt);
+        } else if constexpr (std::is_same_v<I, intent::ChooseContentFiles>) {
+          pick_files(work, page, window, request.kind);
         }
         // Every other kind is the shell's, or belongs to a handler still to come.
       },

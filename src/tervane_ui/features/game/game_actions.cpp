@@ -1,5 +1,7 @@
 #include "tervane_ui/features/game/game_actions.hpp"
 
+#include <QFileDialog>
+
 #include "tervane_ui/features/game/dispatch.hpp"
 #include "tervane_ui/features/game/load.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
@@ -11,16 +13,30 @@ namespace tervane_ui::features::game {
 Game::Game(QObject* parent)
     : Feature(parent),
       loads_(std::make_shared<SectionLoads>()),
-      reveal_([](const std::filesystem::path& path) { platform::reveal(path); }) {}
+      reveal_([](const std::filesystem::path& path) { platform::reveal(path); }),
+      pick_files_([](QWidget* window, const std::string& prompt) {
+        std::vector<std::filesystem::path> out;
+        for (const QString& file : QFileDialog::getOpenFileNames(window, QString::fromStdString(prompt))) {
+          out.emplace_back(file.toStdU16String());
+        }
+        return out;
+      }) {}
 
 Game::~Game() = default;
 
 GameWork Game::work() {
   if (!reads_) reads_ = std::make_shared<const CoreCalls>(CoreCalls::of(worker().service));
-  return GameWork{.worker = worker(), .game = QPointer<Game>(this), .loads = loads_, .reads = reads_, .reveal = reveal_};
+  return GameWork{.worker = worker(),
+                  .game = QPointer<Game>(this),
+                  .loads = loads_,
+                  .reads = reads_,
+                  .reveal = reveal_,
+                  .pick_files = pick_files_};
 }
 
 void Game::use_reads(CoreCalls reads) { reads_ = std::make_shared<const CoreCalls>(std::move(reads)); }
+
+void Game::use_pick_files(const PickFiles& pick) { pick_files_ = pick; }
 
 void Game::use_reveal(const std::function<void(const std::filesystem::path&)>& reveal) { reveal_ = reveal; }
 

@@ -53,6 +53,8 @@ class Game final : public Feature {
   // Tests: the core reads and the file browser's reveal used from now on.
   void use_reads(CoreCalls reads);
   void use_reveal(const std::function<void(const std::filesystem::path&)>& reveal);
+  using PickFiles = std::function<std::vector<std::filesystem::path>(QWidget*, const std::string&)>;
+  void use_pick_files(const PickFiles& pick);
 
   // A game page's request that its host passes on (its number in the page's request list).
   void answer(std::string_view game, std::uint8_t request) {
@@ -78,6 +80,7 @@ class Game final : public Feature {
   std::shared_ptr<SectionLoads> loads_;
   std::shared_ptr<const CoreCalls> reads_;
   std::function<void(const std::filesystem::path&)> reveal_;
+  PickFiles pick_files_;
   int plugin_reloads_ = 0;
   std::string last_game_;
   std::vector<std::pair<std::string, bool>> changes_;

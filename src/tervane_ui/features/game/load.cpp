@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_ui/features/game/content_reads.hpp"
 #include "tervane_core/settings/memory.hpp"
 #include "tervane_core/storage/layout.hpp"
 
@@ -89,6 +90,16 @@ CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::Launcher
   reads.write = [service](const std::string& id, tervane_core::game_page::WriteRequest request,
                           const tervane_transfer::CancellationToken& token) {
     return pages::write(*service, id, std::move(request), token);
+  };
+  reads.versions = [service](const std::string& source, const std::string& project) {
+    return service->content().project_versions(source, project);
+  };
+  reads.changelog = [service](const std::string& source, const std::string& project, const std::string& version) {
+    return service->content().version_changelog(source, project, version);
+  };
+  reads.pending = [service](const std::string& id) {
+    auto list = service->content().pending_downloads(id);
+    return list ? std::move(*list) : std::vector<tervane_core::instances::modpack::PendingDownload>{};
   };
   return reads;
 }
@@ -177,6 +188,7 @@ void load_content(const GameWork& work, const std::string& id, const QPointer<In
   auto newest = [loads = work.loads, serial, section, generation] {
     return loads->is_newest(serial, section, generation);
   };
+  load_pending(work, id, page);
   list.when_finished([=, worker = work.worker, reads = work.reads, loads = work.loads]() mutable {
     // Stage 1: the files as they are on disk.
     auto files = list.take();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QWidget>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -78,6 +79,15 @@ struct CoreCalls {
       const std::string& id, tervane_core::game_page::WriteRequest request,
       const tervane_transfer::CancellationToken& token)>
       write;
+  // The content tab's reads: a project's versions newest first, one version's changelog, and
+  // the game's pending downloads (empty on any failure).
+  std::function<tervane_core::Result<std::vector<tervane_core::content::Version>>(const std::string& source,
+                                                                                 const std::string& project)>
+      versions;
+  std::function<tervane_core::Result<std::string>(const std::string& source, const std::string& project,
+                                                  const std::string& version)>
+      changelog;
+  std::function<std::vector<tervane_core::instances::modpack::PendingDownload>(const std::string& id)> pending;
 
   static CoreCalls of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service);
 };
@@ -89,6 +99,8 @@ struct GameWork {
   std::shared_ptr<SectionLoads> loads;
   std::shared_ptr<const CoreCalls> reads;
   std::function<void(const std::filesystem::path&)> reveal;
+  // The open panel for several files with the prompt's text; empty when cancelled.
+  std::function<std::vector<std::filesystem::path>(QWidget* window, const std::string& prompt)> pick_files{};
 };
 
 // The sections whose loads exist so far; a request for another one is left unanswered.

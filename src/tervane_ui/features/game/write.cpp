@@ -68,6 +68,23 @@ std::optional<tervane_core::game_page::WriteRequest> request_of(const instance_d
           return rq::CopyGame{.name = r.name, .include_worlds = r.include_worlds};
         } else if constexpr (std::is_same_v<I, intent::DeleteGame>) {
           return rq::DeleteGame{};
+        } else if constexpr (std::is_same_v<I, intent::SetContentEnabled>) {
+          return rq::SetContentEnabled{.files = r.files, .enable = r.enable, .kind = r.kind};
+        } else if constexpr (std::is_same_v<I, intent::DeleteContent>) {
+          return rq::DeleteContent{.files = r.files, .kind = r.kind};
+        } else if constexpr (std::is_same_v<I, intent::SwitchVersion>) {
+          return rq::SwitchVersion{
+              .to = {.file = r.file, .source = r.source, .project = r.project, .version = r.version}, .kind = r.kind};
+        } else if constexpr (std::is_same_v<I, intent::UpdateContent>) {
+          rq::UpdateContent update{.items = {}, .kind = r.kind};
+          for (const auto& item : r.items) {
+            update.items.push_back({.file = item.file, .source = item.source, .project = item.project, .version = item.version});
+          }
+          return update;
+        } else if constexpr (std::is_same_v<I, intent::AddPendingFiles>) {
+          return rq::AddPendingFiles{.paths = r.paths};
+        } else if constexpr (std::is_same_v<I, intent::AddContentFiles>) {
+          return rq::AddContentFiles{.paths = r.paths, .kind = r.kind};
         } else {
           return std::nullopt;
         }
@@ -83,10 +100,30 @@ std::string word(const Written& written) {
   return i18n::current_loader().format(written.message, args);
 }
 
+std::string word_lines(const std::vector<tervane_core::game_page::FailureLine>& lines) {
+  std::string out;
+  for (const auto& line : lines) {
+    if (!out.empty()) out += '\n';
+    if (!line.file.empty()) out += line.file + ": ";
+    if (!line.message.empty()) {
+      out += i18n::current_loader().format(line.message, args_of(line.arguments));
+      if (!line.text.empty()) out += ": ";
+    }
+    out += line.text;
+  }
+  return out;
+}
+
 WriteFailure failure_of(const tervane_core::game_page::WriteFailure& failure) {
   if (const auto* error = std::get_if<ServiceError>(&failure)) return *error;
   const auto& worded = std::get<tervane_core::game_page::WordedFailure>(failure);
-  return WordedFailure{.text = i18n::current_loader().format(worded.message, args_of(worded.arguments)),
+  std::string text = word_lines(worded.lines);
+  if (!worded.message.empty()) {
+    i18n::Args args = args_of(worded.arguments);
+    if (!worded.lines.empty()) args.insert_or_assign("detail", i18n::fluent::Arg(text));
+    text = i18n::current_loader().format(worded.message, args);
+  }
+  return WordedFailure{.text = std::move(text),
                        .partial = worded.partial,
                        .reload = sections_of(worded.sections)};
 }
@@ -107,14 +144,17 @@ std::string failure_text(const WriteFailure& failure) {
   return std::string(std::get<ServiceError>(failure).message());
 }
 
-instance_detail::Operated operated_of(const std::expected<Written, WriteFailure>& result) {
+instance_detail::Operated operated_of(const std::expected<Written, WriteFailure>& result,
+                                      std::optional<std::size_t> cause) {
   if (result) {
-    return instance_detail::Operated{.message = word(*result), .reload = sections_of(result->sections), .failure = {}};
+    return instance_detail::Operated{
+        .message = word(*result), .reload = sections_of(result->sections), .failure = {}, .cause = cause};
   }
   const auto* worded = std::get_if<WordedFailure>(&result.error());
   return instance_detail::Operated{.message = std::string(i18n::text(failure_title(result.error()))),
                                    .reload = worded != nullptr ? worded->reload : std::vector<Section>{},
-                                   .failure = failure_text(result.error())};
+                                   .failure = failure_text(result.error()),
+                                   .cause = cause};
 }
 
 void write_instance(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
@@ -125,12 +165,13 @@ void write_instance(const GameWork& work, const std::string& id, const QPointer<
                              std::holds_alternative<intent::RepairFiles>(asked) ||
                              std::holds_alternative<intent::ChangeRuntime>(asked);
   const bool game_gone = std::holds_alternative<intent::DeleteGame>(asked);
+  const std::size_t cause = asked.index();
   // A fresh token per write; nothing on the page cancels it, the activity board may.
   auto task = runtime::default_long_jobs().spawn(
       [reads = work.reads, id, request = std::move(*request), token = tervane_transfer::CancellationToken{}]() mutable {
         return reads->write(id, std::move(request), token);
       });
-  task.when_finished([task, work, id, page, reload_record, game_gone]() mutable {
+  task.when_finished([task, work, id, page, reload_record, game_gone, cause]() mutable {
     auto outcome = task.take();
     std::expected<Written, WriteFailure> result =
         !outcome    ? std::unexpected(WriteFailure(runtime::from_join(outcome.error())))
@@ -138,7 +179,7 @@ void write_instance(const GameWork& work, const std::string& id, const QPointer<
                    : std::unexpected(failure_of((*outcome).error()));
     const bool succeeded = result.has_value();
     std::vector<Section> again;
-    if (page) again = page->operated(operated_of(result));
+    if (page) again = page->operated(operated_of(result, cause));
     for (Section section : again) load_section(work, id, page, section);
     if (succeeded && reload_record && page) load_instance(work, id, page);
     if (succeeded && game_gone && work.game) emit work.game->game_gone(id);

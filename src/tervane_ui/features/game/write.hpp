@@ -40,13 +40,17 @@ std::optional<tervane_core::game_page::WriteRequest> request_of(const instance_d
 
 // The success toast in the current language.
 std::string word(const tervane_core::game_page::Written& written);
+// Failure lines joined by line breaks, each worded in the current language.
+std::string word_lines(const std::vector<tervane_core::game_page::FailureLine>& lines);
 WriteFailure failure_of(const tervane_core::game_page::WriteFailure& failure);
 // "instance-write-busy", "instance-write-world-open", "instance-write-partial" or
 // "instance-write-failed".
 std::string_view failure_title(const WriteFailure& failure);
 std::string failure_text(const WriteFailure& failure);
 // What the page is handed: a success's toast and sections, or the failure's title and text.
-instance_detail::Operated operated_of(const std::expected<tervane_core::game_page::Written, WriteFailure>& result);
+// `cause`: the `intent_index` of the write's intent.
+instance_detail::Operated operated_of(const std::expected<tervane_core::game_page::Written, WriteFailure>& result,
+                                      std::optional<std::size_t> cause = std::nullopt);
 
 void write_instance(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                     instance_detail::InstanceIntent intent);

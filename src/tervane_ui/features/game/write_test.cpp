@@ -25,6 +25,32 @@ using instance_detail::InstanceIntent;
 using tervane_core::ServiceError;
 using Answer = std::expected<core_page::Written, core_page::WriteFailure>;
 
+TEST(WriteFailureText, WordsEachFileLineInTheCurrentLanguage) {
+  testing::test_app();
+  const core_page::WordedFailure update{
+      .message = "instance-content-update-partial",
+      .arguments = {{"ok", std::int64_t{3}}, {"failed", std::int64_t{2}}},
+      .partial = true,
+      .sections = {core_page::Reload::Mods},
+      .lines = {{.file = "b.jar", .message = "discover-manual-download", .arguments = {{"file", std::string("B")}},
+                 .text = "https://example.invalid/b"},
+                {.file = "d.jar", .message = {}, .arguments = {}, .text = "disk full"}}};
+  const auto worded = std::get<WordedFailure>(failure_of(update));
+  EXPECT_EQ(worded.reload, std::vector<Section>{Section::Mods});
+  const std::string manual = i18n::current_loader().format("discover-manual-download", {{"file", std::string("B")}});
+  EXPECT_NE(worded.text.find("b.jar: " + manual + ": https://example.invalid/b\nd.jar: disk full"), std::string::npos)
+      << worded.text;
+  // Lines alone, when the failure has no message of its own.
+  const core_page::WordedFailure pending{
+      .message = {}, .arguments = {}, .partial = false, .sections = {},
+      .lines = {{.file = {}, .message = "instance-pending-not-wanted", .arguments = {{"file", std::string("x.jar")}}, .text = {}}}};
+  EXPECT_EQ(std::get<WordedFailure>(failure_of(pending)).text,
+            i18n::current_loader().format("instance-pending-not-wanted", {{"file", std::string("x.jar")}}));
+  // A write's outcome names the intent that asked for it.
+  EXPECT_EQ(operated_of(std::expected<core_page::Written, WriteFailure>(core_page::Written{.message = "instance-content-unchanged", .arguments = {}, .sections = {}, .record = {}}), instance_detail::intent_index<intent::SwitchVersion>).cause,
+            instance_detail::intent_index<intent::SwitchVersion>);
+}
+
 TEST(WriteFailureTitle, SaysBusyOpenWorldPartialOrFailed) {
   struct Case {
     WriteFailure failure;

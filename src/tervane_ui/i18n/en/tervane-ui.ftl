@@ -1524,3 +1524,96 @@ hero-loading-hud = Chunks { $loaded }/{ $total }
 # World explorer map view
 map-window-title = World map
 map-pop-out = Open map in a new window
+
+## Game page: content tab
+instance-content-kind-mod = Mod
+instance-content-kind-resource-pack = Resource pack
+instance-content-kind-shader = Shader
+instance-content-filter-all = All
+instance-content-filter-updates = Has update
+instance-content-filter-disabled = Disabled
+instance-content-filter-unknown = Unrecognized
+instance-field-search = Search
+instance-content-empty = No { $noun } yet
+instance-content-empty-help = Add files or browse the catalogues to get started.
+instance-content-no-match = No matching items
+instance-content-no-match-help = Try another keyword or filter
+instance-content-update-all-count = { $count ->
+        [one] Update 1
+       *[other] Update { $count }
+    }
+instance-content-refresh-tip = Read and identify again
+instance-content-identifying = Identifying sources…
+instance-content-identifying-file = Identifying…
+instance-content-local-file = Local file
+instance-content-unknown-version = Unknown
+instance-content-update-to = Update to { $version }
+project-switch-version = Switch version
+instance-content-enable = Enable
+instance-content-disable = Disable
+instance-content-link-copied = Link copied
+instance-content-selected = { $count } selected
+instance-content-clear-selection = Clear selection
+instance-content-delete-title-many = Delete { $count } files?
+instance-content-delete-body = The files are removed from this game, and the delete is written to History.
+instance-content-source-note = Source information isn't available right now{ $reason }; files can still be enabled, disabled and deleted as usual.
+instance-pending-title = { $count ->
+        [one] 1 file is missing
+       *[other] { $count } files are missing
+    }
+instance-pending-help = The authors allow downloading these files only on the website. Download them, then add them here; the launcher checks each file and puts it where it belongs.
+instance-pending-place-yourself = { $file }: you decide where it goes
+instance-pending-page = Download page
+instance-content-changed-enabled = { $count ->
+        [one] Enabled 1 file
+       *[other] Enabled { $count } files
+    }
+instance-content-changed-disabled = { $count ->
+        [one] Disabled 1 file
+       *[other] Disabled { $count } files
+    }
+instance-content-changed-deleted = { $count ->
+        [one] Deleted 1 file
+       *[other] Deleted { $count } files
+    }
+instance-content-unchanged = Nothing needs changing
+instance-content-switched = Switched to { $name }
+instance-content-updated = { $count ->
+        [one] Updated 1 file
+       *[other] Updated { $count } files
+    }
+instance-content-update-partial = { $ok } updated, { $failed } failed:
+    { $detail }
+instance-content-added = { $count ->
+        [one] Added 1 file
+       *[other] Added { $count } files
+    }
+instance-content-add-partial = { $ok } added, { $failed } failed:
+    { $detail }
+instance-pending-added = { $count ->
+        [one] Put 1 file in place
+       *[other] Put { $count } files in place
+    }
+instance-pending-not-wanted = { $file } is not one of the missing files
+instance-pending-failed = Couldn't put { $file } in place
+instance-content-update-title = { $count ->
+        [one] Update 1 file?
+       *[other] Update { $count } files?
+    }
+instance-content-update-body = Each is replaced with the latest version that fits this game; changing versions can break it, so create a snapshot first when in doubt.
+instance-content-update-all = Update all
+instance-content-switch-title = Switch version · { $title }
+instance-content-search-versions = Search versions
+instance-content-show-incompatible = Show incompatible versions
+instance-content-channel-alpha = Alpha
+instance-content-channel-beta = Beta
+instance-content-channel-release = Release
+instance-content-current = Current
+instance-content-latest = Latest
+instance-content-incompatible = Incompatible
+instance-content-version-meta = { $loaders } · { $versions }
+instance-content-version-meta-incompatible = { $loaders } · { $versions } · incompatible with this game
+instance-content-no-changelog = This version has no changelog
+instance-content-switch-note = Changing versions can break the game; create a snapshot in History first when in doubt.
+instance-content-switch-to = Switch to { $version }
+instance-read-versions-help = Close it and try again

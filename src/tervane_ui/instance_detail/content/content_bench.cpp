@@ -1,0 +1,73 @@
+// A search keystroke over 1,000 mods: the content tab's filtering next to a bare QListView
+// filtering the same names through a proxy model. `ratio` is the tab's time over the list's.
+#include <QApplication>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "tervane_ui/instance_detail/content/model.hpp"
+
+namespace {
+
+namespace content = tervane_ui::instance_detail::content;
+using Clock = std::chrono::steady_clock;
+
+std::vector<content::ContentEntry> mods(std::size_t count) {
+  std::vector<content::ContentEntry> out(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i].item.file_name = "mod-" + std::to_string(i) + (i % 7 == 0 ? ".jar.disabled" : ".jar");
+    out[i].item.name = "mod-" + std::to_string(i) + ".jar";
+    out[i].item.enabled = i % 7 != 0;
+    if (i % 2 == 0) {
+      out[i].source = tervane_core::content::installed::sources::ContentSource{};
+      out[i].source->title = "Mod number " + std::to_string(i);
+    }
+  }
+  return out;
+}
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "content_bench";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication application(argc, argv);
+  return application;
+}
+
+void SearchKeystroke(benchmark::State& state) {
+  app();
+  const auto entries = mods(1000);
+  QStringList names;
+  for (const auto& entry : entries) names << QString::fromStdString(content::title_of(entry));
+  QStringListModel model(names);
+  QSortFilterProxyModel proxy;
+  proxy.setSourceModel(&model);
+  proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+  QListView view;
+  view.setModel(&proxy);
+  const char* keys[] = {"m", "mo", "mod", "mod-1", "mod-12", "mod-1"};
+  Clock::duration tab{};
+  Clock::duration list{};
+  std::size_t key = 0;
+  for (auto _ : state) {
+    const char* typed = keys[key++ % std::size(keys)];
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(content::visible(entries, typed, content::filter::all));
+    auto middle = Clock::now();
+    proxy.setFilterFixedString(QString::fromUtf8(typed));
+    benchmark::DoNotOptimize(proxy.rowCount());
+    auto end = Clock::now();
+    tab += middle - start;
+    list += end - middle;
+  }
+  state.counters["ratio"] = list.count() > 0 ? static_cast<double>(tab.count()) / static_cast<double>(list.count()) : 0;
+}
+BENCHMARK(SearchKeystroke);
+
+}  // namespace

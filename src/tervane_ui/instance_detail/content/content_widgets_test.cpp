@@ -1,0 +1,181 @@
+// The content tab's widgets offscreen: the changelog view loads nothing and opens links only
+// through the kit's address function, the switch dialog follows the page's dialog state, and,
+// when TERVANE_CONTENT_REVIEW names a folder, the tab and the dialog are written as pictures in
+// both tones (a development aid: the pictures stay out of the repository).
+#include <QApplication>
+#include <QListView>
+#include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/content/switch_dialog.hpp"
+#include "tervane_ui/instance_detail/page_widget.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/handlers.hpp"
+#include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/test_app.hpp"
+#include "tervane_ui/theme/look.hpp"
+#include "tervane_ui/theme/qt_theme.hpp"
+#include "tervane_ui/theme/tokens.hpp"
+
+namespace tervane_ui::instance_detail::content {
+namespace content_widgets_test {
+namespace {
+
+using tervane_core::content::installed::ContentEntry;
+using tervane_core::content::installed::ContentList;
+using tervane_core::content::installed::sources::ContentSource;
+
+TEST(ChangelogView, LoadsNothingAndOpensLinksOnlyThroughTheKit) {
+  testing::test_app();
+  std::vector<std::string> opened;
+  auto previous = kit::set_address_opener([&](std::string_view address) { opened.emplace_back(address); });
+  ChangelogView view;
+  EXPECT_FALSE(view.openLinks());
+  EXPECT_FALSE(view.openExternalLinks());
+  view.show_changelog(R"(<p>Fixed<br>crash</p><img src="https://tracker.example/pixel.png">)", true);
+  EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl("https://tracker.example/pixel.png")).isValid());
+  emit view.anchorClicked(QUrl("https://example.org/issue/1"));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/issue/1"});
+  kit::set_address_opener(std::move(previous));
+  // The cap cuts between characters.
+  const std::string long_text = std::string(9, 'a') + "\xC3\xA9";  // "é" over bytes 9 and 10
+  EXPECT_EQ(capped(long_text, 10), std::string(9, 'a'));
+  EXPECT_EQ(capped("short", 10), "short");
+}
+
+ContentEntry entry(const std::string& file, const std::string& title, const std::string& author, bool update) {
+  ContentEntry out;
+  out.item.file_name = file;
+  out.item.name = std::string(bare_name(file));
+  out.item.enabled = !file.ends_with(".disabled");
+  if (!title.empty()) {
+    out.source = ContentSource{.source = "modrinth", .source_name = "Modrinth", .project_id = "p-" + title,
+                               .slug = title, .title = title, .version_id = "v1", .version_number = "0.5.8",
+                               .page_url = "https://modrinth.example/mod/x", .author = author};
+  }
+  if (update) {
+    out.update = tervane_core::content::Version{};
+    out.update->id = "v2";
+    out.update->number = "0.6.0";
+  }
+  return out;
+}
+
+std::vector<tervane_core::content::Version> versions() {
+  std::vector<tervane_core::content::Version> out;
+  for (const auto& [id, number, game, channel] :
+       std::vector<std::tuple<std::string, std::string, std::string, int>>{
+           {"v2", "0.6.0", "1.20.1", 2}, {"v1b", "0.6.0-beta.2", "1.20.1", 1}, {"v1", "0.5.8", "1.20.1", 2},
+           {"v0", "0.5.0", "1.19.2", 2}}) {
+    tervane_core::content::Version v;
+    v.id = id;
+    v.number = number;
+    v.game_versions = {game, "1.20.2"};
+    v.loaders = {"fabric", "quilt"};
+    v.published = "2024-05-01T10:00:00Z";
+    v.channel = static_cast<tervane_core::content::ReleaseChannel>(channel);
+    if (id == "v2") v.changelog = "## 0.6.0\n\n- Faster chunk meshing\n- Fixed a **crash** with [Iris](https://example.org)";
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+class ContentWidgets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::test_app();
+    window_.resize(1120, 860);
+    root_ = new kit::OverlayRoot(&window_);
+    tervane_core::game_page::PageRecord record;
+    record.record.id = "pack";
+    record.record.name = "Fabulous";
+    record.record.game_version = "1.20.1";
+    record.record.loader = tervane_core::instances::Loader::Fabric;
+    page_.loaded(record);
+    page_.open_tab(static_cast<std::size_t>(Tab::Content), &window_);
+    page_.arrived(arrived::Content{
+        .list = ContentList{.entries = {entry("sodium-0.5.8.jar", "Sodium", "jellysquid3", true),
+                                        entry("lithium.jar", "Lithium", "", false),
+                                        entry("iris.jar.disabled", "Iris Shaders", "coderbot", false),
+                                        entry("local-tweaks.jar", "", "", false)},
+                            .failures = {},
+                            .partial = false},
+        .kind = 1});
+    page_.set_pending_downloads({{.title = "OptiFine", .file_name = "OptiFine_1.20.1.jar", .path = "mods/OptiFine_1.20.1.jar",
+                                  .sha1 = "ab", .size = 1, .page = "https://optifine.example/downloads"},
+                                 {.title = "", .file_name = "extra.zip", .path = "", .sha1 = {}, .size = 1, .page = {}}});
+  }
+
+  bool app_ = (testing::test_app(), true);  // before any widget
+  QWidget window_;
+  kit::OverlayRoot* root_ = nullptr;
+  std::vector<InstanceIntent> sent_;
+  InstanceDetailView page_{"pack", [this](InstanceIntent intent, QWidget*) { sent_.push_back(std::move(intent)); }};
+};
+
+TEST_F(ContentWidgets, TheDialogFollowsThePageState) {
+  ASSERT_TRUE(page_.open_switch(page_.content(1)->value().entries[0], true, &window_));
+  ASSERT_TRUE(open_switch_dialog(page_, &window_));
+  ASSERT_NE(root_->dialog(), nullptr);
+  page_.versions_arrived("p-Sodium", versions());
+  QCoreApplication::processEvents();
+  auto* commit = root_->dialog()->findChild<key::KeyButton*>("switch-commit");
+  ASSERT_NE(commit, nullptr);
+  EXPECT_FALSE(commit->spec().is_disabled);
+  commit->spec().click();
+  EXPECT_TRUE(commit->spec().is_busy);
+  page_.operated(Operated{.message = "", .reload = {}, .failure = std::string("disk full"), .cause = intent_index<intent::SwitchVersion>});
+  QCoreApplication::processEvents();
+  ASSERT_NE(root_->dialog(), nullptr);  // a failed switch stays open
+  EXPECT_FALSE(commit->spec().is_busy);
+  commit->spec().click();
+  page_.operated(Operated{.message = "", .reload = {}, .failure = {}, .cause = intent_index<intent::SwitchVersion>});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page_.version_switch(), nullptr);
+  EXPECT_EQ(root_->dialog(), nullptr);
+}
+
+TEST_F(ContentWidgets, ReviewPictures) {
+  const char* folder = std::getenv("TERVANE_CONTENT_REVIEW");
+  if (folder == nullptr) GTEST_SKIP() << "TERVANE_CONTENT_REVIEW names no folder";
+  const std::filesystem::path out(folder);
+  std::filesystem::create_directories(out);
+  for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
+    static theme::look::Context context;
+    context = theme::look::Context();
+    context.installed_families = theme::installed_families;
+    context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
+    theme::tokens::tune(context);
+    theme::apply(context.component, *qApp);
+    kit::use_context(&context);
+    const std::string suffix = tone == theme::spec::Tone::Dark ? "-dark.png" : "-light.png";
+    page_.toggle_selected("lithium.jar");
+    auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
+    widget->resize(window_.size());
+    widget->show();  // made after the window was shown, in the second tone
+    window_.show();
+    widget->refresh();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(window_.grab().save(QString::fromStdString((out / ("content-tab" + suffix)).string()), "PNG"));
+    page_.clear_selection();
+    page_.open_switch(page_.content(1)->value().entries[0], true, &window_);
+    open_switch_dialog(page_, &window_);
+    page_.versions_arrived("p-Sodium", versions());
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(window_.grab().save(QString::fromStdString((out / ("content-switch" + suffix)).string()), "PNG"));
+    page_.close_switch();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    delete widget;
+  }
+}
+
+}  // namespace
+}  // namespace content_widgets_test
+}  // namespace tervane_ui::instance_detail::content
