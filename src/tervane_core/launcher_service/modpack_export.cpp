@@ -71,14 +71,15 @@ Result<Linking> link(LauncherService& service, const std::vector<export_hashing:
         return content::catalog_client(*host, content::Catalog::Modrinth);
       });
   if (!client) return std::unexpected(std::move(client.error()));
-  if (!*client) {
+  const std::optional<content::ContentClient>& found = *client;
+  if (!found.has_value()) {
     out.offline = true;
     return out;
   }
   std::vector<content::FileHashes> hashes;
   hashes.reserve(candidates.size());
   for (const auto& candidate : candidates) hashes.push_back({.sha1 = candidate.sha1, .murmur2 = std::nullopt});
-  auto identified = (**client).identify(hashes);
+  auto identified = found->identify(hashes);
   if (!identified) {
     out.offline = true;
     return out;

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <array>
 #include <cstddef>
+#include <map>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,7 +26,10 @@
 #include <vector>
 
 #include "tervane_core/game_page/section_reads.hpp"
+#include "tervane_core/plugins/analysis.hpp"
+#include "tervane_core/worlds/multiplayer/ping.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
+#include "tervane_ui/instance_detail/confirm.hpp"
 #include "tervane_ui/instance_detail/host.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/instance_detail/panels/screenshots.hpp"
@@ -106,6 +110,37 @@ class InstanceDetailView final : public QObject {
   const panels::screenshots::Thumbs& thumbs() const { return thumbs_; }
   const std::optional<std::pair<std::uint64_t, std::uint64_t>>& inspected_session() const {
     return inspected_session_;
+  }
+
+  // --- worlds, servers, screenshots, logs and files: answers of the file actions and the
+  // confirmations of deletions and restores ---
+  using Findings = std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>;
+  void log_arrived(const intent::GameLogSource& source, Answer<std::string> outcome);
+  // Answers of older requests than the newest asked are dropped.
+  void log_analysis_arrived(std::uint64_t serial, Answer<Findings> outcome);
+  void crash_arrived(const std::string& file, Answer<Findings> outcome);
+  void server_status_arrived(const std::string& address, Answer<tervane_core::worlds::multiplayer::ServerStatus> outcome);
+  // Asks before a deletion or restore: nothing while an operation is in flight; otherwise the
+  // pending confirmation and an alert on `window` (when it has an overlay root).
+  void ask_confirm(Confirm confirm, QWidget* window);
+  // The alert's keys: confirming sends the write, cancelling forgets the question.
+  void confirm_answered(bool confirmed, QWidget* window);
+  const std::optional<Confirm>& pending_confirm() const { return pending_confirm_; }
+  std::uint64_t next_analysis() { return ++analysis_serial_; }
+  const std::optional<Answer<std::vector<tervane_core::worlds::WorldInfo>>>& worlds() const { return worlds_; }
+  const std::optional<Answer<std::vector<tervane_core::worlds::multiplayer::ServerEntry>>>& servers() const {
+    return servers_;
+  }
+  const std::optional<Answer<tervane_core::diagnostics::reports::GameLogs>>& logs() const { return logs_; }
+  const std::optional<Answer<std::pair<std::string, std::vector<tervane_core::diagnostics::problems::FileEntry>>>>&
+  files() const {
+    return files_;
+  }
+  const std::optional<std::pair<intent::GameLogSource, Answer<std::string>>>& log() const { return log_; }
+  const std::optional<Answer<Findings>>& analysis() const { return analysis_; }
+  const std::map<std::string, Answer<Findings>>& crashes() const { return crashes_; }
+  const std::map<std::string, Answer<tervane_core::worlds::multiplayer::ServerStatus>>& server_statuses() const {
+    return server_statuses_;
   }
 
   // --- the shell's deferred requests (copy, delete, a problem's action) ---
@@ -201,6 +236,13 @@ class InstanceDetailView final : public QObject {
   std::optional<Answer<std::uint64_t>> size_;
   std::optional<Answer<tervane_core::game_settings::InstanceOptions>> options_;
   std::optional<Answer<tervane_core::java::installations::InstanceJava>> java_;
+
+  std::optional<Confirm> pending_confirm_;
+  std::uint64_t analysis_serial_ = 0;
+  std::optional<std::pair<intent::GameLogSource, Answer<std::string>>> log_;
+  std::optional<Answer<Findings>> analysis_;
+  std::map<std::string, Answer<Findings>> crashes_;
+  std::map<std::string, Answer<tervane_core::worlds::multiplayer::ServerStatus>> server_statuses_;
 };
 
 }  // namespace tervane_ui::instance_detail

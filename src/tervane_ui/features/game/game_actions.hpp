@@ -11,10 +11,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +28,10 @@ namespace tervane_ui::instance_detail {
 class InstanceDetailView;
 struct InstanceIntent;
 }  // namespace tervane_ui::instance_detail
+
+namespace tervane_ui::platform {
+class FilePanels;
+}
 
 namespace tervane_ui::features::game {
 
@@ -53,6 +59,9 @@ class Game final : public Feature {
   // Tests: the core reads and the file browser's reveal used from now on.
   void use_reads(CoreCalls reads);
   void use_reveal(const std::function<void(const std::filesystem::path&)>& reveal);
+  // Tests: the save panels and the clipboard used from now on.
+  void use_panels(platform::FilePanels* panels);
+  void use_clipboard(std::function<void(std::span<const std::byte>)> copy_image);
 
   // A game page's request that its host passes on (its number in the page's request list).
   void answer(std::string_view game, std::uint8_t request) {
@@ -78,6 +87,8 @@ class Game final : public Feature {
   std::shared_ptr<SectionLoads> loads_;
   std::shared_ptr<const CoreCalls> reads_;
   std::function<void(const std::filesystem::path&)> reveal_;
+  platform::FilePanels* panels_ = nullptr;
+  std::function<void(std::span<const std::byte>)> copy_image_;
   int plugin_reloads_ = 0;
   std::string last_game_;
   std::vector<std::pair<std::string, bool>> changes_;
