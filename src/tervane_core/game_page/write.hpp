@@ -1,6 +1,6 @@
-// The locked writes of a game's page that act on the game as a whole: snapshots and backups,
-// installing and repairing its files, its Java, its missing folder, a version or loader change,
-// copying and deleting it. `write` picks the library or launch operation for the request; the
+// The locked writes of a game's page: snapshots and backups, installing and repairing its
+// files, its Java, its missing folder, a version or loader change, copying and deleting it; its
+// worlds, server list and screenshots; and its export as a modpack. `write` picks the library or launch operation for the request; the
 // operation takes the game's lease itself (exclusive, or beside the running game where the
 // write allows it) and releases it on every path. The answer is the message id with its
 // arguments and the sections the page reads again; the page words it in its language.
@@ -23,6 +23,8 @@
 
 #include "tervane_core/error.hpp"
 #include "tervane_core/instances/instance_record.hpp"
+#include "tervane_core/instances/modpack/pack_export.hpp"
+#include "tervane_core/worlds/multiplayer/server_list.hpp"
 #include "tervane_transfer/cancel.hpp"
 
 namespace tervane_core::launcher_service {
@@ -37,6 +39,8 @@ enum class Reload : std::uint8_t {
   ResourcePacks = 2,
   Shaders = 3,
   Worlds = 4,
+  Servers = 5,
+  Screenshots = 6,
   Snapshots = 7,
   Problems = 9,
   Java = 14
@@ -98,6 +102,35 @@ struct AddContentFiles {
   std::vector<std::filesystem::path> paths;
   std::uint8_t kind = 1;
 };
+
+// Worlds, servers and screenshots. World and screenshot names must be one plain name.
+struct CopyWorld { std::string world; };
+struct ExportWorldTo {
+  std::string world;
+  std::filesystem::path target;
+};
+struct ImportWorldFrom { std::filesystem::path archive; };
+struct DeleteWorld { std::string world; };
+// With a position and the entry as shown the entry there is replaced; otherwise it is added.
+struct SaveServer {
+  std::optional<std::uint64_t> at;
+  worlds::multiplayer::ServerEntry entry;
+  std::optional<worlds::multiplayer::ServerEntry> before;
+};
+struct DeleteServer {
+  worlds::multiplayer::ServerEntry entry;  // as shown: the list must still hold it there
+  std::uint64_t at = 0;
+};
+struct MoveServer {
+  worlds::multiplayer::ServerEntry entry;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+};
+struct DeleteScreenshot { std::string file; };
+struct ExportPackTo {
+  instances::modpack::pack_export::ExportSpec spec;
+  std::filesystem::path target;
+};
 }  // namespace write_request
 
 using WriteRequest =
@@ -106,7 +139,10 @@ using WriteRequest =
                  write_request::InstallJava, write_request::RepairFiles, write_request::MakeGameFolder,
                  write_request::ChangeRuntime, write_request::CopyGame, write_request::DeleteGame,
                  write_request::SetContentEnabled, write_request::DeleteContent, write_request::SwitchVersion,
-                 write_request::UpdateContent, write_request::AddPendingFiles, write_request::AddContentFiles>;
+                 write_request::UpdateContent, write_request::AddPendingFiles, write_request::AddContentFiles,
+                 write_request::CopyWorld, write_request::ExportWorldTo, write_request::ImportWorldFrom,
+                 write_request::DeleteWorld, write_request::SaveServer, write_request::DeleteServer,
+                 write_request::MoveServer, write_request::DeleteScreenshot, write_request::ExportPackTo>;
 
 using WriteArgument = std::variant<std::int64_t, std::string>;
 using WriteArguments = std::vector<std::pair<std::string, WriteArgument>>;

@@ -3,7 +3,9 @@
 // them apart, and that a failed delete leaves the game where it was.
 #include "tervane_core/game_page/write.hpp"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +23,8 @@
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/storage/database.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_core/worlds/operations.hpp"
+#include "tervane_nbt/writer.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
@@ -285,6 +289,161 @@ TEST_F(GamePageWrite, WritesForAGameThatIsGoneAnswerNoInstance) {
     EXPECT_EQ(kind_of(gone), ServiceError::Kind::NoInstance) << request.index();
   }
   EXPECT_FALSE(fs::exists(service_->layout().profile(id_)));
+}
+
+// Worlds with a real "level.dat", a game that runs from `started` and has `open` open.
+class GamePageWorldWrite : public GamePageWrite {
+ protected:
+  void world(const std::string& folder) {
+    const auto bytes = tervane_nbt::to_bytes(tervane_nbt::Tag(tervane_nbt::Tag::Compound{}));
+    fs::create_directories(game() / "saves" / folder);
+    std::ofstream(game() / "saves" / folder / "level.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  instances::GameHold play(const std::string& open) {
+    const std::int64_t started = 1'700'000'000'000;
+    const auto lock = game() / "saves" / open / "session.lock";
+    std::ofstream(lock).put('x');
+    const auto at = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(started + 10));
+    fs::last_write_time(lock, std::chrono::file_clock::from_sys(at));
+    auto lease = service_->instances().reserve(id_);
+    EXPECT_TRUE(lease.has_value());
+    return *std::move(*lease).playing(started);
+  }
+
+  std::vector<std::string> saves() const {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(game() / "saves")) out.push_back(entry.path().filename().string());
+    std::ranges::sort(out);
+    return out;
+  }
+
+  std::vector<worlds::ServerEntry> server_list() {
+    auto listed = service_->world_operations().servers(id_);
+    EXPECT_TRUE(listed) << listed.error().message();
+    return listed ? *listed : std::vector<worlds::ServerEntry>{};
+  }
+
+  static worlds::ServerEntry server(std::string name) {
+    return {.name = std::move(name), .ip = "127.0.0.1:25565", .icon = {}, .accept_textures = {}};
+  }
+};
+
+TEST_F(GamePageWorldWrite, WorldsBesideARunningGameAndItsServerListOnlyOnceItQuits) {
+  world("World");
+  world("Other");
+  {
+    auto hold = play("World");
+    auto copied = run(rq::CopyWorld{.world = "Other"});
+    ASSERT_TRUE(copied) << describe(copied.error());
+    EXPECT_EQ(copied->message, "instance-world-copied");
+    EXPECT_EQ(copied->sections, std::vector<Reload>{Reload::Worlds});
+    const auto copy = std::get<std::string>(copied->arguments.at(0).second);
+    ASSERT_FALSE(changes().empty());
+    EXPECT_EQ(changes().back().kind, ChangeKind::WorldCopied);
+    EXPECT_EQ(changes().back().subject, copy);
+    EXPECT_TRUE(fs::is_regular_file(game() / "saves" / copy / "level.dat"));
+
+    const auto before = saves();
+    const auto history = changes();
+    for (const WriteRequest& request : std::vector<WriteRequest>{rq::CopyWorld{.world = "World"},
+                                                                 rq::DeleteWorld{.world = "World"}}) {
+      auto open = run(request);
+      ASSERT_FALSE(open);
+      EXPECT_EQ(kind_of(open), ServiceError::Kind::WorldOpen) << request.index();
+    }
+    EXPECT_EQ(saves(), before);
+    EXPECT_EQ(changes(), history);
+
+    auto busy = run(rq::SaveServer{.at = {}, .entry = server("Home"), .before = {}});
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(kind_of(busy), ServiceError::Kind::InstanceBusy);
+    EXPECT_FALSE(fs::exists(game() / "servers.dat"));
+  }
+
+  struct Step {
+    WriteRequest request;
+    const char* message;
+    std::vector<std::string> names;
+  };
+  const std::vector<Step> steps = {
+      {rq::SaveServer{.at = {}, .entry = server("Home"), .before = {}}, "instance-server-added", {"Home"}},
+      {rq::SaveServer{.at = {}, .entry = server("Away"), .before = {}}, "instance-server-added", {"Home", "Away"}},
+      {rq::SaveServer{.at = 1, .entry = server("Far"), .before = server("Away")}, "instance-server-saved",
+       {"Home", "Far"}},
+      {rq::MoveServer{.entry = server("Far"), .from = 1, .to = 0}, "instance-servers-reordered", {"Far", "Home"}},
+      {rq::DeleteServer{.entry = server("Far"), .at = 0}, "instance-server-deleted", {"Home"}},
+  };
+  for (const Step& step : steps) {
+    auto done = run(step.request);
+    ASSERT_TRUE(done) << step.message << ": " << describe(done.error());
+    EXPECT_EQ(done->message, step.message);
+    EXPECT_EQ(done->sections, std::vector<Reload>{Reload::Servers});
+    std::vector<std::string> names;
+    for (const auto& entry : server_list()) names.push_back(entry.name);
+    EXPECT_EQ(names, step.names) << step.message;
+  }
+  // An entry that is no longer what the page showed is refused, the list as it was.
+  auto stale = run(rq::DeleteServer{.entry = server("Far"), .at = 0});
+  ASSERT_FALSE(stale);
+  EXPECT_EQ(kind_of(stale), ServiceError::Kind::Server);
+  EXPECT_EQ(server_list().size(), 1u);
+}
+
+TEST_F(GamePageWorldWrite, NamesLeavingTheirFolderAreRefusedBeforeAnyLeaseOrFile) {
+  world("World");
+  // A world outside the saves that "../x" would reach.
+  dir_.write(relative("x/level.dat"), "outside");
+  dir_.write(relative("screenshots/a.png"), "png");
+  auto lease = service_->instances().reserve(id_);
+  ASSERT_TRUE(lease);
+  const auto before = saves();
+  const std::vector<std::pair<WriteRequest, ServiceError::Kind>> cases = {
+      {rq::CopyWorld{.world = "../x"}, ServiceError::Kind::World},
+      {rq::DeleteWorld{.world = "../x"}, ServiceError::Kind::World},
+      {rq::ExportWorldTo{.world = "../x", .target = dir_.path() / "x.zip"}, ServiceError::Kind::World},
+      {rq::DeleteScreenshot{.file = "../x/level.dat"}, ServiceError::Kind::Screenshot},
+  };
+  for (const auto& [request, kind] : cases) {
+    auto refused = run(request);
+    ASSERT_FALSE(refused);
+    // Not `InstanceBusy`: the name is judged before the lease is asked for.
+    EXPECT_EQ(kind_of(refused), kind) << request.index();
+  }
+  EXPECT_EQ(saves(), before);
+  EXPECT_TRUE(fs::exists(game() / "x/level.dat"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "x.zip"));
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(GamePageWorldWrite, ExportImportAndScreenshotDeleteAnswerTheirToasts) {
+  world("World");
+  dir_.write(relative("screenshots/a.png"), "png");
+  const fs::path archive = dir_.path() / "World.zip";
+  auto exported = run(rq::ExportWorldTo{.world = "World", .target = archive});
+  ASSERT_TRUE(exported) << describe(exported.error());
+  EXPECT_EQ(exported->message, "instance-exported-to");
+  EXPECT_EQ(exported->arguments, (WriteArguments{{"path", archive.string()}}));
+  EXPECT_TRUE(exported->sections.empty());
+
+  auto imported = run(rq::ImportWorldFrom{.archive = archive});
+  ASSERT_TRUE(imported) << describe(imported.error());
+  EXPECT_EQ(imported->message, "instance-world-imported");
+  EXPECT_EQ(changes().back().kind, ChangeKind::WorldImported);
+  EXPECT_EQ(std::get<std::string>(imported->arguments.at(0).second), changes().back().subject);
+
+  auto deleted = run(rq::DeleteWorld{.world = "World"});
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(deleted->message, "instance-world-deleted");
+  EXPECT_EQ(changes().back().kind, ChangeKind::WorldDeleted);
+  EXPECT_FALSE(fs::exists(game() / "saves/World"));
+
+  auto shot = run(rq::DeleteScreenshot{.file = "a.png"});
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->message, "instance-screenshot-deleted");
+  EXPECT_EQ(shot->sections, std::vector<Reload>{Reload::Screenshots});
+  EXPECT_FALSE(fs::exists(game() / "screenshots/a.png"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tervane_core/launcher_service/current.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
+#include "tervane_core/launcher_service/run_blocking.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
 #include "tervane_core/launching/coordinator.hpp"
 #include "tervane_core/launching/parts.hpp"
@@ -99,21 +100,6 @@ Result<std::shared_ptr<const tervane_transfer::Transport>> launcher_transport() 
   return std::make_shared<tervane_transfer::DefaultTransport>(std::move(*transport));
 }
 
-// Runs `job` on the pool's blocking lane and waits for it.
-Result<void> run_blocking(tervane_runtime::WorkerPool& pool, const std::function<void()>& job) {
-  try {
-    pool.spawn_blocking([&job] { job(); }).get();
-    return {};
-  } catch (const std::future_error& failure) {
-    // The pool refused the job (it is shutting down) or dropped it unrun.
-    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.code().message())));
-  } catch (const std::exception& failure) {
-    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.what())));
-  } catch (...) {
-    return std::unexpected(ServiceError::io("blocking job failed"));
-  }
-}
-
 // The plan of a CurseForge pack: the manifest's (project, file) pairs resolved by the content
 // source that reads CurseForge ids, each file placed by its project's kind, and files the source
 // offers no download for looked up by SHA-1 elsewhere.
@@ -177,6 +163,22 @@ Result<instances::modpack::PackIndex> curseforge_plan(const plugins::PluginHost&
 }
 
 }  // namespace
+
+// Runs `job` on the pool's blocking lane and waits for it.
+Result<void> run_blocking(tervane_runtime::WorkerPool& pool, const std::function<void()>& job) {
+  try {
+    pool.spawn_blocking([&job] { job(); }).get();
+    return {};
+  } catch (const std::future_error& failure) {
+    // The pool refused the job (it is shutting down) or dropped it unrun.
+    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.code().message())));
+  } catch (const std::exception& failure) {
+    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.what())));
+  } catch (...) {
+    return std::unexpected(ServiceError::io("blocking job failed"));
+  }
+}
+
 
 LauncherService::LauncherService() = default;
 

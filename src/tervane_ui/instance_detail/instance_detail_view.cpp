@@ -5,9 +5,12 @@
 #include <type_traits>
 #include <utility>
 
+#include <QPointer>
+
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/content/model.hpp"
 #include "tervane_ui/instance_detail/panels/overview.hpp"
+#include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::instance_detail {
@@ -31,6 +34,7 @@ InstanceDetailView::InstanceDetailView(std::string instance_id, Host host, QObje
 bool InstanceDetailView::send(InstanceIntent intent, QWidget* window) {
   if (busy_) return false;
   busy_ = true;
+  pending_confirm_.reset();
   redraw();
   if (host_) host_(std::move(intent), window);
   return true;
@@ -165,6 +169,7 @@ std::vector<Section> InstanceDetailView::operated(Operated outcome) {
       version_switch_.reset();
     }
   }
+  pending_confirm_.reset();
   if (outcome.failure) {
     toast::post(toast::Toast::error(outcome.message).technical(*outcome.failure));
   } else if (!outcome.message.empty()) {
@@ -233,6 +238,7 @@ void InstanceDetailView::plugins_changed(const std::vector<std::string>& enabled
 
 void InstanceDetailView::select_tab(std::size_t index) {
   tab_ = static_cast<Tab>(std::min(index, tab_count - 1));
+  pending_confirm_.reset();
   open_plugin_tab_.reset();
   redraw();
 }
@@ -352,6 +358,57 @@ void InstanceDetailView::ask_thumbnails(QWidget* window) {
 
 void InstanceDetailView::thumbnail_arrived(const std::string& file, panels::screenshots::Thumb thumb) {
   if (panels::screenshots::thumbnail_arrived(thumbs_, file, std::move(thumb))) redraw();
+}
+
+void InstanceDetailView::log_arrived(const intent::GameLogSource& source, Answer<std::string> outcome) {
+  log_ = std::pair{source, std::move(outcome)};
+  redraw();
+}
+
+void InstanceDetailView::log_analysis_arrived(std::uint64_t serial, Answer<Findings> outcome) {
+  if (serial != analysis_serial_) return;
+  analysis_ = std::move(outcome);
+  redraw();
+}
+
+void InstanceDetailView::crash_arrived(const std::string& file, Answer<Findings> outcome) {
+  crashes_.insert_or_assign(file, std::move(outcome));
+  redraw();
+}
+
+void InstanceDetailView::server_status_arrived(const std::string& address,
+                                               Answer<tervane_core::worlds::multiplayer::ServerStatus> outcome) {
+  server_statuses_.insert_or_assign(address, std::move(outcome));
+  redraw();
+}
+
+void InstanceDetailView::ask_confirm(Confirm confirm, QWidget* window) {
+  // No second question while a write of the page is in flight.
+  if (busy_) return;
+  const ConfirmWording asked = word(confirm, worlds_, snapshots_);
+  pending_confirm_ = std::move(confirm);
+  redraw();
+  if (window == nullptr) return;
+  QPointer<InstanceDetailView> self(this);
+  QPointer<QWidget> where(window);
+  kit::open_alert(window, kit::AlertSpec{.id = "instance-confirm-dialog",
+                                         .title = asked.title,
+                                         .body = asked.body,
+                                         .confirm = asked.confirm,
+                                         .face = asked.restore ? key::KeyFace::Orange : key::KeyFace::Danger,
+                                         .confirmed = [self, where] { if (self) self->confirm_answered(true, where); },
+                                         .over_dialog = false,
+                                         .cancelled = [self, where] { if (self) self->confirm_answered(false, where); }});
+}
+
+void InstanceDetailView::confirm_answered(bool confirmed, QWidget* window) {
+  if (!pending_confirm_) return;
+  if (!confirmed) {
+    pending_confirm_.reset();
+    redraw();
+    return;
+  }
+  send(intent_of(*pending_confirm_), window);
 }
 
 void InstanceDetailView::set_pending(InstanceIntent intent) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,7 +29,10 @@
 
 #include "tervane_core/game_page/section_reads.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
+#include "tervane_core/plugins/analysis.hpp"
+#include "tervane_core/worlds/multiplayer/ping.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
+#include "tervane_ui/instance_detail/confirm.hpp"
 #include "tervane_ui/instance_detail/content/version_switch.hpp"
 #include "tervane_ui/instance_detail/host.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
@@ -109,8 +113,38 @@ class InstanceDetailView final : public QObject {
   void thumbnail_arrived(const std::string& file, panels::screenshots::Thumb thumb);
   std::size_t screenshots_shown() const { return screenshots_shown_; }
   const panels::screenshots::Thumbs& thumbs() const { return thumbs_; }
-  const std::optional<std::pair<std::uint64_t, std::uint64_t>>& inspected_session() const {
-    return inspected_session_;
+  const std::optional<std::pair<std::uint64_t, std::uint64_t>>& inspected_session() const { return inspected_session_; }
+
+  // --- worlds, servers, screenshots, logs and files: answers of the file actions and the
+  // confirmations of deletions and restores ---
+  using Findings = std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>;
+  void log_arrived(const intent::GameLogSource& source, Answer<std::string> outcome);
+  // Answers of older requests than the newest asked are dropped.
+  void log_analysis_arrived(std::uint64_t serial, Answer<Findings> outcome);
+  void crash_arrived(const std::string& file, Answer<Findings> outcome);
+  void server_status_arrived(const std::string& address,
+                             Answer<tervane_core::worlds::multiplayer::ServerStatus> outcome);
+  // Asks before a deletion or restore: nothing while an operation is in flight; otherwise the
+  // pending confirmation and an alert on `window` (when it has an overlay root).
+  void ask_confirm(Confirm confirm, QWidget* window);
+  // The alert's keys: confirming sends the write, cancelling forgets the question.
+  void confirm_answered(bool confirmed, QWidget* window);
+  const std::optional<Confirm>& pending_confirm() const { return pending_confirm_; }
+  std::uint64_t next_analysis() { return ++analysis_serial_; }
+  const std::optional<Answer<std::vector<tervane_core::worlds::WorldInfo>>>& worlds() const { return worlds_; }
+  const std::optional<Answer<std::vector<tervane_core::worlds::multiplayer::ServerEntry>>>& servers() const {
+    return servers_;
+  }
+  const std::optional<Answer<tervane_core::diagnostics::reports::GameLogs>>& logs() const { return logs_; }
+  const std::optional<Answer<std::pair<std::string, std::vector<tervane_core::diagnostics::problems::FileEntry>>>>&
+  files() const {
+    return files_;
+  }
+  const std::optional<std::pair<intent::GameLogSource, Answer<std::string>>>& log() const { return log_; }
+  const std::optional<Answer<Findings>>& analysis() const { return analysis_; }
+  const std::map<std::string, Answer<Findings>>& crashes() const { return crashes_; }
+  const std::map<std::string, Answer<tervane_core::worlds::multiplayer::ServerStatus>>& server_statuses() const {
+    return server_statuses_;
   }
 
   // --- the shell's deferred requests (copy, delete, a problem's action) ---
@@ -256,6 +290,12 @@ class InstanceDetailView final : public QObject {
   std::set<std::string> selection_;
   std::vector<tervane_core::instances::modpack::PendingDownload> pending_downloads_;
   std::unique_ptr<content::VersionSwitch> version_switch_;
+  std::optional<Confirm> pending_confirm_;
+  std::uint64_t analysis_serial_ = 0;
+  std::optional<std::pair<intent::GameLogSource, Answer<std::string>>> log_;
+  std::optional<Answer<Findings>> analysis_;
+  std::map<std::string, Answer<Findings>> crashes_;
+  std::map<std::string, Answer<tervane_core::worlds::multiplayer::ServerStatus>> server_statuses_;
 };
 
 }  // namespace tervane_ui::instance_detail

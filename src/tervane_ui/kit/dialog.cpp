@@ -88,10 +88,15 @@ bool open_alert(QWidget* window, const AlertSpec& spec) {
   text->setStyleSheet(colour_rule(body().muted));
   panel->column()->addWidget(text);
   QPointer<QWidget> weak(panel);
+  auto cancelled = std::make_shared<std::function<void()>>(spec.cancelled);
   panel->footer()->addWidget(new key::KeyButton(key::KeySpec("alert-cancel")
                                                     .label(i18n::text("common-cancel"))
                                                     .kind(key::KeyFace::White)
-                                                    .on_click([weak] { close_dialog_of(weak.data()); })));
+                                                    .on_click([weak, cancelled] {
+                                                      auto run = *cancelled;
+                                                      close_dialog_of(weak.data());
+                                                      if (run) run();
+                                                    })));
   auto confirmed = std::make_shared<std::function<void()>>(spec.confirmed);
   panel->footer()->addWidget(new key::KeyButton(key::KeySpec("alert-confirm")
                                                     .label(spec.confirm)

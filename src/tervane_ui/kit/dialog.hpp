@@ -58,6 +58,8 @@ struct AlertSpec {
   std::function<void()> confirmed;
   // Stands over the open dialog instead of replacing it.
   bool over_dialog = false;
+  // Run after the cancel key closed the alert.
+  std::function<void()> cancelled{};
 };
 
 // Opens the alert with "alert-cancel" and "alert-confirm"; confirming closes it, then runs

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "tervane_ui/features/game/content_reads.hpp"
+#include "tervane_ui/features/game/files.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
+#include "tervane_ui/features/game/logs.hpp"
 #include "tervane_ui/features/game/write.hpp"
 
 namespace tervane_ui::features::game {
@@ -38,6 +40,17 @@ void save(const GameWork& work, const QPointer<InstanceDetailView>& page, SaveKi
     }
     if (game) emit game->lists_changed();
   });
+}
+
+// Asks where to save, then runs the write the answer makes; a cancelled panel ends it quietly.
+template <class Make>
+void save_then_write(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                     const std::string& name, Make make) {
+  auto& panels = work.panels != nullptr ? *work.panels : platform::panels();
+  platform::pick_save_path(panels, files::save_folder(work), name,
+                           [work, id, page, make](std::optional<fs::path> path) {
+                             if (path) write_instance(work, id, page, make(*path));
+                           });
 }
 
 }  // namespace
@@ -104,6 +117,32 @@ void dispatch(const GameWork& work, const std::string& id, const QPointer<Instan
           pick_files(work, page, window, std::nullopt);
         } else if constexpr (std::is_same_v<I, intent::ChooseContentFiles>) {
           pick_files(work, page, window, request.kind);
+        } else if constexpr (std::is_same_v<I, intent::OpenCrash>) {
+          files::open_crash(work, id, page, request.file);
+        } else if constexpr (std::is_same_v<I, intent::OpenFolder>) {
+          files::open_folder(work, id, page, request.folder);
+        } else if constexpr (std::is_same_v<I, intent::PingServer>) {
+          files::ping_server(work, id, page, request.address);
+        } else if constexpr (std::is_same_v<I, intent::CopyScreenshot>) {
+          files::copy_screenshot(work, id, page, request.file);
+        } else if constexpr (std::is_same_v<I, intent::ExportLog>) {
+          files::export_log(work, id, request.name);
+        } else if constexpr (std::is_same_v<I, intent::ReadLog>) {
+          logs::read(work, id, page, request.source);
+        } else if constexpr (std::is_same_v<I, intent::AnalyzeLog>) {
+          logs::analyze(work, id, page, request.serial, request.text, request.crash);
+        } else if constexpr (std::is_same_v<I, intent::ExportLogs>) {
+          logs::export_log(work, id, request.source, request.text);
+        } else if constexpr (std::is_same_v<I, intent::ExportWorld>) {
+          save_then_write(work, id, page, request.world + ".zip", [world = request.world](const fs::path& path) {
+            return instance_detail::InstanceIntent(intent::ExportWorldTo{.world = world, .path = path});
+          });
+        } else if constexpr (std::is_same_v<I, intent::ExportPack>) {
+          const bool zip = request.spec.format == tervane_core::instances::modpack::pack_export::ExportFormat::Prism;
+          const std::string name = request.spec.name + "-" + request.spec.version + (zip ? ".zip" : ".mrpack");
+          save_then_write(work, id, page, name, [spec = request.spec](const fs::path& path) {
+            return instance_detail::InstanceIntent(intent::ExportPackTo{.spec = spec, .path = path});
+          });
         }
         // Every other kind is the shell's, or belongs to a handler still to come.
       },

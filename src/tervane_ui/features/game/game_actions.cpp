@@ -6,6 +6,8 @@
 #include "tervane_ui/features/game/load.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_ui/platform/platform.hpp"
 
 namespace tervane_ui::features::game {
@@ -31,12 +33,20 @@ GameWork Game::work() {
                   .loads = loads_,
                   .reads = reads_,
                   .reveal = reveal_,
-                  .pick_files = pick_files_};
+                  .pick_files = pick_files_,
+                  .panels = panels_,
+                  .copy_image = copy_image_,
+                  .data_root = worker().service ? worker().service->layout().root() : std::filesystem::path()};
 }
 
 void Game::use_reads(CoreCalls reads) { reads_ = std::make_shared<const CoreCalls>(std::move(reads)); }
 
 void Game::use_pick_files(const PickFiles& pick) { pick_files_ = pick; }
+void Game::use_panels(platform::FilePanels* panels) { panels_ = panels; }
+
+void Game::use_clipboard(std::function<void(std::span<const std::byte>)> copy_image) {
+  copy_image_ = std::move(copy_image);
+}
 
 void Game::use_reveal(const std::function<void(const std::filesystem::path&)>& reveal) { reveal_ = reveal; }
 

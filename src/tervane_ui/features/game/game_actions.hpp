@@ -11,10 +11,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +28,10 @@ namespace tervane_ui::instance_detail {
 class InstanceDetailView;
 struct InstanceIntent;
 }  // namespace tervane_ui::instance_detail
+
+namespace tervane_ui::platform {
+class FilePanels;
+}
 
 namespace tervane_ui::features::game {
 
@@ -55,6 +61,9 @@ class Game final : public Feature {
   void use_reveal(const std::function<void(const std::filesystem::path&)>& reveal);
   using PickFiles = std::function<std::vector<std::filesystem::path>(QWidget*, const std::string&)>;
   void use_pick_files(const PickFiles& pick);
+  // Tests: the save panels and the clipboard used from now on.
+  void use_panels(platform::FilePanels* panels);
+  void use_clipboard(std::function<void(std::span<const std::byte>)> copy_image);
 
   // A game page's request that its host passes on (its number in the page's request list).
   void answer(std::string_view game, std::uint8_t request) {
@@ -81,6 +90,8 @@ class Game final : public Feature {
   std::shared_ptr<const CoreCalls> reads_;
   std::function<void(const std::filesystem::path&)> reveal_;
   PickFiles pick_files_;
+  platform::FilePanels* panels_ = nullptr;
+  std::function<void(std::span<const std::byte>)> copy_image_;
   int plugin_reloads_ = 0;
   std::string last_game_;
   std::vector<std::pair<std::string, bool>> changes_;

@@ -31,6 +31,13 @@ Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
   return answer_of(std::move(*outcome));
 }
 
+// Two threads of their own: a thumbnail waits here for its turn, never on a worker of the loads.
+tervane_runtime::WorkerPool& thumbnail_pool() {
+  static tervane_runtime::WorkerPool pool({.workers = 2, .max_blocking_threads = 0, .blocking_keep_alive = {},
+                                           .worker_name = "tervane-thumbs", .blocking_name = "tervane-thumbs"});
+  return pool;
+}
+
 installed::CachePolicy policy_of(std::uint8_t mode) {
   switch (mode) {
     case 0: return installed::CachePolicy::CachedOnly;
@@ -40,6 +47,12 @@ installed::CachePolicy policy_of(std::uint8_t mode) {
 }
 
 }  // namespace
+
+Arrived files_arrived(tervane_core::Result<std::vector<tervane_core::game_page::FileEntry>> listed,
+                      const std::string& folder) {
+  if (!listed) return arrived::Files{.folder = std::unexpected(listed.error().message()), .files = {}};
+  return arrived::Files{.folder = folder, .files = std::move(*listed)};
+}
 
 std::uint64_t SectionLoads::start(std::uint64_t page, Section section) {
   newest_[{page, section}] = ++counter_;
@@ -74,6 +87,10 @@ CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::Launcher
       case Section::Size: return arrived::Size{answer_of(pages::size(*service, id))};
       case Section::Options: return arrived::Options{answer_of(pages::options(*service, id))};
       case Section::Java: return arrived::Java{answer_of(pages::java(*service, id))};
+      case Section::Worlds: return arrived::Worlds{answer_of(pages::worlds(*service, id))};
+      case Section::Servers: return arrived::Servers{answer_of(pages::servers(*service, id))};
+      case Section::Logs: return arrived::Logs{answer_of(pages::logs(*service, id))};
+      case Section::Files: return files_arrived(pages::files(*service, id, ""), "");
       default: return instance_detail::failed(section, "this section cannot be read yet");
     }
   };
@@ -86,6 +103,31 @@ CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::Launcher
   };
   reads.thumbnail = [service](const std::string& id, const std::string& file) {
     return pages::screenshot_thumbnail(*service, id, file);
+  };
+  reads.folder = [service](const std::string& id, const std::string& folder) {
+    return pages::files(*service, id, folder);
+  };
+  reads.ping = [service](const std::string& id, const std::string& address) { return pages::ping(*service, id, address); };
+  reads.screenshot = [service](const std::string& id, const std::string& file) {
+    return pages::screenshot_bytes(*service, id, file);
+  };
+  reads.export_choices = [service](const std::string& id) { return pages::export_choices(*service, id); };
+  reads.crash = [service](const std::string& id, const std::string& file) {
+    return pages::crash_report(*service, id, file);
+  };
+  reads.export_log = [service](const std::string& id, const std::optional<std::string>& crash,
+                               const std::filesystem::path& destination) {
+    return pages::export_log(*service, id, crash, destination);
+  };
+  reads.game_log = [service](const std::string& id, const pages::GameLogSource& source) {
+    return pages::game_log(*service, id, source);
+  };
+  reads.analyze = [service](const std::string& id, const std::string& text, bool crash) {
+    return pages::analyze_game_log(*service, id, text, crash);
+  };
+  reads.export_game_log = [service](const std::string& id, const pages::GameLogSource& source,
+                                    const std::filesystem::path& destination, const std::optional<std::string>& live) {
+    return pages::export_game_log(*service, id, source, destination, live);
   };
   reads.write = [service](const std::string& id, tervane_core::game_page::WriteRequest request,
                           const tervane_transfer::CancellationToken& token) {
@@ -116,7 +158,11 @@ bool serves(Section section) {
     case Section::History:
     case Section::Size:
     case Section::Options:
-    case Section::Java: return true;
+    case Section::Java:
+    case Section::Worlds:
+    case Section::Servers:
+    case Section::Logs:
+    case Section::Files: return true;
     default: return false;
   }
 }
@@ -160,7 +206,7 @@ void load_thumbnail(const GameWork& work, const std::string& id, const QPointer<
   const auto pending = page->thumbs().find(file);
   if (pending == page->thumbs().end()) return;
   const std::int64_t stamp = instance_detail::panels::screenshots::stamp_of(pending->second);
-  auto task = work.worker.spawn([reads = work.reads, id, file] { return reads->thumbnail(id, file); });
+  auto task = runtime::spawn(thumbnail_pool(), [reads = work.reads, id, file] { return reads->thumbnail(id, file); });
   task.when_finished([task, page, file, stamp]() mutable {
     namespace thumb = instance_detail::panels::screenshots::thumb;
     auto outcome = task.take();

@@ -17,16 +17,19 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tervane_core/content/installed/content_service.hpp"
+#include "tervane_core/game_page/file_actions.hpp"
 #include "tervane_core/game_page/section_reads.hpp"
 #include "tervane_core/game_page/write.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
+#include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 
 namespace tervane_ui::features::game {
@@ -89,6 +92,34 @@ struct CoreCalls {
       changelog;
   std::function<std::vector<tervane_core::instances::modpack::PendingDownload>(const std::string& id)> pending;
 
+  // The file actions and logs of the page (none of them changes the game).
+  std::function<tervane_core::Result<std::vector<tervane_core::game_page::FileEntry>>(const std::string& id,
+                                                                                      const std::string& folder)>
+      folder;
+  std::function<tervane_core::Result<tervane_core::worlds::multiplayer::ServerStatus>(const std::string& id,
+                                                                                      const std::string& address)>
+      ping;
+  std::function<tervane_core::Result<std::vector<std::uint8_t>>(const std::string& id, const std::string& file)>
+      screenshot;
+  std::function<tervane_core::Result<tervane_core::game_page::ExportChoices>(const std::string& id)> export_choices;
+  std::function<tervane_core::Result<std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>>(
+      const std::string& id, const std::string& file)>
+      crash;
+  std::function<tervane_core::Result<void>(const std::string& id, const std::optional<std::string>& crash,
+                                           const std::filesystem::path& destination)>
+      export_log;
+  std::function<tervane_core::Result<std::string>(const std::string& id,
+                                                  const tervane_core::game_page::GameLogSource& source)>
+      game_log;
+  std::function<tervane_core::Result<std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>>(
+      const std::string& id, const std::string& text, bool crash)>
+      analyze;
+  std::function<tervane_core::Result<std::int64_t>(const std::string& id,
+                                                   const tervane_core::game_page::GameLogSource& source,
+                                                   const std::filesystem::path& destination,
+                                                   const std::optional<std::string>& live)>
+      export_game_log;
+
   static CoreCalls of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service);
 };
 
@@ -101,15 +132,24 @@ struct GameWork {
   std::function<void(const std::filesystem::path&)> reveal;
   // The open panel for several files with the prompt's text; empty when cancelled.
   std::function<std::vector<std::filesystem::path>(QWidget* window, const std::string& prompt)> pick_files{};
+  // The save panels and the clipboard; tests answer for the user. None: the program's.
+  platform::FilePanels* panels = nullptr;
+  std::function<void(std::span<const std::byte>)> copy_image;
+  // Where save panels open when neither HOME nor USERPROFILE is set.
+  std::filesystem::path data_root;
 };
 
 // The sections whose loads exist so far; a request for another one is left unanswered.
 bool serves(Section section);
+// A folder listing as the files section takes it.
+Arrived files_arrived(tervane_core::Result<std::vector<tervane_core::game_page::FileEntry>> listed,
+                      const std::string& folder);
 
 void load_instance(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page);
 void load_section(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                   Section section);
-// A screenshot's thumbnail for the stamp the page asked it for.
+// A screenshot's thumbnail for the stamp the page asked it for; made on a pool of two threads of
+// its own, so that at most two are decoded at once and no worker of the loads waits for a turn.
 void load_thumbnail(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                     const std::string& file);
 // `mode`: 1 for a section load, 2 to read the content again and identify it anew.

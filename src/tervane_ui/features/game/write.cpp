@@ -85,6 +85,24 @@ std::optional<tervane_core::game_page::WriteRequest> request_of(const instance_d
           return rq::AddPendingFiles{.paths = r.paths};
         } else if constexpr (std::is_same_v<I, intent::AddContentFiles>) {
           return rq::AddContentFiles{.paths = r.paths, .kind = r.kind};
+        } else if constexpr (std::is_same_v<I, intent::CopyWorld>) {
+          return rq::CopyWorld{.world = r.world};
+        } else if constexpr (std::is_same_v<I, intent::ExportWorldTo>) {
+          return rq::ExportWorldTo{.world = r.world, .target = r.path};
+        } else if constexpr (std::is_same_v<I, intent::ImportWorldFrom>) {
+          return rq::ImportWorldFrom{.archive = r.path};
+        } else if constexpr (std::is_same_v<I, intent::DeleteWorld>) {
+          return rq::DeleteWorld{.world = r.world};
+        } else if constexpr (std::is_same_v<I, intent::SaveServer>) {
+          return rq::SaveServer{.at = r.at, .entry = r.entry, .before = r.before};
+        } else if constexpr (std::is_same_v<I, intent::DeleteServer>) {
+          return rq::DeleteServer{.entry = r.entry, .at = r.at};
+        } else if constexpr (std::is_same_v<I, intent::MoveServer>) {
+          return rq::MoveServer{.entry = r.entry, .from = r.from, .to = r.to};
+        } else if constexpr (std::is_same_v<I, intent::DeleteScreenshot>) {
+          return rq::DeleteScreenshot{.file = r.file};
+        } else if constexpr (std::is_same_v<I, intent::ExportPackTo>) {
+          return rq::ExportPackTo{.spec = r.spec, .target = r.path};
         } else {
           return std::nullopt;
         }

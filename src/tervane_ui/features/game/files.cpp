@@ -1,0 +1,113 @@
+#include "tervane_ui/features/game/files.hpp"
+
+#include <cstdlib>
+#include <utility>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::features::game::files {
+
+namespace {
+
+// A core answer as the page takes it: the value, or the failure's one text.
+template <class T>
+instance_detail::Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
+  if (!outcome) return std::unexpected(runtime::from_join(outcome.error()).message());
+  if (!*outcome) return std::unexpected((*outcome).error().message());
+  return std::move(**outcome);
+}
+
+}  // namespace
+
+void tell_export(const tervane_core::Result<void>& written, const std::filesystem::path& path) {
+  if (written) {
+    i18n::Args args;
+    args.insert_or_assign("path", i18n::fluent::Arg(path.string()));
+    toast::post(toast::Toast::success(i18n::current_loader().format("logs-saved", args)));
+    return;
+  }
+  toast::post(toast::Toast::error(std::string(i18n::text("logs-export-failed"))).technical(written.error().message()));
+}
+
+std::filesystem::path save_folder(const GameWork& work) {
+  for (const char* name : {"HOME", "USERPROFILE"}) {
+    if (const char* value = std::getenv(name)) return value;
+  }
+  return work.data_root;
+}
+
+std::string suggested_log_name(std::string_view file) {
+  if (file.size() >= 3 && file.ends_with(".gz")) file.remove_suffix(3);
+  return std::string(file);
+}
+
+void open_crash(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                const std::string& file) {
+  auto task = work.worker.spawn([reads = work.reads, id, file] { return reads->crash(id, file); });
+  task.when_finished([task, page, file]() mutable {
+    auto answer = answer_of(task.take());
+    if (page) page->crash_arrived(file, std::move(answer));
+  });
+}
+
+void open_folder(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                 const std::string& folder) {
+  auto task = work.worker.spawn([reads = work.reads, id, folder] { return reads->folder(id, folder); });
+  task.when_finished([task, page, folder]() mutable {
+    auto outcome = task.take();
+    if (!page) return;
+    page->arrived(outcome ? files_arrived(std::move(*outcome), folder)
+                          : instance_detail::failed(Section::Files, runtime::from_join(outcome.error()).message()));
+  });
+}
+
+void ping_server(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                 const std::string& address) {
+  auto task = work.worker.spawn([reads = work.reads, id, address] { return reads->ping(id, address); });
+  task.when_finished([task, page, address]() mutable {
+    auto answer = answer_of(task.take());
+    if (page) page->server_status_arrived(address, std::move(answer));
+  });
+}
+
+void copy_screenshot(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                     const std::string& file) {
+  auto task = work.worker.spawn([reads = work.reads, id, file] { return reads->screenshot(id, file); });
+  task.when_finished([task, page, copy = work.copy_image]() mutable {
+    auto answer = answer_of(task.take());
+    if (!page) return;
+    if (!answer) {
+      toast::post(
+          toast::Toast::error(std::string(i18n::text("instance-screenshot-copy-failed"))).technical(answer.error()));
+      return;
+    }
+    const auto bytes = std::as_bytes(std::span(*answer));
+    if (copy) {
+      copy(bytes);
+    } else {
+      platform::copy_image(bytes);
+    }
+    toast::post(toast::Toast::success(std::string(i18n::text("instance-screenshot-copied"))));
+  });
+}
+
+void export_log(const GameWork& work, const std::string& id, const std::optional<std::string>& crash) {
+  auto& panels = work.panels != nullptr ? *work.panels : platform::panels();
+  const std::string name = crash ? *crash : "latest-log.txt";
+  platform::pick_save_path(panels, save_folder(work), name,
+                           [worker = work.worker, reads = work.reads, id, crash](std::optional<std::filesystem::path> path) {
+                             if (!path) return;
+                             auto task = worker.spawn([reads, id, crash, path = *path] {
+                               return reads->export_log(id, crash, path);
+                             });
+                             task.when_finished([task, path = *path]() mutable {
+                               auto outcome = task.take();
+                               tell_export(outcome ? std::move(*outcome)
+                                                   : std::unexpected(runtime::from_join(outcome.error())),
+                                           path);
+                             });
+                           });
+}
+
+}  // namespace tervane_ui::features::game::files

@@ -1,0 +1,42 @@
+// The game page's small file and network requests that change nothing in the game: a crash
+// report with its analysis, one folder of the diagnostics list, a server's status, a screenshot
+// on the clipboard and a log saved where the player chooses. Each runs its core step on the
+// worker pool and hands the answer to the page on the UI thread; a page that has gone gets
+// nothing (a saved log still says how it went).
+//
+//   files::ping_server(work, "pack", page, "play.example.org");
+//
+// UI thread only.
+#pragma once
+
+#include <QPointer>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tervane_ui/features/game/load.hpp"
+
+namespace tervane_ui::features::game::files {
+
+// Where save panels open: HOME, else USERPROFILE, else the launcher's data folder.
+std::filesystem::path save_folder(const GameWork& work);
+// The name a save panel proposes for a log: the file's own, without a ".gz" ending.
+std::string suggested_log_name(std::string_view file);
+
+void open_crash(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                const std::string& file);
+void open_folder(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                 const std::string& folder);
+void ping_server(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                 const std::string& address);
+// The bytes go to the clipboard as JPEG when they start FF D8, else as PNG.
+void copy_screenshot(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                     const std::string& file);
+// The toast of a saved log: "logs-saved", or "logs-export-failed" with the reason. A task that
+// was cut off counts as failed too: the player chose a file and must learn it was not written.
+void tell_export(const tervane_core::Result<void>& written, const std::filesystem::path& path);
+// The latest log ("latest-log.txt") or the named crash report, asked where to first.
+void export_log(const GameWork& work, const std::string& id, const std::optional<std::string>& crash);
+
+}  // namespace tervane_ui::features::game::files

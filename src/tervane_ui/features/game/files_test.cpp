@@ -1,0 +1,238 @@
+// The game page's file actions, logs and confirmations with core calls of the test's own: how
+// many thumbnails are made at once, what the clipboard is offered, how a saved log is told, and
+// what a confirmed deletion sends and reloads.
+#include "tervane_ui/features/game/files.hpp"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane_ui/features/game/game_actions.hpp"
+#include "tervane_ui/features/game/logs.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/test_app.hpp"
+#include "tervane_ui/toast/toast.hpp"
+
+namespace tervane_ui::features::game {
+namespace {
+
+namespace fs = std::filesystem;
+namespace intent = instance_detail::intent;
+using instance_detail::InstanceIntent;
+
+// Answers every save panel with one path, or with none.
+class AnsweringPanels final : public platform::FilePanels {
+ public:
+  std::optional<fs::path> answer;
+  std::vector<std::string> names;
+  void open(const platform::OpenOptions&, std::function<void(std::vector<fs::path>)> done) override { done({}); }
+  void save(const fs::path&, const std::string& name, std::function<void(std::optional<fs::path>)> done) override {
+    names.push_back(name);
+    done(answer);
+  }
+};
+
+class GameFileActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::test_app();
+    toast::posted().take_all();
+    pool_ = std::make_shared<tervane_runtime::WorkerPool>(
+        tervane_runtime::WorkerPoolOptions{.workers = 4, .max_blocking_threads = 2});
+    game_.set_worker(runtime::Worker{.pool = pool_, .service = nullptr, .timers = nullptr});
+    game_.use_panels(&panels_);
+    game_.use_clipboard([this](std::span<const std::byte> bytes) {
+      offered_.emplace_back(platform::image_format(bytes));
+    });
+  }
+  void TearDown() override {
+    pool_->shutdown();
+    toast::posted().take_all();
+  }
+
+  void send(InstanceIntent intent) { game_.dispatch("pack", &page_, std::move(intent), nullptr); }
+  std::vector<std::string> toasts() const {
+    std::vector<std::string> out;
+    for (const auto& t : toast::posted().toasts()) out.push_back(t.message + "|" + t.technical_details.value_or(""));
+    return out;
+  }
+
+  std::shared_ptr<tervane_runtime::WorkerPool> pool_;
+  AnsweringPanels panels_;
+  std::vector<std::string> offered_;
+  std::vector<InstanceIntent> sent_;
+  Game game_;
+  InstanceDetailView page_{"pack", [this](InstanceIntent intent, QWidget*) { sent_.push_back(std::move(intent)); }};
+};
+
+TEST_F(GameFileActions, TwentyThumbnailsAreMadeTwoAtATimeAndAllFinish) {
+  auto running = std::make_shared<std::atomic<int>>(0);
+  auto most = std::make_shared<std::atomic<int>>(0);
+  CoreCalls reads;
+  reads.thumbnail = [running, most](const std::string&, const std::string& file) {
+    const int now = ++*running;
+    int seen = most->load();
+    while (now > seen && !most->compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    --*running;
+    return tervane_core::Result<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(file.begin(), file.end()));
+  };
+  game_.use_reads(std::move(reads));
+  std::vector<tervane_core::worlds::ScreenshotInfo> shots;
+  for (int i = 0; i < 20; ++i) {
+    tervane_core::worlds::ScreenshotInfo shot;
+    shot.name = "shot" + std::to_string(i) + ".png";
+    shot.modified_ms = i;
+    shots.push_back(shot);
+  }
+  page_.arrived(instance_detail::arrived::Screenshots{.list = shots});
+  page_.select_tab(static_cast<std::size_t>(instance_detail::Tab::Screenshots));
+  for (int i = 0; i < 4; ++i) page_.show_more_screenshots();
+  page_.ask_thumbnails(nullptr);
+  ASSERT_EQ(sent_.size(), 20u);
+  for (auto& asked : sent_) send(std::move(asked));
+  ASSERT_TRUE(testing::pump_until([&] {
+    return std::ranges::all_of(page_.thumbs(), [](const auto& entry) {
+      return std::holds_alternative<instance_detail::panels::screenshots::thumb::Ready>(entry.second);
+    });
+  }));
+  EXPECT_LE(most->load(), 2);
+  EXPECT_GE(most->load(), 1);
+}
+
+TEST_F(GameFileActions, ACopiedScreenshotIsOfferedByItsOwnFormat) {
+  CoreCalls reads;
+  reads.screenshot = [](const std::string&, const std::string& file) -> tervane_core::Result<std::vector<std::uint8_t>> {
+    if (file == "a.jpg") return std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0};
+    if (file == "b.png") return std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'};
+    return std::unexpected(tervane_core::ServiceError::io("the file is too large"));
+  };
+  game_.use_reads(std::move(reads));
+  std::size_t told = 0;
+  for (const char* file : {"a.jpg", "b.png", "huge.png"}) {
+    send(intent::CopyScreenshot{.file = file});
+    ASSERT_TRUE(testing::pump_until([&] { return toast::posted().toasts().size() == told + 1; }));
+    ++told;
+  }
+  EXPECT_EQ(offered_, (std::vector<std::string>{"JPEG", "PNG"}));
+  EXPECT_EQ(toasts().back(), std::string(i18n::text("instance-screenshot-copy-failed")) + "|the file is too large");
+}
+
+TEST_F(GameFileActions, ASavedLogIsToldAndACutOffSaveIsToldAsFailed) {
+  CoreCalls reads;
+  reads.export_game_log = [](const std::string&, const logs::GameLogSource& source, const fs::path&,
+                             const std::optional<std::string>&) -> tervane_core::Result<std::int64_t> {
+    if (std::holds_alternative<logs::GameLogSource::Live>(source.value)) throw std::runtime_error("worker lost");
+    if (std::holds_alternative<logs::GameLogSource::Crash>(source.value)) {
+      return std::unexpected(tervane_core::ServiceError::io("there is no log yet"));
+    }
+    return 12;
+  };
+  game_.use_reads(std::move(reads));
+  const std::string failed(i18n::text("logs-export-failed"));
+
+  // A cancelled panel writes and says nothing.
+  send(intent::ExportLogs{.source = logs::GameLogSource::latest(), .text = ""});
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(toasts().empty());
+
+  panels_.answer = fs::path("/home/p/latest.log");
+  send(intent::ExportLogs{.source = logs::GameLogSource::latest(), .text = ""});
+  ASSERT_TRUE(testing::pump_until([&] { return toasts().size() == 1; }));
+  EXPECT_EQ(toast::posted().toasts().back().kind, toast::ToastKind::Success);
+  send(intent::ExportLogs{.source = logs::GameLogSource::crash("crash.txt"), .text = ""});
+  ASSERT_TRUE(testing::pump_until([&] { return toasts().size() == 2; }));
+  EXPECT_EQ(toasts().back(), failed + "|there is no log yet");
+  // The job ended without a result: the player still learns the file was not written.
+  send(intent::ExportLogs{.source = logs::GameLogSource::live(), .text = "out"});
+  ASSERT_TRUE(testing::pump_until([&] { return toasts().size() == 3; }));
+  EXPECT_TRUE(toasts().back().starts_with(failed + "|"));
+  EXPECT_EQ(toast::posted().toasts().back().kind, toast::ToastKind::Error);
+  EXPECT_EQ(panels_.names, (std::vector<std::string>{"latest.log", "latest.log", "crash.txt", "live-output.log"}));
+}
+
+TEST(GameLogNames, SuggestedNamesDropAGzEnding) {
+  using logs::GameLogSource;
+  const std::vector<std::pair<GameLogSource, std::string>> cases = {
+      {GameLogSource::live(), "live-output.log"},     {GameLogSource::latest(), "latest.log"},
+      {GameLogSource::log("2024-01-01-1.log.gz"), "2024-01-01-1.log"}, {GameLogSource::log(".gz"), ""},
+      {GameLogSource::crash("gz"), "gz"},             {GameLogSource::crash("crash.txt"), "crash.txt"},
+  };
+  for (const auto& [source, name] : cases) EXPECT_EQ(logs::suggested_name(source), name);
+}
+
+TEST_F(GameFileActions, AConfirmedWorldDeletionSendsItAndReloadsWorldsHistoryAndProblems) {
+  using instance_detail::Confirm;
+  namespace confirm = instance_detail::confirm;
+  // Before the worlds have loaded the title names the folder.
+  page_.ask_confirm(Confirm(confirm::World{.folder = "Survival"}), nullptr);
+  auto title = instance_detail::word(*page_.pending_confirm(), page_.worlds(), page_.snapshots()).title;
+  EXPECT_NE(title.find("Survival"), std::string::npos);
+  page_.confirm_answered(false, nullptr);
+  EXPECT_FALSE(page_.pending_confirm());
+  EXPECT_TRUE(sent_.empty());
+
+  tervane_core::worlds::WorldInfo survival;
+  survival.folder = "Survival";
+  survival.name = "My Survival";
+  page_.arrived(instance_detail::arrived::Worlds{.list = std::vector{survival}});
+  page_.arrived(instance_detail::arrived::History{.read = tervane_core::instances::HistoryRead{}});
+  page_.arrived(instance_detail::arrived::Problems{.list = std::vector<tervane_core::diagnostics::problems::Problem>{}});
+  page_.ask_confirm(Confirm(confirm::World{.folder = "Survival"}), nullptr);
+  title = instance_detail::word(*page_.pending_confirm(), page_.worlds(), page_.snapshots()).title;
+  EXPECT_NE(title.find("My Survival"), std::string::npos);
+  page_.confirm_answered(true, nullptr);
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(std::get<intent::DeleteWorld>(sent_[0]).world, "Survival");
+  EXPECT_TRUE(page_.busy());
+  EXPECT_FALSE(page_.pending_confirm());
+
+  // While the write is in flight no second question is asked.
+  page_.ask_confirm(Confirm(confirm::Screenshot{.file = "a.png"}), nullptr);
+  EXPECT_FALSE(page_.pending_confirm());
+
+  const std::string deleted(i18n::text("instance-world-deleted"));
+  auto again = page_.operated({.message = deleted, .reload = {Section::Worlds}, .failure = {}});
+  EXPECT_EQ(again, (std::vector<Section>{Section::Worlds, Section::History, Section::Problems}));
+  EXPECT_EQ(toasts(), std::vector<std::string>{deleted + "|"});
+  EXPECT_FALSE(page_.busy());
+}
+
+TEST(GameConfirmations, EachCaseSendsItsWriteAndAMissingSnapshotIsUntitled) {
+  testing::test_app();
+  using instance_detail::Confirm;
+  namespace confirm = instance_detail::confirm;
+  const tervane_core::worlds::multiplayer::ServerEntry server{.name = "Home", .ip = "h", .icon = {}, .accept_textures = {}};
+  EXPECT_EQ(std::get<intent::DeleteServer>(instance_detail::intent_of(Confirm(confirm::Server{server, 3}))).at, 3u);
+  EXPECT_EQ(std::get<intent::DeleteScreenshot>(instance_detail::intent_of(Confirm(confirm::Screenshot{"a.png"}))).file,
+            "a.png");
+  EXPECT_EQ(std::get<intent::DeleteSnapshot>(instance_detail::intent_of(Confirm(confirm::DeleteSnapshot{"s1"}))).snapshot,
+            "s1");
+  EXPECT_EQ(
+      std::get<intent::RestoreSnapshot>(instance_detail::intent_of(Confirm(confirm::RestoreSnapshot{"s1"}))).snapshot,
+      "s1");
+  tervane_core::instances::snapshot_files::SnapshotInfo before;
+  before.id = "s2";
+  before.label = "Before";
+  const std::optional<instance_detail::Answer<std::vector<tervane_core::instances::snapshot_files::SnapshotInfo>>>
+      snapshots = std::vector{before};
+  const auto restore = instance_detail::word(Confirm(confirm::RestoreSnapshot{"s1"}), std::nullopt, snapshots);
+  EXPECT_NE(restore.title.find(std::string(i18n::text("instance-snapshot-untitled"))), std::string::npos);
+  EXPECT_EQ(restore.confirm, std::string(i18n::text("instance-snapshot-restore")));
+  EXPECT_TRUE(restore.restore);
+  const auto named = instance_detail::word(Confirm(confirm::DeleteSnapshot{"s2"}), std::nullopt, snapshots);
+  EXPECT_NE(named.title.find("Before"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tervane_ui::features::game
