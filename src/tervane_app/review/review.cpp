@@ -67,6 +67,7 @@
 #include <QMouseEvent>
 #include <QImage>
 #include <QLinearGradient>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
@@ -1184,11 +1185,12 @@ class DiscoverRowsView : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), tervane_ui::kit::qcolor(body.page));
     const auto& state = page_.state();
+    const int base = QFontInfo(font()).pixelSize();
     QFont title = font();
-    title.setPointSizeF(title.pointSizeF() * 1.25);
+    title.setPixelSize(base * 5 / 4);
     title.setBold(true);
     QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setPixelSize(std::max(9, base * 17 / 20));
     int y = 40;
     const int x = 48;
     const int width = this->width() - 2 * x;
@@ -1278,7 +1280,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   }
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
-      options.game_page || options.dialogs) {
+      options.game_page || options.dialogs || options.discover) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);
