@@ -22,6 +22,7 @@ struct InEnglish : ::testing::Test {
 
 std::vector<PageItem> pages(std::initializer_list<int> entries) {
   std::vector<PageItem> out;
+  out.reserve(entries.size());
   for (int entry : entries) out.push_back(entry < 0 ? PageItem::gap() : PageItem::at(static_cast<std::uint32_t>(entry)));
   return out;
 }
@@ -105,6 +106,7 @@ SearchHit hit_with(std::vector<std::string> categories, std::vector<std::string>
 
 std::vector<std::string> texts(const CardTags& tags) {
   std::vector<std::string> out;
+  out.reserve(tags.shown.size());
   for (const auto& tag : tags.shown) out.push_back(tag.text);
   return out;
 }
