@@ -90,8 +90,10 @@ content::SearchPage decode_search(RawSearch raw, const Origins& origins) {
   for (auto& hit : raw.hits) {
     if (!hit.project_id || hit.project_id->empty() || !hit.name || hit.name->empty()) continue;
     std::optional<content::ProjectKind> kind;
-    for (const auto& type : hit.project_types)
-      if ((kind = kind_from_name(type))) break;
+    for (const auto& type : hit.project_types) {
+      kind = kind_from_name(type);
+      if (kind) break;
+    }
     if (!kind) continue;
     auto& shown = hit.display_categories.empty() ? hit.categories : hit.display_categories;
     std::erase_if(shown, [](const std::string& category) { return is_platform(category); });
