@@ -88,15 +88,26 @@ struct SearchQuery {
 
 bool picks_supported(const std::vector<Pick>& picks, const std::optional<PickSupport>& support);
 
+// Where a project runs, as a source declares it.
+enum class Environment : std::uint8_t { ClientOrServer, ClientAndServer, Client, Server, Singleplayer, DedicatedServer };
+
 struct SearchHit {
   std::string id{};
   std::string title{};
   std::string summary{};
   std::string author{};
-  std::string icon_url{};
+  std::string icon_url{};  // empty: none
   std::uint64_t downloads = 0;
   ProjectKind kind = ProjectKind::Mod;
   std::vector<std::string> categories{};
+  std::string slug{};  // the project's address at its source; the id where it has none
+  std::vector<std::string> loaders{};
+  std::string published{};  // RFC 3339
+  std::string updated{};    // RFC 3339
+  std::string page_url{};
+  std::optional<std::uint64_t> followers{};
+  bool website_only = false;  // the file may be downloaded only on the source's web site
+  std::optional<Environment> environment{};
   bool operator==(const SearchHit&) const = default;
 };
 

@@ -145,14 +145,24 @@ std::vector<content::GameVersionTag> game_versions(std::vector<protocol::RawMine
 std::optional<content::SearchHit> search_hit(RawMod mod, std::string_view locale) {
   auto kind = mod.kind();
   if (!kind) return std::nullopt;
-  return content::SearchHit{.id = std::to_string(mod.id),
+  auto id = std::to_string(mod.id);
+  auto updated = mod.date_released.empty() ? std::move(mod.date_modified) : std::move(mod.date_released);
+  return content::SearchHit{.id = id,
                             .title = std::move(mod.name),
                             .summary = std::move(mod.summary),
                             .author = mod.author().value_or(""),
                             .icon_url = mod.icon().value_or(""),
                             .downloads = protocol::whole(mod.download_count),
                             .kind = *kind,
-                            .categories = category_names(mod.categories, locale)};
+                            .categories = category_names(mod.categories, locale),
+                            .slug = id,
+                            .loaders = mod.loaders(),
+                            .published = std::move(mod.date_created),
+                            .updated = std::move(updated),
+                            .page_url = mod.page_url(),
+                            .followers = std::nullopt,
+                            .website_only = mod.allow_mod_distribution == false,
+                            .environment = std::nullopt};
 }
 
 std::optional<content::Project> project(RawMod mod, std::string body, std::string_view locale) {

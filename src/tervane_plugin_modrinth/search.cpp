@@ -53,18 +53,57 @@ bool is_platform(std::string_view category) noexcept {
   return std::ranges::find(platforms, category) != std::end(platforms);
 }
 
-content::SearchPage decode_search(RawSearch raw) {
+std::optional<content::Environment> environment(std::string_view text) noexcept {
+  using content::Environment;
+  if (text == "client_or_server" || text == "client_or_server_prefers_both") return Environment::ClientOrServer;
+  if (text == "client_and_server") return Environment::ClientAndServer;
+  if (text == "client_only" || text == "client_only_server_optional") return Environment::Client;
+  if (text == "server_only" || text == "server_only_client_optional") return Environment::Server;
+  if (text == "singleplayer_only") return Environment::Singleplayer;
+  if (text == "dedicated_server_only") return Environment::DedicatedServer;
+  return std::nullopt;
+}
+
+namespace {
+
+// "mrpack" stands for the loaders the pack's own manifest names; first occurrences keep their place.
+std::vector<std::string> hit_loaders(const RawHit& hit) {
+  std::vector<std::string> out;
+  auto take = [&out](const std::string& loader) {
+    if (std::ranges::find(out, loader) == out.end()) out.push_back(loader);
+  };
+  for (const auto& loader : hit.loaders) {
+    if (loader != "mrpack") {
+      take(loader);
+    } else if (hit.project_loader_fields) {
+      for (const auto& packed : hit.project_loader_fields->mrpack_loaders) take(packed);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+content::SearchPage decode_search(RawSearch raw, const Origins& origins) {
   content::SearchPage page;
   page.total = raw.total_hits;
   for (auto& hit : raw.hits) {
     if (!hit.project_id || hit.project_id->empty() || !hit.name || hit.name->empty()) continue;
     std::optional<content::ProjectKind> kind;
-    for (const auto& type : hit.project_types)
-      if ((kind = kind_from_name(type))) break;
+    for (const auto& type : hit.project_types) {
+      kind = kind_from_name(type);
+      if (kind) break;
+    }
     if (!kind) continue;
     auto& shown = hit.display_categories.empty() ? hit.categories : hit.display_categories;
     std::erase_if(shown, [](const std::string& category) { return is_platform(category); });
     const bool organization = hit.organization && !hit.organization->empty();
+    std::string slug = hit.slug && !hit.slug->empty() ? *hit.slug : *hit.project_id;
+    std::optional<content::Environment> runs_on;
+    if (hit.project_loader_fields && !hit.project_loader_fields->environment.empty())
+      runs_on = environment(hit.project_loader_fields->environment.front());
+    auto loaders = hit_loaders(hit);
+    auto link = page_url(origins, kind, slug).value_or("");
     page.hits.push_back(
         content::SearchHit{.id = std::move(*hit.project_id),
                            .title = std::move(*hit.name),
@@ -73,7 +112,15 @@ content::SearchPage decode_search(RawSearch raw) {
                            .icon_url = std::move(hit.icon_url).value_or(""),
                            .downloads = hit.downloads,
                            .kind = *kind,
-                           .categories = std::move(shown)});
+                           .categories = std::move(shown),
+                           .slug = std::move(slug),
+                           .loaders = std::move(loaders),
+                           .published = std::move(hit.date_created),
+                           .updated = std::move(hit.date_modified),
+                           .page_url = std::move(link),
+                           .followers = hit.follows,
+                           .website_only = false,
+                           .environment = runs_on});
   }
   return page;
 }
@@ -91,7 +138,7 @@ PluginResult<content::SearchPage> search(HostContext& host, const Origins& origi
   if (raw->hits.size() > query::limit(query))
     return std::unexpected(
         unexpected_answer(fmt::format("{} hits for a page of {}", raw->hits.size(), query::limit(query))));
-  return decode_search(std::move(*raw));
+  return decode_search(std::move(*raw), origins);
 }
 
 }  // namespace tervane_plugin_modrinth::search

@@ -54,7 +54,9 @@ tervane_json::Record<RawSearch> json_record(tervane_json::Tag<RawSearch>);
 
 // Loader and platform names are not categories a user picks a project by.
 bool is_platform(std::string_view category) noexcept;
-content::SearchPage decode_search(RawSearch raw);
+// The environment a loader field names; none for a text it does not know.
+std::optional<content::Environment> environment(std::string_view text) noexcept;
+content::SearchPage decode_search(RawSearch raw, const Origins& origins);
 PluginResult<content::SearchPage> search(HostContext& host, const Origins& origins, const content::SearchQuery& query);
 
 }  // namespace tervane_plugin_modrinth::search

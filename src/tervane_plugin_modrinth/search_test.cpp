@@ -140,7 +140,16 @@ TEST(Search, SendsOneRequestAndKeepsShowableHits) {
   EXPECT_EQ(one.icon_url, "");
   EXPECT_EQ(one.categories, (std::vector<std::string>{"utility", "Fabric"}));
   EXPECT_EQ(one.downloads, 5u);
+  EXPECT_EQ(one.slug, "one");
+  EXPECT_EQ(one.page_url, "https://modrinth.example/mod/one");
+  EXPECT_EQ(one.loaders, (std::vector<std::string>{"fabric", "quilt"}));
+  EXPECT_EQ(one.followers, 2u);
+  EXPECT_EQ(one.environment, tervane_plugin_api::content::Environment::Client);
+  EXPECT_FALSE(one.website_only);
   const auto& two = out->hits[1];
+  EXPECT_EQ(two.slug, "P2");
+  EXPECT_EQ(two.page_url, "https://modrinth.example/modpack/P2");
+  EXPECT_EQ(two.environment, std::nullopt);
   EXPECT_EQ(two.kind, ProjectKind::Modpack);
   EXPECT_EQ(two.author, "Org");
   EXPECT_EQ(two.categories, std::vector<std::string>{"b"});

@@ -40,6 +40,8 @@
 //                                              # sample version lists
 //   tervanex_review /tmp/shots --imports       # the game picker, and the toasts of imports from
 //                                              # another launcher's folder and of backup restores
+//   tervanex_review /tmp/shots --discover      # the Discover route searching a loopback Modrinth,
+//                                              # its rows drawn by a plain test view
 //   tervanex_review /tmp/shots --dialogs       # the disclaimer (first-run and read-only), the
 //                                              # release notes (three releases and one) and the
 //                                              # photosensitivity note, in English and Chinese
@@ -65,6 +67,8 @@
 #include <QMouseEvent>
 #include <QImage>
 #include <QLinearGradient>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -121,6 +125,7 @@
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
+#include "testing/discover_peer.hpp"
 #include "testing/play_mirror.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/version.hpp"
@@ -156,6 +161,7 @@ struct Options {
   bool imports = false;
   bool dialogs = false;
   bool places = false;
+  bool discover = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -1164,6 +1170,104 @@ bool write_places(Program& program, const Options& options) {
   return ok;
 }
 
+// A plain view of the Discover page's state (status and rows), drawn over the route's page
+// until the page's own views exist.
+class DiscoverRowsView : public QWidget {
+ public:
+  DiscoverRowsView(const tervane_ui::features::discover::Discover& page, QWidget* parent)
+      : QWidget(parent), page_(page) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    namespace discover = tervane_ui::features::discover;
+    const auto body = tervane_ui::kit::body();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), tervane_ui::kit::qcolor(body.page));
+    const auto& state = page_.state();
+    const int base = QFontInfo(font()).pixelSize();
+    QFont title = font();
+    title.setPixelSize(base * 5 / 4);
+    title.setBold(true);
+    QFont small = font();
+    small.setPixelSize(std::max(9, base * 17 / 20));
+    int y = 40;
+    const int x = 48;
+    const int width = this->width() - 2 * x;
+    p.setPen(tervane_ui::kit::qcolor(body.muted));
+    p.setFont(small);
+    std::string status = "Idle";
+    if (state.status.is<discover::SearchStatus::Searching>()) status = std::string(tervane_ui::i18n::text("discover-searching"));
+    if (const auto* loaded = std::get_if<discover::SearchStatus::Loaded>(&state.status.value)) {
+      status = std::to_string(loaded->total) + " results";
+    }
+    if (const auto* failed = std::get_if<discover::SearchStatus::Failed>(&state.status.value)) status = failed->text;
+    if (state.filters.failed) status += "  \u00b7  " + std::string(tervane_ui::i18n::text("discover-filters-not-loaded"));
+    p.drawText(x, y, QString::fromStdString(state.query.source + "  \u00b7  " + status));
+    y += 24;
+    int index = 0;
+    for (const auto& row : state.rows) {
+      const QRect card(x, y, width, 104);
+      p.setPen(tervane_ui::kit::qcolor(body.hairline));
+      p.setBrush(tervane_ui::kit::qcolor(body.panel));
+      p.drawRoundedRect(card, 6, 6);
+      p.setPen(tervane_ui::kit::qcolor(body.muted));
+      p.setFont(small);
+      p.drawText(card.left() + 16, card.top() + 30, QStringLiteral("%1").arg(++index, 2, 10, QLatin1Char('0')));
+      p.setPen(tervane_ui::kit::qcolor(body.ink));
+      p.setFont(title);
+      p.drawText(card.left() + 56, card.top() + 30, QString::fromStdString(row.title));
+      const int title_width = QFontMetrics(title).horizontalAdvance(QString::fromStdString(row.title));
+      p.setFont(small);
+      p.setPen(tervane_ui::kit::qcolor(body.muted));
+      p.drawText(card.left() + 68 + title_width, card.top() + 30, QString::fromStdString(row.author).toUpper());
+      p.setFont(font());
+      p.setPen(tervane_ui::kit::qcolor(body.ink));
+      p.drawText(card.left() + 56, card.top() + 56, QString::fromStdString(row.summary));
+      std::string tags;
+      auto add = [&tags](const std::string& tag) { tags += (tags.empty() ? "" : "   ") + tag; };
+      if (row.site_only) add(std::string(tervane_ui::i18n::text("discover-site-only")));
+      if (row.environment) add(discover::environment_label(*row.environment));
+      for (const auto& tag : row.tags.shown) add(discover::tag_label(tag.text));
+      if (!row.tags.hidden.empty()) add("+" + std::to_string(row.tags.hidden.size()));
+      p.setFont(small);
+      p.setPen(tervane_ui::kit::qcolor(body.orange_text));
+      p.drawText(card.left() + 56, card.top() + 82, QString::fromStdString(tags));
+      p.setPen(tervane_ui::kit::qcolor(body.muted));
+      std::string stats = std::string(row.count_is_follows ? "FAV " : "DL ") + row.count_label;
+      if (!row.date_label.empty()) stats += std::string(row.date_is_updated ? "   UPD " : "   PUB ") + row.date_label;
+      p.drawText(QRect(card.right() - 280, card.top() + 16, 264, 20), Qt::AlignRight, QString::fromStdString(stats));
+      y += 116;
+    }
+  }
+
+ private:
+  const tervane_ui::features::discover::Discover& page_;
+};
+
+// The Discover route after its first search of the loopback Modrinth, its rows drawn by the
+// plain view above.
+bool write_discover(Program& program, const Options& options) {
+  auto& shell = program.shell();
+  shell.navigation().select_route(tervane_ui::route::Route::Discover);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 15000 && !shell.discover().state().status.is<tervane_ui::features::discover::SearchStatus::Loaded>()) {
+    settle(50);
+  }
+  settle(300);
+  QWidget* page = shell.page();
+  if (page == nullptr) return false;
+  auto* view = new DiscoverRowsView(shell.discover(), page);
+  view->setGeometry(page->rect());
+  view->show();
+  view->raise();
+  settle(200);
+  const bool ok = save(program.window().grab(), options.out / (tone_name() + "-discover.png"));
+  delete view;
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   wait_for_start_dialog(program);
@@ -1176,7 +1280,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   }
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
-      options.game_page || options.dialogs) {
+      options.game_page || options.dialogs || options.discover) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);
@@ -1204,6 +1308,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.skins) ok &= write_skins(options);
   if (options.imports) ok &= write_imports(program, options);
   if (options.places) ok &= write_places(program, options);
+  if (options.discover) ok &= write_discover(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -1234,7 +1339,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] | --first-frame\n", name);
   return 2;
 }
 
@@ -1278,6 +1383,8 @@ int main(int argc, char** argv) {
       options.failure = true;
     } else if (arg == "--places") {
       options.places = true;
+    } else if (arg == "--discover") {
+      options.discover = true;
     } else if (arg == "--first-frame") {
       options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {
@@ -1313,6 +1420,11 @@ int main(int argc, char** argv) {
         std::make_unique<review::PlayMirror>(options.activity ? activity_sizes : tervane_testkit::GameMirrorSizes{});
     backend_options = mirror->options();
     options.release = mirror->modern_release();
+  }
+  std::unique_ptr<review::DiscoverPeer> discover_peer;
+  if (options.discover) {
+    discover_peer = std::make_unique<review::DiscoverPeer>();
+    backend_options.endpoints.modrinth_api = discover_peer->base_url();
   }
   auto started = startup::start(environment, std::move(backend_options));
   if (!started) return started.error();

@@ -120,9 +120,25 @@ SearchPage page_from_api(api::SearchPage page) {
   out.total = page.total;
   out.hits.reserve(page.hits.size());
   for (auto& hit : page.hits) {
-    out.hits.push_back(SearchHit{std::move(hit.id), std::move(hit.title), std::move(hit.summary), std::move(hit.author),
-                                 std::move(hit.icon_url), hit.downloads, kind_from_api(hit.kind),
-                                 std::move(hit.categories)});
+    std::optional<Environment> environment;
+    if (hit.environment) environment = static_cast<Environment>(*hit.environment);
+    std::string slug = hit.slug.empty() ? hit.id : std::move(hit.slug);
+    out.hits.push_back(SearchHit{.id = std::move(hit.id),
+                                 .title = std::move(hit.title),
+                                 .summary = std::move(hit.summary),
+                                 .author = std::move(hit.author),
+                                 .icon_url = std::move(hit.icon_url),
+                                 .downloads = hit.downloads,
+                                 .kind = kind_from_api(hit.kind),
+                                 .categories = std::move(hit.categories),
+                                 .slug = std::move(slug),
+                                 .loaders = std::move(hit.loaders),
+                                 .published = std::move(hit.published),
+                                 .updated = std::move(hit.updated),
+                                 .page_url = std::move(hit.page_url),
+                                 .followers = hit.followers,
+                                 .website_only = hit.website_only,
+                                 .environment = environment});
   }
   return out;
 }

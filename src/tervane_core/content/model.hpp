@@ -87,15 +87,27 @@ struct ProjectSummary {
   bool operator==(const ProjectSummary&) const = default;
 };
 
+// Where a project runs: 0 client or server, 1 client and server, 2 client, 3 server,
+// 4 singleplayer, 5 dedicated server.
+enum class Environment : std::uint8_t { ClientOrServer, ClientAndServer, Client, Server, Singleplayer, DedicatedServer };
+
 struct SearchHit {
-  std::string id;
-  std::string title;
-  std::string summary;
-  std::string author;
-  std::string icon_url;
+  std::string id{};
+  std::string title{};
+  std::string summary{};
+  std::string author{};
+  std::string icon_url{};  // empty: none
   std::uint64_t downloads = 0;
   ProjectKind kind = ProjectKind::mod;
-  std::vector<std::string> categories;
+  std::vector<std::string> categories{};
+  std::string slug{};  // the project's address at its source; the id where it has none
+  std::vector<std::string> loaders{};
+  std::string published{};  // RFC 3339
+  std::string updated{};    // RFC 3339
+  std::string page_url{};
+  std::optional<std::uint64_t> followers{};
+  bool website_only = false;
+  std::optional<Environment> environment{};
   bool operator==(const SearchHit&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
@@ -291,13 +292,26 @@ void LauncherShell::live_changed() {
   for (const auto& card : live_model_.library) inputs.known_games.insert(card.id);
   activity_->set_inputs(std::move(inputs));
   accounts_->set_inputs({.accounts = live_model_.accounts, .loaded = live_model_.accounts_loaded});
+  sync_discover();
   redraw();
+}
+
+void LauncherShell::sync_discover() {
+  // Discover knows a current game only while it is in the library.
+  std::optional<std::string> current;
+  if (current_game_ && std::ranges::any_of(live_model_.library, [&](const live::LibraryCard& card) {
+        return card.id == *current_game_;
+      })) {
+    current = current_game_;
+  }
+  discover_->set_inputs(live_model_.library, std::move(current), false);
 }
 
 void LauncherShell::follow_context(std::optional<std::string> current_game,
                                    std::optional<std::string> selected_account) {
   current_game_ = std::move(current_game);
   selected_account_ = std::move(selected_account);
+  sync_discover();
   redraw();
 }
 

@@ -193,6 +193,8 @@ class LauncherShell : public QWidget {
 
  private:
   void redraw();
+  // Hands Discover the library cards and the current game.
+  void sync_discover();
   void refresh_bar();
   void place_bar();
   QWidget* page_for(Route route);

@@ -25,7 +25,7 @@ using tervane_plugin_api::plugin::PluginResult;
 class Catalogue final : public testing::FakeSource {
  public:
   Catalogue(const std::string& id, api::Catalog catalog, bool by_fingerprint = false)
-      : FakeSource(id, id, catalog, by_fingerprint ? api::FingerprintKind::Murmur2 : api::FingerprintKind::Sha1) {}
+      : testing::FakeSource(id, id, catalog, by_fingerprint ? api::FingerprintKind::Murmur2 : api::FingerprintKind::Sha1) {}
 
   PluginResult<api::VersionsByKey> identify(HostContext&, const std::vector<api::FileIdentity>& files) const override {
     std::lock_guard lock(mutex);

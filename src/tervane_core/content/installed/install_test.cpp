@@ -27,7 +27,7 @@ using tervane_plugin_api::plugin::PluginResult;
 
 class InstallSource final : public testing::FakeSource {
  public:
-  InstallSource(const std::string& id, api::Catalog catalog) : FakeSource(id, id, catalog) {}
+  InstallSource(const std::string& id, api::Catalog catalog) : testing::FakeSource(id, id, catalog) {}
   PluginResult<std::vector<api::Version>> versions(HostContext&, const std::string&, bool) const override {
     return listed;
   }
