@@ -116,6 +116,7 @@
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
+#include "tervane_core/appearance/profiles.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/shell/game_host.hpp"
@@ -1017,14 +1018,13 @@ bool write_account_looks(Program& program, const Options& options) {
   const std::pair<const char*, skin::Pixels> pictures[] = {
       {"Night walk.png", review_skin(qRgb(0x2f, 0x8f, 0x83), qRgb(0x3b, 0x3f, 0x6e), qRgb(0x4a, 0x32, 0x22))},
       {"Harvest.png", review_skin(qRgb(0xe0, 0x7a, 0x2a), qRgb(0x2a, 0x2a, 0x30), qRgb(0xe8, 0xd0, 0x70))}};
-  if (service->appearance().skin_library().value_or(std::vector<skin::LibrarySkin>{}).empty()) {
-    for (const auto& [name, pixels] : pictures) {
-      auto png = skin::encode_png(pixels);
-      if (!png) continue;
-      std::ofstream(folder / name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-      (void)service->appearance().import_library_skin(folder / name, std::nullopt);
-    }
+  const bool empty_library = service->appearance().skin_library().value_or(std::vector<skin::LibrarySkin>{}).empty();
+  for (const auto& [name, pixels] : pictures) {
+    auto png = skin::encode_png(pixels);
+    if (!png) continue;
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    if (empty_library) (void)service->appearance().import_library_skin(folder / name, std::nullopt);
   }
   shell.reload_lists();
   shell.navigation().select_route(tervane_ui::route::Route::Accounts);
@@ -1044,6 +1044,13 @@ bool write_account_looks(Program& program, const Options& options) {
     settle_until([&] { return viewer->wardrobe->is_listed() && !viewer->wardrobe->drawing_pictures(); }, 5000);
     settle(600);
     return viewer;
+  };
+  // The editor stands under the viewer: the detail is scrolled to its end for the picture.
+  auto scroll_to_end = [&] {
+    if (auto* area = window.findChild<QAbstractScrollArea*>(QStringLiteral("account-detail"))) {
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      settle(200);
+    }
   };
   bool ok = true;
   if (const auto* viewer = show(true)) {
@@ -1067,6 +1074,7 @@ bool write_account_looks(Program& program, const Options& options) {
     wardrobe.choose_editor_model(skin::SkinModel::Slim);
     settle_until([&] { return !wardrobe.drawing_pictures(); }, 5000);
     settle(600);
+    scroll_to_end();
     ok &= save(window.grab(), options.out / (tone + "-accounts-editor-microsoft.png"));
     wardrobe.close_editor();
   }
@@ -1075,6 +1083,7 @@ bool write_account_looks(Program& program, const Options& options) {
     if (!wardrobe.library().empty()) wardrobe.edit_skin(wardrobe.library().back().id);
     if (wardrobe.editor()) wardrobe.selected_replacement(folder / "Harvest.png");
     settle(1000);
+    scroll_to_end();
     ok &= save(window.grab(), options.out / (tone + "-accounts-editor-offline.png"));
     wardrobe.close_editor();
   }

@@ -36,7 +36,7 @@ std::string words(std::string_view id, i18n::fluent::Args args = {}) {
 }
 
 constexpr int list_width = 260;
-constexpr int look_width = 280;
+constexpr int look_width = 320;
 
 // One line of text cut with an ellipsis at the end when its room is short, the whole text in
 // its tooltip then; it asks for its whole width and makes do with little.
@@ -316,7 +316,8 @@ QWidget* AccountsPage::detail(const DetailView& view) {
 
   const int gap = static_cast<int>(kit::rem(1.5f));
   if (layout_ == DetailLayout::Columns) {
-    QWidget* pane = column_of("account-detail", gap);
+    // The look grows with an open editor or skin form: the pane scrolls then.
+    QWidget* pane = column_of("account-detail-columns", gap);
     auto* column = static_cast<QVBoxLayout*>(pane->layout());
     column->setContentsMargins(0, 0, 0, 96);
     column->addWidget(head);
@@ -326,7 +327,7 @@ QWidget* AccountsPage::detail(const DetailView& view) {
     both->addWidget(facts, 1, Qt::AlignTop);
     column->addLayout(both);
     column->addStretch(1);
-    return pane;
+    return kit::scroll_body("account-detail", pane);
   }
   QWidget* inner = column_of("account-detail-column", gap);
   auto* column = static_cast<QVBoxLayout*>(inner->layout());
