@@ -274,6 +274,7 @@ void Accounts::list_wardrobe(const std::string& key, std::uint64_t serial, bool 
   // Nothing it read could land: the viewer has changed or has no wardrobe.
   if (viewer == nullptr || !viewer->wardrobe) return;
   const std::uint64_t number = ++viewer->listings_started;
+  ++listings_running_;
   auto first = worker().spawn([service = worker().service, key, with_profile]() -> ListingRead {
     const auto settings = service->settings()->snapshot();
     const auto entry = std::ranges::find_if(settings.accounts, [&](const auto& account) { return account.key() == key; });

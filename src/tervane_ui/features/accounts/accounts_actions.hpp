@@ -162,6 +162,9 @@ class Accounts final : public Feature {
   // Reads the wardrobe's library, profile and pictures in two stages; each stage lands only
   // while the viewer has this key and serial and no newer listing of it has landed.
   void list_wardrobe(const std::string& key, std::uint64_t serial, bool with_profile);
+  // Look reads and wardrobe listings not yet ended (their results applied or dropped).
+  std::size_t looks_running() const { return looks_running_; }
+  std::size_t listings_running() const { return listings_running_; }
   // Where the offline skin form's file panels open; the system's by default.
   void use_panels(platform::FilePanels& panels) { panels_ = &panels; }
 
@@ -211,6 +214,8 @@ class Accounts final : public Feature {
 
   std::unique_ptr<AccountViewer> viewer_;
   std::uint64_t look_serial_ = 0;
+  std::size_t looks_running_ = 0;
+  std::size_t listings_running_ = 0;
   Faces faces_;
   std::deque<std::string> face_queue_;
   std::size_t faces_running_ = 0;

@@ -98,9 +98,11 @@ void Accounts::load_look(const std::string& key, std::uint64_t serial) {
   auto task = worker().spawn([service = worker().service, key] {
     return service->appearance().account_look(service->accounts(), key);
   });
+  ++looks_running_;
   QPointer<Accounts> self(this);
   task.when_finished([task, self, key, serial]() mutable {
     auto outcome = task.take();
+    if (self) --self->looks_running_;
     std::expected<skin::AccountLook, std::string> look(std::unexpect);
     if (!outcome) {
       look = std::unexpected(runtime::from_join(outcome.error()).message());
@@ -182,7 +184,10 @@ void Accounts::face_arrived(const std::string& key, std::optional<Result<std::op
 
 void Accounts::wardrobe_listed(const std::string& key, std::uint64_t serial, std::uint64_t number, ListingRead read) {
   AccountViewer* viewer = viewer_of(key, serial);
-  if (viewer == nullptr || !viewer->wardrobe || number < viewer->listing_applied) return;
+  if (viewer == nullptr || !viewer->wardrobe || number < viewer->listing_applied) {
+    --listings_running_;
+    return;
+  }
   viewer->listing_applied = number;
 
   std::optional<skin::MojangProfile> profile_copy;
@@ -232,6 +237,7 @@ void Accounts::wardrobe_listed(const std::string& key, std::uint64_t serial, std
   QPointer<Accounts> self(this);
   second.when_finished([second, self, key, serial, number]() mutable {
     auto outcome = second.take();
+    if (self) --self->listings_running_;
     // A stage that died brings nothing.
     if (!self || !outcome) return;
     self->pictures_listed(key, serial, number, std::move(*outcome));

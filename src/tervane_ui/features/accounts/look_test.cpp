@@ -105,8 +105,8 @@ class AccountLooksTest : public ::testing::Test {
     return *accounts_->viewer();
   }
   // Both stages of every listing started for the viewer have landed.
-  static bool listed(const AccountViewer& viewer) {
-    return viewer.listing_applied == viewer.listings_started && viewer.pictures_applied == viewer.listings_started;
+  bool listed(const AccountViewer& viewer) const {
+    return accounts_->listings_running() == 0 && viewer.pictures_applied == viewer.listings_started;
   }
   static bool ready(const AccountViewer& viewer) {
     return std::holds_alternative<skin_view::Ready>(viewer.skin_viewer->state());
@@ -196,10 +196,8 @@ TEST_F(AccountLooksTest, ALateLookOfAnEarlierViewerIsDropped) {
   const AccountViewer& again = show(a);
   EXPECT_EQ(again.serial, n + 3);
   gate.open();
-  ASSERT_TRUE(pump_until([&] { return ready(again); }));
-  // Every read of both viewers has answered; let what they bring land.
-  ASSERT_TRUE(pump_until([&] { return gate.waiting() == 0; }));
-  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // Every read of both viewers has answered and landed.
+  ASSERT_TRUE(pump_until([&] { return accounts_->looks_running() == 0 && ready(again); }));
   EXPECT_EQ(accounts_->viewer()->serial, n + 3);
   // One look applied to this viewer: the earlier viewer's arrived and was dropped.
   EXPECT_EQ(again.skin_viewer->generation(), 1u);
@@ -298,8 +296,7 @@ TEST_F(AccountLooksTest, AnOlderListingThatLandsLateIsDropped) {
   ASSERT_TRUE(pump_until([&] { return viewer.wardrobe->library().size() == 1; }));
   // The held listing read the library before the import; landing now would hide the new skin.
   gate.open();
-  ASSERT_TRUE(pump_until([&] { return gate.waiting() == 0; }));
-  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(pump_until([&] { return accounts_->listings_running() == 0; }));
   ASSERT_EQ(viewer.wardrobe->library().size(), 1u);
   EXPECT_EQ(viewer.wardrobe->library()[0].id, imported);
 }
