@@ -11,7 +11,6 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_io/base64.hpp"
 #include "tervane_testkit/fake_microsoft.hpp"
-#include "tervane_testkit/fake_profiles.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
@@ -28,7 +27,9 @@ using namespace std::chrono_literals;
 
 const std::string player_id = "914e9094dd43376aa052b63bf94389aa";
 
-using tk::profile_json;
+std::string profile_json(const std::string& id, const std::string& skins = "[]", const std::string& capes = "[]") {
+  return R"({"id":")" + id + R"(","name":"Player_1","skins":)" + skins + R"(,"capes":)" + capes + "}";
+}
 
 class AppearanceTest : public ::testing::Test {
  protected:

@@ -55,7 +55,7 @@ class EditorTest : public ::testing::Test {
 
   std::filesystem::path write_skin(const std::string& name, std::uint8_t seed) {
     auto png = tervane_core::appearance::skin::encode_png(test_picture(64, 64, seed));
-    const auto path = dir_.path() / name;
+    auto path = dir_.path() / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
                                                 static_cast<std::streamsize>(png->size()));
     return path;
@@ -74,7 +74,7 @@ TEST_F(EditorTest, TheKeysActionsFollowWhatIsEditedAndChanged) {
   // A library skin as it is: nothing to save, but it can be worn.
   wardrobe_->edit_skin("b");
   ASSERT_TRUE(wardrobe_->editor());
-  EXPECT_EQ(wardrobe_->editor()->skin, "b");
+  EXPECT_EQ(wardrobe_->editor().value().skin, "b");
   EXPECT_EQ(wardrobe_->editor_action(false), std::nullopt);
   EXPECT_EQ(wardrobe_->editor_action(true),
             WardrobeAction(action::WearDraft{
@@ -88,8 +88,8 @@ TEST_F(EditorTest, TheKeysActionsFollowWhatIsEditedAndChanged) {
   wardrobe_->close_editor();
   wardrobe_->open_editor();
   ASSERT_TRUE(wardrobe_->editor());
-  EXPECT_EQ(wardrobe_->editor()->skin, std::nullopt);
-  EXPECT_EQ(wardrobe_->editor()->initial.cape, PairedCape::cape("c1"));
+  EXPECT_EQ(wardrobe_->editor().value().skin, std::nullopt);
+  EXPECT_EQ(wardrobe_->editor().value().initial.cape, PairedCape::cape("c1"));
   EXPECT_EQ(wardrobe_->editor_action(true), std::nullopt);
   EXPECT_EQ(wardrobe_->editor_action(false), std::nullopt);
   wardrobe_->choose_editor_model(SkinModel::Slim);
@@ -115,7 +115,7 @@ TEST_F(EditorTest, APendingCapeRetryDisablesBothKeysAndOffersTheRetry) {
   open(true);
   wardrobe_->edit_skin("a");
   wardrobe_->choose_editor_model(SkinModel::Slim);
-  const WardrobeAction wear = *wardrobe_->editor_action(true);
+  const WardrobeAction wear = wardrobe_->editor_action(true).value();
   wardrobe_->request(wear, nullptr);
   wardrobe_->partially_finished(wear, action::Cape{"c1"}, Failure{"cape", "refused"});
   EXPECT_EQ(wardrobe_->editor_action(true), std::nullopt);
@@ -143,10 +143,10 @@ TEST_F(EditorTest, OnlyTheLastPickedFileBecomesThePreview) {
   // The thumbnail work queued first; then the two decodes in pick order.
   while (thumbnails_.queued() > 2) thumbnails_.run_next();
   thumbnails_.run_next();
-  EXPECT_EQ(wardrobe_->editor()->preview, nullptr) << "the first file's decode landed";
+  EXPECT_EQ(wardrobe_->editor().value().preview, nullptr) << "the first file's decode landed";
   thumbnails_.run_next();
-  ASSERT_NE(wardrobe_->editor()->preview, nullptr);
-  EXPECT_EQ(wardrobe_->editor()->preview->pixels[0], test_picture(64, 64, 20).rgba[2]);
+  ASSERT_NE(wardrobe_->editor().value().preview, nullptr);
+  EXPECT_EQ(wardrobe_->editor().value().preview->pixels[0], test_picture(64, 64, 20).rgba[2]);
   EXPECT_EQ(wardrobe_->editor_action(true),
             WardrobeAction(action::WearDraft{
                 .id = "a", .model = SkinModel::Wide, .cape = PairedCape::keep(), .texture = second}));
@@ -157,7 +157,7 @@ TEST_F(EditorTest, OnlyTheLastPickedFileBecomesThePreview) {
   wardrobe_->selected_replacement(bad);
   thumbnails_.run_all();
   ASSERT_TRUE(wardrobe_->failure());
-  EXPECT_EQ(wardrobe_->failure()->message, i18n::text("wardrobe-editor-invalid-image"));
+  EXPECT_EQ(wardrobe_->failure().value().message, i18n::text("wardrobe-editor-invalid-image"));
   EXPECT_EQ(wardrobe_->editor_action(true), std::nullopt);
   EXPECT_EQ(wardrobe_->editor_action(false), std::nullopt);
 }

@@ -111,12 +111,17 @@ void EditorView::refresh() {
     body_->deleteLater();
     body_ = nullptr;
   }
-  if (!wardrobe_ || !wardrobe_->editor()) {
+  if (!wardrobe_) {
     hide();
     return;
   }
   Wardrobe& wardrobe = *wardrobe_;
-  const Editor& editor = *wardrobe.editor();
+  const std::optional<Editor>& opened = wardrobe.editor();
+  if (!opened.has_value()) {
+    hide();
+    return;
+  }
+  const Editor& editor = opened.value();
   const kit::Body colours = kit::body();
   QPointer<Wardrobe> weak(wardrobe_);
 
@@ -126,9 +131,9 @@ void EditorView::refresh() {
   column->setSpacing(static_cast<int>(kit::rem(0.75f)));
   column->addWidget(kit::text_label(i18n::text("wardrobe-edit-title"), kit::ui_font(kit::rem(1.0f), 500), colours.ink));
   std::string subject(i18n::text("wardrobe-editor-current"));
-  if (editor.skin) {
+  if (editor.skin.has_value()) {
     const auto& library = wardrobe.library();
-    const auto skin = std::ranges::find(library, *editor.skin, &LibrarySkin::id);
+    const auto skin = std::ranges::find(library, editor.skin.value(), &LibrarySkin::id);
     if (skin != library.end()) subject = skin->name;
   }
   auto* what = kit::text_label(subject, kit::ui_font(kit::rem(0.8125f)), colours.muted);
@@ -149,8 +154,8 @@ void EditorView::refresh() {
                                           if (weak && weak->editor()) weak->selected_replacement(chosen);
                                         })));
   texture_row->addWidget(replace);
-  if (editor.chosen.texture) {
-    auto* name = kit::text_label(editor.chosen.texture->filename().string(), kit::ui_font(kit::rem(0.75f)), colours.ink);
+  if (const auto& texture = editor.chosen.texture; texture.has_value()) {
+    auto* name = kit::text_label(texture.value().filename().string(), kit::ui_font(kit::rem(0.75f)), colours.ink);
     name->setObjectName(QStringLiteral("wardrobe-editor-file"));
     name->setMinimumWidth(24);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -178,15 +183,15 @@ void EditorView::refresh() {
     column->addWidget(caption(i18n::text("wardrobe-editor-cape")));
     auto* capes = new QHBoxLayout;
     capes->setSpacing(8);
-    auto choose = [weak](PairedCape cape) {
+    auto choose = [weak](const PairedCape& cape) {
       return [weak, cape] {
         if (weak) weak->choose_editor_cape(cape);
       };
     };
     capes->addWidget(new CapeChip("wardrobe-editor-no-cape", std::string(i18n::text("wardrobe-no-cape")), std::nullopt,
                                   true, editor.chosen.cape == PairedCape::hidden(), choose(PairedCape::hidden())));
-    if (wardrobe.profile()) {
-      for (const auto& cape : wardrobe.profile()->capes) {
+    if (const std::optional<MojangProfile>& profile = wardrobe.profile(); profile.has_value()) {
+      for (const auto& cape : profile.value().capes) {
         std::optional<QImage> picture;
         if (const auto found = wardrobe.cape_pictures().find(cape.id); found != wardrobe.cape_pictures().end()) {
           picture = found->second;
@@ -200,12 +205,12 @@ void EditorView::refresh() {
     column->addLayout(capes);
   }
 
-  if (const auto& failure = wardrobe.failure()) {
-    auto* sentence = kit::text_label(failure->message, kit::ui_font(kit::rem(0.8125f)), colours.danger_text);
+  if (const std::optional<Failure>& failure = wardrobe.failure(); failure.has_value()) {
+    auto* sentence = kit::text_label(failure.value().message, kit::ui_font(kit::rem(0.8125f)), colours.danger_text);
     sentence->setObjectName(QStringLiteral("wardrobe-editor-failure"));
     sentence->setWordWrap(true);
     column->addWidget(sentence);
-    column->addWidget(new key::KeyButton(kit::technical("wardrobe-editor-technical", failure->technical, this)), 0,
+    column->addWidget(new key::KeyButton(kit::technical("wardrobe-editor-technical", failure.value().technical, this)), 0,
                       Qt::AlignLeft);
   }
 
@@ -221,14 +226,14 @@ void EditorView::refresh() {
     spec.is_disabled = !action || wardrobe.busy();
     if (strong) spec.face_kind = key::KeyFace::Orange;
     if (action) {
-      spec.click = [weak, action = *action, this] {
+      spec.click = [weak, action = action.value(), this] {
         if (weak) weak->request(action, window());
       };
     }
     return new key::KeyButton(std::move(spec));
   };
-  if (const auto& retry = wardrobe.retry()) {
-    keys->addWidget(draft("wardrobe-editor-retry-cape", i18n::text("wardrobe-retry-cape"), *retry, false));
+  if (const std::optional<WardrobeAction>& retry = wardrobe.retry(); retry.has_value()) {
+    keys->addWidget(draft("wardrobe-editor-retry-cape", i18n::text("wardrobe-retry-cape"), retry.value(), false));
   }
   if (editor.skin) {
     keys->addWidget(draft("wardrobe-editor-save", i18n::text("wardrobe-editor-save"), wardrobe.editor_action(false), false));

@@ -34,10 +34,10 @@ const QImage* face_of(const Faces& faces, std::string_view key) {
   return &*found->second;
 }
 
-AccountViewer::AccountViewer() = default;
+AccountViewer::AccountViewer() : cancel(std::make_shared<tervane_transfer::CancellationToken>()) {}
 
 AccountViewer::~AccountViewer() {
-  cancel.cancel();
+  cancel->cancel();
   if (skin_dialog) skin_dialog->deleteLater();
 }
 
@@ -58,7 +58,7 @@ void Accounts::ensure_viewer() {
   // Paths inside a local choice compare component by component.
   if (viewer_ && viewer_->key == row.key && viewer_->skin == row.look) return;
 
-  skin_view::Background background = [](std::function<void()>) {};
+  skin_view::Background background = [](const std::function<void()>&) {};
   if (has_worker()) background = skin_view::on_pool(worker().pool);
   auto made = std::make_unique<AccountViewer>();
   made->key = row.key;
@@ -73,7 +73,7 @@ void Accounts::ensure_viewer() {
     const std::string home = has_worker() && worker().service ? worker().service->endpoints().little_skin
                                                               : tervane_core::Endpoints{}.little_skin;
     made->skin_dialog = new skin_dialog::SkinDialog(
-        [self, serial](skin_dialog::SkinIntent intent) {
+        [self, serial](const skin_dialog::SkinIntent& intent) {
           if (self) self->save_inline_skin(intent, serial);
         },
         row.key, row.look, home, panels_ != nullptr ? *panels_ : platform::panels());
@@ -81,7 +81,7 @@ void Accounts::ensure_viewer() {
   if (!row.third_party) {
     made->wardrobe = std::make_unique<wardrobe::Wardrobe>(
         row.microsoft,
-        [self, key, serial](wardrobe::WardrobeAction action, QWidget* window) {
+        [self, key, serial](const wardrobe::WardrobeAction& action, QWidget* window) {
           if (self) self->run_wardrobe(key, serial, action, window);
         },
         QPointer<skin_view::SkinViewer>(made->skin_viewer.get()), background);
@@ -168,8 +168,10 @@ void Accounts::start_faces() {
 
 void Accounts::face_arrived(const std::string& key, std::optional<Result<std::optional<skin::Pixels>>> face) {
   // A failed load stays an empty entry, silently: the letter avatar shows.
-  if (!face || !*face || !**face) return;
-  const skin::Pixels& pixels = ***face;
+  if (!face || !face->has_value()) return;
+  const std::optional<skin::Pixels>& made = face->value();
+  if (!made.has_value()) return;
+  const skin::Pixels& pixels = made.value();
   auto picture = pictures::pixels_image(pixels.width, pixels.height, pixels.rgba);
   if (!picture || picture->frames.empty()) return;
   // A row removed meanwhile lost its entry; its face is not stored.

@@ -19,7 +19,10 @@
 #include <string_view>
 
 #include "tervane_core/settings/skin_choice.hpp"
-#include "tervane_transfer/cancel.hpp"
+
+namespace tervane_transfer {
+class CancellationToken;
+}
 
 namespace tervane_ui::skin_view {
 class SkinViewer;
@@ -48,7 +51,8 @@ struct AccountViewer {
   std::string key;
   std::optional<tervane_core::settings::SkinChoice> skin;
   std::unique_ptr<skin_view::SkinViewer> skin_viewer;
-  tervane_transfer::CancellationToken cancel;
+  // Cancelled when the viewer is dropped.
+  std::shared_ptr<tervane_transfer::CancellationToken> cancel;
   std::uint64_t serial = 0;
   std::unique_ptr<wardrobe::Wardrobe> wardrobe;
   // A widget the page shows; deleted with the viewer unless the page deleted it first.

@@ -76,7 +76,7 @@ class AccountLooksTest : public ::testing::Test {
     EXPECT_TRUE(service_->accounts().add_account(name, std::nullopt));
     if (!shade) return {};
     const auto png = skin_png(*shade);
-    const auto file = dir_.write(name + ".png", std::string(png.begin(), png.end()));
+    auto file = dir_.write(name + ".png", std::string(png.begin(), png.end()));
     EXPECT_TRUE(service_->appearance().set_account_skin(name, LocalSkin{.model = skin::SkinModel::Wide, .skin = file, .cape = std::nullopt}));
     return file;
   }
@@ -172,7 +172,7 @@ TEST_F(AccountLooksTest, EachAccountKindGetsItsViewsAndAViewerLivesWhileItsChoic
   // Another cape path on the same skin: a new viewer reads the look again.
   const auto cape_png = skin::testing::png(skin::testing::filled(64, 32, {200, 0, 0, 255}));
   const auto cape = dir_.write("cape.png", std::string(cape_png.begin(), cape_png.end()));
-  const auto& choice = std::get<LocalSkin>(*accounts_->inputs().accounts[row_of("Steve")].look);
+  const auto& choice = std::get<LocalSkin>(accounts_->inputs().accounts[row_of("Steve")].look.value());
   ASSERT_TRUE(service_->settings()->lock()->set_account_skin(
       "Steve", LocalSkin{.model = choice.model, .skin = choice.skin, .cape = cape}));
   feed();
@@ -212,7 +212,7 @@ TEST_F(AccountLooksTest, AFailedReadAfterAShownLookKeepsItWithTheStaleNotice) {
   accounts_->load_look(viewer.key, viewer.serial);
   ASSERT_TRUE(pump_until([&] { return viewer.skin_viewer->stale().has_value(); }));
   EXPECT_TRUE(ready(viewer));
-  EXPECT_EQ(viewer.skin_viewer->stale()->message, i18n::text("skin-view-failed"));
+  EXPECT_EQ(viewer.skin_viewer->stale().value().message, i18n::text("skin-view-failed"));
   skin_view::SkinView view(*viewer.skin_viewer);
   view.refresh();
   EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("skin-view-stale-technical")), nullptr);
@@ -226,9 +226,9 @@ TEST_F(AccountLooksTest, AMicrosoftListingReadsTheProfileCapesAndWornSkins) {
   // One library picture unreadable: only it lacks a thumbnail.
   std::filesystem::remove(service_->appearance().library_skin(gone)->path);
   const auto cape_png = skin::testing::png(skin::testing::filled(64, 32, {200, 0, 0, 255}));
-  const std::string cape_url = profiles_->texture("cape", cape_png);
-  const std::string skin_url = profiles_->texture("worn", skin_png(7));
-  profiles_->set(tk::profile_json(look_player, tk::skin_json("s", skin_url, "ACTIVE", "CLASSIC"),
+  const std::string cape_url = profiles_.value().texture("cape", cape_png);
+  const std::string skin_url = profiles_.value().texture("worn", skin_png(7));
+  profiles_.value().set(tk::profile_json(look_player, tk::skin_json("s", skin_url, "ACTIVE", "CLASSIC"),
                                   tk::cape_json("c1", cape_url, "ACTIVE", "Migrator")));
   feed();
   const AccountViewer& viewer = show(key);
@@ -241,15 +241,15 @@ TEST_F(AccountLooksTest, AMicrosoftListingReadsTheProfileCapesAndWornSkins) {
   EXPECT_FALSE(viewer.wardrobe->stale());
 
   // Without the profile: nothing of it is read or replaced.
-  const auto reads = profiles_->reads();
+  const auto reads = profiles_.value().reads();
   accounts_->list_wardrobe(key, viewer.serial, false);
   ASSERT_TRUE(pump_until([&] { return listed(viewer); }));
-  EXPECT_EQ(profiles_->reads(), reads);
+  EXPECT_EQ(profiles_.value().reads(), reads);
   EXPECT_TRUE(viewer.wardrobe->profile());
   EXPECT_EQ(viewer.wardrobe->worn(), std::set<std::string>{worn});
 
   // A comparison that fails counts as not worn: an empty set, not the old one.
-  profiles_->set(tk::profile_json(look_player, tk::skin_json("s", server_.url("/texture/missing"), "ACTIVE", "CLASSIC")));
+  profiles_.value().set(tk::profile_json(look_player, tk::skin_json("s", server_.url("/texture/missing"), "ACTIVE", "CLASSIC")));
   ASSERT_TRUE(service_->appearance().refresh_account_profile(service_->accounts(), key, {}));
   accounts_->list_wardrobe(key, viewer.serial, true);
   ASSERT_TRUE(pump_until([&] { return viewer.wardrobe->worn().empty(); }));
@@ -267,15 +267,15 @@ TEST_F(AccountLooksTest, OnlyAPassingBlockOfTheProfileServiceGivesTheStaleNote) 
   for (const auto& c : cases) {
     // A fresh state with the profile cached, then a strict read that the service refuses.
     service_->appearance().forget(key);
-    profiles_->set(tk::profile_json(look_player));
+    profiles_.value().set(tk::profile_json(look_player));
     ASSERT_TRUE(service_->appearance().account_profile(service_->accounts(), key));
-    profiles_->refuse(c.status);
+    profiles_.value().refuse(c.status);
     EXPECT_FALSE(service_->appearance().refresh_account_profile(service_->accounts(), key, {}));
     accounts_->list_wardrobe(key, viewer.serial, true);
     ASSERT_TRUE(pump_until([&] { return listed(viewer); }));
     EXPECT_EQ(viewer.wardrobe->stale().has_value(), c.stale) << c.status;
     if (c.stale) {
-      EXPECT_EQ(viewer.wardrobe->stale()->message, i18n::text("account-look-error-refused"));
+      EXPECT_EQ(viewer.wardrobe->stale().value().message, i18n::text("account-look-error-refused"));
     }
   }
 }
