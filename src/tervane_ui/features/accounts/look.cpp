@@ -30,8 +30,10 @@ constexpr std::uint32_t face_size = 64;
 
 const QImage* face_of(const Faces& faces, std::string_view key) {
   const auto found = faces.find(key);
-  if (found == faces.end() || !found->second) return nullptr;
-  return &*found->second;
+  if (found == faces.end()) return nullptr;
+  const std::optional<QImage>& face = found->second;
+  if (!face) return nullptr;
+  return &*face;
 }
 
 AccountViewer::AccountViewer() : cancel(std::make_shared<tervane_transfer::CancellationToken>()) {}
