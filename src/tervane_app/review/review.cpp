@@ -120,6 +120,8 @@
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
+#include "tervane_core/appearance/profiles.hpp"
+#include "tervane_ui/wardrobe/wardrobe_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/shell/game_host.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
@@ -162,6 +164,7 @@ struct Options {
   bool dialogs = false;
   bool places = false;
   bool discover = false;
+  bool account_looks = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -996,6 +999,105 @@ bool write_skins(const Options& options) {
   return ok;
 }
 
+// The Accounts page's detail with the skin editor open: a Microsoft account editing its own look
+// (its profile, capes and look handed to the wardrobe and the viewer directly, as nothing is
+// signed in here), then an offline account editing a library skin. Two library skins are made
+// in a temporary folder and imported; the accounts are made as for --accounts.
+bool write_account_looks(Program& program, const Options& options) {
+  namespace skin = tervane_core::appearance::skin;
+  auto& shell = program.shell();
+  auto service = shell.worker().service;
+  QWidget& window = program.window();
+  const std::string tone = tone_name();
+  {
+    auto settings = service->settings()->lock();
+    if (settings->settings().accounts.empty()) {
+      (void)settings->add_offline_account("Steve", std::nullopt);
+      if (auto id = tervane_core::accounts::ProfileId::parse("fedcba9876543210fedcba9876543210")) {
+        (void)settings->sign_in_microsoft(*id, "Notch");
+      }
+      (void)settings->select_account("Steve");
+    }
+  }
+  const auto folder = std::filesystem::temp_directory_path() / "tervanex-review-looks";
+  std::filesystem::create_directories(folder);
+  const std::pair<const char*, skin::Pixels> pictures[] = {
+      {"Night walk.png", review_skin(qRgb(0x2f, 0x8f, 0x83), qRgb(0x3b, 0x3f, 0x6e), qRgb(0x4a, 0x32, 0x22))},
+      {"Harvest.png", review_skin(qRgb(0xe0, 0x7a, 0x2a), qRgb(0x2a, 0x2a, 0x30), qRgb(0xe8, 0xd0, 0x70))}};
+  const bool empty_library = service->appearance().skin_library().value_or(std::vector<skin::LibrarySkin>{}).empty();
+  for (const auto& [name, pixels] : pictures) {
+    auto png = skin::encode_png(pixels);
+    if (!png) continue;
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    if (empty_library) (void)service->appearance().import_library_skin(folder / name, std::nullopt);
+  }
+  shell.reload_lists();
+  shell.navigation().select_route(tervane_ui::route::Route::Accounts);
+  settle(800);
+  auto& accounts = shell.accounts();
+  auto show = [&](bool microsoft) -> const tervane_ui::features::accounts::AccountViewer* {
+    const auto& rows = accounts.inputs().accounts;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].microsoft == microsoft && !rows[i].third_party) {
+        accounts.select(i);
+        break;
+      }
+    }
+    const auto* viewer = accounts.viewer();
+    if (viewer == nullptr || !viewer->wardrobe) return nullptr;
+    // The listing's two stages and the look read land first.
+    settle_until([&] { return viewer->wardrobe->is_listed() && !viewer->wardrobe->drawing_pictures(); }, 5000);
+    settle(600);
+    return viewer;
+  };
+  // The editor stands under the viewer: the detail is scrolled to its end for the picture.
+  auto scroll_to_end = [&] {
+    if (auto* area = window.findChild<QAbstractScrollArea*>(QStringLiteral("account-detail"))) {
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      settle(200);
+    }
+  };
+  bool ok = true;
+  if (const auto* viewer = show(true)) {
+    auto& wardrobe = *viewer->wardrobe;
+    const skin::MojangProfile profile{
+        .id = "fedcba9876543210fedcba9876543210",
+        .name = "Notch",
+        .skins = {{.id = "s", .url = "u", .state = "ACTIVE", .variant = skin::SkinModel::Wide}},
+        .capes = {{.id = "c1", .url = "u", .state = "ACTIVE", .alias = "Migrator"},
+                  {.id = "c2", .url = "u", .state = "INACTIVE", .alias = "Vanilla"}}};
+    wardrobe.listed(wardrobe.library(), profile, std::nullopt);
+    std::vector<std::pair<std::string, skin::AccountLook>> looks;
+    for (const auto& entry : wardrobe.library()) {
+      looks.emplace_back(entry.id, skin::AccountLook{pictures[looks.size() % 2].second, std::nullopt, entry.model});
+    }
+    wardrobe.update_pictures(std::move(looks), std::vector<std::pair<std::string, skin::Pixels>>{
+                                                   {"c1", review_cape()}, {"c2", review_cape()}});
+    viewer->skin_viewer->set_look(tervane_ui::skin_view::Look::from_core(
+        {.skin = pictures[0].second, .cape = review_cape(), .model = skin::SkinModel::Wide}));
+    wardrobe.open_editor();
+    wardrobe.choose_editor_model(skin::SkinModel::Slim);
+    settle_until([&] { return !wardrobe.drawing_pictures(); }, 5000);
+    settle(600);
+    scroll_to_end();
+    ok &= save(window.grab(), options.out / (tone + "-accounts-editor-microsoft.png"));
+    wardrobe.close_editor();
+  }
+  if (const auto* viewer = show(false)) {
+    auto& wardrobe = *viewer->wardrobe;
+    if (!wardrobe.library().empty()) wardrobe.edit_skin(wardrobe.library().back().id);
+    if (wardrobe.editor()) wardrobe.selected_replacement(folder / "Harvest.png");
+    settle(1000);
+    scroll_to_end();
+    ok &= save(window.grab(), options.out / (tone + "-accounts-editor-offline.png"));
+    wardrobe.close_editor();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return ok;
+}
+
 // --- The start-up dialogs: the first-run disclaimer, the release notes, the photosensitivity note.
 
 // On a data folder without the agreement the start-up words open the disclaimer; the window
@@ -1280,7 +1382,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   }
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
-      options.game_page || options.dialogs || options.discover) {
+      options.game_page || options.dialogs || options.discover || options.account_looks) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);
@@ -1309,6 +1411,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.imports) ok &= write_imports(program, options);
   if (options.places) ok &= write_places(program, options);
   if (options.discover) ok &= write_discover(program, options);
+  if (options.account_looks) ok &= write_account_looks(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -1339,7 +1442,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--account-looks] | --first-frame\n", name);
   return 2;
 }
 
@@ -1381,6 +1484,8 @@ int main(int argc, char** argv) {
       options.dialogs = true;
     } else if (arg == "--failure") {
       options.failure = true;
+    } else if (arg == "--account-looks") {
+      options.account_looks = true;
     } else if (arg == "--places") {
       options.places = true;
     } else if (arg == "--discover") {

@@ -2,6 +2,8 @@
 
 #include "tervane_core/accounts/auth_error.hpp"
 #include "tervane_core/accounts/yggdrasil/client.hpp"
+#include "tervane_core/appearance/skin/mojang.hpp"
+#include "tervane_core/appearance/skin/pixels.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_core/settings/settings_error.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -94,6 +96,41 @@ std::string yggdrasil_message(const tervane_core::accounts::yggdrasil::Yggdrasil
   return said;
 }
 
+std::string skin_message(const tervane_core::appearance::skin::SkinError& error) {
+  using Kind = tervane_core::appearance::skin::SkinError::Kind;
+  const char* id = "account-skin-error-invalid-api";
+  switch (error.kind()) {
+    case Kind::Read: id = "account-skin-error-io"; break;
+    case Kind::Picture: id = "account-skin-error-picture"; break;
+    case Kind::Unreachable: id = "account-skin-error-network"; break;
+    case Kind::Answer: id = "account-skin-error-malformed"; break;
+    case Kind::Address: id = "account-skin-error-invalid-api"; break;
+  }
+  return std::string(i18n::text(id));
+}
+
+std::string look_message(const tervane_core::appearance::skin::AppearanceError& error) {
+  using Kind = tervane_core::appearance::skin::AppearanceError::Kind;
+  const char* id = "account-failure-save";
+  switch (error.kind()) {
+    case Kind::NoProfile: id = "account-look-error-no-profile"; break;
+    case Kind::InvalidToken: id = "account-auth-sign-in-required"; break;
+    case Kind::InvalidSkin: id = "account-look-error-picture"; break;
+    case Kind::Request: id = "account-look-error-network"; break;
+    case Kind::Unexpected: id = "account-look-error-protocol"; break;
+    case Kind::Refused: id = "account-look-error-refused"; break;
+    case Kind::RateLimited:
+    case Kind::RetryAfter: id = "account-look-error-rate-limited"; break;
+    case Kind::NameRequired: id = "collection-name-required"; break;
+    case Kind::MicrosoftRequired: id = "account-look-error-read-only"; break;
+    case Kind::CapeNotOwned: id = "account-look-error-cape"; break;
+    case Kind::Storage: id = "account-look-error-storage"; break;
+    case Kind::SkinNotInLibrary: id = "account-look-error-missing"; break;
+    case Kind::InvalidOrder: id = "account-look-error-order"; break;
+  }
+  return std::string(i18n::text(id));
+}
+
 AccountFailure account_failure(const tervane_core::ServiceError& error) {
   using tervane_core::ServiceError;
   using SettingsKind = tervane_core::settings::SettingsError::Kind;
@@ -121,6 +158,14 @@ AccountFailure account_failure(const tervane_core::ServiceError& error) {
       }
       break;
     case ServiceError::Kind::Injector: return worded(std::string(i18n::text("account-failure-injector")));
+    case ServiceError::Kind::Skin:
+      if (const auto* skin = error.wrapped<tervane_core::appearance::skin::SkinError>()) return worded(skin_message(*skin));
+      break;
+    case ServiceError::Kind::Appearance:
+      if (const auto* look = error.wrapped<tervane_core::appearance::skin::AppearanceError>()) {
+        return worded(look_message(*look));
+      }
+      break;
     case ServiceError::Kind::SignInNotWaiting: return worded(std::string(i18n::text("account-failure-no-pending")));
     default: break;
   }

@@ -22,6 +22,10 @@ class AuthError;
 namespace tervane_core::accounts::yggdrasil {
 class YggdrasilError;
 }
+namespace tervane_core::appearance::skin {
+class SkinError;
+class AppearanceError;
+}
 
 namespace tervane_ui::live {
 
@@ -63,6 +67,11 @@ std::string auth_message(const tervane_core::accounts::AuthError& error);
 // The sentence for a failed sign-in at an authentication server; a refusal shows the server's
 // own text unless it says the token is invalid or the account must move to Microsoft.
 std::string yggdrasil_message(const tervane_core::accounts::yggdrasil::YggdrasilError& error);
+
+// The sentence for a failed skin file or skin site, by its kind.
+std::string skin_message(const tervane_core::appearance::skin::SkinError& error);
+// The sentence for a failed read or change of an account's look or of the skin library.
+std::string look_message(const tervane_core::appearance::skin::AppearanceError& error);
 
 // A failed account operation as the user reads it, with the error's own sentence beside it.
 struct AccountFailure {

@@ -5,6 +5,8 @@
 #include "tervane_core/accounts/auth_error.hpp"
 #include "tervane_core/accounts/yggdrasil/client.hpp"
 #include "tervane_core/accounts_service/injector.hpp"
+#include "tervane_core/appearance/skin/mojang.hpp"
+#include "tervane_core/appearance/skin/pixels.hpp"
 #include "tervane_core/settings/settings_error.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 
@@ -139,6 +141,38 @@ TEST(AccountMessages, AccountFailureByErrorKindWithTheSentenceAsDetail) {
     EXPECT_EQ(account_failure(error), (AccountFailure{message, error.message()})) << error.message();
   }
   EXPECT_NE(format("account-failure-duplicate", "Steve").find("Steve"), std::string::npos);
+}
+
+TEST(AccountMessages, SkinAndAppearanceFailuresByKind) {
+  using tervane_core::ServiceError;
+  using tervane_core::appearance::skin::AppearanceError;
+  using tervane_core::appearance::skin::SkinError;
+  const std::pair<ServiceError, const char*> cases[] = {
+      {ServiceError(SkinError::read("no such file")), "account-skin-error-io"},
+      {ServiceError(SkinError::picture("not a PNG")), "account-skin-error-picture"},
+      {ServiceError(SkinError::unreachable("timed out")), "account-skin-error-network"},
+      {ServiceError(SkinError::answer("no textures")), "account-skin-error-malformed"},
+      {ServiceError(SkinError::address("ftp://x")), "account-skin-error-invalid-api"},
+      {ServiceError(AppearanceError::no_profile()), "account-look-error-no-profile"},
+      {ServiceError(AppearanceError::invalid_token()), "account-auth-sign-in-required"},
+      {ServiceError(AppearanceError::invalid_skin("64x16")), "account-look-error-picture"},
+      {ServiceError(AppearanceError::request("reset")), "account-look-error-network"},
+      {ServiceError(AppearanceError::unexpected("odd")), "account-look-error-protocol"},
+      {ServiceError(AppearanceError::refused(503)), "account-look-error-refused"},
+      {ServiceError(AppearanceError::rate_limited()), "account-look-error-rate-limited"},
+      {ServiceError(AppearanceError::retry_after(30)), "account-look-error-rate-limited"},
+      {ServiceError(AppearanceError::name_required()), "collection-name-required"},
+      {ServiceError(AppearanceError::microsoft_required()), "account-look-error-read-only"},
+      {ServiceError(AppearanceError::cape_not_owned()), "account-look-error-cape"},
+      {ServiceError(AppearanceError::storage("disk full")), "account-look-error-storage"},
+      {ServiceError(AppearanceError::skin_not_in_library()), "account-look-error-missing"},
+      {ServiceError(AppearanceError::invalid_order()), "account-look-error-order"},
+  };
+  for (const auto& [error, id] : cases) {
+    EXPECT_EQ(account_failure(error), (AccountFailure{std::string(i18n::text(id)), error.message()})) << id;
+    // Every sentence is in both catalogues: the fallback would be the id itself.
+    EXPECT_NE(i18n::text(id), id);
+  }
 }
 
 }  // namespace

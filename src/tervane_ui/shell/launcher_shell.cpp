@@ -351,7 +351,10 @@ std::optional<navigation::CurrentAccount> LauncherShell::current_account() {
         .id = row.key,
         .name = row.name,
         .detail = std::move(detail),
-        .portrait = std::nullopt,
+        .portrait = [&]() -> std::optional<QImage> {
+          const QImage* face = features::accounts::face_of(accounts_->faces(), row.key);
+          return face != nullptr ? std::optional<QImage>(*face) : std::nullopt;
+        }(),
         .current = row.selected,
     });
   }
@@ -587,6 +590,8 @@ QWidget* LauncherShell::page_for(Route route) {
 
 void LauncherShell::redraw() {
   GamePage* game = navigation_.location().is_game_page() ? game_page(navigation_.location().game) : nullptr;
+  // The detail's viewer lives only while the Accounts page shows; it is built again on return.
+  if (game != nullptr || navigation_.route() != Route::Accounts) accounts_->drop_viewer();
   pages_->setCurrentWidget(game != nullptr ? static_cast<QWidget*>(game) : page_for(navigation_.route()));
   if (pages_->currentWidget() == home_page_) show_home();
   // The veil fades only an opaque page background; a translucent one lets the desktop show.

@@ -192,6 +192,8 @@ void Wardrobe::update_pictures(std::vector<std::pair<std::string, AccountLook>> 
     }
     cape_textures_ = std::move(cape_textures);
   }
+  // A texture that arrived late shows in the editor's preview.
+  if (editor_) preview_editor();
 
   Thumbnails work;
   std::set<SkinKey> kept_skins;

@@ -21,10 +21,12 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +80,32 @@ class Wardrobe final : public QObject {
   // The skin editor opens with this state, or closes.
   void edit(std::optional<Editor> editor);
 
+  // The editor (editor.cpp). Opens on the skin tried on, else on a Microsoft account's own look;
+  // an offline account without a trial gets its offline skin form instead.
+  void open_editor();
+  // The tile menu's Edit: tries the skin on and edits it; a skin gone from the library opens
+  // nothing.
+  void edit_skin(const std::string& id);
+  // Shows the edited look on the viewer.
+  void preview_editor();
+  // A picked replacement picture; decoded off the UI thread, and used only while it is still
+  // the chosen one.
+  void selected_replacement(std::filesystem::path path);
+  void choose_editor_model(SkinModel model);
+  // Ignored while busy.
+  void choose_editor_cape(PairedCape cape);
+  // What "Apply to account" (`apply`) or "Save to library" would send now; none disables it.
+  std::optional<WardrobeAction> editor_action(bool apply) const;
+  // Cancel or Escape: the editor and the offline form close and the trial ends.
+  void close_editor();
+
+  // An offline account's wardrobe holds its skin form, which Edit appearance opens.
+  void embed_offline_form() { offline_dialog_ = true; }
+  bool offline_form() const { return offline_form_; }
+  // The library skins the account wears now, as the listing compared them.
+  void set_worn(std::set<std::string> worn);
+  const std::set<std::string>& worn() const { return worn_; }
+
   // The decoded pictures of a listing: the library skins in order, and the profile's capes when
   // the listing read a profile.
   void update_pictures(std::vector<std::pair<std::string, AccountLook>> skins,
@@ -109,6 +137,7 @@ class Wardrobe final : public QObject {
  private:
   struct Thumbnails;
   void thumbnails_done(std::uint64_t generation, Thumbnails done);
+  void replacement_decoded(const std::filesystem::path& path, std::expected<skin_view::Texture, std::string> made);
   void cancel_pictures();
 
   bool online_;
@@ -129,6 +158,9 @@ class Wardrobe final : public QObject {
   std::optional<WardrobeAction> retry_;
   bool busy_ = false;
   bool listed_ = false;
+  bool offline_dialog_ = false;
+  bool offline_form_ = false;
+  std::set<std::string> worn_;
 
   std::map<std::string, skin_view::Texture> skin_textures_;
   std::map<std::string, skin_view::Texture> cape_textures_;

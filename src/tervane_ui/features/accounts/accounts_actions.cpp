@@ -9,7 +9,9 @@
 #include "tervane_core/launcher_service/account_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_error.hpp"
+#include "tervane_core/appearance/profiles.hpp"
 #include "tervane_ui/accounts/account_form.hpp"
+#include "tervane_ui/features/accounts/listing.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/live/intent.hpp"
@@ -69,6 +71,17 @@ void Accounts::answer(live::LiveIntent intent, QWidget* window) {
 bool Accounts::set_inputs(AccountsInputs inputs) {
   if (inputs == inputs_) return false;
   inputs_ = std::move(inputs);
+  // Faces of rows no longer listed go, so a row that comes back is asked again.
+  std::erase_if(faces_, [this](const auto& entry) {
+    return std::ranges::none_of(inputs_.accounts, [&](const live::AccountRow& row) { return row.key == entry.first; });
+  });
+  if (has_worker() && worker().service && inputs_.loaded) {
+    std::vector<std::string> missing;
+    for (const live::AccountRow& row : inputs_.accounts) {
+      if (!faces_.contains(row.key)) missing.push_back(row.key);
+    }
+    if (!missing.empty()) ask_faces(missing);
+  }
   redraw();
   return true;
 }
@@ -252,6 +265,41 @@ void Accounts::open_skin_site(const std::string& address) {
     if (!found || !*found) return;
     const std::string& site = **found;
     if (site.starts_with("https://") || site.starts_with("http://")) kit::open_address(site);
+  });
+}
+
+void Accounts::list_wardrobe(const std::string& key, std::uint64_t serial, bool with_profile) {
+  if (!has_worker() || !worker().service) return;
+  AccountViewer* viewer = viewer_of(key, serial);
+  // Nothing it read could land: the viewer has changed or has no wardrobe.
+  if (viewer == nullptr || !viewer->wardrobe) return;
+  const std::uint64_t number = ++viewer->listings_started;
+  ++listings_running_;
+  auto first = worker().spawn([service = worker().service, key, with_profile]() -> ListingRead {
+    const auto settings = service->settings()->snapshot();
+    const auto entry = std::ranges::find_if(settings.accounts, [&](const auto& account) { return account.key() == key; });
+    const bool microsoft = entry != settings.accounts.end() && entry->kind == tervane_core::settings::AccountKind::Microsoft;
+    ListingRead read{.library = service->appearance().skin_library(), .profile = std::nullopt, .stale = std::nullopt};
+    if (microsoft && with_profile) {
+      auto snapshot = service->appearance().account_profile_snapshot(service->accounts(), key);
+      if (!snapshot) {
+        read.profile = std::unexpected(std::move(snapshot.error()));
+      } else {
+        read.profile = std::move(snapshot->first);
+        if (snapshot->second) read.stale = tervane_core::ServiceError(std::move(*snapshot->second));
+      }
+    }
+    return read;
+  });
+  QPointer<Accounts> self(this);
+  first.when_finished([first, self, key, serial, number]() mutable {
+    auto outcome = first.take();
+    if (!self) return;
+    ListingRead read = outcome ? std::move(*outcome)
+                               : ListingRead{.library = std::unexpected(runtime::from_join(outcome.error())),
+                                             .profile = std::nullopt,
+                                             .stale = std::nullopt};
+    self->wardrobe_listed(key, serial, number, std::move(read));
   });
 }
 

@@ -18,19 +18,25 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "tervane_core/appearance/skin/pixels.hpp"
 #include "tervane_core/error.hpp"
 #include "tervane_ui/accounts/account_request.hpp"
 #include "tervane_ui/auth_servers/servers_dialog.hpp"
 #include "tervane_ui/third_party_login/intent.hpp"
+#include "tervane_ui/features/accounts/look.hpp"
 #include "tervane_ui/features/accounts/page.hpp"
 #include "tervane_ui/features/feature.hpp"
 #include "tervane_ui/toast/toast.hpp"
+#include "tervane_ui/wardrobe/wardrobe_action.hpp"
 
 namespace tervane_transfer {
 class CancellationToken;
@@ -52,6 +58,15 @@ class ThirdPartyDialog;
 }
 namespace tervane_ui::auth_servers {
 class ServersDialog;
+}
+namespace tervane_ui::platform {
+class FilePanels;
+}
+namespace tervane_ui::skin_dialog {
+struct SkinIntent;
+}
+namespace tervane_ui::live {
+struct AccountFailure;
 }
 
 namespace tervane_ui::features::accounts {
@@ -122,6 +137,52 @@ class Accounts final : public Feature {
   // its metadata, else the address itself. Failures stay silent.
   void open_skin_site(const std::string& address);
 
+  // --- Faces of the listed accounts ---
+  const Faces& faces() const { return faces_; }
+  // One face load per key, in order; at most two run at once so a long list leaves the pool
+  // room for other work.
+  void ask_faces(const std::vector<std::string>& keys);
+  // The keys whose face loads have started, in the order they started.
+  const std::vector<std::string>& face_loads() const { return face_loads_; }
+  std::size_t face_loads_running() const { return faces_running_; }
+
+  // --- The detail's look ---
+  // Makes the account viewer match the detail row: kept while the key and the skin choice stay,
+  // else built anew (and its look and wardrobe read), or dropped without rows.
+  void ensure_viewer();
+  const AccountViewer* viewer() const { return viewer_.get(); }
+  // Leaving the page: the viewer goes and its waiting work is cancelled.
+  void drop_viewer();
+  std::uint64_t look_serial() const { return look_serial_; }
+  // Reads the account's look for the viewer with this serial.
+  void load_look(const std::string& key, std::uint64_t serial);
+  // Applies a look (or the failure's text) while the viewer still has this key and serial.
+  void look_arrived(const std::string& key, std::uint64_t serial,
+                    std::expected<tervane_core::appearance::skin::AccountLook, std::string> look);
+  // Reads the wardrobe's library, profile and pictures in two stages; each stage lands only
+  // while the viewer has this key and serial and no newer listing of it has landed.
+  void list_wardrobe(const std::string& key, std::uint64_t serial, bool with_profile);
+  // Look reads and wardrobe listings not yet ended (their results applied or dropped).
+  std::size_t looks_running() const { return looks_running_; }
+  std::size_t listings_running() const { return listings_running_; }
+  // Where the offline skin form's file panels open; the system's by default.
+  void use_panels(platform::FilePanels& panels) { panels_ = &panels; }
+
+ private:
+  struct ListingRead;
+  struct PicturesRead;
+  void wardrobe_listed(const std::string& key, std::uint64_t serial, std::uint64_t number, ListingRead read);
+  void pictures_listed(const std::string& key, std::uint64_t serial, std::uint64_t number, PicturesRead read);
+  AccountViewer* viewer_of(const std::string& key, std::uint64_t serial) const;
+  void start_faces();
+  void face_arrived(const std::string& key,
+                    std::optional<tervane_core::Result<std::optional<tervane_core::appearance::skin::Pixels>>> face);
+  // What the wardrobe and the offline skin form ask of the page; carried out by the wardrobe work.
+  void run_wardrobe(const std::string& key, std::uint64_t serial, const wardrobe::WardrobeAction& action,
+                    QWidget* window);
+  void save_inline_skin(const skin_dialog::SkinIntent& intent, std::uint64_t serial);
+
+ public:
   std::uint64_t redraws() const { return redraws_; }
 
  signals:
@@ -149,6 +210,16 @@ class Accounts final : public Feature {
   AccountsInputs inputs_;
   std::optional<std::size_t> selected_;
   std::uint64_t redraws_ = 0;
+  platform::FilePanels* panels_ = nullptr;
+
+  std::unique_ptr<AccountViewer> viewer_;
+  std::uint64_t look_serial_ = 0;
+  std::size_t looks_running_ = 0;
+  std::size_t listings_running_ = 0;
+  Faces faces_;
+  std::deque<std::string> face_queue_;
+  std::size_t faces_running_ = 0;
+  std::vector<std::string> face_loads_;
 };
 
 }  // namespace tervane_ui::features::accounts

@@ -17,6 +17,11 @@
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/skin_dialog/skin_dialog.hpp"
+#include "tervane_ui/skin_view/skin_view.hpp"
+#include "tervane_ui/wardrobe/editor_view.hpp"
+#include "tervane_ui/wardrobe/wardrobe_view.hpp"
 
 namespace tervane_ui::features::accounts {
 
@@ -31,7 +36,7 @@ std::string words(std::string_view id, i18n::fluent::Args args = {}) {
 }
 
 constexpr int list_width = 260;
-constexpr int look_width = 280;
+constexpr int look_width = 320;
 
 // One line of text cut with an ellipsis at the end when its room is short, the whole text in
 // its tooltip then; it asks for its whole width and makes do with little.
@@ -67,7 +72,8 @@ class Line final : public QWidget {
 // detail shows it and tinted under the pointer.
 class ListItem final : public QWidget {
  public:
-  ListItem(const ItemView& view, std::function<void()> on_click) : shown_(view.shown), on_click_(std::move(on_click)) {
+  ListItem(const ItemView& view, const QImage* face, std::function<void()> on_click)
+      : shown_(view.shown), on_click_(std::move(on_click)) {
     setObjectName(qs(view.id));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -75,7 +81,7 @@ class ListItem final : public QWidget {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
-    row->addWidget(new kit::Avatar(view.name, std::nullopt, 28));
+    row->addWidget(new kit::Avatar(view.name, face != nullptr ? std::optional<QImage>(*face) : std::nullopt, 28));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(new Line(view.name, kit::ui_font(kit::rem(0.875f), 500), colours.ink));
@@ -171,6 +177,7 @@ PageView page_view(const AccountsInputs& inputs, std::optional<std::size_t> sele
     const AccountRow& row = rows[i];
     view.items.push_back(ItemView{
         .id = "account-item-" + std::to_string(i),
+        .key = row.key,
         .name = row.name,
         .second = row.needs_sign_in ? words("account-needs-sign-in") : row.kind_label,
         .second_alert = row.needs_sign_in,
@@ -182,6 +189,7 @@ PageView page_view(const AccountsInputs& inputs, std::optional<std::size_t> sele
   const AccountRow& row = rows[*shown];
   DetailView detail;
   detail.row = *shown;
+  detail.key = row.key;
   detail.name = row.name;
   detail.kind = row.kind_label;
   detail.kind_line = row.fixed_uuid ? row.kind_label + " \u00B7 " + words("account-detail-custom-uuid") : row.kind_label;
@@ -257,7 +265,8 @@ QWidget* AccountsPage::detail(const DetailView& view) {
   auto* head_row = new QHBoxLayout(head);
   head_row->setContentsMargins(0, 0, 0, 0);
   head_row->setSpacing(static_cast<int>(kit::rem(1.0f)));
-  head_row->addWidget(new kit::Avatar(view.name, std::nullopt, 56));
+  const QImage* face = accounts_ ? face_of(accounts_->faces(), view.key) : nullptr;
+  head_row->addWidget(new kit::Avatar(view.name, face != nullptr ? std::optional<QImage>(*face) : std::nullopt, 56));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* name_row = new QHBoxLayout;
@@ -285,29 +294,7 @@ QWidget* AccountsPage::detail(const DetailView& view) {
   head_row->addWidget(new key::KeyButton(kit::more_key("account-detail-more", std::move(entries))), 0,
                       Qt::AlignVCenter);
 
-  // The look: the account's portrait, and for an account of an authentication server where its
-  // skin is changed.
-  auto* look = new QWidget;
-  look->setObjectName(QStringLiteral("account-look"));
-  look->setFixedWidth(look_width);
-  auto* look_column = new QVBoxLayout(look);
-  look_column->setContentsMargins(0, 0, 0, 0);
-  look_column->setSpacing(static_cast<int>(kit::rem(0.75f)));
-  auto* portrait = new Portrait;
-  auto* portrait_layout = new QVBoxLayout(portrait);
-  portrait_layout->addWidget(new kit::Avatar(view.name, std::nullopt, 112), 0, Qt::AlignCenter);
-  look_column->addWidget(portrait);
-  if (view.third_party) {
-    auto* note = kit::text_label(words("account-look-third-party"), kit::ui_font(kit::rem(0.8125f)), colours.muted);
-    note->setWordWrap(true);
-    look_column->addWidget(note);
-    if (view.site) {
-      look_column->addWidget(
-          new key::KeyButton(kit::action("account-skin-site", words("wardrobe-open-site"), assets::UiIcon::ExternalLink,
-                                         false, doing(live::LiveIntent(live::intent::OpenSkinSite{.account = *view.site})))),
-          0, Qt::AlignLeft);
-    }
-  }
+  QWidget* look = this->look(view);
 
   // The facts: name, UUID with its copy key, kind.
   auto* copy = new key::KeyButton(
@@ -329,7 +316,8 @@ QWidget* AccountsPage::detail(const DetailView& view) {
 
   const int gap = static_cast<int>(kit::rem(1.5f));
   if (layout_ == DetailLayout::Columns) {
-    QWidget* pane = column_of("account-detail", gap);
+    // The look grows with an open editor or skin form: the pane scrolls then.
+    QWidget* pane = column_of("account-detail-columns", gap);
     auto* column = static_cast<QVBoxLayout*>(pane->layout());
     column->setContentsMargins(0, 0, 0, 96);
     column->addWidget(head);
@@ -339,7 +327,7 @@ QWidget* AccountsPage::detail(const DetailView& view) {
     both->addWidget(facts, 1, Qt::AlignTop);
     column->addLayout(both);
     column->addStretch(1);
-    return pane;
+    return kit::scroll_body("account-detail", pane);
   }
   QWidget* inner = column_of("account-detail-column", gap);
   auto* column = static_cast<QVBoxLayout*>(inner->layout());
@@ -349,9 +337,78 @@ QWidget* AccountsPage::detail(const DetailView& view) {
   return kit::scroll_body("account-detail", inner);
 }
 
+QWidget* AccountsPage::look(const DetailView& view) {
+  const kit::Body colours = kit::body();
+  QPointer<AccountsPage> self(this);
+  auto* look = new QWidget;
+  look->setObjectName(QStringLiteral("account-look"));
+  look->setFixedWidth(look_width);
+  auto* column = new QVBoxLayout(look);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(static_cast<int>(kit::rem(0.75f)));
+  const AccountViewer* viewer = accounts_ ? accounts_->viewer() : nullptr;
+  if (viewer != nullptr && viewer->skin_viewer) {
+    column->addWidget(new skin_view::SkinView(*viewer->skin_viewer));
+  } else {
+    auto* portrait = new Portrait;
+    auto* portrait_layout = new QVBoxLayout(portrait);
+    portrait_layout->addWidget(new kit::Avatar(view.name, std::nullopt, 112), 0, Qt::AlignCenter);
+    column->addWidget(portrait);
+  }
+  if (viewer != nullptr && viewer->wardrobe) {
+    QPointer<wardrobe::Wardrobe> wardrobe(viewer->wardrobe.get());
+    auto* edit = new key::KeyButton(kit::action("wardrobe-edit", words("wardrobe-edit"), std::nullopt, false, [wardrobe] {
+      if (wardrobe) wardrobe->open_editor();
+    }));
+    column->addWidget(edit, 0, Qt::AlignLeft);
+    column->addWidget(new wardrobe::EditorView(*viewer->wardrobe, platform::panels()));
+    if (viewer->skin_dialog) {
+      // The offline form shows while the wardrobe asks for it.
+      auto* form = new QWidget;
+      form->setObjectName(QStringLiteral("wardrobe-offline-form"));
+      auto* form_column = new QVBoxLayout(form);
+      form_column->setContentsMargins(0, 0, 0, 0);
+      form_column->addWidget(viewer->skin_dialog);
+      viewer->skin_dialog->show();
+      form->setVisible(wardrobe->offline_form());
+      QObject::connect(wardrobe.data(), &wardrobe::Wardrobe::changed, form, [form, wardrobe] {
+        if (wardrobe) form->setVisible(wardrobe->offline_form());
+      });
+      column->addWidget(form);
+    }
+  }
+  if (view.third_party) {
+    auto* note = kit::text_label(words("account-look-third-party"), kit::ui_font(kit::rem(0.8125f)), colours.muted);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    if (view.site) {
+      column->addWidget(new key::KeyButton(kit::action(
+                            "account-skin-site", words("wardrobe-open-site"), assets::UiIcon::ExternalLink, false,
+                            [self, site = *view.site] {
+                              if (self) self->run(live::LiveIntent(live::intent::OpenSkinSite{.account = site}));
+                            })),
+                        0, Qt::AlignLeft);
+    }
+  }
+  return look;
+}
+
+void AccountsPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Back on the page after the shell dropped the viewer: build it and read the look again.
+  if (accounts_ && !accounts_->viewer() && !accounts_->inputs().accounts.empty()) refresh();
+}
+
 void AccountsPage::refresh() {
   refresh_queued_ = false;
   if (!accounts_) return;
+  accounts_->ensure_viewer();
+  // The offline skin form lives with the viewer and moves into each new drawing of the page.
+  if (const AccountViewer* viewer = accounts_->viewer(); viewer != nullptr && viewer->skin_dialog && shown_ != nullptr &&
+                                                         shown_->isAncestorOf(viewer->skin_dialog)) {
+    viewer->skin_dialog->hide();
+    viewer->skin_dialog->setParent(nullptr);
+  }
   const Accounts& accounts = *accounts_;
   const PageView view = page_view(accounts.inputs(), accounts.selected());
   const kit::Body colours = kit::body();
@@ -383,7 +440,7 @@ void AccountsPage::refresh() {
     auto* list = column_of("account-list-rows", static_cast<int>(kit::rem(0.25f)));
     auto* rows = static_cast<QVBoxLayout*>(list->layout());
     for (std::size_t i = 0; i < view.items.size(); ++i) {
-      rows->addWidget(new ListItem(view.items[i], [self, i] {
+      rows->addWidget(new ListItem(view.items[i], face_of(accounts.faces(), view.items[i].key), [self, i] {
         if (self && self->accounts_) self->accounts_->select(i);
       }));
     }

@@ -47,6 +47,7 @@ struct MenuLine {
 
 struct ItemView {
   std::string id;  // "account-item-" and the row index
+  std::string key;
   std::string name;
   std::string second;  // the kind, or "Sign in again"
   bool second_alert = false;
@@ -56,6 +57,7 @@ struct ItemView {
 
 struct DetailView {
   std::size_t row = 0;
+  std::string key;
   std::string name;
   std::string kind_line;  // the kind, and "Custom UUID" when the account has its own
   std::string uuid;       // dashed
@@ -93,10 +95,12 @@ class AccountsPage : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void run(const Does& does);
   QWidget* detail(const DetailView& view);
+  QWidget* look(const DetailView& view);
 
   QPointer<Accounts> accounts_;
   LiveSender live_;
