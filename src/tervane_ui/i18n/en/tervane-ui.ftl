@@ -1520,3 +1520,10 @@ hero-portal-hud-igniting = Portal igniting
 hero-portal-hud-inactive = Portal inactive
 hero-hearth-hud = Campfire light { $light }
 hero-loading-hud = Chunks { $loaded }/{ $total }
+
+instance-plugin-confirm-title = { $label }?
+instance-plugin-confirm-body = This can't be undone.
+instance-plugin-host-later = This view arrives in a later version.
+instance-plugin-map-title = World map
+instance-plugin-studio-title = Schematic studio · { $folder }
+instance-plugin-model-title = 3D model · { $name }

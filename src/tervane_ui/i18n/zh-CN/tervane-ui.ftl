@@ -1402,3 +1402,10 @@ hero-portal-hud-igniting = 传送门点燃中
 hero-portal-hud-inactive = 传送门未激活
 hero-hearth-hud = 营火亮度 { $light }
 hero-loading-hud = 区块 { $loaded }/{ $total }
+
+instance-plugin-confirm-title = { $label }？
+instance-plugin-confirm-body = 此操作无法撤销。
+instance-plugin-host-later = 这个视图将在之后的版本中提供。
+instance-plugin-map-title = 世界地图
+instance-plugin-studio-title = 原理图工作室 · { $folder }
+instance-plugin-model-title = 3D 模型 · { $name }
