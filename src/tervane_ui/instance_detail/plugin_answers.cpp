@@ -21,9 +21,9 @@ const plugin_tabs::PluginPage* InstanceDetailView::plugin_page(const std::string
 
 void InstanceDetailView::keep_enabled_plugin_tabs() {
   if (enabled_plugins_) {
-    std::erase_if(plugin_tabs_, [&](const PluginTab& tab) {
-      return std::ranges::find(*enabled_plugins_, tab.plugin_id) == enabled_plugins_->end();
-    });
+    const std::vector<std::string>& enabled = *enabled_plugins_;
+    std::erase_if(plugin_tabs_,
+                  [&](const PluginTab& tab) { return std::ranges::find(enabled, tab.plugin_id) == enabled.end(); });
   }
   for (auto it = plugin_pages_.begin(); it != plugin_pages_.end();) {
     if (listed(it->first)) {

@@ -74,11 +74,13 @@ std::uint64_t next_entity_id() {
 
 HostViews placeholder_views() {
   return HostViews{
-      .map = [](MapCallbacks /*callbacks*/) -> std::shared_ptr<MapView> { return std::make_shared<PlaceholderMap>(); },
-      .studio = [](const std::string& folder, StudioCallbacks /*callbacks*/) -> std::shared_ptr<StudioView> {
+      .map = [](const MapCallbacks& /*callbacks*/) -> std::shared_ptr<MapView> {
+        return std::make_shared<PlaceholderMap>();
+      },
+      .studio = [](const std::string& folder, const StudioCallbacks& /*callbacks*/) -> std::shared_ptr<StudioView> {
         return std::make_shared<PlaceholderStudio>(folder);
       },
-      .model = [](const std::string& name, ModelCallbacks /*callbacks*/) -> std::shared_ptr<ModelView> {
+      .model = [](const std::string& name, const ModelCallbacks& /*callbacks*/) -> std::shared_ptr<ModelView> {
         return std::make_shared<PlaceholderModel>(name);
       },
   };

@@ -65,6 +65,7 @@ TEST(Paint, AnUndecodedDetailPictureStillTakesItsSlot) {
   std::vector<const ImageData*> declared;
   collect_images(view, declared);
   std::vector<PictureSlot> decoded;
+  decoded.reserve(declared.size());
   for (const ImageData* image : declared) decoded.push_back(render_image(*image));
   ASSERT_EQ(decoded.size(), 3u);
   EXPECT_EQ(decoded[0], nullptr);

@@ -13,8 +13,8 @@ const std::string* top_studio_folder(const View& view) {
 
 PluginPage build_page(const std::string& plugin_id, ViewAnswer answer, const HostViews& views, const IntentSink& sink) {
   if (!answer) return PluginPage{PluginPage::Failed{std::move(answer.error())}};
-  if (!*answer) return PluginPage{PluginPage::Empty{}};
-  PluginPage::Ready ready{.pictures = {}, .models = {}, .maps = {}, .studios = {}, .view = std::move(**answer)};
+  if (!answer->has_value()) return PluginPage{PluginPage::Empty{}};
+  PluginPage::Ready ready{.pictures = {}, .models = {}, .maps = {}, .studios = {}, .view = std::move(*answer).value()};
   const View& view = ready.view;
 
   std::vector<const ImageData*> images;

@@ -137,7 +137,7 @@ class PluginTabs : public ::testing::Test {
   void SetUp() override {
     testing::test_app();
     page.use_host_views(plugin_tabs::HostViews{
-        .map = [this](plugin_tabs::MapCallbacks) -> std::shared_ptr<plugin_tabs::MapView> {
+        .map = [this](const plugin_tabs::MapCallbacks&) -> std::shared_ptr<plugin_tabs::MapView> {
           auto made = std::make_shared<FakeMap>();
           maps.push_back(made);
           return made;
@@ -170,8 +170,9 @@ class PluginTabs : public ::testing::Test {
     return std::optional<View>(std::move(*read));
   }
 
-  void list_and_open(std::vector<std::string> ids = {"test.tab"}) {
+  void list_and_open(const std::vector<std::string>& ids = {"test.tab"}) {
     std::vector<PluginTab> tabs;
+    tabs.reserve(ids.size());
     for (auto& id : ids) tabs.push_back({id, {"标签", id}});
     page.plugin_tabs_arrived(std::move(tabs), nullptr);
     page.open_plugin(ids.front(), nullptr);
@@ -224,6 +225,7 @@ TEST_F(PluginTabs, MapsSpreadOverNestedElementsBindInDrawingOrder) {
     if (widget->objectName().startsWith("fake-map-")) bound.push_back(widget->objectName());
   }
   std::vector<QString> expected;
+  expected.reserve(maps.size());
   for (const auto& map : maps) expected.push_back(QString("fake-map-%1").arg(map->id()));
   EXPECT_EQ(bound, expected);
 
