@@ -102,6 +102,7 @@
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_plugin_api/view.hpp"
 #include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/library/picker.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
@@ -833,6 +834,57 @@ void make_game_history(const tervane_core::launcher_service::LauncherService& se
   }
 }
 
+// A plug-in tab on a game's page holding every element kind of a plug-in's view, given to the
+// page directly as the plug-in bridges would.
+bool write_plugin_tab(Program& program, tervane_ui::instance_detail::InstanceDetailView& game, const std::string& tone,
+                      const Options& options) {
+  using tervane_plugin_api::view::ListItem;
+  using tervane_plugin_api::view::View;
+  auto picture = [](int hue) {
+    tervane_plugin_api::map::ImageData image{48, 48, {}};
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        const QColor colour = QColor::fromHsv((hue + x * 2) % 360, 150, 120 + y * 2);
+        image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(colour.red()),
+                                             static_cast<std::uint8_t>(colour.green()),
+                                             static_cast<std::uint8_t>(colour.blue()), 255});
+      }
+    }
+    return image;
+  };
+  auto row = [&](std::string title, std::optional<std::string> subtitle, std::vector<std::string> tags,
+                 std::optional<std::string> note, int hue) {
+    return ListItem{title, title, std::move(tags), std::move(subtitle), std::move(note), picture(hue), "open:" + title};
+  };
+  const View view{View::Section{
+      "Structures",
+      {View{View::Text{"Three builds found in this game's schematics folder.", 0}},
+       View{View::Text{"Last scanned a minute ago", 1}},
+       View{View::Text{"schematics/castle.litematic", 2}},
+       View{View::Tags{{"litematica", "1.21.4", "3 files"}}},
+       View{View::Detail{"Castle gate",
+                         {{"Size", "31 × 24 × 18"}, {"Blocks", "6,412"}, {"Author", "Steve"}},
+                         {View{View::Model{"castle"}}, View{View::Key{"export:castle", "Export", false, false}},
+                          View{View::Key{"delete:castle", "Delete", true, true}}},
+                         "Placed at 120, 64, -340",
+                         picture(20)}},
+       View{View::List{{row("Tower", "12 × 40 × 12", {"stone"}, "2.1 MB", 200),
+                        row("Bridge", std::nullopt, {"oak", "rails"}, std::nullopt, 120),
+                        row("Farm", "Wheat and carrots", {}, "48 KB", 60)}}},
+       View{View::Table{{"Block", "Count"},
+                        {{"Stone bricks", "2,304", "36 stacks"}, {"Oak planks", "812", "13 stacks"},
+                         {"Glass", "96", "1.5 stacks"}}}},
+       View{View::Picture{picture(280)}},
+       View{View::Empty{"No entities", "This schematic holds blocks only"}},
+       View{View::Section{"Where it stands", {View{View::WorldMap{}}}}}}}};
+  game.plugin_tabs_arrived({{"example.structures", {"结构", "Structures"}}, {"example.map", {"地图", "Map"}}},
+                           &program.window());
+  game.open_plugin("example.structures", &program.window());
+  game.plugin_view_arrived("example.structures", std::optional<View>(view), &program.window());
+  settle(600);
+  return save(program.window().grab(), options.out / (tone + "-game-page-plugin.png"));
+}
+
 // A game's page: its header over the cover, the tabs, and the page-actions menu opened; then
 // its history (play sessions and changes) and screenshots tabs.
 bool write_game_page(Program& program, const Options& options) {
@@ -860,6 +912,7 @@ bool write_game_page(Program& program, const Options& options) {
   game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Screenshots), &program.window());
   settle(1500);  // the list, then the thumbnails
   ok &= save(program.window().grab(), options.out / (tone + "-game-page-screenshots.png"));
+  ok &= write_plugin_tab(program, game, tone, options);
   return ok;
 }
 

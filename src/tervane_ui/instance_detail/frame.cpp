@@ -75,6 +75,11 @@ std::optional<InstanceIntent> before_drawing(InstanceDetailView& page, QWidget* 
   if (page.record() && page.first_frame_done && std::exchange(page.plugin_tabs_stale, false)) {
     page.ask(intent::PluginTabs{}, window);
   }
+  if (std::exchange(page.plugin_view_stale, false) && page.open_plugin_tab()) {
+    page.ask(intent::PluginView{.tab = *page.open_plugin_tab()}, window);
+  }
+  // What the running game changed is read again, for the sections already shown.
+  for (Section section : std::exchange(page.reload_marks, {})) page.refresh(section, window);
   if (page.record() && !page.first_frame_done) {
     page.first_frame_done = true;
     page.plugin_tabs_stale = false;

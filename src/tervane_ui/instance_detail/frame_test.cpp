@@ -40,7 +40,7 @@ const MenuEntry* entry(const PageModel& model, std::string_view id) {
 TEST(PageModel, TabsGainPluginsFifthWhenTheGameHasPluginTabs) {
   Page page;
   EXPECT_EQ(PageModel::of(page.view).tabs.size(), 7u);
-  page.view.set_plugin_tabs({"map"});
+  page.view.plugin_tabs_arrived({{"map", {}}}, nullptr);
   page.view.select_tab(static_cast<std::size_t>(Tab::History));
   const PageModel model = PageModel::of(page.view);
   ASSERT_EQ(model.tabs.size(), 8u);
@@ -63,7 +63,8 @@ TEST(PageModel, ShownPositionsMapBackToTabsAndThePluginPane) {
                                          {true, 7, Tab::Settings, false},
                                          {true, 3, Tab::Screenshots, false},
                                          {true, 4, Tab::Screenshots, true}}) {
-    page.view.set_plugin_tabs(c.plugins ? std::vector<std::string>{"map", "studio"} : std::vector<std::string>{});
+    page.view.plugin_tabs_arrived(c.plugins ? std::vector<PluginTab>{{"map", {}}, {"studio", {}}} : std::vector<PluginTab>{},
+                                  nullptr);
     page.view.open_shown(c.position, nullptr);
     EXPECT_EQ(page.view.tab(), c.tab) << c.position;
     EXPECT_EQ(page.view.open_plugin_tab().has_value(), c.pane) << c.position;
@@ -72,7 +73,7 @@ TEST(PageModel, ShownPositionsMapBackToTabsAndThePluginPane) {
   page.view.open_plugin("studio", nullptr);
   page.view.open_shown(4, nullptr);
   EXPECT_EQ(page.view.open_plugin_tab(), "studio");
-  page.view.set_plugin_tabs({"map"});
+  page.view.plugin_tabs_arrived({{"map", {}}}, nullptr);
   page.view.open_shown(4, nullptr);
   EXPECT_EQ(page.view.open_plugin_tab(), "map");
 }
@@ -157,11 +158,11 @@ TEST(BeforeDrawing, FirstFrameWithRecordAsksOnceAndDeferredWaitsForTheRecord) {
   EXPECT_EQ(sent.size(), 4u);
 
   // Changed plug-ins: a disabled one's tab goes now, and the next draw asks for the tabs once.
-  view.set_plugin_tabs({"map", "studio"});
+  view.plugin_tabs_arrived({{"map", {}}, {"studio", {}}}, nullptr);
   view.open_plugin("studio", nullptr);
   sent.clear();
   view.plugins_changed({"map"});
-  EXPECT_EQ(view.plugin_tabs(), std::vector<std::string>{"map"});
+  EXPECT_EQ(view.plugin_tabs(), (std::vector<PluginTab>{{"map", {}}}));
   EXPECT_FALSE(view.open_plugin_tab());
   EXPECT_FALSE(before_drawing(view, nullptr));
   EXPECT_FALSE(before_drawing(view, nullptr));

@@ -221,25 +221,19 @@ void InstanceDetailView::set_running(bool running) {
   redraw();
 }
 
-void InstanceDetailView::set_plugin_tabs(std::vector<std::string> tabs) {
-  plugin_tabs_ = std::move(tabs);
-  if (open_plugin_tab_ && std::ranges::find(plugin_tabs_, *open_plugin_tab_) == plugin_tabs_.end()) {
-    open_plugin_tab_.reset();
-  }
-  redraw();
-}
-
 void InstanceDetailView::plugins_changed(const std::vector<std::string>& enabled) {
-  auto kept = plugin_tabs_;
-  std::erase_if(kept, [&](const std::string& tab) { return std::ranges::find(enabled, tab) == enabled.end(); });
+  if (enabled_plugins_ != enabled) enabled_plugins_ = enabled;
+  keep_enabled_plugin_tabs();
   plugin_tabs_stale = true;
-  set_plugin_tabs(std::move(kept));
+  plugin_view_stale = open_plugin_tab_.has_value();
+  redraw();
 }
 
 void InstanceDetailView::select_tab(std::size_t index) {
   tab_ = static_cast<Tab>(std::min(index, tab_count - 1));
   pending_confirm_.reset();
   open_plugin_tab_.reset();
+  drop_plugin_pages(std::nullopt);
   redraw();
 }
 
@@ -273,15 +267,17 @@ void InstanceDetailView::open_tab(std::size_t index, QWidget* window) {
 
 void InstanceDetailView::open_shown(std::size_t position, QWidget* window) {
   if (position == 4 && !plugin_tabs_.empty()) {
-    const bool still = open_plugin_tab_ && std::ranges::find(plugin_tabs_, *open_plugin_tab_) != plugin_tabs_.end();
-    open_plugin(still ? *open_plugin_tab_ : plugin_tabs_.front(), window);
+    const bool still = open_plugin_tab_ && listed(*open_plugin_tab_);
+    open_plugin(still ? *open_plugin_tab_ : plugin_tabs_.front().plugin_id, window);
     return;
   }
   open_tab(!plugin_tabs_.empty() && position > 3 ? position - 1 : position, window);
 }
 
 void InstanceDetailView::open_plugin(const std::string& tab, QWidget* window) {
+  ++plugin_pane_tops_;
   open_plugin_tab_ = tab;
+  drop_plugin_pages(tab);
   ask(intent::PluginView{.tab = tab}, window);
   redraw();
 }

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "tervane_core/game_page/section_reads.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/plugins/analysis.hpp"
+#include "tervane_core/plugins/tabs.hpp"
 #include "tervane_core/worlds/multiplayer/ping.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
 #include "tervane_ui/instance_detail/confirm.hpp"
@@ -37,6 +39,7 @@
 #include "tervane_ui/instance_detail/host.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/instance_detail/panels/screenshots.hpp"
+#include "tervane_ui/instance_detail/plugin_tabs/plugin_pages.hpp"
 
 namespace tervane_ui::instance_detail {
 
@@ -48,6 +51,8 @@ struct Operated {
   std::optional<std::string> failure;
   std::optional<std::size_t> cause{};  // `intent_index` of the write's intent
 };
+
+using PluginTab = tervane_core::plugins::tabs::PluginTab;
 
 enum class Tab : std::uint8_t { Overview, Content, Worlds, Screenshots, History, Diagnostics, Settings };
 inline constexpr std::size_t tab_count = 7;
@@ -82,10 +87,32 @@ class InstanceDetailView final : public QObject {
   void set_machine_memory(std::optional<std::uint64_t> mb);
   // The running game's output: present exactly while it runs.
   void set_running(bool running);
-  void set_plugin_tabs(std::vector<std::string> tabs);
   // The enabled plug-ins changed: tabs of plug-ins no longer enabled go now, and the page asks
-  // for its plug-in tabs again when it next draws (a newly enabled one may add a tab).
+  // for its plug-in tabs (and the open tab's view) again when it next draws.
   void plugins_changed(const std::vector<std::string>& enabled);
+
+  // --- plug-in tabs (answers of the plug-in bridges) ---
+  void plugin_tabs_arrived(std::vector<PluginTab> tabs, QWidget* window);
+  void plugin_view_arrived(const std::string& plugin, plugin_tabs::ViewAnswer answer, QWidget* window);
+  // A model preview for the model view or studio whose viewer has this id; dropped without one.
+  void plugin_model_arrived(std::uint64_t viewer, plugin_tabs::PreviewResult result);
+  // A back end for the map or studio of this id; without one it is dropped, which ends it.
+  void plugin_map_arrived(std::uint64_t map, plugin_tabs::ConnectionHandle connection);
+  void plugin_studio_arrived(std::uint64_t studio, plugin_tabs::ConnectionHandle connection);
+  // A key or row of a tab's view: asks first when `confirm`, then sends the action.
+  void plugin_key(const std::string& plugin, const std::string& action, const std::string& label, bool confirm,
+                  QWidget* window);
+  // The confirmation of a key's action; confirming sends it once, cancelling sends nothing.
+  void plugin_act(const std::string& plugin, const std::string& action, const std::string& label, QWidget* window);
+  // The running game's output: `running` (its start) is present exactly while it runs.
+  void game_output(std::vector<std::string> lines, std::optional<std::int64_t> running);
+  // Releases every plug-in page but the kept tab's (all of them without one).
+  void drop_plugin_pages(const std::optional<std::string>& keep);
+  // Scrolls the plug-in pane to its top on the next drawing.
+  void plugin_pane_to_top();
+  // Where the embedded map, studio and model views come from (placeholders until set).
+  void use_host_views(plugin_tabs::HostViews views) { host_views_ = std::move(views); }
+  void use_clock(std::function<std::chrono::steady_clock::time_point()> now) { now_ = std::move(now); }
 
   // --- tabs ---
   void select_tab(std::size_t index);
@@ -208,8 +235,15 @@ class InstanceDetailView final : public QObject {
   bool answered(Section section) const;
   Tab tab() const { return tab_; }
   std::size_t content_kind() const { return content_kind_; }
-  const std::vector<std::string>& plugin_tabs() const { return plugin_tabs_; }
+  const std::vector<PluginTab>& plugin_tabs() const { return plugin_tabs_; }
   const std::optional<std::string>& open_plugin_tab() const { return open_plugin_tab_; }
+  const std::map<std::string, plugin_tabs::PluginPage>& plugin_pages() const { return plugin_pages_; }
+  const plugin_tabs::PluginPage* plugin_page(const std::string& plugin) const;
+  const std::map<std::string, plugin_tabs::ViewAnswer>& waiting_views() const { return waiting_views_; }
+  const std::optional<std::vector<std::string>>& output() const { return output_; }
+  const std::optional<std::int64_t>& running_marker() const { return running_marker_; }
+  // Counts the requests to scroll the pane to its top.
+  std::uint64_t plugin_pane_tops() const { return plugin_pane_tops_; }
 
   const std::optional<Answer<tervane_core::content::installed::ContentList>>& content(std::uint8_t kind) const;
   const std::optional<Answer<std::vector<tervane_core::instances::snapshot_files::SnapshotInfo>>>& snapshots() const {
@@ -234,6 +268,9 @@ class InstanceDetailView final : public QObject {
   bool first_frame_done = false;
   bool thumbnails_wanted = false;
   bool plugin_tabs_stale = false;
+  bool plugin_view_stale = false;  // asks again for the open plug-in tab's view
+  // Sections the running game may have changed, read again by the next drawing when loaded.
+  std::vector<Section> reload_marks;
   std::size_t history_view = 0;  // 2 shows the snapshots
   std::size_t diagnostics_view = 0;
   std::size_t worlds_view = 0;
@@ -248,6 +285,8 @@ class InstanceDetailView final : public QObject {
     emit changed();
   }
   void store(Arrived answer);
+  void keep_enabled_plugin_tabs();
+  bool listed(const std::string& plugin) const;
 
   std::uint64_t serial_;
   std::uint64_t revision_ = 0;
@@ -264,8 +303,17 @@ class InstanceDetailView final : public QObject {
   std::vector<Section> loading_;
   Tab tab_ = Tab::Overview;
   std::size_t content_kind_ = 0;
-  std::vector<std::string> plugin_tabs_;
+  std::vector<PluginTab> plugin_tabs_;
+  std::optional<std::vector<std::string>> enabled_plugins_;
   std::optional<std::string> open_plugin_tab_;
+  std::map<std::string, plugin_tabs::PluginPage> plugin_pages_;
+  std::map<std::string, plugin_tabs::ViewAnswer> waiting_views_;
+  plugin_tabs::HostViews host_views_ = plugin_tabs::placeholder_views();
+  std::function<std::chrono::steady_clock::time_point()> now_ = [] { return std::chrono::steady_clock::now(); };
+  std::optional<std::vector<std::string>> output_;
+  std::optional<std::int64_t> running_marker_;
+  std::optional<std::chrono::steady_clock::time_point> worlds_refreshed_;
+  std::uint64_t plugin_pane_tops_ = 0;
   std::size_t screenshots_shown_ = panels::screenshots::page_step;
   panels::screenshots::Thumbs thumbs_;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> inspected_session_;

@@ -148,22 +148,25 @@ struct PluginView { std::string tab; };
 struct PluginAction {
   std::string tab;
   std::string action;
+  bool operator==(const PluginAction&) const = default;
 };
 struct PluginModel {
   std::string tab;
   std::string model;
   std::uint64_t serial = 0;
+  bool operator==(const PluginModel&) const = default;
 };
 struct PluginMap { std::uint64_t serial = 0; };
 struct PluginStudio {
   std::string plugin;
-  std::string tab;
+  std::string folder;
   std::uint64_t serial = 0;
+  bool operator==(const PluginStudio&) const = default;
 };
 struct PopOutMap { MapHandoff handoff; };
 struct OpenStudioWindow {
   std::string plugin;
-  std::string tab;
+  std::string folder;
   std::optional<std::string> select;
 };
 struct OpenCrash { std::string file; };

@@ -18,6 +18,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/frame.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
+#include "tervane_ui/instance_detail/plugin_tabs/pane.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
@@ -100,7 +101,8 @@ InstanceDetailPage::InstanceDetailPage(InstanceDetailView& view, runtime::Timers
   column_ = new QVBoxLayout(content);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->addStretch(1);
-  auto* frame = kit::fixed_page("live-instance-column", head, kit::scroll_body("live-instance-scroll", content));
+  scroll_ = kit::scroll_body("live-instance-scroll", content);
+  auto* frame = kit::fixed_page("live-instance-column", head, scroll_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
@@ -190,6 +192,11 @@ void InstanceDetailPage::refresh() {
                                                      view.tab() == Tab::Screenshots || view.tab() == Tab::Content);
   // These bodies show the page's data, so each change draws them again.
   if (drawn_tab) body_shape += '\n' + std::to_string(view.revision());
+  // The plug-in pane fills the body's height above the room the body keeps for the floating bar.
+  const int pane_height = scroll_->viewport()->height() - 100;
+  if (model.body == Body::PluginPane) {
+    body_shape += '\n' + std::to_string(view.revision()) + '\n' + std::to_string(pane_height);
+  }
   if (entrance_ != nullptr && body_shape == shown_body_) return;
   shown_body_ = body_shape;
   auto* body = new QWidget;
@@ -214,6 +221,11 @@ void InstanceDetailPage::refresh() {
       rows->addWidget(keys);
       break;
     }
+    case Body::PluginPane: {
+      const bool to_top = std::exchange(pane_tops_, view.plugin_pane_tops()) != view.plugin_pane_tops();
+      rows->addWidget(plugin_tabs::pane(view, window, colors, pane_height, to_top));
+      break;
+    }
     case Body::Tab:
       if (view.tab() == Tab::Overview) {
         rows->addWidget(panels::overview_body(view, window, colors));
@@ -232,7 +244,7 @@ void InstanceDetailPage::refresh() {
         break;
       }
       [[fallthrough]];
-    case Body::PluginPane:
+    default:
       // The tab bodies arrive with their own pages; until then each shows where it will be.
       rows->addWidget(kit::empty(i18n::text(model.tabs[model.highlighted]), i18n::text("instance-tab-placeholder"),
                                  colors));
@@ -261,6 +273,11 @@ void InstanceDetailPage::refresh() {
     column_->insertWidget(0, shown);
   }
   entrance_ = shown;
+}
+
+void InstanceDetailPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (view_ && view_->open_plugin_tab()) refresh_later();
 }
 
 void InstanceDetailPage::carry_out(InstanceIntent deferred) {

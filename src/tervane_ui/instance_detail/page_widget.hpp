@@ -25,6 +25,7 @@ class PortTabs;
 }
 namespace tervane_ui::kit {
 class Entrance;
+class ScrollFrame;
 }
 
 namespace tervane_ui::instance_detail {
@@ -42,6 +43,9 @@ class InstanceDetailPage final : public QWidget {
   // Drawings so far (tests see that many changes in one event redraw once).
   std::uint64_t drawings() const { return drawings_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void refresh_later();
   void carry_out(InstanceIntent deferred);
@@ -54,6 +58,8 @@ class InstanceDetailPage final : public QWidget {
   QWidget* head_ = nullptr;
   controls::PortTabs* tabs_ = nullptr;
   kit::Entrance* entrance_ = nullptr;
+  kit::ScrollFrame* scroll_ = nullptr;  // the body's
+  std::uint64_t pane_tops_ = 0;         // the plug-in pane's scroll-to-top requests carried out
   std::string shown_head_;  // what the header was last built from
   std::string shown_body_;
   bool queued_ = false;

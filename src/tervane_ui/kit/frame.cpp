@@ -79,6 +79,8 @@ int remembered_offset(std::string_view id) {
   return found == offsets().end() ? 0 : found->second;
 }
 
+void forget_offset(std::string_view id) { offsets().erase(std::string(id)); }
+
 void forget_offsets() { offsets().clear(); }
 
 ScrollFrame* page(std::string id, QWidget* body) {

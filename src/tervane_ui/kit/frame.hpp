@@ -48,6 +48,8 @@ class ScrollFrame : public QScrollArea {
 
 // The offset stored for an id (0 when none).
 int remembered_offset(std::string_view id);
+// The next frame built with this id starts at its top.
+void forget_offset(std::string_view id);
 void forget_offsets();
 
 // The whole page scrolls: a column at most 1120 px wide, centred, padded 46/40/96/40 px.

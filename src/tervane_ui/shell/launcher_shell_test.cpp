@@ -135,7 +135,7 @@ TEST(LauncherShell, AnswersSettingsEventsAndPassesTheApplicationsOnward) {
   shell.with_settings_events([&](const Event& event) { application.push_back(event.value.index()); });
   ASSERT_TRUE(shell.open_game("a", std::nullopt, nullptr));
   ASSERT_TRUE(shell.open_game("b", std::nullopt, nullptr));  // "a" stays held by the history
-  for (const char* game : {"a", "b"}) shell.game_page(game)->view().set_plugin_tabs({"map", "studio"});
+  for (const char* game : {"a", "b"}) shell.game_page(game)->view().plugin_tabs_arrived({{"map", {}}, {"studio", {}}}, nullptr);
 
   auto plugin = [](const std::string& id, tervane_core::plugins::PluginStatus::Kind kind) {
     tervane_core::plugins::PluginInfo info;
@@ -148,7 +148,7 @@ TEST(LauncherShell, AnswersSettingsEventsAndPassesTheApplicationsOnward) {
   shell.settings().on_event(Event{Event::PluginsChanged{{plugin("map", Kind::Enabled), plugin("studio", Kind::Disabled),
                                                          plugin("other", Kind::Failed)}}});
   for (const char* game : {"a", "b"}) {
-    EXPECT_EQ(shell.game_page(game)->view().plugin_tabs(), std::vector<std::string>{"map"}) << game;
+    EXPECT_EQ(shell.game_page(game)->view().plugin_tabs(), (std::vector<instance_detail::PluginTab>{{"map", {}}})) << game;
   }
   shell.settings().on_event(Event{Event::ListsChanged{}});
   EXPECT_EQ(shell.list_reloads(), reloads + 1);

@@ -89,9 +89,10 @@ void LauncherShell::technical_details(QWidget* window) {
 }
 
 void LauncherShell::game_output(const std::string& game, const std::vector<std::string>& lines,
-                                std::optional<std::int64_t> /*started_at*/) {
+                                std::optional<std::int64_t> started_at) {
   if (navigation_.location().game != game) return;
   page_output_ = std::pair{game, lines};
+  if (GamePage* page = game_page(game)) page->view().game_output(lines, started_at);
 }
 
 }  // namespace tervane_ui::shell

@@ -1781,3 +1781,10 @@ wardrobe-retry-cape = Retry cape
 wardrobe-editor-save = Save to library
 wardrobe-editor-apply = Apply to account
 wardrobe-editor-invalid-image = This PNG cannot be used
+
+instance-plugin-confirm-title = { $label }?
+instance-plugin-confirm-body = This can't be undone.
+instance-plugin-host-later = This view arrives in a later version.
+instance-plugin-map-title = World map
+instance-plugin-studio-title = Schematic studio · { $folder }
+instance-plugin-model-title = 3D model · { $name }

@@ -1636,3 +1636,10 @@ wardrobe-retry-cape = 重试披风
 wardrobe-editor-save = 保存到皮肤库
 wardrobe-editor-apply = 应用到账户
 wardrobe-editor-invalid-image = 这个 PNG 无法使用
+
+instance-plugin-confirm-title = { $label }？
+instance-plugin-confirm-body = 此操作无法撤销。
+instance-plugin-host-later = 这个视图将在之后的版本中提供。
+instance-plugin-map-title = 世界地图
+instance-plugin-studio-title = 原理图工作室 · { $folder }
+instance-plugin-model-title = 3D 模型 · { $name }
