@@ -7,7 +7,12 @@
 
 namespace tervane_app::dispatch {
 
-void on_live_intent(const QPointer<tervane_ui::shell::LauncherShell>& shell, tervane_ui::live::LiveIntent intent) {
+void on_live_intent(const QPointer<tervane_ui::shell::LauncherShell>& shell, tervane_ui::live::LiveIntent intent,
+                    const std::function<void()>& apply_update) {
+  if (std::holds_alternative<tervane_ui::live::intent::ApplyUpdate>(intent)) {
+    if (apply_update) apply_update();
+    return;
+  }
   auto* copy = std::get_if<tervane_ui::live::intent::CopyText>(&intent);
   if (copy == nullptr) return;
   tervane_ui::toast::copy_text(copy->text);

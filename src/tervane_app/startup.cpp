@@ -1,5 +1,7 @@
 #include "tervane_app/startup.hpp"
 
+#include "tervane_app/relaunch.hpp"
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 
 #include "tervane_app/images.hpp"
 #include "tervane_app/logging.hpp"
+#include "tervane_app/relaunch.hpp"
 #include "tervane_app/live/wiring.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/storage/recovery_note.hpp"
@@ -104,8 +107,14 @@ int run(int argc, char** argv) {
   auto started = start(environment);
   if (!started) return started.error();
   QApplication app(argc, argv);
-  Program program(app, std::move(*started));
-  app.exec();
+  std::weak_ptr<const void> service;
+  {
+    Program program(app, std::move(*started));
+    service = program.started().backend.service();
+    app.exec();
+  }
+  // The new version starts only once the service has let go of the data folder.
+  relaunch::start_requested(service);
   return 0;
 }
 

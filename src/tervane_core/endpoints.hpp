@@ -70,6 +70,11 @@ struct Endpoints {
   std::string edge_translation = "https://edge.microsoft.com";
   std::string tervane_site = "https://tervanex.org";
 
+  // The application's own releases: the update site first, then the code repository's
+  // release downloads, which mirror it.
+  std::string update_site = "https://tervanex.org";
+  std::string update_mirror = "https://github.com/tervanex/tervanex";
+
   // The API root of the built-in authentication server, which is always offered and never
   // stored with the user's servers.
   std::string little_skin_api_root() const { return little_skin + "/api/yggdrasil/"; }

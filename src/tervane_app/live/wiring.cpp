@@ -2,16 +2,21 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <spdlog/spdlog.h>
 #include <utility>
 #include <variant>
 
 #include "tervane_app/backend.hpp"
 #include "tervane_app/dispatch.hpp"
+#include "tervane_app/logging.hpp"
 #include "tervane_app/live/serial_queue.hpp"
 #include "tervane_app/live/settings.hpp"
 #include "tervane_app/live/terms.hpp"
+#include "tervane_app/live/update.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
+#include "tervane_core/network/network.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/activity.hpp"
@@ -22,9 +27,16 @@
 namespace tervane_app::live::wiring {
 namespace {
 
-// Where the automatic-update switch and update checks go. Nothing answers them until the
-// updater exists; it connects here.
-void to_updater(const tervane_ui::features::settings::SettingsEvent& /*event*/) {}
+// The automatic-update switch and update checks go to the loop, when one runs.
+void to_updater(const Wiring& wiring, const tervane_ui::features::settings::SettingsEvent& event) {
+  using Event = tervane_ui::features::settings::SettingsEvent;
+  if (!wiring.state || !wiring.state->updates) return;
+  if (const auto* automatic = std::get_if<Event::AutoUpdateChanged>(&event.value)) {
+    wiring.state->updates->send(automatic->on ? update::UpdateCommand::AutomaticOn : update::UpdateCommand::AutomaticOff);
+  } else if (std::holds_alternative<Event::CheckForUpdates>(event.value)) {
+    wiring.state->updates->send(update::UpdateCommand::CheckNow);
+  }
+}
 
 }  // namespace
 
@@ -69,7 +81,7 @@ void follow_settings(const Wiring& wiring) {
     if (const auto* saved = std::get_if<Event::PreferencesSaved>(&event.value)) {
       if (window) settings::apply_preferences(wiring, saved->preferences, window);
     } else {
-      to_updater(event);
+      to_updater(wiring, event);
     }
   });
 }
@@ -80,6 +92,19 @@ void startup_words(const Wiring& wiring, QWidget* window) {
   auto sentence = tervane_ui::live::recovery_message(wiring.worker.service->recovery_notes());
   if (!sentence || !wiring.shell) return;
   wiring.shell->post_toast(tervane_ui::toast::Toast::info(sentence->text()).sticky());
+}
+
+void start_updates(const Wiring& wiring) {
+  if (!wiring.state || !wiring.worker.service) return;
+  const auto& service = *wiring.worker.service;
+  auto client = tervane_updater::UpdateClient::from_build(service.layout().root(), service.network().connections(),
+                                                         service.endpoints());
+  if (!client) {
+    logging::logger("tervanex::live::update")->warn("updates are unavailable: {}", client.error().message());
+    wiring.state->updates.reset();
+    return;
+  }
+  update::start(wiring, {.client = std::make_shared<const tervane_updater::UpdateClient>(std::move(*client))});
 }
 
 Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still) {
@@ -105,13 +130,14 @@ tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
   auto* shell = new tervane_ui::shell::LauncherShell(&window);
   wiring.shell = shell;
   QPointer<tervane_ui::shell::LauncherShell> weak(shell);
-  shell->with_live([weak](tervane_ui::live::LiveIntent intent, QWidget*) {
-    dispatch::on_live_intent(weak, std::move(intent));
+  shell->with_live([weak, wiring](tervane_ui::live::LiveIntent intent, QWidget*) {
+    dispatch::on_live_intent(weak, std::move(intent), [wiring] { update::apply(wiring); });
   });
   shell->with_worker(wiring.worker);
   follow_discover(wiring);
   follow_library(wiring);
   follow_settings(wiring);
+  start_updates(wiring);
   shell->follow_launcher();
   QPointer<QWidget> main(&window);
   settings::apply_saved_preferences(wiring, &window, [wiring, main] {

@@ -31,6 +31,9 @@ class Backend;
 namespace tervane_app::live {
 class SerialQueue;
 }
+namespace tervane_app::live::update {
+class Loop;
+}
 
 namespace tervane_app::live::wiring {
 
@@ -38,6 +41,9 @@ namespace tervane_app::live::wiring {
 struct State {
   // The preferences as last read or applied.
   tervane_core::settings::Preferences preferences;
+  // The update loop the settings page's update choices go to; none while updates are off for
+  // this run. Replacing it ends the earlier loop.
+  std::shared_ptr<update::Loop> updates;
 };
 
 // The context every wiring closure carries; cheap to copy.
@@ -72,6 +78,10 @@ void follow_settings(const Wiring& wiring);
 // The first-run agreement (and after it the release notes), then the start-up recovery notes
 // as one toast that stays until dismissed.
 void startup_words(const Wiring& wiring, QWidget* window);
+
+// Starts the update loop for the shell (its client built from the service), or logs why
+// updates are unavailable.
+void start_updates(const Wiring& wiring);
 
 // The wiring of a shell: the backend's worker, a fresh state and save queue.
 Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still);

@@ -45,6 +45,9 @@
 //   tervanex_review /tmp/shots --dialogs       # the disclaimer (first-run and read-only), the
 //                                              # release notes (three releases and one) and the
 //                                              # photosensitivity note, in English and Chinese
+//   tervanex_review /tmp/shots --update        # the About tab's update line as this build shows
+//                                              # it, then a faked ready update with the bar's
+//                                              # restart key
 //
 // On a data folder without the agreement the window pictures show the first-run disclaimer;
 // the other pictures are taken with it closed, unanswered.
@@ -166,6 +169,7 @@ struct Options {
   bool places = false;
   bool discover = false;
   bool account_looks = false;
+  bool update = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -1423,6 +1427,35 @@ bool write_discover(Program& program, const Options& options) {
   return ok;
 }
 
+// The About tab's update line as this build shows it (it cannot update itself), then a ready
+// update faked into the shell, with the navigation bar's restart key.
+bool write_update(Program& program, const Options& options) {
+  using tervane_ui::features::settings::SettingsPage;
+  using tervane_ui::live::UpdateStatus;
+  auto& shell = program.shell();
+  shell.navigation().select_route(tervane_ui::route::Route::Settings);
+  QElapsedTimer clock;
+  clock.start();
+  while ((shell.settings().redraws() == 0 || shell.live_model().update.kind == UpdateStatus::Kind::NotChecked) &&
+         clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  auto* page = dynamic_cast<SettingsPage*>(shell.page());
+  if (page == nullptr) {
+    std::fprintf(stderr, "the Settings tab shows no settings page\n");
+    return false;
+  }
+  page->choose_tab(tervane_ui::features::settings::SettingsTab::About);
+  page->refresh();
+  settle(250);
+  bool ok = save(program.window().grab(), options.out / (tone_name() + "-update-restricted.png"));
+  shell.set_update_status({.kind = UpdateStatus::Kind::UpdateReady, .text = "0.3.0", .restriction = {}});
+  page->refresh();
+  settle(250);
+  ok &= save(program.window().grab(), options.out / (tone_name() + "-update-ready.png"));
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   wait_for_start_dialog(program);
@@ -1435,7 +1468,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   }
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
-      options.game_page || options.dialogs || options.discover || options.account_looks) {
+      options.game_page || options.dialogs || options.discover || options.account_looks || options.update) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);
@@ -1465,6 +1498,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.places) ok &= write_places(program, options);
   if (options.discover) ok &= write_discover(program, options);
   if (options.account_looks) ok &= write_account_looks(program, options);
+  if (options.update) ok &= write_update(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -1495,7 +1529,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--account-looks] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--account-looks] [--update] | --first-frame\n", name);
   return 2;
 }
 
@@ -1543,6 +1577,8 @@ int main(int argc, char** argv) {
       options.places = true;
     } else if (arg == "--discover") {
       options.discover = true;
+    } else if (arg == "--update") {
+      options.update = true;
     } else if (arg == "--first-frame") {
       options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {

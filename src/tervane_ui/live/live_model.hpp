@@ -23,6 +23,7 @@
 #include "tervane_ui/live/activity.hpp"
 #include "tervane_ui/live/home.hpp"
 #include "tervane_ui/live/library.hpp"
+#include "tervane_ui/live/update.hpp"
 
 namespace tervane_ui::live {
 
@@ -48,6 +49,7 @@ struct LiveModel {
   std::vector<home::presentation::AttentionRow> attention;
   std::uint64_t attention_revision = 0;  // only grows; the home list replays its entrance on a change
   bool attention_stale = false;          // a check started: its rows count as new even when equal
+  UpdateStatus update;                   // the update loop's last status
 
   void set_library(std::vector<LibraryCard> cards);
   void set_accounts(std::vector<AccountRow> rows);

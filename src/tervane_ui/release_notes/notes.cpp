@@ -375,7 +375,10 @@ std::vector<const ReleaseNotes*> pick(std::span<const ReleaseNotes> list, std::o
                                       std::string_view running) {
   const auto now = Version::parse(running);
   if (!now) return {};
-  const std::optional<Version> last = seen ? Version::parse(*seen) : std::nullopt;
+  std::optional<Version> last;
+  if (seen) {
+    if (auto parsed = Version::parse(*seen)) last = std::move(*parsed);
+  }
   std::vector<std::pair<Version, const ReleaseNotes*>> kept;
   for (const ReleaseNotes& notes : list) {
     auto version = Version::parse(notes.version);

@@ -307,6 +307,25 @@ void LauncherShell::sync_discover() {
   discover_->set_inputs(live_model_.library, std::move(current), false);
 }
 
+void LauncherShell::set_update_status(live::UpdateStatus status) {
+  live_model_.update = std::move(status);
+  settings_->set_inputs({.update = live_model_.update});
+  refresh_bar();
+}
+
+std::optional<navigation::ReadyUpdate> LauncherShell::ready_update() {
+  if (live_model_.update.kind != live::UpdateStatus::Kind::UpdateReady) return std::nullopt;
+  QPointer<LauncherShell> weak(this);
+  return navigation::ReadyUpdate{
+      .version = live_model_.update.text,
+      .restart =
+          [weak] {
+            if (weak && weak->live_) weak->live_(live::LiveIntent(live::intent::ApplyUpdate{}), weak->window());
+          },
+      .game_running = !launch_->games().empty(),
+  };
+}
+
 void LauncherShell::follow_context(std::optional<std::string> current_game,
                                    std::optional<std::string> selected_account) {
   current_game_ = std::move(current_game);
@@ -617,7 +636,7 @@ void LauncherShell::refresh_bar() {
           {
               .back = [weak] { if (weak) weak->navigation_.back(); },
               .forward = [weak] { if (weak) weak->navigation_.forward(); },
-              .update = std::nullopt,
+              .update = ready_update(),
               .title = std::string(route::label(navigation_.route())),
               .can_back = !history.back_stack().empty(),
               .can_forward = !history.forward_stack().empty(),

@@ -45,6 +45,7 @@ struct Feed;
 
 namespace tervane_ui::navigation {
 class Bar;
+struct ReadyUpdate;
 struct CurrentInstance;
 struct CurrentAccount;
 }
@@ -104,6 +105,9 @@ class LauncherShell : public QWidget {
   const live::LiveModel& live_model() const { return live_model_; }
   // The feed changed the live model: the shell redraws.
   void live_changed();
+  // The update loop's latest status: the settings page words it, and while an update is ready
+  // the bar shows its restart key, which sends `ApplyUpdate`.
+  void set_update_status(live::UpdateStatus status);
   const std::optional<std::string>& current_game() const { return current_game_; }
   // Takes over the current game and the selected account of the core's context.
   void follow_context(std::optional<std::string> current_game, std::optional<std::string> selected_account);
@@ -196,6 +200,7 @@ class LauncherShell : public QWidget {
   // Hands Discover the library cards and the current game.
   void sync_discover();
   void refresh_bar();
+  std::optional<navigation::ReadyUpdate> ready_update();
   void place_bar();
   QWidget* page_for(Route route);
   void flush_toasts_later();
