@@ -14,6 +14,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/frame.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
+#include "tervane_ui/instance_detail/settings/tab.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
@@ -144,8 +145,15 @@ void InstanceDetailPage::refresh() {
           self->confirm_delete();
           return;
         }
+        if (action == MenuAction::CreateSnapshot || action == MenuAction::CopyGame) {
+          settings::open_editor_dialog(*weak,
+                                       action == MenuAction::CopyGame ? settings::editors::EditorKind::Copy
+                                                                      : settings::editors::EditorKind::Snapshot,
+                                       self->window());
+          return;
+        }
         MenuOutcome outcome = menu_outcome(action);
-        if (!outcome.intent) return;  // the editors come with the settings tab
+        if (!outcome.intent) return;
         if (outcome.through_send) {
           weak->send(std::move(*outcome.intent), self->window());
         } else {
@@ -183,7 +191,7 @@ void InstanceDetailPage::refresh() {
   std::string body_shape = std::to_string(static_cast<int>(model.body)) + '\n' + std::to_string(model.highlighted) +
                            '\n' + view.read_failure_detail().value_or("") + '\n' + std::string(i18n::tag_of(i18n::locale()));
   const bool drawn_tab = model.body == Body::Tab && (view.tab() == Tab::Overview || view.tab() == Tab::History ||
-                                                     view.tab() == Tab::Screenshots);
+                                                     view.tab() == Tab::Screenshots || view.tab() == Tab::Settings);
   // These bodies show the page's data, so each change draws them again.
   if (drawn_tab) body_shape += '\n' + std::to_string(view.revision());
   if (entrance_ != nullptr && body_shape == shown_body_) return;
@@ -223,6 +231,10 @@ void InstanceDetailPage::refresh() {
         rows->addWidget(panels::screenshots_body(view, window, colors));
         break;
       }
+      if (view.tab() == Tab::Settings) {
+        rows->addWidget(settings::settings_tab(view, window, colors, timers_));
+        break;
+      }
       [[fallthrough]];
     case Body::PluginPane:
       // The tab bodies arrive with their own pages; until then each shows where it will be.
@@ -248,7 +260,11 @@ void InstanceDetailPage::carry_out(InstanceIntent deferred) {
   if (auto* problem = std::get_if<intent::RunProblem>(&deferred); problem != nullptr && view_) {
     view_->run_problem(problem->action, window());
   }
-  // The copy editor comes with the editors.
+  if (std::holds_alternative<intent::OpenCopy>(deferred)) {
+    QTimer::singleShot(0, this, [this] {
+      if (view_) settings::open_editor_dialog(*view_, settings::editors::EditorKind::Copy, window());
+    });
+  }
 }
 
 void InstanceDetailPage::confirm_delete() {
