@@ -224,8 +224,8 @@ class EditorDialog final : public kit::DialogPanel {
       reset_ = new key::KeyButton(kit::ghost("instance-memory-reset", i18n::text("instance-memory-reset"), [this] {
         if (view_) view_->reset_memory(window_.data());
       }));
-      footer()->addWidget(reset_);
-      footer()->addStretch(1);
+      // At the far left, before the footer's own stretch.
+      footer()->insertWidget(0, reset_);
     }
     cancel_ = new key::KeyButton(
         key::KeySpec("instance-editor-cancel").label(i18n::text("common-cancel")).kind(key::KeyFace::White).on_click([this] {
