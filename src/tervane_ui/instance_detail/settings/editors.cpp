@@ -28,7 +28,7 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-FieldSpec choice(std::string_view label, std::vector<std::string_view> options, std::size_t selected) {
+FieldSpec choice(std::string_view label, const std::vector<std::string_view>& options, std::size_t selected) {
   std::vector<std::string> texts;
   texts.reserve(options.size());
   for (std::string_view option : options) texts.push_back(said(option));

@@ -135,10 +135,10 @@ TEST_F(SettingsGroups, EqualRuntimeLabelsAreToldApartAndChosenByPosition) {
   EXPECT_EQ(java::position_of(choices, pick), 2u);
   auto stored = java::pick_intent(settings, choices[2].pick);
   ASSERT_TRUE(stored);
-  settings = std::get<intent::SaveSettings>(*stored).settings;
+  settings = std::get<intent::SaveSettings>(stored.value()).settings;
   EXPECT_EQ(settings.java_path, found.usable_runtimes[1].home);
   EXPECT_FALSE(java::pick_intent(settings, choices[2].pick));
-  EXPECT_FALSE(std::get<intent::SaveSettings>(*java::pick_intent(settings, choices[0].pick)).settings.java_path);
+  EXPECT_FALSE(std::get<intent::SaveSettings>(java::pick_intent(settings, choices[0].pick).value()).settings.java_path);
   EXPECT_FALSE(java::pick_intent(settings, choices[4].pick));  // Custom opens the dialog instead
 
   settings.java_path = "/somewhere/else/java";
@@ -178,7 +178,7 @@ TEST_F(SettingsGroups, MemoryDraftReadsWholeMegabytesInRange) {
       EXPECT_TRUE(draft) << c.minimum << " / " << c.maximum;
     }
   }
-  EXPECT_EQ(editors::memory_draft(base, launcher, "+512", "")->min_memory_mb, 512u);
+  EXPECT_EQ(editors::memory_draft(base, launcher, "+512", "").value().min_memory_mb, 512u);
   // A minimum above the launcher's default maximum fails; without that default it is taken.
   EXPECT_TRUE(editors::memory_draft(base, launcher, "4096", ""));
   launcher.default_max_memory_mb = 2048;

@@ -21,7 +21,7 @@ std::string telling_name(const std::filesystem::path& home) {
       at = at.parent_path();
       continue;
     }
-    const std::string name = at.filename().string();
+    std::string name = at.filename().string();
     if (name != "Home" && name != "Contents") return name;
     const std::filesystem::path up = at.parent_path();
     if (up == at) break;
@@ -38,9 +38,11 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 std::vector<JavaChoice> java_picks(const InstanceJava* java, const tervane_minecraft::HostProfile& host) {
   std::vector<JavaChoice> out;
+  out.reserve(2 + (java != nullptr ? java->usable_runtimes.size() : 0));
   out.push_back({JavaPick{}, std::string(i18n::text("instance-settings-java-automatic"))});
   if (java != nullptr) {
     std::vector<std::string> labels;
+    labels.reserve(java->usable_runtimes.size());
     for (const auto& runtime : java->usable_runtimes) labels.push_back(live::java_label(runtime, host));
     for (std::size_t i = 0; i < labels.size(); ++i) {
       const auto& runtime = java->usable_runtimes[i];

@@ -110,7 +110,7 @@ TEST_F(SettingsSaves, QuickPlayTargetsAreTrimmedAndChecked) {
 TEST_F(SettingsSaves, EnvironmentLinesSplitAtTheFirstEqualsSign) {
   const Settings base;
   const Settings saved = sent(environment(base, 1, " JAVA_OPTS = -Xss4M \nX=a=b\n"));
-  EXPECT_EQ(*saved.launch.environment, (std::vector<EnvVar>{{"JAVA_OPTS", "-Xss4M"}, {"X", "a=b"}}));
+  EXPECT_EQ(saved.launch.environment, std::optional(std::vector<EnvVar>{{"JAVA_OPTS", "-Xss4M"}, {"X", "a=b"}}));
   EXPECT_EQ(sent(environment(base, 1, "")).launch.environment, std::vector<EnvVar>{});
   EXPECT_FALSE(sent(environment(base, 0, "BROKEN")).launch.environment);
 

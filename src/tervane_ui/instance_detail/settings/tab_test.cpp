@@ -85,6 +85,7 @@ class SettingsTabOnScreen : public ::testing::Test {
     ASSERT_TRUE(button->spec().click) << key;
     button->spec().click();
   }
+  const tervane_core::instances::InstanceRecord& record() const { return page_->record().value(); }
   static std::string last_toast() {
     auto all = toast::posted().take_all();
     return all.empty() ? std::string("<none>") : all.back().message;
@@ -92,9 +93,9 @@ class SettingsTabOnScreen : public ::testing::Test {
   SettingsDialog* dialog() const { return dynamic_cast<SettingsDialog*>(root_->dialog()); }
   // Saves through the host and waits for the reloaded record.
   void saved_through(SettingsDialog* open) {
-    const auto before = page_->record()->settings;
+    const auto before = record().settings;
     open->save();
-    ASSERT_TRUE(testing::pump_until([&] { return page_->record()->settings != before; }));
+    ASSERT_TRUE(testing::pump_until([&] { return record().settings != before; }));
   }
 
   tervane_testkit::TempDir dir_;
@@ -134,17 +135,17 @@ TEST_F(SettingsTabOnScreen, WindowRowFollowsTheDefaultAndRestoreDefaultsClearsTh
   dialog()->choose_option(2, 2);
   saved_through(dialog());
   EXPECT_EQ(dialog(), nullptr);
-  auto own = page_->record()->settings.launch;
+  auto own = record().settings.launch;
   EXPECT_EQ(own.window_width, 1280u);
   EXPECT_EQ(own.fullscreen, false);
   EXPECT_EQ(last_toast(), "Saved; it takes effect on the next launch");
 
   click(draw(0), "isettings-window-edit");
   ASSERT_NE(dialog(), nullptr);
-  const auto before = page_->record()->settings;
+  const auto before = record().settings;
   dialog()->reset();
-  ASSERT_TRUE(testing::pump_until([&] { return page_->record()->settings != before; }));
-  own = page_->record()->settings.launch;
+  ASSERT_TRUE(testing::pump_until([&] { return record().settings != before; }));
+  own = record().settings.launch;
   EXPECT_FALSE(own.window_width || own.window_height || own.fullscreen);
 }
 
@@ -158,7 +159,7 @@ TEST_F(SettingsTabOnScreen, EditorsKeepTheirDialogOpenOnABadLineAndOfferNoRestor
   EXPECT_EQ(dialog()->problem()->text(), "Line 2 must be written as NAME=value");
 
   // A stored name that no longer passes: no editor can offer Restore defaults.
-  tervane_core::game_page::PageRecord stored{.record = *page_->record(), .settings = page_->launcher_settings()};
+  tervane_core::game_page::PageRecord stored{.record = record(), .settings = page_->launcher_settings()};
   stored.record.settings.launch.environment = std::vector<tervane_core::settings::EnvVar>{{"MY VAR", "1"}};
   dialog()->cancel();
   page_->loaded(stored);
@@ -176,7 +177,7 @@ TEST_F(SettingsTabOnScreen, CommandsDialogReadsAHyphenAsRunNoneAndEmptyAsFollowD
   static_cast<QLineEdit*>(dialog()->input(0))->setText(" - ");
   static_cast<QLineEdit*>(dialog()->input(2))->setText("./after.sh");
   saved_through(dialog());
-  const auto& launch = page_->record()->settings.launch;
+  const auto& launch = record().settings.launch;
   EXPECT_EQ(launch.pre_launch, "");
   EXPECT_FALSE(launch.wrapper);
   EXPECT_EQ(launch.post_exit, "./after.sh");
@@ -203,7 +204,7 @@ TEST_F(SettingsTabOnScreen, MemoryEditorSavesClosesAndToastsOrShowsItsProblem) {
   click(panel, "instance-memory-save");
   ASSERT_TRUE(testing::pump_until([&] { return !page_->busy(); }));
   EXPECT_FALSE(page_->editor().open);
-  EXPECT_EQ(page_->record()->settings.max_memory_mb, 2048u);
+  EXPECT_EQ(record().settings.max_memory_mb, 2048u);
   ASSERT_TRUE(testing::pump_until([&] { return root_->dialog() == nullptr; }));
   EXPECT_EQ(last_toast(), "Memory saved; it takes effect on the next launch");
 
@@ -211,7 +212,7 @@ TEST_F(SettingsTabOnScreen, MemoryEditorSavesClosesAndToastsOrShowsItsProblem) {
   click(draw(4), "instance-memory-edit");
   click(root_->dialog(), "instance-memory-reset");
   ASSERT_TRUE(testing::pump_until([&] { return !page_->busy() && !page_->editor().open; }));
-  EXPECT_FALSE(page_->record()->settings.max_memory_mb);
+  EXPECT_FALSE(record().settings.max_memory_mb);
 }
 
 TEST_F(SettingsTabOnScreen, JavaSelectTellsEqualLabelsApartAndChoosesByPosition) {
@@ -237,7 +238,7 @@ TEST_F(SettingsTabOnScreen, JavaSelectTellsEqualLabelsApartAndChoosesByPosition)
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(std::get<intent::SaveSettings>(sent_[0]).settings.java_path, found.usable_runtimes[1].home);
   // Once stored, the select shows it, and choosing it again sends nothing.
-  tervane_core::game_page::PageRecord stored{.record = *page_->record(), .settings = page_->launcher_settings()};
+  tervane_core::game_page::PageRecord stored{.record = record(), .settings = page_->launcher_settings()};
   stored.record.settings.java_path = found.usable_runtimes[1].java;
   page_->loaded(stored);
   select = find<QComboBox>(draw(3), "isettings-java-select");
