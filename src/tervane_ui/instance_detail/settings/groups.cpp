@@ -53,9 +53,9 @@ std::vector<Row> game_rows(const Inputs& in) {
   std::vector<Row> out;
   out.push_back(edit_row("isettings-window", "settings-window", "instance-settings-window-help",
                          window_text(launch, defaults), saves::Row::Window));
-  out.push_back(edit_row("isettings-after", "settings-after-launch", "instance-settings-after-help",
-                         launch.after_launch ? after_text(launch.after_launch.value())
-                                             : followed(std::nullopt, after_text(in.launcher.preferences.after_launch)),
+  std::string after = followed(std::nullopt, after_text(in.launcher.preferences.after_launch));
+  if (const auto& own = launch.after_launch) after = after_text(*own);
+  out.push_back(edit_row("isettings-after", "settings-after-launch", "instance-settings-after-help", std::move(after),
                          saves::Row::AfterLaunch));
   out.push_back(edit_row("isettings-quick", "instance-settings-quick-play", "instance-settings-quick-help",
                          quick_play_text(launch.quick_play), saves::Row::QuickPlay));
@@ -165,7 +165,7 @@ std::vector<Row> advanced_rows(const Inputs& in) {
   const auto& launch = in.record.settings.launch;
   const auto& defaults = in.launcher.launch;
   std::optional<std::vector<std::string>> own_variables;
-  if (launch.environment) own_variables = variables(launch.environment.value());
+  if (const auto& own = launch.environment) own_variables = variables(*own);
   std::vector<Row> out;
   out.push_back(edit_row("isettings-game-args", "settings-game-args", "instance-settings-game-args-help",
                          own_list_text(launch.game_arguments, defaults.game_arguments), saves::Row::GameArguments));

@@ -97,6 +97,15 @@ TEST_F(SettingsGroups, PerformanceRowsShowMachineAndMemory) {
   EXPECT_EQ(value_of(9, "isettings-commands"), value_of(5, "isettings-commands"));
 }
 
+// The settings a Java choice sends; none fails the test.
+tervane_core::instances::InstanceSettings sent_by(const std::optional<InstanceIntent>& request) {
+  if (!request) {
+    ADD_FAILURE() << "nothing sent";
+    return {};
+  }
+  return std::get<intent::SaveSettings>(*request).settings;
+}
+
 java::InstanceJava two_equal_runtimes() {
   java::InstanceJava found;
   for (const char* bundle : {"a.jdk", "b.jdk"}) {
@@ -133,12 +142,10 @@ TEST_F(SettingsGroups, EqualRuntimeLabelsAreToldApartAndChosenByPosition) {
   settings.java_path = found.usable_runtimes[1].java;
   const java::JavaPick pick = java::picked(&found, settings.java_path);
   EXPECT_EQ(java::position_of(choices, pick), 2u);
-  auto stored = java::pick_intent(settings, choices[2].pick);
-  ASSERT_TRUE(stored);
-  settings = std::get<intent::SaveSettings>(stored.value()).settings;
+  settings = sent_by(java::pick_intent(settings, choices[2].pick));
   EXPECT_EQ(settings.java_path, found.usable_runtimes[1].home);
   EXPECT_FALSE(java::pick_intent(settings, choices[2].pick));
-  EXPECT_FALSE(std::get<intent::SaveSettings>(java::pick_intent(settings, choices[0].pick).value()).settings.java_path);
+  EXPECT_FALSE(sent_by(java::pick_intent(settings, choices[0].pick)).java_path);
   EXPECT_FALSE(java::pick_intent(settings, choices[4].pick));  // Custom opens the dialog instead
 
   settings.java_path = "/somewhere/else/java";
@@ -178,7 +185,8 @@ TEST_F(SettingsGroups, MemoryDraftReadsWholeMegabytesInRange) {
       EXPECT_TRUE(draft) << c.minimum << " / " << c.maximum;
     }
   }
-  EXPECT_EQ(editors::memory_draft(base, launcher, "+512", "").value().min_memory_mb, 512u);
+  const auto plus = editors::memory_draft(base, launcher, "+512", "");
+  EXPECT_EQ(plus ? plus->min_memory_mb : std::nullopt, 512u);
   // A minimum above the launcher's default maximum fails; without that default it is taken.
   EXPECT_TRUE(editors::memory_draft(base, launcher, "4096", ""));
   launcher.default_max_memory_mb = 2048;

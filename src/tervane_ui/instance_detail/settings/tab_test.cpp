@@ -85,7 +85,12 @@ class SettingsTabOnScreen : public ::testing::Test {
     ASSERT_TRUE(button->spec().click) << key;
     button->spec().click();
   }
-  const tervane_core::instances::InstanceRecord& record() const { return page_->record().value(); }
+  // The page's record; a blank one before it arrived (the test then fails on its values).
+  const tervane_core::instances::InstanceRecord& record() const {
+    static const tervane_core::instances::InstanceRecord none;
+    const auto& held = page_->record();
+    return held ? *held : none;
+  }
   static std::string last_toast() {
     auto all = toast::posted().take_all();
     return all.empty() ? std::string("<none>") : all.back().message;
