@@ -54,7 +54,7 @@ std::vector<Row> game_rows(const Inputs& in) {
   out.push_back(edit_row("isettings-window", "settings-window", "instance-settings-window-help",
                          window_text(launch, defaults), saves::Row::Window));
   std::string after = followed(std::nullopt, after_text(in.launcher.preferences.after_launch));
-  if (const auto& own = launch.after_launch) after = after_text(*own);
+  if (launch.after_launch) after = after_text(launch.after_launch.value_or(AfterLaunch::Keep));
   out.push_back(edit_row("isettings-after", "settings-after-launch", "instance-settings-after-help", std::move(after),
                          saves::Row::AfterLaunch));
   out.push_back(edit_row("isettings-quick", "instance-settings-quick-play", "instance-settings-quick-help",
@@ -165,7 +165,7 @@ std::vector<Row> advanced_rows(const Inputs& in) {
   const auto& launch = in.record.settings.launch;
   const auto& defaults = in.launcher.launch;
   std::optional<std::vector<std::string>> own_variables;
-  if (const auto& own = launch.environment) own_variables = variables(*own);
+  if (launch.environment) own_variables = variables(launch.environment.value_or(std::vector<EnvVar>{}));
   std::vector<Row> out;
   out.push_back(edit_row("isettings-game-args", "settings-game-args", "instance-settings-game-args-help",
                          own_list_text(launch.game_arguments, defaults.game_arguments), saves::Row::GameArguments));
