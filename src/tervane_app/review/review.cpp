@@ -127,6 +127,8 @@
 #include "tervane_core/appearance/profiles.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
+#include "tervane_ui/instance_detail/settings/groups.hpp"
+#include "tervane_ui/instance_detail/settings/tab.hpp"
 #include "tervane_ui/shell/game_host.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
@@ -889,6 +891,52 @@ bool write_plugin_tab(Program& program, tervane_ui::instance_detail::InstanceDet
   return save(program.window().grab(), options.out / (tone + "-game-page-plugin.png"));
 }
 
+// A game's settings tab: each of its groups, then a row's editor and the page's memory editor
+// showing a problem.
+bool write_game_settings(Program& program, const Options& options, tervane_ui::instance_detail::InstanceDetailView& game) {
+  namespace settings = tervane_ui::instance_detail::settings;
+  QWidget* window = &program.window();
+  const std::string tone = tone_name();
+  const auto picture = [&](const std::string& name) {
+    return save(window->grab(), options.out / (tone + "-game-settings-" + name + ".png"));
+  };
+  bool ok = true;
+  game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Settings), window);
+  for (std::size_t group = 0; group < settings::groups::group_labels.size(); ++group) {
+    game.select_settings_group(group, window);
+    settle(700);  // the Java and options sections arrive, the entrance ends
+    std::string name(settings::groups::group_labels[group]);
+    ok &= picture(std::to_string(group) + "-" + name.substr(name.rfind('-') + 1));
+  }
+  const auto press = [&](const char* id) {
+    auto* key = window->findChild<tervane_ui::key::KeyButton*>(QString::fromUtf8(id));
+    if (key != nullptr && key->spec().click) key->spec().click();
+    settle(500);
+  };
+  game.select_settings_group(0, window);
+  settle(400);
+  press("isettings-window-edit");
+  ok &= picture("window-editor");
+  if (auto* root = tervane_ui::kit::OverlayRoot::of(window)) root->close_dialog();
+  game.select_settings_group(5, window);
+  settle(400);
+  press("isettings-env-edit");
+  ok &= picture("environment-editor");
+  if (auto* root = tervane_ui::kit::OverlayRoot::of(window)) root->close_dialog();
+  game.select_settings_group(4, window);
+  settle(400);
+  if (auto* dialog = settings::open_editor_dialog(game, settings::editors::EditorKind::Memory, window)) {
+    if (auto* maximum = dialog->findChild<QLineEdit*>(QStringLiteral("instance-max-memory"))) maximum->setText("512MB");
+    game.editor().max_memory = "512MB";
+    game.commit(window);
+    settle(400);
+    ok &= picture("memory-editor");
+    game.close_editor();
+    settle(300);
+  }
+  return ok;
+}
+
 // A game's page: its header over the cover, the tabs, and the page-actions menu opened; then
 // its history (play sessions and changes) and screenshots tabs.
 bool write_game_page(Program& program, const Options& options) {
@@ -916,6 +964,7 @@ bool write_game_page(Program& program, const Options& options) {
   game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Screenshots), &program.window());
   settle(1500);  // the list, then the thumbnails
   ok &= save(program.window().grab(), options.out / (tone + "-game-page-screenshots.png"));
+  ok &= write_game_settings(program, options, game);
   ok &= write_plugin_tab(program, game, tone, options);
   return ok;
 }

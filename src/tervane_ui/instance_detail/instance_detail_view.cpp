@@ -1,15 +1,16 @@
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 
+#include <QPointer>
 #include <algorithm>
 #include <atomic>
 #include <type_traits>
 #include <utility>
 
-#include <QPointer>
-
+#include "tervane_text/characters.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/content/model.hpp"
 #include "tervane_ui/instance_detail/panels/overview.hpp"
+#include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -170,8 +171,10 @@ std::vector<Section> InstanceDetailView::operated(Operated outcome) {
     }
   }
   pending_confirm_.reset();
+  // A failure while an editor is open is shown in the editor, not in a toast.
+  const bool in_editor = editor_result(outcome.failure);
   if (outcome.failure) {
-    toast::post(toast::Toast::error(outcome.message).technical(*outcome.failure));
+    if (!in_editor) toast::post(toast::Toast::error(outcome.message).technical(*outcome.failure));
   } else if (!outcome.message.empty()) {
     toast::post(toast::Toast::success(outcome.message));
   }
@@ -191,10 +194,13 @@ std::vector<Section> InstanceDetailView::operated(Operated outcome) {
 void InstanceDetailView::saved(bool memory, Answer<tervane_core::game_page::PageRecord> result) {
   if (!result) {
     busy_ = false;
-    toast::post(toast::Toast::error(std::string(i18n::text("instance-save-failed-draft"))).technical(result.error()));
+    if (!editor_result(result.error())) {
+      toast::post(toast::Toast::error(std::string(i18n::text("instance-save-failed-draft"))).technical(result.error()));
+    }
     redraw();
     return;
   }
+  editor_result(std::nullopt);
   loaded(std::move(result));
   toast::post(toast::Toast::success(std::string(i18n::text(memory ? "instance-memory-saved" : "instance-name-saved"))));
 }
@@ -245,7 +251,9 @@ void InstanceDetailView::open_tab(std::size_t index, QWidget* window) {
       ensure(Section::Size, window);
       ensure(Section::History, window);
       break;
-    case Tab::Content: ensure(content_section(static_cast<std::uint8_t>(std::min<std::size_t>(content_kind_, 2) + 1)), window); break;
+    case Tab::Content:
+      ensure(content_section(static_cast<std::uint8_t>(std::min<std::size_t>(content_kind_, 2) + 1)), window);
+      break;
     case Tab::Worlds:
       ensure(Section::Worlds, window);
       if (worlds_view == 1) ensure(Section::Servers, window);
@@ -253,7 +261,10 @@ void InstanceDetailView::open_tab(std::size_t index, QWidget* window) {
     case Tab::Screenshots: ensure(Section::Screenshots, window); break;
     case Tab::History: ensure(history_view == 2 ? Section::Snapshots : Section::History, window); break;
     case Tab::Diagnostics:
-      ensure(diagnostics_view == 0 ? Section::Problems : diagnostics_view == 1 ? Section::Logs : Section::Files, window);
+      ensure(diagnostics_view == 0   ? Section::Problems
+             : diagnostics_view == 1 ? Section::Logs
+                                     : Section::Files,
+             window);
       break;
     case Tab::Settings:
       // The options group reads the options file again each time it opens.
@@ -261,6 +272,7 @@ void InstanceDetailView::open_tab(std::size_t index, QWidget* window) {
         loading_.push_back(Section::Options);
         ask(intent::LoadSection{.section = Section::Options}, window);
       }
+      if (settings_group == settings::groups::java_group) ensure(Section::Java, window);
       break;
   }
 }
@@ -392,9 +404,15 @@ void InstanceDetailView::ask_confirm(Confirm confirm, QWidget* window) {
                                          .body = asked.body,
                                          .confirm = asked.confirm,
                                          .face = asked.restore ? key::KeyFace::Orange : key::KeyFace::Danger,
-                                         .confirmed = [self, where] { if (self) self->confirm_answered(true, where); },
+                                         .confirmed =
+                                             [self, where] {
+                                               if (self) self->confirm_answered(true, where);
+                                             },
                                          .over_dialog = false,
-                                         .cancelled = [self, where] { if (self) self->confirm_answered(false, where); }});
+                                         .cancelled =
+                                             [self, where] {
+                                               if (self) self->confirm_answered(false, where);
+                                             }});
 }
 
 void InstanceDetailView::confirm_answered(bool confirmed, QWidget* window) {
@@ -455,8 +473,10 @@ void InstanceDetailView::set_selected_enabled(bool enable, QWidget* window) {
   if (busy_ || selection_.empty()) return;
   std::vector<std::string> files(selection_.begin(), selection_.end());
   selection_.clear();
-  send(intent::SetContentEnabled{.files = std::move(files), .enable = enable, .kind = content::kind_at(content_kind_).code},
-       window);
+  send(
+      intent::SetContentEnabled{
+          .files = std::move(files), .enable = enable, .kind = content::kind_at(content_kind_).code},
+      window);
 }
 
 bool InstanceDetailView::may_confirm_delete(const std::vector<std::string>& files) const {
@@ -550,6 +570,119 @@ void InstanceDetailView::close_switch() {
   if (!version_switch_ || version_switch_->submitting()) return;
   version_switch_.reset();
   redraw();
+}
+
+}  // namespace tervane_ui::instance_detail
+
+// --- the settings tab and the page's editors ---
+
+namespace tervane_ui::instance_detail {
+
+using settings::editors::EditorKind;
+
+void InstanceDetailView::select_settings_group(std::size_t group, QWidget* window) {
+  settings_group = settings::groups::clamp_group(group);
+  // The options file may have changed since the last read: each choice reads it again.
+  if (settings_group == settings::groups::options_group && !is_loading(Section::Options)) {
+    loading_.push_back(Section::Options);
+    ask(intent::LoadSection{.section = Section::Options}, window);
+  }
+  redraw();
+}
+
+void InstanceDetailView::open_editor(EditorKind kind, QWidget* window) {
+  if (busy_ || !record_ || editor_.open) return;
+  const auto memory_text = [](std::optional<std::uint32_t> mb) { return mb ? std::to_string(*mb) : std::string(); };
+  switch (kind) {
+    case EditorKind::Rename: editor_.rename = record_->name; break;
+    case EditorKind::Memory:
+      editor_.min_memory = memory_text(record_->settings.min_memory_mb);
+      editor_.max_memory = memory_text(record_->settings.max_memory_mb);
+      break;
+    case EditorKind::Copy:
+      editor_.copy_name = i18n::current_loader().format("instance-copy-name-suffix", {{"name", record_->name}});
+      editor_.copy_worlds = false;
+      break;
+    case EditorKind::Snapshot:
+      editor_.snapshot_note.clear();
+      editor_.snapshot_world.reset();
+      ensure(Section::Worlds, window);
+      break;
+  }
+  editor_.open = kind;
+  editor_.error.reset();
+  redraw();
+}
+
+void InstanceDetailView::editor_failed(std::string text) {
+  editor_.error = std::move(text);
+  redraw();
+}
+
+void InstanceDetailView::commit(QWidget* window) {
+  if (!editor_.open) return;
+  switch (*editor_.open) {
+    case EditorKind::Rename:
+    case EditorKind::Memory: submit(*editor_.open, window); break;
+    case EditorKind::Copy: {
+      const std::string name(tervane_text::trim(editor_.copy_name));
+      if (name.empty()) return editor_failed(std::string(i18n::text("instance-copy-name-required")));
+      send(intent::CopyGame{.name = name, .include_worlds = editor_.copy_worlds}, window);
+      break;
+    }
+    case EditorKind::Snapshot: {
+      const auto* worlds = worlds_ && *worlds_ ? &**worlds_ : nullptr;
+      send(intent::CreateSnapshot{.note = std::string(tervane_text::trim(editor_.snapshot_note)),
+                                  .world = settings::editors::snapshot_world(editor_.snapshot_world, worlds)},
+           window);
+      break;
+    }
+  }
+}
+
+void InstanceDetailView::submit(EditorKind kind, QWidget* window) {
+  if (busy_ || !record_) return;
+  InstanceIntent request;
+  if (kind == EditorKind::Rename) {
+    const std::string name(tervane_text::trim(editor_.rename));
+    if (name.empty()) return editor_failed(std::string(i18n::text("instance-rename-required")));
+    request = intent::Rename{.name = name};
+  } else {
+    auto draft =
+        settings::editors::memory_draft(record_->settings, launcher_settings_, editor_.min_memory, editor_.max_memory);
+    if (!draft) return editor_failed(std::move(draft.error()));
+    request = intent::SaveMemory{.settings = std::move(*draft)};
+  }
+  busy_ = true;
+  editor_.error.reset();
+  redraw();
+  ask(std::move(request), window);
+}
+
+void InstanceDetailView::reset_memory(QWidget* window) {
+  if (busy_ || !record_) return;
+  editor_.min_memory.clear();
+  editor_.max_memory.clear();
+  submit(EditorKind::Memory, window);
+}
+
+void InstanceDetailView::close_editor() {
+  if (!editor_.open) return;
+  editor_.open.reset();
+  editor_.error.reset();
+  redraw();
+}
+
+bool InstanceDetailView::editor_result(const std::optional<std::string>& failure) {
+  if (!editor_.open) return false;
+  if (failure) {
+    editor_.error = *failure;
+  } else {
+    editor_.open.reset();
+    editor_.error.reset();
+  }
+  redraw();
+  return true;
 }
 
 }  // namespace tervane_ui::instance_detail

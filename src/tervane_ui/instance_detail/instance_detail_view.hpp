@@ -40,6 +40,7 @@
 #include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/instance_detail/panels/screenshots.hpp"
 #include "tervane_ui/instance_detail/plugin_tabs/plugin_pages.hpp"
+#include "tervane_ui/instance_detail/settings/editors.hpp"
 
 namespace tervane_ui::instance_detail {
 
@@ -260,6 +261,27 @@ class InstanceDetailView final : public QObject {
     return problems_;
   }
 
+  // --- the settings tab and the page's editors (rename, memory, copy, snapshot) ---
+  // Shows a settings group (the last for an index beyond it); the Options group reads the
+  // options again each time it is chosen, unless a read is under way.
+  void select_settings_group(std::size_t group, QWidget* window);
+  // Opens an editor with its inputs filled from the record; refused while busy, without a
+  // record or while another editor is open.
+  void open_editor(settings::editors::EditorKind kind, QWidget* window);
+  // The open editor's primary key: checks its inputs and sends, or shows what is wrong.
+  void commit(QWidget* window);
+  // Empties both memory inputs and saves at once: the game follows the defaults.
+  void reset_memory(QWidget* window);
+  // Closed without success (cancel, escape): the inputs keep their texts.
+  void close_editor();
+  // The host's answer while an editor is open: success closes it, a failure stays in it.
+  // False when no editor was open.
+  bool editor_result(const std::optional<std::string>& failure);
+  // The inputs; typing changes them without a redraw.
+  settings::editors::EditorState& editor() { return editor_; }
+  const settings::editors::EditorState& editor() const { return editor_; }
+  const std::optional<Answer<std::vector<tervane_core::worlds::WorldInfo>>>& loaded_worlds() const { return worlds_; }
+
   // Counts the changes: a body drawn from an older revision is out of date.
   std::uint64_t revision() const { return revision_; }
 
@@ -287,6 +309,8 @@ class InstanceDetailView final : public QObject {
   void store(Arrived answer);
   void keep_enabled_plugin_tabs();
   bool listed(const std::string& plugin) const;
+  void submit(settings::editors::EditorKind kind, QWidget* window);
+  void editor_failed(std::string text);
 
   std::uint64_t serial_;
   std::uint64_t revision_ = 0;
@@ -317,6 +341,7 @@ class InstanceDetailView final : public QObject {
   std::size_t screenshots_shown_ = panels::screenshots::page_step;
   panels::screenshots::Thumbs thumbs_;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> inspected_session_;
+  settings::editors::EditorState editor_;
 
   // Section slots: absent until answered, then the data or the failure's text.
   std::array<std::optional<Answer<tervane_core::content::installed::ContentList>>, 3> content_;

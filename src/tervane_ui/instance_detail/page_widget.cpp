@@ -1,7 +1,5 @@
 #include "tervane_ui/instance_detail/page_widget.hpp"
 
-#include "tervane_ui/instance_detail/content/panel.hpp"
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,9 +14,11 @@
 #include "tervane_ui/controls/segments.hpp"
 #include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/content/panel.hpp"
 #include "tervane_ui/instance_detail/frame.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
 #include "tervane_ui/instance_detail/plugin_tabs/pane.hpp"
+#include "tervane_ui/instance_detail/settings/tab.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
@@ -134,12 +134,12 @@ void InstanceDetailPage::refresh() {
     kit::PageActions actions;
     if (model.primary) {
       const PrimaryKey key = *model.primary;
-      actions.first = kit::action(std::string(key.id), i18n::text(key.label),
-                                  key.stops ? assets::UiIcon::X : assets::UiIcon::Play, !key.stops, [weak, self, key] {
-                                    if (!weak || !self) return;
-                                    weak->ask(key.stops ? InstanceIntent(intent::Stop{}) : InstanceIntent(intent::Play{}),
-                                              self->window());
-                                  });
+      actions.first = kit::action(
+          std::string(key.id), i18n::text(key.label), key.stops ? assets::UiIcon::X : assets::UiIcon::Play, !key.stops,
+          [weak, self, key] {
+            if (!weak || !self) return;
+            weak->ask(key.stops ? InstanceIntent(intent::Stop{}) : InstanceIntent(intent::Play{}), self->window());
+          });
       actions.first->is_disabled = !key.enabled;
     }
     for (const MenuEntry& entry : model.menu) {
@@ -150,8 +150,15 @@ void InstanceDetailPage::refresh() {
           self->confirm_delete();
           return;
         }
+        if (action == MenuAction::CreateSnapshot || action == MenuAction::CopyGame) {
+          settings::open_editor_dialog(*weak,
+                                       action == MenuAction::CopyGame ? settings::editors::EditorKind::Copy
+                                                                      : settings::editors::EditorKind::Snapshot,
+                                       self->window());
+          return;
+        }
         MenuOutcome outcome = menu_outcome(action);
-        if (!outcome.intent) return;  // the editors come with the settings tab
+        if (!outcome.intent) return;
         if (outcome.through_send) {
           weak->send(std::move(*outcome.intent), self->window());
         } else {
@@ -187,9 +194,11 @@ void InstanceDetailPage::refresh() {
                                       .wrap = false});
 
   std::string body_shape = std::to_string(static_cast<int>(model.body)) + '\n' + std::to_string(model.highlighted) +
-                           '\n' + view.read_failure_detail().value_or("") + '\n' + std::string(i18n::tag_of(i18n::locale()));
-  const bool drawn_tab = model.body == Body::Tab && (view.tab() == Tab::Overview || view.tab() == Tab::History ||
-                                                     view.tab() == Tab::Screenshots || view.tab() == Tab::Content);
+                           '\n' + view.read_failure_detail().value_or("") + '\n' +
+                           std::string(i18n::tag_of(i18n::locale()));
+  const bool drawn_tab = model.body == Body::Tab &&
+                         (view.tab() == Tab::Overview || view.tab() == Tab::History || view.tab() == Tab::Screenshots ||
+                          view.tab() == Tab::Content || view.tab() == Tab::Settings);
   // These bodies show the page's data, so each change draws them again.
   if (drawn_tab) body_shape += '\n' + std::to_string(view.revision());
   // The plug-in pane fills the body's height above the room the body keeps for the floating bar.
@@ -210,10 +219,10 @@ void InstanceDetailPage::refresh() {
       auto* keys = new QWidget;
       auto* line = new QHBoxLayout(keys);
       line->setContentsMargins(0, 0, 0, 0);
-      line->addWidget(new key::KeyButton(kit::action("instance-retry", i18n::text("common-retry"), std::nullopt, true,
-                                                     [weak, self] {
-                                                       if (weak && self) weak->ask(intent::LoadInstance{}, self->window());
-                                                     })));
+      line->addWidget(new key::KeyButton(
+          kit::action("instance-retry", i18n::text("common-retry"), std::nullopt, true, [weak, self] {
+            if (weak && self) weak->ask(intent::LoadInstance{}, self->window());
+          })));
       if (view.read_failure_detail()) {
         line->addWidget(new key::KeyButton(kit::technical("instance-technical", *view.read_failure_detail(), this)));
       }
@@ -243,19 +252,23 @@ void InstanceDetailPage::refresh() {
         rows->addWidget(content::content_tab(view, window, colors));
         break;
       }
+      if (view.tab() == Tab::Settings) {
+        rows->addWidget(settings::settings_tab(view, window, colors, timers_));
+        break;
+      }
       [[fallthrough]];
     default:
       // The tab bodies arrive with their own pages; until then each shows where it will be.
-      rows->addWidget(kit::empty(i18n::text(model.tabs[model.highlighted]), i18n::text("instance-tab-placeholder"),
-                                 colors));
+      rows->addWidget(
+          kit::empty(i18n::text(model.tabs[model.highlighted]), i18n::text("instance-tab-placeholder"), colors));
       break;
   }
   // A body drawn again keeps the typing going: the field that had focus (the content search)
   // gets it back in the new body, with its cursor where it was.
   QString focus_name;
   int cursor = -1;
-  if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && entrance_ != nullptr &&
-                                                      entrance_->isAncestorOf(focused)) {
+  if (QWidget* focused = QApplication::focusWidget();
+      focused != nullptr && entrance_ != nullptr && entrance_->isAncestorOf(focused)) {
     focus_name = focused->objectName();
     if (auto* edit = qobject_cast<QLineEdit*>(focused)) cursor = edit->cursorPosition();
   }
@@ -288,7 +301,11 @@ void InstanceDetailPage::carry_out(InstanceIntent deferred) {
   if (auto* problem = std::get_if<intent::RunProblem>(&deferred); problem != nullptr && view_) {
     view_->run_problem(problem->action, window());
   }
-  // The copy editor comes with the editors.
+  if (std::holds_alternative<intent::OpenCopy>(deferred)) {
+    QTimer::singleShot(0, this, [this] {
+      if (view_) settings::open_editor_dialog(*view_, settings::editors::EditorKind::Copy, window());
+    });
+  }
 }
 
 void InstanceDetailPage::confirm_delete() {

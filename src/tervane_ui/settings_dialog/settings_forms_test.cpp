@@ -67,8 +67,8 @@ TEST_F(SettingsForms, LinesEnvironmentAndMirrorsReadOneEntryPerLine) {
   ASSERT_EQ(variables.size(), 2u);
   EXPECT_EQ(variables[1].name, "B");
   EXPECT_EQ(variables[1].value, " x=y");
-  EXPECT_EQ(environment({}, "A=1\n\nnothing").error(), "Line 3 is not written as NAME=value");
-  EXPECT_EQ(environment({}, "=1").error(), "Line 1 is not written as NAME=value");
+  EXPECT_EQ(environment({}, "A=1\n\nnothing").error(), "Line 3 must be written as NAME=value");
+  EXPECT_EQ(environment({}, "=1").error(), "Line 1 must be written as NAME=value");
   const auto rules = as<SetMirrorRules>(mirrors("https://a/ => https://b/\n")).rules;
   ASSERT_EQ(rules.size(), 1u);
   EXPECT_EQ(rules[0].mirror_prefix, "https://b/");
