@@ -31,7 +31,7 @@ using launcher_service::LauncherService;
 
 class ListedSource final : public content::installed::testing::FakeSource {
  public:
-  ListedSource() : FakeSource("test.source", "Source", api::Catalog::CurseForge) {}
+  ListedSource() : FakeContentSource("test.source", "Source", api::Catalog::CurseForge) {}
   tervane_plugin_api::plugin::PluginResult<std::vector<api::Version>> versions(tervane_plugin_api::plugin::HostContext&,
                                                                                const std::string&,
                                                                                bool) const override {
