@@ -8,18 +8,6 @@
 
 namespace tervane_ui::features::game::files {
 
-namespace {
-
-// A core answer as the page takes it: the value, or the failure's one text.
-template <class T>
-instance_detail::Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
-  if (!outcome) return std::unexpected(runtime::from_join(outcome.error()).message());
-  if (!*outcome) return std::unexpected((*outcome).error().message());
-  return std::move(**outcome);
-}
-
-}  // namespace
-
 void tell_export(const tervane_core::Result<void>& written, const std::filesystem::path& path) {
   if (written) {
     i18n::Args args;

@@ -8,16 +8,7 @@
 
 namespace tervane_ui::features::game::logs {
 
-namespace {
-
-template <class T>
-instance_detail::Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
-  if (!outcome) return std::unexpected(runtime::from_join(outcome.error()).message());
-  if (!*outcome) return std::unexpected((*outcome).error().message());
-  return std::move(**outcome);
-}
-
-}  // namespace
+using files::answer_of;
 
 std::string suggested_name(const GameLogSource& source) {
   return std::visit(
