@@ -249,6 +249,7 @@ class UpdateWiring : public ::testing::Test {
     wiring_ = tervane_app::live::wiring::make(*backend_, glue_, false);
     wiring_.quit = [this] { ++quits_; };
     shell_ = tervane_app::live::wiring::build(wiring_, window_);
+    wiring_.shell = shell_;  // `build` takes its own copy of the wiring
   }
   void TearDown() override {
     tervane_app::relaunch::forget();
@@ -275,8 +276,7 @@ TEST_F(UpdateWiring, ThisBuildShowsItCannotUpdateItself) {
   EXPECT_EQ(shell_->settings().inputs().update, shell_->live_model().update);
 }
 
-// Does not reach UpdateReady through the wiring yet; left for the follow-up.
-TEST_F(UpdateWiring, DISABLED_ApplyUpdateWaitsWhileAGameRuns) {
+TEST_F(UpdateWiring, ApplyUpdateWaitsWhileAGameRuns) {
   Release release;
   release.publish_newer();
   Published unused;
