@@ -58,6 +58,9 @@ class SettingsTabOnScreen : public ::testing::Test {
   void defaults(const tervane_core::settings::LaunchTuning& tuning) {
     ASSERT_TRUE(service_->settings()->lock()->set_launch_defaults(tuning));
     reload();
+    // Another answer may raise the revision first: wait for the defaults themselves.
+    const auto wanted = tuning.normalized();
+    ASSERT_TRUE(testing::pump_until([&] { return page_->launcher_settings().launch == wanted; }));
   }
   void reload() {
     const auto before = page_->revision();
