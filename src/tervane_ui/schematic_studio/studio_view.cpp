@@ -10,52 +10,6 @@
 
 namespace tervane_ui::schematic_studio {
 
-// Holds the event receiver for one connection. The back end wakes it from its own thread; the
-// wake-up only posts a drain to the UI thread, where events are applied one at a time. A
-// listener that was replaced or whose view is gone applies nothing, and letting it go closes
-// the event channel so a back end waiting for room stops waiting.
-class StudioView::Listener : public std::enable_shared_from_this<Listener> {
- public:
-  Listener(std::shared_ptr<EventChannel> events, StudioView* view) : events_(std::move(events)), view_(view) {}
-  ~Listener() {
-    events_->on_ready(nullptr);
-    events_->close();
-  }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-
-  void start() {
-    events_->on_ready([weak = weak_from_this()] {
-      runtime::post_to_ui([weak] {
-        if (auto self = weak.lock()) self->drain();
-      });
-    });
-  }
-
- private:
-  // A bounded batch per turn keeps the UI thread responsive under a burst; the rest follows on
-  // the next turn.
-  static constexpr int kBatch = 32;
-
-  void drain() {
-    auto keep = shared_from_this();  // an event may reconnect the view and let this go
-    for (int i = 0; i < kBatch; ++i) {
-      if (!view_ || view_->listener_.get() != this) return;
-      auto next = events_->try_recv();
-      if (!next) return;
-      view_->event(std::move(*next));
-    }
-    if (events_->size() > 0) {
-      runtime::post_to_ui([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->drain();
-      });
-    }
-  }
-
-  std::shared_ptr<EventChannel> events_;
-  QPointer<StudioView> view_;
-};
-
 StudioView::StudioView(runtime::Worker worker, std::string game, std::string folder, bool windowed,
                        StudioHooks hooks, QObject* parent)
     : QObject(parent),

@@ -30,6 +30,7 @@
 #include "tervane_block_assets/block_names.hpp"
 #include "tervane_schematic/metadata.hpp"
 #include "tervane_schematic/stats.hpp"
+#include "tervane_ui/runtime/event_listener.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 #include "tervane_ui/schematic_studio/loading.hpp"
 #include "tervane_ui/schematic_studio/messages.hpp"
@@ -215,7 +216,8 @@ class StudioView : public QObject {
   void changed();
 
  private:
-  class Listener;
+  using Listener = runtime::EventListener<StudioView, Event>;
+  friend Listener;
 
   // False when the command could not be handed to the back end (no sender, full or closed).
   bool send(Command command);

@@ -109,51 +109,6 @@ std::set<std::string> initial_layers() {
           "structure.stronghold",  "structure.fortress",   "structure.end-city"};
 }
 
-// Holds the event receiver of one connection. The back end wakes it from its own thread; the
-// wake-up only posts a drain to the UI thread, where events are applied one at a time. A
-// listener that was replaced or whose view is gone applies nothing.
-class MapView::Listener : public std::enable_shared_from_this<Listener> {
- public:
-  Listener(std::shared_ptr<EventChannel> events, MapView* view) : events_(std::move(events)), view_(view) {}
-  // Closing lets a back end waiting for room stop waiting.
-  ~Listener() {
-    events_->on_ready(nullptr);
-    events_->close();
-  }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-
-  void start() {
-    events_->on_ready([weak = weak_from_this()] {
-      runtime::post_to_ui([weak] {
-        if (auto self = weak.lock()) self->drain();
-      });
-    });
-  }
-
- private:
-  // A bounded batch per turn keeps the UI thread responsive under a burst of tiles.
-  static constexpr int batch = 32;
-
-  void drain() {
-    auto keep = shared_from_this();  // an event may reconnect the view and let this go
-    for (int i = 0; i < batch; ++i) {
-      if (view_.isNull() || view_->listener_.get() != this) return;
-      auto next = events_->try_recv();
-      if (!next) return;
-      view_->event(std::move(*next));
-    }
-    if (events_->size() > 0) {
-      runtime::post_to_ui([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->drain();
-      });
-    }
-  }
-
-  std::shared_ptr<EventChannel> events_;
-  QPointer<MapView> view_;
-};
-
 MapView::MapView(FirstFrame first_frame, const EnvLookup& env, QObject* parent)
     : QObject(parent),
       id(next_view_id()),

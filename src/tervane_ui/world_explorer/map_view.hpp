@@ -24,6 +24,7 @@
 
 #include "tervane_core/worlds/map/schedule.hpp"
 #include "tervane_map_render/frame.hpp"
+#include "tervane_ui/runtime/event_listener.hpp"
 #include "tervane_ui/world_explorer/camera.hpp"
 #include "tervane_ui/world_explorer/canvas.hpp"
 #include "tervane_ui/world_explorer/handoff.hpp"
@@ -200,7 +201,8 @@ class MapView : public QObject {
   void changed();
 
  private:
-  class Listener;
+  using Listener = runtime::EventListener<MapView, Event>;
+  friend Listener;
 
   void refresh_tiles();
   void context_changed();
