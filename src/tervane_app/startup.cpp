@@ -1,7 +1,5 @@
 #include "tervane_app/startup.hpp"
 
-#include "tervane_app/relaunch.hpp"
-
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,6 +21,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/shell/chrome.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/shell/quit.hpp"
@@ -33,7 +32,7 @@ namespace {
 
 constexpr std::string_view target = "tervanex";
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using tervane_ui::qs;
 
 QSize logical(WindowSize size) {
   return {static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};

@@ -17,13 +17,12 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/live/words.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::auth_servers {
 namespace {
 
 using tervane_core::accounts::yggdrasil::AuthServer;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString colour_rule(kit::Color color) {
   return QStringLiteral("color: %1").arg(kit::qcolor(color).name(QColor::HexArgb));

@@ -9,12 +9,11 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/theme/look.hpp"
 
 namespace tervane_ui::game_settings::form {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 Frame* frame_of(QWidget* view) {
   for (QWidget* up = view; up != nullptr; up = up->parentWidget()) {

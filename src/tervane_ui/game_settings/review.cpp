@@ -17,14 +17,13 @@
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/live/words.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/theme/look.hpp"
 
 namespace tervane_ui::game_settings::review {
 namespace {
 
 using tervane_core::game_settings::SettingChange;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 struct Answer {
   SettingResolution resolution;

@@ -10,11 +10,10 @@
 
 #include "tervane_ui/controls/lights.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::kit {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr float row_height = 32;
 constexpr float row_gap = 10;

@@ -11,11 +11,10 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::kit {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString colour_rule(Color color) { return QStringLiteral("color: %1").arg(qcolor(color).name(QColor::HexArgb)); }
 

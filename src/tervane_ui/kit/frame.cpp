@@ -14,6 +14,7 @@
 
 #include "tervane_ui/assets/assets.hpp"
 #include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::kit {
 namespace {
@@ -27,8 +28,6 @@ std::unordered_map<std::string, std::uint64_t>& entrances() {
   static std::unordered_map<std::string, std::uint64_t> played;
   return played;
 }
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A column at most `page_max_width` wide, centred in the room it is given.
 QWidget* centred_column(QWidget* column) {

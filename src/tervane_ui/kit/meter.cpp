@@ -11,11 +11,10 @@
 
 #include "tervane_ui/kit/flow_layout.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::kit {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLabel* caption(std::string_view text, QFont font) {
   auto* label = new QLabel(qs(text));

@@ -10,6 +10,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 
 namespace tervane_ui::kit {
@@ -19,8 +20,6 @@ constexpr int card_width = 360;
 constexpr int pad = 12;
 constexpr int stack_gap = 8;
 constexpr int edge = 16;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 

@@ -10,13 +10,12 @@
 #include <fmt/format.h>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::kit {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QHBoxLayout* hbox(QWidget* owner, int gap) {
   auto* layout = new QHBoxLayout(owner);

@@ -13,12 +13,11 @@
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::microsoft_login {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString colour_rule(kit::Color color) {
   return QStringLiteral("color: %1").arg(kit::qcolor(color).name(QColor::HexArgb));

@@ -19,6 +19,7 @@
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/choices.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::navigation {
 namespace {
@@ -26,8 +27,6 @@ namespace {
 constexpr int page_column_max = 1120;
 constexpr int page_column_padding = 40;
 constexpr int title_max = 180;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string hint(const QKeySequence& keys) { return keys.toString(QKeySequence::NativeText).toStdString(); }
 

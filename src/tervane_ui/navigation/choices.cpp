@@ -18,11 +18,10 @@
 #include "tervane_text/utf8.hpp"
 #include "tervane_ui/assets/assets.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::navigation {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::vector<std::string> words_of(std::string_view query) {
   std::string lower = tervane_text::unicode_lower(query);

@@ -6,11 +6,10 @@
 #include "tervane_ui/assets/assets.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::placeholders {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 struct Texts {
   QString name, title, help;

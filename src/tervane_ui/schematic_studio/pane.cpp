@@ -22,6 +22,7 @@
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 
 namespace tervane_ui::schematic_studio {
@@ -36,8 +37,6 @@ constexpr int kInset = 6;
 constexpr int kNameHeight = 20;
 constexpr int kFactsHeight = 16;
 constexpr int kCardHeight = kInset + kPictureHeight + kInset + kNameHeight + kFactsHeight + kInset;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Qt guesses rich text from a tooltip's look; an escaped text inside a tag always shows as typed.
 QString plain_tip(const QString& text) { return QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped()); }

@@ -18,11 +18,10 @@
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::settings_dialog {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Plain text, wrapped: names typed by the player never become markup.
 QLabel* words(std::string_view text, kit::Color color, float size, int weight = 400) {

@@ -20,11 +20,10 @@
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::skin_dialog {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr std::array<std::string_view, 4> kind_labels{"account-skin-kind-default", "account-skin-kind-local",
                                                       "account-skin-kind-littleskin", "account-skin-kind-site"};

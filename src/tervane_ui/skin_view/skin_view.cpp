@@ -17,11 +17,10 @@
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::skin_view {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Corner radius 0.375 rem, the pinned controls 0.5 rem inside the corners.
 float radius() { return kit::rem(0.375f); }

@@ -16,6 +16,7 @@
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::third_party_login {
 
@@ -27,8 +28,6 @@ namespace {
 
 using tervane_core::accounts::yggdrasil::AuthServer;
 using tervane_core::accounts::yggdrasil::Profile;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString colour_rule(kit::Color color) {
   return QStringLiteral("color: %1").arg(kit::qcolor(color).name(QColor::HexArgb));

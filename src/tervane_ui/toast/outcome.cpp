@@ -10,6 +10,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::toast {
 namespace detail {
@@ -30,8 +31,6 @@ std::optional<Toast> install_failure(const tervane_core::ServiceError& error) {
 }  // namespace detail
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The dialog frame: an opaque panel with a hairline edge.
 class DialogPanel : public QWidget {

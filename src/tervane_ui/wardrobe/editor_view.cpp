@@ -16,13 +16,12 @@
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 
 namespace tervane_ui::wardrobe {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr int chip_width = 56;
 constexpr int chip_height = 84;

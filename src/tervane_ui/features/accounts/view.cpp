@@ -18,6 +18,7 @@
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
 #include "tervane_ui/wardrobe/editor_view.hpp"
@@ -28,8 +29,6 @@ namespace tervane_ui::features::accounts {
 using live::AccountRow;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string words(std::string_view id, i18n::fluent::Args args = {}) {
   return i18n::current_loader().format(id, args);

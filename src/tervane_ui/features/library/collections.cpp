@@ -15,11 +15,10 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::features::library {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string colour_css(kit::Color color) { return kit::qcolor(color).name(QColor::HexArgb).toStdString(); }
 

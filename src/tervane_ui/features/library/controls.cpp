@@ -9,11 +9,10 @@
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/live/library.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::features::library {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr std::string_view order_ids[] = {"library-sort-recent", "library-sort-name", "library-sort-created"};
 

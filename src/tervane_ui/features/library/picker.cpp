@@ -14,6 +14,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::features::library {
 namespace {
@@ -22,8 +23,6 @@ using tervane_core::instances::Loader;
 
 constexpr int dialog_width = 440;
 constexpr int list_height_limit = 320;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string loader_name(Loader loader) {
   switch (loader) {

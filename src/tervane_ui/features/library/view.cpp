@@ -28,13 +28,12 @@
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::features::library {
 namespace {
 
 using namespace live::intent;  // NOLINT(google-build-using-namespace): the kinds' names read as the page's requests
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::function<void()> sending(const SendLive& send, live::LiveIntent intent) {
   return [send, intent = std::move(intent)] {

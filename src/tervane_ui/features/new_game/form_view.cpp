@@ -19,11 +19,10 @@
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/live/library.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::features::new_game {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Plain text, wrapped: names typed by the player never become markup.
 QLabel* text_label(std::string_view text, kit::Color color, float size, int weight = 400) {

@@ -14,11 +14,10 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::features::new_game {
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string css(kit::Color color) { return kit::qcolor(color).name(QColor::HexArgb).toStdString(); }
 

@@ -16,12 +16,11 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/decode.hpp"
 #include "tervane_ui/pictures/pixels.hpp"
+#include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::instance_detail::plugin_tabs {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QVBoxLayout* column_of(QWidget* box, int gap) {
   auto* layout = new QVBoxLayout(box);

@@ -22,6 +22,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
 
 namespace tervane_ui::instance_detail::settings {
@@ -31,8 +32,6 @@ namespace {
 using editors::EditorKind;
 using Weak = QPointer<InstanceDetailView>;
 using Window = QPointer<QWidget>;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QWidget* column(float gap_rem) {
   auto* box = new QWidget;
