@@ -17,8 +17,8 @@
 cmake_minimum_required(VERSION 3.25)
 include(${DECLARED})
 
-# Overloaded on purpose, one overload per type: the JSON records' and GoogleTest's printers.
-set(overloaded json_record PrintTo AbslStringify operator)
+# Overloaded on purpose, one overload per type: the JSON codec's hooks and GoogleTest's printers.
+set(overloaded json_record json_read json_write json_enum json_variant PrintTo AbslStringify operator)
 set(skipped "^(TEST|TYPED_TEST|INSTANTIATE_|MATCHER|ACTION|REGISTER_|GTEST_|Q_|return|static_assert|template|extern|friend|using namespace|typedef)")
 set(identifier "[A-Za-z_][A-Za-z0-9_]*")
 
@@ -56,6 +56,8 @@ foreach(program IN LISTS TERVANE_TEST_PROGRAMS)
         set(innermost "")
         if(named)
           list(GET named -1 innermost)
+          # `namespace a::b::file {` is named after the file too.
+          string(REGEX REPLACE "^.*::" "" innermost "${innermost}")
         endif()
         get_filename_component(stem ${file} NAME_WE)
         if(NOT innermost STREQUAL stem AND NOT nominated MATCHES "^std::[a-z_]*literals$")
@@ -73,8 +75,13 @@ foreach(program IN LISTS TERVANE_TEST_PROGRAMS)
       elseif(line MATCHES "^(struct|class|union|enum class|enum struct|enum) +(\\[\\[[^]]*\\]\\] +)?(${identifier})")
         set(name ${CMAKE_MATCH_3})
       else()
-        # A function or a variable: the last word before the first bracket or `=`.
-        string(REGEX REPLACE "[({=].*$" "" head "${line}")
+        # A function or a variable: the last word before the first bracket or `=`, once the
+        # template arguments of its type are gone (`std::function<void()> name(`).
+        set(head "${line}")
+        foreach(pass RANGE 2)
+          string(REGEX REPLACE "<[^<>]*>" "" head "${head}")
+        endforeach()
+        string(REGEX REPLACE "[({=].*$" "" head "${head}")
         string(REGEX REPLACE "\\[.*$" "" head "${head}")
         string(STRIP "${head}" head)
         if(NOT head MATCHES "::${identifier}$" AND head MATCHES "[ *&>](${identifier})$")

@@ -2,7 +2,16 @@
 
 namespace tervane_core::activity {
 
-using namespace tervane_json;
+using tervane_json::Codec;
+using tervane_json::Enumeration;
+using tervane_json::Kind;
+using tervane_json::ObjectOnly;
+using tervane_json::Reader;
+using tervane_json::Record;
+using tervane_json::Tag;
+using tervane_json::Variant;
+using tervane_json::WriteNull;
+using tervane_json::Writer;
 
 Enumeration<TaskCategory> json_enum(Tag<TaskCategory>) {
   return {"enum TaskCategory",

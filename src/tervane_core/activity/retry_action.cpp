@@ -4,7 +4,15 @@
 
 namespace tervane_core::activity {
 
-using namespace tervane_json;
+using tervane_json::Codec;
+using tervane_json::Default;
+using tervane_json::ObjectOnly;
+using tervane_json::Reader;
+using tervane_json::Record;
+using tervane_json::Tag;
+using tervane_json::Variant;
+using tervane_json::WriteNull;
+using tervane_json::Writer;
 
 namespace {
 // In the order of the variant's alternatives.

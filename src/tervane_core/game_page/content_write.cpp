@@ -15,21 +15,11 @@ namespace {
 
 namespace rq = write_request;
 namespace installed = content::installed;
-using Answer = std::expected<Written, WriteFailure>;
 
 content::ProjectKind project_kind(std::uint8_t kind) {
   return static_cast<content::ProjectKind>(std::clamp<std::uint8_t>(kind, 1, 3));
 }
 Reload section_of(std::uint8_t kind) { return static_cast<Reload>(std::clamp<std::uint8_t>(kind, 1, 3)); }
-
-Answer said(std::string message, std::vector<Reload> sections, WriteArguments arguments = {}) {
-  return Written{.message = std::move(message),
-                 .arguments = std::move(arguments),
-                 .sections = std::move(sections),
-                 .record = std::nullopt};
-}
-
-Answer refused(ServiceError error) { return std::unexpected(WriteFailure(std::move(error))); }
 
 // A switch's failure as a line: a manual download names its page, any other error is its text.
 FailureLine switch_line(std::string file, const ServiceError& error) {
@@ -62,6 +52,15 @@ Answer changed(std::uint8_t kind, std::string_view mode, Result<std::vector<inst
 }
 
 }  // namespace
+
+Answer said(std::string message, std::vector<Reload> sections, WriteArguments arguments) {
+  return Written{.message = std::move(message),
+                 .arguments = std::move(arguments),
+                 .sections = std::move(sections),
+                 .record = std::nullopt};
+}
+
+Answer refused(ServiceError error) { return std::unexpected(WriteFailure(std::move(error))); }
 
 std::expected<Written, WriteFailure> content_write(launcher_service::LauncherService& service, std::string_view id,
                                                    ContentRequest request,

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <expected>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "tervane_core/game_page/write.hpp"
 
@@ -26,6 +28,14 @@ inline constexpr bool is_content_request =
 using ContentRequest = std::variant<write_request::SetContentEnabled, write_request::DeleteContent,
                                     write_request::SwitchVersion, write_request::UpdateContent,
                                     write_request::AddPendingFiles, write_request::AddContentFiles>;
+
+// How a write answers: what it did, or why it did nothing.
+using Answer = std::expected<Written, WriteFailure>;
+
+// A done write's answer: its message with arguments and the sections to read again.
+Answer said(std::string message, std::vector<Reload> sections = {}, WriteArguments arguments = {});
+// A refused write's answer.
+Answer refused(ServiceError error);
 
 [[nodiscard]] std::expected<Written, WriteFailure> content_write(launcher_service::LauncherService& service,
                                                                  std::string_view id, ContentRequest request,

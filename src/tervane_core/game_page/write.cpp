@@ -23,14 +23,6 @@ namespace {
 
 namespace rq = write_request;
 using launcher_service::LauncherService;
-using Answer = std::expected<Written, WriteFailure>;
-
-Answer said(std::string message, std::vector<Reload> sections = {}, WriteArguments arguments = {}) {
-  return Written{.message = std::move(message),
-                 .arguments = std::move(arguments),
-                 .sections = std::move(sections),
-                 .record = std::nullopt};
-}
 
 template <class T>
 Answer failed(Result<T>& result) {
@@ -52,8 +44,6 @@ std::optional<ServiceError> refuse_screenshot(std::string_view name) {
   if (is_one_name(name)) return std::nullopt;
   return ServiceError(worlds::ScreenshotError::unsafe_name(std::string(name)));
 }
-
-Answer refused(ServiceError error) { return std::unexpected(WriteFailure(std::move(error))); }
 
 Answer world_write(LauncherService& service, std::string_view id, const WriteRequest& request) {
   auto& worlds = service.world_operations();

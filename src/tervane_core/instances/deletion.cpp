@@ -9,6 +9,7 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/plain_id.hpp"
 #include "tervane_core/storage/persist.hpp"
+#include "tervane_io/quiet.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -34,16 +35,6 @@ Record<JournalHead> json_record(Tag<JournalHead>) {
   return Record<JournalHead>("struct Journal", ObjectOnly).field("schema", &JournalHead::schema);
 }
 
-bool entry_exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
-
-void remove_quietly(const fs::path& path) {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-}
-
 std::expected<void, IoError> erase(const fs::path& path) {
   std::error_code ec;
   fs::remove_all(path, ec);
@@ -61,7 +52,7 @@ std::expected<void, IoError> move_folder(const fs::path& from, const fs::path& t
   return {};
 }
 
-IoError from_persist(const storage::persist::PersistError& error) { return IoError(error.code(), error.message()); }
+IoError io_error_of(const storage::persist::PersistError& error) { return IoError(error.code(), error.message()); }
 
 // "delete-<id>-<digits>" for exactly this id.
 bool names_deletion_of(std::string_view name, std::string_view id) {
@@ -91,8 +82,8 @@ std::optional<RecoveryNote> settle_folder(const fs::path& folder, const Instance
 
   auto text = storage::persist::read_text(journal_path);
   if (text && !*text) {
-    if (!entry_exists(quarantined)) {
-      remove_quietly(folder);
+    if (!tervane_io::quiet::entry_exists(quarantined)) {
+      tervane_io::quiet::remove_all(folder);
       return std::nullopt;
     }
     return unusable(folder,
@@ -119,10 +110,10 @@ std::optional<RecoveryNote> settle_folder(const fs::path& folder, const Instance
   }
 
   const fs::path profile = store.layout().profile(id);
-  const bool held = entry_exists(quarantined);
-  const bool in_place = entry_exists(profile);
+  const bool held = tervane_io::quiet::entry_exists(quarantined);
+  const bool in_place = tervane_io::quiet::entry_exists(profile);
   if (!held) {
-    remove_quietly(folder);
+    tervane_io::quiet::remove_all(folder);
     if (in_place) return std::nullopt;
     return RecoveryNote{RecoveryNote::Kind::ProfileMissing, id, {}, {}};
   }
@@ -157,13 +148,13 @@ std::expected<Deletion, IoError> Deletion::begin(const storage::Layout& layout, 
   const DeletionJournal journal{deletion_journal_schema, record, started};
   auto text = tervane_json::write_pretty(journal);
   if (!text) {
-    remove_quietly(folder);
+    tervane_io::quiet::remove_all(folder);
     return std::unexpected(IoError::invalid_input(text.error().message()));
   }
   // Written beside as "delete.json.tmp" and renamed: a journal is whole or absent.
   if (auto written = storage::persist::write_text(folder / kJournal, *text); !written) {
-    remove_quietly(folder);
-    return std::unexpected(from_persist(written.error()));
+    tervane_io::quiet::remove_all(folder);
+    return std::unexpected(io_error_of(written.error()));
   }
   return Deletion(std::move(folder), layout.profile(record.id));
 }
@@ -190,7 +181,7 @@ std::expected<void, IoError> Deletion::rollback() && {
   return erase(folder_);
 }
 
-void Deletion::discard() && { remove_quietly(folder_); }
+void Deletion::discard() && { tervane_io::quiet::remove_all(folder_); }
 
 namespace deletion {
 

@@ -8,6 +8,7 @@
 #include "tervane_core/instances/deletion.hpp"
 #include "tervane_core/instances/staged.hpp"
 #include "tervane_core/storage/sqlite.hpp"
+#include "tervane_io/quiet.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/format.hpp"
 #include "tervane_text/utf8.hpp"
@@ -63,11 +64,6 @@ StoreResult<std::string_view> checked_name(std::string_view name) {
     return std::unexpected(StoreError::invalid_name(fmt::format("is longer than {} characters", max_name_characters)));
   }
   return trimmed;
-}
-
-bool entry_exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
 }
 
 // The entry names of a folder; none when it cannot be listed.
@@ -160,7 +156,7 @@ StoreResult<std::string> InstanceStore::suggest_id(std::string_view name) const 
 
   auto taken = [&](const std::string& candidate) {
     return seen.contains(candidate) || get(candidate) != nullptr || is_held_back(candidate) ||
-           entry_exists(layout_.profile(candidate)) || staged::holds(layout_, candidate) ||
+           tervane_io::quiet::entry_exists(layout_.profile(candidate)) || staged::holds(layout_, candidate) ||
            deletion::pending(layout_, candidate);
   };
   std::string candidate = base;
@@ -189,7 +185,7 @@ StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const 
   if (id.size() > max_id_bytes) return std::unexpected(StoreError::id_too_long(std::string(id), max_id_bytes));
   // A deletion still in progress under this id would otherwise hand its files to the new game
   // when it is rolled back at the next start.
-  if (get(id) != nullptr || is_held_back(id) || entry_exists(layout_.profile(id)) || deletion::pending(layout_, id)) {
+  if (get(id) != nullptr || is_held_back(id) || tervane_io::quiet::entry_exists(layout_.profile(id)) || deletion::pending(layout_, id)) {
     return std::unexpected(StoreError::id_in_use(std::string(id)));
   }
 

@@ -8,6 +8,7 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/plain_id.hpp"
 #include "tervane_io/descriptor.hpp"
+#include "tervane_io/quiet.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -25,11 +26,6 @@ bool exists_following_links(const fs::path& path) {
   return fs::exists(fs::status(path, ec));
 }
 
-void remove_quietly(const fs::path& path) {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-}
-
 std::expected<void, IoError> publish_folder(const fs::path& folder, const storage::Layout& layout,
                                             std::string_view id) {
   const fs::path target = layout.game(id);
@@ -38,7 +34,7 @@ std::expected<void, IoError> publish_folder(const fs::path& folder, const storag
   if (ec) return std::unexpected(IoError::at(target.parent_path(), ec));
   fs::rename(folder / "game", target, ec);
   if (ec) return std::unexpected(IoError::at(target, ec));
-  remove_quietly(folder);
+  tervane_io::quiet::remove_all(folder);
   return {};
 }
 
@@ -67,7 +63,7 @@ StoreResult<Staged> Staged::claim(const InstanceStore& store, std::string_view k
   if (!fs::create_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::file_exists);
   if (ec) return std::unexpected(StoreError::io(IoError::at(folder, ec)));
   if (fs::create_directory(folder / "game", ec); ec) {
-    remove_quietly(folder);
+    tervane_io::quiet::remove_all(folder);
     return std::unexpected(StoreError::io(IoError::at(folder / "game", ec)));
   }
   return Staged(std::move(folder), std::move(*id));
@@ -85,7 +81,7 @@ std::expected<void, IoError> Staged::publish(const storage::Layout& layout) cons
   return publish_folder(folder_, layout, id_);
 }
 
-void Staged::discard() && { remove_quietly(folder_); }
+void Staged::discard() && { tervane_io::quiet::remove_all(folder_); }
 
 namespace staged {
 
@@ -122,18 +118,18 @@ std::vector<RecoveryNote> recover(const InstanceStore& store) {
   std::vector<RecoveryNote> notes;
   for (const Leftover& leftover : leftovers) {
     if (!is_plain_id(leftover.id) || !fs::exists(fs::symlink_status(leftover.path / kMarker, ec))) {
-      remove_quietly(leftover.path);
+      tervane_io::quiet::remove_all(leftover.path);
       continue;
     }
     if (store.stored(leftover.id) == nullptr) {
-      remove_quietly(leftover.path);
+      tervane_io::quiet::remove_all(leftover.path);
       notes.push_back({RecoveryNote::Kind::PublishDiscarded, leftover.id, {}, {}});
       continue;
     }
     // Published means this folder's game moved out; a game folder in place beside a staged
     // one that is still here is somebody else's, and publishing onto it fails and keeps both.
     if (!fs::exists(fs::symlink_status(leftover.path / "game", ec))) {
-      remove_quietly(leftover.path);
+      tervane_io::quiet::remove_all(leftover.path);
       continue;
     }
     if (auto published = publish_folder(leftover.path, layout, leftover.id); !published) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tervane_core/display.hpp"
+#include "tervane_io/quiet.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -15,11 +16,6 @@ using tervane_minecraft::HostProfile;
 using tervane_minecraft::PlatformFamily;
 
 namespace {
-
-bool regular_file(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
 
 // The search path separator of the system this program runs on.
 #if defined(_WIN32)
@@ -138,9 +134,9 @@ std::vector<fs::path> sorted_children(const fs::path& folder) {
 }
 
 void push_installation(const fs::path& candidate, std::vector<fs::path>& candidates) {
-  if (regular_file(candidate / "release"))
+  if (tervane_io::quiet::regular_file(candidate / "release"))
     candidates.push_back(candidate);
-  else if (regular_file(candidate / "Contents/Home/release"))
+  else if (tervane_io::quiet::regular_file(candidate / "Contents/Home/release"))
     candidates.push_back(candidate / "Contents/Home");
 }
 

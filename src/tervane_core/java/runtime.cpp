@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tervane_io/quiet.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -32,11 +33,6 @@ std::vector<std::string> components(const fs::path& path) {
     at = slash + 1;
   }
   return parts;
-}
-
-bool regular_file(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
 }
 
 std::optional<std::string> read_text(const fs::path& path) {
@@ -139,9 +135,9 @@ std::optional<JavaRuntime> JavaRuntime::inspect(const fs::path& home) {
 
   JavaRuntime runtime;
   runtime.home = home;
-  if (regular_file(home / "bin" / "java"))
+  if (tervane_io::quiet::regular_file(home / "bin" / "java"))
     runtime.java = home / "bin" / "java";
-  else if (regular_file(home / "bin" / "java.exe"))
+  else if (tervane_io::quiet::regular_file(home / "bin" / "java.exe"))
     runtime.java = home / "bin" / "java.exe";
   else
     return std::nullopt;
@@ -192,7 +188,7 @@ bool rosetta_missing(const tervane_minecraft::HostProfile& host) {
   using tervane_minecraft::PlatformFamily;
   if (host.family.kind() != PlatformFamily::Kind::Osx || host.architecture.kind() != MachineArchitecture::Kind::Arm64)
     return false;
-  return !regular_file("/Library/Apple/usr/libexec/oah/libRosettaRuntime");
+  return !tervane_io::quiet::regular_file("/Library/Apple/usr/libexec/oah/libRosettaRuntime");
 }
 
 bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }

@@ -7,7 +7,9 @@
 
 namespace tervane_core::launcher_service {
 
-using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
+using tervane_core::settings::SettingsResult;
+using tervane_core::settings::SettingsStore;
+using tervane_core::settings::SharedSettings;
 namespace {
 
 using instances::InstanceRecord;

@@ -7,22 +7,27 @@
 #include "tervane_core/game_settings/engine.hpp"
 #include "tervane_core/game_settings/storage.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/lifted.hpp"
 #include "tervane_core/storage/sqlite.hpp"
 
 namespace tervane_core::launcher_service {
 
-using namespace tervane_core::game_settings;  // NOLINT(google-build-using-namespace)
+using tervane_core::game_settings::Binding;
+using tervane_core::game_settings::GameLibrary;
+using tervane_core::game_settings::GameSettingValue;
+using tervane_core::game_settings::GameSettingsError;
+using tervane_core::game_settings::GameSettingsResult;
+using tervane_core::game_settings::GameSettingsView;
+using tervane_core::game_settings::InstanceOptions;
+using tervane_core::game_settings::KeySet;
+using tervane_core::game_settings::SettingResolution;
+using tervane_core::game_settings::SettingsPreset;
+using tervane_core::game_settings::ValuesMap;
+using tervane_core::game_settings::options_path;
+using tervane_core::game_settings::read_values;
+namespace edit = tervane_core::game_settings::edit;
+namespace engine = tervane_core::game_settings::engine;
 namespace {
-
-template <class T>
-Result<T> lift(GameSettingsResult<T> result) {
-  if (!result) return std::unexpected(ServiceError(std::move(result.error())));
-  if constexpr (std::is_void_v<T>) {
-    return {};
-  } else {
-    return std::move(*result);
-  }
-}
 
 std::unexpected<ServiceError> refuse(GameSettingsError error) {
   return std::unexpected(ServiceError(std::move(error)));
@@ -39,7 +44,7 @@ Result<void> after_capture(instances::Instances& instances, tervane_core::storag
   auto store = instances.lock();
   const GameLibrary library{*store, database};
   if (auto captured = engine::capture(library, id, false); !captured) return refuse(std::move(captured.error()));
-  return lift(then(library));
+  return lifted(then(library));
 }
 
 KeySet keys_of(const ValuesMap& values) {
@@ -102,7 +107,7 @@ Result<InstanceOptions> GameSettings::game_options(std::string_view id) {
 
 Result<std::vector<SettingsPreset>> GameSettings::settings_presets() {
   auto store = instances_->lock();
-  return lift(game_settings::storage::list(*database_));
+  return lifted(game_settings::storage::list(*database_));
 }
 
 Result<void> GameSettings::edit_game_option(std::string_view id, std::string_view key,
@@ -123,14 +128,14 @@ Result<void> GameSettings::bind_settings_preset(std::string_view id, std::option
   if (*binding && (*binding)->snapshot && (*binding)->snapshot->active) {
     return refuse(GameSettingsError::session_unconfirmed());
   }
-  if (!preset) return lift(game_settings::storage::save_binding(*database_, id, std::nullopt));
+  if (!preset) return lifted(game_settings::storage::save_binding(*database_, id, std::nullopt));
   if (*binding && !(*binding)->pending.empty()) {
     return refuse(GameSettingsError::invalid("resolve pending changes before switching preset"));
   }
   auto stored = game_settings::storage::preset(*database_, *preset);
   if (!stored) return refuse(std::move(stored.error()));
   if (*binding && (*binding)->preset == *preset) return {};
-  return lift(game_settings::storage::save_binding(*database_, id, Binding{.preset = *preset}));
+  return lifted(game_settings::storage::save_binding(*database_, id, Binding{.preset = *preset}));
 }
 
 Result<void> GameSettings::resolve_game_settings(std::string_view id, const std::vector<std::string>& keys,
@@ -143,7 +148,7 @@ Result<void> GameSettings::recover_game_settings(std::string_view id) {
   auto lease = instances_->reserve(id);
   if (!lease) return std::unexpected(lease.error());
   auto store = instances_->lock();
-  return lift(engine::capture({*store, *database_}, id, true));
+  return lifted(engine::capture({*store, *database_}, id, true));
 }
 
 Result<void> GameSettings::apply_game_settings(std::string_view id) {
@@ -160,7 +165,7 @@ Result<void> GameSettings::apply_game_settings(std::string_view id) {
 
 Result<void> GameSettings::capture_after_exit(std::string_view id) {
   auto store = instances_->lock();
-  return lift(engine::capture({*store, *database_}, id, true));
+  return lifted(engine::capture({*store, *database_}, id, true));
 }
 
 Result<std::int64_t> GameSettings::create_settings_preset(std::string_view id, std::string_view name,
@@ -177,7 +182,7 @@ Result<std::int64_t> GameSettings::create_settings_preset(std::string_view id, s
   if (excluded.size() == values->size()) {
     return refuse(GameSettingsError::invalid("no supported preferences in the selected groups"));
   }
-  return lift(game_settings::storage::save_preset(
+  return lifted(game_settings::storage::save_preset(
       *database_,
       SettingsPreset{.name = std::string(name), .values = std::move(*values), .excluded = std::move(excluded)}));
 }
@@ -186,13 +191,13 @@ Result<std::int64_t> GameSettings::copy_settings_preset(std::int64_t preset, std
   auto store = instances_->lock();
   auto stored = game_settings::storage::preset(*database_, preset);
   if (!stored) return refuse(std::move(stored.error()));
-  return lift(game_settings::storage::save_preset(
+  return lifted(game_settings::storage::save_preset(
       *database_, SettingsPreset{.name = std::string(name), .values = stored->values, .excluded = stored->excluded}));
 }
 
 Result<void> GameSettings::delete_settings_preset(std::int64_t preset) {
   auto store = instances_->lock();
-  return lift(game_settings::storage::delete_preset(*database_, preset));
+  return lifted(game_settings::storage::delete_preset(*database_, preset));
 }
 
 Result<void> GameSettings::edit_settings_preset(const SettingsPreset& update) {

@@ -4,19 +4,23 @@
 #include <system_error>
 
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/lifted.hpp"
 
 namespace tervane_core::launcher_service {
 
-using namespace tervane_core::settings;  // NOLINT(google-build-using-namespace)
-namespace {
-
-Result<void> lift(SettingsResult<> result) {
-  if (!result) return std::unexpected(ServiceError(std::move(result.error())));
-  return {};
-}
-
-}  // namespace
-
+using tervane_core::settings::AfterLaunch;
+using tervane_core::settings::DownloadSourcePreference;
+using tervane_core::settings::LaunchTuning;
+using tervane_core::settings::LauncherSettings;
+using tervane_core::settings::MirrorPreset;
+using tervane_core::settings::MirrorRule;
+using tervane_core::settings::Preferences;
+using tervane_core::settings::SettingsResult;
+using tervane_core::settings::SettingsStore;
+using tervane_core::settings::SharedSettings;
+using tervane_core::settings::merge;
+using tervane_core::settings::rules;
+using tervane_core::settings::validate_memory;
 Settings::Settings(std::shared_ptr<SharedSettings> settings, instances::Instances& instances, network::Network network,
                    Reach reach)
     : settings_(std::move(settings)), instances_(&instances), network_(std::move(network)), reach_(std::move(reach)) {}
@@ -24,13 +28,13 @@ Settings::Settings(std::shared_ptr<SharedSettings> settings, instances::Instance
 template <class Change>
 Result<void> Settings::change(Change&& change) {
   auto store = settings_->lock();
-  return lift(change(*store));
+  return lifted(change(*store));
 }
 
 template <class Save>
 Result<void> Settings::change_sources(Save&& save) {
   auto store = settings_->lock();
-  if (auto saved = save(*store); !saved) return lift(std::move(saved));
+  if (auto saved = save(*store); !saved) return lifted(std::move(saved));
   auto chain = store->source_chain();
   if (!chain) return std::unexpected(ServiceError(std::move(chain.error())));
   if (reach_.sources_changed) reach_.sources_changed(std::move(*chain));
@@ -43,7 +47,7 @@ Result<void> Settings::set_preferences(Preferences preferences) {
   auto store = settings_->lock();
   const bool translating = store->settings().preferences.translation.enabled;
   const bool will_translate = preferences.translation.enabled;
-  if (auto saved = store->set_preferences(std::move(preferences)); !saved) return lift(std::move(saved));
+  if (auto saved = store->set_preferences(std::move(preferences)); !saved) return lifted(std::move(saved));
   // Cached translations were made under the other choice; the provider alone keeps them.
   if (translating != will_translate && reach_.invalidate_translations) reach_.invalidate_translations();
   return {};
@@ -55,7 +59,7 @@ Result<void> Settings::edit_preferences(const std::function<void(Preferences&)>&
   const bool translating = preferences.translation.enabled;
   edit(preferences);
   const bool will_translate = preferences.translation.enabled;
-  if (auto saved = store->set_preferences(std::move(preferences)); !saved) return lift(std::move(saved));
+  if (auto saved = store->set_preferences(std::move(preferences)); !saved) return lifted(std::move(saved));
   if (translating != will_translate && reach_.invalidate_translations) reach_.invalidate_translations();
   return {};
 }

@@ -4,7 +4,15 @@
 
 namespace tervane_core::settings {
 
-using namespace tervane_json;  // NOLINT(google-build-using-namespace): field flags read better bare
+using tervane_json::Default;
+using tervane_json::DefaultFields;
+using tervane_json::Enumeration;
+using tervane_json::KeepEmpty;
+using tervane_json::ObjectOnly;
+using tervane_json::Record;
+using tervane_json::SkipDefault;
+using tervane_json::Tag;
+using tervane_json::WriteNull;
 
 std::string AccountEntry::key() const {
   if (kind == AccountKind::Microsoft && uuid) return fmt::format("msa:{}", *uuid);

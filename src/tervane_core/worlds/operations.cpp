@@ -1,34 +1,13 @@
 #include "tervane_core/worlds/operations.hpp"
 
 #include "tervane_core/instances/history.hpp"
+#include "tervane_core/lifted.hpp"
 #include "tervane_core/worlds/in_use.hpp"
 
 namespace tervane_core::worlds {
 
 namespace fs = std::filesystem;
 using instances::ChangeKind;
-
-namespace {
-
-// A module result as a service result.
-template <class T, class E>
-Result<T> lifted(std::expected<T, E> result) {
-  if (!result) return std::unexpected(ServiceError(std::move(result.error())));
-  if constexpr (std::is_void_v<T>) {
-    return {};
-  } else {
-    return std::move(*result);
-  }
-}
-
-// The blocking job's failure first, then the module's.
-template <class T, class E>
-Result<T> flattened(Result<std::expected<T, E>> ran) {
-  if (!ran) return std::unexpected(std::move(ran.error()));
-  return lifted(std::move(*ran));
-}
-
-}  // namespace
 
 Result<fs::path> Worlds::game_folder(std::string_view id) {
   auto record = parts_.instances.record(id);

@@ -1,5 +1,6 @@
 #include "tervane_core/worlds/screenshots.hpp"
 
+#include "tervane_core/lifted.hpp"
 #include "tervane_core/worlds/operations.hpp"
 
 namespace tervane_core::worlds {
@@ -7,21 +8,6 @@ namespace tervane_core::worlds {
 namespace fs = std::filesystem;
 
 tervane_runtime::Semaphore screenshots::THUMBNAILS(2);
-
-namespace {
-
-template <class T>
-Result<T> flattened(Result<std::expected<T, ScreenshotError>> ran) {
-  if (!ran) return std::unexpected(std::move(ran.error()));
-  if (!*ran) return std::unexpected(ServiceError(ran->error()));
-  if constexpr (std::is_void_v<T>) {
-    return {};
-  } else {
-    return std::move(**ran);
-  }
-}
-
-}  // namespace
 
 Result<std::vector<ScreenshotInfo>> Worlds::screenshots(std::string_view id) {
   auto game = game_folder(id);

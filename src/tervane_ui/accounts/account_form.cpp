@@ -22,15 +22,11 @@
 namespace tervane_ui::accounts {
 namespace {
 
-QString colour_rule(kit::Color color) {
-  return QStringLiteral("color: %1").arg(kit::qcolor(color).name(QColor::HexArgb));
-}
-
 QLabel* caption(std::string_view text) {
   auto* label = new QLabel(qs(text));
   label->setTextFormat(Qt::PlainText);
   label->setFont(kit::ui_font(kit::rem(0.875f), 500));
-  label->setStyleSheet(colour_rule(kit::body().ink));
+  label->setStyleSheet(kit::colour_rule(kit::body().ink));
   return label;
 }
 
@@ -102,7 +98,7 @@ AccountForm::AccountForm(Send send, bool first, bool ready, QWidget* parent)
   uuid_column->addWidget(uuid_input_);
   uuid_problem_ = small_line("account-uuid-problem");
   uuid_problem_->setText(qs(i18n::text("account-uuid-problem")));
-  uuid_problem_->setStyleSheet(colour_rule(kit::body().danger_text));
+  uuid_problem_->setStyleSheet(kit::colour_rule(kit::body().danger_text));
   uuid_column->addWidget(uuid_problem_);
   stack->addWidget(uuid_section_);
 
@@ -117,7 +113,7 @@ AccountForm::AccountForm(Send send, bool first, bool ready, QWidget* parent)
   failure_line->setContentsMargins(0, 0, 0, 0);
   failure_text_ = small_line("account-failure-text");
   failure_text_->setFont(kit::ui_font(kit::rem(0.8125f)));
-  failure_text_->setStyleSheet(colour_rule(kit::body().danger_text));
+  failure_text_->setStyleSheet(kit::colour_rule(kit::body().danger_text));
   failure_line->addWidget(failure_text_, 1);
   technical_ = new key::KeyButton;
   failure_line->addWidget(technical_, 0, Qt::AlignTop);
@@ -128,7 +124,7 @@ AccountForm::AccountForm(Send send, bool first, bool ready, QWidget* parent)
   technical_text_->setWordWrap(true);
   technical_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   technical_text_->setFont(kit::mono_font(kit::rem(0.75f)));
-  technical_text_->setStyleSheet(colour_rule(kit::body().muted));
+  technical_text_->setStyleSheet(kit::colour_rule(kit::body().muted));
   failure_column->addWidget(technical_text_);
   stack->addWidget(failure_row_);
   column()->addWidget(body);
@@ -237,7 +233,7 @@ void AccountForm::refresh() {
   const bool named = !tervane_text::trim(name).empty();
   const auto problem = named ? name_problem(name) : std::nullopt;
   name_line_->setText(qs(problem ? *problem : name_help(first_)));
-  name_line_->setStyleSheet(colour_rule(problem ? colours.danger_text : colours.muted));
+  name_line_->setStyleSheet(kit::colour_rule(problem ? colours.danger_text : colours.muted));
 
   QPointer<AccountForm> self(this);
   advanced_key_->apply(kit::ghost("account-advanced",

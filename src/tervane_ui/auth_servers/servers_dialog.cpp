@@ -24,17 +24,13 @@ namespace {
 
 using tervane_core::accounts::yggdrasil::AuthServer;
 
-QString colour_rule(kit::Color color) {
-  return QStringLiteral("color: %1").arg(kit::qcolor(color).name(QColor::HexArgb));
-}
-
 QLabel* text_line(std::string_view id, float size, kit::Color color, int weight = 400) {
   auto* label = new QLabel;
   label->setObjectName(qs(id));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setFont(kit::ui_font(kit::rem(size), weight));
-  label->setStyleSheet(colour_rule(color));
+  label->setStyleSheet(kit::colour_rule(color));
   return label;
 }
 

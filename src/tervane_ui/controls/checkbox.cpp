@@ -9,7 +9,7 @@
 namespace tervane_ui::controls {
 namespace {
 constexpr float side = 18;
-constexpr float gap = 10;
+constexpr float label_gap = 10;
 }  // namespace
 
 Checkbox::Checkbox(CheckboxSpec spec, QWidget* parent) : Control(parent) {
@@ -35,7 +35,7 @@ QSize Checkbox::sizeHint() const {
   float width = side;
   if (spec_.label_text) {
     QFontMetricsF fm(kit::ui_font(kit::rem(0.875f)));
-    width += gap + static_cast<float>(fm.horizontalAdvance(QString::fromStdString(*spec_.label_text)));
+    width += label_gap + static_cast<float>(fm.horizontalAdvance(QString::fromStdString(*spec_.label_text)));
   }
   return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(side)).grownBy(margins);
 }
@@ -78,7 +78,7 @@ void Checkbox::paintEvent(QPaintEvent*) {
   if (spec_.label_text) {
     p.setPen(kit::qcolor(b.ink));
     p.setFont(kit::ui_font(kit::rem(0.875f)));
-    p.drawText(QRectF(square.right() + gap, outer.top(), outer.width(), outer.height()),
+    p.drawText(QRectF(square.right() + label_gap, outer.top(), outer.width(), outer.height()),
                Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(*spec_.label_text));
   }
 }

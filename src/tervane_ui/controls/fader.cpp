@@ -10,7 +10,7 @@ namespace tervane_ui::controls {
 namespace {
 constexpr float body_width = 40;
 constexpr float body_height = 18;
-constexpr float gap = 8;
+constexpr float part_gap = 8;
 }  // namespace
 
 Fader::Fader(FaderSpec spec, QWidget* parent) : Control(parent) {
@@ -33,10 +33,10 @@ void Fader::apply(FaderSpec spec) {
 }
 
 QSize Fader::sizeHint() const {
-  float width = body_width + gap + 6;
+  float width = body_width + part_gap + 6;
   if (spec_.label_shown) {
     QFontMetricsF fm(kit::ui_font(kit::rem(0.875f)));
-    width += gap + static_cast<float>(fm.horizontalAdvance(QString::fromStdString(spec_.label)));
+    width += part_gap + static_cast<float>(fm.horizontalAdvance(QString::fromStdString(spec_.label)));
   }
   return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(body_height)).grownBy(margins);
 }
@@ -71,12 +71,12 @@ void Fader::paintEvent(QPaintEvent*) {
   p.drawEllipse(cap);
   kit::paint_shadows(p, cap, 8, shadows.inner);
 
-  paint_led(p, QRectF(origin.x() + body_width + gap, outer.center().y() - 3, 6, 6), spec_.on, b);
+  paint_led(p, QRectF(origin.x() + body_width + part_gap, outer.center().y() - 3, 6, 6), spec_.on, b);
 
   if (spec_.label_shown) {
     p.setPen(kit::qcolor(b.ink));
     p.setFont(kit::ui_font(kit::rem(0.875f)));
-    p.drawText(QRectF(origin.x() + body_width + gap + 6 + gap, outer.top(), outer.width(), outer.height()),
+    p.drawText(QRectF(origin.x() + body_width + part_gap + 6 + part_gap, outer.top(), outer.width(), outer.height()),
                Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(spec_.label));
   }
 }

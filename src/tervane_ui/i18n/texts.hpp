@@ -71,6 +71,8 @@ void apply_language(Language choice, std::span<const std::string> preferred);
 
 // The message's text in the current language, without arguments: a permanent string.
 std::string_view text(std::string_view id);
+// The same as an owned string, the form builders keep.
+inline std::string said(std::string_view id) { return std::string(text(id)); }
 // The texts of a list of ids, in order: a permanent list.
 std::span<const std::string_view> texts(std::span<const std::string_view> ids);
 

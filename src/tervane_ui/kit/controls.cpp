@@ -194,7 +194,7 @@ QWidget* labeled_select(std::string_view label, QComboBox* select, float width) 
   layout->setSpacing(static_cast<int>(rem(0.5f)));
   auto* caption = new QLabel(qs(label));
   caption->setFont(ui_font(rem(0.875f)));
-  caption->setStyleSheet(QStringLiteral("color: %1").arg(qcolor(body().muted).name(QColor::HexArgb)));
+  caption->setStyleSheet(colour_rule(body().muted));
   layout->addWidget(caption);
   select->setFixedWidth(static_cast<int>(std::lround(width)));
   layout->addWidget(select);

@@ -16,8 +16,6 @@
 namespace tervane_ui::kit {
 namespace {
 
-QString colour_rule(Color color) { return QStringLiteral("color: %1").arg(qcolor(color).name(QColor::HexArgb)); }
-
 }  // namespace
 
 DialogPanel::DialogPanel(std::string_view id, std::string_view title, int width, QWidget* parent) : QWidget(parent) {

@@ -39,14 +39,19 @@ QWidget* centred_column(QWidget* column) {
   return holder;
 }
 
-QString color_rule(Color color) { return QStringLiteral("color: %1;").arg(qcolor(color).name(QColor::HexArgb)); }
-
 }  // namespace
+
+QHBoxLayout* row_layout(QWidget* owner, int gap) {
+  auto* layout = new QHBoxLayout(owner);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(gap);
+  return layout;
+}
 
 QLabel* text_label(std::string_view text, const QFont& font, Color color) {
   auto* label = new QLabel(qs(text));
   label->setFont(font);
-  label->setStyleSheet(color_rule(color));
+  label->setStyleSheet(colour_rule(color));
   label->setTextFormat(Qt::PlainText);
   return label;
 }

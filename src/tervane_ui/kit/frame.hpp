@@ -21,6 +21,7 @@
 #include "tervane_ui/runtime/timers.hpp"
 
 class QGraphicsOpacityEffect;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -33,6 +34,9 @@ inline constexpr int page_max_width = 1120;
 
 // A label of one text in a font and colour (the blocks' texts).
 QLabel* text_label(std::string_view text, const QFont& font, Color color);
+
+// The row layout of `owner`, without margins, `gap` between its items.
+QHBoxLayout* row_layout(QWidget* owner, int gap);
 
 // A vertical scroll area that stores its offset under its id and takes it back when a page
 // with the same id is built again.

@@ -16,13 +16,6 @@
 namespace tervane_ui::kit {
 namespace {
 
-QHBoxLayout* hbox(QWidget* owner, int gap) {
-  auto* layout = new QHBoxLayout(owner);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(gap);
-  return layout;
-}
-
 QLabel* one_line(std::string_view text, const QFont& font, Color color, int most_width) {
   QLabel* label = text_label(text, font, color);
   label->setMinimumWidth(0);
@@ -69,7 +62,7 @@ QWidget* status(std::string_view text, Tone tone, const KitColors& colors) {
   auto* line = new QWidget;
   line->setObjectName(QStringLiteral("status"));
   // The lamp carries the room of its glow, which counts towards the 6 px gap.
-  QHBoxLayout* layout = hbox(line, 6 - controls::glow_margin);
+  QHBoxLayout* layout = row_layout(line, 6 - controls::glow_margin);
   QWidget* light = nullptr;
   if (tone == Tone::Idle) {
     light = new Dot(colors.led_off);
@@ -99,7 +92,7 @@ std::pair<std::string, std::string> count_parts(std::uint64_t count, std::option
 QWidget* count_of(std::uint64_t count, std::optional<std::uint64_t> total, const KitColors& colors) {
   auto [shown, of] = count_parts(count, total);
   auto* line = new QWidget;
-  QHBoxLayout* layout = hbox(line, 0);
+  QHBoxLayout* layout = row_layout(line, 0);
   QLabel* number = text_label(shown, mono_font(rem(0.75f)), colors.ink);
   number->setObjectName(QStringLiteral("count"));
   layout->addWidget(number);
@@ -115,7 +108,7 @@ QWidget* count_of(std::uint64_t count, std::optional<std::uint64_t> total, const
 QWidget* Item::render(const KitColors& colors) && {
   auto* tile = new QWidget;
   tile->setObjectName(QStringLiteral("item"));
-  QHBoxLayout* layout = hbox(tile, static_cast<int>(rem(0.75f)));
+  QHBoxLayout* layout = row_layout(tile, static_cast<int>(rem(0.75f)));
   layout->setContentsMargins(0, 10, 0, 10);
   if (lead_) layout->addWidget(lead_.release(), 0, Qt::AlignVCenter);
 
@@ -126,7 +119,7 @@ QWidget* Item::render(const KitColors& colors) && {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
   auto* title_line = new QWidget;
-  QHBoxLayout* title_layout = hbox(title_line, static_cast<int>(rem(0.5f)));
+  QHBoxLayout* title_layout = row_layout(title_line, static_cast<int>(rem(0.5f)));
   QLabel* name = text_label(title_, ui_font(rem(0.875f), 500), colors.ink);
   name->setObjectName(QStringLiteral("item-title"));
   name->setMinimumWidth(0);
@@ -137,7 +130,7 @@ QWidget* Item::render(const KitColors& colors) && {
   if (!tags_.empty() || note_) {
     auto* tags_line = new QWidget;
     tags_line->setObjectName(QStringLiteral("item-tags"));
-    QHBoxLayout* tags_layout = hbox(tags_line, 6);
+    QHBoxLayout* tags_layout = row_layout(tags_line, 6);
     for (auto& [text, kind] : tags_) {
       auto* tag = new Tag(text, kind);
       tag->setMaximumWidth(180);
@@ -176,7 +169,7 @@ QWidget* Item::render(const KitColors& colors) && {
     auto* group = new QWidget;
     group->setObjectName(QStringLiteral("item-readings"));
     group->setMinimumWidth(88);
-    QHBoxLayout* readings = hbox(group, static_cast<int>(rem(0.75f)));
+    QHBoxLayout* readings = row_layout(group, static_cast<int>(rem(0.75f)));
     readings->addStretch(1);
     for (auto& element : readings_) readings->addWidget(element.release(), 0, Qt::AlignVCenter);
     layout->addWidget(group, 0);

@@ -70,7 +70,7 @@ std::string reading_digits(std::uint64_t value, std::uint64_t cells) {
   return text;
 }
 
-std::string ghost(std::string_view digits) {
+std::string unlit_digits(std::string_view digits) {
   std::string out;
   out.reserve(digits.size());
   for (char c : digits) out.push_back(c == '.' ? '.' : '8');
@@ -97,7 +97,8 @@ void SegmentDigits::set_digits(std::string digits) {
 
 QSize SegmentDigits::sizeHint() const {
   QFontMetricsF fm(segment_font(size_));
-  return {static_cast<int>(std::ceil(fm.horizontalAdvance(qs(ghost(digits_))))), static_cast<int>(std::ceil(size_))};
+  return {static_cast<int>(std::ceil(fm.horizontalAdvance(qs(unlit_digits(digits_))))),
+          static_cast<int>(std::ceil(size_))};
 }
 
 void SegmentDigits::paintEvent(QPaintEvent*) {
@@ -108,7 +109,7 @@ void SegmentDigits::paintEvent(QPaintEvent*) {
   // One line of `size` px: the baseline sits where the face's ascent ends within it.
   qreal baseline = (size_ + fm.ascent() - fm.descent()) / 2;
   p.setPen(qcolor(b.display_dim));
-  p.drawText(QPointF(0, baseline), qs(ghost(digits_)));
+  p.drawText(QPointF(0, baseline), qs(unlit_digits(digits_)));
   p.setPen(qcolor(b.display_ink));
   p.drawText(QPointF(0, baseline), qs(digits_));
 }

@@ -44,7 +44,7 @@ std::pair<std::string, std::string_view> speed_digits(double bytes_per_second);
 std::string reading_digits(std::uint64_t value, std::uint64_t cells);
 
 // The unlit segments behind a digit string: every cell an "8", decimal points kept.
-std::string ghost(std::string_view digits);
+std::string unlit_digits(std::string_view digits);
 
 // The number of lit segments of a row meter: the fraction clamped to 0..1 (not-a-number as 0)
 // times n, rounded down.

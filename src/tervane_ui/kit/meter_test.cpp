@@ -41,9 +41,9 @@ TEST(Meter, ReadingDigitsAndGhosts) {
   EXPECT_EQ(reading_digits(1234, 3), "888");
   EXPECT_EQ(reading_digits(0, 1), "0");
   EXPECT_EQ(reading_digits(5, 0), "");
-  EXPECT_EQ(ghost("!12.5"), "888.8");
-  EXPECT_EQ(ghost("007"), "888");
-  EXPECT_EQ(ghost(""), "");
+  EXPECT_EQ(unlit_digits("!12.5"), "888.8");
+  EXPECT_EQ(unlit_digits("007"), "888");
+  EXPECT_EQ(unlit_digits(""), "");
 }
 
 TEST(Meter, RowMeterLitSegments) {

@@ -17,8 +17,6 @@
 namespace tervane_ui::kit {
 namespace {
 
-QString colour_rule(Color color) { return QStringLiteral("color: %1").arg(qcolor(color).name(QColor::HexArgb)); }
-
 class Marker final : public QWidget {
  public:
   explicit Marker(Color colour) : colour_(colour) { setFixedSize(4, 4); }

@@ -17,13 +17,6 @@
 namespace tervane_ui::kit {
 namespace {
 
-QHBoxLayout* hbox(QWidget* owner, int gap) {
-  auto* layout = new QHBoxLayout(owner);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(gap);
-  return layout;
-}
-
 QVBoxLayout* vbox(QWidget* owner, int gap) {
   auto* layout = new QVBoxLayout(owner);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +79,7 @@ std::string silk_number(std::uint64_t number) { return fmt::format("{:02}", numb
 
 QWidget* silk_label(std::string_view caption, std::optional<std::uint64_t> number, const KitColors& colors) {
   auto* label = new QWidget;
-  QHBoxLayout* layout = hbox(label, 10);
+  QHBoxLayout* layout = row_layout(label, 10);
   if (number) {
     QLabel* digits = text_label(silk_number(*number), mono_font(rem(0.75f)), colors.orange_text);
     digits->setObjectName(QStringLiteral("silk-number"));
@@ -108,7 +101,7 @@ QWidget* section_at(std::uint64_t number, std::string_view caption, const KitCol
 
 QWidget* section_with(std::string_view caption, const KitColors& colors, key::KeySpec menu_key, QWidget* body) {
   auto* head = new QWidget;
-  QHBoxLayout* layout = hbox(head, static_cast<int>(rem(0.5f)));
+  QHBoxLayout* layout = row_layout(head, static_cast<int>(rem(0.5f)));
   layout->addWidget(silk_label(caption, std::nullopt, colors), 1);
   layout->addWidget(new key::KeyButton(std::move(menu_key)));
   return caption_column(head, body);
@@ -142,7 +135,7 @@ QWidget* surface(const KitColors& colors) {
 
 QWidget* row(std::string_view title, QWidget* detail, QWidget* leading, QWidget* trailing, const KitColors& colors) {
   auto* line = new QWidget;
-  QHBoxLayout* layout = hbox(line, static_cast<int>(rem(0.75f)));
+  QHBoxLayout* layout = row_layout(line, static_cast<int>(rem(0.75f)));
   layout->setContentsMargins(0, 11, 0, 11);
   if (leading) layout->addWidget(leading, 0, Qt::AlignVCenter);
   auto* texts = new QWidget;
@@ -164,24 +157,24 @@ QWidget* row_frame(std::string_view id, std::string_view label, std::optional<st
                    QWidget* value, QWidget* trailing, const KitColors& colors) {
   auto* line = new QWidget;
   line->setObjectName(qs(id));
-  QHBoxLayout* layout = hbox(line, static_cast<int>(rem(0.75f)));
+  QHBoxLayout* layout = row_layout(line, static_cast<int>(rem(0.75f)));
   layout->setContentsMargins(0, 11, 0, 11);
   auto* group = new QWidget;
-  QHBoxLayout* group_layout = hbox(group, static_cast<int>(rem(0.25f)));
+  QHBoxLayout* group_layout = row_layout(group, static_cast<int>(rem(0.25f)));
   group_layout->addWidget(text_label(label, ui_font(rem(0.875f), 500), colors.ink));
   if (info_text) group_layout->addWidget(new key::KeyButton(info("info", *info_text)));
   layout->addWidget(group, 0, Qt::AlignVCenter);
   auto* area = new QWidget;
   area->setObjectName(QStringLiteral("row-value"));
   area->setMinimumWidth(0);
-  QHBoxLayout* area_layout = hbox(area, 0);
+  QHBoxLayout* area_layout = row_layout(area, 0);
   area_layout->addStretch(1);
   if (value) area_layout->addWidget(value, 0, Qt::AlignVCenter);
   layout->addWidget(area, 1);
   if (trailing) {
     auto* slot = new QWidget;
     slot->setObjectName(QStringLiteral("row-trailing"));
-    hbox(slot, 0)->addWidget(trailing);
+    row_layout(slot, 0)->addWidget(trailing);
     layout->addWidget(slot, 0, Qt::AlignVCenter);
   }
   return line;
@@ -201,7 +194,7 @@ QWidget* path_row(std::string_view id, std::string_view label, std::optional<std
                   std::string_view path, QWidget* trailing, const KitColors& colors) {
   auto* value = new QWidget;
   value->setMinimumWidth(0);
-  QHBoxLayout* layout = hbox(value, static_cast<int>(rem(0.25f)));
+  QHBoxLayout* layout = row_layout(value, static_cast<int>(rem(0.25f)));
   layout->addWidget(value_line("path", path, colors), 1);
   std::string copied(path);
   layout->addWidget(new key::KeyButton(key::KeySpec("copy")

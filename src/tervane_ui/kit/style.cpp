@@ -42,6 +42,8 @@ QColor qcolor(Color color) { return theme::to_qcolor(color); }
 
 QColor qcolor(Color color, float alpha_factor) { return theme::to_qcolor(color.with_alpha(color.a * alpha_factor)); }
 
+QString colour_rule(Color color) { return QStringLiteral("color: %1").arg(qcolor(color).name(QColor::HexArgb)); }
+
 QFont ui_font(float pixel_size, int weight) {
   QFont font(family_or(context().component.font_family, "Space Grotesk"));
   QStringList families{font.family()};

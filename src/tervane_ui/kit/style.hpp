@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRectF>
+#include <QString>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ float rem(float value);
 QColor qcolor(Color color);
 // Qt's rendering of HSLA loses nothing we draw with; the alpha factor multiplies alpha.
 QColor qcolor(Color color, float alpha_factor);
+// A style sheet rule that sets a label's text colour.
+QString colour_rule(Color color);
 
 QFont ui_font(float pixel_size, int weight = 400);
 QFont mono_font(float pixel_size, int weight = 400);

@@ -11,7 +11,14 @@
 
 namespace tervane_ui::live {
 
-using namespace tervane_core::activity;  // NOLINT(google-build-using-namespace): the task board's types
+using tervane_core::activity::ActiveTask;
+using tervane_core::activity::ActivityView;
+using tervane_core::activity::FinishedTask;
+using tervane_core::activity::ProgressUnit;
+using tervane_core::activity::TaskAction;
+using tervane_core::activity::TaskCategory;
+using tervane_core::activity::TaskLabel;
+using tervane_core::activity::TaskOutcome;
 
 RateSample next_sample(const std::optional<RateSample>& previous, std::uint64_t bytes, std::uint64_t now) {
   if (!previous) return RateSample{.rate = std::nullopt, .bytes = bytes, .at = now};

@@ -11,8 +11,11 @@
 namespace tervane_ui::live {
 namespace {
 
+using home::presentation::Continue;
+using home::presentation::HomePresentation;
+using home::presentation::NoGame;
+using home::presentation::Subject;
 using tervane_core::instances::InstanceRecord;
-using namespace home::presentation;
 
 const InstanceRecord* find(std::span<const InstanceRecord> records, const std::optional<std::string>& id) {
   if (!id) return nullptr;

@@ -19,17 +19,13 @@
 namespace tervane_ui::microsoft_login {
 namespace {
 
-QString colour_rule(kit::Color color) {
-  return QStringLiteral("color: %1").arg(kit::qcolor(color).name(QColor::HexArgb));
-}
-
 QLabel* line(std::string_view id, std::string_view text, float size, kit::Color color) {
   auto* label = new QLabel(qs(text));
   label->setObjectName(qs(id));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setFont(kit::ui_font(kit::rem(size)));
-  label->setStyleSheet(colour_rule(color));
+  label->setStyleSheet(kit::colour_rule(color));
   return label;
 }
 

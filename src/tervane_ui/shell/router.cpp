@@ -9,7 +9,7 @@
 namespace tervane_ui::shell {
 namespace {
 
-using namespace live::intent;  // NOLINT(google-build-using-namespace): the kinds' names read as the table
+namespace intent = live::intent;
 
 template <class Kind>
 constexpr std::size_t k = live::kind_of<Kind>;
@@ -17,34 +17,41 @@ constexpr std::size_t k = live::kind_of<Kind>;
 constexpr std::array<Destination, live::live_intent_kinds> table = [] {
   std::array<Destination, live::live_intent_kinds> t{};
   t.fill(Destination::Settings);
-  for (std::size_t kind : {k<Preset>, k<ToggleFavorite>, k<NewCollection>, k<RenameCollection>, k<DeleteCollection>,
-                           k<ChooseCollections>, k<RevealGame>, k<ImportGame>, k<RestoreBackup>, k<OpenGamesFolder>}) {
+  for (std::size_t kind :
+       {k<intent::Preset>, k<intent::ToggleFavorite>, k<intent::NewCollection>, k<intent::RenameCollection>,
+        k<intent::DeleteCollection>, k<intent::ChooseCollections>, k<intent::RevealGame>, k<intent::ImportGame>,
+        k<intent::RestoreBackup>, k<intent::OpenGamesFolder>}) {
     t[kind] = Destination::Library;
   }
-  for (std::size_t kind : {k<OpenNewGame>, k<ImportPack>, k<ImportFiles>}) t[kind] = Destination::NewGame;
-  for (std::size_t kind : {k<CancelTask>, k<PauseTask>, k<ResumeTask>, k<ClearFinished>, k<RetryTask>}) {
+  for (std::size_t kind : {k<intent::OpenNewGame>, k<intent::ImportPack>, k<intent::ImportFiles>})
+    t[kind] = Destination::NewGame;
+  for (std::size_t kind : {k<intent::CancelTask>, k<intent::PauseTask>, k<intent::ResumeTask>, k<intent::ClearFinished>,
+                           k<intent::RetryTask>}) {
     t[kind] = Destination::Activity;
   }
-  for (std::size_t kind : {k<AddOfflineAccount>, k<SignInMicrosoft>, k<SignInThirdParty>, k<ManageServers>,
-                           k<OpenSkinSite>, k<RefreshAccount>, k<RemoveAccount>}) {
+  for (std::size_t kind :
+       {k<intent::AddOfflineAccount>, k<intent::SignInMicrosoft>, k<intent::SignInThirdParty>, k<intent::ManageServers>,
+        k<intent::OpenSkinSite>, k<intent::RefreshAccount>, k<intent::RemoveAccount>}) {
     t[kind] = Destination::Accounts;
   }
-  for (std::size_t kind :
-       {k<OpenGame>, k<Play>, k<PlayAt>, k<ExportGame>, k<CopyGame>, k<DeleteGame>, k<OpenProblem>}) {
+  for (std::size_t kind : {k<intent::OpenGame>, k<intent::Play>, k<intent::PlayAt>, k<intent::ExportGame>,
+                           k<intent::CopyGame>, k<intent::DeleteGame>, k<intent::OpenProblem>}) {
     t[kind] = Destination::GameEffect;
   }
-  for (std::size_t kind : {k<MakeCurrent>, k<ChooseAccount>, k<Refresh>}) t[kind] = Destination::ShellDeferred;
-  for (std::size_t kind : {k<CopyText>, k<ApplyUpdate>}) t[kind] = Destination::Application;
+  for (std::size_t kind : {k<intent::MakeCurrent>, k<intent::ChooseAccount>, k<intent::Refresh>})
+    t[kind] = Destination::ShellDeferred;
+  for (std::size_t kind : {k<intent::CopyText>, k<intent::ApplyUpdate>}) t[kind] = Destination::Application;
   return t;
 }();
 
 // The game page's request a kind opens the page with.
 std::optional<PageRequest> page_request(live::LiveIntent& intent) {
   using K = PageRequest::Kind;
-  if (std::holds_alternative<ExportGame>(intent)) return PageRequest{K::OpenExport, {}};
-  if (std::holds_alternative<CopyGame>(intent)) return PageRequest{K::OpenCopy, {}};
-  if (std::holds_alternative<DeleteGame>(intent)) return PageRequest{K::AskDeleteGame, {}};
-  if (auto* problem = std::get_if<OpenProblem>(&intent)) return PageRequest{K::RunProblem, std::move(problem->action)};
+  if (std::holds_alternative<intent::ExportGame>(intent)) return PageRequest{K::OpenExport, {}};
+  if (std::holds_alternative<intent::CopyGame>(intent)) return PageRequest{K::OpenCopy, {}};
+  if (std::holds_alternative<intent::DeleteGame>(intent)) return PageRequest{K::AskDeleteGame, {}};
+  if (auto* problem = std::get_if<intent::OpenProblem>(&intent))
+    return PageRequest{K::RunProblem, std::move(problem->action)};
   return std::nullopt;
 }
 
@@ -88,9 +95,9 @@ void Router::operator()(live::LiveIntent intent, QWidget* window) const {
       shell->settings().answer(std::move(intent), window);
       return;
     case Destination::GameEffect: {
-      if (auto* play = std::get_if<Play>(&intent)) {
+      if (auto* play = std::get_if<intent::Play>(&intent)) {
         play_later(shell.data(), std::move(play->game), std::nullopt, window);
-      } else if (auto* at = std::get_if<PlayAt>(&intent)) {
+      } else if (auto* at = std::get_if<intent::PlayAt>(&intent)) {
         play_later(shell.data(), std::move(at->game), std::move(at->target), window);
       } else {
         auto request = page_request(intent);
@@ -99,10 +106,10 @@ void Router::operator()(live::LiveIntent intent, QWidget* window) const {
       return;
     }
     case Destination::ShellDeferred:
-      if (auto* current = std::get_if<MakeCurrent>(&intent)) {
+      if (auto* current = std::get_if<intent::MakeCurrent>(&intent)) {
         defer(window, shell.data(),
               [game = std::move(current->game)](LauncherShell& s, QWidget*) { s.choose_current(game); });
-      } else if (auto* account = std::get_if<ChooseAccount>(&intent)) {
+      } else if (auto* account = std::get_if<intent::ChooseAccount>(&intent)) {
         defer(window, shell.data(),
               [key = std::move(account->account)](LauncherShell& s, QWidget*) { s.choose_account(key); });
       } else {

@@ -29,15 +29,11 @@ namespace {
 using tervane_core::accounts::yggdrasil::AuthServer;
 using tervane_core::accounts::yggdrasil::Profile;
 
-QString colour_rule(kit::Color color) {
-  return QStringLiteral("color: %1").arg(kit::qcolor(color).name(QColor::HexArgb));
-}
-
 QLabel* caption(std::string_view text) {
   auto* label = new QLabel(qs(text));
   label->setTextFormat(Qt::PlainText);
   label->setFont(kit::ui_font(kit::rem(0.875f), 500));
-  label->setStyleSheet(colour_rule(kit::body().ink));
+  label->setStyleSheet(kit::colour_rule(kit::body().ink));
   return label;
 }
 
@@ -47,7 +43,7 @@ QLabel* small_line(std::string_view id, kit::Color color) {
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setFont(kit::ui_font(kit::rem(0.75f)));
-  label->setStyleSheet(colour_rule(color));
+  label->setStyleSheet(kit::colour_rule(color));
   return label;
 }
 

@@ -66,7 +66,7 @@ void technical_dialog(std::string detail, QWidget* window) {
 
   auto* title = new QLabel(qs(i18n::text("common-technical-details")));
   title->setFont(kit::ui_font(kit::rem(1.0f), 600));
-  title->setStyleSheet(QStringLiteral("color: %1").arg(kit::qcolor(b.ink).name(QColor::HexArgb)));
+  title->setStyleSheet(kit::colour_rule(b.ink));
   column->addWidget(title);
 
   auto* text = new QLabel(qs(detail));

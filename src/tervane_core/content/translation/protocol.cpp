@@ -16,7 +16,7 @@ namespace tervane_core::content::translation {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 using tervane_json::Value;
 using tervane_json::ValueRef;
 
@@ -38,7 +38,7 @@ Attempt attempt(const Exchange& exchange, const std::string& url, const tervane_
   request.url = url;
   request.headers = {{"Content-Type", "application/json"}};
   request.body = bytes;
-  auto reply = tervane_transfer::exchange(exchange.transport, std::move(request), Clock::now() + exchange.deadline,
+  auto reply = tervane_transfer::exchange(exchange.transport, std::move(request), SteadyClock::now() + exchange.deadline,
                                           {.body_limit = max_answer_bytes,
                                            .cancel = &exchange.token,
                                            .redirects = tervane_transfer::Redirects::Follow,

@@ -33,10 +33,6 @@ bool is_present(const fs::path& path) {
   return fs::exists(fs::status(path, failure));
 }
 
-bool contains(std::span<const fs::path> list, const fs::path& path) {
-  return std::ranges::any_of(list, [&](const fs::path& held) { return detail::same_path(held, path); });
-}
-
 std::optional<InstalledClient> own_client_of(const fs::path& versions, const instances::InstanceRecord& record) {
   std::string folder = record.game_version;
   if (record.loader != instances::Loader::Vanilla) {
@@ -171,7 +167,7 @@ InstanceAssets instance_assets(const storage::Layout& layout, const instances::I
   std::vector<fs::path> candidates = mods_of(game);
   for (fs::path& pack : enabled_packs_of(game)) candidates.push_back(std::move(pack));
   for (const fs::path& pack : assets.added)
-    if (is_present(pack) && !contains(candidates, pack)) candidates.push_back(pack);
+    if (is_present(pack) && !detail::listed(candidates, pack)) candidates.push_back(pack);
   assets.arranged = arrange(candidates, read_order(layout.schematic_order(record.id)));
   return assets;
 }

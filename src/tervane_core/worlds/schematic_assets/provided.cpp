@@ -10,10 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool contains(std::span<const fs::path> list, const fs::path& path) {
-  return std::ranges::any_of(list, [&](const fs::path& held) { return detail::same_path(held, path); });
-}
-
 ProvidedSource base_row(const std::string& version, const tervane_block_assets::BakedPack& baked) {
   ProvidedSource row{.role = {.kind = SourceRole::Kind::Bundle, .version = version, .path = {}, .missing = false},
                      .blocks = 0,
@@ -47,17 +43,17 @@ std::vector<ProvidedSource> provided(const AssetPlan& plan, const tervane_block_
   std::vector<ProvidedSource> rows{base_row(*base, baked)};
   const std::vector<fs::path> overlays = plan.overlays();
   for (const fs::path& source : assets.arranged) {
-    const bool added = contains(assets.added, source);
+    const bool added = detail::listed(assets.added, source);
     const Scan scan = cache.scan(source);
     if ((scan.unreadable || scan.assets == 0) && !added) continue;
     rows.push_back({.role = role_of(source, added),
                     .blocks = scan.unreadable ? 0 : scan.blocks,
                     .assets = scan.unreadable ? 0 : scan.assets,
                     .custom_models = scan.unreadable ? 0 : scan.custom_models,
-                    .active = contains(overlays, source)});
+                    .active = detail::listed(overlays, source)});
   }
   for (const fs::path& pack : assets.added) {
-    if (contains(assets.arranged, pack)) continue;
+    if (detail::listed(assets.arranged, pack)) continue;
     rows.push_back({.role = {.kind = SourceRole::Kind::Added, .version = {}, .path = pack, .missing = true},
                     .blocks = 0,
                     .assets = 0,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tervane_ui/features/game/load.hpp"
 #include "tervane_ui/features/game/write.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/runtime/answer.hpp"
@@ -11,15 +12,6 @@ namespace tervane_ui::features::game {
 namespace {
 
 namespace intent = instance_detail::intent;
-using instance_detail::Answer;
-
-template <class T>
-Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
-  if (!outcome) return std::unexpected(runtime::from_join(outcome.error()).message());
-  if (!*outcome) return std::unexpected((*outcome).error().message());
-  return std::move(**outcome);
-}
-
 }  // namespace
 
 void load_versions(const GameWork& work, const QPointer<InstanceDetailView>& page, const std::string& source,

@@ -21,14 +21,6 @@
 
 namespace tervane_ui::features::game::files {
 
-// A core answer as the page takes it: the value, or the failure's one text.
-template <class T>
-instance_detail::Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
-  if (!outcome) return std::unexpected(runtime::from_join(outcome.error()).message());
-  if (!*outcome) return std::unexpected((*outcome).error().message());
-  return std::move(**outcome);
-}
-
 // Where save panels open: HOME, else USERPROFILE, else the launcher's data folder.
 std::filesystem::path save_folder(const GameWork& work);
 // The name a save panel proposes for a log: the file's own, without a ".gz" ending.

@@ -18,19 +18,6 @@ using tervane_core::content::ProjectKind;
 using instance_detail::Answer;
 namespace arrived = instance_detail::arrived;
 
-template <class T>
-Answer<T> answer_of(tervane_core::Result<T> result) {
-  if (result) return std::move(*result);
-  return std::unexpected(result.error().message());
-}
-
-// A task that ended without a result carries the join failure's text.
-template <class T>
-Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
-  if (!outcome) return std::unexpected(runtime::from_join(outcome.error()).message());
-  return answer_of(std::move(*outcome));
-}
-
 // Two threads of their own: a thumbnail waits here for its turn, never on a worker of the loads.
 tervane_runtime::WorkerPool& thumbnail_pool() {
   static tervane_runtime::WorkerPool pool({.workers = 2, .max_blocking_threads = 0, .blocking_keep_alive = {},

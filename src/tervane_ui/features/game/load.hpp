@@ -30,6 +30,7 @@
 #include "tervane_ui/instance_detail/arrived.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 
 namespace tervane_ui::features::game {
@@ -155,5 +156,19 @@ void load_thumbnail(const GameWork& work, const std::string& id, const QPointer<
 // `mode`: 1 for a section load, 2 to read the content again and identify it anew.
 void load_content(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                   std::uint8_t kind, std::uint8_t mode);
+
+// A core answer as the page takes it: the value, or the failure's one text. A task that ended
+// without a result carries the join failure's text.
+template <class T>
+instance_detail::Answer<T> answer_of(tervane_core::Result<T> result) {
+  if (result) return std::move(*result);
+  return std::unexpected(result.error().message());
+}
+
+template <class T>
+instance_detail::Answer<T> answer_of(runtime::TaskOutcome<tervane_core::Result<T>> outcome) {
+  if (!outcome) return std::unexpected(runtime::from_join(outcome.error()).message());
+  return answer_of(std::move(*outcome));
+}
 
 }  // namespace tervane_ui::features::game

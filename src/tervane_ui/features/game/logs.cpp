@@ -8,8 +8,6 @@
 
 namespace tervane_ui::features::game::logs {
 
-using files::answer_of;
-
 std::string suggested_name(const GameLogSource& source) {
   return std::visit(
       []<class S>(const S& s) -> std::string {

@@ -19,13 +19,7 @@
 namespace tervane_ui::features::library {
 namespace {
 
-using namespace live::intent;  // NOLINT(google-build-using-namespace): the kinds' names read as the menu
-
-std::function<void()> sending(const SendLive& send, live::LiveIntent intent) {
-  return [send, intent = std::move(intent)] {
-    if (send) send(intent);
-  };
-}
+namespace intent = live::intent;
 
 void clear(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -40,24 +34,30 @@ void clear(QLayout* layout) {
 
 }  // namespace
 
+std::function<void()> sending(const SendLive& send, live::LiveIntent intent) {
+  return [send, intent = std::move(intent)] {
+    if (send) send(intent);
+  };
+}
+
 std::vector<kit::MenuEntry> card_menu(const live::LibraryCard& card, const SendLive& send, QWidget* host) {
   const std::string& id = card.id;
   QPointer<QWidget> where(host);
   auto ask_delete = [send, id, name = card.name, where] {
     if (!where) return;
     confirm_game_delete(where->window(), name, [send, id] {
-      if (send) send(live::LiveIntent(DeleteGame{.game = id}));
+      if (send) send(live::LiveIntent(intent::DeleteGame{.game = id}));
     });
   };
   std::vector<kit::MenuEntry> entries{
-      {i18n::text("library-menu-play"), sending(send, live::LiveIntent(Play{.game = id}))},
-      {i18n::text("library-menu-open"), sending(send, live::LiveIntent(OpenGame{.game = id}))},
-      {i18n::text("library-menu-make-current"), sending(send, live::LiveIntent(MakeCurrent{.game = id}))},
-      {i18n::text("library-menu-collections"), sending(send, live::LiveIntent(ChooseCollections{.game = id}))},
-      {i18n::text("library-menu-copy"), sending(send, live::LiveIntent(CopyGame{.game = id}))},
+      {i18n::text("library-menu-play"), sending(send, live::LiveIntent(intent::Play{.game = id}))},
+      {i18n::text("library-menu-open"), sending(send, live::LiveIntent(intent::OpenGame{.game = id}))},
+      {i18n::text("library-menu-make-current"), sending(send, live::LiveIntent(intent::MakeCurrent{.game = id}))},
+      {i18n::text("library-menu-collections"), sending(send, live::LiveIntent(intent::ChooseCollections{.game = id}))},
+      {i18n::text("library-menu-copy"), sending(send, live::LiveIntent(intent::CopyGame{.game = id}))},
       // This desktop's own wording: the file manager, not Finder.
-      {kit::reveal_label(), sending(send, live::LiveIntent(RevealGame{.game = id}))},
-      {i18n::text("library-menu-export"), sending(send, live::LiveIntent(ExportGame{.game = id}))},
+      {kit::reveal_label(), sending(send, live::LiveIntent(intent::RevealGame{.game = id}))},
+      {i18n::text("library-menu-export"), sending(send, live::LiveIntent(intent::ExportGame{.game = id}))},
       {i18n::text("library-delete"), std::move(ask_delete)},
   };
   entries.back().dangerous = true;
@@ -172,7 +172,7 @@ void GameCard::rebuild() {
   texts_ = i18n::generation();
   setObjectName(QString::fromStdString("live-card-" + std::to_string(position_)));
   // The plate's own click opens the game's page.
-  set_on_open(sending(send_, live::LiveIntent(OpenGame{.game = card_.id})));
+  set_on_open(sending(send_, live::LiveIntent(intent::OpenGame{.game = card_.id})));
   clear(content());
   const kit::Body colors = kit::body();
 
@@ -198,16 +198,17 @@ void GameCard::rebuild() {
   auto* keys = new QHBoxLayout;
   keys->setContentsMargins(0, 0, 0, 0);
   const std::string n = std::to_string(position_);
-  keys->addWidget(play_ =
-                      new key::KeyButton(kit::action("live-play-" + n, i18n::text("library-play"), assets::UiIcon::Play,
-                                                     false, sending(send_, live::LiveIntent(Play{.game = card_.id})))));
+  keys->addWidget(
+      play_ = new key::KeyButton(kit::action("live-play-" + n, i18n::text("library-play"), assets::UiIcon::Play, false,
+                                             sending(send_, live::LiveIntent(intent::Play{.game = card_.id})))));
   keys->addStretch(1);
-  favorite_ = new key::KeyButton(key::KeySpec("live-favorite-" + n)
-                                     .icon(card_.favorite ? assets::UiIcon::StarFilled : assets::UiIcon::Star)
-                                     .tooltip(i18n::text(card_.favorite ? "library-unfavorite" : "library-favorite"))
-                                     .kind(key::KeyFace::Bare)
-                                     .size(key::KeySize::Small)
-                                     .on_click(sending(send_, live::LiveIntent(ToggleFavorite{.game = card_.id}))));
+  favorite_ =
+      new key::KeyButton(key::KeySpec("live-favorite-" + n)
+                             .icon(card_.favorite ? assets::UiIcon::StarFilled : assets::UiIcon::Star)
+                             .tooltip(i18n::text(card_.favorite ? "library-unfavorite" : "library-favorite"))
+                             .kind(key::KeyFace::Bare)
+                             .size(key::KeySize::Small)
+                             .on_click(sending(send_, live::LiveIntent(intent::ToggleFavorite{.game = card_.id}))));
   keys->addWidget(favorite_);
   more_ = new key::KeyButton(
       kit::more_key("live-card-more", position_, card_menu(card_, send_, this), key::KeySize::Small));

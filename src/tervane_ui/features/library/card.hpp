@@ -29,6 +29,9 @@ namespace tervane_ui::features::library {
 
 using SendLive = std::function<void(live::LiveIntent)>;
 
+// A key's action that sends `intent` (nothing while `send` is empty).
+std::function<void()> sending(const SendLive& send, live::LiveIntent intent);
+
 // The card menu's entries in order: play, open, make current, collections, copy, reveal,
 // export, and delete (dangerous, behind a confirmation).
 std::vector<kit::MenuEntry> card_menu(const live::LibraryCard& card, const SendLive& send, QWidget* host);

@@ -42,7 +42,7 @@ class RowLabel final : public QLabel {
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
     setFont(kit::ui_font(kit::rem(0.875f)));
-    setStyleSheet(QStringLiteral("color: %1").arg(kit::qcolor(kit::body().ink).name(QColor::HexArgb)));
+    setStyleSheet(kit::colour_rule(kit::body().ink));
     setCursor(Qt::PointingHandCursor);
   }
 
@@ -92,7 +92,7 @@ GamePickerDialog::GamePickerDialog(GamePicker picker, ImportChosen import)
   body->setWordWrap(true);
   body->setTextFormat(Qt::PlainText);
   body->setFont(kit::ui_font(kit::rem(0.875f)));
-  body->setStyleSheet(QStringLiteral("color: %1").arg(kit::qcolor(kit::body().muted).name(QColor::HexArgb)));
+  body->setStyleSheet(kit::colour_rule(kit::body().muted));
   rows->addWidget(body);
   QPointer<GamePickerDialog> weak(this);
   for (std::size_t i = 0; i < picker_.rows().size(); ++i) {

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "tervane_ui/controls/segments.hpp"
+#include "tervane_ui/features/library/card.hpp"
 #include "tervane_ui/features/library/collections_body.hpp"
 #include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/library/order.hpp"
@@ -33,13 +34,7 @@
 namespace tervane_ui::features::library {
 namespace {
 
-using namespace live::intent;  // NOLINT(google-build-using-namespace): the kinds' names read as the page's requests
-
-std::function<void()> sending(const SendLive& send, live::LiveIntent intent) {
-  return [send, intent = std::move(intent)] {
-    if (send) send(intent);
-  };
-}
+namespace intent = live::intent;
 
 void replace(QVBoxLayout* slot, QWidget*& shown, QWidget* next) {
   if (shown != nullptr) {
@@ -56,7 +51,7 @@ void replace(QVBoxLayout* slot, QWidget*& shown, QWidget* next) {
 QLabel* caption(const kit::Body& colors) {
   auto* label = new QLabel;
   label->setFont(kit::ui_font(kit::rem(0.875f)));
-  label->setStyleSheet(QStringLiteral("color: %1").arg(kit::qcolor(colors.muted).name(QColor::HexArgb)));
+  label->setStyleSheet(kit::colour_rule(colors.muted));
   return label;
 }
 
@@ -181,15 +176,15 @@ void LibraryView::refresh_header() {
   kit::PageActions actions;
   actions.first = collections_tab
                       ? kit::action("live-new-collection", i18n::text("library-collection-new"), assets::UiIcon::Plus,
-                                    true, sending(send, live::LiveIntent(NewCollection{})))
+                                    true, sending(send, live::LiveIntent(intent::NewCollection{})))
                       : kit::action("live-import", i18n::text("library-import-pack"), assets::UiIcon::Download, false,
-                                    sending(send, live::LiveIntent(ImportPack{})));
+                                    sending(send, live::LiveIntent(intent::ImportPack{})));
   actions.second = kit::action("live-new", i18n::text("library-new-game"), assets::UiIcon::Plus, true,
-                               sending(send, live::LiveIntent(OpenNewGame{})));
+                               sending(send, live::LiveIntent(intent::OpenNewGame{})));
   actions.entries = {
-      {i18n::text("library-import-game"), sending(send, live::LiveIntent(ImportGame{}))},
-      {i18n::text("library-restore"), sending(send, live::LiveIntent(RestoreBackup{}))},
-      {i18n::text("library-open-folder"), sending(send, live::LiveIntent(OpenGamesFolder{}))},
+      {i18n::text("library-import-game"), sending(send, live::LiveIntent(intent::ImportGame{}))},
+      {i18n::text("library-restore"), sending(send, live::LiveIntent(intent::RestoreBackup{}))},
+      {i18n::text("library-open-folder"), sending(send, live::LiveIntent(intent::OpenGamesFolder{}))},
   };
   actions.more_id = "live-library-more";
   const std::string count =
@@ -364,7 +359,7 @@ void LibraryView::dropEvent(QDropEvent* event) {
   }
   if (paths.empty()) return;
   event->acceptProposedAction();
-  library_.send(live::LiveIntent(ImportFiles{.paths = std::move(paths)}));
+  library_.send(live::LiveIntent(intent::ImportFiles{.paths = std::move(paths)}));
 }
 
 }  // namespace tervane_ui::features::library

@@ -6,6 +6,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/version.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/rows.hpp"
@@ -15,8 +16,6 @@
 
 namespace tervane_ui::features::settings {
 namespace {
-
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
 
 // The addresses the dialogs open: the service's, or the defaults before it exists.
 tervane_core::Endpoints endpoints_of(const Settings& settings) {

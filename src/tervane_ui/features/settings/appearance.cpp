@@ -8,6 +8,7 @@
 
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/handlers.hpp"
@@ -20,8 +21,6 @@ namespace {
 using tervane_core::settings::Appearance;
 using tervane_core::settings::Preferences;
 using tervane_core::settings::WallpaperChoice;
-
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
 
 std::string chosen_or_default(const std::optional<std::string>& chosen) {
   return chosen ? *chosen : t("settings-font-default");

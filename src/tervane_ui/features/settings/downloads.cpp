@@ -6,6 +6,7 @@
 
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/rows.hpp"
@@ -15,8 +16,6 @@ namespace {
 
 using tervane_core::settings::DownloadSourcePreference;
 using tervane_core::settings::MirrorPreset;
-
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "tervane_core/settings/memory.hpp"
 #include "tervane_ui/features/settings/data.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
@@ -23,9 +24,7 @@ using settings_dialog::Read;
 using settings_dialog::Texts;
 using tervane_core::settings::LaunchTuning;
 using tervane_core::settings::Preferences;
-using namespace live::intent;  // NOLINT(google-build-using-namespace): the kinds' names read as the dialogs
-
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
+namespace intent = live::intent;
 
 std::string number_text(std::optional<std::uint64_t> value) { return value ? std::to_string(*value) : std::string(); }
 
@@ -41,7 +40,7 @@ std::string joined(const std::vector<std::string>& lines) {
 // The launch defaults with a form reader applied to empty texts, else reload the page.
 live::LiveIntent defaults_or_reload(const Read<live::LiveIntent>& read) {
   if (read) return *read;
-  return live::LiveIntent(ReloadSettings{});
+  return live::LiveIntent(intent::ReloadSettings{});
 }
 
 std::optional<std::string>& font_slot(Preferences& preferences, FontRow row) {
@@ -70,7 +69,7 @@ EditSpec memory_dialog(std::optional<std::uint32_t> minimum_mb, std::optional<st
     const std::uint64_t value = tervane_core::settings::recommended_memory_mb(*machine_mb);
     if (value <= std::numeric_limits<std::uint32_t>::max()) recommended = static_cast<std::uint32_t>(value);
   }
-  spec.restore_defaults = live::LiveIntent(SetMemory{.minimum_mb = std::nullopt, .maximum_mb = recommended});
+  spec.restore_defaults = live::LiveIntent(intent::SetMemory{.minimum_mb = std::nullopt, .maximum_mb = recommended});
   return spec;
 }
 
@@ -160,9 +159,9 @@ EditSpec java_roots_dialog(const std::vector<std::filesystem::path>& roots) {
   spec.reader = [](const Texts& texts) -> Read<live::LiveIntent> {
     std::vector<std::filesystem::path> folders;
     for (auto& line : forms::lines(texts.at(0))) folders.emplace_back(std::move(line));
-    return live::LiveIntent(SetJavaRoots{.roots = std::move(folders)});
+    return live::LiveIntent(intent::SetJavaRoots{.roots = std::move(folders)});
   };
-  spec.restore_defaults = live::LiveIntent(SetJavaRoots{});
+  spec.restore_defaults = live::LiveIntent(intent::SetJavaRoots{});
   return spec;
 }
 
@@ -175,7 +174,7 @@ EditSpec mirrors_dialog(const std::vector<tervane_core::settings::MirrorRule>& r
   spec.fields = {FieldSpec::area(joined(lines), t("settings-mirrors-field"),
                                  "https://libraries.minecraft.net/ => https://mirror.example.org/libraries/")};
   spec.reader = [](const Texts& texts) { return forms::mirrors(texts.at(0)); };
-  spec.restore_defaults = live::LiveIntent(SetMirrorRules{});
+  spec.restore_defaults = live::LiveIntent(intent::SetMirrorRules{});
   return spec;
 }
 
@@ -185,7 +184,7 @@ EditSpec concurrency_dialog(std::optional<std::uint32_t> count) {
   spec.intro = t("settings-concurrency-intro");
   spec.fields = {FieldSpec::line(number_text(count), t("settings-concurrency-field"), t("common-auto"))};
   spec.reader = [](const Texts& texts) { return forms::concurrency(texts.at(0)); };
-  spec.restore_defaults = live::LiveIntent(SetDownloadConcurrency{});
+  spec.restore_defaults = live::LiveIntent(intent::SetDownloadConcurrency{});
   return spec;
 }
 
@@ -211,17 +210,17 @@ EditSpec font_dialog(FontRow row, const Preferences& preferences, const std::vec
     Preferences changed = copy;
     const std::string& picked = texts.at(0);
     font_slot(changed, row) = picked.empty() || picked == default_text ? std::nullopt : std::optional(picked);
-    return live::LiveIntent(SavePreferences{.preferences = std::move(changed)});
+    return live::LiveIntent(intent::SavePreferences{.preferences = std::move(changed)});
   };
   Preferences reset = copy;
   font_slot(reset, row) = std::nullopt;
-  spec.restore_defaults = live::LiveIntent(SavePreferences{.preferences = std::move(reset)});
+  spec.restore_defaults = live::LiveIntent(intent::SavePreferences{.preferences = std::move(reset)});
   return spec;
 }
 
 live::LiveIntent with_preferences(Preferences preferences, ThemeSlot slot, const std::optional<std::string>& theme) {
   (slot == ThemeSlot::Light ? preferences.look.light_theme : preferences.look.dark_theme) = theme;
-  return live::LiveIntent(SavePreferences{.preferences = std::move(preferences)});
+  return live::LiveIntent(intent::SavePreferences{.preferences = std::move(preferences)});
 }
 
 EditSpec theme_dialog(ThemeSlot slot, const Preferences& preferences, const std::vector<std::string>& themes) {
@@ -264,7 +263,7 @@ EditSpec download_spec(tervane_core::settings::JavaSource source, const std::vec
     if (major == none || major == 0 || major > std::numeric_limits<std::uint32_t>::max()) {
       return std::unexpected(std::string(i18n::text("settings-plugin-choose")));
     }
-    return live::LiveIntent(InstallJava{.major = static_cast<std::uint32_t>(major), .source = source});
+    return live::LiveIntent(intent::InstallJava{.major = static_cast<std::uint32_t>(major), .source = source});
   };
   return spec;
 }

@@ -5,6 +5,7 @@
 
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/rows.hpp"
 
@@ -13,9 +14,7 @@ namespace {
 
 using tervane_core::settings::LaunchTuning;
 
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+std::string listed_or_not_set(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
   for (const auto& part : parts) {
     if (!out.empty()) out += separator;
@@ -39,7 +38,7 @@ std::string window_text(const LaunchTuning& tuning) {
     parts.push_back(std::to_string(*tuning.window_width) + " × " + std::to_string(*tuning.window_height));
   }
   if (tuning.fullscreen.value_or(false)) parts.push_back(t("settings-window-fullscreen"));
-  return parts.empty() ? t("settings-window-game-default") : joined(parts, " · ");
+  return parts.empty() ? t("settings-window-game-default") : listed_or_not_set(parts, " · ");
 }
 
 std::string commands_text(const LaunchTuning& tuning) {
@@ -47,7 +46,7 @@ std::string commands_text(const LaunchTuning& tuning) {
   if (tuning.pre_launch) parts.push_back(t("settings-command-pre") + ": " + *tuning.pre_launch);
   if (tuning.wrapper) parts.push_back(t("settings-command-wrapper") + ": " + *tuning.wrapper);
   if (tuning.post_exit) parts.push_back(t("settings-command-post") + ": " + *tuning.post_exit);
-  return joined(parts, " · ");
+  return listed_or_not_set(parts, " · ");
 }
 
 }  // namespace
@@ -74,11 +73,11 @@ QWidget* game_defaults_tab(const TabContext& context) {
   std::vector<std::string> variables;
   for (const auto& variable : tuning.environment) variables.push_back(variable.name + "=" + variable.value);
   auto* jvm = list_row(ListRow::JvmArguments, "settings-jvm", "settings-jvm", t("settings-jvm-help"),
-                       joined(tuning.jvm_arguments, " "));
+                       listed_or_not_set(tuning.jvm_arguments, " "));
   auto* game = list_row(ListRow::GameArguments, "settings-game-args", "settings-game-args", std::nullopt,
-                        joined(tuning.game_arguments, " "));
+                        listed_or_not_set(tuning.game_arguments, " "));
   auto* environment =
-      list_row(ListRow::Environment, "settings-env", "settings-env", std::nullopt, joined(variables, " "));
+      list_row(ListRow::Environment, "settings-env", "settings-env", std::nullopt, listed_or_not_set(variables, " "));
   auto* commands = edit_row(context, "settings-commands", t("settings-commands"), std::nullopt, commands_text(tuning),
                             "settings-commands-edit",
                             [latest = context.latest()] { return commands_dialog(latest->settings.launch); });

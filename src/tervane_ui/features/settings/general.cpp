@@ -4,6 +4,7 @@
 
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/rows.hpp"
 
@@ -14,8 +15,6 @@ using tervane_core::settings::AfterLaunch;
 using tervane_core::settings::Language;
 using tervane_core::settings::MotionPreference;
 using tervane_core::settings::Preferences;
-
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
 
 // Sends the page's preferences with one change.
 template <class Change>

@@ -10,6 +10,7 @@
 #include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/menu.hpp"
@@ -21,8 +22,6 @@ namespace tervane_ui::features::settings {
 namespace {
 
 using tervane_core::settings::JavaSource;
-
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
 
 // One runtime: its switch, title and detail, and its menu.
 QWidget* java_row(const TabContext& context, const live::JavaRow& row, std::size_t index) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/rows.hpp"
@@ -16,8 +17,6 @@ namespace {
 namespace api = tervane_plugin_api::plugin;
 using tervane_core::plugins::PluginInfo;
 using tervane_core::plugins::PluginStatus;
-
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
 
 // The value in force: the stored one when the setting still takes it, else the default.
 std::string value_text(const PluginInfo& plugin, const api::SettingField& field) {

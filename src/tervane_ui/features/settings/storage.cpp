@@ -4,18 +4,13 @@
 
 #include "tervane_ui/features/settings/bytes_text.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
+#include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/platform/platform.hpp"
 
 namespace tervane_ui::features::settings {
-namespace {
-
-std::string t(std::string_view id) { return std::string(i18n::text(id)); }
-
-}  // namespace
-
 QWidget* storage_tab(const TabContext& context) {
   const live::SettingsView& view = context.view();
   const kit::Body colors = kit::body();

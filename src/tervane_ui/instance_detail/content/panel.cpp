@@ -30,7 +30,7 @@ namespace {
 using Weak = QPointer<InstanceDetailView>;
 using Window = QPointer<QWidget>;
 
-std::string said(std::string_view id) { return std::string(i18n::text(id)); }
+using i18n::said;
 template <class V>
 std::string said(std::string_view id, std::string_view name, V value) {
   return i18n::current_loader().format(id, {{std::string(name), i18n::fluent::Arg(value)}});

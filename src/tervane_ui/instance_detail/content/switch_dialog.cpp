@@ -33,7 +33,7 @@ constexpr int dialog_width = 760;
 constexpr int row_height = 36;
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string said(std::string_view id) { return std::string(i18n::text(id)); }
+using i18n::said;
 
 // One row per listed version; the dialog's state stays with the page.
 struct RowLook {

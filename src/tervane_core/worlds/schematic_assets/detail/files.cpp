@@ -63,6 +63,10 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   }
 }
 
+bool listed(std::span<const std::filesystem::path> list, const std::filesystem::path& path) {
+  return std::ranges::any_of(list, [&](const std::filesystem::path& held) { return same_path(held, path); });
+}
+
 std::unique_lock<std::mutex> lock_choices(const std::filesystem::path& file) {
   // Games are few and a lock is small: the table only grows.
   static std::mutex table_mutex;

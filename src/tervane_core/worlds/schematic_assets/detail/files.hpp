@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ std::optional<std::string> read_capped(const std::filesystem::path& path, std::s
 
 // Equal part by part: "a/b", "a//b" and "a/b/" are one path.
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
+// Whether `list` holds `path` by `same_path`.
+bool listed(std::span<const std::filesystem::path> list, const std::filesystem::path& path);
 
 // The one lock of the game whose choice file this is (keyed by the file's folder), held around
 // each read, change and write so that two quick changes never lose one another.
