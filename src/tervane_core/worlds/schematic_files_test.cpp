@@ -130,6 +130,7 @@ TEST_F(SchematicFiles, SchemesSavedFromTwoThreadsAtOnceLeaveOneWholeDocument) {
   for (int i = 0; i < 200; ++i)
     documents[1].schemes["long" + std::to_string(i)] = {{"minecraft:oak_log", {{"axis", "y"}}, "minecraft:birch_log"}};
   std::vector<std::jthread> savers;
+  savers.reserve(documents.size());
   for (const auto& document : documents) {
     savers.emplace_back([&, document] {
       for (int i = 0; i < 100; ++i) {

@@ -72,10 +72,11 @@ Result<sa::PlannedAssets> Worlds::schematic_assets(const sa::InstanceAssets& ass
     out.plan = sa::rules::resolve(assets, data_version, index.error());
   }
   const std::string* base = out.plan.base();
-  const sa::BundleVersion* version = base && out.index ? out.index->version(*base) : nullptr;
+  const sa::BundleIndex* index_held = out.index ? &*out.index : nullptr;
+  const sa::BundleVersion* version = base && index_held ? index_held->version(*base) : nullptr;
   if (version == nullptr) return out;
 
-  const sa::BundleFile file = out.index->file_of(*version);
+  const sa::BundleFile file = index_held->file_of(*version);
   if (auto present = bundle_file(version->id, store, file); !present) {
     out.plan = sa::rules::resolve(assets, data_version, present.error());
     return out;
@@ -95,9 +96,10 @@ Result<sa::PlannedAssets> Worlds::schematic_assets(const sa::InstanceAssets& ass
   if (token.is_cancelled()) return cancelled();
   // A pack that cannot be loaded (a damaged source, a failed job) leaves the preview without
   // one; the reason itself is not shown.
-  if (loaded && *loaded) {
-    out.plan.provided = std::move((*loaded)->rows);
-    out.baked = std::move((*loaded)->pack);
+  std::optional<Loaded> held = loaded ? std::move(*loaded) : std::nullopt;
+  if (held) {
+    out.plan.provided = std::move(held->rows);
+    out.baked = std::move(held->pack);
   } else {
     out.plan.problem = sa::LoadFailed{};
   }
@@ -131,7 +133,8 @@ Result<sa::ModelPreview> Worlds::model_switched(std::string_view id, std::string
   sa::ModelPreview preview{std::move(*bytes), std::move(planned->plan), std::move(planned->baked), std::nullopt};
 
   // Entity geometry is a bonus: without it entities are drawn with fallback shapes.
-  const auto entity_file = planned->index ? planned->index->entities_file() : std::nullopt;
+  const std::optional<sa::BundleIndex>& index = planned->index;
+  const auto entity_file = index ? index->entities_file() : std::nullopt;
   if (preview.baked && preview.plan.entity_version && entity_file) {
     const sa::BundleStore store = sa::BundleStore::from_environment(parts_.layout.model_cache());
     const std::string& version = *preview.plan.entity_version;
@@ -206,7 +209,7 @@ Result<std::vector<std::uint8_t>> Worlds::schematic_thumbnail(std::string_view i
   });
   if (!stored) return std::unexpected(std::move(stored.error()));
   if (token.is_cancelled()) return cancelled();
-  if (stored->png) return std::move(*stored->png);
+  if (auto& png = stored->png) return std::move(*png);
 
   auto preview = model_switched(id, plugin, file, stored->switched, token);
   if (!preview) return std::unexpected(std::move(preview.error()));
@@ -225,7 +228,7 @@ Result<std::vector<std::uint8_t>> Worlds::schematic_thumbnail(std::string_view i
   });
   if (!rendered) return std::unexpected(std::move(rendered.error()));
   if (token.is_cancelled()) return cancelled();
-  if (rendered->refusal) return std::unexpected(ServiceError::install_failed(std::move(*rendered->refusal)));
+  if (auto& refusal = rendered->refusal) return std::unexpected(ServiceError::install_failed(std::move(*refusal)));
   // A thumbnail that cannot be stored is drawn again next time; the caller still gets it.
   (void)on_blocking_pool([&] {
     store_thumbnail(stored->path, rendered->png);

@@ -145,14 +145,28 @@ TEST_F(SchematicPreview, TheBaseFitsTheDataVersionAndGivenSwitchesOverrideStored
     EXPECT_EQ(*base(*preview), c.base) << c.file;
     EXPECT_EQ(overlays(*preview), c.overlays) << c.file;
     EXPECT_EQ(preview->plan.problem, sa::PlanProblem()) << c.file;
-    ASSERT_TRUE(preview->baked);
-    EXPECT_EQ(preview->baked->assets.blockstates.contains("minecraft:shiny"), !c.overlays.empty()) << c.file;
+    const auto& baked = preview->baked;
+    ASSERT_TRUE(baked);
+    EXPECT_EQ(baked->assets.blockstates.contains("minecraft:shiny"), !c.overlays.empty()) << c.file;
     ASSERT_FALSE(preview->plan.provided.empty());
     EXPECT_EQ(preview->plan.provided.front().role.version, c.base);
     // No entity geometry in this index: drawn with fallback shapes.
     EXPECT_FALSE(preview->plan.entity_version);
     EXPECT_FALSE(preview->entities);
   }
+
+  // Entity geometry that cannot be read is left out; the pack stays and the plan names none.
+  const std::vector<std::uint8_t> entities{'n', 'o', 't'};
+  sa::testing::write_file(store().folder() / "entities.tbe", preview_text(entities));
+  std::string entity_index = json_file("entities.tbe", entities);
+  entity_index.insert(entity_index.size() - 1, R"(,"versions":[{"id":"1.21.4"}])");
+  store_index(true, R"(,"entities":)" + entity_index);
+  auto without_entities = worlds->model_switched(id, shelf_id, "schematics/new.litematic", std::nullopt);
+  ASSERT_TRUE(without_entities);
+  EXPECT_TRUE(without_entities->baked);
+  EXPECT_FALSE(without_entities->entities);
+  EXPECT_FALSE(without_entities->plan.entity_version);
+  EXPECT_EQ(without_entities->plan.problem, sa::PlanProblem());
 
   // A file in a folder with no member of its own has nothing switched on.
   put("schematics/houses/a.litematic", litematic(4189));
@@ -240,6 +254,18 @@ TEST_F(SchematicPreview, ThumbnailKeysAreCheckedAndAStoredThumbnailIsNotDrawnAga
     EXPECT_EQ(draws, before);
   }
   EXPECT_EQ(draws, 2);
+
+  // Cancelled while drawing: the drawing ends, and its picture is neither returned nor stored.
+  tervane_transfer::CancellationToken token;
+  const RenderThumbnail cancelling = [&](const sa::ModelPreview& preview) {
+    token.cancel();
+    return render(preview);
+  };
+  auto dropped = worlds->schematic_thumbnail(id, shelf_id, "schematics/new.litematic", "cd", cancelling, token);
+  ASSERT_FALSE(dropped);
+  EXPECT_EQ(dropped.error().kind(), ServiceError::Kind::Cancelled);
+  EXPECT_EQ(draws, 3);
+  EXPECT_FALSE(fs::exists(thumbnails / "cd-1.png"));
 
   put("schematics/empty.litematic", "");
   auto failed = worlds->schematic_thumbnail(id, shelf_id, "schematics/empty.litematic", "ab", render);

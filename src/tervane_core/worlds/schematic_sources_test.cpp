@@ -19,7 +19,7 @@ class SchematicSources : public ::testing::Test, protected testing::StudioGame {
  protected:
   // A pack folder outside the game, as the user adds one.
   fs::path outside_pack(const std::string& name) const {
-    const fs::path pack = data.path() / "packs" / name;
+    fs::path pack = data.path() / "packs" / name;
     schematic_assets::testing::write_file(pack / "assets" / "minecraft" / "blockstates" / "a.json", "{}");
     return pack;
   }

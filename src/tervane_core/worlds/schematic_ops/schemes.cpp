@@ -50,8 +50,10 @@ void ReplaceSchemes::used(const std::vector<std::string>& targets) {
 
 ReplaceSchemes read(const std::filesystem::path& path) {
   auto text = tervane_io::read_whole_file(path);
-  if (!text || !*text) return {};
-  auto parsed = tervane_json::read<ReplaceSchemes>(**text);
+  if (!text) return {};
+  const std::optional<std::string>& held = *text;
+  if (!held) return {};
+  auto parsed = tervane_json::read<ReplaceSchemes>(*held);
   return parsed ? std::move(*parsed) : ReplaceSchemes{};
 }
 
