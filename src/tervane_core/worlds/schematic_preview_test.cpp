@@ -146,8 +146,9 @@ TEST_F(SchematicPreview, TheBaseFitsTheDataVersionAndGivenSwitchesOverrideStored
     EXPECT_EQ(overlays(*preview), c.overlays) << c.file;
     EXPECT_EQ(preview->plan.problem, sa::PlanProblem()) << c.file;
     const auto& baked = preview->baked;
-    ASSERT_TRUE(baked);
-    EXPECT_EQ(baked->assets.blockstates.contains("minecraft:shiny"), !c.overlays.empty()) << c.file;
+    ASSERT_TRUE(baked.has_value());
+    const bool shiny = baked && baked->assets.blockstates.contains("minecraft:shiny");
+    EXPECT_EQ(shiny, !c.overlays.empty()) << c.file;
     ASSERT_FALSE(preview->plan.provided.empty());
     EXPECT_EQ(preview->plan.provided.front().role.version, c.base);
     // No entity geometry in this index: drawn with fallback shapes.
