@@ -94,8 +94,9 @@ TEST(LauncherSchematicOperations, EachForwarderReachesTheWorldsFacadeAndChangesW
                                   "delete", "a");
   ASSERT_TRUE(removed) << removed.error().message();
   ASSERT_EQ(removed->size(), 1u);
-  ASSERT_TRUE(removed->front().backup);
-  auto restored = schematic_restore_backup(service, id, plugin, *removed->front().backup);
+  const std::string backup = removed->front().backup.value_or("");
+  ASSERT_FALSE(backup.empty());
+  auto restored = schematic_restore_backup(service, id, plugin, backup);
   ASSERT_TRUE(restored) << restored.error().message();
   EXPECT_EQ(tervane_testkit::file_contents(game / "schematics/a.litematic"), "one");
 

@@ -1,6 +1,6 @@
 // The saved block-replacement schemes and the recently used target blocks, one JSON file shared
-// by every game. Reading never fails (a missing or damaged file is empty schemes); saves in this
-// process take turns, each through a uniquely named temporary sibling renamed over the file.
+// by every game. Reading never fails (a missing or damaged file is empty schemes); writing goes
+// through a temporary sibling renamed over the file.
 //
 //   auto saved = schemes::read(layout.replace_schemes());
 //   saved.used({"minecraft:stone", "minecraft:dirt"});
