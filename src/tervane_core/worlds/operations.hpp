@@ -36,10 +36,14 @@
 #include "tervane_core/worlds/saves.hpp"
 #include "tervane_core/worlds/schematic_assets/error.hpp"
 #include "tervane_core/worlds/schematic_assets/index.hpp"
+#include "tervane_core/worlds/schematic_ops/operations.hpp"
+#include "tervane_core/worlds/schematic_ops/schemes.hpp"
 #include "tervane_core/worlds/screenshot_files.hpp"
+#include "tervane_transfer/cancel.hpp"
 
 namespace tervane_block_assets {
 class BlockCatalog;
+struct BlockNames;
 }
 namespace tervane_core::activity {
 class Tasks;
@@ -55,6 +59,9 @@ class SharedSettings;
 }
 namespace tervane_core::worlds::schematic_assets {
 class BundleStore;
+struct InstanceAssets;
+struct ModelPreview;
+struct PlannedAssets;
 }
 
 namespace tervane_core::worlds {
@@ -82,6 +89,11 @@ struct WorldsParts {
   std::shared_ptr<settings::SharedSettings> settings{};
   activity::Tasks* tasks = nullptr;
 };
+
+// Draws a schematic's thumbnail from its preview: PNG bytes, or why it cannot draw one. The
+// studio hands its renderer in, so the core links no GPU code.
+using RenderThumbnail =
+    std::function<std::expected<std::vector<std::uint8_t>, std::string>(const schematic_assets::ModelPreview&)>;
 
 // The catalogue of the version asked for, and of the version nearest the target data version
 // when that is another one.
@@ -163,12 +175,88 @@ class Worlds {
   Result<std::vector<std::pair<std::string, std::uint32_t>>> schematic_versions();
   Result<SchematicCatalogs> schematic_catalogs(std::string_view version, std::uint32_t target);
 
+  // --- schematic previews and thumbnails (schematic_preview.cpp) ---
+  // Calls taking a token check it between their steps and give `Cancelled` once it is set; a
+  // blocking job already started runs to its end and its result is dropped.
+  //
+  // The schematic read through the plug-in's confined files, drawn with the game's block
+  // assets: `switched` replaces the sources the switches file has on for the file's folder.
+  // Fails only for an unknown game, a refused read ("plugin: ...") and a failed job; missing
+  // assets are the plan's problem.
+  Result<schematic_assets::ModelPreview> model_switched(std::string_view id, std::string_view plugin,
+                                                        std::string_view file,
+                                                        std::optional<std::vector<std::filesystem::path>> switched,
+                                                        const tervane_transfer::CancellationToken& token = {});
+  // The plan, the pack loaded for it and the index, for a game's sources and a data version.
+  Result<schematic_assets::PlannedAssets> schematic_assets(const schematic_assets::InstanceAssets& assets,
+                                                           std::optional<std::uint32_t> data_version,
+                                                           const tervane_transfer::CancellationToken& token = {});
+  // The service's names table, else the installed game's names; may be empty.
+  Result<tervane_block_assets::BlockNames> schematic_names(std::string_view id,
+                                                           const tervane_transfer::CancellationToken& token = {});
+  // The stored thumbnail of `key` (1 to 128 hex digits) drawn with the sources on for the file,
+  // else one drawn now and stored (a failed store is not reported).
+  Result<std::vector<std::uint8_t>> schematic_thumbnail(std::string_view id, std::string_view plugin,
+                                                        std::string_view file, std::string_view key,
+                                                        const RenderThumbnail& render,
+                                                        const tervane_transfer::CancellationToken& token = {});
+
+  // --- schematic files (schematic_files.cpp) ---
+  // Changes take the game's operation lease (refused while it is held or the game runs), write
+  // only where the plug-in may write, keep a backup of what they replace and log one line each.
+  // Their refusals and conflicts are `Plugin` ("plugin: map-edit-conflict").
+  Result<schematic_ops::operations::SchematicLogEntry> schematic_apply(
+      std::string_view id, std::string_view plugin, std::string_view file, const std::vector<std::uint8_t>& bytes,
+      const std::optional<schematic_ops::operations::FileInfo>& expected, std::string_view operation,
+      std::string_view summary, const tervane_transfer::CancellationToken& token = {});
+  // The files in order; the first failure ends the call and what was removed before stays removed.
+  Result<std::vector<schematic_ops::operations::SchematicLogEntry>> schematic_remove(
+      std::string_view id, std::string_view plugin,
+      const std::vector<std::pair<std::string, schematic_ops::operations::FileInfo>>& files,
+      std::string_view operation, std::string_view summary, const tervane_transfer::CancellationToken& token = {});
+  // Undoes the change logged on `line`.
+  Result<schematic_ops::operations::SchematicLogEntry> schematic_restore(
+      std::string_view id, std::string_view plugin, std::uint64_t line,
+      const tervane_transfer::CancellationToken& token = {});
+  // Puts a kept backup back over the file the log says it was taken from.
+  Result<schematic_ops::operations::SchematicLogEntry> schematic_restore_backup(
+      std::string_view id, std::string_view plugin, std::string_view backup,
+      const tervane_transfer::CancellationToken& token = {});
+  Result<std::vector<schematic_ops::operations::SchematicLogEntry>> schematic_history(std::string_view id);
+  Result<std::vector<schematic_ops::operations::KeptBackup>> schematic_backups(std::string_view id);
+  Result<schematic_ops::schemes::ReplaceSchemes> schematic_schemes();
+  Result<schematic_ops::schemes::ReplaceSchemes> schematic_schemes_save(schematic_ops::schemes::ReplaceSchemes schemes);
+
+  // --- the studio's resource sources (schematic_sources.cpp) ---
+  // Records the pack (refused with "{} is not a resource pack"), puts it on top of a stored
+  // order and switches it on for `folder`.
+  Result<void> schematic_pack_add(std::string_view id, const std::filesystem::path& pack, std::string_view folder);
+  // Drops the pack from the added packs, the switches, the order and the baked layers; every
+  // step runs, the first failure is the answer.
+  Result<void> schematic_pack_remove(std::string_view id, const std::filesystem::path& pack);
+  Result<void> schematic_source_set(std::string_view id, std::string_view folder, const std::filesystem::path& source,
+                                    bool on);
+  // Exchanges two current sources and stores the whole order; false (nothing written) when
+  // either is not a current source or both are the same.
+  Result<bool> schematic_source_move(std::string_view id, const std::filesystem::path& a,
+                                     const std::filesystem::path& b);
+
  private:
   bool downloads_on() const;
   template <class F>
   auto on_blocking_pool(F&& job) const -> Result<std::invoke_result_t<F&>>;
   // The game folder of a known game; `NoInstance` otherwise.
   Result<std::filesystem::path> game_folder(std::string_view id);
+  // The manifest of a plug-in that may act now: "unknown plugin {}", "the plugin is off" or
+  // "the plugin is off or failed" otherwise.
+  Result<tervane_plugin_api::plugin::Manifest> granted(std::string_view plugin) const;
+  // Steps shared by the schematic changes: record, grant, lease, then the job on the pool.
+  template <class T>
+  Result<T> schematic_change(
+      std::string_view id, std::string_view plugin, const tervane_transfer::CancellationToken& token,
+      const std::function<schematic_ops::operations::PluginResult<T>(
+          const std::filesystem::path& game, const std::filesystem::path& ops,
+          const tervane_plugin_api::plugin::Manifest& manifest)>& step);
   Result<void> edit_servers(
       std::string_view id,
       const std::function<std::expected<void, multiplayer::ServerError>(const std::filesystem::path&)>& edit);

@@ -1,6 +1,7 @@
 #include "tervane_core/worlds/schematic_ops/schemes.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/publish.hpp"
@@ -49,20 +50,35 @@ void ReplaceSchemes::used(const std::vector<std::string>& targets) {
 
 ReplaceSchemes read(const std::filesystem::path& path) {
   auto text = tervane_io::read_whole_file(path);
-  if (!text || !*text) return {};
-  auto parsed = tervane_json::read<ReplaceSchemes>(**text);
+  if (!text) return {};
+  const std::optional<std::string>& held = *text;
+  if (!held) return {};
+  auto parsed = tervane_json::read<ReplaceSchemes>(*held);
   return parsed ? std::move(*parsed) : ReplaceSchemes{};
 }
 
 std::expected<void, std::error_code> write(const std::filesystem::path& path, const ReplaceSchemes& schemes) {
   auto text = tervane_json::write_pretty(schemes);
   if (!text) return std::unexpected(std::make_error_code(std::errc::illegal_byte_sequence));
-  auto temporary = path;
-  temporary.replace_extension("partial");
-  // The folder is made, the text written whole to the sibling and renamed over the file.
-  auto written = tervane_io::write_and_publish(path, *text, temporary);
-  if (!written) return std::unexpected(written.error().code);
-  return {};
+  // One file for every game: saves take turns, each through a temporary of its own, so two
+  // saves never write into one temporary and the last rename leaves a whole document.
+  static std::mutex saving;
+  std::lock_guard turn(saving);
+  std::error_code failure;
+  std::filesystem::create_directories(tervane_io::destination_folder(path), failure);
+  if (failure) return std::unexpected(failure);
+  auto temporary = tervane_io::create_temporary_sibling(path);
+  if (!temporary) return std::unexpected(temporary.error().code);
+  failure = temporary->file.write_all(*text);
+  if (!failure) failure = temporary->file.close();
+  if (!failure) {
+    auto published = tervane_io::publish(temporary->path, path);
+    if (published) return {};
+    failure = published.error().code;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(temporary->path, ignored);
+  return std::unexpected(failure ? failure : std::make_error_code(std::errc::io_error));
 }
 
 }  // namespace tervane_core::worlds::schematic_ops::schemes
