@@ -296,7 +296,14 @@ Value modern_release(Writer& writer, const GameMirrorContent& content, const Gam
              "--accessToken", "${auth_access_token}", "--userType", "${user_type}", "--versionType", "${version_type}",
              object({{"rules",
                       array({object({{"action", "allow"}, {"features", object({{"has_custom_resolution", true}})}})})},
-                     {"value", array({"--width", "${resolution_width}", "--height", "${resolution_height}"})}})});
+                     {"value", array({"--width", "${resolution_width}", "--height", "${resolution_height}"})}}),
+             // As 1.20 and later name them: a launch straight into a world or onto a server.
+             object({{"rules", array({object(
+                                   {{"action", "allow"}, {"features", object({{"is_quick_play_singleplayer", true}})}})})},
+                     {"value", array({"--quickPlaySingleplayer", "${quickPlaySingleplayer}"})}}),
+             object({{"rules", array({object(
+                                   {{"action", "allow"}, {"features", object({{"is_quick_play_multiplayer", true}})}})})},
+                     {"value", array({"--quickPlayMultiplayer", "${quickPlayMultiplayer}"})}})});
   const Value jvm = array({object({{"rules", array({object({{"action", "allow"}, {"os", object({{"name", "osx"}})}})})},
                                    {"value", array({"-XstartOnFirstThread"})}}),
                            "-Djava.library.path=${natives_directory}", "-Dminecraft.launcher.brand=${launcher_name}",

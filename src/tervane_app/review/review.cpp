@@ -127,6 +127,7 @@
 #include "tervane_core/appearance/profiles.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
+#include "tervane_ui/instance_detail/panels/bodies.hpp"
 #include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/instance_detail/settings/tab.hpp"
 #include "tervane_ui/shell/game_host.hpp"
@@ -961,9 +962,20 @@ bool write_game_page(Program& program, const Options& options) {
     settle(600);
     ok &= save(program.window().grab(), options.out / (tone + "-game-page-history-" + name + ".png"));
   }
+  game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::History), &program.window());
+  game.choose_history(2, &program.window());
+  settle(600);
+  ok &= save(program.window().grab(), options.out / (tone + "-game-page-history-snapshots.png"));
   game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Screenshots), &program.window());
   settle(1500);  // the list, then the thumbnails
   ok &= save(program.window().grab(), options.out / (tone + "-game-page-screenshots.png"));
+  if (game.screenshots() && *game.screenshots() && !(*game.screenshots())->empty()) {
+    tervane_ui::instance_detail::panels::open_viewer(game, (*game.screenshots())->front().name, &program.window());
+    settle(1200);  // the picture is read and decoded
+    ok &= save(program.window().grab(), options.out / (tone + "-game-page-viewer.png"));
+    if (auto* root = tervane_ui::kit::OverlayRoot::of(&program.window())) root->close_dialog();
+    settle(300);
+  }
   ok &= write_game_settings(program, options, game);
   ok &= write_plugin_tab(program, game, tone, options);
   return ok;
@@ -1375,6 +1387,26 @@ bool write_places(Program& program, const Options& options) {
   scroll->setValue(scroll->maximum());
   settle(100);
   ok &= save(program.window().grab(), options.out / (tone + "-home-places-scrolled.png"));
+  // The same game's page: its worlds, then its servers answering their pings.
+  shell.open_game(id, std::nullopt, &program.window());
+  settle(600);
+  if (auto* page = shell.game_page(id)) {
+    auto& game = page->view();
+    game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Worlds), &program.window());
+    settle(900);
+    ok &= save(program.window().grab(), options.out / (tone + "-game-page-worlds.png"));
+    game.open_worlds_sub(1, &program.window());
+    clock.restart();
+    const auto pinged = [&] {
+      return game.server_states().size() == 2 &&
+             std::ranges::none_of(game.server_states(), [](const auto& state) {
+               return std::holds_alternative<tervane_ui::live::Checking>(state.second);
+             });
+    };
+    while (!pinged() && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle(600);
+    ok &= save(program.window().grab(), options.out / (tone + "-game-page-servers.png"));
+  }
   return ok;
 }
 

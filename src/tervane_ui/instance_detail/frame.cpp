@@ -89,6 +89,7 @@ std::optional<InstanceIntent> before_drawing(InstanceDetailView& page, QWidget* 
     page.ensure(Section::History, window);
   }
   if (page.record()) page.ask_thumbnails(window);
+  page.ping_servers(window);
   return deferred;
 }
 

@@ -12,6 +12,7 @@
 #include "tervane_ui/instance_detail/panels/overview.hpp"
 #include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/kit/dialog.hpp"
+#include "tervane_ui/pictures/pixels.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::instance_detail {
@@ -35,6 +36,7 @@ InstanceDetailView::InstanceDetailView(std::string instance_id, Host host, QObje
 bool InstanceDetailView::send(InstanceIntent intent, QWidget* window) {
   if (busy_) return false;
   busy_ = true;
+  in_flight_ = intent.index();
   pending_confirm_.reset();
   redraw();
   if (host_) host_(std::move(intent), window);
@@ -113,6 +115,17 @@ void InstanceDetailView::store(Arrived answer) {
           worlds_ = std::move(a.list);
         } else if constexpr (std::is_same_v<A, Servers>) {
           servers_ = std::move(a.list);
+          if (*servers_) {
+            // The list's own icons replace every picture, those of earlier pings too.
+            server_icons_.clear();
+            for (const auto& entry : **servers_) {
+              if (!entry.icon) continue;
+              if (auto picture = pictures::pixels_image(entry.icon->width, entry.icon->height, entry.icon->pixels)) {
+                server_icons_.insert_or_assign(entry.ip, picture->frames.front().image);
+              }
+            }
+            status_refresh = true;
+          }
         } else if constexpr (std::is_same_v<A, Screenshots>) {
           screenshots_ = std::move(a.list);
           if (*screenshots_) panels::screenshots::reconcile_thumbs(**screenshots_, thumbs_);
@@ -161,6 +174,7 @@ void InstanceDetailView::loaded(Answer<tervane_core::game_page::PageRecord> resu
 
 std::vector<Section> InstanceDetailView::operated(Operated outcome) {
   busy_ = false;
+  in_flight_.reset();
   // Only the switch's own outcome reaches the dialog: an export or an added file finishing
   // meanwhile neither closes it nor becomes its note.
   if (version_switch_ && outcome.cause == intent_index<intent::SwitchVersion>) {
@@ -386,7 +400,16 @@ void InstanceDetailView::crash_arrived(const std::string& file, Answer<Findings>
 
 void InstanceDetailView::server_status_arrived(const std::string& address,
                                                Answer<tervane_core::worlds::multiplayer::ServerStatus> outcome) {
-  server_statuses_.insert_or_assign(address, std::move(outcome));
+  if (!outcome) {
+    server_states_.insert_or_assign(address, live::Offline{});
+  } else {
+    if (auto favicon = std::exchange(outcome->favicon, std::nullopt)) {
+      if (auto picture = pictures::pixels_image(favicon->width, favicon->height, favicon->pixels)) {
+        server_icons_.insert_or_assign(address, picture->frames.front().image);
+      }
+    }
+    server_states_.insert_or_assign(address, live::Online{std::move(*outcome)});
+  }
   redraw();
 }
 
@@ -608,6 +631,7 @@ void InstanceDetailView::open_editor(EditorKind kind, QWidget* window) {
       editor_.snapshot_world.reset();
       ensure(Section::Worlds, window);
       break;
+    case EditorKind::Server: break;  // `open_server_editor` filled the inputs
   }
   editor_.open = kind;
   editor_.error.reset();
@@ -637,6 +661,25 @@ void InstanceDetailView::commit(QWidget* window) {
            window);
       break;
     }
+    case EditorKind::Server: {
+      const std::string name(tervane_text::trim(editor_.server_name));
+      const std::string address(tervane_text::trim(editor_.server_address));
+      if (name.empty() || address.empty()) {
+        return editor_failed(std::string(i18n::text("instance-server-name-address-required")));
+      }
+      const auto& editing = editor_.editing_server;
+      tervane_core::worlds::multiplayer::ServerEntry entry{
+          .name = name,
+          .ip = address,
+          .icon = std::nullopt,
+          .accept_textures = editing ? editing->second.accept_textures
+                                     : tervane_core::worlds::multiplayer::AcceptTextures::Unset};
+      send(intent::SaveServer{.at = editing ? std::optional<std::uint64_t>(editing->first) : std::nullopt,
+                              .entry = std::move(entry),
+                              .before = editing ? std::optional(editing->second) : std::nullopt},
+           window);
+      break;
+    }
   }
 }
 
@@ -654,6 +697,7 @@ void InstanceDetailView::submit(EditorKind kind, QWidget* window) {
     request = intent::SaveMemory{.settings = std::move(*draft)};
   }
   busy_ = true;
+  in_flight_.reset();
   editor_.error.reset();
   redraw();
   ask(std::move(request), window);

@@ -11,12 +11,14 @@
 // UI thread only. `changed` fires after every change that alters what is drawn.
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QWidget>
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +43,7 @@
 #include "tervane_ui/instance_detail/panels/screenshots.hpp"
 #include "tervane_ui/instance_detail/plugin_tabs/plugin_pages.hpp"
 #include "tervane_ui/instance_detail/settings/editors.hpp"
+#include "tervane_ui/live/home.hpp"
 
 namespace tervane_ui::instance_detail {
 
@@ -54,6 +57,13 @@ struct Operated {
 };
 
 using PluginTab = tervane_core::plugins::tabs::PluginTab;
+
+// The picture the screenshot viewer shows: none while it is read, else the picture or why not.
+struct ShotPicture {
+  std::string name;
+  std::int64_t stamp = 0;
+  std::optional<Answer<QImage>> picture;
+};
 
 enum class Tab : std::uint8_t { Overview, Content, Worlds, Screenshots, History, Diagnostics, Settings };
 inline constexpr std::size_t tab_count = 7;
@@ -150,6 +160,8 @@ class InstanceDetailView final : public QObject {
   // Answers of older requests than the newest asked are dropped.
   void log_analysis_arrived(std::uint64_t serial, Answer<Findings> outcome);
   void crash_arrived(const std::string& file, Answer<Findings> outcome);
+  // A ping's answer: the address turns Online (a favicon becomes its picture) or Offline, even
+  // when no row shows it any more.
   void server_status_arrived(const std::string& address,
                              Answer<tervane_core::worlds::multiplayer::ServerStatus> outcome);
   // Asks before a deletion or restore: nothing while an operation is in flight; otherwise the
@@ -171,9 +183,6 @@ class InstanceDetailView final : public QObject {
   const std::optional<std::pair<intent::GameLogSource, Answer<std::string>>>& log() const { return log_; }
   const std::optional<Answer<Findings>>& analysis() const { return analysis_; }
   const std::map<std::string, Answer<Findings>>& crashes() const { return crashes_; }
-  const std::map<std::string, Answer<tervane_core::worlds::multiplayer::ServerStatus>>& server_statuses() const {
-    return server_statuses_;
-  }
 
   // --- the shell's deferred requests (copy, delete, a problem's action) ---
   void set_pending(InstanceIntent intent);
@@ -282,6 +291,41 @@ class InstanceDetailView final : public QObject {
   const settings::editors::EditorState& editor() const { return editor_; }
   const std::optional<Answer<std::vector<tervane_core::worlds::WorldInfo>>>& loaded_worlds() const { return worlds_; }
 
+  // --- the worlds tab, the servers sub-view and the screenshot viewer ---
+  // 0 worlds, 1 servers: the servers are read once, or pinged again when they are.
+  void open_worlds_sub(std::size_t index, QWidget* window);
+  void set_world_sort(std::size_t sort);
+  void set_world_search(std::string text);
+  const std::string& world_search() const { return world_search_; }
+  // Files dropped on the world list: the first world archive is imported.
+  void import_dropped(const std::vector<std::filesystem::path>& paths, QWidget* window);
+  // The ping step of each drawing: pings the listed servers when a refresh is due and the
+  // servers show; a refresh due at another time is forgotten.
+  void ping_servers(QWidget* window);
+  // The refresh key: the servers are pinged again at the next drawing (the list is not read).
+  void refresh_statuses() {
+    status_refresh = true;
+    redraw();
+  }
+  const std::map<std::string, live::ServerState, std::less<>>& server_states() const { return server_states_; }
+  const std::map<std::string, QImage, std::less<>>& server_icons() const { return server_icons_; }
+  // Opens the server editor on the server at `position`, or on a new one without.
+  void open_server_editor(std::optional<std::size_t> position, QWidget* window);
+  // A quick-play start has begun or failed: its busy mark ends (any other write's stays).
+  void launch_settled();
+  // The viewer: opens on a screenshot unless one is open, moves through all screenshots
+  // (wrapping), closes. Opening or moving asks for the screenshot's picture.
+  bool open_screenshot(const std::string& name, QWidget* window);
+  void step_screenshot(int step, QWidget* window);
+  void close_screenshot();
+  const std::optional<std::string>& open_shot() const { return open_shot_; }
+  // The viewer's picture for a screenshot version; a failure (too large, unreadable) shows its
+  // thumbnail instead. Answers for another screenshot or version are dropped.
+  void screenshot_arrived(const std::string& name, std::int64_t stamp, Answer<QImage> picture);
+  const std::optional<ShotPicture>& shot_picture() const { return shot_picture_; }
+  bool status_refresh = false;
+  std::size_t world_sort = 0;
+
   // Counts the changes: a body drawn from an older revision is out of date.
   std::uint64_t revision() const { return revision_; }
 
@@ -368,7 +412,14 @@ class InstanceDetailView final : public QObject {
   std::optional<std::pair<intent::GameLogSource, Answer<std::string>>> log_;
   std::optional<Answer<Findings>> analysis_;
   std::map<std::string, Answer<Findings>> crashes_;
-  std::map<std::string, Answer<tervane_core::worlds::multiplayer::ServerStatus>> server_statuses_;
+
+  // The worlds, servers and screenshots tabs.
+  std::string world_search_;
+  std::map<std::string, live::ServerState, std::less<>> server_states_;
+  std::map<std::string, QImage, std::less<>> server_icons_;
+  std::optional<std::size_t> in_flight_;  // the intent kind `send` let through last
+  std::optional<std::string> open_shot_;
+  std::optional<ShotPicture> shot_picture_;
 };
 
 }  // namespace tervane_ui::instance_detail

@@ -250,6 +250,8 @@ struct AddContentFiles {
   std::vector<std::filesystem::path> paths;
   ContentKind kind = 1;
 };
+// The screenshot viewer's picture, decoded off the UI thread within the thumbnails' limits.
+struct LoadScreenshot { std::string file; };
 
 using Variant = std::variant<
     Play, ChoosePreset, EditOption, WriteOption, ResolveOptions, RecoverOptions, Rename, SaveMemory, SaveSettings,
@@ -261,7 +263,8 @@ using Variant = std::variant<
     BackupGame, BackupGameTo, MakeCurrent, Stop, ExportLog, Reveal, CreateSnapshotNow, CreateSnapshot,
     RestoreSnapshot, DeleteSnapshot, InstallFiles, InstallJava, RepairFiles, MakeGameFolder, OpenRuntimeChange,
     ChangeRuntime, CopyGame, DeleteGame, SwitchVersion, UpdateContent, ChooseContentFiles, LoadVersions,
-    LoadChangelog, RevealContent, OpenProject, PickPendingFiles, AddPendingFiles, BrowseContent, AddContentFiles>;
+    LoadChangelog, RevealContent, OpenProject, PickPendingFiles, AddPendingFiles, BrowseContent, AddContentFiles,
+    LoadScreenshot>;
 
 }  // namespace intent
 
@@ -290,7 +293,7 @@ template <class T>
 inline constexpr std::size_t intent_index = detail::IndexIn<T, intent::Variant>::value;
 
 // The shell and the dispatch pick handlers by these numbers and by runs of them.
-static_assert(std::variant_size_v<intent::Variant> == 79);
+static_assert(std::variant_size_v<intent::Variant> == 80);
 static_assert(intent_index<intent::Play> == 0);
 static_assert(intent_index<intent::Rename> == 6 && intent_index<intent::SaveSettings> == 8);
 static_assert(intent_index<intent::LoadInstance> == 9 && intent_index<intent::LoadContent> == 11);
@@ -303,5 +306,7 @@ static_assert(intent_index<intent::Reveal> == 55);
 static_assert(intent_index<intent::ChangeRuntime> == 65 && intent_index<intent::DeleteGame> == 67);
 static_assert(intent_index<intent::RevealContent> == 73);
 static_assert(intent_index<intent::AddContentFiles> == 78);
+static_assert(intent_index<intent::PlayWorld> == 23 && intent_index<intent::JoinServer> == 29);
+static_assert(intent_index<intent::LoadScreenshot> == 79);
 
 }  // namespace tervane_ui::instance_detail

@@ -198,7 +198,7 @@ void InstanceDetailPage::refresh() {
                            std::string(i18n::tag_of(i18n::locale()));
   const bool drawn_tab = model.body == Body::Tab &&
                          (view.tab() == Tab::Overview || view.tab() == Tab::History || view.tab() == Tab::Screenshots ||
-                          view.tab() == Tab::Content || view.tab() == Tab::Settings);
+                          view.tab() == Tab::Content || view.tab() == Tab::Settings || view.tab() == Tab::Worlds);
   // These bodies show the page's data, so each change draws them again.
   if (drawn_tab) body_shape += '\n' + std::to_string(view.revision());
   // The plug-in pane fills the body's height above the room the body keeps for the floating bar.
@@ -246,6 +246,10 @@ void InstanceDetailPage::refresh() {
       }
       if (view.tab() == Tab::Screenshots) {
         rows->addWidget(panels::screenshots_body(view, window, colors));
+        break;
+      }
+      if (view.tab() == Tab::Worlds) {
+        rows->addWidget(panels::worlds_body(view, window, colors));
         break;
       }
       if (view.tab() == Tab::Content) {

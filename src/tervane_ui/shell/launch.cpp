@@ -8,6 +8,7 @@
 #include "tervane_ui/features/launch/java_conflict.hpp"
 #include "tervane_ui/features/launch/missing_folder.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/live/home.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -49,6 +50,7 @@ void LauncherShell::play(const std::string& game, std::optional<tervane_core::se
   launch_->set_target(std::move(target));
   if (!can_start(game)) {
     forget_target();
+    settle_quick_play(game);
     post_toast(toast::Toast::info(std::string(i18n::text("launch-already-running"))));
     return;
   }
@@ -61,6 +63,7 @@ void LauncherShell::play(const std::string& game, std::optional<tervane_core::se
     }
     if (!weak) return;
     weak->forget_target();
+    weak->settle_quick_play(game);
     auto failure = toast::Toast::error(std::string(i18n::text("library-current-save-failed")));
     toast::post(written ? std::move(failure).technical(written->error().message())
                         : std::move(failure).technical(i18n::text("common-work-stopped")));
@@ -76,6 +79,7 @@ void LauncherShell::play_saved(const std::string& game, QWidget* window) {
   }
   if (!can_start(game) || card == nullptr) {
     forget_target();
+    settle_quick_play(game);
     return;
   }
   set_home({home::presentation::Continue{{
@@ -106,7 +110,9 @@ void LauncherShell::launch_when(const std::string& game, const Readiness& ready,
     launch_->start(game, window);
     return;
   }
-  // Waiting for an answer: a launching home goes back to ready.
+  // Waiting for an answer: a launching home goes back to ready, and a page that entered a world
+  // or server is free again (the answer starts a launch of its own).
+  settle_quick_play(game);
   if (homes_.home().game() == game) {
     if (const auto* launching = std::get_if<home::presentation::Launching>(&homes_.home().state)) {
       set_home({home::presentation::Continue{launching->subject}});
@@ -149,6 +155,10 @@ void LauncherShell::launch_when(const std::string& game, const Readiness& ready,
         if (go && from) weak->request_continue(from);
       },
       window);
+}
+
+void LauncherShell::settle_quick_play(const std::string& game) {
+  if (GamePage* page = game_page(game)) page->view().launch_settled();
 }
 
 }  // namespace tervane_ui::shell

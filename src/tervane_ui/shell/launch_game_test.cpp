@@ -1,9 +1,12 @@
 // Play in the window, end to end: the real launcher service installs from the loopback mirror
 // and runs the tiny game under the machine's Java; the home page follows the launch.
 #include <QCoreApplication>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "tervane_transfer/default_transport.hpp"
 #include "tervane_ui/features/launch/launch_test_support.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/runtime/timers.hpp"
@@ -193,6 +197,34 @@ TEST_F(ShellLaunchGame, PlayRunsTheGameAndHomeFollowsItToItsEnd) {
   // The launcher's defaults: never hidden, brought back at each end.
   EXPECT_EQ(windows_.hidden, 0);
   EXPECT_EQ(windows_.brought.size(), 3u);
+}
+
+TEST_F(ShellLaunchGame, EnteringAWorldFromItsPageStartsItThereAndFreesThePage) {
+  const auto game = add("worlds", 1500, 0);
+  std::filesystem::create_directories(service_->layout().game(game) / "saves" / "Home Base");
+  shell_->follow_launcher();
+  ASSERT_TRUE(pump_until([&] { return shell_->live_model().library.size() == 1; }));
+  shell_->open_game(game, std::nullopt, &window_);
+  QPointer<GamePage> page(shell_->game_page(game));
+  ASSERT_TRUE(page);
+  // The page's busy mark when the game has started.
+  std::optional<bool> busy_when_settled;
+  QObject::connect(&shell_->launch(), &features::launch::Launch::event, [&](const LaunchEvent& event) {
+    const auto* signal = std::get_if<LaunchEvent::Signal>(&event.value);
+    if (signal == nullptr || signal->id != game || busy_when_settled) return;
+    if (std::holds_alternative<tervane_core::launching::LaunchSignal::Started>(signal->signal.value) && page) {
+      busy_when_settled = page->view().busy();
+    }
+  });
+  page->view().send(instance_detail::intent::PlayWorld{.world = "Home Base"}, &window_);
+  EXPECT_TRUE(page->view().busy());
+  ASSERT_TRUE(started(game));
+  ASSERT_TRUE(pump_until([&] { return shell_->launch().games().empty(); }));
+  EXPECT_EQ(busy_when_settled, std::optional<bool>(false));
+  const auto arg = [&](const std::string& text) { return std::ranges::find(lines_, "arg: " + text) != lines_.end(); };
+  EXPECT_TRUE(arg("--quickPlaySingleplayer"));
+  EXPECT_TRUE(arg("Home Base"));
+  EXPECT_TRUE(error_toasts().empty());
 }
 
 }  // namespace

@@ -433,6 +433,15 @@ void LauncherShell::page_intent(const std::string& game, instance_detail::Instan
     launch_->stop(game);
     return;
   }
+  // Entering a world or a server: the page stays busy until the launch started or failed.
+  if (auto* world = std::get_if<kinds::PlayWorld>(&intent)) {
+    play(game, tervane_core::settings::QuickPlayWorld{std::move(world->world)}, window);
+    return;
+  }
+  if (auto* server = std::get_if<kinds::JoinServer>(&intent)) {
+    play(game, tervane_core::settings::QuickPlayServer{std::move(server->address)}, window);
+    return;
+  }
   GamePage* page = game_page(game);
   if (auto request = request_of(intent)) {
     host_of(game).answer(QPointer<GamePage>(page), std::move(*request), window);

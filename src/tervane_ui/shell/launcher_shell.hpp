@@ -134,6 +134,9 @@ class LauncherShell : public QWidget {
   // Starts the launch, or asks what readiness requires first.
   void launch_when(const std::string& game, const features::launch::Readiness& ready, QWidget* window);
   void forget_target() { launch_->set_target(std::nullopt); }
+  // The launch of the game started, failed or waits for the player: its page's quick-play
+  // start is no longer in flight.
+  void settle_quick_play(const std::string& game);
   // Posts the failure toast of a recovery presentation; nothing for any other.
   void tell_failure(const home::presentation::HomePresentation& home);
   // The recovery's technical details, or the game's page when the failure has none.

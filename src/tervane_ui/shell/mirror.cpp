@@ -23,6 +23,7 @@ void LauncherShell::on_launch_event(const features::launch::LaunchEvent& event) 
   } else if (const auto* output = std::get_if<LaunchEvent::Output>(&event.value)) {
     game_output(output->id, output->lines, output->started_at);
   } else {
+    settle_quick_play(std::get<LaunchEvent::Ended>(event.value).id);
     reload_lists();
   }
 }
@@ -34,6 +35,11 @@ void LauncherShell::apply_launch_signal(const std::string& game, const home::pre
   auto ended = homes_.apply_signal(game, signal, instant());
   // The page's key stops the game while its launch or run has a slot.
   if (GamePage* page = game_page(game)) page->view().set_running(launch_->has_slot(game));
+  using Signal = home::presentation::LaunchSignal;
+  if (std::holds_alternative<Signal::Started>(signal.value) || std::holds_alternative<Signal::Failed>(signal.value) ||
+      std::holds_alternative<Signal::Stopped>(signal.value)) {
+    settle_quick_play(game);
+  }
   if (on_home) {
     // The Home tab shows a failure itself; one already told is not told again.
     const bool was_failed = std::holds_alternative<Failed>(shown.state);

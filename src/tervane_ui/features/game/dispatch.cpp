@@ -102,6 +102,8 @@ void dispatch(const GameWork& work, const std::string& id, const QPointer<Instan
           });
         } else if constexpr (std::is_same_v<I, intent::MakeThumbnail>) {
           load_thumbnail(work, id, page, request.file);
+        } else if constexpr (std::is_same_v<I, intent::LoadScreenshot>) {
+          load_screenshot_view(work, id, page, request.file);
         } else if constexpr (std::is_same_v<I, intent::Reveal>) {
           if (auto path = reveal_path(work.reads->game_folder(id), request.path); path && work.reveal) {
             work.reveal(*path);

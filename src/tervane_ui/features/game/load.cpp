@@ -1,10 +1,14 @@
 #include "tervane_ui/features/game/load.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_image/decode.hpp"
+#include "tervane_image/resize.hpp"
 #include "tervane_ui/features/game/content_reads.hpp"
+#include "tervane_ui/pictures/pixels.hpp"
 #include "tervane_core/settings/memory.hpp"
 #include "tervane_core/storage/layout.hpp"
 
@@ -203,6 +207,48 @@ void load_thumbnail(const GameWork& work, const std::string& id, const QPointer<
     } else {
       page->thumbnail_arrived(file, thumb::Failed{.stamp = stamp});
     }
+  });
+}
+
+instance_detail::Answer<QImage> viewer_picture(std::span<const std::uint8_t> bytes) {
+  namespace shots = tervane_core::worlds::screenshot_files;
+  if (bytes.size() > shots::read_limit) return std::unexpected(std::string("the file is too large"));
+  auto decoded = tervane_image::decode_rgba(bytes, {.fit_width = viewer_edge,
+                                                    .fit_height = viewer_edge,
+                                                    .max_input_bytes = shots::read_limit,
+                                                    .max_bytes = shots::decode_memory_limit});
+  if (!decoded) return std::unexpected(decoded.error().message());
+  const std::uint32_t longer = std::max(decoded->width, decoded->height);
+  if (longer > viewer_edge) {
+    // The longer side becomes `viewer_edge`; neither side goes below one pixel.
+    const auto side = [&](std::uint32_t length) {
+      return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::uint64_t{length} * viewer_edge / longer));
+    };
+    *decoded = tervane_image::resize_triangle(*decoded, side(decoded->width), side(decoded->height));
+  }
+  auto picture = pictures::pixels_image(decoded->width, decoded->height, decoded->pixels);
+  if (!picture) return std::unexpected(std::string("the picture is empty"));
+  return std::move(picture->frames.front().image);
+}
+
+void load_screenshot_view(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                          const std::string& file) {
+  if (!page || !work.reads->screenshot) return;
+  const auto& shown = page->shot_picture();
+  if (!shown || shown->name != file) return;
+  const std::int64_t stamp = shown->stamp;
+  auto task = runtime::spawn(thumbnail_pool(), [reads = work.reads, id, file]() -> instance_detail::Answer<QImage> {
+    auto bytes = reads->screenshot(id, file);
+    if (!bytes) return std::unexpected(bytes.error().message());
+    return viewer_picture(*bytes);
+  });
+  task.when_finished([task, page, file, stamp]() mutable {
+    auto outcome = task.take();
+    if (!page) return;
+    page->screenshot_arrived(file, stamp,
+                             outcome ? std::move(*outcome)
+                                     : instance_detail::Answer<QImage>(std::unexpected(
+                                           runtime::from_join(outcome.error()).message())));
   });
 }
 

@@ -153,6 +153,14 @@ void load_section(const GameWork& work, const std::string& id, const QPointer<In
 // its own, so that at most two are decoded at once and no worker of the loads waits for a turn.
 void load_thumbnail(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                     const std::string& file);
+// The viewer's picture of a screenshot's bytes: refused past the thumbnails' limits (a file over
+// 64 MiB, a picture that would take over 256 MiB decoded, judged on its declared size before any
+// pixel is decoded), otherwise fitted into `viewer_edge` pixels.
+inline constexpr std::uint32_t viewer_edge = 1760;
+instance_detail::Answer<QImage> viewer_picture(std::span<const std::uint8_t> bytes);
+// The viewer's picture of the screenshot it shows, read and decoded on the thumbnails' pool.
+void load_screenshot_view(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                          const std::string& file);
 // `mode`: 1 for a section load, 2 to read the content again and identify it anew.
 void load_content(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                   std::uint8_t kind, std::uint8_t mode);

@@ -18,6 +18,8 @@
 #include "tervane_ui/instance_detail/panels/history.hpp"
 #include "tervane_ui/instance_detail/panels/labels.hpp"
 #include "tervane_ui/instance_detail/panels/overview.hpp"
+#include "tervane_ui/instance_detail/panels/parts.hpp"
+#include "tervane_ui/instance_detail/settings/tab.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/rows.hpp"
@@ -32,35 +34,15 @@ namespace {
 using tervane_core::instances::ChangeEvent;
 using tervane_core::instances::SessionEvent;
 using tervane_core::instances::SessionOutcome;
-using Weak = QPointer<InstanceDetailView>;
-using Window = QPointer<QWidget>;
+using parts::Weak;
+using parts::Window;
 
-std::string said(std::string_view id) { return std::string(i18n::text(id)); }
-
-std::uint64_t now_seconds() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
-
-QWidget* column(float gap_rem) {
-  auto* box = new QWidget;
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(static_cast<int>(kit::rem(gap_rem)));
-  return box;
-}
-void add(QWidget* box, QWidget* child) { static_cast<QVBoxLayout*>(box->layout())->addWidget(child); }
-
-QWidget* key_row(const std::vector<key::KeySpec>& keys, bool centred = false) {
-  auto* line = new QWidget;
-  auto* layout = new QHBoxLayout(line);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(static_cast<int>(kit::rem(0.5f)));
-  if (centred) layout->addStretch(1);
-  for (const auto& spec : keys) layout->addWidget(new key::KeyButton(spec));
-  layout->addStretch(1);
-  return line;
-}
+using parts::add;
+using parts::column;
+using parts::key_row;
+using parts::now_seconds;
+using parts::said;
+using parts::status;
 
 // A round mark of 8 by 8 px in front of a row.
 class Dot final : public QWidget {
@@ -86,23 +68,6 @@ QColor severity_colour(tervane_core::diagnostics::problems::Severity severity, c
     case 1: return kit::qcolor(theme::spec::Color{.h = 0.11f, .s = 0.85f, .l = 0.55f, .a = 1.0f});
     default: return kit::qcolor(colors.danger);
   }
-}
-
-// Nothing once the section's data is read; "Reading…" before; the failure block after a failure.
-template <class T>
-QWidget* status(const Weak& view, Section section, const std::optional<Answer<T>>& slot, const Window& window,
-                const kit::KitColors& colors) {
-  if (slot && *slot) return nullptr;
-  if (!slot) return kit::empty(i18n::text("library-loading"), "", colors);
-  auto* box = column(0.5f);
-  add(box, kit::empty(i18n::text("instance-section-read-failed"), i18n::text("instance-section-retry-help"), colors));
-  add(box, key_row({kit::action("instance-section-retry", i18n::text("common-retry"), std::nullopt, false,
-                                [view, window, section] {
-                                  if (view) view->retry(section, window);
-                                }),
-                    kit::technical("instance-section-technical", slot->error(), window)},
-                   true));
-  return box;
 }
 
 QWidget* problem_rows(const Weak& view, const std::vector<tervane_core::diagnostics::problems::Problem>& problems,
@@ -173,19 +138,24 @@ QWidget* recent_block(const Weak& view, const Window& window, const kit::KitColo
   return box;
 }
 
+// A screenshot's picture area: its thumbnail, "no preview" when none could be made, nothing
+// while it is made. A click opens the viewer.
 class Tile final : public QWidget {
  public:
-  Tile(std::string name, const panels::screenshots::Thumb* thumb, const kit::KitColors& colors)
-      : name_(std::move(name)), colors_(colors) {
-    setObjectName(QStringLiteral("screenshot-tile"));
-    setFixedSize(176, 99);
-    setToolTip(QString::fromStdString(name_));
+  Tile(const panels::screenshots::Thumb* thumb, const kit::KitColors& colors, std::function<void()> clicked)
+      : colors_(colors), clicked_(std::move(clicked)) {
+    setFixedSize(220, 124);
+    setCursor(Qt::PointingHandCursor);
     if (const auto* ready = thumb != nullptr ? std::get_if<panels::screenshots::thumb::Ready>(thumb) : nullptr) {
       picture_.loadFromData(ready->picture.data(), static_cast<int>(ready->picture.size()));
     }
+    failed_ = thumb != nullptr && std::holds_alternative<panels::screenshots::thumb::Failed>(*thumb);
   }
 
  protected:
+  void mouseReleaseEvent(QMouseEvent* /*event*/) override {
+    if (clicked_) clicked_();
+  }
   void paintEvent(QPaintEvent* /*event*/) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -197,24 +167,27 @@ class Tile final : public QWidget {
       painter.drawImage(rect(), picture_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
       return;
     }
+    if (!failed_) return;
     painter.setPen(kit::qcolor(colors_.muted));
     painter.setFont(kit::ui_font(kit::rem(0.75f)));
-    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWrapAnywhere,
-                     QString::fromStdString(name_));
+    painter.drawText(rect(), Qt::AlignCenter, QString::fromStdString(said("instance-screenshot-no-preview")));
   }
 
  private:
-  std::string name_;
   kit::KitColors colors_;
+  std::function<void()> clicked_;
   QImage picture_;
+  bool failed_ = false;
 };
 
 // Tiles in rows that wrap at a fixed count, so the grid needs no flow layout.
-QWidget* tile_grid(const InstanceDetailView& page, const std::vector<tervane_core::worlds::ScreenshotInfo>& shots,
-                   const kit::KitColors& colors) {
+QWidget* tile_grid(InstanceDetailView& page, const std::vector<tervane_core::worlds::ScreenshotInfo>& shots,
+                   const Window& window, const kit::KitColors& colors) {
   constexpr std::size_t per_row = 4;
+  const Weak view(&page);
   auto* grid = column(0.75f);
   const std::size_t shown = std::min(page.screenshots_shown(), shots.size());
+  const std::uint64_t now = now_seconds();
   for (std::size_t start = 0; start < shown; start += per_row) {
     auto* line = new QWidget;
     auto* layout = new QHBoxLayout(line);
@@ -222,12 +195,70 @@ QWidget* tile_grid(const InstanceDetailView& page, const std::vector<tervane_cor
     layout->setSpacing(static_cast<int>(kit::rem(0.75f)));
     for (std::size_t i = start; i < std::min(start + per_row, shown); ++i) {
       const auto found = page.thumbs().find(shots[i].name);
-      layout->addWidget(new Tile(shots[i].name, found != page.thumbs().end() ? &found->second : nullptr, colors));
+      auto* tile = column(0.25f);
+      tile->setObjectName(QStringLiteral("shot-%1").arg(i));
+      add(tile, new Tile(found != page.thumbs().end() ? &found->second : nullptr, colors,
+                         [view, window, name = shots[i].name] {
+                           if (view && window) open_viewer(*view, name, window);
+                         }));
+      const std::uint64_t then = shots[i].modified_ms > 0 ? static_cast<std::uint64_t>(shots[i].modified_ms / 1000) : 0;
+      add(tile, parts::help_line(live::relative_time(then, now).text(), colors));
+      layout->addWidget(tile);
     }
     layout->addStretch(1);
     add(grid, line);
   }
   return grid;
+}
+
+// The snapshot's detail: "{age} · {scope} · {size}".
+std::string snapshot_detail(const tervane_core::instances::snapshot_files::SnapshotInfo& snapshot, std::uint64_t now) {
+  const std::string scope =
+      snapshot.scope.world
+          ? i18n::current_loader().format("instance-history-snapshot-scope-world", {{"name", *snapshot.scope.world}})
+          : said("instance-snapshot-scope-all");
+  return live::relative_time(snapshot.created, now).text() + " \u00B7 " + scope + " \u00B7 " +
+         labels::size_label(snapshot.size);
+}
+
+QWidget* snapshots_body(InstanceDetailView& page, const Weak& view, const Window& window, const kit::KitColors& colors) {
+  auto* part = column(0.75f);
+  key::KeySpec create = kit::action("snapshot-create", said("instance-snapshot-create-now"), assets::UiIcon::Plus, true,
+                                    [view, window] {
+                                      if (view) settings::open_editor_dialog(*view, settings::editors::EditorKind::Snapshot, window);
+                                    });
+  create.is_disabled = page.busy();
+  add(part, key_row({create}));
+  if (QWidget* state = status(view, Section::Snapshots, page.snapshots(), window, colors)) {
+    add(part, state);
+    return part;
+  }
+  const auto& list = **page.snapshots();
+  if (list.empty()) {
+    add(part, kit::empty(said("instance-snapshots-empty"), said("instance-snapshots-empty-help"), colors));
+    return part;
+  }
+  const std::uint64_t now = now_seconds();
+  std::vector<QWidget*> rows;
+  rows.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& snapshot = list[i];
+    key::KeySpec restore = kit::ghost(key::KeySpec("snapshot-restore", i).id, said("instance-snapshot-restore"),
+                                      [view, window, id = snapshot.id] {
+                                        if (view) view->ask_confirm(confirm::RestoreSnapshot{.id = id}, window);
+                                      });
+    restore.is_disabled = page.busy() || page.running();
+    key::KeySpec remove = kit::ghost(key::KeySpec("snapshot-delete", i).id, said("common-delete"),
+                                     [view, window, id = snapshot.id] {
+                                       if (view) view->ask_confirm(confirm::DeleteSnapshot{.id = id}, window);
+                                     });
+    remove.is_disabled = page.busy();
+    QWidget* row = kit::row(snapshot.label, snapshot_detail(snapshot, now), nullptr, key_row({restore, remove}), colors);
+    row->setObjectName(QStringLiteral("snapshot-row-%1").arg(i));
+    rows.push_back(row);
+  }
+  add(part, kit::list(rows, colors));
+  return part;
 }
 
 }  // namespace
@@ -287,28 +318,7 @@ QWidget* history_body(InstanceDetailView& page, QWidget* window_of, const kit::K
   add(body, head);
 
   if (shown == history::HistoryView::Snapshots) {
-    auto* part = column(0.75f);
-    key::KeySpec create = kit::action("snapshot-create", i18n::text("instance-snapshot-create-now"), assets::UiIcon::Plus,
-                                      true, [view, window] {
-                                        if (view) view->send(intent::CreateSnapshotNow{}, window);
-                                      });
-    create.is_disabled = page.busy();
-    add(part, key_row({create}));
-    if (QWidget* state = status(view, Section::Snapshots, page.snapshots(), window, colors)) {
-      add(part, state);
-    } else if ((*page.snapshots())->empty()) {
-      add(part, kit::empty(i18n::text("instance-snapshots-empty"), i18n::text("instance-snapshots-empty-help"), colors));
-    } else {
-      std::vector<QWidget*> rows;
-      for (const auto& snapshot : **page.snapshots()) {
-        rows.push_back(kit::row(snapshot.label,
-                                live::relative_time(snapshot.created, now_seconds()).text() + " \u00B7 " +
-                                    labels::size_label(snapshot.size),
-                                nullptr, nullptr, colors));
-      }
-      add(part, kit::list(rows, colors));
-    }
-    add(body, part);
+    add(body, snapshots_body(page, view, window, colors));
     return body;
   }
 
@@ -366,7 +376,7 @@ QWidget* screenshots_body(InstanceDetailView& page, QWidget* window_of, const ki
     add(body, kit::empty(i18n::text("instance-screenshots-empty"), i18n::text("instance-screenshots-empty-help"), colors));
     return body;
   }
-  add(body, tile_grid(page, shots, colors));
+  add(body, tile_grid(page, shots, window, colors));
   if (shots.size() > page.screenshots_shown()) {
     add(body, key_row({kit::action("shots-more", i18n::text("common-show-more"), std::nullopt, false,
                                    [view] {

@@ -45,9 +45,11 @@ TEST_F(PanelWords, DurationsPickTheirMessageAndTruncate) {
   const std::vector<std::pair<std::uint64_t, Words>> cases = {
       {59, Words{.id = "activity-eta-under-minute", .args = {}}},
       {60, Words{.id = "instance-duration-minutes", .args = {{"count", n(1)}}}},
+      {61, Words{.id = "instance-duration-minutes", .args = {{"count", n(1)}}}},
       {3599, Words{.id = "instance-duration-minutes", .args = {{"count", n(59)}}}},
       {3600, Words{.id = "instance-duration-hours-minutes", .args = {{"hours", n(1)}, {"minutes", n(0)}}}},
       {3661, Words{.id = "instance-duration-hours-minutes", .args = {{"hours", n(1)}, {"minutes", n(1)}}}},
+      {3725, Words{.id = "instance-duration-hours-minutes", .args = {{"hours", n(1)}, {"minutes", n(2)}}}},
   };
   for (const auto& [seconds, words] : cases) EXPECT_EQ(labels::duration_words(seconds), words) << seconds;
   EXPECT_EQ(labels::duration_label(60), "1 minute");

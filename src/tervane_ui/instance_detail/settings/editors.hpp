@@ -13,10 +13,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tervane_core/instances/instance_record.hpp"
 #include "tervane_core/settings/launcher_settings.hpp"
+#include "tervane_core/worlds/multiplayer/server_list.hpp"
 #include "tervane_core/worlds/saves.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/instance_detail/settings/saves.hpp"
@@ -34,7 +36,7 @@ std::expected<tervane_core::instances::InstanceSettings, std::string> memory_dra
     tervane_core::instances::InstanceSettings settings, const tervane_core::settings::LauncherSettings& launcher,
     std::string_view minimum, std::string_view maximum);
 
-enum class EditorKind : std::uint8_t { Rename = 0, Memory = 1, Copy = 2, Snapshot = 3 };
+enum class EditorKind : std::uint8_t { Rename = 0, Memory = 1, Copy = 2, Snapshot = 3, Server = 4 };
 
 // The open page editor and its inputs; the inputs keep their texts after it closes.
 struct EditorState {
@@ -49,6 +51,11 @@ struct EditorState {
   // The chosen world's folder name: the list may change while the editor is open. None: all
   // worlds and settings.
   std::optional<std::string> snapshot_world;
+  // The server editor: its two inputs and the server being edited (its position and the entry
+  // as it was when the editor opened); none adds a new server.
+  std::string server_name;
+  std::string server_address;
+  std::optional<std::pair<std::uint64_t, tervane_core::worlds::multiplayer::ServerEntry>> editing_server;
 };
 
 // The world a snapshot covers: the chosen folder while the loaded list still has it, else none.

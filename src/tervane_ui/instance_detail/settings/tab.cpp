@@ -176,6 +176,7 @@ EditorLook look_of(EditorKind kind) {
     case EditorKind::Memory: return {"instance-memory-title", "instance-memory-save", "common-save"};
     case EditorKind::Copy: return {"instance-copy-title", "instance-copy-go", "instance-copy-confirm"};
     case EditorKind::Snapshot: return {"instance-snapshot-title", "instance-snapshot-go", "new-game-create"};
+    case EditorKind::Server: return {"instance-server-add-title", "instance-server-save", "common-save"};
   }
   return {"instance-rename-title", "instance-rename-save", "common-save"};
 }
@@ -183,7 +184,13 @@ EditorLook look_of(EditorKind kind) {
 class EditorDialog final : public kit::DialogPanel {
  public:
   EditorDialog(InstanceDetailView& view, EditorKind kind, QWidget* window)
-      : kit::DialogPanel("instance-editor", i18n::text(look_of(kind).title), 420), view_(&view), kind_(kind),
+      : kit::DialogPanel("instance-editor",
+                         i18n::text(kind == EditorKind::Server && view.editor().editing_server
+                                        ? std::string_view("instance-server-edit-title")
+                                        : look_of(kind).title),
+                         420),
+        view_(&view),
+        kind_(kind),
         window_(window) {
     const kit::KitColors colors = kit::body();
     auto& state = view.editor();
@@ -214,6 +221,12 @@ class EditorDialog final : public kit::DialogPanel {
         break;
       }
       case EditorKind::Snapshot: snapshot_fields(colors); break;
+      case EditorKind::Server:
+        field("instance-server-name", "common-name", "server-name-info", "", state.server_name,
+              "instance-field-server-name");
+        field("instance-server-address", "instance-server-address", "server-address-info",
+              i18n::text("instance-server-address-help"), state.server_address, "instance-field-server-address");
+        break;
     }
     problem_ = kit::text_label("", kit::ui_font(kit::rem(0.8125f)), colors.danger_text);
     problem_->setObjectName(QStringLiteral("instance-editor-problem"));
@@ -253,7 +266,7 @@ class EditorDialog final : public kit::DialogPanel {
 
  private:
   void field(std::string_view id, std::string_view label, std::string_view tip_id, std::string_view help,
-             std::string& text) {
+             std::string& text, std::optional<std::string_view> placeholder = std::nullopt) {
     const kit::KitColors colors = kit::body();
     auto* head = new QWidget;
     auto* line = new QHBoxLayout(head);
@@ -265,7 +278,8 @@ class EditorDialog final : public kit::DialogPanel {
     column()->addWidget(head);
     auto* input = new QLineEdit(qs(text));
     input->setObjectName(qs(id));
-    input->setPlaceholderText(qs(i18n::text(label == "common-name" || label == "instance-copy-name"
+    input->setPlaceholderText(qs(i18n::text(placeholder ? *placeholder
+                                            : label == "common-name" || label == "instance-copy-name"
                                                 ? std::string_view("instance-field-game-name")
                                                 : std::string_view("instance-field-inherit-default"))));
     // Typing changes the inputs only; nothing is drawn again for it.
