@@ -309,7 +309,7 @@ TEST_F(AppearanceTest, library_skins_are_worn_by_offline_accounts_keeping_their_
   const auto other = dir.write("other.png", std::string(cape.begin(), cape.end()));
   ASSERT_TRUE(appearance->wear_library_skin_draft(*accounts, "Offline_1", imported->id, skin::SkinModel::Slim,
                                                   skin::PairedCape::hidden(), other));
-  const auto drafted = std::get<settings::LocalSkin>(*settings->snapshot().accounts.at(0).skin);
+  const auto drafted = std::get<settings::LocalSkin>(settings->snapshot().accounts.at(0).skin.value());
   EXPECT_EQ(drafted.skin, choice.skin);
   EXPECT_EQ(drafted.model, skin::SkinModel::Slim);
   EXPECT_EQ(drafted.cape, cape_file);
@@ -510,7 +510,7 @@ TEST_F(AppearanceTest, a_refused_cape_after_a_worn_draft_is_reported_apart_from_
   ASSERT_TRUE(worn) << worn.error().message();
   EXPECT_TRUE(worn->online);
   ASSERT_TRUE(worn->cape_failure);
-  EXPECT_EQ(worn->cape_failure->cape, "cape-9");
+  EXPECT_EQ(worn->cape_failure.value().cape, "cape-9");
   const auto uploads = services_server.received("/minecraft/profile/skins");
   ASSERT_EQ(uploads.size(), 1u);
   EXPECT_NE(uploads[0].body.find("slim"), std::string::npos);

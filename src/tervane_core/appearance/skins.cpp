@@ -134,7 +134,7 @@ Result<skin::AccountLook> Appearance::account_look(accounts_service::Accounts& a
     }
     case settings::AccountKind::Offline: {
       if (!account->skin) break;
-      auto loaded = skin::textures::load(parts_.network.fetcher(), *account->skin, account->name, parts_.endpoints);
+      auto loaded = skin::textures::load(parts_.network.fetcher(), account->skin.value(), account->name, parts_.endpoints);
       if (!loaded) return std::unexpected(ServiceError(loaded.error()));
       auto decoded = skin::AccountLook::from_loaded(*loaded);
       if (!decoded) return std::unexpected(ServiceError(decoded.error()));
@@ -302,7 +302,7 @@ Result<WearOutcome> Appearance::wear_library_skin_draft(accounts_service::Accoun
   if (account->kind != settings::AccountKind::Microsoft) {
     std::optional<std::filesystem::path> cape_file;
     if (account->skin) {
-      if (const auto* local = std::get_if<settings::LocalSkin>(&*account->skin)) cape_file = local->cape;
+      if (const auto* local = std::get_if<settings::LocalSkin>(&account->skin.value())) cape_file = local->cape;
     }
     auto stored = set_account_skin(key, settings::LocalSkin{model, picture->path, cape_file});
     if (!stored) return std::unexpected(stored.error());

@@ -1860,3 +1860,12 @@ instance-copy-name = New game name
 instance-copy-help = The copy gets its own folder; the original stays as it is.
 instance-copy-include-worlds = Copy saves too
 instance-copy-confirm = Start copying
+# The wardrobe on screen
+wardrobe-trial-reset = Revert
+wardrobe-trial-wear = Apply
+wardrobe-pending = Change accepted. The profile may take a moment to update; refresh if it still shows the previous appearance.
+wardrobe-stale = The profile could not be updated. Showing the last known appearance; try refreshing later.
+wardrobe-library = Skin library
+wardrobe-loading = Reading the skin library…
+wardrobe-add = Add skin
+wardrobe-add-drop = Choose or drop a PNG
