@@ -8,7 +8,6 @@
 #include "tervane_core/appearance/profiles.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/network/read_unless_cancelled.hpp"
-#include "tervane_transfer/cancel.hpp"
 #include "tervane_ui/features/accounts/accounts_actions.hpp"
 #include "tervane_ui/live/accounts.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
