@@ -4,6 +4,9 @@ namespace tervane_testkit {
 
 namespace {
 constexpr const char* profile_path = "/minecraft/profile";
+constexpr const char* skins_path = "/minecraft/profile/skins";
+constexpr const char* active_skin_path = "/minecraft/profile/skins/active";
+constexpr const char* capes_path = "/minecraft/profile/capes/active";
 }
 
 std::string profile_json(const std::string& id, const std::string& skins, const std::string& capes) {
@@ -37,5 +40,25 @@ std::string FakeProfiles::texture(const std::string& name, const std::vector<std
 }
 
 std::uint64_t FakeProfiles::reads() const { return server_.requests(profile_path); }
+
+void FakeProfiles::accept_skins() {
+  server_.route("POST", skins_path, HttpResponse::ok(""));
+  server_.route("DELETE", active_skin_path, HttpResponse::ok(""));
+}
+
+void FakeProfiles::refuse_skins(int status) {
+  server_.route("POST", skins_path, HttpResponse::text(status, "no"));
+  server_.route("DELETE", active_skin_path, HttpResponse::text(status, "no"));
+}
+
+void FakeProfiles::accept_capes() { server_.route("*", capes_path, HttpResponse::ok("")); }
+
+void FakeProfiles::refuse_capes(int status) { server_.route("*", capes_path, HttpResponse::text(status, "no")); }
+
+std::uint64_t FakeProfiles::skin_changes() const {
+  return server_.requests(skins_path) + server_.requests(active_skin_path);
+}
+
+std::uint64_t FakeProfiles::cape_changes() const { return server_.requests(capes_path); }
 
 }  // namespace tervane_testkit

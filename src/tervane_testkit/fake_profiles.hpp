@@ -8,6 +8,7 @@
 //   auto worn = profiles.texture("worn", png);                          // its address
 //   profiles.set(profile_json(player_id, skin_json("s", worn, "ACTIVE", "SLIM")));
 //   profiles.refuse(503);                                               // every read until `set`
+//   profiles.accept_skins(); profiles.refuse_capes(400);                // changes, per test
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,14 @@ class FakeProfiles {
   // Serves the bytes at "/texture/<name>" and gives the address.
   std::string texture(const std::string& name, const std::vector<std::uint8_t>& png);
   std::uint64_t reads() const;
+  // Skin uploads and resets: accepted with an empty answer, or refused with this status.
+  void accept_skins();
+  void refuse_skins(int status);
+  // Showing and hiding capes, the same way.
+  void accept_capes();
+  void refuse_capes(int status);
+  std::uint64_t skin_changes() const;
+  std::uint64_t cape_changes() const;
 
  private:
   HttpServer& server_;

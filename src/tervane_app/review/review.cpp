@@ -1194,6 +1194,9 @@ bool write_account_looks(Program& program, const Options& options) {
                                                    {"c1", review_cape()}, {"c2", review_cape()}});
     viewer->skin_viewer->set_look(tervane_ui::skin_view::Look::from_core(
         {.skin = pictures[0].second, .cape = review_cape(), .model = skin::SkinModel::Wide}));
+    settle_until([&] { return !wardrobe.drawing_pictures(); }, 5000);
+    settle(600);
+    ok &= save(window.grab(), options.out / (tone + "-accounts-wardrobe-microsoft.png"));
     wardrobe.open_editor();
     wardrobe.choose_editor_model(skin::SkinModel::Slim);
     settle_until([&] { return !wardrobe.drawing_pictures(); }, 5000);
@@ -1204,6 +1207,10 @@ bool write_account_looks(Program& program, const Options& options) {
   }
   if (const auto* viewer = show(false)) {
     auto& wardrobe = *viewer->wardrobe;
+    wardrobe.open_editor();
+    settle(600);
+    ok &= save(window.grab(), options.out / (tone + "-accounts-wardrobe-offline-form.png"));
+    wardrobe.close_editor();
     if (!wardrobe.library().empty()) wardrobe.edit_skin(wardrobe.library().back().id);
     if (wardrobe.editor()) wardrobe.selected_replacement(folder / "Harvest.png");
     settle(1000);

@@ -102,6 +102,18 @@ struct AppearanceParts {
   std::chrono::milliseconds confirm_delay{11'000};
 };
 
+// What putting a library skin on an account did: whether the game profile changed, and the
+// cape step that failed after the skin step succeeded (the skin stays changed).
+struct WearOutcome {
+  struct CapeFailure {
+    // The cape asked for; none: hidden.
+    std::optional<std::string> cape;
+    ServiceError error;
+  };
+  bool online = false;
+  std::optional<CapeFailure> cape_failure;
+};
+
 class Appearance final : public accounts_service::AppearanceLink, public std::enable_shared_from_this<Appearance> {
  public:
   explicit Appearance(AppearanceParts parts);
@@ -175,8 +187,14 @@ class Appearance final : public accounts_service::AppearanceLink, public std::en
   [[nodiscard]] Result<void> set_library_skin_model(std::string_view id, skin::SkinModel model);
   // Puts the library skin on the account: a skin change (and its paired cape) for a Microsoft
   // account, a "local" skin choice for an offline one.
-  [[nodiscard]] Result<void> wear_library_skin(accounts_service::Accounts& accounts, std::string_view key,
-                                               std::string_view id);
+  [[nodiscard]] Result<WearOutcome> wear_library_skin(accounts_service::Accounts& accounts, std::string_view key,
+                                                      std::string_view id);
+  // The same with an edited model and cape; a Microsoft account gets the replacement picture
+  // when one is given, an offline account always the library skin's own file.
+  [[nodiscard]] Result<WearOutcome> wear_library_skin_draft(accounts_service::Accounts& accounts, std::string_view key,
+                                                            std::string_view id, skin::SkinModel model,
+                                                            const skin::PairedCape& cape,
+                                                            const std::optional<std::filesystem::path>& replacement);
 
   // Whether the account's active skin shows the same pixels as the library skin.
   [[nodiscard]] Result<bool> profile_wears_library_skin(accounts_service::Accounts& accounts, std::string_view key,

@@ -299,10 +299,20 @@ TEST_F(AppearanceTest, library_skins_are_worn_by_offline_accounts_keeping_their_
   ASSERT_TRUE(imported) << imported.error().message();
   EXPECT_EQ(imported->name, "mine");
   EXPECT_EQ(appearance->skin_library()->size(), 1u);
-  ASSERT_TRUE(appearance->wear_library_skin(*accounts, "Offline_1", imported->id));
+  auto worn = appearance->wear_library_skin(*accounts, "Offline_1", imported->id);
+  ASSERT_TRUE(worn);
+  EXPECT_FALSE(worn->online);
   const auto choice = std::get<settings::LocalSkin>(*settings->snapshot().accounts.at(0).skin);
   EXPECT_EQ(choice.cape, cape_file);
   EXPECT_EQ(choice.skin, dir.path() / "skins" / (imported->id + ".png"));
+  // An edited draft keeps the library's own file, never the replacement, with the edited model.
+  const auto other = dir.write("other.png", std::string(cape.begin(), cape.end()));
+  ASSERT_TRUE(appearance->wear_library_skin_draft(*accounts, "Offline_1", imported->id, skin::SkinModel::Slim,
+                                                  skin::PairedCape::hidden(), other));
+  const auto drafted = std::get<settings::LocalSkin>(settings->snapshot().accounts.at(0).skin.value());
+  EXPECT_EQ(drafted.skin, choice.skin);
+  EXPECT_EQ(drafted.model, skin::SkinModel::Slim);
+  EXPECT_EQ(drafted.cape, cape_file);
   EXPECT_EQ(appearance->wear_library_skin(*accounts, "Offline_1", std::string(64, 'f')).error().message(),
             "that skin is not in the local library");
   const auto big = dir.write("big.png", std::string(skin::skin_file_limit + 1, 'x'));
@@ -483,6 +493,42 @@ TEST_F(AppearanceTest, a_microsoft_account_wears_a_library_skin_with_its_paired_
                                                    R"(","state":"ACTIVE","variant":"SLIM"}])")));
   clock += 61s;
   EXPECT_EQ(appearance->profile_wears_library_skin(*accounts, key, entry->id), true);
+}
+
+TEST_F(AppearanceTest, a_refused_cape_after_a_worn_draft_is_reported_apart_from_the_changed_skin) {
+  const auto key = sign_in();
+  const auto picture = skin::testing::png(skin::testing::filled(64, 64, {4, 4, 4, 255}));
+  auto entry = appearance->import_library_skin(dir.write("w.png", std::string(picture.begin(), picture.end())),
+                                               skin::SkinModel::Wide);
+  ASSERT_TRUE(entry);
+  const auto replacement_png = skin::testing::png(skin::testing::filled(64, 64, {200, 1, 1, 255}));
+  const auto replacement = dir.write("r.png", std::string(replacement_png.begin(), replacement_png.end()));
+  services_server.route("POST", "/minecraft/profile/skins", HttpResponse::ok(""));
+  services_server.route("*", "/minecraft/profile/capes/active", HttpResponse::text(400, "no"));
+  auto worn = appearance->wear_library_skin_draft(*accounts, key, entry->id, skin::SkinModel::Slim,
+                                                  skin::PairedCape::cape("cape-9"), replacement);
+  ASSERT_TRUE(worn) << worn.error().message();
+  EXPECT_TRUE(worn->online);
+  ASSERT_TRUE(worn->cape_failure);
+  EXPECT_EQ(worn->cape_failure.value().cape, "cape-9");
+  const auto uploads = services_server.received("/minecraft/profile/skins");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_NE(uploads[0].body.find("slim"), std::string::npos);
+  // The replacement is what goes up: one that is no picture fails before any upload.
+  const auto garbage = dir.write("g.png", "not a picture");
+  EXPECT_TRUE(appearance
+                  ->wear_library_skin_draft(*accounts, key, entry->id, skin::SkinModel::Slim,
+                                            skin::PairedCape::keep(), garbage)
+                  .error()
+                  .message()
+                  .starts_with("invalid skin picture"));
+  EXPECT_EQ(services_server.requests("/minecraft/profile/skins"), 1u);
+  // A refused skin step fails the whole and leaves the cape alone.
+  ASSERT_TRUE(appearance->set_library_skin_cape(entry->id, skin::PairedCape::hidden()));
+  services_server.route("POST", "/minecraft/profile/skins", HttpResponse::text(400, "no"));
+  const auto capes = services_server.requests("/minecraft/profile/capes/active");
+  EXPECT_FALSE(appearance->wear_library_skin(*accounts, key, entry->id));
+  EXPECT_EQ(services_server.requests("/minecraft/profile/capes/active"), capes);
 }
 
 }  // namespace

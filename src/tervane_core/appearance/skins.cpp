@@ -134,7 +134,7 @@ Result<skin::AccountLook> Appearance::account_look(accounts_service::Accounts& a
     }
     case settings::AccountKind::Offline: {
       if (!account->skin) break;
-      auto loaded = skin::textures::load(parts_.network.fetcher(), *account->skin, account->name, parts_.endpoints);
+      auto loaded = skin::textures::load(parts_.network.fetcher(), account->skin.value(), account->name, parts_.endpoints);
       if (!loaded) return std::unexpected(ServiceError(loaded.error()));
       auto decoded = skin::AccountLook::from_loaded(*loaded);
       if (!decoded) return std::unexpected(ServiceError(decoded.error()));
@@ -268,46 +268,61 @@ Result<void> Appearance::set_library_skin_model(std::string_view id, skin::SkinM
   return with_skin_library<void>([&](skin::SkinLibrary& library) { return library.set_model(id, model); });
 }
 
-Result<void> Appearance::wear_library_skin(accounts_service::Accounts& accounts, std::string_view key,
-                                           std::string_view id) {
+Result<WearOutcome> Appearance::wear_library_skin(accounts_service::Accounts& accounts, std::string_view key,
+                                                  std::string_view id) {
   auto account = appearance_account(key);
   if (!account) return std::unexpected(account.error());
   if (account->kind == settings::AccountKind::ThirdParty) {
     return std::unexpected(ServiceError(AppearanceError::microsoft_required()));
   }
+  auto picture = library_skin(id);
+  if (!picture) return std::unexpected(picture.error());
   auto paired =
       with_skin_library<skin::PairedCape>([&](skin::SkinLibrary& library) -> skin::AppearanceResult<skin::PairedCape> {
         for (const auto& entry : library.entries()) {
           if (entry.id == id) return entry.cape;
         }
-        return skin::PairedCape::keep();
+        return std::unexpected(AppearanceError::skin_not_in_library());
       });
   if (!paired) return std::unexpected(paired.error());
+  return wear_library_skin_draft(accounts, key, id, picture->model, *paired, std::nullopt);
+}
+
+Result<WearOutcome> Appearance::wear_library_skin_draft(accounts_service::Accounts& accounts, std::string_view key,
+                                                        std::string_view id, skin::SkinModel model,
+                                                        const skin::PairedCape& cape,
+                                                        const std::optional<std::filesystem::path>& replacement) {
+  auto account = appearance_account(key);
+  if (!account) return std::unexpected(account.error());
+  if (account->kind == settings::AccountKind::ThirdParty) {
+    return std::unexpected(ServiceError(AppearanceError::microsoft_required()));
+  }
   auto picture = library_skin(id);
   if (!picture) return std::unexpected(picture.error());
-  if (account->kind == settings::AccountKind::Microsoft) {
-    auto changed = change_account_appearance(accounts, key, skin::SkinUpload{picture->png, picture->model});
-    if (!changed) return std::unexpected(changed.error());
-    switch (paired->kind) {
-      case skin::PairedCape::Kind::Keep: return {};
-      case skin::PairedCape::Kind::Hidden: {
-        auto hidden = change_account_appearance(accounts, key, skin::CapeChange{});
-        if (!hidden) return std::unexpected(hidden.error());
-        return {};
-      }
-      case skin::PairedCape::Kind::Cape: {
-        auto shown = change_account_appearance(accounts, key, skin::CapeChange{paired->id});
-        if (!shown) return std::unexpected(shown.error());
-        return {};
-      }
+  if (account->kind != settings::AccountKind::Microsoft) {
+    std::optional<std::filesystem::path> cape_file;
+    if (account->skin) {
+      if (const auto* local = std::get_if<settings::LocalSkin>(&account->skin.value())) cape_file = local->cape;
     }
-    return {};
+    auto stored = set_account_skin(key, settings::LocalSkin{model, picture->path, cape_file});
+    if (!stored) return std::unexpected(stored.error());
+    return WearOutcome{};
   }
-  std::optional<std::filesystem::path> cape;
-  if (account->skin) {
-    if (const auto* local = std::get_if<settings::LocalSkin>(&*account->skin)) cape = local->cape;
+  std::vector<std::uint8_t> png = std::move(picture->png);
+  if (replacement) {
+    auto bytes = wardrobe::read_skin_file(*replacement);
+    if (!bytes) return std::unexpected(bytes.error());
+    png = std::move(*bytes);
   }
-  return set_account_skin(key, settings::LocalSkin{picture->model, picture->path, cape});
+  auto changed = change_account_appearance(accounts, key, skin::SkinUpload{std::move(png), model});
+  if (!changed) return std::unexpected(changed.error());
+  WearOutcome outcome{.online = true, .cape_failure = std::nullopt};
+  if (cape.kind == skin::PairedCape::Kind::Keep) return outcome;
+  std::optional<std::string> asked;
+  if (cape.kind == skin::PairedCape::Kind::Cape) asked = cape.id;
+  auto caped = change_account_appearance(accounts, key, skin::CapeChange{asked});
+  if (!caped) outcome.cape_failure = WearOutcome::CapeFailure{.cape = std::move(asked), .error = std::move(caped.error())};
+  return outcome;
 }
 
 Result<bool> Appearance::profile_wears_library_skin(accounts_service::Accounts& accounts, std::string_view key,

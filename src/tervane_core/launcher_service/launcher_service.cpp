@@ -260,7 +260,10 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
                                   .layout = layout,
                                   .settings = service->settings_,
                                   .instances = service->instances_.get(),
-                                  .endpoints = service->settings_->lock()->endpoints()});
+                                  .endpoints = service->settings_->lock()->endpoints(),
+                                  .signer_bits = 2048,
+                                  .now = {},
+                                  .confirm_delay = options.confirm_delay});
   service->accounts_->set_appearance(service->appearance_);
   // The service owns the library, so the settlement may reach the service's parts.
   service->library_ = std::make_unique<library::InstanceLibrary>(library::LibraryParts{

@@ -153,6 +153,8 @@ struct LauncherServiceOptions {
   std::shared_ptr<accounts::CredentialStore> credentials = nullptr;
   // The Microsoft sign-in's pause between polls (false when cancelled); the real wait when none.
   std::function<bool(std::chrono::seconds, const tervane_transfer::CancellationToken&)> sign_in_sleep = nullptr;
+  // How long an appearance change waits before the profile is read again to confirm it.
+  std::chrono::milliseconds confirm_delay{11'000};
 };
 
 class LauncherService {

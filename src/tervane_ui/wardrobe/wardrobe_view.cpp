@@ -100,6 +100,12 @@ void Wardrobe::partially_finished(WardrobeAction action, WardrobeAction retry, F
   emit changed();
 }
 
+void Wardrobe::settled() {
+  pending_.reset();
+  before_.reset();
+  emit changed();
+}
+
 void Wardrobe::confirmed(std::expected<MojangProfile, Failure> profile, Wears wears) {
   busy_ = false;
   if (!profile) {

@@ -71,6 +71,9 @@ class Wardrobe final : public QObject {
   void finished(const WardrobeAction& action, std::optional<Failure> failure);
   // The skin step of `action` succeeded, its cape step failed; `retry` repeats the cape step.
   void partially_finished(WardrobeAction action, WardrobeAction retry, Failure failure);
+  // The accepted change changed nothing (the model asked for was already worn): no read has
+  // to show it, so the next `confirmed` ends the wait.
+  void settled();
   // The profile read again after an online change (or a reload).
   void confirmed(std::expected<MojangProfile, Failure> profile, Wears wears);
   // Tries a library skin on in the viewer; none (or a skin without texture) ends the trial.

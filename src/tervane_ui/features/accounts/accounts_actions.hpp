@@ -34,6 +34,7 @@
 #include "tervane_ui/third_party_login/intent.hpp"
 #include "tervane_ui/features/accounts/look.hpp"
 #include "tervane_ui/features/accounts/page.hpp"
+#include "tervane_ui/features/accounts/wardrobe_work.hpp"
 #include "tervane_ui/features/feature.hpp"
 #include "tervane_ui/toast/toast.hpp"
 #include "tervane_ui/wardrobe/wardrobe_action.hpp"
@@ -165,8 +166,11 @@ class Accounts final : public Feature {
   // Look reads and wardrobe listings not yet ended (their results applied or dropped).
   std::size_t looks_running() const { return looks_running_; }
   std::size_t listings_running() const { return listings_running_; }
+  // Wardrobe runs not yet ended (their last step applied or dropped).
+  std::size_t wardrobe_runs() const { return wardrobe_runs_; }
   // Where the offline skin form's file panels open; the system's by default.
   void use_panels(platform::FilePanels& panels) { panels_ = &panels; }
+  platform::FilePanels& file_panels() const;
 
  private:
   struct ListingRead;
@@ -181,6 +185,13 @@ class Accounts final : public Feature {
   void run_wardrobe(const std::string& key, std::uint64_t serial, const wardrobe::WardrobeAction& action,
                     QWidget* window);
   void save_inline_skin(const skin_dialog::SkinIntent& intent, std::uint64_t serial);
+  // Hands the end of a run to the wardrobe while the viewer has this key and serial.
+  void wardrobe_finished(const std::string& key, std::uint64_t serial, const wardrobe::WardrobeAction& action,
+                         std::optional<live::AccountFailure> failure);
+  // The background part of a run ended: the wardrobe hears of it, and an online change (or a
+  // reload) reads the profile again.
+  void wardrobe_ran(const std::string& key, std::uint64_t serial, const wardrobe::WardrobeAction& action,
+                    RunResult ran, const std::shared_ptr<tervane_transfer::CancellationToken>& token);
 
  public:
   std::uint64_t redraws() const { return redraws_; }
@@ -216,6 +227,7 @@ class Accounts final : public Feature {
   std::uint64_t look_serial_ = 0;
   std::size_t looks_running_ = 0;
   std::size_t listings_running_ = 0;
+  std::size_t wardrobe_runs_ = 0;
   Faces faces_;
   std::deque<std::string> face_queue_;
   std::size_t faces_running_ = 0;

@@ -207,14 +207,16 @@ TEST_F(AccountsPageTest, TheDetailTakesTwoColumnsFrom968PixelsOfWindowWidth) {
   auto arrangement = [this](int width) {
     window_.resize(width, 800);
     settle();
-    auto* look = find("account-look");
-    auto* facts = find("account-facts");
+    // Steve's detail holds his wardrobe: its preview and library columns.
+    auto* look = find("wardrobe-preview");
+    auto* facts = find("wardrobe-library-column");
     EXPECT_TRUE(look != nullptr && facts != nullptr);
+    if (look == nullptr || facts == nullptr) return std::pair{false, false};
     const QPoint at_look = look->mapTo(&window_, QPoint(0, 0));
     const QPoint at_facts = facts->mapTo(&window_, QPoint(0, 0));
     return std::pair{at_facts.x() > at_look.x(), at_facts.y() > at_look.y()};
   };
-  EXPECT_EQ(arrangement(967), (std::pair{false, true}));  // one column: the facts under the look
+  EXPECT_EQ(arrangement(967), (std::pair{false, true}));  // one column: the library under the preview
   EXPECT_EQ(page_->shown_layout(), DetailLayout::Stacked);
   EXPECT_EQ(arrangement(968), (std::pair{true, false}));  // two columns side by side
   EXPECT_EQ(page_->shown_layout(), DetailLayout::Columns);

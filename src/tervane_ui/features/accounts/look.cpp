@@ -45,6 +45,8 @@ AccountViewer::~AccountViewer() {
 
 void Accounts::drop_viewer() { viewer_.reset(); }
 
+platform::FilePanels& Accounts::file_panels() const { return panels_ != nullptr ? *panels_ : platform::panels(); }
+
 AccountViewer* Accounts::viewer_of(const std::string& key, std::uint64_t serial) const {
   if (!viewer_ || viewer_->key != key || viewer_->serial != serial) return nullptr;
   return viewer_.get();
@@ -256,16 +258,7 @@ void Accounts::pictures_listed(const std::string& key, std::uint64_t serial, std
   if (read.worn) viewer->wardrobe->set_worn(std::move(*read.worn));
 }
 
-// --- Wardrobe work ---
-
-void Accounts::run_wardrobe(const std::string& key, std::uint64_t serial, const wardrobe::WardrobeAction& action,
-                            QWidget* window) {
-  static_cast<void>(key);
-  static_cast<void>(serial);
-  static_cast<void>(window);
-  // The wardrobe's changes are not carried out yet: the kind waits like an unhandled intent.
-  keep_waiting(action.index());
-}
+// --- The offline skin form ---
 
 void Accounts::save_inline_skin(const skin_dialog::SkinIntent& intent, std::uint64_t serial) {
   if (!has_worker() || !worker().service) return;

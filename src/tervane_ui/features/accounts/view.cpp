@@ -21,7 +21,7 @@
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
-#include "tervane_ui/wardrobe/editor_view.hpp"
+#include "tervane_ui/wardrobe/render.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 
 namespace tervane_ui::features::accounts {
@@ -314,6 +314,21 @@ QWidget* AccountsPage::detail(const DetailView& view) {
   facts->setObjectName(QStringLiteral("account-facts"));
 
   const int gap = static_cast<int>(kit::rem(1.5f));
+  if (auto* wardrobe = dynamic_cast<wardrobe::WardrobeView*>(look)) {
+    // The wardrobe lays out its own preview and library columns; the facts close its library
+    // column. Side by side, each column scrolls on its own and the detail does not.
+    wardrobe->append_to_library(facts);
+    QWidget* pane = column_of("account-detail-column", gap);
+    auto* column = static_cast<QVBoxLayout*>(pane->layout());
+    column->addWidget(head);
+    column->addWidget(wardrobe, 1);
+    if (layout_ == DetailLayout::Columns) {
+      pane->setObjectName(QStringLiteral("account-detail"));
+      return pane;
+    }
+    column->setContentsMargins(0, 0, 0, 96);
+    return kit::scroll_body("account-detail", pane);
+  }
   if (layout_ == DetailLayout::Columns) {
     // The look grows with an open editor or skin form: the pane scrolls then.
     QWidget* pane = column_of("account-detail-columns", gap);
@@ -339,13 +354,18 @@ QWidget* AccountsPage::detail(const DetailView& view) {
 QWidget* AccountsPage::look(const DetailView& view) {
   const kit::Body colours = kit::body();
   QPointer<AccountsPage> self(this);
+  const AccountViewer* viewer = accounts_ ? accounts_->viewer() : nullptr;
+  if (viewer != nullptr && viewer->wardrobe) {
+    QWidget* preview = viewer->skin_viewer ? new skin_view::SkinView(*viewer->skin_viewer) : nullptr;
+    return new wardrobe::WardrobeView(*viewer->wardrobe, preview, viewer->skin_dialog.data(),
+                                      accounts_->file_panels());
+  }
   auto* look = new QWidget;
   look->setObjectName(QStringLiteral("account-look"));
   look->setFixedWidth(look_width);
   auto* column = new QVBoxLayout(look);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(static_cast<int>(kit::rem(0.75f)));
-  const AccountViewer* viewer = accounts_ ? accounts_->viewer() : nullptr;
   if (viewer != nullptr && viewer->skin_viewer) {
     column->addWidget(new skin_view::SkinView(*viewer->skin_viewer));
   } else {
@@ -353,28 +373,6 @@ QWidget* AccountsPage::look(const DetailView& view) {
     auto* portrait_layout = new QVBoxLayout(portrait);
     portrait_layout->addWidget(new kit::Avatar(view.name, std::nullopt, 112), 0, Qt::AlignCenter);
     column->addWidget(portrait);
-  }
-  if (viewer != nullptr && viewer->wardrobe) {
-    QPointer<wardrobe::Wardrobe> wardrobe(viewer->wardrobe.get());
-    auto* edit = new key::KeyButton(kit::action("wardrobe-edit", words("wardrobe-edit"), std::nullopt, false, [wardrobe] {
-      if (wardrobe) wardrobe->open_editor();
-    }));
-    column->addWidget(edit, 0, Qt::AlignLeft);
-    column->addWidget(new wardrobe::EditorView(*viewer->wardrobe, platform::panels()));
-    if (viewer->skin_dialog) {
-      // The offline form shows while the wardrobe asks for it.
-      auto* form = new QWidget;
-      form->setObjectName(QStringLiteral("wardrobe-offline-form"));
-      auto* form_column = new QVBoxLayout(form);
-      form_column->setContentsMargins(0, 0, 0, 0);
-      form_column->addWidget(viewer->skin_dialog);
-      viewer->skin_dialog->show();
-      form->setVisible(wardrobe->offline_form());
-      QObject::connect(wardrobe.data(), &wardrobe::Wardrobe::changed, form, [form, wardrobe] {
-        if (wardrobe) form->setVisible(wardrobe->offline_form());
-      });
-      column->addWidget(form);
-    }
   }
   if (view.third_party) {
     auto* note = kit::text_label(words("account-look-third-party"), kit::ui_font(kit::rem(0.8125f)), colours.muted);

@@ -1886,3 +1886,13 @@ instance-server-name-address-required = Enter a name and an address
 instance-screenshot-copy = Copy image
 instance-screenshot-no-preview = No preview
 instance-history-snapshot-scope-world = World { $name }
+
+# The wardrobe on screen
+wardrobe-trial-reset = Revert
+wardrobe-trial-wear = Apply
+wardrobe-pending = Change accepted. The profile may take a moment to update; refresh if it still shows the previous appearance.
+wardrobe-stale = The profile could not be updated. Showing the last known appearance; try refreshing later.
+wardrobe-library = Skin library
+wardrobe-loading = Reading the skin library…
+wardrobe-add = Add skin
+wardrobe-add-drop = Choose or drop a PNG

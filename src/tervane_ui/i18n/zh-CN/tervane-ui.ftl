@@ -1741,3 +1741,13 @@ instance-server-name-address-required = 请输入名称和地址
 instance-screenshot-copy = 复制图片
 instance-screenshot-no-preview = 无法预览
 instance-history-snapshot-scope-world = 世界 { $name }
+
+# The wardrobe on screen
+wardrobe-trial-reset = 还原
+wardrobe-trial-wear = 应用
+wardrobe-pending = 更改已被接受。档案可能需要一点时间才会更新；如果仍显示之前的外观，请刷新。
+wardrobe-stale = 无法更新档案。正在显示最近一次获取的外观；请稍后再刷新。
+wardrobe-library = 皮肤库
+wardrobe-loading = 正在读取皮肤库…
+wardrobe-add = 添加皮肤
+wardrobe-add-drop = 选择或拖入 PNG 文件
