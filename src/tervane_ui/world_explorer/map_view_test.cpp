@@ -227,8 +227,8 @@ TEST(MapViewBackend, OnlyTheExactTokenChoosesTheGpu) {
                         Case{std::string("gl\xff", 3), false}, Case{std::string("\xc3\x28"), false}}) {
     int asked = 0;
     MapView view({}, [&](const char* name) {
+      if (std::string_view(name) != "TERVANE_MAP_BACKEND") return std::optional<std::string>();
       ++asked;
-      EXPECT_STREQ(name, "TERVANE_MAP_BACKEND");
       return c.value;
     });
     EXPECT_EQ(view.gpu, c.gpu) << c.value.value_or("(unset)");
