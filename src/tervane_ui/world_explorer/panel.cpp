@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -100,6 +102,18 @@ QHBoxLayout* row_layout(QWidget* owner, int gap, Qt::Alignment align = Qt::Align
   return layout;
 }
 
+// Holds a pill with the room a key keeps around its cap for its shadow, so both line up.
+QWidget* beside_keys(QWidget* pill, QWidget* parent) {
+  auto* holder = new QWidget(parent);
+  auto* column = new QVBoxLayout(holder);
+  const auto margins = controls::Control::margins;
+  column->setContentsMargins(0, margins.top(), 0, margins.bottom());
+  column->setSpacing(0);
+  pill->setParent(holder);
+  column->addWidget(pill);
+  return holder;
+}
+
 }  // namespace
 
 Floating::Floating(QWidget* parent, bool card) : QFrame(parent), card_(card) {
@@ -160,13 +174,14 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   auto* coordinates_pill = new Floating(bottom_left_, true);
   coordinates_pill->setObjectName("map-coordinates-pill");
   coordinates_pill->setMinimumHeight(pill_height);
+  coordinates_pill->setContentsMargins(0, 0, 0, 0);
   auto* coordinates_row = row_layout(coordinates_pill, 0, Qt::AlignCenter);
   coordinates_row->setContentsMargins(px(0.5F), 0, px(0.5F), 0);
   coordinates_ = new QLabel(coordinates_pill);
   coordinates_->setObjectName("map-coordinates");
   coordinates_->setFont(kit::mono_font(kit::rem(0.75F)));
   coordinates_row->addWidget(coordinates_);
-  bottom_left_row->addWidget(coordinates_pill);
+  bottom_left_row->addWidget(beside_keys(coordinates_pill, bottom_left_));
   hint_pill_ = new Floating(bottom_left_, true);
   hint_pill_->setMinimumHeight(pill_height);
   auto* hint_row = row_layout(hint_pill_, 0, Qt::AlignCenter);
@@ -175,7 +190,8 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   hint_->setObjectName("map-hint");
   hint_->setWordWrap(false);
   hint_row->addWidget(hint_);
-  bottom_left_row->addWidget(hint_pill_);
+  hint_holder_ = beside_keys(hint_pill_, bottom_left_);
+  bottom_left_row->addWidget(hint_holder_);
 
   bottom_right_ = new Floating(this);
   bottom_right_->setObjectName("map-toolbar-bottom-right");
@@ -201,22 +217,22 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
 void MapPanel::toggle_layers() {
   notices_->hide();
   layers_->setVisible(!layers_->isVisible());
-  if (layers_->isVisible()) rebuild_layers();
-  place();
+  sync();
 }
 
 void MapPanel::toggle_notices() {
   layers_->hide();
   notices_->setVisible(!notices_->isVisible());
-  if (notices_->isVisible()) rebuild_notices();
-  place();
+  sync();
 }
 
 bool MapPanel::eventFilter(QObject* watched, QEvent* event) {
   // A press on the map closes an open popover, as a click outside any popover does.
-  if (watched == area_ && event->type() == QEvent::MouseButtonPress) {
+  if (watched == area_ && event->type() == QEvent::MouseButtonPress &&
+      (layers_->isVisible() || notices_->isVisible())) {
     layers_->hide();
     notices_->hide();
+    sync();
   }
   return QFrame::eventFilter(watched, event);
 }
@@ -234,6 +250,8 @@ void MapPanel::sync() {
   std::string signature = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", dimension, view_.base, picker, picker_label,
                                       placing, view_.tools.placing_waypoint, view_.can_edit, attention,
                                       hint.value_or(""), static_cast<bool>(view_.pop_out));
+  signature += layers_->isVisible() ? "|layers" : "";
+  signature += notices_->isVisible() ? "|notices" : "";
   for (const auto& label : bases) signature += "|" + label;
 
   coordinates_->setText(qs(fmt::format("X {}  Z {}", static_cast<long long>(std::floor(view_.hover.x)),
@@ -274,10 +292,11 @@ void MapPanel::sync() {
     notices_key_->apply(key::KeySpec("map-notices")
                             .label(loader.format("map-notices"))
                             .icon(assets::UiIcon::Info)
+                            .selected(notices_->isVisible())
                             .size(key::KeySize::Small)
                             .on_click([this] { toggle_notices(); }));
     dot_->setVisible(attention);
-    hint_pill_->setVisible(hint.has_value());
+    hint_holder_->setVisible(hint.has_value());
     hint_->setText(qs(hint.value_or("")));
     pop_out_key_->setVisible(static_cast<bool>(view_.pop_out));
     pop_out_key_->apply(key::KeySpec("map-pop-out")
@@ -287,11 +306,38 @@ void MapPanel::sync() {
                             .on_click([this] { view_.pop_out_clicked(); }));
     layers_key_->apply(key::KeySpec("map-layers")
                            .label(loader.format("map-layers"))
+                           .selected(layers_->isVisible())
                            .size(key::KeySize::Small)
                            .on_click([this] { toggle_layers(); }));
   }
-  if (layers_->isVisible()) rebuild_layers();
-  if (notices_->isVisible()) rebuild_notices();
+  // The popovers are rebuilt only when what they say changed, not on every pointer move.
+  if (layers_->isVisible()) {
+    const auto notes = layer_notes(view_);
+    auto said = fmt::format("{}{}{}{}|{}|{}", notes.chunks_hidden, notes.structures_hidden, notes.fine_layers_hidden,
+                            notes.estimated, view_.chunk_grid, view_.region_lines);
+    for (const auto& group : overlay_groups(view_)) {
+      said += "|" + group.heading.value_or("");
+      for (const auto& row : group.rows) {
+        said += fmt::format(";{}:{}:{}:{}:{}", row.id, row.title, row.on, row.unsupported, row.estimated);
+      }
+    }
+    if (!layers_content_ || said != layers_said_) {
+      layers_said_ = std::move(said);
+      rebuild_layers();
+    }
+  } else {
+    layers_said_.clear();
+  }
+  if (notices_->isVisible()) {
+    auto said = fmt::format("{}|{}|{}", problem_line(view_).value_or(""), retry_count(view_),
+                            xaero_suggestion(view_).value_or(""));
+    if (!notices_content_ || said != notices_said_) {
+      notices_said_ = std::move(said);
+      rebuild_notices();
+    }
+  } else {
+    notices_said_.clear();
+  }
   place();
 }
 
@@ -317,9 +363,15 @@ void MapPanel::rebuild_layers() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
   auto* list = new QWidget(scroll);
-  list->setAutoFillBackground(false);
+  // The list lies on the popover's own face.
+  QPalette clear = scroll->palette();
+  clear.setColor(QPalette::Window, Qt::transparent);
+  clear.setColor(QPalette::Base, Qt::transparent);
+  for (QWidget* layer : {static_cast<QWidget*>(scroll), scroll->viewport(), list}) {
+    layer->setPalette(clear);
+    layer->setAutoFillBackground(false);
+  }
   auto* groups_column = new QVBoxLayout(list);
   groups_column->setContentsMargins(0, 0, 0, 0);
   groups_column->setSpacing(px(0.75F));
@@ -367,9 +419,14 @@ void MapPanel::rebuild_layers() {
   scroll->setMaximumHeight(layer_list_height);
   scroll->setMinimumHeight(std::min(layer_list_height, list->sizeHint().height()));
   column->addWidget(scroll);
+  // The list keeps where it was scrolled across rebuilds.
+  QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                   [this](int value) { layers_scroll_ = value; });
+  QTimer::singleShot(0, scroll, [scroll, value = layers_scroll_] { scroll->verticalScrollBar()->setValue(value); });
   if (notes.structures_hidden) column->addWidget(small_label(say("map-structures-hidden"), content, true));
   if (notes.fine_layers_hidden) column->addWidget(small_label(say("map-fine-layers-hidden"), content, true));
   if (notes.estimated) column->addWidget(small_label(say("map-estimated-note"), content, true));
+  content->show();  // a child added to a shown popover stays hidden until told
 }
 
 void MapPanel::rebuild_notices() {
@@ -411,6 +468,7 @@ void MapPanel::rebuild_notices() {
     label->setObjectName("map-notices-empty");
     column->addWidget(label);
   }
+  content->show();
 }
 
 void MapPanel::place() {

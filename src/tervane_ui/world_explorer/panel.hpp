@@ -77,6 +77,7 @@ class MapPanel : public QFrame {
   QWidget* dot_;
   QLabel* coordinates_;
   Floating* hint_pill_;
+  QWidget* hint_holder_;
   QLabel* hint_;
   key::KeyButton* pop_out_key_;
   key::KeyButton* layers_key_;
@@ -85,6 +86,9 @@ class MapPanel : public QFrame {
   QPointer<QWidget> layers_content_;
   QPointer<QWidget> notices_content_;
   std::string shown_signature_;
+  std::string layers_said_;
+  std::string notices_said_;
+  int layers_scroll_ = 0;
 };
 
 }  // namespace tervane_ui::world_explorer

@@ -225,31 +225,35 @@ TEST(MapPanelReview, WritesTheFramedMapAndItsPopoversInBothTones) {
                           {"p", BaseMapInfo{.id = "save", .title = "map-base-save", .dimensions = {}, .levels = {}}}},
             .overlays = {}}}});
     ASSERT_TRUE(testing::pump_until([&] { return view.world.has_value(); }));
-    backend.pump();
-    for (const auto& tile : backend.seen_of<command::Tile>()) {
-      const auto& key = tile.request.key;
-      if ((key.x + key.z) % 4 == 0) {
-        view.event(event::Tile{key, tile.generation,
-                               std::unexpected(MapFailure{.kind = MapFailure::Kind::Failed, .message = "x"})});
-        continue;
-      }
-      std::vector<std::uint8_t> rgba(tervane_map_render::frame::tile_bytes);
-      for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-          const double bx = key.x * 256.0 + x;
-          const double bz = key.z * 256.0 + y;
-          const double h = std::sin(bx / 37) + std::cos(bz / 29) + std::sin((bx + bz) / 83);
-          auto* p = rgba.data() + (y * 256 + x) * 4;
-          const bool water = h < -0.6;
-          p[0] = static_cast<std::uint8_t>(water ? 50 : 90 + 30 * h);
-          p[1] = static_cast<std::uint8_t>(water ? 90 : 140 + 25 * h);
-          p[2] = static_cast<std::uint8_t>(water ? 200 : 60 + 10 * h);
-          p[3] = 255;
+    // Twelve requests are in flight at a time: answer round by round; every fourth tile fails.
+    for (int round = 0; round < 20; ++round) {
+      backend.pump();
+      for (const auto& tile : backend.seen_of<command::Tile>()) {
+        const auto& key = tile.request.key;
+        if (view.loaded.contains(key) || view.failures.contains(key)) continue;
+        if ((key.x + key.z) % 4 == 0) {
+          view.event(event::Tile{key, tile.generation,
+                                 std::unexpected(MapFailure{.kind = MapFailure::Kind::Failed, .message = "x"})});
+          continue;
         }
+        std::vector<std::uint8_t> rgba(tervane_map_render::frame::tile_bytes);
+        for (int y = 0; y < 256; ++y) {
+          for (int x = 0; x < 256; ++x) {
+            const double bx = key.x * 256.0 + x;
+            const double bz = key.z * 256.0 + y;
+            const double h = std::sin(bx / 37) + std::cos(bz / 29) + std::sin((bx + bz) / 83);
+            auto* p = rgba.data() + (y * 256 + x) * 4;
+            const bool water = h < -0.6;
+            p[0] = static_cast<std::uint8_t>(water ? 50 : 90 + 30 * h);
+            p[1] = static_cast<std::uint8_t>(water ? 90 : 140 + 25 * h);
+            p[2] = static_cast<std::uint8_t>(water ? 200 : 60 + 10 * h);
+            p[3] = 255;
+          }
+        }
+        view.event(event::Tile{
+            key, tile.generation,
+            TileReply{TileReply::Image{tervane_plugin_api::map::ImageData{.width = 256, .height = 256, .rgba = rgba}}}});
       }
-      view.event(event::Tile{
-          key, tile.generation,
-          TileReply{TileReply::Image{tervane_plugin_api::map::ImageData{.width = 256, .height = 256, .rgba = rgba}}}});
     }
     view.objects.overlays = {
         {"p", overlay("world.spawn", "map-world-spawn", "map-group-world", MapIcon::Spawn)},
