@@ -78,8 +78,9 @@ void retry(MapView& view) {
 
 std::optional<std::string> xaero_suggestion(const MapView& view) {
   if (!view.world) return std::nullopt;
-  const auto found = std::ranges::find_if(
-      view.contexts, [&](const WorldMapContext& c) { return c.context.world == view.world->world; });
+  const auto& shown = view.world->world;
+  const auto found =
+      std::ranges::find_if(view.contexts, [&](const WorldMapContext& c) { return c.context.world == shown; });
   if (found == view.contexts.end() || !found->xaero_suggestion || found->xaero_suggestion->empty()) {
     return std::nullopt;
   }
@@ -102,14 +103,16 @@ std::optional<std::string> problem_line(const MapView& view) {
   if (provider_stopped(view)) return say("map-provider-stopped");
   if (view.no_gpu) return say("map-no-gpu");
   if (const auto* title = base_title(view)) {
-    const bool has_world = view.world.has_value();
     if (*title == "map-base-xaero") {
       const auto ids = view.xaero_map_ids();
       if (ids.empty()) return say("map-xaero-needed");
       if (ids.size() >= 2 && !view.xaero_map_choice()) return say("map-xaero-choose-map");
     }
-    if (*title == "map-base-seed" && (!has_world || !view.world->seed)) return say("map-seed-needed");
-    if (*title == "map-base-save" && (!has_world || !std::holds_alternative<WorldId::Save>(view.world->world.value))) return say("map-save-needed");
+    const auto& world = view.world;
+    if (*title == "map-base-seed" && (!world || !world->seed)) return say("map-seed-needed");
+    if (*title == "map-base-save" && (!world || !std::holds_alternative<WorldId::Save>(world->world.value))) {
+      return say("map-save-needed");
+    }
   }
   for (const std::string_view id :
        {"map-xaero-choose-map", "map-xaero-region-too-large", "map-xaero-unsupported", "map-xaero-unreadable"}) {

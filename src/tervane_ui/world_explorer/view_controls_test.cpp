@@ -126,6 +126,7 @@ TEST_F(MapControls, OverlaysWithoutAGroupShareOneUnnamedGroupWhereTheFirstStands
   EXPECT_EQ(groups[2].heading, "Homemade");
   const auto ids = [](const OverlayGroup& g) {
     std::vector<std::string> out;
+    out.reserve(g.rows.size());
     for (const auto& row : g.rows) out.push_back(row.id);
     return out;
   };

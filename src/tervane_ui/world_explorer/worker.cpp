@@ -65,7 +65,9 @@ void run(const MakeScene& make_scene, const std::shared_ptr<Stats>& stats, const
   }
   auto scene = std::move(*made);
   if (sink) sink(fmt::format("[map-stats] adapter: {}\n", scene->adapter()));
-  while (auto request = mailbox->take()) {
+  for (;;) {
+    auto request = mailbox->take();
+    if (!request) return;
     stats->add(Counter::QueueTime, micros(Clock::now() - request->made));
     auto frame = scene->render(*request);
     Result result;

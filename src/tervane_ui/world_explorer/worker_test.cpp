@@ -193,7 +193,7 @@ TEST_F(MapRenderThread, AGlFrameMatchesTheCpuPainterAtTileCentres) {
   view.frame();
   const auto last = view.frame_no;
   ASSERT_TRUE(testing::pump_until([&] { return view.shown_frame_no == last || view.render_failure; }));
-  ASSERT_FALSE(view.render_failure) << *view.render_failure;
+  ASSERT_FALSE(view.render_failure) << view.render_failure.value_or("");
 
   QImage cpu(640, 480, QImage::Format_ARGB32_Premultiplied);
   cpu.fill(Qt::black);
