@@ -373,6 +373,14 @@ void MapView::overlays_arrived(event::Overlays answer) {
   refresh_objects();
 }
 
+void MapView::link_xaero(const std::string& folder) {
+  if (!world) return;
+  const auto* save = std::get_if<WorldId::Save>(&world->world.value);
+  if (save == nullptr) return;
+  (void)send(command::LinkXaero{.world = save->folder, .folder = folder});  // a refused send is ignored
+  emit changed();
+}
+
 void MapView::context_changed() {
   selected.reset();
   tools.adding_marker = false;

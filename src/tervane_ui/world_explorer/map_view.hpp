@@ -155,6 +155,9 @@ class MapView : public QObject {
   // prints the statistics line when one is due.
   void painted();
 
+  // Links the shown save to the Xaero minimap folder `folder`; the answer is a new context list.
+  void link_xaero(const std::string& folder);
+
   // Asks for the world's overlay list and annotations again after the world or dimension changed.
   void context_changed();
   void refresh_objects() {}   // the object store's; nothing to ask for yet

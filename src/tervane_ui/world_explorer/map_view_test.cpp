@@ -171,6 +171,16 @@ TEST_F(MapViewTest, OverlaysOfTheShownWorldAskWhetherItCanBeEdited) {
   EXPECT_EQ(backend->seen_of<command::CheckEditable>().size(), 1u);
 }
 
+TEST_F(MapViewTest, LinkingXaeroDataSendsTheSaveFolderAndTheFoundOne) {
+  show(save_world("w"));
+  view.link_xaero("w-minimap");
+  backend->pump();
+  const auto links = backend->seen_of<command::LinkXaero>();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].world, "w");
+  EXPECT_EQ(links[0].folder, "w-minimap");
+}
+
 TEST_F(MapViewTest, ASecondConnectionSendsOpenAndStopsHearingTheFirst) {
   auto first = std::move(backend);
   connect_view(view);

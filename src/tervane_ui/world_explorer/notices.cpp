@@ -81,10 +81,10 @@ std::optional<std::string> xaero_suggestion(const MapView& view) {
   const auto& shown = view.world->world;
   const auto found =
       std::ranges::find_if(view.contexts, [&](const WorldMapContext& c) { return c.context.world == shown; });
-  if (found == view.contexts.end() || !found->xaero_suggestion || found->xaero_suggestion->empty()) {
-    return std::nullopt;
-  }
-  return found->xaero_suggestion;
+  if (found == view.contexts.end()) return std::nullopt;
+  const auto& suggestion = found->xaero_suggestion;
+  if (!suggestion || suggestion->empty()) return std::nullopt;
+  return suggestion;
 }
 
 bool needs_attention(const MapView& view) {

@@ -458,8 +458,10 @@ void MapPanel::rebuild_notices() {
     auto* label = small_label(i18n::current_loader().format("map-xaero-suggestion", {{"dir", *suggestion}}), content);
     label->setObjectName("map-xaero-suggestion");
     column->addWidget(label);
-    // Linking is the Xaero links' own step; until it exists the key only shows the offer.
-    auto* link = new key::KeyButton(key::KeySpec("map-xaero-link-key").label(say("map-xaero-link")).size(key::KeySize::Small),
+    auto* link = new key::KeyButton(key::KeySpec("map-xaero-link-key")
+                                        .label(say("map-xaero-link"))
+                                        .size(key::KeySize::Small)
+                                        .on_click([this, folder = *suggestion] { view_.link_xaero(folder); }),
                                     content);
     column->addWidget(link, 0, Qt::AlignLeft);
   }

@@ -47,8 +47,7 @@ TEST(MapMailbox, APutWhileOneWaitsReplacesItAndClosingEndsTakes) {
   EXPECT_EQ(stats->get(Counter::Requested), 2u);
   EXPECT_EQ(stats->get(Counter::Coalesced), 1u);
   const auto taken = mailbox.take();
-  ASSERT_TRUE(taken);
-  EXPECT_EQ(taken->frame_no, 2u);
+  EXPECT_EQ(taken.value_or(numbered(0)).frame_no, 2u);
 
   mailbox.close();
   mailbox.put(numbered(3));
