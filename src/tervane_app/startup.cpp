@@ -26,6 +26,7 @@
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/shell/quit.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
+#include "tervane_ui/world_explorer/worker.hpp"
 
 namespace tervane_app::startup {
 namespace {
@@ -112,6 +113,8 @@ int run(int argc, char** argv) {
     service = program.started().backend.service();
     app.exec();
   }
+  // Map render threads end once their views are gone; a frame in progress is waited for here.
+  tervane_ui::world_explorer::worker::join_render_threads();
   // The new version starts only once the service has let go of the data folder.
   relaunch::start_requested(service);
   return 0;

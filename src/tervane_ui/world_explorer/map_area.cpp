@@ -53,7 +53,9 @@ MapArea::MapArea(MapView& view, QWidget* parent) : QWidget(parent), view_(view) 
 void MapArea::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Base));
-  if (!view_.gpu) {
+  if (view_.gpu) {
+    if (!view_.image.isNull()) painter.drawImage(QRectF(rect()), view_.image);
+  } else if (view_.viewport.width > 0 && view_.viewport.height > 0) {
     Frame frame{.tiles = view_.scene_tiles(),
                 .sprites = view_.sprites(),
                 .rectangles = {},
@@ -63,9 +65,10 @@ void MapArea::paintEvent(QPaintEvent* /*event*/) {
                 .chunk_grid = view_.chunk_grid,
                 .region_lines = view_.region_lines};
     view_.painter->paint(painter, frame, QRectF(rect()), devicePixelRatioF(), *view_.stats);
-    const auto routes = view_.routes();
-    paint_routes(painter, routes, QRectF(rect()), view_.camera.x, view_.camera.z, view_.camera.scale);
   }
+  const auto routes = view_.routes();
+  paint_routes(painter, routes, QRectF(rect()), view_.camera.x, view_.camera.z, view_.camera.scale);
+  view_.painted();
   view_.first_frame_shown();
 }
 

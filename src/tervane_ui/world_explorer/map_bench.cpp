@@ -1,7 +1,10 @@
 // The map's CPU paint of 1,280 x 800 with 40 tiles and 400 icons against bare
 // QPainter::drawImage of the same prepared pictures (counter `vs_draw_image`, target at most
 // 1.5), and one pan step's refresh and dispatch with 513 loaded tiles as a share of a 16.7 ms
-// frame (counter `frame_percent`, target at most 5).
+// frame (counter `frame_percent`, target at most 5). On the GPU path, one pan step of the same
+// view rendered by the map scene on this thread's context (counter `frame_ms`, target at most
+// 16.7 on llvmpipe) against one bare textured quad filling the viewport (`quad_ms`; `vs_quad`,
+// target at most 3).
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/world_explorer/canvas.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
+#include "tervane_ui/world_explorer/worker.hpp"
 
 namespace tervane_ui::world_explorer::map_bench {
 namespace {
@@ -164,6 +168,57 @@ void RefreshAndDispatchOnePan(benchmark::State& state) {
   state.counters["frame_percent"] = 100 * mean_ms / 16.7;
 }
 BENCHMARK(RefreshAndDispatchOnePan)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void GpuPanFrameVsBareQuad(benchmark::State& state) {
+  auto scene = worker::gl_scene()();
+  if (!scene) {
+    state.SkipWithError(("no GL context: " + scene.error().to_string()).c_str());
+    return;
+  }
+  const auto frame = busy_frame();
+  worker::Request pan{.tiles = frame.tiles, .sprites = frame.sprites, .frame_no = 0, .made = {},
+                      .centre_x = frame.centre_x, .centre_z = frame.centre_z, .scale = frame.scale,
+                      .width = width, .height = height, .chunk_grid = false, .region_lines = false};
+  const double span = width * frame.scale;
+  worker::Request quad = pan;
+  quad.sprites.clear();
+  quad.tiles = {Tile{.key = "quad", .pixels = frame.tiles.front().pixels, .x = frame.centre_x - span / 2,
+                     .z = frame.centre_z - span / 2, .span = span}};
+  // Uploads every picture once, as a view that has been showing the map has.
+  for (const auto* request : {&pan, &quad}) {
+    if (!(*scene)->render(*request)) {
+      state.SkipWithError("the map scene failed to render");
+      return;
+    }
+  }
+  Clock::duration panned{};
+  Clock::duration bare{};
+  std::int64_t frames = 0;
+  double direction = 1;
+  for (auto _ : state) {
+    pan.centre_x += direction * 32 * pan.scale;
+    direction = -direction;
+    auto start = Clock::now();
+    auto drawn = (*scene)->render(pan);
+    panned += Clock::now() - start;
+    start = Clock::now();
+    auto plain = (*scene)->render(quad);
+    bare += Clock::now() - start;
+    if (!drawn || !plain) {
+      state.SkipWithError("the map scene failed to render");
+      return;
+    }
+    benchmark::DoNotOptimize(drawn->pixels.data());
+    benchmark::DoNotOptimize(plain->pixels.data());
+    ++frames;
+  }
+  const double frame_ms = std::chrono::duration<double, std::milli>(panned).count() / static_cast<double>(frames);
+  const double quad_ms = std::chrono::duration<double, std::milli>(bare).count() / static_cast<double>(frames);
+  state.counters["frame_ms"] = frame_ms;
+  state.counters["quad_ms"] = quad_ms;
+  state.counters["vs_quad"] = frame_ms / quad_ms;
+}
+BENCHMARK(GpuPanFrameVsBareQuad)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 }  // namespace tervane_ui::world_explorer::map_bench

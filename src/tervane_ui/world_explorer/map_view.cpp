@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -109,7 +111,8 @@ std::set<std::string> initial_layers() {
           "structure.stronghold",  "structure.fortress",   "structure.end-city"};
 }
 
-MapView::MapView(FirstFrame first_frame, const EnvLookup& env, QObject* parent)
+MapView::MapView(FirstFrame first_frame, const EnvLookup& env, QObject* parent, StatsPrinter::Clock stats_clock,
+                 StatsPrinter::Sink stats_sink)
     : QObject(parent),
       id(next_view_id()),
       on_first_frame(std::move(first_frame)),
@@ -119,9 +122,14 @@ MapView::MapView(FirstFrame first_frame, const EnvLookup& env, QObject* parent)
       gpu(selects_gpu(env ? env("TERVANE_MAP_BACKEND") : process_env("TERVANE_MAP_BACKEND"))),
       stats(std::make_shared<Stats>()),
       painter(std::make_shared<Painter>()),
-      stats_time(std::chrono::steady_clock::now()) {}
+      stats_printer((env ? env("TERVANE_MAP_STATS") : process_env("TERVANE_MAP_STATS")).has_value(),
+                    std::move(stats_clock), std::move(stats_sink)) {}
 
-MapView::~MapView() = default;
+MapView::~MapView() {
+  // The render thread ends after its current frame; the painter's pictures go with the view.
+  worker.reset();
+  painter->release();
+}
 
 bool MapView::send(Command command, tervane_runtime::SendRefusal* refusal) {
   if (!commands_) {
@@ -138,8 +146,83 @@ void MapView::connect(Connection connection) {
   commands_.emplace(std::move(connection.commands));
   listener_ = std::make_shared<Listener>(std::move(connection.events), this);
   listener_->start();
-  // The GPU render thread starts here once it exists; until then the GPU choice shows no map.
+  if (gpu) start_renderer();
   emit changed();
+}
+
+void MapView::start_renderer() {
+  worker.reset();
+  no_gpu = false;
+  render_failure.reset();
+  image = QImage();
+  auto started = worker::Worker::start(make_scene ? make_scene : worker::gl_scene(), stats,
+                                       stats_printer.on() ? stats_printer.sink() : StatsPrinter::Sink());
+  if (!started) {
+    render_failure = started.error();
+    notice = std::move(started.error());
+    return;
+  }
+  worker = std::move(*started);
+  const worker::Worker* current = worker.get();
+  worker->on_result([view = QPointer<MapView>(this), current] {
+    runtime::post_to_ui([view, current] {
+      if (view) view->drain_results(current);
+    });
+  });
+}
+
+void MapView::drain_results(const worker::Worker* from) {
+  while (worker && worker.get() == from) {
+    auto result = worker->results().try_recv();
+    if (!result) return;
+    stats_printer.tick(*stats);
+    apply_result(std::move(*result));
+  }
+}
+
+void MapView::apply_result(worker::Result result) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto micros = [](auto duration) {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
+  };
+  if (!result) {
+    no_gpu = result.error().kind() == tervane_map_render::frame::Error::Kind::NoGpu;
+    notice = result.error().to_string();
+    render_failure = notice;
+    emit changed();
+    return;
+  }
+  auto& rendered = *result;
+  if (rendered.frame_no != frame_no) {
+    stats->add(Counter::Discarded, 1);
+    return;
+  }
+  const auto width = static_cast<std::uint64_t>(rendered.width);
+  const auto height = static_cast<std::uint64_t>(rendered.height);
+  // Both sides are at most 2^32, so the product of the three fits unless it is wrong anyway.
+  const bool overflows = height != 0 && width > std::numeric_limits<std::uint64_t>::max() / 4 / height;
+  if (overflows || rendered.pixels.size() < width * 4 * height) return;
+  const auto start = std::chrono::steady_clock::now();
+  image = render_image(rendered.width, rendered.height,
+                       std::span<const std::uint8_t>(rendered.pixels).first(static_cast<std::size_t>(width * 4 * height)));
+  const auto made = std::chrono::steady_clock::now();
+  stats->add(Counter::Shown, 1);
+  stats->add(Counter::ImageTime, micros(made - start));
+  stats->add(Counter::RequestToShownTime, micros(now - rendered.made));
+  shown_at = made;
+  shown_frame_no = rendered.frame_no;
+  render_failure.reset();
+  emit changed();
+}
+
+void MapView::painted() {
+  if (shown_at) {
+    const auto since = std::chrono::steady_clock::now() - *std::exchange(shown_at, std::nullopt);
+    stats->add(Counter::ShownToPaintTime,
+               static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count()));
+    stats->add(Counter::PaintsOfShownFrames, 1);
+  }
+  if (!gpu) stats_printer.tick(*stats);
 }
 
 MapHandoff MapView::handoff() const {
@@ -288,6 +371,14 @@ void MapView::overlays_arrived(event::Overlays answer) {
   overlays_known = true;
   if (commands_) send(command::CheckEditable{});
   refresh_objects();
+}
+
+void MapView::link_xaero(const std::string& folder) {
+  if (!world) return;
+  const auto* save = std::get_if<WorldId::Save>(&world->world.value);
+  if (save == nullptr) return;
+  (void)send(command::LinkXaero{.world = save->folder, .folder = folder});  // a refused send is ignored
+  emit changed();
 }
 
 void MapView::context_changed() {
@@ -502,9 +593,18 @@ std::vector<Tile> MapView::scene_tiles() {
 void MapView::frame() {
   if (!gpu || viewport.width == 0 || viewport.height == 0) return;
   ++frame_no;
-  // The render thread takes these once it exists; without it the lists are dropped.
-  (void)scene_tiles();
-  (void)sprites();
+  if (!worker) return;
+  worker->mailbox().put(worker::Request{.tiles = scene_tiles(),
+                                        .sprites = sprites(),
+                                        .frame_no = frame_no,
+                                        .made = std::chrono::steady_clock::now(),
+                                        .centre_x = camera.x,
+                                        .centre_z = camera.z,
+                                        .scale = camera.scale,
+                                        .width = viewport.width,
+                                        .height = viewport.height,
+                                        .chunk_grid = chunk_grid,
+                                        .region_lines = region_lines});
 }
 
 std::vector<Sprite> MapView::sprites() const {

@@ -11,6 +11,7 @@
 // UI thread only.
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <chrono>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "tervane_ui/world_explorer/handoff.hpp"
 #include "tervane_ui/world_explorer/messages.hpp"
 #include "tervane_ui/world_explorer/stats.hpp"
+#include "tervane_ui/world_explorer/worker.hpp"
 
 namespace tervane_ui::world_explorer {
 
@@ -105,13 +107,16 @@ class MapView : public QObject {
   using FirstFrame = std::function<void(std::uint64_t view_id)>;
   using PopOut = std::function<void(const MapHandoff&)>;
 
-  // `env` defaults to the process environment; it is read here once.
-  explicit MapView(FirstFrame on_first_frame = {}, const EnvLookup& env = {}, QObject* parent = nullptr);
+  // `env` defaults to the process environment; it is read here once. `stats_clock` and
+  // `stats_sink` replace the steady clock and standard error for the statistics lines.
+  explicit MapView(FirstFrame on_first_frame = {}, const EnvLookup& env = {}, QObject* parent = nullptr,
+                   StatsPrinter::Clock stats_clock = {}, StatsPrinter::Sink stats_sink = {});
   ~MapView() override;
   MapView(const MapView&) = delete;
   MapView& operator=(const MapView&) = delete;
 
-  // Sends Open on the new connection and stops hearing the one before.
+  // Sends Open on the new connection and stops hearing the one before; on the GPU path it also
+  // starts a new render thread with `make_scene` (the GL scene when empty).
   void connect(Connection connection);
   MapHandoff handoff() const;
   // What a new map window takes over before it connects.
@@ -122,6 +127,7 @@ class MapView : public QObject {
 
   void refresh();
   void dispatch();
+  // Forgets every tile and failure; a frame already asked for is discarded when it arrives.
   void reset_view();
   void files_changed();
   std::vector<tervane_map_render::frame::Tile> scene_tiles();
@@ -145,6 +151,16 @@ class MapView : public QObject {
   void release_outside();
   // The view's first frame was shown: runs the first-frame callback once.
   void first_frame_shown();
+  // A draw of the map area: counts the time since the last GPU frame arrived, and on the CPU path
+  // prints the statistics line when one is due.
+  void painted();
+
+  // Links the shown save to the Xaero minimap folder `folder`; the answer is a new context list.
+  void link_xaero(const std::string& folder);
+
+  // Asks for the world's overlay list and annotations again after the world or dimension changed.
+  void context_changed();
+  void refresh_objects() {}   // the object store's; nothing to ask for yet
 
   // --- state (every Part of the map reads and writes these on the UI thread) ---
   std::uint64_t id = 0;
@@ -188,7 +204,18 @@ class MapView : public QObject {
   std::shared_ptr<Stats> stats;
   std::shared_ptr<Painter> painter;
   std::uint64_t frame_no = 0;
-  std::chrono::steady_clock::time_point stats_time;
+  StatsPrinter stats_printer;
+  // The GPU path: the scene the render thread draws with, its thread, the frame on show and the
+  // instant it arrived (until it is first drawn), and what went wrong last.
+  worker::MakeScene make_scene;
+  std::unique_ptr<worker::Worker> worker;
+  QImage image;
+  std::uint64_t shown_frame_no = 0;
+  std::optional<std::chrono::steady_clock::time_point> shown_at;
+  bool no_gpu = false;
+  std::optional<std::string> render_failure;
+  // Object requests whose last attempt failed, with the failure's message.
+  std::map<ObjectKey, std::string> object_failures;
 
   // Where a press and release without a tool go, and the tool clicks; filled by the selection,
   // editing and annotation pieces.
@@ -205,9 +232,10 @@ class MapView : public QObject {
   friend Listener;
 
   void refresh_tiles();
-  void context_changed();
-  void refresh_objects() {}   // the object store's; nothing to ask for yet
-  void dispatch_objects() {}  // likewise
+  void dispatch_objects() {}  // the object store's; nothing to ask for yet
+  void start_renderer();
+  void drain_results(const worker::Worker* from);
+  void apply_result(worker::Result result);
   bool tile_arrived(event::Tile answer);
   void catalog_arrived(event::Catalog answer);
   void contexts_arrived(event::Contexts answer);

@@ -171,6 +171,16 @@ TEST_F(MapViewTest, OverlaysOfTheShownWorldAskWhetherItCanBeEdited) {
   EXPECT_EQ(backend->seen_of<command::CheckEditable>().size(), 1u);
 }
 
+TEST_F(MapViewTest, LinkingXaeroDataSendsTheSaveFolderAndTheFoundOne) {
+  show(save_world("w"));
+  view.link_xaero("w-minimap");
+  backend->pump();
+  const auto links = backend->seen_of<command::LinkXaero>();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].world, "w");
+  EXPECT_EQ(links[0].folder, "w-minimap");
+}
+
 TEST_F(MapViewTest, ASecondConnectionSendsOpenAndStopsHearingTheFirst) {
   auto first = std::move(backend);
   connect_view(view);
@@ -227,8 +237,8 @@ TEST(MapViewBackend, OnlyTheExactTokenChoosesTheGpu) {
                         Case{std::string("gl\xff", 3), false}, Case{std::string("\xc3\x28"), false}}) {
     int asked = 0;
     MapView view({}, [&](const char* name) {
+      if (std::string_view(name) != "TERVANE_MAP_BACKEND") return std::optional<std::string>();
       ++asked;
-      EXPECT_STREQ(name, "TERVANE_MAP_BACKEND");
       return c.value;
     });
     EXPECT_EQ(view.gpu, c.gpu) << c.value.value_or("(unset)");

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "tervane_ui/i18n/texts.hpp"
-#include "tervane_ui/world_explorer/map_area.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
+#include "tervane_ui/world_explorer/panel.hpp"
 
 namespace tervane_ui::world_explorer {
 
@@ -21,7 +21,7 @@ MapWindow::MapWindow(const MapHandoff& handoff, Connection connection, QWidget* 
   title->setObjectName("map-window-title");
   title->setContentsMargins(12, 8, 12, 8);
   layout->addWidget(title);
-  layout->addWidget(new MapArea(*view_, this), 1);
+  layout->addWidget(new MapPanel(*view_, this), 1);
   view_->connect(std::move(connection));
 }
 

@@ -1896,3 +1896,62 @@ wardrobe-library = Skin library
 wardrobe-loading = Reading the skin library…
 wardrobe-add = Add skin
 wardrobe-add-drop = Choose or drop a PNG
+
+## World map: controls, messages and problem lines
+map-overworld = Overworld
+map-nether = Nether
+map-end = End
+map-base-save = Save
+map-base-xaero = Xaero World Map
+map-xaero-choose = Choose map
+map-layers = Layers
+map-chunks = Chunk grid
+map-chunks-hidden = Chunk lines are hidden when zoomed out.
+map-regions = Region boundaries
+map-structures-hidden = Structures are hidden when zoomed out.
+map-fine-layers-hidden = Slime chunks show only when zoomed in to 1 block per pixel.
+map-estimated = Estimated
+map-estimated-note = Estimated layers show where a structure may start; whether the terrain leaves room for it is guessed.
+map-not-supported = Not supported
+map-notices = Messages
+map-notices-empty = No messages.
+map-retry-failed =
+    { $count ->
+        [one] Retry { $count } failed tile
+       *[other] Retry { $count } failed tiles
+    }
+map-xaero-suggestion = Found Xaero's Minimap data with the same name: { $dir }
+map-xaero-link = Link
+map-provider-stopped = This map source stopped after repeated errors. Restart the launcher to try again.
+map-no-gpu = No graphics adapter is available to draw the map. Try updating the graphics driver.
+map-xaero-needed = Link this world's Xaero map data before selecting this base map.
+map-xaero-choose-map = This dimension has multiple Xaero maps. Choose one beside the base map control.
+map-seed-needed = Choose a world or enter a seed.
+map-save-needed = The save map draws single-player saves only; choose a saved world.
+map-xaero-region-too-large = The Xaero region file is too large to read.
+map-xaero-unsupported = This Xaero map format is not supported yet.
+map-xaero-unreadable = This Xaero map data cannot be read; it may be damaged or from a newer version.
+map-litematica-unreadable = A Litematica placement or schematic file cannot be read.
+map-save-unreadable = A region file could not be read; it may be being written or damaged. Its area shows as no data.
+map-render-failed = The map could not be rendered.
+map-tile-failed = Some map data could not be loaded. Retry it with the button beside this message.
+map-unknown-blocks =
+    { $count ->
+        [one] { $count } kind of block is not in the colour table (likely from a mod) and is drawn in violet.
+       *[other] { $count } kinds of block are not in the colour table (likely from mods) and are drawn in violet.
+    }
+map-place = Add waypoint
+map-place-cancel = Cancel adding
+map-placing-hint = Click the map to place the new waypoint.
+map-marker-hint = Click the map to place a marker
+map-route-hint =
+    { $count ->
+        [one] 1 point selected; finish after at least two
+       *[other] { $count } points selected; finish after at least two
+    }
+map-measure-hint = Click two places to measure the distance
+map-measure-result =
+    Distance: { $length ->
+        [one] 1 block
+       *[other] { $length } blocks
+    }

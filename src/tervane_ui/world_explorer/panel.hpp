@@ -1,0 +1,94 @@
+// The framed map: the map area with its four corner toolbars and status area floating over it,
+// and the layers and messages popovers. Toolbars, the status area and the popovers swallow
+// presses and wheel turns over them, so neither reaches the map. Everything shown is read from
+// the view through `view_controls` and `notices`; the panel keeps no state of the map's own.
+//
+//   auto* panel = new MapPanel(view, parent);   // redraws whenever the view changes
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+namespace tervane_ui::controls {
+class PortTabs;
+}
+namespace tervane_ui::key {
+class KeyButton;
+}
+class QLabel;
+
+namespace tervane_ui::world_explorer {
+
+class MapView;
+class MapArea;
+
+// A box over the map that keeps presses and wheel turns to itself.
+class Floating : public QFrame {
+ public:
+  explicit Floating(QWidget* parent = nullptr, bool card = false);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool card_ = false;
+};
+
+class MapPanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit MapPanel(MapView& view, QWidget* parent = nullptr);
+
+  MapArea* area() const { return area_; }
+  // Opens or closes a popover as its key does.
+  void toggle_layers();
+  void toggle_notices();
+  QWidget* layers_popover() const { return layers_; }
+  QWidget* notices_popover() const { return notices_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void sync();
+  void place();
+  void rebuild_layers();
+  void rebuild_notices();
+
+  MapView& view_;
+  MapArea* area_;
+  Floating* top_left_;
+  Floating* top_right_;
+  Floating* bottom_left_;
+  Floating* bottom_right_;
+  controls::PortTabs* dimensions_;
+  key::KeyButton* place_key_;
+  controls::PortTabs* bases_;
+  key::KeyButton* xaero_key_;
+  key::KeyButton* notices_key_;
+  QWidget* dot_;
+  QLabel* coordinates_;
+  Floating* hint_pill_;
+  QWidget* hint_holder_;
+  QLabel* hint_;
+  key::KeyButton* pop_out_key_;
+  key::KeyButton* layers_key_;
+  Floating* layers_;
+  Floating* notices_;
+  QPointer<QWidget> layers_content_;
+  QPointer<QWidget> notices_content_;
+  std::string shown_signature_;
+  std::string layers_said_;
+  std::string notices_said_;
+  int layers_scroll_ = 0;
+};
+
+}  // namespace tervane_ui::world_explorer
