@@ -151,8 +151,14 @@ ResultCard::ResultCard(std::size_t index, SearchRow row, const DiscoverCtx& ctx,
   texts->setSpacing(4);
   auto* first = new QHBoxLayout;
   first->setSpacing(8);
-  first->addWidget(new Line(view.title, kit::ui_font(kit::rem(1.0f), 500), colors.ink), 3);
-  first->addWidget(new Line(view.author, kit::mono_font(kit::rem(0.6875f)), colors.muted), 1);
+  // The author follows the title; both give way (title first) when the line is short.
+  auto* title = new Line(view.title, kit::ui_font(kit::rem(1.0f), 500), colors.ink);
+  title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* author = new Line(view.author, kit::mono_font(kit::rem(0.6875f)), colors.muted);
+  author->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  first->addWidget(title);
+  first->addWidget(author, 0, Qt::AlignBottom);
+  first->addStretch(1);
   texts->addLayout(first);
   texts->addWidget(new Line(view.summary, kit::ui_font(kit::rem(0.8125f)), colors.muted));
   auto* tags = new QHBoxLayout;
