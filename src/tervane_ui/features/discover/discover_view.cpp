@@ -3,8 +3,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "tervane_ui/controls/segments.hpp"
@@ -34,6 +37,27 @@ QBoxLayout* strip(QBoxLayout* layout, int spacing) {
   layout->setSpacing(spacing);
   return layout;
 }
+
+// The cards of one page at fixed heights, one under the other; it reports every change of its
+// size so the cards coming into view are made.
+class CardColumn final : public QWidget {
+ public:
+  static constexpr int gap = 8;
+
+  explicit CardColumn(std::function<void()> resized) : resized_(std::move(resized)) {}
+  static int top_of(std::size_t index) { return static_cast<int>(index) * (view::ResultCard::card_height + gap); }
+  void set_count(std::size_t count) { setFixedHeight(count == 0 ? 0 : top_of(count) - gap); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    for (auto* child : findChildren<view::ResultCard*>(Qt::FindDirectChildrenOnly)) child->resize(width(), child->height());
+    if (resized_) resized_();
+  }
+
+ private:
+  std::function<void()> resized_;
+};
 
 }  // namespace
 
@@ -99,7 +123,9 @@ DiscoverView::DiscoverView(Discover& page, QWidget* parent) : QWidget(parent), p
   column->addStretch(1);
 
   auto* outer = strip(new QVBoxLayout(this), 0);
-  outer->addWidget(kit::page("live-discover-page", frame));
+  scroll_ = kit::page("live-discover-page", frame);
+  outer->addWidget(scroll_);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { make_visible_cards(); });
   (void)colors;
 
   connect(&page_, &Discover::changed, this, [this] { schedule(); });
@@ -158,6 +184,7 @@ void DiscoverView::refresh() {
   controls_->sync(state, page_.input_text());
   narrow_ = narrow_layout(window()->width());
   const auto ctx = context();
+  ctx_ = ctx;
   refresh_header(ctx);
   const auto kinds = state.discover_kinds();
   std::vector<std::string> labels;
@@ -219,7 +246,11 @@ void DiscoverView::refresh_results(const view::DiscoverCtx& ctx) {
     empty_ = nullptr;
     empty_key_.reset();
     auto* box = new QWidget;
-    cards_box_ = static_cast<QVBoxLayout*>(strip(new QVBoxLayout(box), 8));
+    cards_box_ = static_cast<QVBoxLayout*>(strip(new QVBoxLayout(box), 0));
+    column_ = new CardColumn([self = QPointer<DiscoverView>(this)] {
+      if (self) self->make_visible_cards();
+    });
+    cards_box_->addWidget(column_);
     entrance_ = kit::entrance(box, "live-discover-body", state.query.page);
     entrance_page_ = state.query.page;
     results_slot_->addWidget(entrance_);
@@ -228,6 +259,7 @@ void DiscoverView::refresh_results(const view::DiscoverCtx& ctx) {
   if (empty) {
     for (auto* card : cards_) delete card;
     cards_.clear();
+    static_cast<CardColumn*>(column_)->set_count(0);
     const std::string key = empty->title + '\n' + empty->help + '\n' + empty->technical.value_or("");
     if (empty_key_ == key) return;
     delete empty_;
@@ -246,26 +278,43 @@ void DiscoverView::refresh_results(const view::DiscoverCtx& ctx) {
   empty_key_.reset();
   const bool relabelled = cards_generation_ != i18n::generation();
   cards_generation_ = i18n::generation();
-  for (std::size_t i = 0; i < state.rows.size(); ++i) {
-    const auto& row = state.rows[i];
-    if (i < cards_.size() && !relabelled && cards_[i]->row() == row) {
-      cards_[i]->set_action(view::card_action(i, row, state));
-      continue;
-    }
-    auto* card = new view::ResultCard(i, row, ctx);
-    ++cards_made_;
-    if (i < cards_.size()) {
-      cards_box_->replaceWidget(cards_[i], card);
-      delete cards_[i];
-      cards_[i] = card;
-    } else {
-      cards_box_->addWidget(card);
-      cards_.push_back(card);
-    }
-  }
   while (cards_.size() > state.rows.size()) {
     delete cards_.back();
     cards_.pop_back();
+  }
+  cards_.resize(state.rows.size(), nullptr);
+  for (std::size_t i = 0; i < state.rows.size(); ++i) {
+    auto*& card = cards_[i];
+    if (card == nullptr) continue;
+    if (!relabelled && card->row() == state.rows[i]) {
+      card->set_action(view::card_action(i, state.rows[i], state));
+    } else {
+      delete card;
+      card = nullptr;
+    }
+  }
+  static_cast<CardColumn*>(column_)->set_count(state.rows.size());
+  make_visible_cards();
+}
+
+void DiscoverView::make_visible_cards() {
+  if (!ctx_ || column_ == nullptr) return;
+  const auto& rows = ctx_->state->rows;
+  if (cards_.size() != rows.size()) return;  // a drawing is on its way
+  // The part of the column under the scroll area's viewport, one card more at each end.
+  const QPoint top = column_->mapFrom(scroll_->viewport(), QPoint(0, 0));
+  const int first_y = std::max(0, top.y());
+  const int last_y = top.y() + std::max(scroll_->viewport()->height(), window()->height());
+  const int step = view::ResultCard::card_height + CardColumn::gap;
+  const std::size_t first = static_cast<std::size_t>(std::max(0, first_y / step - 1));
+  const std::size_t last = std::min(rows.size(), static_cast<std::size_t>(std::max(0, last_y / step + 2)));
+  for (std::size_t i = first; i < last; ++i) {
+    if (cards_[i] != nullptr) continue;
+    auto* card = new view::ResultCard(i, rows[i], *ctx_, column_);
+    card->setGeometry(0, CardColumn::top_of(i), column_->width(), view::ResultCard::card_height);
+    card->show();
+    cards_[i] = card;
+    ++cards_made_;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "tervane_ui/features/discover/view/context.hpp"
 
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tervane_ui::controls {
@@ -53,6 +54,8 @@ class DiscoverView final : public QWidget {
   DiscoverControls& controls() { return *controls_; }
   bool narrow() const { return narrow_; }
   view::FiltersPopover* popover() const { return popover_; }
+  // The cards of the shown page by position; none where a card is not made yet (far from the
+  // visible part of the page).
   const std::vector<view::ResultCard*>& cards() const { return cards_; }
   // How many cards were made since the view was (tests and the benchmark).
   std::uint64_t cards_made() const { return cards_made_; }
@@ -67,6 +70,8 @@ class DiscoverView final : public QWidget {
   void refresh_options(const view::DiscoverCtx& ctx);
   void refresh_results(const view::DiscoverCtx& ctx);
   void refresh_sidebar(const view::DiscoverCtx& ctx);
+  // Makes the cards near the visible part of the page that are not made yet.
+  void make_visible_cards();
 
   Discover& page_;
   std::unique_ptr<DiscoverControls> controls_;
@@ -83,6 +88,9 @@ class DiscoverView final : public QWidget {
   QWidget* entrance_ = nullptr;
   std::optional<std::uint32_t> entrance_page_;
   QVBoxLayout* cards_box_ = nullptr;
+  QWidget* column_ = nullptr;  // the cards at fixed heights
+  QScrollArea* scroll_ = nullptr;
+  std::optional<view::DiscoverCtx> ctx_;  // what the cards made later are drawn with
   std::vector<view::ResultCard*> cards_;
   std::uint32_t cards_generation_ = 0;
   QWidget* empty_ = nullptr;

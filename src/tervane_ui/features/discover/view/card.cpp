@@ -125,6 +125,7 @@ CardView card_view(std::size_t index, const SearchRow& row, const DiscoverState&
 ResultCard::ResultCard(std::size_t index, SearchRow row, const DiscoverCtx& ctx, QWidget* parent)
     : QWidget(parent), index_(index), row_(std::move(row)), on_intent_(ctx.on_intent) {
   setObjectName(qs(key::KeySpec("live-result", index).id));
+  setFixedHeight(card_height);
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
   const auto view = card_view(index, row_, *ctx.state);

@@ -66,6 +66,8 @@ CardView card_view(std::size_t index, const SearchRow& row, const DiscoverState&
 
 class ResultCard final : public QWidget {
  public:
+  static constexpr int card_height = 92;
+
   ResultCard(std::size_t index, SearchRow row, const DiscoverCtx& ctx, QWidget* parent = nullptr);
 
   const SearchRow& row() const { return row_; }

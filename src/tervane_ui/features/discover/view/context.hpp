@@ -26,11 +26,11 @@ namespace tervane_ui::features::discover::view {
 struct DiscoverCtx {
   const DiscoverState* state = nullptr;
   const ViewMemory* memory = nullptr;
-  std::function<void(model::DiscoverChange)> on_change;
-  std::function<void(DiscoverIntent)> on_intent;
+  std::function<void(model::DiscoverChange)> on_change{};
+  std::function<void(DiscoverIntent)> on_intent{};
   // Stores a number under a key of the view memory and redraws.
-  std::function<void(std::uint8_t, std::uint32_t)> remember;
-  std::string version_search;
+  std::function<void(std::uint8_t, std::uint32_t)> remember{};
+  std::string version_search{};
   int viewport_width = 0;
   int viewport_height = 0;
   QLineEdit* version_input = nullptr;  // the controls' version search; none in plain models
