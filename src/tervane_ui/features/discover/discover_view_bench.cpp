@@ -34,6 +34,7 @@ constexpr int hits_per_page = 100;
 
 std::vector<SearchHit> hits_of(int page) {
   std::vector<SearchHit> hits;
+  hits.reserve(hits_per_page);
   for (int i = 0; i < hits_per_page; ++i) {
     const std::string id = "project-" + std::to_string(page) + "-" + std::to_string(i);
     hits.push_back({.id = id,
@@ -112,6 +113,7 @@ BENCHMARK(discover_apply_answer)->UseManualTime()->Unit(benchmark::kMillisecond)
 void discover_paging(benchmark::State& state) {
   Scene scene;
   std::vector<std::vector<SearchHit>> pages;
+  pages.reserve(100);
   for (int p = 0; p < 100; ++p) pages.push_back(hits_of(p));
   measure(state, scene, pages, true);
 }
