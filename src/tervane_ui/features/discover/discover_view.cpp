@@ -61,6 +61,22 @@ class CardColumn final : public QWidget {
 
 }  // namespace
 
+// Everything the sidebar reads; the query without what only the results and controls show.
+struct DiscoverView::SidebarInputs {
+  model::DiscoverQuery query;
+  model::FilterModel filters;
+  std::vector<tervane_core::content::installed::ContentSourceInfo> sources;
+  tervane_core::settings::DiscoverPreferences preferences;
+  std::vector<live::LibraryCard> cards;
+  std::optional<std::string> browse_game;
+  ViewMemory memory;
+  std::string version_search;
+  int viewport_height = 0;
+  bool narrow = false;
+  std::uint32_t generation = 0;
+  bool operator==(const SidebarInputs&) const = default;
+};
+
 bool narrow_layout(int viewport_width) {
   return std::min(viewport_width, page_limit) - page_margins - view::sidebar_width - column_gap < narrow_results;
 }
@@ -204,8 +220,12 @@ void DiscoverView::refresh() {
 
 void DiscoverView::refresh_header(const view::DiscoverCtx& ctx) {
   const auto& state = *ctx.state;
-  kit::PageActions actions;
   const auto* abilities = state.filters.abilities_of(state.query.kind);
+  std::string drawn = std::to_string(i18n::generation()) + '\n' + shown_source_name(state) + '\n' +
+                      (abilities != nullptr ? abilities->browse_url.value_or("") : "");
+  if (header_ != nullptr && drawn == header_drawn_) return;
+  header_drawn_ = std::move(drawn);
+  kit::PageActions actions;
   if (abilities != nullptr && abilities->browse_url) {
     actions.first = kit::action(
         "live-discover-browse",
@@ -319,6 +339,24 @@ void DiscoverView::make_visible_cards() {
 }
 
 void DiscoverView::refresh_sidebar(const view::DiscoverCtx& ctx) {
+  const auto& state = *ctx.state;
+  auto inputs = std::make_unique<SidebarInputs>(SidebarInputs{.query = state.query,
+                                                              .filters = state.filters,
+                                                              .sources = state.sources,
+                                                              .preferences = state.preferences,
+                                                              .cards = state.cards,
+                                                              .browse_game = state.browse_game,
+                                                              .memory = *ctx.memory,
+                                                              .version_search = ctx.version_search,
+                                                              .viewport_height = ctx.viewport_height,
+                                                              .narrow = narrow_,
+                                                              .generation = i18n::generation()});
+  inputs->query.page = 0;
+  inputs->query.page_size = 0;
+  inputs->query.sort = 0;
+  inputs->query.text.clear();
+  if (sidebar_drawn_ && *sidebar_drawn_ == *inputs) return;
+  sidebar_drawn_ = std::move(inputs);
   const bool typing = controls_->version_search()->hasFocus();
   controls_->park_version_search();
   delete sidebar_;

@@ -97,6 +97,11 @@ class DiscoverView final : public QWidget {
   std::optional<std::string> empty_key_;
   QVBoxLayout* sidebar_slot_ = nullptr;
   QWidget* sidebar_ = nullptr;
+  // What the header and the sidebar were last drawn from: they are drawn again only when it
+  // changed (paging through results touches neither).
+  struct SidebarInputs;
+  std::unique_ptr<SidebarInputs> sidebar_drawn_;
+  std::string header_drawn_;
   view::FiltersPopover* popover_ = nullptr;
   std::uint64_t cards_made_ = 0;
 };
