@@ -94,7 +94,7 @@ DiscoverView::DiscoverView(Discover& page, QWidget* parent) : QWidget(parent), p
                                           if (weak) weak->press_enter(window());
                                         },
                                     .changed =
-                                        [this, weak](model::DiscoverChange change) {
+                                        [this, weak](const model::DiscoverChange& change) {
                                           if (weak) weak->change_query(change, window());
                                         },
                                     .version_typed = [this] { schedule(); }});
@@ -175,11 +175,11 @@ view::DiscoverCtx DiscoverView::context() {
   return {.state = &page_.state(),
           .memory = &page_.view_memory(),
           .on_change =
-              [weak, host](model::DiscoverChange change) {
+              [weak, host](const model::DiscoverChange& change) {
                 if (weak) weak->change_query(change, host.data());
               },
           .on_intent =
-              [weak](DiscoverIntent intent) {
+              [weak](const DiscoverIntent& intent) {
                 if (weak) weak->handle(intent);
               },
           .remember =
@@ -204,6 +204,7 @@ void DiscoverView::refresh() {
   refresh_header(ctx);
   const auto kinds = state.discover_kinds();
   std::vector<std::string> labels;
+  labels.reserve(kinds.size());
   for (auto kind : kinds) labels.push_back(view::kind_label(kind));
   tabs_->apply({.id = "live-discover-tabs",
                 .labels = std::move(labels),

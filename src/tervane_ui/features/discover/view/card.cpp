@@ -30,7 +30,7 @@ constexpr kit::Color installed_light{.h = 0.38f, .s = 0.55f, .l = 0.5f, .a = 1.0
 // One line cut with an ellipsis at its end when short of room; the whole text in its tooltip.
 class Line final : public QWidget {
  public:
-  Line(std::string_view text, QFont font, kit::Color color) : text_(qs(text)), font_(std::move(font)), color_(color) {
+  Line(std::string_view text, const QFont& font, kit::Color color) : text_(qs(text)), font_(font), color_(color) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override {

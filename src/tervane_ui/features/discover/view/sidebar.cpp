@@ -60,7 +60,7 @@ int category_base(std::string_view header) {
   return 12900;
 }
 
-std::string words(std::string_view id, i18n::fluent::Args args = {}) { return i18n::current_loader().format(id, args); }
+std::string words(std::string_view id, const i18n::fluent::Args& args = {}) { return i18n::current_loader().format(id, args); }
 
 QVBoxLayout* column(QWidget* owner, int spacing) {
   auto* layout = new QVBoxLayout(owner);
@@ -72,7 +72,7 @@ QVBoxLayout* column(QWidget* owner, int spacing) {
 // A clickable header row: the silk label with its number and a chevron showing the open state.
 class SectionHeader final : public QWidget {
  public:
-  SectionHeader(std::string id, std::string_view title, std::uint64_t number, bool open, std::function<void()> click)
+  SectionHeader(const std::string& id, std::string_view title, std::uint64_t number, bool open, std::function<void()> click)
       : click_(std::move(click)) {
     setObjectName(qs(id));
     setCursor(Qt::PointingHandCursor);

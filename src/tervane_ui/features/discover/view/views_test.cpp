@@ -26,6 +26,7 @@ class DiscoverViews : public ::testing::Test {
 
 std::vector<std::string> texts_of(const CardView& view) {
   std::vector<std::string> out;
+  out.reserve(view.tags.size());
   for (const auto& tag : view.tags) out.push_back(tag.text);
   return out;
 }
@@ -70,11 +71,13 @@ TEST_F(DiscoverViews, PagerMarksTheCurrentPageAndOffersTheNextOne) {
   EXPECT_TRUE(pager_view(0, 0).entries.empty());
 }
 
+std::string empty_title(const DiscoverState& state) { return empty_view(state).value_or(EmptyView{}).title; }
+
 TEST_F(DiscoverViews, EmptyStateFollowsTheStatus) {
   DiscoverState state;
-  EXPECT_EQ(empty_view(state)->title, "Searching\u2026");
+  EXPECT_EQ(empty_title(state), "Searching\u2026");
   state.status = {SearchStatus::Loaded{0}};
-  EXPECT_EQ(empty_view(state)->title, "No results");
+  EXPECT_EQ(empty_title(state), "No results");
   state.rows.push_back(row_of({.id = "a"}));
   EXPECT_EQ(empty_view(state), std::nullopt);
   state.status = {SearchStatus::Searching{}};  // earlier rows stay while searching
@@ -83,9 +86,9 @@ TEST_F(DiscoverViews, EmptyStateFollowsTheStatus) {
   state.sources = {ContentSourceInfo{.id = "tervane.modrinth", .name = "Modrinth", .catalog = std::nullopt}};
   state.query.source = "gone.source";
   state.status = {SearchStatus::Failed{"connection refused"}};
-  const auto failed = empty_view(state);
-  EXPECT_EQ(failed->title, "You're offline, or gone.source can't be reached");
-  EXPECT_EQ(failed->technical, "connection refused");
+  const auto failed = empty_view(state).value_or(EmptyView{});
+  EXPECT_EQ(failed.title, "You're offline, or gone.source can't be reached");
+  EXPECT_EQ(failed.technical, "connection refused");
 }
 
 TEST_F(DiscoverViews, CardTagsShowLabelsInOrderWithTheLeftOverCount) {
@@ -147,6 +150,7 @@ TEST_F(DiscoverViews, CardActionFollowsTheMarks) {
 
 DiscoverState with_versions() {
   DiscoverFilters filters;
+  filters.game_versions.reserve(6);
   for (const char* version : {"1.21.1", "1.20.4", "1.20.1", "1.20-pre1", "1.19.2", "23w13a"}) {
     const std::string text = version;
     filters.game_versions.push_back(
