@@ -41,7 +41,7 @@
 //   tervanex_review /tmp/shots --imports       # the game picker, and the toasts of imports from
 //                                              # another launcher's folder and of backup restores
 //   tervanex_review /tmp/shots --discover      # the Discover route searching a loopback Modrinth,
-//                                              # its rows drawn by a plain test view
+//                                              # drawn at 959 and 1280 px wide
 //   tervanex_review /tmp/shots --dialogs       # the disclaimer (first-run and read-only), the
 //                                              # release notes (three releases and one) and the
 //                                              # photosensitivity note, in English and Chinese
@@ -1417,83 +1417,8 @@ bool write_places(Program& program, const Options& options) {
   return ok;
 }
 
-// A plain view of the Discover page's state (status and rows), drawn over the route's page
-// until the page's own views exist.
-class DiscoverRowsView : public QWidget {
- public:
-  DiscoverRowsView(const tervane_ui::features::discover::Discover& page, QWidget* parent)
-      : QWidget(parent), page_(page) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    namespace discover = tervane_ui::features::discover;
-    const auto body = tervane_ui::kit::body();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), tervane_ui::kit::qcolor(body.page));
-    const auto& state = page_.state();
-    const int base = QFontInfo(font()).pixelSize();
-    QFont title = font();
-    title.setPixelSize(base * 5 / 4);
-    title.setBold(true);
-    QFont small = font();
-    small.setPixelSize(std::max(9, base * 17 / 20));
-    int y = 40;
-    const int x = 48;
-    const int width = this->width() - 2 * x;
-    p.setPen(tervane_ui::kit::qcolor(body.muted));
-    p.setFont(small);
-    std::string status = "Idle";
-    if (state.status.is<discover::SearchStatus::Searching>()) status = std::string(tervane_ui::i18n::text("discover-searching"));
-    if (const auto* loaded = std::get_if<discover::SearchStatus::Loaded>(&state.status.value)) {
-      status = std::to_string(loaded->total) + " results";
-    }
-    if (const auto* failed = std::get_if<discover::SearchStatus::Failed>(&state.status.value)) status = failed->text;
-    if (state.filters.failed) status += "  \u00b7  " + std::string(tervane_ui::i18n::text("discover-filters-not-loaded"));
-    p.drawText(x, y, QString::fromStdString(state.query.source + "  \u00b7  " + status));
-    y += 24;
-    int index = 0;
-    for (const auto& row : state.rows) {
-      const QRect card(x, y, width, 104);
-      p.setPen(tervane_ui::kit::qcolor(body.hairline));
-      p.setBrush(tervane_ui::kit::qcolor(body.panel));
-      p.drawRoundedRect(card, 6, 6);
-      p.setPen(tervane_ui::kit::qcolor(body.muted));
-      p.setFont(small);
-      p.drawText(card.left() + 16, card.top() + 30, QStringLiteral("%1").arg(++index, 2, 10, QLatin1Char('0')));
-      p.setPen(tervane_ui::kit::qcolor(body.ink));
-      p.setFont(title);
-      p.drawText(card.left() + 56, card.top() + 30, QString::fromStdString(row.title));
-      const int title_width = QFontMetrics(title).horizontalAdvance(QString::fromStdString(row.title));
-      p.setFont(small);
-      p.setPen(tervane_ui::kit::qcolor(body.muted));
-      p.drawText(card.left() + 68 + title_width, card.top() + 30, QString::fromStdString(row.author).toUpper());
-      p.setFont(font());
-      p.setPen(tervane_ui::kit::qcolor(body.ink));
-      p.drawText(card.left() + 56, card.top() + 56, QString::fromStdString(row.summary));
-      std::string tags;
-      auto add = [&tags](const std::string& tag) { tags += (tags.empty() ? "" : "   ") + tag; };
-      if (row.site_only) add(std::string(tervane_ui::i18n::text("discover-site-only")));
-      if (row.environment) add(discover::environment_label(*row.environment));
-      for (const auto& tag : row.tags.shown) add(discover::tag_label(tag.text));
-      if (!row.tags.hidden.empty()) add("+" + std::to_string(row.tags.hidden.size()));
-      p.setFont(small);
-      p.setPen(tervane_ui::kit::qcolor(body.orange_text));
-      p.drawText(card.left() + 56, card.top() + 82, QString::fromStdString(tags));
-      p.setPen(tervane_ui::kit::qcolor(body.muted));
-      std::string stats = std::string(row.count_is_follows ? "FAV " : "DL ") + row.count_label;
-      if (!row.date_label.empty()) stats += std::string(row.date_is_updated ? "   UPD " : "   PUB ") + row.date_label;
-      p.drawText(QRect(card.right() - 280, card.top() + 16, 264, 20), Qt::AlignRight, QString::fromStdString(stats));
-      y += 116;
-    }
-  }
-
- private:
-  const tervane_ui::features::discover::Discover& page_;
-};
-
-// The Discover route after its first search of the loopback Modrinth, its rows drawn by the
-// plain view above.
+// The Discover route after its first search of the loopback Modrinth, at a narrow width (the
+// filters behind their key) and a wide one (the sidebar beside the cards).
 bool write_discover(Program& program, const Options& options) {
   auto& shell = program.shell();
   shell.navigation().select_route(tervane_ui::route::Route::Discover);
@@ -1502,16 +1427,14 @@ bool write_discover(Program& program, const Options& options) {
   while (clock.elapsed() < 15000 && !shell.discover().state().status.is<tervane_ui::features::discover::SearchStatus::Loaded>()) {
     settle(50);
   }
-  settle(300);
-  QWidget* page = shell.page();
-  if (page == nullptr) return false;
-  auto* view = new DiscoverRowsView(shell.discover(), page);
-  view->setGeometry(page->rect());
-  view->show();
-  view->raise();
-  settle(200);
-  const bool ok = save(program.window().grab(), options.out / (tone_name() + "-discover.png"));
-  delete view;
+  const QSize before = program.window().size();
+  bool ok = true;
+  for (int width : {959, 1280}) {
+    program.window().resize(width, before.height());
+    settle(600);  // the results' entrance ends, the icons arrive
+    ok &= save(program.window().grab(), options.out / (tone_name() + "-discover-" + std::to_string(width) + ".png"));
+  }
+  program.window().resize(before);
   return ok;
 }
 

@@ -10,6 +10,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/accounts/view.hpp"
+#include "tervane_ui/features/discover/discover_view.hpp"
 #include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/event.hpp"
@@ -607,6 +608,10 @@ QWidget* LauncherShell::page_for(Route route) {
     page = new features::settings::SettingsPage(*settings_, [weak](live::LiveIntent intent, QWidget* window) {
       if (weak && weak->live_) weak->live_(std::move(intent), window != nullptr ? window : weak->window());
     });
+    pages_->addWidget(page);
+  }
+  if (page == nullptr && route == Route::Discover) {
+    page = new features::discover::DiscoverView(*discover_);
     pages_->addWidget(page);
   }
   if (page == nullptr) {

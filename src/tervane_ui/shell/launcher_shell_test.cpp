@@ -81,6 +81,10 @@ TEST(LauncherShell, ShortcutsMoveBetweenTabsAndThroughTheHistory) {
       EXPECT_EQ(shell.page()->objectName(), "settings-page");
       continue;
     }
+    if (step.shown == Route::Discover) {
+      EXPECT_EQ(shell.page()->objectName(), "live-discover");
+      continue;
+    }
     auto* placeholder = shell.page()->findChild<placeholders::Placeholder*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->route(), step.shown);

@@ -200,6 +200,17 @@ void Discover::handle(const DiscoverIntent& intent) {
     toast::copy_text(copy->link);
     toast::post(toast::Toast::info(copy->message));
   }
+  // Opening, installing and updating are carried out by their own parts of the page.
+}
+
+void Discover::replace_state(DiscoverState state) {
+  state_ = std::move(state);
+  state_changed();
+}
+
+void Discover::remember_view(std::uint8_t key, std::uint32_t value) {
+  view_memory_[key] = value;
+  state_changed();
 }
 
 void Discover::ensure_controls() {
@@ -261,6 +272,8 @@ void Discover::leave_browse_context() {
   state_.query = fresh_query(model::ProjectKind::modpack, state_.preferences);
   state_.rows.clear();
   state_.status = {SearchStatus::Idle{}};
+  // The fresh query has no text: the next change must not search with the old one.
+  reset_controls();
   state_changed();
 }
 

@@ -32,16 +32,6 @@ namespace tervane_ui::features::discover {
 using model::DiscoverChange;
 using model::DiscoverQuery;
 
-// What result cards and the page's own buttons ask of the page.
-struct DiscoverIntent {
-  struct SearchAgain {};
-  struct CopyLink {
-    std::string link;
-    std::string message;
-  };
-  std::variant<SearchAgain, CopyLink> value;
-};
-
 class Discover final : public Feature {
   Q_OBJECT
 
@@ -49,6 +39,8 @@ class Discover final : public Feature {
   explicit Discover(QObject* parent = nullptr);
 
   const DiscoverState& state() const { return state_; }
+  // Replaces the whole state and redraws (tests, benchmarks and the review tool's scenes).
+  void replace_state(DiscoverState state);
   std::uint64_t search_generation() const { return search_generation_; }
 
   // --- searching (runs a job; only the newest search's answer is applied) ---
@@ -68,6 +60,11 @@ class Discover final : public Feature {
   void press_enter(QWidget* window = nullptr) { change_query({DiscoverChange::Page{0}}, window); }
   bool text_was_cleared() const;
   const std::optional<std::string>& input_text() const { return input_; }
+
+  // --- the views' small remembered values; every one redraws ---
+  const ViewMemory& view_memory() const { return view_memory_; }
+  void remember_view(std::uint8_t key, std::uint32_t value);
+  void redraw() { state_changed(); }
 
   // --- live inputs from the shell; false (and no redraw) when nothing changed ---
   bool set_inputs(std::vector<live::LibraryCard> cards, std::optional<std::string> current_game, bool translate);
@@ -115,6 +112,7 @@ class Discover final : public Feature {
   void reset_controls();
 
   DiscoverState state_;
+  ViewMemory view_memory_;
   std::uint64_t search_generation_ = 0;
   std::optional<std::string> input_;
   int left_ = 0;

@@ -49,6 +49,40 @@ struct SearchStatus {
   bool operator==(const SearchStatus&) const = default;
 };
 
+// The page's remembered small view values (open sections, the popover, the loader list's show
+// more), by one-byte key; they last for the run of the application.
+using ViewMemory = std::map<std::uint8_t, std::uint32_t>;
+
+// What result cards and the page's own keys ask of the page.
+struct DiscoverIntent {
+  struct SearchAgain {};
+  struct Open {
+    std::string source;
+    std::string slug;
+    ProjectKind kind = ProjectKind::mod;
+  };
+  struct Install {
+    std::string source;
+    std::string slug;
+    std::string title;
+    std::optional<std::string> version;
+    ProjectKind kind = ProjectKind::mod;
+  };
+  struct Update {
+    std::string source;
+    std::string slug;
+    std::string title;
+    std::string file_name;
+    std::string version;
+    ProjectKind kind = ProjectKind::mod;
+  };
+  struct CopyLink {
+    std::string link;
+    std::string message;
+  };
+  std::variant<SearchAgain, Open, Install, Update, CopyLink> value;
+};
+
 struct DiscoverState {
   std::vector<SearchRow> rows;
   std::vector<tervane_core::content::installed::ContentSourceInfo> sources;

@@ -1955,3 +1955,21 @@ map-measure-result =
         [one] 1 block
        *[other] { $length } blocks
     }
+
+discover-subtitle = Find what to play next
+discover-search = Search { $source }, press Enter
+discover-page-size = Results per page
+discover-no-source-help = Turn on a content source (such as Modrinth or CurseForge) in Settings › Plugins, then come back
+discover-offline-help = Connect to the network and try again
+discover-no-results-help = Try another keyword or loosen the filters
+discover-filters = Filters
+discover-hide-installed = Hide installed
+discover-locked = { $what } comes from the game: { $value }
+discover-locked-help = Unlocking shows content that doesn't fit this game; installing still picks only the versions that fit.
+discover-open-source = Open source
+discover-advanced-remembered = Your choices here are remembered and still apply next time you visit Discover.
+discover-install = Install
+discover-installing = Installing…
+discover-kind-modpack = Modpack
+discover-kind-resource-pack = Resource pack
+discover-kind-shader = Shader

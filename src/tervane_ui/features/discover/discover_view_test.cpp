@@ -1,0 +1,289 @@
+#include "tervane_ui/features/discover/discover_view.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tervane_ui/controls/segments.hpp"
+#include "tervane_ui/features/discover/view/card.hpp"
+#include "tervane_ui/features/discover/view/sidebar.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/frame.hpp"
+#include "tervane_ui/test_app.hpp"
+
+namespace tervane_ui::features::discover {
+namespace discover_view_test {
+
+using tervane_core::content::installed::ContentSourceInfo;
+using tervane_core::content::installed::DiscoverFilters;
+using tervane_core::instances::Loader;
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+bool shows_text(const QWidget& root, const QString& text) {
+  for (const auto* label : root.findChildren<QLabel*>()) {
+    if (label->text() == text) return true;
+  }
+  return false;
+}
+
+template <class W = QWidget>
+W* find(const QWidget& root, const char* name) {
+  return root.findChild<W*>(QString::fromUtf8(name));
+}
+
+SearchRow row(const char* id) {
+  return search_row({.id = id, .title = id, .slug = id}, 1'700'000'000, {}, {});
+}
+
+class DiscoverViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::test_app();
+    i18n::apply_language(i18n::Language::English);
+    kit::forget_entrances();
+  }
+  void TearDown() override { i18n::apply_language(i18n::Language::SimplifiedChinese); }
+
+  DiscoverView& open(DiscoverState state, int width = 1280, int height = 800) {
+    page_.replace_state(std::move(state));
+    view_ = std::make_unique<DiscoverView>(page_);
+    view_->resize(width, height);
+    view_->show();
+    settle();
+    view_->refresh();
+    return *view_;
+  }
+
+  DiscoverState modrinth_state() {
+    DiscoverState state;
+    state.sources = {ContentSourceInfo{.id = "tervane.modrinth", .name = "Modrinth", .catalog = std::nullopt}};
+    return state;
+  }
+
+  Discover page_;
+  std::unique_ptr<DiscoverView> view_;
+};
+
+TEST_F(DiscoverViewTest, NarrowWindowsMoveTheSidebarIntoTheFiltersKey) {
+  EXPECT_TRUE(narrow_layout(959));
+  EXPECT_FALSE(narrow_layout(960));
+  EXPECT_FALSE(narrow_layout(2000));
+  auto& view = open(modrinth_state(), 959);
+  EXPECT_NE(find(view, "live-discover-filters"), nullptr);
+  EXPECT_EQ(find(view, "live-discover-filters-panel"), nullptr);
+  view.resize(960, 800);
+  settle();
+  EXPECT_EQ(find(view, "live-discover-filters"), nullptr);
+  EXPECT_NE(find(view, "live-discover-filters-panel"), nullptr);
+}
+
+TEST_F(DiscoverViewTest, ResultsRegionFollowsTheStatus) {
+  auto state = modrinth_state();
+  auto& view = open(state);
+  EXPECT_TRUE(shows_text(view, "Searching\u2026"));  // Idle before the first search
+
+  state.status = {SearchStatus::Loaded{0}};
+  page_.replace_state(state);
+  settle();
+  EXPECT_TRUE(shows_text(view, "No results"));
+  EXPECT_EQ(find(view, "live-page-0"), nullptr);
+  EXPECT_EQ(find(view, "live-page-next"), nullptr);
+
+  state.query.source = "gone.source";
+  state.status = {SearchStatus::Failed{"refused"}};
+  page_.replace_state(state);
+  settle();
+  EXPECT_TRUE(shows_text(view, "You're offline, or gone.source can't be reached"));
+  EXPECT_NE(find(view, "live-search-technical"), nullptr);
+
+  state.query.source = "tervane.modrinth";
+  state.rows = {row("a"), row("b")};
+  state.status = {SearchStatus::Loaded{41}};
+  page_.replace_state(state);
+  settle();
+  ASSERT_EQ(view.cards().size(), 2u);
+  EXPECT_NE(find(view, "live-page-2"), nullptr);
+  EXPECT_NE(find(view, "live-page-next"), nullptr);
+}
+
+TEST_F(DiscoverViewTest, CardsAreKeptAndOnlyTheirActionFollowsTheMarks) {
+  auto state = modrinth_state();
+  state.rows = {row("a"), row("b")};
+  state.status = {SearchStatus::Loaded{2}};
+  auto& view = open(state);
+  const auto made = view.cards_made();
+  auto* first = view.cards()[0];
+  state.installing.insert("a");
+  page_.replace_state(state);
+  settle();
+  EXPECT_EQ(view.cards_made(), made);
+  EXPECT_EQ(view.cards()[0], first);
+  EXPECT_EQ(first->action().kind, view::CardAction::Kind::Installing);
+  EXPECT_NE(find(view, "live-installing-0"), nullptr);
+  EXPECT_NE(find(view, "live-install-1"), nullptr);
+}
+
+TEST_F(DiscoverViewTest, CopyLinkFillsTheClipboard) {
+  auto state = modrinth_state();
+  auto r = row("a");
+  r.url = "https://modrinth.com/mod/a";
+  state.rows = {r};
+  state.status = {SearchStatus::Loaded{1}};
+  auto& view = open(state);
+  QMenu menu;
+  view.cards()[0]->fill_menu(menu);
+  ASSERT_EQ(menu.actions().size(), 2);
+  EXPECT_EQ(menu.actions()[0]->text(), "Open on Modrinth");
+  menu.actions()[1]->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "https://modrinth.com/mod/a");
+}
+
+DiscoverFilters fabric_filters() {
+  DiscoverFilters filters;
+  filters.game_versions = {{.version = "1.21.1", .date = {}, .release = true, .snapshot = false}};
+  filters.loaders = {{.name = "fabric", .kinds = {"mod"}}, {.name = "forge", .kinds = {"mod"}}};
+  filters.categories = {{.id = "magic", .name = "magic", .header = "categories", .kind = ProjectKind::mod}};
+  return filters;
+}
+
+TEST_F(DiscoverViewTest, BrowsedGameLocksVersionAndLoaderUntilUnlocked) {
+  auto state = modrinth_state();
+  state.filters = model::FilterModel::from_core(fabric_filters());
+  live::LibraryCard game;
+  game.id = "g";
+  game.game_version = "1.21.1";
+  game.loader = Loader::Fabric;
+  state.cards = {game};
+  state.browse_game = "g";
+  state.query.kind = ProjectKind::mod;
+  auto& view = open(state);
+  EXPECT_EQ(find(view, "live-discover-source"), nullptr);  // one source: no segments
+  EXPECT_TRUE(shows_text(view, "Game version comes from the game: 1.21.1"));
+  EXPECT_TRUE(shows_text(view, "Loader comes from the game: Fabric"));
+  EXPECT_NE(find(view, "live-hide-installed"), nullptr);
+
+  auto* unlock = find<key::KeyButton>(view, "live-unlock-loader");
+  ASSERT_NE(unlock, nullptr);
+  unlock->spec().click();
+  settle();
+  EXPECT_FALSE(shows_text(view, "Loader comes from the game: Fabric"));
+  EXPECT_NE(find(view, "live-loader-0"), nullptr);
+  EXPECT_NE(find(view, "live-sync-loader"), nullptr);
+}
+
+TEST_F(DiscoverViewTest, CategoryRowCyclesIncludedExcludedOff) {
+  auto state = modrinth_state();
+  state.filters = model::FilterModel::from_core(fabric_filters());
+  state.query.kind = ProjectKind::mod;
+  auto& view = open(state);
+  auto mark = [&] { return view::pick_mark(page_.state().query.categories, "magic"); };
+  auto* row = find<kit::FilterRow>(view, "live-category-12500");
+  ASSERT_NE(row, nullptr);
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, row->height() / 2));
+  settle();
+  EXPECT_EQ(mark(), kit::FilterMark::Included);
+  row = find<kit::FilterRow>(view, "live-category-12500");
+  QTest::mouseClick(row->exclude_key(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(mark(), kit::FilterMark::Excluded);
+  row = find<kit::FilterRow>(view, "live-category-12500");
+  QTest::mouseClick(row->exclude_key(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(mark(), kit::FilterMark::Off);
+}
+
+TEST_F(DiscoverViewTest, FiltersKeyCountsAndOpensThePopover) {
+  auto state = modrinth_state();
+  state.query.game_versions = {"1.21.1"};
+  state.query.categories = {{.value = "magic", .exclude = true, .any = false}};
+  state.query.client = true;
+  auto& view = open(state, 800, 380);
+  auto* key = find<key::KeyButton>(view, "live-discover-filters");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->spec().label_text, "Filters  3");
+  key->spec().click();
+  settle();
+  EXPECT_EQ(page_.view_memory().at(view::popover_key), 1u);
+  ASSERT_TRUE(view.popover()->isVisible());
+  EXPECT_EQ(view.popover()->panel()->height(), 160);
+  view.popover()->hide();  // a click outside
+  EXPECT_EQ(page_.view_memory().at(view::popover_key), 0u);
+}
+
+TEST_F(DiscoverViewTest, ControlsSearchOnEnterOrWhenEmptied) {
+  auto& view = open(modrinth_state());
+  auto& controls = view.controls();
+  EXPECT_EQ(controls.search_input()->placeholderText(), "Search Modrinth, press Enter");
+  const auto before = page_.search_generation();
+  QTest::keyClicks(controls.search_input(), "sodium");
+  settle();
+  EXPECT_EQ(page_.state().query.text, "");  // typing sends nothing
+  QTest::keyClick(controls.search_input(), Qt::Key_Return, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(page_.state().query.text, "sodium");
+  EXPECT_EQ(page_.state().query.page, 0u);
+  EXPECT_GT(page_.search_generation(), before);
+  controls.search_input()->clear();
+  settle();
+  EXPECT_EQ(page_.state().query.text, "");
+
+  auto* sizes = controls.page_size_select();
+  emit sizes->activated(4);  // "50"
+  settle();
+  EXPECT_EQ(page_.state().query.page_size, 50u);
+  EXPECT_EQ(sizes->currentText(), "50");
+}
+
+TEST_F(DiscoverViewTest, ControlsFollowAFreshQuery) {
+  auto state = modrinth_state();
+  live::LibraryCard game;
+  game.id = "g";
+  game.game_version = "1.21.1";
+  game.loader = Loader::Fabric;
+  state.cards = {game};
+  auto& view = open(state);
+  auto& controls = view.controls();
+  emit controls.page_size_select()->activated(4);
+  QTest::keyClicks(controls.search_input(), "stale");
+  settle();
+  page_.browse_for("g", ProjectKind::mod);
+  settle();
+  EXPECT_EQ(controls.page_size_select()->currentText(), "20");
+  EXPECT_EQ(controls.search_input()->text(), "");
+
+  QTest::keyClicks(controls.search_input(), "old");
+  settle();
+  page_.leave_browse_context();
+  settle();
+  EXPECT_EQ(controls.search_input()->text(), "");
+  page_.change_query({model::DiscoverChange::ToggleEnvironment{false}});
+  EXPECT_EQ(page_.state().query.text, "");  // the next change searches without the old text
+}
+
+TEST_F(DiscoverViewTest, SortSelectKeepsItsChoiceAcrossALanguageChange) {
+  auto state = modrinth_state();
+  state.query.sort = 4;
+  auto& view = open(state);
+  auto* sorts = view.controls().sort_select();
+  EXPECT_EQ(sorts->currentText(), "Recently updated");
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
+  view.refresh();
+  EXPECT_EQ(sorts->currentIndex(), 4);
+  emit sorts->activated(1);
+  settle();
+  EXPECT_EQ(page_.state().query.sort, 1);
+}
+
+}  // namespace discover_view_test
+}  // namespace tervane_ui::features::discover

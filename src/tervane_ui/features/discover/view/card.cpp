@@ -1,0 +1,278 @@
+#include "tervane_ui/features/discover/view/card.hpp"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/handlers.hpp"
+#include "tervane_ui/kit/project_icon.hpp"
+#include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/qt_text.hpp"
+
+namespace tervane_ui::features::discover::view {
+namespace {
+
+constexpr int stats_width = 112;
+constexpr int action_width = 132;
+// The light of the "Installed" chip.
+constexpr kit::Color installed_light{.h = 0.38f, .s = 0.55f, .l = 0.5f, .a = 1.0f};
+
+// One line cut with an ellipsis at its end when short of room; the whole text in its tooltip.
+class Line final : public QWidget {
+ public:
+  Line(std::string_view text, const QFont& font, kit::Color color) : text_(qs(text)), font_(font), color_(color) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override {
+    const QFontMetrics metrics(font_);
+    return {metrics.horizontalAdvance(text_) + 2, metrics.height()};
+  }
+  QSize minimumSizeHint() const override { return {16, QFontMetrics(font_).height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setFont(font_);
+    p.setPen(kit::qcolor(color_));
+    const QString shown = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, width());
+    setToolTip(shown == text_ ? QString() : text_);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  }
+
+ private:
+  QString text_;
+  QFont font_;
+  kit::Color color_;
+};
+
+std::string number_text(std::size_t index) {
+  std::string out = std::to_string(index + 1);
+  return out.size() < 2 ? "0" + out : out;
+}
+
+// The label in small muted monospace, the value beside it a little larger.
+QWidget* spec(const CardStat& stat, const kit::Body& colors) {
+  auto* line = new QWidget;
+  auto* layout = new QHBoxLayout(line);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(6);
+  layout->addWidget(kit::text_label(stat.label, kit::mono_font(kit::rem(0.625f)), colors.muted));
+  layout->addWidget(kit::text_label(stat.value, kit::mono_font(kit::rem(0.75f), 500), colors.ink));
+  layout->addStretch(1);
+  return line;
+}
+
+}  // namespace
+
+CardAction card_action(std::size_t index, const SearchRow& row, const DiscoverState& state) {
+  if (state.installing.contains(row.slug)) {
+    return {.kind = CardAction::Kind::Installing,
+            .id = key::KeySpec("live-installing", index).id,
+            .label = std::string(i18n::text("discover-installing")),
+            .update_file = std::nullopt,
+            .update_version = std::nullopt};
+  }
+  if (auto at = state.installed.find(row.project_id); at != state.installed.end()) {
+    if (!at->second.update) {
+      return {.kind = CardAction::Kind::Installed,
+              .id = {},
+              .label = std::string(i18n::text("discover-installed")),
+              .update_file = std::nullopt,
+              .update_version = std::nullopt};
+    }
+    return {.kind = CardAction::Kind::Update,
+            .id = key::KeySpec("live-update", index).id,
+            .label = std::string(i18n::text("discover-update")),
+            .update_file = at->second.file_name,
+            .update_version = at->second.update};
+  }
+  return {.kind = CardAction::Kind::Install,
+          .id = key::KeySpec("live-install", index).id,
+          .label = std::string(i18n::text("discover-install")),
+          .update_file = std::nullopt,
+          .update_version = std::nullopt};
+}
+
+CardView card_view(std::size_t index, const SearchRow& row, const DiscoverState& state) {
+  CardView out;
+  out.number = number_text(index);
+  out.title = row.title;
+  out.author = qs(row.author).toUpper().toStdString();
+  out.summary = row.summary_translation.value_or(row.summary);
+  if (row.site_only) out.tags.push_back({.text = std::string(i18n::text("discover-site-only")), .kind = 0});
+  if (row.environment) out.tags.push_back({.text = environment_label(*row.environment), .kind = 1});
+  for (const auto& tag : row.tags.shown) {
+    out.tags.push_back({.text = tag_label(tag.text), .kind = std::uint8_t(tag.kind == CardTagKind::Loader ? 0 : 1)});
+  }
+  if (!row.tags.hidden.empty()) out.tags.push_back({.text = "+" + std::to_string(row.tags.hidden.size()), .kind = 1});
+  out.stats.push_back({.label = row.count_is_follows ? "FAV" : "DL", .value = row.count_label});
+  if (!row.date_label.empty()) out.stats.push_back({.label = row.date_is_updated ? "UPD" : "PUB", .value = row.date_label});
+  out.action = card_action(index, row, state);
+  out.open_in = i18n::current_loader().format("discover-open-in", {{"source", source_name(state, row.source)}});
+  return out;
+}
+
+ResultCard::ResultCard(std::size_t index, SearchRow row, const DiscoverCtx& ctx, QWidget* parent)
+    : QWidget(parent), index_(index), row_(std::move(row)), on_intent_(ctx.on_intent) {
+  setObjectName(qs(key::KeySpec("live-result", index).id));
+  setFixedHeight(card_height);
+  setAttribute(Qt::WA_Hover);
+  setCursor(Qt::PointingHandCursor);
+  const auto view = card_view(index, row_, *ctx.state);
+  open_in_ = view.open_in;
+  action_ = view.action;
+  const auto colors = kit::body();
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(14, 12, 14, 12);
+  layout->setSpacing(14);
+  auto* number = kit::text_label(view.number, kit::mono_font(kit::rem(0.6875f)), colors.muted);
+  number->setFixedWidth(QFontMetrics(number->font()).horizontalAdvance(QStringLiteral("000")));
+  layout->addWidget(number, 0, Qt::AlignTop);
+
+  auto* frame = new QWidget;
+  frame->setObjectName(QStringLiteral("live-result-icon"));
+  frame->setFixedSize(52, 52);
+  auto* frame_layout = new QVBoxLayout(frame);
+  frame_layout->setContentsMargins(2, 2, 2, 2);
+  frame_layout->addWidget(kit::project_icon(row_.icon_url, row_.icon_seed, colors, 48));
+  layout->addWidget(frame, 0, Qt::AlignTop);
+
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(4);
+  auto* first = new QHBoxLayout;
+  first->setSpacing(8);
+  // The author follows the title; both give way (title first) when the line is short.
+  auto* title = new Line(view.title, kit::ui_font(kit::rem(1.0f), 500), colors.ink);
+  title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* author = new Line(view.author, kit::mono_font(kit::rem(0.6875f)), colors.muted);
+  author->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  first->addWidget(title);
+  first->addWidget(author, 0, Qt::AlignBottom);
+  first->addStretch(1);
+  texts->addLayout(first);
+  texts->addWidget(new Line(view.summary, kit::ui_font(kit::rem(0.8125f)), colors.muted));
+  auto* tags = new QHBoxLayout;
+  tags->setSpacing(4);
+  for (const auto& tag : view.tags) {
+    tags->addWidget(new kit::Tag(tag.text, tag.kind == 0 ? kit::TagKind::Accent : kit::TagKind::Plain));
+  }
+  tags->addStretch(1);
+  texts->addLayout(tags);
+  layout->addLayout(texts, 1);
+
+  auto* stats = new QWidget;
+  stats->setFixedWidth(stats_width);
+  auto* stats_layout = new QVBoxLayout(stats);
+  stats_layout->setContentsMargins(0, 0, 0, 0);
+  stats_layout->setSpacing(4);
+  for (const auto& stat : view.stats) stats_layout->addWidget(spec(stat, colors));
+  stats_layout->addStretch(1);
+  layout->addWidget(stats);
+
+  auto* action = new QWidget;
+  action->setFixedWidth(action_width);
+  action_slot_ = new QHBoxLayout(action);
+  action_slot_->setContentsMargins(0, 0, 0, 0);
+  action_slot_->addStretch(1);
+  layout->addWidget(action);
+  build_action();
+}
+
+void ResultCard::set_action(const CardAction& action) {
+  if (action == action_) return;
+  action_ = action;
+  build_action();
+}
+
+void ResultCard::build_action() {
+  delete action_widget_;
+  action_widget_ = nullptr;
+  const auto& row = row_;
+  auto send = [on_intent = on_intent_](DiscoverIntent intent) {
+    return [on_intent, intent = std::move(intent)] {
+      if (on_intent) on_intent(intent);
+    };
+  };
+  switch (action_.kind) {
+    case CardAction::Kind::Installing:
+      action_widget_ = new key::KeyButton(
+          kit::action(action_.id, action_.label, assets::UiIcon::Download, false, nullptr).disabled(true));
+      break;
+    case CardAction::Kind::Installed:
+      action_widget_ = new kit::Chip(action_.label, installed_light);
+      break;
+    case CardAction::Kind::Update:
+      action_widget_ = new key::KeyButton(kit::action(
+          action_.id, action_.label, assets::UiIcon::RefreshCw, false,
+          send({DiscoverIntent::Update{.source = row.source,
+                                       .slug = row.slug,
+                                       .title = row.title,
+                                       .file_name = action_.update_file.value_or(std::string()),
+                                       .version = action_.update_version.value_or(std::string()),
+                                       .kind = row.kind}})));
+      break;
+    case CardAction::Kind::Install:
+      action_widget_ = new key::KeyButton(kit::action(action_.id, action_.label, assets::UiIcon::Download, false,
+                                                      send({DiscoverIntent::Install{.source = row.source,
+                                                                                    .slug = row.slug,
+                                                                                    .title = row.title,
+                                                                                    .version = std::nullopt,
+                                                                                    .kind = row.kind}})));
+      break;
+  }
+  action_slot_->addWidget(action_widget_, 0, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void ResultCard::fill_menu(QMenu& menu) const {
+  menu.addAction(qs(open_in_), [url = row_.url] { kit::open_address(url); });
+  menu.addAction(qs(i18n::text("discover-copy-link")),
+                 [on_intent = on_intent_, url = row_.url] {
+                   if (on_intent) {
+                     on_intent({DiscoverIntent::CopyLink{.link = url,
+                                                         .message = std::string(i18n::text("discover-link-copied"))}});
+                   }
+                 });
+}
+
+void ResultCard::paintEvent(QPaintEvent*) {
+  const auto colors = kit::body();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kit::qcolor(colors.hairline), 1));
+  p.setBrush(kit::qcolor(hovered_ ? colors.panel : colors.page));
+  p.drawPath(kit::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6));
+}
+
+void ResultCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+  if (on_intent_) on_intent_({DiscoverIntent::Open{.source = row_.source, .slug = row_.slug, .kind = row_.kind}});
+}
+
+void ResultCard::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  fill_menu(menu);
+  menu.exec(event->globalPos());
+}
+
+void ResultCard::enterEvent(QEnterEvent*) {
+  hovered_ = true;
+  update();
+}
+
+void ResultCard::leaveEvent(QEvent*) {
+  hovered_ = false;
+  update();
+}
+
+}  // namespace tervane_ui::features::discover::view
