@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -233,19 +234,46 @@ TextureName focus_texture(const std::array<std::uint32_t, 3>& size, const std::u
   return texture;
 }
 
-tervane_gpu::GpuResult<tervane_gpu::Program> program(std::string_view label, shader::Vertex vertex,
-                                                     shader::Fragment fragment, bool remap_depth) {
+tervane_gpu::GpuResult<tervane_gpu::Program> program(shader::Vertex vertex, shader::Fragment fragment,
+                                                     shader::Highlights highlights, bool remap_depth) {
+  const bool instanced = vertex == shader::Vertex::Instanced;
+  const bool blended = fragment == shader::Fragment::Main;
+  const char* label = instanced ? (blended ? "entity_transparent" : "entity_opaque") : (blended ? "transparent" : "opaque");
   auto made = tervane_gpu::Program::create(label, shader::vertex_source(vertex, remap_depth),
-                                           shader::fragment_source(fragment));
+                                           shader::fragment_source(fragment, highlights));
   if (!made) return made;
   for (auto bound : {made->bind_block("Uniforms", shader::uniforms_binding),
                      made->bind_block("DrawUniforms", shader::draw_binding),
-                     made->bind_texture_unit("atlas_texture", shader::atlas_unit),
-                     made->bind_texture_unit("focus_mask", shader::focus_unit)}) {
+                     made->bind_texture_unit("atlas_texture", shader::atlas_unit)}) {
     if (!bound) return std::unexpected(std::move(bound.error()));
+  }
+  if (highlights.focus) {
+    if (auto bound = made->bind_texture_unit("focus_mask", shader::focus_unit); !bound) {
+      return std::unexpected(std::move(bound.error()));
+    }
   }
   return made;
 }
+
+// One program per entry pair and highlighting, made when a frame first needs it.
+class ProgramCache {
+ public:
+  explicit ProgramCache(bool remap_depth) : remap_depth_(remap_depth) {}
+
+  tervane_gpu::GpuResult<const tervane_gpu::Program*> get(shader::Vertex vertex, shader::Fragment fragment,
+                                                          shader::Highlights highlights) {
+    const unsigned key = highlights.bits() << 2 | (vertex == shader::Vertex::Instanced ? 2U : 0U) |
+                         (fragment == shader::Fragment::Main ? 1U : 0U);
+    if (auto found = programs_.find(key); found != programs_.end()) return &found->second;
+    auto made = program(vertex, fragment, highlights, remap_depth_);
+    if (!made) return std::unexpected(std::move(made.error()));
+    return &programs_.emplace(key, std::move(*made)).first->second;
+  }
+
+ private:
+  bool remap_depth_;
+  std::map<unsigned, tervane_gpu::Program> programs_;
+};
 
 Matrix matrix_of(const Mat4& m) { return m.m; }
 
@@ -269,10 +297,7 @@ struct GpuRenderer::Gpu {
   std::size_t draw_stride = 0;
   std::size_t pass_stride = 0;
 
-  std::optional<tervane_gpu::Program> solid;
-  std::optional<tervane_gpu::Program> blended;
-  std::optional<tervane_gpu::Program> entity_solid;
-  std::optional<tervane_gpu::Program> entity_blended;
+  std::optional<ProgramCache> programs;
   Owned<release_sampler> atlas_sampler;
 
   TextureName colour;
@@ -346,19 +371,15 @@ RenderResult<GpuRenderer> GpuRenderer::with_entities(std::span<const MeshOutput>
   gpu->height = height;
   gpu->padded_row = (width + 63) / 64 * 256;
 
-  const bool remap_depth = !gpu->clip_control;
-  auto solid = program("opaque", shader::Vertex::Main, shader::Fragment::Solid, remap_depth);
-  if (!solid) return std::unexpected(RenderError::device_creation(solid.error().text));
-  auto blended = program("transparent", shader::Vertex::Main, shader::Fragment::Main, remap_depth);
-  if (!blended) return std::unexpected(RenderError::device_creation(blended.error().text));
-  auto entity_solid = program("entity_opaque", shader::Vertex::Instanced, shader::Fragment::Solid, remap_depth);
-  if (!entity_solid) return std::unexpected(RenderError::device_creation(entity_solid.error().text));
-  auto entity_blended = program("entity_transparent", shader::Vertex::Instanced, shader::Fragment::Main, remap_depth);
-  if (!entity_blended) return std::unexpected(RenderError::device_creation(entity_blended.error().text));
-  gpu->solid = std::move(*solid);
-  gpu->blended = std::move(*blended);
-  gpu->entity_solid = std::move(*entity_solid);
-  gpu->entity_blended = std::move(*entity_blended);
+  // The programs without highlighting now, so that a shader the driver refuses fails here.
+  gpu->programs.emplace(!gpu->clip_control);
+  for (const auto vertex : {shader::Vertex::Main, shader::Vertex::Instanced}) {
+    for (const auto fragment : {shader::Fragment::Solid, shader::Fragment::Main}) {
+      if (auto made = gpu->programs->get(vertex, fragment, {}); !made) {
+        return std::unexpected(RenderError::device_creation(made.error().text));
+      }
+    }
+  }
 
   gpu->largest_focus = std::min(largest_focus_side, static_cast<std::uint32_t>(std::max(integer(GL_MAX_3D_TEXTURE_SIZE), 1)));
   const std::uint8_t nothing_focused = 0;
@@ -478,6 +499,18 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
 
   const auto drawn_chunk = [&](std::size_t i) { return !d.only_chunk || *d.only_chunk == i; };
 
+  const shader::Highlights highlights{.focus = gpu.focus_mode != 0,
+                                      .slice = d.slice.has_value(),
+                                      .selection = d.selection.has_value(),
+                                      .mark = d.mark.has_value()};
+  std::array<const tervane_gpu::Program*, 4> programs{};  // solid, blended, entity solid, entity blended
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    auto found = gpu.programs->get(i < 2 ? shader::Vertex::Main : shader::Vertex::Instanced,
+                                   i % 2 == 0 ? shader::Fragment::Solid : shader::Fragment::Main, highlights);
+    if (!found) return std::unexpected(RenderError::render_failed(found.error().text));
+    programs[i] = *found;
+  }
+
   // See-through triangles far to near.
   for (std::size_t i = 0; i < gpu.chunks.size(); ++i) {
     auto& layer = gpu.chunks[i].transparent;
@@ -573,7 +606,7 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
   glBindSampler(shader::atlas_unit, gpu.atlas_sampler.get());
 
   enum class Pass : std::uint8_t { Opaque, Cutout, Transparent };
-  const auto begin_pass = [&](Pass pass, const std::optional<tervane_gpu::Program>& used) {
+  const auto begin_pass = [&](Pass pass, const tervane_gpu::Program* used) {
     used->use();
     const bool blend = pass == Pass::Transparent;
     if (blend) {
@@ -610,17 +643,17 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
       if (model.drawn > 0) draw_layer(model.chunk, model.chunk.*which, entity_slot, model.drawn);
     }
   };
-  begin_pass(Pass::Opaque, gpu.solid);
+  begin_pass(Pass::Opaque, programs[0]);
   draw_meshes(&Chunk::opaque);
-  begin_pass(Pass::Cutout, gpu.solid);
+  begin_pass(Pass::Cutout, programs[0]);
   draw_meshes(&Chunk::cutout);
-  begin_pass(Pass::Opaque, gpu.entity_solid);
+  begin_pass(Pass::Opaque, programs[2]);
   draw_entities(&Chunk::opaque);
-  begin_pass(Pass::Cutout, gpu.entity_solid);
+  begin_pass(Pass::Cutout, programs[2]);
   draw_entities(&Chunk::cutout);
-  begin_pass(Pass::Transparent, gpu.blended);
+  begin_pass(Pass::Transparent, programs[1]);
   draw_meshes(&Chunk::transparent);
-  begin_pass(Pass::Transparent, gpu.entity_blended);
+  begin_pass(Pass::Transparent, programs[3]);
   draw_entities(&Chunk::transparent);
   glBindVertexArray(0);
 

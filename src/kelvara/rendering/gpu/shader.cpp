@@ -80,7 +80,9 @@ void main() { ENTRY(); }
 
 constexpr std::string_view fragment_stage = R"(
 uniform sampler2D atlas_texture;
+#ifdef WITH_FOCUS
 uniform usampler3D focus_mask;
+#endif
 
 in vec3 v_world_normal;
 in vec2 v_uv;
@@ -107,11 +109,13 @@ vec4 shade_lit(vec3 n) {
   return vec4(base.rgb * lighting + draw.emissive.rgb, base.a);
 }
 
+#ifdef WITH_FOCUS
 bool in_focus(vec3 cell) {
   vec3 d = cell - uniforms.focus.xyz;
   if (any(lessThan(d, vec3(0.0))) || any(greaterThanEqual(d, uniforms.focus_size.xyz))) return false;
   return texelFetch(focus_mask, ivec3(d), 0).r != 0u;
 }
+#endif
 
 // Distances in pixels across the face: the axis the face looks along does not count.
 vec3 across_face(vec3 edge, vec3 n) { return mix(abs(edge), vec3(1.0e6), greaterThan(abs(n), vec3(0.5))); }
@@ -138,24 +142,40 @@ vec4 outline(vec4 colour, vec3 n, vec3 pixel) {
   return colour;
 }
 
+#if defined(WITH_SELECTION) || defined(WITH_MARK)
+#define WITH_BANDS
+#endif
+
 vec4 shade() {
+#ifdef WITH_BANDS
   // Derivatives first, while every fragment of the quad still runs.
   vec3 pixel = fwidth(v_world_position);
+#endif
   vec3 n = normalize(v_world_normal);
   vec4 colour = shade_lit(n);
+#if defined(WITH_SLICE) || defined(WITH_FOCUS) || defined(WITH_SELECTION)
   vec3 cell = surface_cell(n);
+#endif
+#ifdef WITH_SLICE
   if (uniforms.clip.w > 0.5) {
     float along = uniforms.clip.x > 1.5 ? cell.z : (uniforms.clip.x > 0.5 ? cell.y : cell.x);
     if (along > uniforms.clip.y + 0.5) discard;
   }
+#endif
+#ifdef WITH_FOCUS
   if (uniforms.focus.w > 0.5 && !in_focus(cell)) {
     if (uniforms.focus.w > 1.5) discard;
     float grey = dot(colour.rgb, vec3(0.299, 0.587, 0.114));
     vec3 faded = mix(mix(colour.rgb, vec3(grey), 0.8), uniforms.focus_tint.rgb, uniforms.focus_size.w);
     colour = vec4(faded, colour.a);
   }
+#endif
+#ifdef WITH_SELECTION
   if (uniforms.selection_min.w > 0.5) colour = selected(colour, cell, n, pixel);
+#endif
+#ifdef WITH_MARK
   if (uniforms.mark.w > 0.5) colour = outline(colour, n, pixel);
+#endif
   return colour;
 }
 
@@ -175,8 +195,12 @@ std::string vertex_source(Vertex entry, bool remap_depth) {
   return source;
 }
 
-std::string fragment_source(Fragment entry) {
+std::string fragment_source(Fragment entry, Highlights highlights) {
   std::string source = entry == Fragment::Solid ? "#define ENTRY fs_solid\n" : "#define ENTRY fs_main\n";
+  if (highlights.focus) source += "#define WITH_FOCUS\n";
+  if (highlights.slice) source += "#define WITH_SLICE\n";
+  if (highlights.selection) source += "#define WITH_SELECTION\n";
+  if (highlights.mark) source += "#define WITH_MARK\n";
   source += blocks;
   source += fragment_stage;
   return source;

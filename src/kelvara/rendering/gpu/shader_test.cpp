@@ -18,7 +18,7 @@ struct Expected {
 // The driver's std140 layout of each block is the records' layout, member by member.
 TEST(RenderShader, BlocksMatchTheRecordsTheRendererWrites) {
   auto program = tervane_gpu::Program::create("render_shader", shader::vertex_source(shader::Vertex::Main, false),
-                                              shader::fragment_source(shader::Fragment::Main));
+                                              shader::fragment_source(shader::Fragment::Main, shader::all_highlights));
   ASSERT_TRUE(program) << program.error().text;
   auto uniforms = program->block_layout("Uniforms");
   ASSERT_TRUE(uniforms) << uniforms.error().text;
@@ -57,13 +57,17 @@ TEST(RenderShader, BlocksMatchTheRecordsTheRendererWrites) {
   }
 }
 
-TEST(RenderShader, EveryEntryPointCompilesAndLinks) {
-  for (const auto vertex : {shader::Vertex::Main, shader::Vertex::Instanced}) {
-    for (const auto fragment : {shader::Fragment::Solid, shader::Fragment::Main}) {
-      for (const bool remap : {false, true}) {
-        auto program = tervane_gpu::Program::create("render_shader", shader::vertex_source(vertex, remap),
-                                                    shader::fragment_source(fragment));
-        EXPECT_TRUE(program) << program.error().text;
+TEST(RenderShader, EveryEntryPointCompilesAndLinksWithEveryHighlighting) {
+  for (unsigned bits = 0; bits < 16; ++bits) {
+    const shader::Highlights highlights{
+        .focus = (bits & 1U) != 0, .slice = (bits & 2U) != 0, .selection = (bits & 4U) != 0, .mark = (bits & 8U) != 0};
+    ASSERT_EQ(highlights.bits(), bits);
+    for (const auto vertex : {shader::Vertex::Main, shader::Vertex::Instanced}) {
+      for (const auto fragment : {shader::Fragment::Solid, shader::Fragment::Main}) {
+        // Without clip control the vertex stage remaps depth itself.
+        auto program = tervane_gpu::Program::create("render_shader", shader::vertex_source(vertex, bits == 15),
+                                                    shader::fragment_source(fragment, highlights));
+        EXPECT_TRUE(program) << bits << ": " << program.error().text;
       }
     }
   }
