@@ -32,6 +32,25 @@ inline void add_quad(MeshLayer& layer, const std::array<Vec3, 4>& corners, const
   for (const std::uint32_t i : {0U, 1U, 2U, 0U, 2U, 3U}) layer.indices.push_back(base + i);
 }
 
+// The six faces of the block in `cell` (it spans cell - 0.5 to cell + 0.5 on each axis).
+inline void add_cube(MeshLayer& layer, const std::array<int, 3>& cell, float half = 0.5F,
+                     const std::array<float, 4>& colour = {1, 1, 1, 1}) {
+  const std::array<Vec3, 6> normals{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+  for (const Vec3& n : normals) {
+    // Two axes across the face whose cross product is the normal: counter-clockwise from outside.
+    const Vec3 u = n[0] != 0 ? Vec3{0, 0, -n[0]} : (n[1] != 0 ? Vec3{1, 0, 0} : Vec3{n[2], 0, 0});
+    const Vec3 v{n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    std::array<Vec3, 4> corners{};
+    const std::array<std::array<float, 2>, 4> signs{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+    for (std::size_t k = 0; k < 4; ++k) {
+      for (std::size_t i = 0; i < 3; ++i) {
+        corners[k][i] = static_cast<float>(cell[i]) + half * (n[i] + signs[k][0] * u[i] + signs[k][1] * v[i]);
+      }
+    }
+    add_quad(layer, corners, n, colour);
+  }
+}
+
 // A wall facing +z at depth `z`, `half` units to each side of the axis.
 inline std::array<Vec3, 4> wall(float z, float half = 50) {
   return {{{-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}}};
