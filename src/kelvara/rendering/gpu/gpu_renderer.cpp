@@ -155,8 +155,8 @@ void instance_attributes(GLuint buffer) {
   for (GLuint column = 0; column < 4; ++column) {
     const GLuint location = 4 + column;
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, 64,
-                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(column) * 16));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset in a pointer.
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<const void*>(std::uintptr_t{column} * 16));
     glVertexAttribDivisor(location, 1);
   }
 }

@@ -1,7 +1,7 @@
 // One 1,024 x 768 frame of a 500,000-triangle mesh and 1,000 entity instances through the
 // renderer, read back, against a bare draw of the same vertex data with a one-colour shader and
 // the same read-back (counter `vs_bare`, target at most 1.5). On a shared machine run it alone:
-//   kelvara_gpu_bench --benchmark_filter=FrameVsBareDraw
+//   kelvara_gpu_bench --benchmark_filter=frame_vs_bare_draw
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -87,8 +87,10 @@ meshing::EntityInstances cubes() {
   cube.radius = 0.7F;
   entities.models.push_back(std::move(cube));
   for (int i = 0; i < instances; ++i) {
-    const float x = -45 + static_cast<float>(i % 40) * 2.3F;
-    const float z = -45 + static_cast<float>(i / 40) * 3.6F;
+    const int column = i % 40;
+    const int row = i / 40;
+    const float x = -45 + static_cast<float>(column) * 2.3F;
+    const float z = -45 + static_cast<float>(row) * 3.6F;
     entities.instances.push_back({.transform = Mat4::translate(x, 4, z), .model = 0, .billboard = std::nullopt});
   }
   return entities;
@@ -146,6 +148,7 @@ GLuint vertex_array(const MeshLayer& layer, GLuint instance_matrices) {
     glBindBuffer(GL_ARRAY_BUFFER, instance_matrices);
     for (GLuint column = 0; column < 4; ++column) {
       glEnableVertexAttribArray(4 + column);
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset in a pointer.
       glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<const void*>(std::uintptr_t{column} * 16));
       glVertexAttribDivisor(4 + column, 1);
     }
@@ -155,7 +158,7 @@ GLuint vertex_array(const MeshLayer& layer, GLuint instance_matrices) {
   return array;
 }
 
-void FrameVsBareDraw(benchmark::State& state) {
+void frame_vs_bare_draw(benchmark::State& state) {
   const std::vector<MeshOutput> meshes{height_field()};
   const auto entities = cubes();
   auto renderer = GpuRenderer::with_entities(meshes, entities, width, height);
@@ -253,7 +256,7 @@ void FrameVsBareDraw(benchmark::State& state) {
   state.counters["frame_ms"] =
       std::chrono::duration<double, std::milli>(ours).count() / static_cast<double>(state.iterations());
 }
-BENCHMARK(FrameVsBareDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(frame_vs_bare_draw)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace kelvara::rendering::gpu

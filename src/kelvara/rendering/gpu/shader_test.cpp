@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "kelvara/rendering/gpu/uniforms.hpp"
 #include "tervane_gpu/program.hpp"
