@@ -285,6 +285,7 @@ Vec4 cell_with_w(const Cell& c, float w) {
 constexpr Rgba sky{0.529F, 0.808F, 0.922F, 1.0F};
 constexpr float fade = 0.75F;
 constexpr float default_band = 2.0F;
+constexpr std::size_t record_stride = 256;
 
 }  // namespace
 
@@ -427,14 +428,15 @@ RenderResult<GpuRenderer> GpuRenderer::with_entities(std::span<const MeshOutput>
 
   gpu->staging = buffer_with(GL_STREAM_READ, nullptr, std::size_t{gpu->padded_row} * height);
 
-  gpu->draw_stride = tervane_gpu::uniform_stride(sizeof(DrawUniforms));
+  // Records at least 256 bytes apart, the strictest offset alignment GPUs ask for.
+  gpu->draw_stride = std::max<std::size_t>(record_stride, tervane_gpu::uniform_stride(sizeof(DrawUniforms)));
   std::vector<std::uint8_t> records((meshes.size() + 1) * gpu->draw_stride, 0);
   const DrawUniforms identity{};
   for (std::size_t slot = 0; slot <= meshes.size(); ++slot) {
     std::memcpy(records.data() + slot * gpu->draw_stride, &identity, sizeof identity);
   }
   gpu->draw_records = buffer_of(records);
-  gpu->pass_stride = tervane_gpu::uniform_stride(sizeof(Uniforms));
+  gpu->pass_stride = std::max<std::size_t>(2 * record_stride, tervane_gpu::uniform_stride(sizeof(Uniforms)));
   gpu->pass_records = buffer_with(GL_STREAM_DRAW, nullptr, gpu->pass_stride * 3);
 
   if (auto failed = gl_failure("uploading the scene")) return std::unexpected(RenderError::render_failed(*failed));
