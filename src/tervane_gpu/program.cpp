@@ -60,7 +60,14 @@ GpuResult<Program> Program::create(std::string_view label, std::string_view vert
   glDeleteShader(*fragment_shader);
   GLint linked = GL_FALSE;
   glGetProgramiv(program.name_.get(), GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) return std::unexpected(failed("linking \"" + std::string(label) + "\" failed"));
+  if (linked != GL_TRUE) {
+    GLint length = 0;
+    glGetProgramiv(program.name_.get(), GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(program.name_.get(), length, nullptr, log.data());
+    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+    return std::unexpected(failed("linking \"" + std::string(label) + "\" failed: " + log));
+  }
   return program;
 }
 
