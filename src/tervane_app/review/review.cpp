@@ -109,6 +109,8 @@
 #include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/library/picker.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
+#include "tervane_ui/instance_detail/confirm.hpp"
+#include "tervane_ui/settings_dialog/export_form.hpp"
 #include "tervane_ui/features/settings/view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/features/new_game/version_picker.hpp"
@@ -937,6 +939,74 @@ bool write_game_settings(Program& program, const Options& options, tervane_ui::i
   return ok;
 }
 
+// A game page's questions before a deletion or restore, each answered "cancel", and the modpack
+// export form on the game's files with its mods folder open.
+bool write_game_dialogs(Program& program, const Options& options, tervane_ui::instance_detail::InstanceDetailView& game,
+                        const std::string& id) {
+  namespace confirm = tervane_ui::instance_detail::confirm;
+  using tervane_ui::instance_detail::Confirm;
+  QWidget* window = &program.window();
+  const std::string tone = tone_name();
+  const auto picture = [&](const std::string& name) {
+    return save(window->grab(), options.out / (tone + "-game-" + name + ".png"));
+  };
+  const auto click = [&](QWidget* in, const char* key_id) {
+    auto* key = in == nullptr ? nullptr : in->findChild<tervane_ui::key::KeyButton*>(QString::fromUtf8(key_id));
+    if (key != nullptr && key->spec().click) key->spec().click();
+    settle(300);
+  };
+  const tervane_core::worlds::multiplayer::ServerEntry server{
+      .name = "Home server", .ip = "play.example.org", .icon = {}, .accept_textures = {}};
+  const std::pair<Confirm, const char*> questions[] = {
+      {Confirm(confirm::World{.folder = "New World"}), "confirm-world"},
+      {Confirm(confirm::Server{.entry = server, .at = 0}), "confirm-server"},
+      {Confirm(confirm::Screenshot{.file = "2026-12-10_12.00.00.png"}), "confirm-screenshot"},
+      {Confirm(confirm::RestoreSnapshot{.id = "missing"}), "confirm-restore"}};
+  bool ok = true;
+  for (const auto& [question, name] : questions) {
+    game.ask_confirm(question, window);
+    settle(400);
+    ok &= picture(name);
+    auto* root = tervane_ui::kit::OverlayRoot::of(window);
+    click(root != nullptr ? root->dialog() : nullptr, "alert-cancel");
+  }
+
+  const auto folder = program.shell().worker().service->layout().game(id);
+  std::error_code error;
+  for (const char* file : {"mods/sodium-0.6.jar", "mods/lithium-0.14.jar", "mods/iris-1.8.jar",
+                           "config/sodium-options.json", "resourcepacks/Faithful.zip", "options.txt"}) {
+    std::filesystem::create_directories((folder / file).parent_path(), error);
+    if (!std::filesystem::exists(folder / file)) std::ofstream(folder / file) << "sample";
+  }
+  game.ask(tervane_ui::instance_detail::InstanceIntent(tervane_ui::instance_detail::intent::OpenExport{}), window);
+  auto* root = tervane_ui::kit::OverlayRoot::of(window);
+  if (!settle_until([&] { return root != nullptr && dynamic_cast<tervane_ui::settings_dialog::ExportForm*>(root->dialog()); },
+                    5000)) {
+    std::fprintf(stderr, "the export form did not open\n");
+    return false;
+  }
+  auto* form = static_cast<tervane_ui::settings_dialog::ExportForm*>(root->dialog());
+  const auto& rows = form->selection().rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].path == "mods") {
+      form->selection().toggle_open(i);
+      if (i + 2 < rows.size()) form->selection().toggle(i + 2);
+    }
+  }
+  form->refresh_rows();
+  settle(400);
+  ok &= picture("export-form");
+  // A blank version is refused in the form.
+  auto* version = form->findChild<QLineEdit*>(QStringLiteral("export-version"));
+  if (version != nullptr) version->clear();
+  form->confirm();
+  settle(300);
+  ok &= picture("export-form-problem");
+  form->cancel();
+  settle(300);
+  return ok;
+}
+
 // A game's page: its header over the cover, the tabs, and the page-actions menu opened; then
 // its history (play sessions and changes) and screenshots tabs.
 bool write_game_page(Program& program, const Options& options) {
@@ -964,6 +1034,7 @@ bool write_game_page(Program& program, const Options& options) {
   game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Screenshots), &program.window());
   settle(1500);  // the list, then the thumbnails
   ok &= save(program.window().grab(), options.out / (tone + "-game-page-screenshots.png"));
+  ok &= write_game_dialogs(program, options, game, id);
   ok &= write_game_settings(program, options, game);
   ok &= write_plugin_tab(program, game, tone, options);
   return ok;

@@ -70,6 +70,11 @@ void Page::answer(const QPointer<GamePage>& page, PageRequest request, QWidget* 
     return;
   }
   if (!worker || !shell) return;  // the game controller had no worker when the page opened
+  if (request.kind == Kind::OpenExport) {
+    // The form needs the game's files: the game controller reads them and opens it.
+    shell->game().dispatch(game, page ? &page->view() : nullptr, intent_of(request), window);
+    return;
+  }
   shell->game().answer(game, static_cast<std::uint8_t>(request.kind));
 }
 
