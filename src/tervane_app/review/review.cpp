@@ -978,32 +978,39 @@ bool write_game_dialogs(Program& program, const Options& options, tervane_ui::in
     std::filesystem::create_directories((folder / file).parent_path(), error);
     if (!std::filesystem::exists(folder / file)) std::ofstream(folder / file) << "sample";
   }
-  game.ask(tervane_ui::instance_detail::InstanceIntent(tervane_ui::instance_detail::intent::OpenExport{}), window);
-  auto* root = tervane_ui::kit::OverlayRoot::of(window);
-  if (!settle_until([&] { return root != nullptr && dynamic_cast<tervane_ui::settings_dialog::ExportForm*>(root->dialog()); },
-                    5000)) {
-    std::fprintf(stderr, "the export form did not open\n");
-    return false;
-  }
-  auto* form = static_cast<tervane_ui::settings_dialog::ExportForm*>(root->dialog());
-  const auto& rows = form->selection().rows();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].path == "mods") {
-      form->selection().toggle_open(i);
-      if (i + 2 < rows.size()) form->selection().toggle(i + 2);
+  // The form in the language the window shows, with a problem, then in English (the longer labels).
+  for (const char* language : {"", "-en"}) {
+    if (*language != '\0') tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::English);
+    game.ask(tervane_ui::instance_detail::InstanceIntent(tervane_ui::instance_detail::intent::OpenExport{}), window);
+    auto* root = tervane_ui::kit::OverlayRoot::of(window);
+    if (!settle_until(
+            [&] { return root != nullptr && dynamic_cast<tervane_ui::settings_dialog::ExportForm*>(root->dialog()); },
+            5000)) {
+      std::fprintf(stderr, "the export form did not open\n");
+      return false;
     }
+    auto* form = static_cast<tervane_ui::settings_dialog::ExportForm*>(root->dialog());
+    const auto& rows = form->selection().rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].path == "mods") {
+        form->selection().toggle_open(i);
+        if (i + 2 < rows.size()) form->selection().toggle(i + 2);
+      }
+    }
+    form->refresh_rows();
+    settle(400);
+    ok &= picture(std::string("export-form") + language);
+    if (*language == '\0') {
+      // A blank version is refused in the form.
+      if (auto* version = form->findChild<QLineEdit*>(QStringLiteral("export-version"))) version->clear();
+      form->confirm();
+      settle(300);
+      ok &= picture("export-form-problem");
+    }
+    form->cancel();
+    settle(300);
   }
-  form->refresh_rows();
-  settle(400);
-  ok &= picture("export-form");
-  // A blank version is refused in the form.
-  auto* version = form->findChild<QLineEdit*>(QStringLiteral("export-version"));
-  if (version != nullptr) version->clear();
-  form->confirm();
-  settle(300);
-  ok &= picture("export-form-problem");
-  form->cancel();
-  settle(300);
+  tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
   return ok;
 }
 
