@@ -93,8 +93,9 @@ bool ExportSelection::is_open(std::size_t row) const { return row < open_.size()
 
 bool ExportSelection::shown(std::size_t row) const {
   if (row >= rows_.size()) return false;
-  const auto parent = rows_[row].parent;
-  return !parent || is_open(*parent);
+  const auto& parent = rows_[row].parent;
+  if (!parent) return true;
+  return is_open(*parent);
 }
 
 std::vector<std::string> ExportSelection::chosen_paths() const {

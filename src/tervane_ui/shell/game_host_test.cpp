@@ -32,8 +32,10 @@ TEST(GameHost, ThePagesOwnRequestKeepsOnlyTheNewest) {
   host.answer(page, PageRequest{PageRequest::Kind::OpenCopy, {}}, &window);
   host.answer(page, PageRequest{PageRequest::Kind::AskDeleteGame, {}}, &window);
   ASSERT_TRUE(page->pending());
-  EXPECT_EQ(page->pending()->kind, PageRequest::Kind::AskDeleteGame);
-  EXPECT_EQ(page->take_pending()->kind, PageRequest::Kind::AskDeleteGame);
+  // Any other kind than the one kept stands for none.
+  const PageRequest none{PageRequest::Kind::OpenCopy, {}};
+  EXPECT_EQ(page->pending().value_or(none).kind, PageRequest::Kind::AskDeleteGame);
+  EXPECT_EQ(page->take_pending().value_or(none).kind, PageRequest::Kind::AskDeleteGame);
   EXPECT_FALSE(page->pending());
 
   // Going to the accounts waits for the end of the event.

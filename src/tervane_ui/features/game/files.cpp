@@ -127,8 +127,10 @@ void open_export(const GameWork& work, const std::string& id, const QPointer<Ins
 
 void open_runtime_change(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                          QWidget* window) {
-  if (!page || !page->record() || window == nullptr) return;
-  const auto& record = *page->record();
+  if (!page || window == nullptr) return;
+  const auto& held = page->record();
+  if (!held) return;
+  const auto& record = *held;
   new_game::RuntimeChange runtime{
       .game_version = record.game_version,
       .loader_version = record.loader_version,

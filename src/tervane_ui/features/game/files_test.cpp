@@ -183,12 +183,19 @@ TEST(GameLogNames, SuggestedNamesDropAGzEnding) {
   for (const auto& [source, name] : cases) EXPECT_EQ(logs::suggested_name(source), name);
 }
 
+// The title of the question the page holds; empty when it holds none.
+std::string asked_title(const InstanceDetailView& page) {
+  const auto& pending = page.pending_confirm();
+  if (!pending) return {};
+  return instance_detail::word(*pending, page.worlds(), page.snapshots()).title;
+}
+
 TEST_F(GameFileActions, AConfirmedWorldDeletionSendsItAndReloadsWorldsHistoryAndProblems) {
   using instance_detail::Confirm;
   namespace confirm = instance_detail::confirm;
   // Before the worlds have loaded the title names the folder.
   page_.ask_confirm(Confirm(confirm::World{.folder = "Survival"}), nullptr);
-  auto title = instance_detail::word(*page_.pending_confirm(), page_.worlds(), page_.snapshots()).title;
+  auto title = asked_title(page_);
   EXPECT_NE(title.find("Survival"), std::string::npos);
   page_.confirm_answered(false, nullptr);
   EXPECT_FALSE(page_.pending_confirm());
@@ -201,7 +208,7 @@ TEST_F(GameFileActions, AConfirmedWorldDeletionSendsItAndReloadsWorldsHistoryAnd
   page_.arrived(instance_detail::arrived::History{.read = tervane_core::instances::HistoryRead{}});
   page_.arrived(instance_detail::arrived::Problems{.list = std::vector<tervane_core::diagnostics::problems::Problem>{}});
   page_.ask_confirm(Confirm(confirm::World{.folder = "Survival"}), nullptr);
-  title = instance_detail::word(*page_.pending_confirm(), page_.worlds(), page_.snapshots()).title;
+  title = asked_title(page_);
   EXPECT_NE(title.find("My Survival"), std::string::npos);
   page_.confirm_answered(true, nullptr);
   ASSERT_EQ(sent_.size(), 1u);
@@ -337,7 +344,7 @@ TEST(GameRuntimeChange, OpensTheFormOnThePagesRecordAndItsSnapshotKeyWrites) {
   QWidget window;
   window.resize(1000, 800);
   new kit::OverlayRoot(&window);
-  InstanceDetailView page{"pack", [](InstanceIntent, QWidget*) {}};
+  InstanceDetailView page{"pack", [](const InstanceIntent&, QWidget*) {}};
   auto dialog = [&] { return dynamic_cast<new_game::NewGameDialog*>(kit::OverlayRoot::of(&window)->dialog()); };
 
   // Before the record has arrived there is nothing to change from.
@@ -353,14 +360,14 @@ TEST(GameRuntimeChange, OpensTheFormOnThePagesRecordAndItsSnapshotKeyWrites) {
   page.loaded(loaded);
   game.dispatch("pack", &page, intent::OpenRuntimeChange{}, &window);
   ASSERT_TRUE(testing::pump_until([&] { return dialog() != nullptr; }));
-  const auto& runtime = dialog()->form().runtime();
-  ASSERT_TRUE(runtime.has_value());
-  EXPECT_EQ(runtime->game_version, "1.20.1");
-  EXPECT_EQ(runtime->loader_version, "0.15.0");
-  EXPECT_EQ(runtime->loader, tervane_core::instances::Loader::Fabric);
+  ASSERT_TRUE(dialog()->form().runtime().has_value());
+  const new_game::RuntimeChange runtime = dialog()->form().runtime().value_or(new_game::RuntimeChange{});
+  EXPECT_EQ(runtime.game_version, "1.20.1");
+  EXPECT_EQ(runtime.loader_version, "0.15.0");
+  EXPECT_EQ(runtime.loader, tervane_core::instances::Loader::Fabric);
   EXPECT_EQ(dialog()->form().loader(), tervane_core::instances::Loader::Fabric);
-  ASSERT_TRUE(runtime->snapshot);
-  runtime->snapshot(&window);
+  ASSERT_TRUE(runtime.snapshot);
+  runtime.snapshot(&window);
   ASSERT_TRUE(testing::pump_until([&] { return writes.size() == 1; }));
   EXPECT_TRUE(std::holds_alternative<rq::CreateSnapshot>(writes.asked[0]));
   kit::OverlayRoot::of(&window)->close_dialog();
