@@ -6,6 +6,8 @@
 #include <future>
 #include <mutex>
 
+#include <sys/socket.h>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,19 @@ TEST_F(WorldsFacade, pings_with_the_protocol_of_the_game_version) {
   ASSERT_GE(handshake.size(), 3u);
   EXPECT_EQ(Bytes(handshake.begin() + 1, handshake.begin() + 3), (Bytes{0xD4, 0x02}));  // 340
   EXPECT_EQ(worlds->server_status(id, "host:").error().message(), "the address is not valid");
+}
+
+TEST_F(WorldsFacade, a_server_that_accepts_and_never_answers_runs_out_of_time) {
+  using namespace std::chrono_literals;
+  tervane_testkit::StatusServer silent([](int fd) {
+    std::uint8_t sink[256];
+    while (::recv(fd, sink, sizeof sink, 0) > 0) {
+    }
+  });
+  Worlds patient(WorldsParts{.layout = layout, .instances = *registry, .blocking = {}, .probe = {.deadline = 200ms}});
+  auto status = patient.server_status(id, fmt::format("127.0.0.1:{}", silent.port()));
+  ASSERT_FALSE(status.has_value());
+  EXPECT_EQ(status.error().message(), "the server did not answer in time");
 }
 
 TEST_F(WorldsFacade, makes_at_most_two_thumbnails_at_a_time) {

@@ -23,7 +23,7 @@ GamePage::GamePage(std::string game, instance_detail::Host host, QWidget* parent
 
 void GamePage::set_pending(PageRequest request) {
   view_->set_pending(intent_of(request));
-  pending_ = std::move(request);
+  pending_ = request;
   update();
 }
 
@@ -58,7 +58,7 @@ std::optional<PageRequest> GamePage::take_pending() { return std::exchange(pendi
 void Page::answer(const QPointer<GamePage>& page, PageRequest request, QWidget* window) const {
   using Kind = PageRequest::Kind;
   if (request.is_the_pages_own()) {
-    if (page) page->set_pending(std::move(request));
+    if (page) page->set_pending(request);
     return;
   }
   if (request.kind == Kind::OpenAccounts) {
@@ -70,6 +70,11 @@ void Page::answer(const QPointer<GamePage>& page, PageRequest request, QWidget* 
     return;
   }
   if (!worker || !shell) return;  // the game controller had no worker when the page opened
+  if (request.kind == Kind::OpenExport) {
+    // The form needs the game's files: the game controller reads them and opens it.
+    shell->game().dispatch(game, page ? &page->view() : nullptr, intent_of(request), window);
+    return;
+  }
   shell->game().answer(game, static_cast<std::uint8_t>(request.kind));
 }
 

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/library/library.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/service_test_support.hpp"
+#include "tervane_ui/settings_dialog/export_form.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/test_app.hpp"
 
@@ -26,8 +32,10 @@ TEST(GameHost, ThePagesOwnRequestKeepsOnlyTheNewest) {
   host.answer(page, PageRequest{PageRequest::Kind::OpenCopy, {}}, &window);
   host.answer(page, PageRequest{PageRequest::Kind::AskDeleteGame, {}}, &window);
   ASSERT_TRUE(page->pending());
-  EXPECT_EQ(page->pending()->kind, PageRequest::Kind::AskDeleteGame);
-  EXPECT_EQ(page->take_pending()->kind, PageRequest::Kind::AskDeleteGame);
+  // Any other kind than the one kept stands for none.
+  const PageRequest none{PageRequest::Kind::OpenCopy, {}};
+  EXPECT_EQ(page->pending().value_or(none).kind, PageRequest::Kind::AskDeleteGame);
+  EXPECT_EQ(page->take_pending().value_or(none).kind, PageRequest::Kind::AskDeleteGame);
   EXPECT_FALSE(page->pending());
 
   // Going to the accounts waits for the end of the event.
@@ -92,6 +100,26 @@ TEST(GameHost, EscapeLeavesAGamePage) {
   QTest::keyClick(alone, Qt::Key_Escape);
   EXPECT_EQ(alone->location(), (Location{Route::Library, {}}));
   EXPECT_EQ(alone->list_reloads(), reloads + 1);  // Library shows live lists
+}
+
+TEST(GameHost, ExportFromTheLibraryOpensTheExportFormOnTheGamesFiles) {
+  testing::test_app();
+  tervane_testkit::TempDir dir;
+  auto service = testing::open_service(testing::offline_options(dir.path() / "data"));
+  ASSERT_TRUE(service);
+  auto created =
+      service->instance_library().create_instance("Pack", "1.21.4", tervane_core::instances::Loader::Vanilla, {});
+  ASSERT_TRUE(created) << created.error().message();
+  QWidget window;
+  window.resize(1000, 800);
+  auto* root = new kit::OverlayRoot(&window);
+  auto* shell = new LauncherShell(&window);
+  shell->with_worker(testing::worker_over(service));
+  shell->with_live({});
+  shell->live()(live::LiveIntent(live::intent::ExportGame{.game = created->id}), &window);
+  ASSERT_TRUE(testing::pump_until([&] { return dynamic_cast<settings_dialog::ExportForm*>(root->dialog()) != nullptr; }));
+  EXPECT_EQ(dynamic_cast<settings_dialog::ExportForm*>(root->dialog())->selection().name, "Pack");
+  root->close_dialog();
 }
 
 }  // namespace

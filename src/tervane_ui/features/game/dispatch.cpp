@@ -1,5 +1,6 @@
 #include "tervane_ui/features/game/dispatch.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -141,10 +142,18 @@ void dispatch(const GameWork& work, const std::string& id, const QPointer<Instan
           });
         } else if constexpr (std::is_same_v<I, intent::ExportPack>) {
           const bool zip = request.spec.format == tervane_core::instances::modpack::pack_export::ExportFormat::Prism;
-          const std::string name = request.spec.name + "-" + request.spec.version + (zip ? ".zip" : ".mrpack");
+          std::string name = request.spec.name + "-" + request.spec.version + (zip ? ".zip" : ".mrpack");
+          // A slash in the pack's name or version would point the panel into another folder.
+          std::ranges::replace(name, '/', '-');
           save_then_write(work, id, page, name, [spec = request.spec](const fs::path& path) {
             return instance_detail::InstanceIntent(intent::ExportPackTo{.spec = spec, .path = path});
           });
+        } else if constexpr (std::is_same_v<I, intent::OpenExport>) {
+          files::open_export(work, id, page, window);
+        } else if constexpr (std::is_same_v<I, intent::OpenRuntimeChange>) {
+          files::open_runtime_change(work, id, page, window);
+        } else if constexpr (std::is_same_v<I, intent::ImportWorld>) {
+          files::import_world(work, id, page, window);
         }
         // Every other kind is the shell's, or belongs to a handler still to come.
       },

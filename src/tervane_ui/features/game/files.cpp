@@ -1,9 +1,14 @@
 #include "tervane_ui/features/game/files.hpp"
 
+#include <QMetaObject>
 #include <cstdlib>
+#include <vector>
 #include <utility>
 
+#include "tervane_ui/features/game/dispatch.hpp"
+#include "tervane_ui/features/new_game/create.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/settings_dialog/export_form.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::features::game::files {
@@ -96,6 +101,78 @@ void export_log(const GameWork& work, const std::string& id, const std::optional
                                            path);
                              });
                            });
+}
+
+void open_export(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                 QWidget* window) {
+  auto task = work.worker.spawn([reads = work.reads, id] { return reads->export_choices(id); });
+  task.when_finished([task, work, id, page, where = QPointer<QWidget>(window)]() mutable {
+    auto answer = answer_of(task.take());
+    if (!answer) {
+      if (page) {
+        toast::post(
+            toast::Toast::error(std::string(i18n::text("instance-export-unavailable"))).technical(answer.error()));
+      }
+      return;
+    }
+    if (!where) return;
+    settings_dialog::ExportForm::open(
+        where, settings_dialog::ExportSelection(std::move(answer->name), answer->top, answer->folders),
+        [work, id, page](settings_dialog::ExportSpec spec, QWidget* form_window) {
+          dispatch(work, id, page, instance_detail::InstanceIntent(instance_detail::intent::ExportPack{.spec = std::move(spec)}),
+                   form_window);
+        });
+  });
+}
+
+void open_runtime_change(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                         QWidget* window) {
+  if (!page || window == nullptr) return;
+  const auto& held = page->record();
+  if (!held) return;
+  const auto& record = *held;
+  new_game::RuntimeChange runtime{
+      .game_version = record.game_version,
+      .loader_version = record.loader_version,
+      .loader = record.loader,
+      .snapshot = [work, id, page](QWidget* form_window) {
+        dispatch(work, id, page, instance_detail::InstanceIntent(instance_detail::intent::CreateSnapshotNow{}),
+                 form_window);
+      }};
+  QPointer<QWidget> where(window);
+  // After the event that asked: the page's own menu or alert may still be closing.
+  QMetaObject::invokeMethod(
+      window,
+      [work, id, page, where, runtime = std::move(runtime)] {
+        if (!where) return;
+        new_game::open_runtime_change(
+            work.worker, where, runtime,
+            [work, id, page](const new_game::NewGameRequest& request, QWidget* form_window) {
+              dispatch(work, id, page,
+                       instance_detail::InstanceIntent(instance_detail::intent::ChangeRuntime{
+                           .game_version = request.game_version,
+                           .loader_version = request.loader_version,
+                           .loader = request.loader}),
+                       form_window);
+            });
+      },
+      Qt::QueuedConnection);
+}
+
+void import_world(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                  QWidget* window) {
+  auto& panels = work.panels != nullptr ? *work.panels : platform::panels();
+  platform::OpenOptions options;
+  options.prompt = std::string(i18n::text("instance-import-world-prompt"));
+  options.start = save_folder(work);
+  QPointer<QWidget> where(window);
+  panels.open(options, [work, id, page, where](std::vector<std::filesystem::path> chosen) {
+    // One world at a time: any further files are dropped.
+    if (chosen.empty()) return;
+    dispatch(work, id, page,
+             instance_detail::InstanceIntent(instance_detail::intent::ImportWorldFrom{.path = std::move(chosen.front())}),
+             where.data());
+  });
 }
 
 }  // namespace tervane_ui::features::game::files

@@ -41,4 +41,17 @@ void tell_export(const tervane_core::Result<void>& written, const std::filesyste
 // The latest log ("latest-log.txt") or the named crash report, asked where to first.
 void export_log(const GameWork& work, const std::string& id, const std::optional<std::string>& crash);
 
+// The modpack export form on the game's files; a submitted form asks where to save the pack and
+// exports it as a locked write. Files that cannot be read post "instance-export-unavailable".
+void open_export(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                 QWidget* window);
+// The new-game form in change mode on the game's present version and loader; a confirmed
+// change runs `ChangeRuntime`, its snapshot key `CreateSnapshotNow`. Nothing opens before the
+// page has its record.
+void open_runtime_change(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                         QWidget* window);
+// The world archive picker: the first chosen file is imported; cancelling does nothing.
+void import_world(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
+                  QWidget* window);
+
 }  // namespace tervane_ui::features::game::files

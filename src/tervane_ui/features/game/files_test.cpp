@@ -4,11 +4,13 @@
 #include "tervane_ui/features/game/files.hpp"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -17,6 +19,11 @@
 #include <gtest/gtest.h>
 
 #include "tervane_ui/features/game/game_actions.hpp"
+#include "tervane_ui/features/new_game/form_view.hpp"
+#include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/service_test_support.hpp"
+#include "tervane_ui/settings_dialog/export_form.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/features/game/logs.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -29,12 +36,17 @@ namespace fs = std::filesystem;
 namespace intent = instance_detail::intent;
 using instance_detail::InstanceIntent;
 
-// Answers every save panel with one path, or with none.
+// Answers every save panel with one path, or with none, and every open panel with `chosen`.
 class AnsweringPanels final : public platform::FilePanels {
  public:
   std::optional<fs::path> answer;
   std::vector<std::string> names;
-  void open(const platform::OpenOptions&, std::function<void(std::vector<fs::path>)> done) override { done({}); }
+  std::vector<fs::path> chosen;
+  std::vector<platform::OpenOptions> opened;
+  void open(const platform::OpenOptions& options, std::function<void(std::vector<fs::path>)> done) override {
+    opened.push_back(options);
+    done(chosen);
+  }
   void save(const fs::path&, const std::string& name, std::function<void(std::optional<fs::path>)> done) override {
     names.push_back(name);
     done(answer);
@@ -171,12 +183,19 @@ TEST(GameLogNames, SuggestedNamesDropAGzEnding) {
   for (const auto& [source, name] : cases) EXPECT_EQ(logs::suggested_name(source), name);
 }
 
+// The title of the question the page holds; empty when it holds none.
+std::string asked_title(const InstanceDetailView& page) {
+  const auto& pending = page.pending_confirm();
+  if (!pending) return {};
+  return instance_detail::word(*pending, page.worlds(), page.snapshots()).title;
+}
+
 TEST_F(GameFileActions, AConfirmedWorldDeletionSendsItAndReloadsWorldsHistoryAndProblems) {
   using instance_detail::Confirm;
   namespace confirm = instance_detail::confirm;
   // Before the worlds have loaded the title names the folder.
   page_.ask_confirm(Confirm(confirm::World{.folder = "Survival"}), nullptr);
-  auto title = instance_detail::word(*page_.pending_confirm(), page_.worlds(), page_.snapshots()).title;
+  auto title = asked_title(page_);
   EXPECT_NE(title.find("Survival"), std::string::npos);
   page_.confirm_answered(false, nullptr);
   EXPECT_FALSE(page_.pending_confirm());
@@ -189,7 +208,7 @@ TEST_F(GameFileActions, AConfirmedWorldDeletionSendsItAndReloadsWorldsHistoryAnd
   page_.arrived(instance_detail::arrived::History{.read = tervane_core::instances::HistoryRead{}});
   page_.arrived(instance_detail::arrived::Problems{.list = std::vector<tervane_core::diagnostics::problems::Problem>{}});
   page_.ask_confirm(Confirm(confirm::World{.folder = "Survival"}), nullptr);
-  title = instance_detail::word(*page_.pending_confirm(), page_.worlds(), page_.snapshots()).title;
+  title = asked_title(page_);
   EXPECT_NE(title.find("My Survival"), std::string::npos);
   page_.confirm_answered(true, nullptr);
   ASSERT_EQ(sent_.size(), 1u);
@@ -232,6 +251,126 @@ TEST(GameConfirmations, EachCaseSendsItsWriteAndAMissingSnapshotIsUntitled) {
   EXPECT_TRUE(restore.restore);
   const auto named = instance_detail::word(Confirm(confirm::DeleteSnapshot{"s2"}), std::nullopt, snapshots);
   EXPECT_NE(named.title.find("Before"), std::string::npos);
+}
+
+namespace rq = tervane_core::game_page::write_request;
+
+// The core's locked writes, as the page asked for them; each succeeds.
+struct WriteLog {
+  std::mutex mutex;
+  std::vector<tervane_core::game_page::WriteRequest> asked;
+
+  std::size_t size() {
+    const std::scoped_lock lock(mutex);
+    return asked.size();
+  }
+  void into(CoreCalls& reads) {
+    reads.write = [this](const std::string&, tervane_core::game_page::WriteRequest request,
+                         const tervane_transfer::CancellationToken&)
+        -> std::expected<tervane_core::game_page::Written, tervane_core::game_page::WriteFailure> {
+      const std::scoped_lock lock(mutex);
+      asked.push_back(std::move(request));
+      tervane_core::game_page::Written written;
+      written.message = "instance-world-deleted";
+      return written;
+    };
+  }
+};
+
+TEST_F(GameFileActions, TheExportFormOpensOnTheGamesFilesAndItsSpecIsSavedWhereThePlayerChose) {
+  QWidget window;
+  window.resize(900, 700);
+  new kit::OverlayRoot(&window);
+  WriteLog writes;
+  CoreCalls reads;
+  std::atomic<bool> readable = false;
+  reads.export_choices = [&](const std::string&) -> tervane_core::Result<tervane_core::game_page::ExportChoices> {
+    if (!readable) return std::unexpected(tervane_core::ServiceError::io("the folder is locked"));
+    return tervane_core::game_page::ExportChoices{
+        .name = "A/B", .top = {{.name = "options.txt", .size = 3, .modified = 0, .is_dir = false}}, .folders = {}};
+  };
+  writes.into(reads);
+  game_.use_reads(std::move(reads));
+  auto dialog = [&] { return dynamic_cast<settings_dialog::ExportForm*>(kit::OverlayRoot::of(&window)->dialog()); };
+
+  game_.dispatch("pack", &page_, intent::OpenExport{}, &window);
+  ASSERT_TRUE(testing::pump_until([&] { return !toasts().empty(); }));
+  EXPECT_EQ(toasts(), std::vector<std::string>{std::string(i18n::text("instance-export-unavailable")) +
+                                               "|the folder is locked"});
+  EXPECT_EQ(dialog(), nullptr);
+
+  readable = true;
+  game_.dispatch("pack", &page_, intent::OpenExport{}, &window);
+  ASSERT_TRUE(testing::pump_until([&] { return dialog() != nullptr; }));
+  dialog()->findChild<QLineEdit*>(QStringLiteral("export-version"))->setText(QStringLiteral("1.0"));
+  panels_.answer = fs::path("/home/p/A-B-1.0.mrpack");
+  dialog()->confirm();
+  ASSERT_TRUE(testing::pump_until([&] { return writes.size() == 1; }));
+  // A slash in the pack's name must not send the save panel into another folder.
+  EXPECT_EQ(panels_.names, std::vector<std::string>{"A-B-1.0.mrpack"});
+  const auto& exported = std::get<rq::ExportPackTo>(writes.asked[0]);
+  EXPECT_EQ(exported.target, fs::path("/home/p/A-B-1.0.mrpack"));
+  EXPECT_EQ(exported.spec.name, "A/B");
+  EXPECT_EQ(exported.spec.paths, std::vector<std::string>{"options.txt"});
+}
+
+TEST_F(GameFileActions, ImportingAWorldTakesTheFirstChosenArchiveOnly) {
+  WriteLog writes;
+  CoreCalls reads;
+  writes.into(reads);
+  game_.use_reads(std::move(reads));
+  send(intent::ImportWorld{});  // cancelled
+  panels_.chosen = {"/home/p/one.zip", "/home/p/two.zip"};
+  send(intent::ImportWorld{});
+  ASSERT_TRUE(testing::pump_until([&] { return writes.size() == 1; }));
+  ASSERT_EQ(panels_.opened.size(), 2u);
+  EXPECT_FALSE(panels_.opened[0].several);
+  EXPECT_FALSE(panels_.opened[0].folders);
+  EXPECT_EQ(panels_.opened[0].prompt, std::string(i18n::text("instance-import-world-prompt")));
+  EXPECT_EQ(std::get<rq::ImportWorldFrom>(writes.asked[0]).archive, fs::path("/home/p/one.zip"));
+}
+
+TEST(GameRuntimeChange, OpensTheFormOnThePagesRecordAndItsSnapshotKeyWrites) {
+  testing::test_app();
+  tervane_testkit::TempDir dir;
+  auto service = testing::open_service(testing::offline_options(dir.path() / "data"));
+  ASSERT_TRUE(service);
+  Game game;
+  game.set_worker(testing::worker_over(service));
+  WriteLog writes;
+  CoreCalls reads;
+  writes.into(reads);
+  game.use_reads(std::move(reads));
+  QWidget window;
+  window.resize(1000, 800);
+  new kit::OverlayRoot(&window);
+  InstanceDetailView page{"pack", [](const InstanceIntent&, QWidget*) {}};
+  auto dialog = [&] { return dynamic_cast<new_game::NewGameDialog*>(kit::OverlayRoot::of(&window)->dialog()); };
+
+  // Before the record has arrived there is nothing to change from.
+  game.dispatch("pack", &page, intent::OpenRuntimeChange{}, &window);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(dialog(), nullptr);
+
+  tervane_core::game_page::PageRecord loaded;
+  loaded.record.id = "pack";
+  loaded.record.game_version = "1.20.1";
+  loaded.record.loader = tervane_core::instances::Loader::Fabric;
+  loaded.record.loader_version = "0.15.0";
+  page.loaded(loaded);
+  game.dispatch("pack", &page, intent::OpenRuntimeChange{}, &window);
+  ASSERT_TRUE(testing::pump_until([&] { return dialog() != nullptr; }));
+  ASSERT_TRUE(dialog()->form().runtime().has_value());
+  const new_game::RuntimeChange runtime = dialog()->form().runtime().value_or(new_game::RuntimeChange{});
+  EXPECT_EQ(runtime.game_version, "1.20.1");
+  EXPECT_EQ(runtime.loader_version, "0.15.0");
+  EXPECT_EQ(runtime.loader, tervane_core::instances::Loader::Fabric);
+  EXPECT_EQ(dialog()->form().loader(), tervane_core::instances::Loader::Fabric);
+  ASSERT_TRUE(runtime.snapshot);
+  runtime.snapshot(&window);
+  ASSERT_TRUE(testing::pump_until([&] { return writes.size() == 1; }));
+  EXPECT_TRUE(std::holds_alternative<rq::CreateSnapshot>(writes.asked[0]));
+  kit::OverlayRoot::of(&window)->close_dialog();
 }
 
 }  // namespace
