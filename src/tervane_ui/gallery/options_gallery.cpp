@@ -214,7 +214,7 @@ void dialog_picture(const std::string& name, const std::string& suffix, const st
   auto* root = new kit::OverlayRoot(&window);
   window.show();
   open(&window);
-  QCoreApplication::processEvents();
+  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();  // shown, then laid out
   if (root->dialog() == nullptr) return;
   QWidget* panel = root->dialog();
   QPixmap shot(panel->size() + QSize(48, 48));
@@ -305,6 +305,7 @@ void render_dialogs(theme::spec::Tone tone, i18n::Language language, const std::
   InstanceOptions unbound = game();
   unbound.view = {};
   unbound.view.instance = "g1";
+  unbound.file = tervane_core::game_settings::OptionsFile::ready();
   SettingsPreset other = preset();
   other.id = 2;
   other.name = "Quiet nights";
@@ -312,6 +313,12 @@ void render_dialogs(theme::spec::Tone tone, i18n::Language language, const std::
   dialog_picture("bind", suffix, out, [&](QWidget* window) {
     ChoosePreset* dialog = ChoosePreset::open({preset(), other}, unbound, on_choose, window);
     if (dialog != nullptr) dialog->choose(1);
+  });
+  dialog_picture("bind-first-launch", suffix, out, [&](QWidget* window) {
+    InstanceOptions fresh = unbound;
+    fresh.file = tervane_core::game_settings::OptionsFile::missing();
+    ChoosePreset* dialog = ChoosePreset::open({preset(), other}, fresh, on_choose, window);
+    if (dialog != nullptr) dialog->choose(2);
   });
   dialog_picture("bind-blocked", suffix, out, [&](QWidget* window) {
     ChoosePreset::open({preset(), other}, options, on_choose, window);

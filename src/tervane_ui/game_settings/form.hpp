@@ -82,11 +82,16 @@ class Frame final : public QWidget {
   void refresh();
   // The form's view, null once it has gone.
   QWidget* view() const { return view_; }
+  // Tall enough for wrapped text at the fixed width.
+  QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void refit();
+
   QPointer<QWidget> view_;
   Form* form_;
   QHBoxLayout* footer_ = nullptr;
