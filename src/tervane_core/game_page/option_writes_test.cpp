@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/game_settings/catalog.hpp"
 #include "tervane_core/game_settings/error.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/instance_store.hpp"
+#include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -145,15 +147,14 @@ TEST_F(GamePageOptions, DecidingThreeKeysIsCountedInTheNotice) {
   const auto shown = view();
   ASSERT_EQ(shown.pending.size(), 3u);
 
-  auto done = write_option(*service_, game_, option_write::Resolve{shown, {"fov", "gamma", "renderDistance"},
-                                                                   SettingResolution::Restore});
+  auto done = write_option(
+      *service_, game_, option_write::Resolve{shown, {"fov", "gamma", "renderDistance"}, SettingResolution::Restore});
   ASSERT_TRUE(done) << done.error().message();
   EXPECT_EQ(*done, (OptionNotice{.message = "options-resolved", .arguments = {{"count", std::int64_t{3}}}}));
   EXPECT_TRUE(view().pending.empty());
-  EXPECT_EQ(write_option(*service_, game_, option_write::Resolve{view(), {}, SettingResolution::Local})
-                .error()
-                .message(),
-            "no settings selected");
+  EXPECT_EQ(
+      write_option(*service_, game_, option_write::Resolve{view(), {}, SettingResolution::Local}).error().message(),
+      "no settings selected");
 }
 
 TEST_F(GamePageOptions, ASwitchFromBeforeTheGameRewroteItsFileIsStaleUntilReloaded) {

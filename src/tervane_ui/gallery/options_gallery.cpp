@@ -8,20 +8,19 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
-#include <QLineEdit>
-
 #include "tervane_ui/gallery/gallery_program.hpp"
 #include "tervane_ui/game_settings/bind.hpp"
 #include "tervane_ui/game_settings/form.hpp"
 #include "tervane_ui/game_settings/option_dialog.hpp"
-#include "tervane_ui/game_settings/preset_dialogs.hpp"
 #include "tervane_ui/game_settings/presentation.hpp"
+#include "tervane_ui/game_settings/preset_dialogs.hpp"
 #include "tervane_ui/game_settings/review.hpp"
 #include "tervane_ui/game_settings/table.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -244,7 +243,7 @@ void render_dialogs(theme::spec::Tone tone, i18n::Language language, const std::
                              (language == i18n::Language::English ? "en" : "zh");
   using option_dialog::OptionDialog;
   auto on_commit = std::make_shared<const OptionDialog::OnCommit>(
-      [](const option_dialog::OptionChange&, QPointer<OptionDialog>, QWidget*) {});
+      [](const option_dialog::OptionChange&, const QPointer<OptionDialog>&, QWidget*) {});
   InstanceOptions options = game();
 
   dialog_picture("option-number", suffix, out, [&](QWidget* window) {
@@ -276,32 +275,33 @@ void render_dialogs(theme::spec::Tone tone, i18n::Language language, const std::
   using preset_dialogs::NamePreset;
   using preset_dialogs::PresetScope;
   dialog_picture("preset-create", suffix, out, [&](QWidget* window) {
-    auto on_create =
-        std::make_shared<const CreatePreset::OnCreate>([](const preset_dialogs::NewPreset&, QPointer<CreatePreset>, QWidget*) {});
-    CreatePreset* dialog = CreatePreset::open(
-        {{"g1", "Survival world", "1.21.4"}, {"g2", "Creative", "1.20.4"}}, std::string("g1"), on_create, window);
+    auto on_create = std::make_shared<const CreatePreset::OnCreate>(
+        [](const preset_dialogs::NewPreset&, const QPointer<CreatePreset>&, QWidget*) {});
+    CreatePreset* dialog = CreatePreset::open({{"g1", "Survival world", "1.21.4"}, {"g2", "Creative", "1.20.4"}},
+                                              std::string("g1"), on_create, window);
     if (dialog != nullptr) dialog->name_input()->setText(QStringLiteral("Everyday"));
   });
   dialog_picture("preset-create-empty", suffix, out, [&](QWidget* window) {
-    auto on_create =
-        std::make_shared<const CreatePreset::OnCreate>([](const preset_dialogs::NewPreset&, QPointer<CreatePreset>, QWidget*) {});
+    auto on_create = std::make_shared<const CreatePreset::OnCreate>(
+        [](const preset_dialogs::NewPreset&, const QPointer<CreatePreset>&, QWidget*) {});
     CreatePreset::open({}, std::nullopt, on_create, window);
   });
   dialog_picture("preset-copy", suffix, out, [&](QWidget* window) {
-    auto on_name = std::make_shared<const NamePreset::OnName>([](const std::string&, QPointer<NamePreset>, QWidget*) {});
+    auto on_name =
+        std::make_shared<const NamePreset::OnName>([](const std::string&, const QPointer<NamePreset>&, QWidget*) {});
     NamePreset::open(true, "Survival", on_name, window);
   });
   dialog_picture("preset-scope", suffix, out, [&](QWidget* window) {
     auto on_scope = std::make_shared<const PresetScope::OnScope>(
-        [](const tervane_core::game_settings::KeySet&, QPointer<PresetScope>, QWidget*) {});
+        [](const tervane_core::game_settings::KeySet&, const QPointer<PresetScope>&, QWidget*) {});
     SettingsPreset shared = preset();
     shared.excluded = {"guiScale", "fov", "lang"};
     PresetScope::open(shared, on_scope, window);
   });
 
   using bind::ChoosePreset;
-  auto on_choose =
-      std::make_shared<const ChoosePreset::OnChoose>([](std::optional<std::int64_t>, QPointer<ChoosePreset>, QWidget*) {});
+  auto on_choose = std::make_shared<const ChoosePreset::OnChoose>(
+      [](std::optional<std::int64_t>, const QPointer<ChoosePreset>&, QWidget*) {});
   InstanceOptions unbound = game();
   unbound.view = {};
   unbound.view.instance = "g1";

@@ -114,9 +114,9 @@ QWidget* change_row(const ChangeLine& line, const theme::spec::Body& b) {
   QLabel* label = kit::text_label(line.label, kit::ui_font(kit::rem(0.875f)), b.ink);
   label->setMinimumWidth(1);
   layout->addWidget(label, 1, Qt::AlignVCenter);
-  QLabel* shift = kit::text_label(
-      i18n::current_loader().format("options-change", {{"before", line.before}, {"after", line.after}}),
-      kit::mono_font(kit::rem(0.75f)), b.muted);
+  QLabel* shift =
+      kit::text_label(i18n::current_loader().format("options-change", {{"before", line.before}, {"after", line.after}}),
+                      kit::mono_font(kit::rem(0.75f)), b.muted);
   layout->addWidget(shift, 0, Qt::AlignVCenter);
   return row;
 }
@@ -139,8 +139,8 @@ bool differs(std::optional<std::int64_t> chosen, const GameSettingsView& view) {
 std::vector<table::OptionLine> changes(const SettingsPreset& preset) { return presentation::preset_lines(preset); }
 
 std::size_t shared_count(const SettingsPreset& preset) {
-  return static_cast<std::size_t>(std::ranges::count_if(
-      preset.values, [&](const auto& entry) { return !preset.excluded.contains(entry.first); }));
+  return static_cast<std::size_t>(
+      std::ranges::count_if(preset.values, [&](const auto& entry) { return !preset.excluded.contains(entry.first); }));
 }
 
 std::optional<Preview> preview_of(const std::vector<SettingsPreset>& presets, const InstanceOptions& options,
@@ -211,7 +211,8 @@ QWidget* ChoosePreset::body() {
     }));
   };
   row(std::nullopt, i18n::text("options-preset-none"), std::string(i18n::text("options-preset-none-detail")));
-  for (const SettingsPreset& preset : presets_) row(preset.id, preset.name, counted("preset-fields", shared_count(preset)));
+  for (const SettingsPreset& preset : presets_)
+    row(preset.id, preset.name, counted("preset-fields", shared_count(preset)));
   column->addWidget(list);
   if (presets_.empty()) column->addWidget(words(i18n::text("options-bind-no-presets"), 0.875f, b.muted));
 
@@ -272,7 +273,8 @@ void ChoosePreset::redraw() {
     // The new list knows its range only once laid out.
     QPointer<QScrollArea> list(change_list_);
     QMetaObject::invokeMethod(
-        change_list_, [list, offset = scroll_] {
+        change_list_,
+        [list, offset = scroll_] {
           if (list) list->verticalScrollBar()->setValue(offset);
         },
         Qt::QueuedConnection);

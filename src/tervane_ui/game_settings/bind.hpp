@@ -12,6 +12,8 @@
 // `differs`, `preview`). UI thread.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,9 +23,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <QPointer>
-#include <QWidget>
 
 #include "tervane_core/game_settings/records.hpp"
 #include "tervane_ui/game_settings/form.hpp"
@@ -84,7 +83,7 @@ std::string chosen_notice(const std::vector<SettingsPreset>& presets, std::optio
 class ChoosePreset final : public QWidget, public form::Form {
  public:
   using OnChoose =
-      std::function<void(std::optional<std::int64_t> chosen, QPointer<ChoosePreset> dialog, QWidget* window)>;
+      std::function<void(std::optional<std::int64_t> chosen, const QPointer<ChoosePreset>& dialog, QWidget* window)>;
 
   static ChoosePreset* open(std::vector<SettingsPreset> presets, InstanceOptions options,
                             std::shared_ptr<const OnChoose> on_choose, QWidget* window);
@@ -100,8 +99,7 @@ class ChoosePreset final : public QWidget, public form::Form {
   std::string commit_label() const override;
 
  private:
-  ChoosePreset(std::vector<SettingsPreset> presets, InstanceOptions options,
-               std::shared_ptr<const OnChoose> on_choose);
+  ChoosePreset(std::vector<SettingsPreset> presets, InstanceOptions options, std::shared_ptr<const OnChoose> on_choose);
   void redraw();
   QWidget* body();
 

@@ -99,8 +99,9 @@ class ChoosePresetTest : public ::testing::Test {
     window_->resize(1000, 800);
     root_ = new kit::OverlayRoot(window_.get());
     window_->show();
-    on_choose_ = std::make_shared<const ChoosePreset::OnChoose>(
-        [this](std::optional<std::int64_t> chosen, QPointer<ChoosePreset>, QWidget*) { sent_.push_back(chosen); });
+    on_choose_ = std::make_shared<const ChoosePreset::OnChoose>([this](std::optional<std::int64_t> chosen,
+                                                                       const QPointer<ChoosePreset>&,
+                                                                       QWidget*) { sent_.push_back(chosen); });
   }
   ChoosePreset* open(std::vector<SettingsPreset> presets, InstanceOptions options) {
     return ChoosePreset::open(std::move(presets), std::move(options), on_choose_, window_.get());
@@ -186,9 +187,10 @@ TEST_F(ChoosePresetTest, ALongChangeListScrollsWithin220Pixels) {
   many.id = 8;
   many.name = "Sound";
   InstanceOptions game = unbound_game();
-  for (const char* key : {"soundCategory_master", "soundCategory_music", "soundCategory_record", "soundCategory_weather",
-                          "soundCategory_block", "soundCategory_hostile", "soundCategory_neutral",
-                          "soundCategory_player", "soundCategory_ambient", "soundCategory_voice"}) {
+  for (const char* key :
+       {"soundCategory_master", "soundCategory_music", "soundCategory_record", "soundCategory_weather",
+        "soundCategory_block", "soundCategory_hostile", "soundCategory_neutral", "soundCategory_player",
+        "soundCategory_ambient", "soundCategory_voice"}) {
     many.values[key] = GameSettingValue::decimal("1");
     game.values[key] = GameSettingValue::decimal("0.5");
   }

@@ -14,14 +14,13 @@
 // only by `finish`. UI thread only.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <QPointer>
-#include <QWidget>
 
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/toast/toast.hpp"

@@ -67,7 +67,8 @@ control::Select select_of(bool language, const GameSettingValue& value) {
 }
 
 int slider_int(std::int64_t n) {
-  return static_cast<int>(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QLabel* small_text(std::string_view text, theme::spec::Color color, float size = 0.875f) {
@@ -80,21 +81,17 @@ QLabel* small_text(std::string_view text, theme::spec::Color color, float size =
 
 Control make_control(const GameSettingKind& kind, const GameSettingValue& value) {
   switch (kind.tag) {
-    case Tag::Boolean:
-      return control::Switch{.on = value.is(GameSettingValue::Kind::Boolean) && value.as_boolean()};
+    case Tag::Boolean: return control::Switch{.on = value.is(GameSettingValue::Kind::Boolean) && value.as_boolean()};
     case Tag::Choice:
       return control::Choice{.count = kind.count,
                              .index = value.is(GameSettingValue::Kind::Integer) ? value.as_integer() : 0};
-    case Tag::Decimal:
-      return control::Range{.value = fraction_units(value, kind.scale), .min = 0, .max = kind.scale};
+    case Tag::Decimal: return control::Range{.value = fraction_units(value, kind.scale), .min = 0, .max = kind.scale};
     case Tag::Integer: {
       const std::int64_t held = value.is(GameSettingValue::Kind::Integer) ? value.as_integer() : kind.min;
       return control::Range{.value = std::clamp(held, kind.min, kind.max), .min = kind.min, .max = kind.max};
     }
-    case Tag::KeyBinding:
-      return select_of(false, value);
-    case Tag::Text:
-      return select_of(true, value);
+    case Tag::KeyBinding: return select_of(false, value);
+    case Tag::Text: return select_of(true, value);
   }
   return control::Switch{};
 }
@@ -275,7 +272,8 @@ void OptionDialog::redraw() {
       words_->setVisible(words != std::to_string(range->value));
     }
     if (error_ != nullptr) {
-      error_->setText(qs(i18n::current_loader().format("options-out-of-range", {{"min", range->min}, {"max", range->max}})));
+      error_->setText(
+          qs(i18n::current_loader().format("options-out-of-range", {{"min", range->min}, {"max", range->max}})));
       error_->setVisible(invalid_);
     }
   }
@@ -284,13 +282,10 @@ void OptionDialog::redraw() {
                             ? select->labels[*select->selected]
                             : std::string();
     QPointer<OptionDialog> weak(this);
-    select_->apply(key::KeySpec("select")
-                       .label(shown)
-                       .icon(assets::UiIcon::ChevronsUpDown)
-                       .disabled(busy)
-                       .on_click([weak] {
-                         if (weak && weak->choices_ != nullptr) weak->choices_->open_above(weak->select_);
-                       }));
+    select_->apply(
+        key::KeySpec("select").label(shown).icon(assets::UiIcon::ChevronsUpDown).disabled(busy).on_click([weak] {
+          if (weak && weak->choices_ != nullptr) weak->choices_->open_above(weak->select_);
+        }));
     navigation::ChoiceList list = choices_->list();
     list.selected = select->selected;
     choices_->apply(std::move(list));

@@ -5,13 +5,15 @@
 // hands the new value to the opener's callback, which ends the submission with `finished`.
 //
 //   auto on_commit = std::make_shared<const OptionDialog::OnCommit>(
-//       [](const OptionChange& change, QPointer<OptionDialog> dialog, QWidget* window) { ... });
+//       [](const OptionChange& change, const QPointer<OptionDialog>& dialog, QWidget* window) { ... });
 //   OptionDialog::open(presentation::option_spec(options, "renderDistance").value(), on_commit, window);
 //
 // The editor's state is the plain `Control`; `make_control`, `draft` and `ready` are what
 // the dialog runs on it. UI thread.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,9 +23,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <QPointer>
-#include <QWidget>
 
 #include "tervane_core/game_settings/catalog.hpp"
 #include "tervane_core/game_settings/value.hpp"
@@ -104,7 +103,8 @@ bool ready(const std::optional<GameSettingValue>& draft, const GameSettingValue&
 
 class OptionDialog final : public QWidget, public form::Form {
  public:
-  using OnCommit = std::function<void(const OptionChange& change, QPointer<OptionDialog> dialog, QWidget* window)>;
+  using OnCommit =
+      std::function<void(const OptionChange& change, const QPointer<OptionDialog>& dialog, QWidget* window)>;
 
   // Opens the dialog in the window's overlay root; none for a key the catalogue does not know.
   static OptionDialog* open(OptionSpec spec, std::shared_ptr<const OnCommit> on_commit, QWidget* window);

@@ -107,7 +107,7 @@ class OptionDialogTest : public ::testing::Test {
     root_ = new kit::OverlayRoot(window_.get());
     window_->show();
     on_commit_ = std::make_shared<const OptionDialog::OnCommit>(
-        [this](const OptionChange& change, QPointer<OptionDialog> dialog, QWidget*) {
+        [this](const OptionChange& change, const QPointer<OptionDialog>& dialog, QWidget*) {
           changes_.push_back(change);
           last_ = dialog;
         });

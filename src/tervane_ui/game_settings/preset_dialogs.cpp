@@ -24,8 +24,8 @@
 namespace tervane_ui::game_settings::preset_dialogs {
 namespace {
 
-constexpr std::array<GameSettingGroup, 6> every_group{GameSettingGroup::Controls, GameSettingGroup::Sound,
-                                                      GameSettingGroup::Video,    GameSettingGroup::Chat,
+constexpr std::array<GameSettingGroup, 6> every_group{GameSettingGroup::Controls,      GameSettingGroup::Sound,
+                                                      GameSettingGroup::Video,         GameSettingGroup::Chat,
                                                       GameSettingGroup::Accessibility, GameSettingGroup::General};
 
 QVBoxLayout* column_of(QWidget* box, float gap_rem) {
@@ -192,7 +192,8 @@ CreatePreset::CreatePreset(std::vector<SourceGame> sources, const std::optional<
   source_->setObjectName(QStringLiteral("preset-source"));
   source_->setFont(kit::ui_font(kit::rem(0.875f)));
   source_->setPlaceholderText(qs(i18n::text("preset-source-none")));
-  for (const SourceGame& game : sources_) source_->addItem(qs(fmt::format("{} \u00b7 {}", game.name, game.game_version)));
+  for (const SourceGame& game : sources_)
+    source_->addItem(qs(fmt::format("{} \u00b7 {}", game.name, game.game_version)));
   auto chosen = initial_source(sources_, current);
   source_->setCurrentIndex(chosen ? static_cast<int>(*chosen) : -1);
   connect(source_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });

@@ -13,6 +13,8 @@
 // `scope_sections`, `scope_ready`); the dialogs only show them. UI thread.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -20,9 +22,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <QPointer>
-#include <QWidget>
 
 #include "tervane_core/game_settings/catalog.hpp"
 #include "tervane_core/game_settings/records.hpp"
@@ -95,7 +94,7 @@ bool scope_ready(const SettingsPreset& preset, const KeySet& shared);
 
 class CreatePreset final : public QWidget, public form::Form {
  public:
-  using OnCreate = std::function<void(const NewPreset& preset, QPointer<CreatePreset> dialog, QWidget* window)>;
+  using OnCreate = std::function<void(const NewPreset& preset, const QPointer<CreatePreset>& dialog, QWidget* window)>;
 
   static CreatePreset* open(std::vector<SourceGame> sources, const std::optional<std::string>& current,
                             std::shared_ptr<const OnCreate> on_create, QWidget* window);
@@ -127,7 +126,7 @@ class CreatePreset final : public QWidget, public form::Form {
 
 class NamePreset final : public QWidget, public form::Form {
  public:
-  using OnName = std::function<void(const std::string& name, QPointer<NamePreset> dialog, QWidget* window)>;
+  using OnName = std::function<void(const std::string& name, const QPointer<NamePreset>& dialog, QWidget* window)>;
 
   // `copy`: copies the preset under the new name; otherwise renames it.
   static NamePreset* open(bool copy, std::string name, std::shared_ptr<const OnName> on_name, QWidget* window);
@@ -153,7 +152,7 @@ class NamePreset final : public QWidget, public form::Form {
 
 class PresetScope final : public QWidget, public form::Form {
  public:
-  using OnScope = std::function<void(const KeySet& excluded, QPointer<PresetScope> dialog, QWidget* window)>;
+  using OnScope = std::function<void(const KeySet& excluded, const QPointer<PresetScope>& dialog, QWidget* window)>;
 
   static PresetScope* open(SettingsPreset preset, std::shared_ptr<const OnScope> on_scope, QWidget* window);
 

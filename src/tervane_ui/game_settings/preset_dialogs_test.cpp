@@ -59,9 +59,9 @@ TEST(PresetCreateDraft, NeedsAGameANameAndAGroup) {
   EXPECT_EQ(initial_source({}, std::string("a")), std::nullopt);
 
   auto groups = initial_groups();
-  EXPECT_EQ(groups, (std::vector<GameSettingGroup>{GameSettingGroup::Controls, GameSettingGroup::Sound,
-                                                   GameSettingGroup::Chat, GameSettingGroup::Accessibility,
-                                                   GameSettingGroup::General}));
+  EXPECT_EQ(groups,
+            (std::vector<GameSettingGroup>{GameSettingGroup::Controls, GameSettingGroup::Sound, GameSettingGroup::Chat,
+                                           GameSettingGroup::Accessibility, GameSettingGroup::General}));
   toggle_group(groups, GameSettingGroup::Video);
   EXPECT_EQ(groups.back(), GameSettingGroup::Video);
   toggle_group(groups, GameSettingGroup::Video);
@@ -134,7 +134,8 @@ class PresetDialogs : public ::testing::Test {
 };
 
 TEST_F(PresetDialogs, WithoutGamesThereIsNothingToCreateFrom) {
-  auto on_create = std::make_shared<const CreatePreset::OnCreate>([](const NewPreset&, QPointer<CreatePreset>, QWidget*) {});
+  auto on_create =
+      std::make_shared<const CreatePreset::OnCreate>([](const NewPreset&, const QPointer<CreatePreset>&, QWidget*) {});
   auto* dialog = CreatePreset::open({}, std::nullopt, on_create, window_.get());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(find<QLabel>("form-title")->text(), "New preset");
@@ -148,9 +149,9 @@ TEST_F(PresetDialogs, WithoutGamesThereIsNothingToCreateFrom) {
 TEST_F(PresetDialogs, CreateHandsOverTheTrimmedNameAndTheTickedGroups) {
   std::vector<NewPreset> sent;
   auto on_create = std::make_shared<const CreatePreset::OnCreate>(
-      [&](const NewPreset& preset, QPointer<CreatePreset>, QWidget*) { sent.push_back(preset); });
-  auto* dialog = CreatePreset::open({{"a", "Alpha", "1.20.4"}, {"b", "Beta", "1.21"}}, std::string("b"), on_create,
-                                    window_.get());
+      [&](const NewPreset& preset, const QPointer<CreatePreset>&, QWidget*) { sent.push_back(preset); });
+  auto* dialog =
+      CreatePreset::open({{"a", "Alpha", "1.20.4"}, {"b", "Beta", "1.21"}}, std::string("b"), on_create, window_.get());
   EXPECT_EQ(dialog->source_select()->currentText(), "Beta \u00b7 1.21");
   EXPECT_EQ(commit()->spec().label_text, "Create");
   QTest::keyClicks(dialog->name_input(), "  Everyday ");
@@ -165,9 +166,9 @@ TEST_F(PresetDialogs, CreateHandsOverTheTrimmedNameAndTheTickedGroups) {
   click(find<controls::Checkbox>("preset-group0"));
   click(commit());
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], (NewPreset{.source = "b",
-                                .name = "Everyday",
-                                .groups = {GameSettingGroup::Video, GameSettingGroup::Controls}}));
+  EXPECT_EQ(
+      sent[0],
+      (NewPreset{.source = "b", .name = "Everyday", .groups = {GameSettingGroup::Video, GameSettingGroup::Controls}}));
   EXPECT_FALSE(dialog->name_input()->isEnabled());
   EXPECT_TRUE(find<controls::Checkbox>("preset-group2")->spec().is_disabled);
 }
@@ -175,7 +176,7 @@ TEST_F(PresetDialogs, CreateHandsOverTheTrimmedNameAndTheTickedGroups) {
 TEST_F(PresetDialogs, RenameKeepsSaveOffForTheSameNameWhileACopyMayUseIt) {
   std::vector<std::string> names;
   auto on_name = std::make_shared<const NamePreset::OnName>(
-      [&](const std::string& name, QPointer<NamePreset>, QWidget*) { names.push_back(name); });
+      [&](const std::string& name, const QPointer<NamePreset>&, QWidget*) { names.push_back(name); });
   auto* rename = NamePreset::open(false, "Survival", on_name, window_.get());
   EXPECT_EQ(find<QLabel>("form-title")->text(), "Rename preset");
   EXPECT_EQ(rename->name_input()->text(), "Survival");
@@ -198,7 +199,7 @@ TEST_F(PresetDialogs, RenameKeepsSaveOffForTheSameNameWhileACopyMayUseIt) {
 TEST_F(PresetDialogs, ScopeHeaderCountsAndSharesTheWholeGroup) {
   std::vector<KeySet> sent;
   auto on_scope = std::make_shared<const PresetScope::OnScope>(
-      [&](const KeySet& excluded, QPointer<PresetScope>, QWidget*) { sent.push_back(excluded); });
+      [&](const KeySet& excluded, const QPointer<PresetScope>&, QWidget*) { sent.push_back(excluded); });
   PresetScope::open(three_video_one_shared(), on_scope, window_.get());
   auto* video = find<controls::Checkbox>("preset-scope-group2");
   auto* count = find<QLabel>("preset-scope-count2");
