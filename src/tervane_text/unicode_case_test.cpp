@@ -1,5 +1,8 @@
 #include "tervane_text/unicode_case.hpp"
 
+#include <limits>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "tervane_text/numbers.hpp"
@@ -38,6 +41,31 @@ TEST(UnsignedDecimal, takes_digits_with_an_optional_plus_and_nothing_else) {
                         {"1 ", std::nullopt},
                         {"1.5", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(unsigned_decimal(c.text), c.value) << c.text;
+}
+
+TEST(SignedDecimal, TakesDigitsWithOneOptionalSignAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> value;
+  };
+  const Case cases[] = {{"12", 12},
+                        {"+12", 12},
+                        {"-1", -1},
+                        {"-0", 0},
+                        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+                        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+                        {"9223372036854775808", std::nullopt},
+                        {"-9223372036854775809", std::nullopt},
+                        {"", std::nullopt},
+                        {"+", std::nullopt},
+                        {"-", std::nullopt},
+                        {"-+1", std::nullopt},
+                        {"+-1", std::nullopt},
+                        {"--1", std::nullopt},
+                        {" 12", std::nullopt},
+                        {"1.5", std::nullopt},
+                        {"abc", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(signed_decimal(c.text), c.value) << c.text;
 }
 
 }  // namespace

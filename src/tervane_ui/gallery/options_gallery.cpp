@@ -1,12 +1,14 @@
 // The options-editor gallery, a development tool beside the control and kit galleries: draws a
 // game's options table (own, following, kept and undecided lines), a preset's table, the
 // review of changes with a selection and a conflict, and the dialog frame, in the light and
-// the dark tone and in English and Chinese, off screen, one PNG each.
+// the dark tone and in English and Chinese, off screen, one PNG each; then each dialog of the
+// editor on its own (`dialog-<name>-<tone>-<language>.png`).
 //
-//   tervane_ui_options_gallery /tmp/gallery   # options-light-en.png, options-dark-zh.png, ...
+//   tervane_ui_options_gallery /tmp/gallery   # options-light-en.png, dialog-bind-dark-zh.png, ...
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -14,8 +16,11 @@
 #include <memory>
 
 #include "tervane_ui/gallery/gallery_program.hpp"
+#include "tervane_ui/game_settings/bind.hpp"
 #include "tervane_ui/game_settings/form.hpp"
+#include "tervane_ui/game_settings/option_dialog.hpp"
 #include "tervane_ui/game_settings/presentation.hpp"
+#include "tervane_ui/game_settings/preset_dialogs.hpp"
 #include "tervane_ui/game_settings/review.hpp"
 #include "tervane_ui/game_settings/table.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -200,6 +205,127 @@ void render(theme::spec::Tone tone, i18n::Language language, const std::filesyst
   kit::use_context(nullptr);
 }
 
+// Opens one dialog in a window of its own and writes the dialog's panel on the page's ground.
+template <class Open>
+void dialog_picture(const std::string& name, const std::string& suffix, const std::filesystem::path& out, Open open) {
+  Ground window;
+  window.resize(640, 760);
+  auto* root = new kit::OverlayRoot(&window);
+  window.show();
+  open(&window);
+  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();  // shown, then laid out
+  if (root->dialog() == nullptr) return;
+  QWidget* panel = root->dialog();
+  QPixmap shot(panel->size() + QSize(48, 48));
+  shot.fill(Qt::transparent);
+  {
+    QPainter p(&shot);
+    kit::Body b = kit::body();
+    p.fillRect(shot.rect(), kit::qcolor(theme::spec::over(b.page, kit::Body::of(b.tone).page)));
+    p.drawPixmap(24, 24, panel->grab());
+  }
+  (void)gallery::save_picture(shot, out / ("dialog-" + name + "-" + suffix + ".png"));
+  root->close_dialog();
+  QCoreApplication::processEvents();
+}
+
+void render_dialogs(theme::spec::Tone tone, i18n::Language language, const std::filesystem::path& out,
+                    QApplication& app) {
+  static theme::look::Context context;
+  context = theme::look::Context();
+  context.installed_families = theme::installed_families;
+  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
+  theme::tokens::tune(context);
+  theme::apply(context.component, app);
+  kit::use_context(&context);
+  i18n::apply_language(language, {});
+  const std::string suffix = std::string(tone == theme::spec::Tone::Dark ? "dark" : "light") + "-" +
+                             (language == i18n::Language::English ? "en" : "zh");
+  using option_dialog::OptionDialog;
+  auto on_commit = std::make_shared<const OptionDialog::OnCommit>(
+      [](const option_dialog::OptionChange&, const QPointer<OptionDialog>&, QWidget*) {});
+  InstanceOptions options = game();
+
+  dialog_picture("option-number", suffix, out, [&](QWidget* window) {
+    auto spec = presentation::option_spec(options, "renderDistance");
+    if (!spec) return;
+    OptionDialog* dialog = OptionDialog::open(*spec, on_commit, window);
+    if (dialog == nullptr) return;
+    auto* box = dialog->findChild<QLineEdit*>("option-number");
+    box->setText(QStringLiteral("40"));
+    Q_EMIT box->textEdited(box->text());  // as typed: out of range, so the error line shows
+  });
+  dialog_picture("option-volume", suffix, out, [&](QWidget* window) {
+    OptionDialog::open({.key = "soundCategory_master", .value = decimal("0.8")}, on_commit, window);
+  });
+  dialog_picture("option-switch", suffix, out, [&](QWidget* window) {
+    if (auto spec = presentation::option_spec(options, "autoJump")) OptionDialog::open(*spec, on_commit, window);
+  });
+  dialog_picture("option-choice", suffix, out, [&](QWidget* window) {
+    OptionDialog::open({.key = "chatVisibility", .value = number(1)}, on_commit, window);
+  });
+  dialog_picture("option-language", suffix, out, [&](QWidget* window) {
+    OptionDialog::open({.key = "lang", .value = text_value("zh_cn")}, on_commit, window);
+  });
+  dialog_picture("option-key", suffix, out, [&](QWidget* window) {
+    OptionDialog::open({.key = "key_key.sprint", .value = text_value("key.keyboard.left.control")}, on_commit, window);
+  });
+
+  using preset_dialogs::CreatePreset;
+  using preset_dialogs::NamePreset;
+  using preset_dialogs::PresetScope;
+  dialog_picture("preset-create", suffix, out, [&](QWidget* window) {
+    auto on_create = std::make_shared<const CreatePreset::OnCreate>(
+        [](const preset_dialogs::NewPreset&, const QPointer<CreatePreset>&, QWidget*) {});
+    CreatePreset* dialog = CreatePreset::open({{"g1", "Survival world", "1.21.4"}, {"g2", "Creative", "1.20.4"}},
+                                              std::string("g1"), on_create, window);
+    if (dialog != nullptr) dialog->name_input()->setText(QStringLiteral("Everyday"));
+  });
+  dialog_picture("preset-create-empty", suffix, out, [&](QWidget* window) {
+    auto on_create = std::make_shared<const CreatePreset::OnCreate>(
+        [](const preset_dialogs::NewPreset&, const QPointer<CreatePreset>&, QWidget*) {});
+    CreatePreset::open({}, std::nullopt, on_create, window);
+  });
+  dialog_picture("preset-copy", suffix, out, [&](QWidget* window) {
+    auto on_name =
+        std::make_shared<const NamePreset::OnName>([](const std::string&, const QPointer<NamePreset>&, QWidget*) {});
+    NamePreset::open(true, "Survival", on_name, window);
+  });
+  dialog_picture("preset-scope", suffix, out, [&](QWidget* window) {
+    auto on_scope = std::make_shared<const PresetScope::OnScope>(
+        [](const tervane_core::game_settings::KeySet&, const QPointer<PresetScope>&, QWidget*) {});
+    SettingsPreset shared = preset();
+    shared.excluded = {"guiScale", "fov", "lang"};
+    PresetScope::open(shared, on_scope, window);
+  });
+
+  using bind::ChoosePreset;
+  auto on_choose = std::make_shared<const ChoosePreset::OnChoose>(
+      [](std::optional<std::int64_t>, const QPointer<ChoosePreset>&, QWidget*) {});
+  InstanceOptions unbound = game();
+  unbound.view = {};
+  unbound.view.instance = "g1";
+  unbound.file = tervane_core::game_settings::OptionsFile::ready();
+  SettingsPreset other = preset();
+  other.id = 2;
+  other.name = "Quiet nights";
+  other.values = {{"soundCategory_master", decimal("0.3")}, {"soundCategory_music", decimal("0")}};
+  dialog_picture("bind", suffix, out, [&](QWidget* window) {
+    ChoosePreset* dialog = ChoosePreset::open({preset(), other}, unbound, on_choose, window);
+    if (dialog != nullptr) dialog->choose(1);
+  });
+  dialog_picture("bind-first-launch", suffix, out, [&](QWidget* window) {
+    InstanceOptions fresh = unbound;
+    fresh.file = tervane_core::game_settings::OptionsFile::missing();
+    ChoosePreset* dialog = ChoosePreset::open({preset(), other}, fresh, on_choose, window);
+    if (dialog != nullptr) dialog->choose(2);
+  });
+  dialog_picture("bind-blocked", suffix, out, [&](QWidget* window) {
+    ChoosePreset::open({preset(), other}, options, on_choose, window);
+  });
+  kit::use_context(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +333,10 @@ int main(int argc, char** argv) {
     for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
       for (auto language : {i18n::Language::English, i18n::Language::SimplifiedChinese})
         render(tone, language, out, app);
+    }
+    for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
+      for (auto language : {i18n::Language::English, i18n::Language::SimplifiedChinese})
+        render_dialogs(tone, language, out, app);
     }
   });
 }

@@ -1,5 +1,6 @@
 #include "tervane_ui/game_settings/form.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -102,6 +103,30 @@ void Frame::refresh() {
                      .on_click([weak] {
                        if (weak) close_dialog_of(weak->window());
                      }));
+  // The body may have grown with its state: its size is measured afresh, not from the caches.
+  if (QLayout* inner = view_->layout()) inner->invalidate();
+  view_->updateGeometry();
+  layout()->invalidate();
+  refit();
+}
+
+// A body that grew or shrank with its state gets room for it: the root has no layout to ask.
+void Frame::refit() {
+  if (auto* root = kit::OverlayRoot::of(window()); root != nullptr && root->dialog() == this) root->refit();
+}
+
+bool Frame::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::LayoutRequest) refit();
+  return handled;
+}
+
+QSize Frame::sizeHint() const {
+  QSize hint = QWidget::sizeHint();
+  if (layout() != nullptr && layout()->hasHeightForWidth()) {
+    hint.setHeight(std::max(hint.height(), layout()->heightForWidth(width())));
+  }
+  return hint;
 }
 
 void Frame::paintEvent(QPaintEvent*) {

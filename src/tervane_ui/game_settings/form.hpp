@@ -14,14 +14,13 @@
 // only by `finish`. UI thread only.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <QPointer>
-#include <QWidget>
 
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -82,11 +81,16 @@ class Frame final : public QWidget {
   void refresh();
   // The form's view, null once it has gone.
   QWidget* view() const { return view_; }
+  // Tall enough for wrapped text at the fixed width.
+  QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void refit();
+
   QPointer<QWidget> view_;
   Form* form_;
   QHBoxLayout* footer_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ class StubForm final : public QWidget, public Form {
   bool is_ready = true;
   int commits = 0;
   Sending state;
+  QVBoxLayout* column = new QVBoxLayout(this);
 
   bool ready() const override { return is_ready; }
   void commit(QWidget*) override { ++commits; }
@@ -61,6 +63,17 @@ TEST_F(FormFrame, OpensWithTitleWidthAndFooter) {
   EXPECT_EQ(key("form-cancel")->spec().label_text, "Cancel");
   EXPECT_EQ(key("form-commit")->spec().label_text, "Save");
   EXPECT_EQ(key("form-commit")->spec().face_kind, key::KeyFace::Orange);
+}
+
+TEST_F(FormFrame, ABodyThatGrowsGetsRoomForItsWrappedText) {
+  const int before = root_->dialog()->height();
+  auto* words = new QLabel(QString("word ").repeated(150));
+  words->setWordWrap(true);
+  dialog_->column->addWidget(words);
+  redraw(*dialog_);
+  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();  // shown, then laid out
+  EXPECT_GT(root_->dialog()->height(), before + 60);
+  EXPECT_GE(words->height(), words->heightForWidth(words->width()));
 }
 
 TEST_F(FormFrame, NotReadyDisablesCommitAndIgnoresItsClick) {

@@ -649,6 +649,55 @@ options-replace-title = { $count ->
     }
 options-replace-body = The preset’s new values are replaced. Other games that use this preset get this game’s values on their next launch.
 options-replace = Replace
+options-out-of-range = Enter a whole number from { $min } to { $max }.
+options-follow = Use preset value ({ $value })
+options-select-search = Search
+preset-create-title = New preset
+preset-create = Create
+preset-copy-title = Copy preset
+preset-rename-title = Rename preset
+preset-copy-commit = Copy
+preset-copy-name = { $name } copy
+preset-name = Name
+preset-name-placeholder = For example: Everyday
+preset-source = Read options from
+preset-source-none = No games yet
+preset-share = Share
+preset-scope-title = Shared options
+preset-scope-help = Cleared options stop syncing, and each game keeps its own. The preset keeps their values, so you can share them again later.
+preset-fields = { $count ->
+        [one] Shares { $count } option
+       *[other] Shares { $count } options
+    }
+options-bind-title = Choose preset
+options-bind-commit = Use preset
+options-unbind-commit = Stop using
+options-busy = The game is running. Options can be changed after it closes.
+options-bind-recovery = Confirm the last game has closed before changing the preset.
+options-bind-pending = Decide on the options changed in the game before changing the preset.
+options-preset-none = No preset
+options-preset-none-detail = The game manages all of its options
+options-bind-no-presets = No presets yet. Make one from a game in Library › Presets.
+options-bind-none-preview = Options stop syncing. This game keeps its current options.
+options-bind-first-launch = The game has no options file yet. It writes one on its first launch, and the preset applies from the launch after.
+options-bind-changes = { $count ->
+        [one] The next launch changes { $count } option:
+       *[other] The next launch changes { $count } options:
+    }
+options-bind-same = This game’s options already match the preset.
+options-bind-missing = { $count ->
+        [one] { $count } more option isn’t in this game and won’t be applied.
+       *[other] { $count } more options aren’t in this game and won’t be applied.
+    }
+options-bound = Now uses “{ $name }”. Applies on the next launch.
+options-unbound = No longer uses a preset. The game keeps its current options.
+options-resolved = { $count ->
+        [one] Decided { $count } option. Applies on the next launch.
+       *[other] Decided { $count } options. Applies on the next launch.
+    }
+options-checked = Options checked.
+options-stale = The options just changed somewhere else and have been read again. Try again.
+options-save-failed = Couldn’t save the options.
 
 ## Live lists: times, cards, tasks and accounts
 time-just-now = just now
