@@ -110,8 +110,9 @@ class Gate {
   bool is_open() const;
   // Answers currently held by this gate.
   std::size_t waiting() const;
-  // Waits until at least `count` answers are held; false on time-out.
-  bool wait_for_waiting(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+  // Waits until at least `count` answers are held; false on time-out. The default leaves room
+  // for a loaded two-core machine, where a request can take seconds to reach the gate.
+  bool wait_for_waiting(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
   struct State;
   const std::shared_ptr<State>& state() const { return state_; }

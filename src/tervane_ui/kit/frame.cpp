@@ -56,6 +56,12 @@ QLabel* text_label(std::string_view text, const QFont& font, Color color) {
   return label;
 }
 
+QLabel* wrapped_label(std::string_view text, Color color, float size, int weight) {
+  QLabel* label = text_label(text, ui_font(rem(size), weight), color);
+  label->setWordWrap(true);
+  return label;
+}
+
 ScrollFrame::ScrollFrame(std::string id, QWidget* content, QWidget* parent)
     : QScrollArea(parent), id_(std::move(id)), restore_(remembered_offset(id_)) {
   setObjectName(qs(id_));

@@ -34,6 +34,8 @@ inline constexpr int page_max_width = 1120;
 
 // A label of one text in a font and colour (the blocks' texts).
 QLabel* text_label(std::string_view text, const QFont& font, Color color);
+// The same wrapped, in the UI font at `size` rem.
+QLabel* wrapped_label(std::string_view text, Color color, float size, int weight = 400);
 
 // The row layout of `owner`, without margins, `gap` between its items.
 QHBoxLayout* row_layout(QWidget* owner, int gap);

@@ -31,12 +31,6 @@ bool starts_unchosen(std::string_view name) {
   return name.starts_with('.') || std::ranges::find(kept_out, name) != kept_out.end();
 }
 
-QLabel* words(std::string_view text, kit::Color color, float size, int weight = 400) {
-  auto* label = kit::text_label(text, kit::ui_font(kit::rem(size), weight), color);
-  label->setWordWrap(true);
-  return label;
-}
-
 QLineEdit* line_edit(const std::string& text, std::string_view id) {
   auto* line = new QLineEdit(qs(text));
   line->setObjectName(qs(id));
@@ -135,14 +129,14 @@ ExportForm::ExportForm(ExportSelection selection, Submit submit)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(10);
-  auto* title = words(i18n::text("export-title"), b.ink, 1.0f, 600);
+  auto* title = kit::wrapped_label(i18n::text("export-title"), b.ink, 1.0f, 600);
   title->setObjectName(QStringLiteral("dialog-title"));
   column->addWidget(title);
 
   auto field = [&](std::string_view label, QWidget* input) {
     auto* block = new QVBoxLayout;
     block->setSpacing(4);
-    block->addWidget(words(i18n::text(label), b.ink, 0.8125f, 500));
+    block->addWidget(kit::wrapped_label(i18n::text(label), b.ink, 0.8125f, 500));
     block->addWidget(input);
     return block;
   };
@@ -160,7 +154,7 @@ ExportForm::ExportForm(ExportSelection selection, Submit submit)
   column->addLayout(field("export-format", format_));
   choose_format(selection_.format == ExportFormat::Prism ? 1 : 0);
 
-  column->addWidget(words(i18n::text("export-files"), b.ink, 0.8125f, 500));
+  column->addWidget(kit::wrapped_label(i18n::text("export-files"), b.ink, 0.8125f, 500));
   rows_box_ = new QWidget;
   rows_ = new QVBoxLayout(rows_box_);
   rows_->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +165,7 @@ ExportForm::ExportForm(ExportSelection selection, Submit submit)
   column->addWidget(scroll);
   refresh_rows();
 
-  problem_ = words({}, b.danger_text, 0.8125f);
+  problem_ = kit::wrapped_label({}, b.danger_text, 0.8125f);
   problem_->setObjectName(QStringLiteral("export-problem"));
   problem_->hide();
   column->addWidget(problem_);
@@ -215,7 +209,7 @@ void ExportForm::refresh_rows() {
   }
   const kit::Body b = kit::body();
   const auto& rows = selection_.rows();
-  if (rows.empty()) rows_->addWidget(words(i18n::text("export-files-none"), b.muted, 0.8125f));
+  if (rows.empty()) rows_->addWidget(kit::wrapped_label(i18n::text("export-files-none"), b.muted, 0.8125f));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!selection_.shown(i)) continue;
     const auto& row = rows[i];

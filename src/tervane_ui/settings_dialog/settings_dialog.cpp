@@ -24,12 +24,6 @@ namespace tervane_ui::settings_dialog {
 namespace {
 
 // Plain text, wrapped: names typed by the player never become markup.
-QLabel* words(std::string_view text, kit::Color color, float size, int weight = 400) {
-  auto* label = kit::text_label(text, kit::ui_font(kit::rem(size), weight), color);
-  label->setWordWrap(true);
-  return label;
-}
-
 // A text area as high as its lines, between its first height and `most` lines.
 class GrowingArea final : public QPlainTextEdit {
  public:
@@ -63,11 +57,11 @@ SettingsDialog::SettingsDialog(Form form) : form_(std::move(form)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(10);
-  auto* title = words(form_.title, b.ink, 1.0f, 600);
+  auto* title = kit::wrapped_label(form_.title, b.ink, 1.0f, 600);
   title->setObjectName(QStringLiteral("dialog-title"));
   column->addWidget(title);
   if (form_.intro) {
-    auto* intro = words(*form_.intro, b.muted, 0.875f);
+    auto* intro = kit::wrapped_label(*form_.intro, b.muted, 0.875f);
     intro->setObjectName(QStringLiteral("settings-dialog-intro"));
     column->addWidget(intro);
   }
@@ -76,7 +70,7 @@ SettingsDialog::SettingsDialog(Form form) : form_(std::move(form)) {
     const FieldSpec& field = form_.fields[i];
     auto* block = new QVBoxLayout;
     block->setSpacing(4);
-    block->addWidget(words(field.label, b.ink, 0.8125f, 500));
+    block->addWidget(kit::wrapped_label(field.label, b.ink, 0.8125f, 500));
     QWidget* input = make_input(i, field);
     inputs_.push_back(input);
     if (const auto* choice = std::get_if<FieldSpec::Choice>(&field.kind)) choose(i, choice->selected);
@@ -99,10 +93,10 @@ SettingsDialog::SettingsDialog(Form form) : form_(std::move(form)) {
     } else {
       block->addWidget(input);
     }
-    if (field.help) block->addWidget(words(*field.help, b.muted, 0.75f));
+    if (field.help) block->addWidget(kit::wrapped_label(*field.help, b.muted, 0.75f));
     column->addLayout(block);
   }
-  problem_ = words({}, b.danger_text, 0.8125f);
+  problem_ = kit::wrapped_label({}, b.danger_text, 0.8125f);
   problem_->setObjectName(QStringLiteral("settings-dialog-problem"));
   problem_->hide();
   column->addWidget(problem_);

@@ -12,8 +12,6 @@ namespace tervane_ui::world_explorer {
 
 namespace {
 
-std::string say(std::string_view id) { return i18n::current_loader().format(id); }
-
 bool tile_carries(const MapView& view, std::string_view message) {
   return std::ranges::any_of(view.failures, [&](const auto& entry) {
     return entry.second.kind == MapFailure::Kind::Failed && entry.second.message == message;
@@ -36,7 +34,7 @@ bool unsupported(const MapFailure& failure) {
 // An edit failure is a message id of the catalogue or a plug-in's own words.
 std::optional<std::string> edit_failure_text(const MapView& view) {
   if (!view.edit_failure || view.edit_failure->empty()) return std::nullopt;
-  if (i18n::current_loader().has(*view.edit_failure)) return say(*view.edit_failure);
+  if (i18n::current_loader().has(*view.edit_failure)) return i18n::said(*view.edit_failure);
   return *view.edit_failure;
 }
 
@@ -99,31 +97,31 @@ bool overlay_unsupported(const MapView& view, std::string_view overlay) {
 
 std::optional<std::string> problem_line(const MapView& view) {
   if (auto edit = edit_failure_text(view)) return edit;
-  if (tile_carries(view, version_unsupported)) return say(version_unsupported);
-  if (provider_stopped(view)) return say("map-provider-stopped");
-  if (view.no_gpu) return say("map-no-gpu");
+  if (tile_carries(view, version_unsupported)) return i18n::said(version_unsupported);
+  if (provider_stopped(view)) return i18n::said("map-provider-stopped");
+  if (view.no_gpu) return i18n::said("map-no-gpu");
   if (const auto* title = base_title(view)) {
     if (*title == "map-base-xaero") {
       const auto ids = view.xaero_map_ids();
-      if (ids.empty()) return say("map-xaero-needed");
-      if (ids.size() >= 2 && !view.xaero_map_choice()) return say("map-xaero-choose-map");
+      if (ids.empty()) return i18n::said("map-xaero-needed");
+      if (ids.size() >= 2 && !view.xaero_map_choice()) return i18n::said("map-xaero-choose-map");
     }
     const auto& world = view.world;
-    if (*title == "map-base-seed" && (!world || !world->seed)) return say("map-seed-needed");
+    if (*title == "map-base-seed" && (!world || !world->seed)) return i18n::said("map-seed-needed");
     if (*title == "map-base-save" && (!world || !std::holds_alternative<WorldId::Save>(world->world.value))) {
-      return say("map-save-needed");
+      return i18n::said("map-save-needed");
     }
   }
   for (const std::string_view id :
        {"map-xaero-choose-map", "map-xaero-region-too-large", "map-xaero-unsupported", "map-xaero-unreadable"}) {
-    if (tile_carries(view, id)) return say(id);
+    if (tile_carries(view, id)) return i18n::said(id);
   }
   for (const std::string_view id : {"map-xaero-unreadable", "map-litematica-unreadable", "map-save-unreadable"}) {
-    if (object_carries(view, id)) return say(id);
+    if (object_carries(view, id)) return i18n::said(id);
   }
-  if (tile_carries(view, "map-save-unreadable")) return say("map-save-unreadable");
-  if (view.render_failure) return say("map-render-failed");
-  if (retry_count(view) > 0) return say("map-tile-failed");
+  if (tile_carries(view, "map-save-unreadable")) return i18n::said("map-save-unreadable");
+  if (view.render_failure) return i18n::said("map-render-failed");
+  if (retry_count(view) > 0) return i18n::said("map-tile-failed");
   if (const auto blocks = unknown_blocks(view); blocks > 0) {
     return i18n::current_loader().format("map-unknown-blocks", {{"count", static_cast<std::int64_t>(blocks)}});
   }

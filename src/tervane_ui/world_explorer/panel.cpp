@@ -37,8 +37,6 @@ constexpr int icon_box = 20;
 
 int px(float rem_value) { return static_cast<int>(std::lround(kit::rem(rem_value))); }
 
-std::string say(std::string_view id) { return i18n::current_loader().format(id); }
-
 QLabel* small_label(const std::string& text, QWidget* parent, bool muted = false) {
   auto* label = new QLabel(qs(text), parent);
   label->setFont(kit::ui_font(kit::rem(0.75F)));
@@ -352,10 +350,10 @@ void MapPanel::rebuild_layers() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(px(0.75F));
   const auto notes = layer_notes(view_);
-  column->addWidget(switch_row("map-chunks", say("map-chunks"), view_.chunk_grid,
+  column->addWidget(switch_row("map-chunks", i18n::said("map-chunks"), view_.chunk_grid,
                                [this] { toggle_chunk_grid(view_); }, content));
-  if (notes.chunks_hidden) column->addWidget(small_label(say("map-chunks-hidden"), content, true));
-  column->addWidget(switch_row("map-regions", say("map-regions"), view_.region_lines,
+  if (notes.chunks_hidden) column->addWidget(small_label(i18n::said("map-chunks-hidden"), content, true));
+  column->addWidget(switch_row("map-regions", i18n::said("map-regions"), view_.region_lines,
                                [this] { toggle_region_lines(view_); }, content));
 
   auto* scroll = new QScrollArea(content);
@@ -398,7 +396,7 @@ void MapPanel::rebuild_layers() {
       title->setToolTip(qs(overlay.title));
       row_line->addWidget(title, 1);
       const auto badge = [&](std::string_view id, std::string_view name) {
-        auto* label = small_label(say(id), row, true);
+        auto* label = small_label(i18n::said(id), row, true);
         label->setObjectName(qs(name));
         label->setWordWrap(false);
         row_line->addWidget(label, 0);
@@ -423,9 +421,9 @@ void MapPanel::rebuild_layers() {
   QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
                    [this](int value) { layers_scroll_ = value; });
   QTimer::singleShot(0, scroll, [scroll, value = layers_scroll_] { scroll->verticalScrollBar()->setValue(value); });
-  if (notes.structures_hidden) column->addWidget(small_label(say("map-structures-hidden"), content, true));
-  if (notes.fine_layers_hidden) column->addWidget(small_label(say("map-fine-layers-hidden"), content, true));
-  if (notes.estimated) column->addWidget(small_label(say("map-estimated-note"), content, true));
+  if (notes.structures_hidden) column->addWidget(small_label(i18n::said("map-structures-hidden"), content, true));
+  if (notes.fine_layers_hidden) column->addWidget(small_label(i18n::said("map-fine-layers-hidden"), content, true));
+  if (notes.estimated) column->addWidget(small_label(i18n::said("map-estimated-note"), content, true));
   content->show();  // a child added to a shown popover stays hidden until told
 }
 
@@ -459,14 +457,14 @@ void MapPanel::rebuild_notices() {
     label->setObjectName("map-xaero-suggestion");
     column->addWidget(label);
     auto* link = new key::KeyButton(key::KeySpec("map-xaero-link-key")
-                                        .label(say("map-xaero-link"))
+                                        .label(i18n::said("map-xaero-link"))
                                         .size(key::KeySize::Small)
                                         .on_click([this, folder = *suggestion] { view_.link_xaero(folder); }),
                                     content);
     column->addWidget(link, 0, Qt::AlignLeft);
   }
   if (!line && count == 0 && !suggestion) {
-    auto* label = small_label(say("map-notices-empty"), content, true);
+    auto* label = small_label(i18n::said("map-notices-empty"), content, true);
     label->setObjectName("map-notices-empty");
     column->addWidget(label);
   }
