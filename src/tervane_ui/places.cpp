@@ -1,8 +1,13 @@
 #include "tervane_ui/places.hpp"
 
+#include <QPainter>
+
+#include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/motd.hpp"
 #include "tervane_ui/live/library.hpp"
+#include "tervane_ui/pictures/picture_cache.hpp"
+#include "tervane_ui/pictures/picture_view.hpp"
 
 namespace tervane_ui::places {
 
@@ -72,6 +77,34 @@ kit::Item server_item(std::uint64_t index, const ServerEntry& server, const std:
   }
   if (QWidget* motd = kit::motd::motd_text(status.motd, colors)) item.detail(motd);
   return item;
+}
+
+QWidget* file_cover(const std::filesystem::path& icon, std::uint32_t seed, std::uint8_t palette,
+                    const kit::KitColors& colors) {
+  constexpr int edge = 48;
+  auto* view = new pictures::PictureView(&pictures::caches().standard(), pictures::Source::file(icon.string()));
+  view->setFixedSize(edge, edge);
+  view->set_radius(3);
+  view->set_cover(true);
+  // The same generated cover as a tile without a picture.
+  auto fallback = [seed, palette, colors, view](QPainter& painter, const QRect& box) {
+    const theme::spec::Rgb ground = theme::spec::to_rgb(colors.display);
+    const cover::Params params{.seed = seed,
+                               .palette = static_cast<std::uint8_t>(palette % 5),
+                               .accent = static_cast<std::uint8_t>((palette / 5) % 4),
+                               .background = {ground.r, ground.g, ground.b},
+                               .background_alpha = colors.display.a,
+                               .fade = 0,
+                               .fade_left = 0};
+    painter.save();
+    painter.setClipPath(kit::rounded(QRectF(box), 3));
+    painter.fillRect(box, kit::qcolor(colors.display));
+    cover::paint(painter, QRectF(box), params, static_cast<float>(view->devicePixelRatioF()));
+    painter.restore();
+  };
+  view->set_fallback(fallback);
+  view->set_loading(fallback);
+  return view;
 }
 
 }  // namespace tervane_ui::places

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,5 +33,10 @@ kit::Item world_item(const tervane_core::worlds::WorldInfo& world, bool playing,
 // version tag, players, signal bars ("server-signal-<index>"), message of the day.
 kit::Item server_item(std::uint64_t index, const tervane_core::worlds::multiplayer::ServerEntry& server,
                       const std::optional<live::ServerState>& state, const kit::KitColors& colors);
+
+// A picture file (a world's icon) through the picture cache in a 48 px tile, the generated cover
+// of the seed while it loads or when it cannot be read.
+QWidget* file_cover(const std::filesystem::path& icon, std::uint32_t seed, std::uint8_t palette,
+                    const kit::KitColors& colors);
 
 }  // namespace tervane_ui::places

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/home/render.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -14,49 +13,17 @@
 #include "tervane_ui/kit/item.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
-#include "tervane_ui/pictures/picture_cache.hpp"
-#include "tervane_ui/pictures/picture_view.hpp"
 #include "tervane_ui/places.hpp"
 
 namespace tervane_ui::home::sections {
 namespace {
 
 constexpr std::uint64_t seconds_per_hour = 3600;
-constexpr int cover_edge = 48;
-
-// A world's icon file through the picture cache, the generated cover while it loads or when it
-// cannot be read.
-QWidget* file_cover(const std::filesystem::path& icon, std::uint32_t seed, std::uint8_t palette,
-                    const kit::KitColors& colors) {
-  auto* view = new pictures::PictureView(&pictures::caches().standard(), pictures::Source::file(icon.string()));
-  view->setFixedSize(cover_edge, cover_edge);
-  view->set_radius(3);
-  view->set_cover(true);
-  // The same generated cover as a tile without a picture.
-  auto fallback = [seed, palette, colors, view](QPainter& painter, const QRect& box) {
-    const theme::spec::Rgb ground = theme::spec::to_rgb(colors.display);
-    const cover::Params params{.seed = seed,
-                               .palette = static_cast<std::uint8_t>(palette % 5),
-                               .accent = static_cast<std::uint8_t>((palette / 5) % 4),
-                               .background = {ground.r, ground.g, ground.b},
-                               .background_alpha = colors.display.a,
-                               .fade = 0,
-                               .fade_left = 0};
-    painter.save();
-    painter.setClipPath(kit::rounded(QRectF(box), 3));
-    painter.fillRect(box, kit::qcolor(colors.display));
-    cover::paint(painter, QRectF(box), params, static_cast<float>(view->devicePixelRatioF()));
-    painter.restore();
-  };
-  view->set_fallback(fallback);
-  view->set_loading(fallback);
-  return view;
-}
 
 QWidget* cover_of(const live::Place& place, std::uint8_t loader, const kit::KitColors& colors) {
   const std::uint8_t palette = std::holds_alternative<live::WorldPlace>(place.kind) ? loader : 0;
   if (const auto* icon = std::get_if<std::filesystem::path>(&place.picture)) {
-    return file_cover(*icon, place.cover_seed, palette, colors);
+    return places::file_cover(*icon, place.cover_seed, palette, colors);
   }
   std::optional<QImage> picture;
   if (const auto* image = std::get_if<QImage>(&place.picture)) picture = *image;

@@ -1,16 +1,19 @@
 #include "tervane_ui/kit/frame.hpp"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "tervane_ui/assets/assets.hpp"
 #include "tervane_ui/platform/platform.hpp"
@@ -60,6 +63,28 @@ QLabel* wrapped_label(std::string_view text, Color color, float size, int weight
   QLabel* label = text_label(text, ui_font(rem(size), weight), color);
   label->setWordWrap(true);
   return label;
+}
+
+ElidedLine::ElidedLine(std::string_view text, QFont font, Color color, int least_width)
+    : text_(qs(text)), font_(std::move(font)), color_(color), least_width_(least_width) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setAccessibleName(text_);
+}
+
+QSize ElidedLine::sizeHint() const {
+  const QFontMetrics metrics(font_);
+  return {metrics.horizontalAdvance(text_) + 2, metrics.height()};
+}
+
+QSize ElidedLine::minimumSizeHint() const { return {least_width_, QFontMetrics(font_).height()}; }
+
+void ElidedLine::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setFont(font_);
+  p.setPen(qcolor(color_));
+  const QString shown = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, width());
+  setToolTip(shown == text_ ? QString() : text_);
+  p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 ScrollFrame::ScrollFrame(std::string id, QWidget* content, QWidget* parent)

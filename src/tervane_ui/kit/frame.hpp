@@ -40,6 +40,24 @@ QLabel* wrapped_label(std::string_view text, Color color, float size, int weight
 // The row layout of `owner`, without margins, `gap` between its items.
 QHBoxLayout* row_layout(QWidget* owner, int gap);
 
+// One line of text cut with an ellipsis at its end when its room is short, the whole text in its
+// tooltip then; it asks for its whole width and makes do with `least_width`.
+class ElidedLine final : public QWidget {
+ public:
+  ElidedLine(std::string_view text, QFont font, Color color, int least_width = 24);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  QFont font_;
+  Color color_;
+  int least_width_;
+};
+
 // A vertical scroll area that stores its offset under its id and takes it back when a page
 // with the same id is built again.
 class ScrollFrame : public QScrollArea {

@@ -22,6 +22,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/settings_dialog/settings_dialog.hpp"
 
 namespace tervane_ui::settings_dialog {
 namespace {
@@ -287,20 +288,11 @@ ExportForm* ExportForm::open(QWidget* window, ExportSelection selection, Submit 
 }
 
 QSize ExportForm::sizeHint() const {
-  const QSize natural = QWidget::sizeHint();
-  if (layout() == nullptr || !layout()->hasHeightForWidth()) return natural;
-  return {width(), layout()->heightForWidth(width())};
+  return panel_size_hint(*this);
 }
 
 void ExportForm::paintEvent(QPaintEvent*) {
-  const kit::Body b = kit::body();
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(kit::qcolor(b.hairline), 1));
-  p.setBrush(kit::qcolor(kit::context().component.colors.panel_surface.a > 0
-                             ? kit::context().component.colors.panel_surface
-                             : theme::spec::over(b.panel, kit::Body::of(b.tone).page)));
-  p.drawPath(kit::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8));
+  paint_panel(*this);
 }
 
 }  // namespace tervane_ui::settings_dialog

@@ -224,21 +224,30 @@ SettingsDialog* SettingsDialog::open_form(Form form, QWidget* window) {
   return dialog;
 }
 
-QSize SettingsDialog::sizeHint() const {
-  const QSize natural = QWidget::sizeHint();
-  if (layout() == nullptr || !layout()->hasHeightForWidth()) return natural;
-  return {width(), layout()->heightForWidth(width())};
+QSize panel_size_hint(const QWidget& panel) {
+  const QSize natural = panel.QWidget::sizeHint();
+  QLayout* layout = panel.layout();
+  if (layout == nullptr || !layout->hasHeightForWidth()) return natural;
+  return {panel.width(), layout->heightForWidth(panel.width())};
 }
 
-void SettingsDialog::paintEvent(QPaintEvent*) {
+void paint_panel(QWidget& panel) {
   const kit::Body b = kit::body();
-  QPainter p(this);
+  QPainter p(&panel);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(kit::qcolor(b.hairline), 1));
   p.setBrush(kit::qcolor(kit::context().component.colors.panel_surface.a > 0
                              ? kit::context().component.colors.panel_surface
                              : theme::spec::over(b.panel, kit::Body::of(b.tone).page)));
-  p.drawPath(kit::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8));
+  p.drawPath(kit::rounded(QRectF(panel.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8));
+}
+
+QSize SettingsDialog::sizeHint() const {
+  return panel_size_hint(*this);
+}
+
+void SettingsDialog::paintEvent(QPaintEvent*) {
+  paint_panel(*this);
 }
 
 }  // namespace tervane_ui::settings_dialog

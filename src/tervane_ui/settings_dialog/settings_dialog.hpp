@@ -27,6 +27,11 @@ class QLabel;
 
 namespace tervane_ui::settings_dialog {
 
+// What the dialog panels of this folder share: a height that fits their wrapped texts at their
+// width, and the panel's rounded surface with its hairline.
+QSize panel_size_hint(const QWidget& panel);
+void paint_panel(QWidget& panel);
+
 class SettingsDialog final : public QWidget {
  public:
   // The dialog without its request type.

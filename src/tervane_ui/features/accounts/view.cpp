@@ -37,36 +37,6 @@ std::string words(std::string_view id, i18n::fluent::Args args = {}) {
 constexpr int list_width = 260;
 constexpr int look_width = 320;
 
-// One line of text cut with an ellipsis at the end when its room is short, the whole text in
-// its tooltip then; it asks for its whole width and makes do with little.
-class Line final : public QWidget {
- public:
-  Line(std::string_view text, QFont font, kit::Color color) : text_(qs(text)), font_(std::move(font)), color_(color) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setAccessibleName(text_);
-  }
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(font_);
-    return {metrics.horizontalAdvance(text_) + 2, metrics.height()};
-  }
-  QSize minimumSizeHint() const override { return {24, QFontMetrics(font_).height()}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setFont(font_);
-    p.setPen(kit::qcolor(color_));
-    const QString shown = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, width());
-    setToolTip(shown == text_ ? QString() : text_);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  kit::Color color_;
-};
-
 // A row of the account list: the whole row is the click target, drawn highlighted when the
 // detail shows it and tinted under the pointer.
 class ListItem final : public QWidget {
@@ -83,9 +53,9 @@ class ListItem final : public QWidget {
     row->addWidget(new kit::Avatar(view.name, face != nullptr ? std::optional<QImage>(*face) : std::nullopt, 28));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(new Line(view.name, kit::ui_font(kit::rem(0.875f), 500), colours.ink));
+    texts->addWidget(new kit::ElidedLine(view.name, kit::ui_font(kit::rem(0.875f), 500), colours.ink));
     texts->addWidget(
-        new Line(view.second, kit::ui_font(kit::rem(0.75f)), view.second_alert ? colours.danger_text : colours.muted));
+        new kit::ElidedLine(view.second, kit::ui_font(kit::rem(0.75f)), view.second_alert ? colours.danger_text : colours.muted));
     row->addLayout(texts, 1);
     if (view.current) row->addWidget(new kit::Chip(words("account-chip-current"), colours.ok), 0, Qt::AlignVCenter);
   }
@@ -270,14 +240,14 @@ QWidget* AccountsPage::detail(const DetailView& view) {
   texts->setSpacing(2);
   auto* name_row = new QHBoxLayout;
   name_row->setSpacing(8);
-  auto* name = new Line(view.name, kit::ui_font(kit::rem(1.5f), 500), colours.ink);
+  auto* name = new kit::ElidedLine(view.name, kit::ui_font(kit::rem(1.5f), 500), colours.ink);
   name->setObjectName(QStringLiteral("account-detail-name"));
   name_row->addWidget(name);
   if (view.needs_sign_in) name_row->addWidget(new kit::Chip(words("account-needs-sign-in"), colours.danger));
   if (view.current) name_row->addWidget(new kit::Chip(words("account-chip-current"), colours.ok));
   name_row->addStretch(1);
   texts->addLayout(name_row);
-  texts->addWidget(new Line(view.kind_line, kit::ui_font(kit::rem(0.875f)), colours.muted));
+  texts->addWidget(new kit::ElidedLine(view.kind_line, kit::ui_font(kit::rem(0.875f)), colours.muted));
   head_row->addLayout(texts, 1);
   if (view.make_current) {
     head_row->addWidget(new key::KeyButton(

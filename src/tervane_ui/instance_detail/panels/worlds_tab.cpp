@@ -17,7 +17,6 @@
 
 #include "tervane_core/settings/tuning.hpp"
 #include "tervane_ui/controls/segments.hpp"
-#include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/frame.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
@@ -28,8 +27,6 @@
 #include "tervane_ui/kit/item.hpp"
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/style.hpp"
-#include "tervane_ui/pictures/picture_cache.hpp"
-#include "tervane_ui/pictures/picture_view.hpp"
 #include "tervane_ui/places.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -47,7 +44,6 @@ using parts::Window;
 using tervane_core::worlds::WorldInfo;
 using tervane_core::worlds::multiplayer::ServerEntry;
 
-constexpr int cover_edge = 48;
 
 // Takes files dragged in from outside and hands their paths on.
 class DropArea final : public QWidget {
@@ -79,28 +75,7 @@ class DropArea final : public QWidget {
 QWidget* cover_lead(const WorldInfo& world, std::uint8_t loader, const kit::KitColors& colors) {
   const std::uint32_t seed = cover_seed(world.folder);
   if (!world.icon) return kit::cover_tile(std::nullopt, seed, loader, colors);
-  auto* view = new pictures::PictureView(&pictures::caches().standard(), pictures::Source::file(world.icon->string()));
-  view->setFixedSize(cover_edge, cover_edge);
-  view->set_radius(3);
-  view->set_cover(true);
-  auto fallback = [seed, loader, colors, view](QPainter& painter, const QRect& box) {
-    const theme::spec::Rgb ground = theme::spec::to_rgb(colors.display);
-    const cover::Params params{.seed = seed,
-                               .palette = static_cast<std::uint8_t>(loader % 5),
-                               .accent = static_cast<std::uint8_t>((loader / 5) % 4),
-                               .background = {ground.r, ground.g, ground.b},
-                               .background_alpha = colors.display.a,
-                               .fade = 0,
-                               .fade_left = 0};
-    painter.save();
-    painter.setClipPath(kit::rounded(QRectF(box), 3));
-    painter.fillRect(box, kit::qcolor(colors.display));
-    cover::paint(painter, QRectF(box), params, static_cast<float>(view->devicePixelRatioF()));
-    painter.restore();
-  };
-  view->set_fallback(fallback);
-  view->set_loading(fallback);
-  return view;
+  return places::file_cover(*world.icon, seed, loader, colors);
 }
 
 QWidget* keys_box(std::vector<key::KeySpec> keys) {

@@ -27,33 +27,12 @@ constexpr int action_width = 132;
 // The light of the "Installed" chip.
 constexpr kit::Color installed_light{.h = 0.38f, .s = 0.55f, .l = 0.5f, .a = 1.0f};
 
-// One line cut with an ellipsis at its end when short of room; the whole text in its tooltip.
-class Line final : public QWidget {
- public:
-  Line(std::string_view text, const QFont& font, kit::Color color) : text_(qs(text)), font_(font), color_(color) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  }
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(font_);
-    return {metrics.horizontalAdvance(text_) + 2, metrics.height()};
-  }
-  QSize minimumSizeHint() const override { return {16, QFontMetrics(font_).height()}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setFont(font_);
-    p.setPen(kit::qcolor(color_));
-    const QString shown = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, width());
-    setToolTip(shown == text_ ? QString() : text_);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  kit::Color color_;
-};
+// One line cut with an ellipsis at its end; the card's columns decide its width.
+kit::ElidedLine* line(std::string_view text, const QFont& font, kit::Color color) {
+  auto* shown = new kit::ElidedLine(text, font, color, 16);
+  shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  return shown;
+}
 
 std::string number_text(std::size_t index) {
   std::string out = std::to_string(index + 1);
@@ -153,15 +132,15 @@ ResultCard::ResultCard(std::size_t index, SearchRow row, const DiscoverCtx& ctx,
   auto* first = new QHBoxLayout;
   first->setSpacing(8);
   // The author follows the title; both give way (title first) when the line is short.
-  auto* title = new Line(view.title, kit::ui_font(kit::rem(1.0f), 500), colors.ink);
+  auto* title = line(view.title, kit::ui_font(kit::rem(1.0f), 500), colors.ink);
   title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto* author = new Line(view.author, kit::mono_font(kit::rem(0.6875f)), colors.muted);
+  auto* author = line(view.author, kit::mono_font(kit::rem(0.6875f)), colors.muted);
   author->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   first->addWidget(title);
   first->addWidget(author, 0, Qt::AlignBottom);
   first->addStretch(1);
   texts->addLayout(first);
-  texts->addWidget(new Line(view.summary, kit::ui_font(kit::rem(0.8125f)), colors.muted));
+  texts->addWidget(line(view.summary, kit::ui_font(kit::rem(0.8125f)), colors.muted));
   auto* tags = new QHBoxLayout;
   tags->setSpacing(4);
   for (const auto& tag : view.tags) {
