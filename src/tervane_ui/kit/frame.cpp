@@ -65,8 +65,8 @@ QLabel* wrapped_label(std::string_view text, Color color, float size, int weight
   return label;
 }
 
-ElidedLine::ElidedLine(std::string_view text, QFont font, Color color, int least_width)
-    : text_(qs(text)), font_(std::move(font)), color_(color), least_width_(least_width) {
+ElidedLine::ElidedLine(std::string_view text, const QFont& font, Color color, int least_width)
+    : text_(qs(text)), font_(font), color_(color), least_width_(least_width) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setAccessibleName(text_);
 }

@@ -44,7 +44,7 @@ QHBoxLayout* row_layout(QWidget* owner, int gap);
 // tooltip then; it asks for its whole width and makes do with `least_width`.
 class ElidedLine final : public QWidget {
  public:
-  ElidedLine(std::string_view text, QFont font, Color color, int least_width = 24);
+  ElidedLine(std::string_view text, const QFont& font, Color color, int least_width = 24);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

@@ -74,8 +74,8 @@ class DropArea final : public QWidget {
 // The world's icon through the picture cache, the generated cover of its folder without one.
 QWidget* cover_lead(const WorldInfo& world, std::uint8_t loader, const kit::KitColors& colors) {
   const std::uint32_t seed = cover_seed(world.folder);
-  if (!world.icon) return kit::cover_tile(std::nullopt, seed, loader, colors);
-  return places::file_cover(*world.icon, seed, loader, colors);
+  if (world.icon) return places::file_cover(*world.icon, seed, loader, colors);
+  return kit::cover_tile(std::nullopt, seed, loader, colors);
 }
 
 QWidget* keys_box(std::vector<key::KeySpec> keys) {
@@ -94,7 +94,8 @@ kit::MenuEntry entry(std::string_view label, bool enabled, std::function<void()>
 }
 
 bool old_version(const InstanceDetailView& page) {
-  return page.record() && tervane_core::settings::quick_play_world_unsupported(page.record()->game_version);
+  const auto& record = page.record();
+  return record && tervane_core::settings::quick_play_world_unsupported(record->game_version);
 }
 
 QWidget* world_row(const Weak& view, const Window& window, const InstanceDetailView& page, const WorldInfo& world,
@@ -126,7 +127,8 @@ QWidget* world_row(const Weak& view, const Window& window, const InstanceDetailV
   menu.push_back(entry(platform::reveal_label_id(), keys.reveal, [view, window, folder] {
     if (view) view->ask(intent::Reveal{.path = "saves/" + folder}, window);
   }));
-  const auto loader = page.record() ? static_cast<std::uint8_t>(page.record()->loader) : std::uint8_t{0};
+  const auto& record = page.record();
+  const auto loader = record ? static_cast<std::uint8_t>(record->loader) : std::uint8_t{0};
   const bool is_playing = playing && *playing == world.folder;
   QWidget* row = places::world_item(world, is_playing, colors, parts::now_seconds())
                      .lead(cover_lead(world, loader, colors))
@@ -138,15 +140,19 @@ QWidget* world_row(const Weak& view, const Window& window, const InstanceDetailV
 }
 
 QWidget* worlds_list(const Weak& view, const Window& window, InstanceDetailView& page, const kit::KitColors& colors) {
-  if (QWidget* state = parts::status(view, Section::Worlds, page.worlds(), window, colors)) return state;
-  const auto& list = **page.worlds();
-  if (list.empty()) return kit::empty(said("instance-worlds-empty"), said("instance-worlds-empty-help"), colors);
+  const auto& loaded = page.worlds();
+  if (QWidget* state = parts::status(view, Section::Worlds, loaded, window, colors)) return state;
+  // `status` drew every state but a loaded list.
+  if (!loaded || !*loaded || (*loaded)->empty()) {
+    return kit::empty(said("instance-worlds-empty"), said("instance-worlds-empty-help"), colors);
+  }
+  const auto& list = **loaded;
   const auto& started = page.running_marker();
   const std::optional<std::string> playing =
       page.running() && started ? worlds::playing_world(list, *started) : std::nullopt;
   const auto shown = worlds::ordered_worlds(list, page.world_search(), static_cast<worlds::WorldSort>(page.world_sort));
 
-  auto* area = new DropArea([view, window](std::vector<std::filesystem::path> paths) {
+  auto* area = new DropArea([view, window](const std::vector<std::filesystem::path>& paths) {
     if (view) view->import_dropped(paths, window);
   });
   auto* body = new QVBoxLayout(area);
@@ -237,9 +243,13 @@ QWidget* server_row(const Weak& view, const Window& window, const InstanceDetail
 }
 
 QWidget* servers_list(const Weak& view, const Window& window, InstanceDetailView& page, const kit::KitColors& colors) {
-  if (QWidget* state = parts::status(view, Section::Servers, page.servers(), window, colors)) return state;
-  const auto& list = **page.servers();
-  if (list.empty()) return kit::empty(said("instance-servers-empty"), said("instance-servers-empty-help"), colors);
+  const auto& loaded = page.servers();
+  if (QWidget* state = parts::status(view, Section::Servers, loaded, window, colors)) return state;
+  // `status` drew every state but a loaded list.
+  if (!loaded || !*loaded || (*loaded)->empty()) {
+    return kit::empty(said("instance-servers-empty"), said("instance-servers-empty-help"), colors);
+  }
+  const auto& list = **loaded;
   auto* body = column(0.75f);
   add(body, parts::help_line(said(page.running() ? "instance-servers-running" : "instance-servers-help"), colors));
   std::vector<QWidget*> rows;
