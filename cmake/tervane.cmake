@@ -109,6 +109,11 @@ function(_tervane_source_units name sources folders private_libs)
   set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   set_target_properties(${name} PROPERTIES
     UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TERVANE_TEST_UNIT_SIZE})
+  # In a unit every file but the unit's own reads as a header to GCC, which then takes a class a
+  # file defines around its own anonymous types for one shared between files.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   add_library(${name}_unit_files OBJECT EXCLUDE_FROM_ALL ${grouped})
   target_link_libraries(${name}_unit_files PRIVATE ${name} ${private_libs})
   # Held to the test files' rule on the names they declare (cmake/check_test_units.cmake).

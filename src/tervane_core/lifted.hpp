@@ -25,7 +25,13 @@ Result<T> lifted(std::expected<T, E> result) {
 template <class T, class E>
 Result<T> flattened(Result<std::expected<T, E>> ran) {
   if (!ran) return std::unexpected(std::move(ran.error()));
-  return lifted(std::move(*ran));
+  // Unwrapped here rather than through `lifted`: GCC 12 then warns of a vector read uninitialised.
+  if (!*ran) return std::unexpected(ServiceError(ran->error()));
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(**ran);
+  }
 }
 
 }  // namespace tervane_core

@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "tervane_gpu/context.hpp"
-#include "tervane_image/png.hpp"
+#include "tervane_image/golden_test_support.hpp"
 #include "tervane_map_render/scene.hpp"
 #include "tervane_map_render/scene_test_support.hpp"
 
@@ -91,30 +89,8 @@ TEST(Golden, FramesMatchTheirPicturesOnThePinnedMesa) {
     const auto made =
         scene->render(golden.framing, golden_tiles(golden.framing, golden.chunks), golden_sprites(), golden.chunks, golden.regions, width, height);
     ASSERT_TRUE(made) << made.error().to_string();
-    const auto path = folder / (std::string(golden.name) + ".png");
-    if (write) {
-      const auto png = tervane_image::encode_png(width, height, rgba_of(made->pixels));
-      ASSERT_TRUE(png);
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-      continue;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << path;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto picture = tervane_image::decode_png_rgba(bytes);
-    ASSERT_TRUE(picture);
-    ASSERT_EQ(picture->pixels.size(), made->pixels.size());
-    const auto actual = rgba_of(made->pixels);
-    std::size_t off = 0;
-    for (std::size_t pixel = 0; pixel < actual.size() / 4; ++pixel) {
-      for (std::size_t c = 0; c < 4; ++c) {
-        if (std::abs(int{actual[pixel * 4 + c]} - int{picture->pixels[pixel * 4 + c]}) > 2) {
-          ++off;
-          break;
-        }
-      }
-    }
-    EXPECT_LE(off * 1000, std::size_t{width} * height * 5) << off << " pixels differ by more than 2";
+    tervane_image::golden::expect_golden(folder / (std::string(golden.name) + ".png"), width, height,
+                                         rgba_of(made->pixels), write);
   }
 }
 

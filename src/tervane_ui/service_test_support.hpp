@@ -7,17 +7,21 @@
 //   page_.set_worker(testing::worker_over(service_));
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/accounts/credentials.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_runtime/worker_pool.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/test_authority.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/file_transport.hpp"
 #include "tervane_transfer/http_transport.hpp"
 #include "tervane_ui/runtime/timers.hpp"
@@ -51,6 +55,23 @@ inline std::optional<tervane_core::launcher_service::LauncherServiceOptions> mir
   }
   options.transport = std::make_shared<tervane_transfer::HttpTransport>(std::move(*made));
   options.workers = {.workers = 2, .max_blocking_threads = 4};
+  return options;
+}
+
+// A service whose sign-in, profile and texture addresses are one loopback server (the test kit's
+// Microsoft and profile fakes); sign-in waits are skipped and credentials stay in memory.
+inline tervane_core::launcher_service::LauncherServiceOptions identity_options(const std::filesystem::path& root,
+                                                                              const std::string& server) {
+  tervane_core::launcher_service::LauncherServiceOptions options;
+  options.root = root;
+  for (auto* field : {&options.endpoints.microsoft_login, &options.endpoints.xbox_user_auth,
+                      &options.endpoints.xbox_xsts, &options.endpoints.minecraft_services,
+                      &options.endpoints.textures}) {
+    *field = server;
+  }
+  options.workers = {.workers = 2, .max_blocking_threads = 4};
+  options.credentials = std::make_shared<tervane_core::accounts::MemoryCredentials>();
+  options.sign_in_sleep = [](std::chrono::seconds, const tervane_transfer::CancellationToken&) { return true; };
   return options;
 }
 

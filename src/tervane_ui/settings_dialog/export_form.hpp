@@ -6,7 +6,7 @@
 //                    [](ExportSpec spec, QWidget* window) { ... });
 //
 // A top-level folder is offered with the entries it holds; one whose listing failed is not
-// offered at all. A folder with every entry chosen goes into the spec as the folder itself.
+// offered at all. A folder with every entry chosen goes into the export as the folder itself.
 // UI thread only.
 #pragma once
 
@@ -64,7 +64,7 @@ class ExportSelection {
 
   // The chosen paths: whole folders where every entry is chosen, else the chosen entries.
   std::vector<std::string> chosen_paths() const;
-  // The spec of the present choices, or the problem in the current language.
+  // The export the present choices ask for, or the problem in the current language.
   std::expected<ExportSpec, std::string> spec() const;
 
   std::string name;

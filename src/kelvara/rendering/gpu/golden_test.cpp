@@ -3,16 +3,14 @@
 // everywhere, these pictures only where they were made. TERVANE_WRITE_GOLDEN=1 writes them again.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "kelvara/rendering/gpu/gpu_renderer.hpp"
 #include "kelvara/rendering/gpu/gpu_renderer_test_support.hpp"
 #include "tervane_gpu/context.hpp"
-#include "tervane_image/png.hpp"
+#include "tervane_image/golden_test_support.hpp"
 
 namespace kelvara::rendering::gpu {
 namespace golden_test {
@@ -92,30 +90,8 @@ TEST(GpuRendererGolden, PicturesMatchTheirPNGsOnThePinnedMesa) {
     golden.setup(*renderer);
     const auto made = renderer->render_frame(camera);
     ASSERT_TRUE(made) << made.error().text();
-    const auto path = folder / (std::string(golden.name) + ".png");
-    if (write) {
-      const auto png = tervane_image::encode_png(golden_width, golden_height, *made);
-      ASSERT_TRUE(png);
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-      continue;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << path;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto picture = tervane_image::decode_png_rgba(bytes);
-    ASSERT_TRUE(picture);
-    ASSERT_EQ(picture->pixels.size(), made->size());
-    std::size_t off = 0;
-    for (std::size_t pixel = 0; pixel < made->size() / 4; ++pixel) {
-      for (std::size_t c = 0; c < 4; ++c) {
-        if (std::abs(int{(*made)[pixel * 4 + c]} - int{picture->pixels[pixel * 4 + c]}) > 2) {
-          ++off;
-          break;
-        }
-      }
-    }
-    EXPECT_LE(off * 1000, std::size_t{golden_width} * golden_height * 5) << off << " pixels differ by more than 2";
+    tervane_image::golden::expect_golden(folder / (std::string(golden.name) + ".png"), golden_width, golden_height,
+                                         *made, write);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "tervane_gpu/buffer.hpp"
 #include "tervane_gpu/context.hpp"
 #include "tervane_gpu/program.hpp"
+#include "tervane_gpu/sampler.hpp"
 
 namespace kelvara::rendering::gpu {
 namespace {
@@ -30,7 +32,6 @@ void release_texture(GLuint name) { glDeleteTextures(1, &name); }
 void release_renderbuffer(GLuint name) { glDeleteRenderbuffers(1, &name); }
 void release_framebuffer(GLuint name) { glDeleteFramebuffers(1, &name); }
 void release_vertex_array(GLuint name) { glDeleteVertexArrays(1, &name); }
-void release_sampler(GLuint name) { glDeleteSamplers(1, &name); }
 
 // A GL name released once, and only while its own thread's context is current: names are per
 // context, so on another thread the same number is another object.
@@ -299,7 +300,7 @@ struct GpuRenderer::Gpu {
   std::size_t pass_stride = 0;
 
   std::optional<ProgramCache> programs;
-  Owned<release_sampler> atlas_sampler;
+  std::optional<tervane_gpu::Sampler> atlas_sampler;
 
   TextureName colour;
   Owned<release_renderbuffer> depth;
@@ -408,15 +409,9 @@ RenderResult<GpuRenderer> GpuRenderer::with_entities(std::span<const MeshOutput>
     return std::unexpected(RenderError::render_failed("the render target is incomplete (status " + gl_code(status) + ")"));
   }
 
-  gpu->atlas_sampler = Owned<release_sampler>(generated(glGenSamplers));
-  const GLuint sampler = gpu->atlas_sampler.get();
-  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-  glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, 0.0F);
-  glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, 32.0F);
+  auto sampler = tervane_gpu::Sampler::create_nearest();
+  if (!sampler) return std::unexpected(RenderError::render_failed(sampler.error().text));
+  gpu->atlas_sampler = std::move(*sampler);
 
   for (const auto& mesh : meshes) gpu->chunks.push_back(upload_chunk(mesh, true, 0));
   for (std::size_t m = 0; m < entities.models.size(); ++m) {
@@ -605,7 +600,7 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
   glActiveTexture(GL_TEXTURE0 + shader::focus_unit);
   glBindTexture(GL_TEXTURE_3D, gpu.focus.get());
   glBindSampler(shader::focus_unit, 0);
-  glBindSampler(shader::atlas_unit, gpu.atlas_sampler.get());
+  gpu.atlas_sampler->bind(shader::atlas_unit);
 
   enum class Pass : std::uint8_t { Opaque, Cutout, Transparent };
   const auto begin_pass = [&](Pass pass, const tervane_gpu::Program* used) {

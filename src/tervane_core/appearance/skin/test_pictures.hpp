@@ -51,4 +51,7 @@ inline Pixels patterned(std::uint32_t width, std::uint32_t height) {
 
 inline std::vector<std::uint8_t> png(const Pixels& p) { return *encode_png(p); }
 
+// A 64 × 64 skin file of one grey: shades tell skins apart in a test.
+inline std::vector<std::uint8_t> grey_skin_png(std::uint8_t shade) { return png(filled(64, 64, {shade, shade, shade, 255})); }
+
 }  // namespace tervane_core::appearance::skin::testing

@@ -35,24 +35,13 @@ using tervane_ui::testing::pump_until;
 
 const std::string look_player = "914e9094dd43376aa052b63bf94389aa";
 
-std::vector<std::uint8_t> skin_png(std::uint8_t shade) {
-  return skin::testing::png(skin::testing::filled(64, 64, {shade, shade, shade, 255}));
-}
+using skin::testing::grey_skin_png;
 
 class AccountLooksTest : public ::testing::Test {
  protected:
   AccountLooksTest() {
     testing::test_app();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    for (auto* field : {&options.endpoints.microsoft_login, &options.endpoints.xbox_user_auth,
-                        &options.endpoints.xbox_xsts, &options.endpoints.minecraft_services,
-                        &options.endpoints.textures}) {
-      *field = server_.base_url();
-    }
-    options.workers = {.workers = 2, .max_blocking_threads = 4};
-    options.credentials = std::make_shared<tervane_core::accounts::MemoryCredentials>();
-    options.sign_in_sleep = [](std::chrono::seconds, const tervane_transfer::CancellationToken&) { return true; };
+    auto options = testing::identity_options(dir_.path() / "data", server_.base_url());
     service_ = testing::open_service(std::move(options));
     if (!service_) throw std::runtime_error("no service");
     accounts_ = std::make_unique<Accounts>();
@@ -75,13 +64,13 @@ class AccountLooksTest : public ::testing::Test {
   std::filesystem::path add_offline(const std::string& name, std::optional<std::uint8_t> shade) {
     EXPECT_TRUE(service_->accounts().add_account(name, std::nullopt));
     if (!shade) return {};
-    const auto png = skin_png(*shade);
+    const auto png = grey_skin_png(*shade);
     auto file = dir_.write(name + ".png", std::string(png.begin(), png.end()));
     EXPECT_TRUE(service_->appearance().set_account_skin(name, LocalSkin{.model = skin::SkinModel::Wide, .skin = file, .cape = std::nullopt}));
     return file;
   }
   std::string import(std::uint8_t shade) {
-    const auto png = skin_png(shade);
+    const auto png = grey_skin_png(shade);
     auto added = service_->appearance().import_library_skin(
         dir_.write("lib" + std::to_string(shade) + ".png", std::string(png.begin(), png.end())), std::nullopt);
     EXPECT_TRUE(added) << added.error().message();
@@ -227,7 +216,7 @@ TEST_F(AccountLooksTest, AMicrosoftListingReadsTheProfileCapesAndWornSkins) {
   std::filesystem::remove(service_->appearance().library_skin(gone)->path);
   const auto cape_png = skin::testing::png(skin::testing::filled(64, 32, {200, 0, 0, 255}));
   const std::string cape_url = profiles_.value().texture("cape", cape_png);
-  const std::string skin_url = profiles_.value().texture("worn", skin_png(7));
+  const std::string skin_url = profiles_.value().texture("worn", grey_skin_png(7));
   profiles_.value().set(tk::profile_json(look_player, tk::skin_json("s", skin_url, "ACTIVE", "CLASSIC"),
                                   tk::cape_json("c1", cape_url, "ACTIVE", "Migrator")));
   feed();

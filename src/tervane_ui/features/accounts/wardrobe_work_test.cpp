@@ -35,24 +35,13 @@ using tervane_ui::testing::pump_until;
 
 const std::string player = "914e9094dd43376aa052b63bf94389aa";
 
-std::vector<std::uint8_t> skin_png(std::uint8_t shade) {
-  return skin::testing::png(skin::testing::filled(64, 64, {shade, shade, shade, 255}));
-}
+using skin::testing::grey_skin_png;
 
 class WardrobeWorkTest : public ::testing::Test {
  protected:
   explicit WardrobeWorkTest(std::chrono::milliseconds confirm_delay = 0ms) {
     testing::test_app();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir_.path() / "data";
-    for (auto* field : {&options.endpoints.microsoft_login, &options.endpoints.xbox_user_auth,
-                        &options.endpoints.xbox_xsts, &options.endpoints.minecraft_services,
-                        &options.endpoints.textures}) {
-      *field = server_.base_url();
-    }
-    options.workers = {.workers = 2, .max_blocking_threads = 4};
-    options.credentials = std::make_shared<tervane_core::accounts::MemoryCredentials>();
-    options.sign_in_sleep = [](std::chrono::seconds, const tervane_transfer::CancellationToken&) { return true; };
+    auto options = testing::identity_options(dir_.path() / "data", server_.base_url());
     options.confirm_delay = confirm_delay;
     service_ = testing::open_service(std::move(options));
     if (!service_) throw std::runtime_error("no service");
@@ -78,7 +67,7 @@ class WardrobeWorkTest : public ::testing::Test {
     return signed_in ? signed_in->first : std::string();
   }
   std::filesystem::path picture(const std::string& name, std::uint8_t shade) {
-    const auto png = skin_png(shade);
+    const auto png = grey_skin_png(shade);
     return dir_.write(name, std::string(png.begin(), png.end()));
   }
   std::string import(std::uint8_t shade, skin::PairedCape cape = {}) {
@@ -91,7 +80,7 @@ class WardrobeWorkTest : public ::testing::Test {
   }
   // The profile as the service shows it after a change: this shade is the active skin.
   void wearing(std::uint8_t shade, const std::string& variant = "CLASSIC") {
-    const std::string url = profiles_.value().texture("worn" + std::to_string(shade), skin_png(shade));
+    const std::string url = profiles_.value().texture("worn" + std::to_string(shade), grey_skin_png(shade));
     profiles_.value().set(tk::profile_json(player, tk::skin_json("s" + std::to_string(shade), url, "ACTIVE", variant),
                                     tk::cape_json("cape-1", url, "INACTIVE", "Migrator")));
   }
