@@ -10,6 +10,8 @@
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/live/update.hpp"
 #include "tervane_ui/navigation/bar.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
 #include "tervane_ui/shell/quit.hpp"
@@ -209,6 +211,32 @@ TEST(LauncherShell, ShowsToastsPostedBeforeItsWindowWasShown) {
   EXPECT_EQ(root->notifications()[0]->toast().message, "hello");
   EXPECT_TRUE(toast::posted().toasts().empty());
   (void)shell;
+}
+
+// Only a downloaded update waiting to be installed offers the restart; pressing it asks the
+// application to apply it.
+TEST(LauncherShell, TheBarOffersARestartOnlyForAReadyUpdate) {
+  testing::test_app();
+  QWidget window;
+  auto* shell = new LauncherShell(&window);
+  window.resize(1280, 800);
+  shell->resize(1280, 800);
+  window.show();
+  std::vector<std::size_t> application;
+  shell->with_live([&](live::LiveIntent intent, QWidget*) { application.push_back(intent.index()); });
+  auto* restart = dynamic_cast<key::KeyButton*>(shell->bar().findChild<QWidget*>(QStringLiteral("navigation-update")));
+  ASSERT_NE(restart, nullptr);
+  using Kind = live::UpdateStatus::Kind;
+  for (Kind kind : {Kind::Checking, Kind::Downloading, Kind::Installing, Kind::UpToDate, Kind::Failed}) {
+    shell->set_update_status({.kind = kind, .text = "0.3.0", .restriction = {}});
+    EXPECT_TRUE(restart->isHidden()) << static_cast<int>(kind);
+  }
+  shell->set_update_status({.kind = Kind::UpdateReady, .text = "0.3.0", .restriction = {}});
+  ASSERT_FALSE(restart->isHidden());
+  EXPECT_FALSE(restart->spec().is_disabled);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(restart, Qt::LeftButton, {}, restart->rect().center());
+  EXPECT_EQ(application, (std::vector<std::size_t>{live::LiveIntent(live::intent::ApplyUpdate{}).index()}));
 }
 
 TEST(LauncherShell, BarTabsAndHistoryKeysMoveTheShell) {
