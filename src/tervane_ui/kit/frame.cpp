@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -78,8 +79,33 @@ QSize ElidedLine::sizeHint() const {
 
 QSize ElidedLine::minimumSizeHint() const { return {least_width_, QFontMetrics(font_).height()}; }
 
+void ElidedLine::on_click(std::function<void()> click) {
+  click_ = std::move(click);
+  setCursor(click_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ElidedLine::enterEvent(QEnterEvent*) {
+  hovered_ = true;
+  if (click_) update();
+}
+
+void ElidedLine::leaveEvent(QEvent*) {
+  hovered_ = false;
+  if (click_) update();
+}
+
+void ElidedLine::mouseReleaseEvent(QMouseEvent* event) {
+  if (!click_ || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  const auto click = click_;  // the click may rebuild the page that owns this line
+  click();
+}
+
 void ElidedLine::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (click_ && hovered_) p.setOpacity(0.8);
   p.setFont(font_);
   p.setPen(qcolor(color_));
   const QString shown = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, width());

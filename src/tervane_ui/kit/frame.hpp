@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,21 +42,28 @@ QLabel* wrapped_label(std::string_view text, Color color, float size, int weight
 QHBoxLayout* row_layout(QWidget* owner, int gap);
 
 // One line of text cut with an ellipsis at its end when its room is short, the whole text in its
-// tooltip then; it asks for its whole width and makes do with `least_width`.
+// tooltip then; it asks for its whole width and makes do with `least_width`. Given a click, it is
+// a link: a pointing hand, drawn at 80 % while hovered.
 class ElidedLine final : public QWidget {
  public:
   ElidedLine(std::string_view text, const QFont& font, Color color, int least_width = 24);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  void on_click(std::function<void()> click);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QString text_;
   QFont font_;
   Color color_;
   int least_width_;
+  std::function<void()> click_;
+  bool hovered_ = false;
 };
 
 // A vertical scroll area that stores its offset under its id and takes it back when a page

@@ -134,6 +134,10 @@ QWidget* surface(const KitColors& colors) {
 }
 
 QWidget* row(std::string_view title, QWidget* detail, QWidget* leading, QWidget* trailing, const KitColors& colors) {
+  return row(text_label(title, ui_font(rem(0.875f), 500), colors.ink), detail, leading, trailing);
+}
+
+QWidget* row(QWidget* title, QWidget* detail, QWidget* leading, QWidget* trailing) {
   auto* line = new QWidget;
   QHBoxLayout* layout = row_layout(line, static_cast<int>(rem(0.75f)));
   layout->setContentsMargins(0, 11, 0, 11);
@@ -141,7 +145,7 @@ QWidget* row(std::string_view title, QWidget* detail, QWidget* leading, QWidget*
   auto* texts = new QWidget;
   texts->setMinimumWidth(0);
   QVBoxLayout* column = vbox(texts, 2);
-  column->addWidget(text_label(title, ui_font(rem(0.875f), 500), colors.ink));
+  column->addWidget(title);
   if (detail) column->addWidget(detail);
   layout->addWidget(texts, 1);
   if (trailing) layout->addWidget(trailing, 0, Qt::AlignVCenter);

@@ -41,6 +41,8 @@ QWidget* surface(const KitColors& colors);
 QWidget* row(std::string_view title, std::string_view detail, QWidget* leading, QWidget* trailing,
              const KitColors& colors);
 QWidget* row(std::string_view title, QWidget* detail, QWidget* leading, QWidget* trailing, const KitColors& colors);
+// The same with a title element of the caller's (a link, say).
+QWidget* row(QWidget* title, QWidget* detail, QWidget* leading, QWidget* trailing);
 
 // The frame of every settings-style row: label and info key, the value pushed to the right,
 // the trailing element when given.

@@ -3,11 +3,18 @@
 // when TERVANE_CONTENT_REVIEW names a folder, the tab and the dialog are written as pictures in
 // both tones (a development aid: the pictures stay out of the repository).
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTest>
 #include <QListView>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +30,7 @@
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
+#include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::instance_detail::content {
 namespace content_widgets_test {
@@ -140,6 +148,68 @@ TEST_F(ContentWidgets, TheDialogFollowsThePageState) {
   QCoreApplication::processEvents();
   EXPECT_EQ(page_.version_switch(), nullptr);
   EXPECT_EQ(root_->dialog(), nullptr);
+}
+
+// A recognised title opens its project (by slug, else by project id); the more menu reveals
+// every file and copies the page address of a file whose source has one.
+TEST_F(ContentWidgets, TitlesOpenTheirProjectAndTheMoreMenuRevealsOrCopiesTheLink) {
+  i18n::apply_language(i18n::Language::English);
+  auto list = page_.content(1)->value();
+  list.entries[1].source->slug.clear();  // Lithium: known by its project id only
+  list.entries[1].source->page_url.clear();
+  page_.arrived(arrived::Content{.list = list, .kind = 1});
+  auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
+  widget->resize(window_.size());
+  window_.show();
+  widget->show();
+  widget->refresh();
+  QCoreApplication::processEvents();
+  sent_.clear();  // the section loads of showing the tab
+
+  auto click_title = [&](const char* name) {
+    auto* title = widget->findChild<QWidget*>(QString::fromLatin1(name));
+    if (title == nullptr) return false;
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    return true;
+  };
+  ASSERT_TRUE(click_title("content-title-0"));
+  ASSERT_TRUE(click_title("content-title-1"));
+  EXPECT_FALSE(click_title("content-title-3"));  // a local file's title is plain text
+  ASSERT_EQ(sent_.size(), 2u);
+  const auto* sodium = std::get_if<intent::OpenProject>(&sent_[0]);
+  const auto* lithium = std::get_if<intent::OpenProject>(&sent_[1]);
+  ASSERT_TRUE(sodium && lithium);
+  EXPECT_EQ(std::tie(sodium->source, sodium->project, sodium->kind), std::make_tuple("modrinth", "Sodium", 1));
+  EXPECT_EQ(lithium->project, "p-Lithium");
+
+  auto menu_of = [&](std::size_t i) {
+    auto* more = widget->findChild<key::KeyButton*>(QString::fromStdString("content-more-" + std::to_string(i)));
+    EXPECT_NE(more, nullptr) << i;
+    auto menu = std::make_unique<QMenu>();
+    if (more) more->spec().menu(*menu);
+    std::vector<std::string> labels;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) labels.push_back(action->text().toStdString());
+    }
+    return std::make_pair(std::move(menu), labels);
+  };
+  using Labels = std::vector<std::string>;
+  EXPECT_EQ(menu_of(1).second, (Labels{"Show in file manager"}));  // no page address
+  EXPECT_EQ(menu_of(3).second, (Labels{"Show in file manager"}));  // unrecognised
+  auto [menu, labels] = menu_of(0);
+  ASSERT_EQ(labels, (Labels{"Show in file manager", "Copy link"}));
+  toast::posted().take_all();
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://modrinth.example/mod/x"));
+  ASSERT_EQ(toast::posted().toasts().size(), 1u);
+  EXPECT_EQ(toast::posted().toasts()[0].message, "Link copied");
+  menu->actions()[0]->trigger();
+  ASSERT_EQ(sent_.size(), 3u);
+  const auto* reveal = std::get_if<intent::RevealContent>(&sent_[2]);
+  ASSERT_NE(reveal, nullptr);
+  EXPECT_EQ(reveal->file, "sodium-0.5.8.jar");
+  delete widget;
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
 }
 
 TEST_F(ContentWidgets, ReviewPictures) {

@@ -4,6 +4,7 @@
 
 #include "tervane_text/characters.hpp"
 #include "tervane_text/unicode_case.hpp"
+#include "tervane_ui/live/library.hpp"
 
 namespace tervane_ui::instance_detail::content {
 
@@ -75,6 +76,15 @@ std::string_view bare_name(std::string_view file) {
   while (file.ends_with(disabled_suffix)) file.remove_suffix(disabled_suffix.size());
   return file;
 }
+
+std::optional<intent::OpenProject> project_of(const ContentEntry& entry, std::uint8_t kind) {
+  if (!entry.source) return std::nullopt;
+  const auto& source = *entry.source;
+  return intent::OpenProject{
+      .source = source.source, .project = source.slug.empty() ? source.project_id : source.slug, .kind = kind};
+}
+
+std::uint32_t icon_seed(const ContentEntry& entry) { return live::cover_seed(bare_name(entry.item.file_name)); }
 
 std::string title_of(const ContentEntry& entry) {
   if (entry.source && !entry.source->title.empty()) return entry.source->title;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,11 @@ std::vector<const PendingDownload*> pending_of(const std::vector<PendingDownload
 std::string_view bare_name(std::string_view file);
 // The source's title when it has one, else the bare file name.
 std::string title_of(const ContentEntry& entry);
+// What a click on a recognised file's title opens: its project by the source's slug, by the
+// project id when the source knew no slug; none for a file no source recognised.
+std::optional<intent::OpenProject> project_of(const ContentEntry& entry, std::uint8_t kind);
+// The seed of a row icon's placeholder: the FNV-1a hash of the bare file name.
+std::uint32_t icon_seed(const ContentEntry& entry);
 // The early rows of a re-read keep what the shown list knew of files that did not change.
 std::vector<ContentEntry> known_so_far(std::vector<ContentEntry> arrived, const std::vector<ContentEntry>& shown);
 

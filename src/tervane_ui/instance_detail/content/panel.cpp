@@ -1,6 +1,8 @@
 #include "tervane_ui/instance_detail/content/panel.hpp"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +21,15 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/handlers.hpp"
+#include "tervane_ui/kit/menu.hpp"
+#include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::instance_detail::content {
 
@@ -133,8 +141,24 @@ QWidget* pending_block(InstanceDetailView& view, const Weak& weak, const Window&
   return column({line({title, new key::KeyButton(add)}, true), kit::panel_list(rows, colors)}, 0.5f);
 }
 
+// Reveal, and the project's page address when a source knows it; usable while the page is busy.
+key::KeySpec row_more_key(const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry,
+                      std::uint8_t kind) {
+  std::vector<kit::MenuEntry> entries;
+  entries.emplace_back(i18n::text(platform::reveal_label_id()), [weak, window, file = entry.item.file_name, kind] {
+    if (weak) weak->ask(intent::RevealContent{.file = file, .kind = kind}, window);
+  });
+  if (entry.source && !entry.source->page_url.empty()) {
+    entries.emplace_back(i18n::text("discover-copy-link"), [address = entry.source->page_url] {
+      if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(qs(address));
+      toast::post(toast::Toast::info(said("instance-content-link-copied")));
+    });
+  }
+  return kit::more_key("content-more", i, std::move(entries));
+}
+
 QWidget* row(InstanceDetailView& view, const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry,
-             bool identifying, const kit::KitColors& colors) {
+             std::uint8_t kind, bool identifying, const kit::KitColors& colors) {
   const std::string file = entry.item.file_name;
   auto* select = new controls::Checkbox(
       controls::CheckboxSpec(key::KeySpec("content-select", i).id)
@@ -175,7 +199,17 @@ QWidget* row(InstanceDetailView& view, const Weak& weak, const Window& window, s
   remove.is_disabled = view.busy();
   remove.click = [weak, window, file] { confirm_delete(weak, window, {file}); };
   keys.push_back(new key::KeyButton(std::move(remove)));
-  return kit::row(title_of(entry), subtitle + "  ·  " + version, select, line(keys, false), colors);
+  keys.push_back(new key::KeyButton(row_more_key(weak, window, i, entry, kind)));
+
+  auto* title = new kit::ElidedLine(title_of(entry), kit::ui_font(kit::rem(0.875f), 500), colors.ink);
+  if (auto project = project_of(entry, kind)) {
+    title->setObjectName(qs(key::KeySpec("content-title", i).id));
+    title->on_click([weak, window, project = *project] { if (weak) weak->ask(project, window); });
+  }
+  auto* leading = line({select, kit::project_icon(entry.source ? entry.source->icon_url : std::nullopt,
+                                                   icon_seed(entry), colors, 40)});
+  auto* detail = new kit::ElidedLine(subtitle + "  ·  " + version, kit::ui_font(kit::rem(0.75f)), colors.muted);
+  return kit::row(title, detail, leading, line(keys, false));
 }
 
 QWidget* bulk_bar(InstanceDetailView& view, const Weak& weak, const Window& window) {
@@ -262,7 +296,7 @@ QWidget* list_area(InstanceDetailView& view, const Weak& weak, const Window& win
     parts.push_back(kit::empty(i18n::text("instance-content-no-match"), i18n::text("instance-content-no-match-help"), colors));
   } else {
     std::vector<QWidget*> rows;
-    for (std::size_t i = 0; i < shown.size(); ++i) rows.push_back(row(view, weak, window, i, *shown[i], identifying, colors));
+    for (std::size_t i = 0; i < shown.size(); ++i) rows.push_back(row(view, weak, window, i, *shown[i], kind.code, identifying, colors));
     parts.push_back(kit::panel_list(rows, colors));
   }
   if (list.partial) {
