@@ -5,6 +5,7 @@
 #include "tervane_ui/features/game/load.hpp"
 #include "tervane_ui/features/game/write.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/answer.hpp"
 
 namespace tervane_ui::features::game {
@@ -50,15 +51,21 @@ void load_pending(const GameWork& work, const std::string& id, const QPointer<In
 
 void pick_files(const GameWork& work, const QPointer<InstanceDetailView>& page, QWidget* window,
                 std::optional<std::uint8_t> kind) {
-  if (!work.pick_files || !page) return;
-  const std::string prompt(i18n::text(kind ? "instance-content-add-files" : "instance-pending-add"));
-  auto paths = work.pick_files(window, prompt);
-  if (paths.empty() || !page) return;
-  using instance_detail::InstanceIntent;
-  InstanceIntent write = kind ? InstanceIntent(intent::AddContentFiles{.paths = std::move(paths), .kind = *kind})
-                              : InstanceIntent(intent::AddPendingFiles{.paths = std::move(paths)});
-  // Through `send`: the write keeps the page busy while it runs, like any other operation.
-  page->send(std::move(write), window);
+  if (!page) return;
+  auto& panels = work.panels != nullptr ? *work.panels : platform::panels();
+  platform::OpenOptions options;
+  options.several = true;
+  options.prompt = std::string(i18n::text(kind ? "instance-content-add-files" : "instance-pending-add"));
+  QPointer<QWidget> where(window);
+  // The panel answers later; the page may be gone by then.
+  panels.open(options, [page, where, kind](std::vector<std::filesystem::path> paths) {
+    if (paths.empty() || !page) return;
+    using instance_detail::InstanceIntent;
+    InstanceIntent write = kind ? InstanceIntent(intent::AddContentFiles{.paths = std::move(paths), .kind = *kind})
+                                : InstanceIntent(intent::AddPendingFiles{.paths = std::move(paths)});
+    // Through `send`: the write keeps the page busy while it runs, like any other operation.
+    page->send(std::move(write), where.data());
+  });
 }
 
 }  // namespace tervane_ui::features::game

@@ -330,6 +330,37 @@ TEST_F(GameFileActions, ImportingAWorldTakesTheFirstChosenArchiveOnly) {
   EXPECT_EQ(std::get<rq::ImportWorldFrom>(writes.asked[0]).archive, fs::path("/home/p/one.zip"));
 }
 
+// The panel answers on its own time: nothing waits for it, a cancel sends nothing, and the chosen
+// files leave as one write that keeps the page busy.
+TEST_F(GameFileActions, PickedContentFilesLeaveAsOneWriteOnceThePanelAnswers) {
+  class LaterPanels final : public platform::FilePanels {
+   public:
+    std::vector<std::pair<platform::OpenOptions, std::function<void(std::vector<fs::path>)>>> waiting;
+    void open(const platform::OpenOptions& options, std::function<void(std::vector<fs::path>)> done) override {
+      waiting.emplace_back(options, std::move(done));
+    }
+    void save(const fs::path&, const std::string&, std::function<void(std::optional<fs::path>)> done) override {
+      done(std::nullopt);
+    }
+  } later;
+  game_.use_panels(&later);
+  send(intent::ChooseContentFiles{.kind = 2});
+  send(intent::PickPendingFiles{});
+  ASSERT_EQ(later.waiting.size(), 2u);
+  EXPECT_TRUE(later.waiting[0].first.several);
+  EXPECT_EQ(later.waiting[0].first.prompt, std::string(i18n::text("instance-content-add-files")));
+  EXPECT_TRUE(sent_.empty());
+  later.waiting[1].second({});  // cancelled
+  EXPECT_TRUE(sent_.empty());
+  later.waiting[0].second({"/home/p/a.zip", "/home/p/b.zip"});
+  ASSERT_EQ(sent_.size(), 1u);
+  const auto* add = std::get_if<intent::AddContentFiles>(&sent_[0]);
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->kind, 2);
+  EXPECT_EQ(add->paths, (std::vector<fs::path>{"/home/p/a.zip", "/home/p/b.zip"}));
+  EXPECT_TRUE(page_.busy());
+}
+
 TEST(GameRuntimeChange, OpensTheFormOnThePagesRecordAndItsSnapshotKeyWrites) {
   testing::test_app();
   tervane_testkit::TempDir dir;

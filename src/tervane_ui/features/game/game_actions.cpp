@@ -1,6 +1,5 @@
 #include "tervane_ui/features/game/game_actions.hpp"
 
-#include <QFileDialog>
 
 #include "tervane_ui/features/game/dispatch.hpp"
 #include "tervane_ui/features/game/load.hpp"
@@ -15,14 +14,7 @@ namespace tervane_ui::features::game {
 Game::Game(QObject* parent)
     : Feature(parent),
       loads_(std::make_shared<SectionLoads>()),
-      reveal_([](const std::filesystem::path& path) { platform::reveal(path); }),
-      pick_files_([](QWidget* window, const std::string& prompt) {
-        std::vector<std::filesystem::path> out;
-        for (const QString& file : QFileDialog::getOpenFileNames(window, QString::fromStdString(prompt))) {
-          out.emplace_back(file.toStdU16String());
-        }
-        return out;
-      }) {}
+      reveal_([](const std::filesystem::path& path) { platform::reveal(path); }) {}
 
 Game::~Game() = default;
 
@@ -33,7 +25,6 @@ GameWork Game::work() {
                   .loads = loads_,
                   .reads = reads_,
                   .reveal = reveal_,
-                  .pick_files = pick_files_,
                   .panels = panels_,
                   .copy_image = copy_image_,
                   .data_root = worker().service ? worker().service->layout().root() : std::filesystem::path()};
@@ -41,7 +32,6 @@ GameWork Game::work() {
 
 void Game::use_reads(CoreCalls reads) { reads_ = std::make_shared<const CoreCalls>(std::move(reads)); }
 
-void Game::use_pick_files(const PickFiles& pick) { pick_files_ = pick; }
 void Game::use_panels(platform::FilePanels* panels) { panels_ = panels; }
 
 void Game::use_clipboard(std::function<void(std::span<const std::byte>)> copy_image) {

@@ -59,9 +59,7 @@ class Game final : public Feature {
   // Tests: the core reads and the file browser's reveal used from now on.
   void use_reads(CoreCalls reads);
   void use_reveal(const std::function<void(const std::filesystem::path&)>& reveal);
-  using PickFiles = std::function<std::vector<std::filesystem::path>(QWidget*, const std::string&)>;
-  void use_pick_files(const PickFiles& pick);
-  // Tests: the save panels and the clipboard used from now on.
+  // Tests: the open and save panels and the clipboard used from now on.
   void use_panels(platform::FilePanels* panels);
   void use_clipboard(std::function<void(std::span<const std::byte>)> copy_image);
 
@@ -89,7 +87,6 @@ class Game final : public Feature {
   std::shared_ptr<SectionLoads> loads_;
   std::shared_ptr<const CoreCalls> reads_;
   std::function<void(const std::filesystem::path&)> reveal_;
-  PickFiles pick_files_;
   platform::FilePanels* panels_ = nullptr;
   std::function<void(std::span<const std::byte>)> copy_image_;
   int plugin_reloads_ = 0;

@@ -131,9 +131,7 @@ struct GameWork {
   std::shared_ptr<SectionLoads> loads;
   std::shared_ptr<const CoreCalls> reads;
   std::function<void(const std::filesystem::path&)> reveal;
-  // The open panel for several files with the prompt's text; empty when cancelled.
-  std::function<std::vector<std::filesystem::path>(QWidget* window, const std::string& prompt)> pick_files{};
-  // The save panels and the clipboard; tests answer for the user. None: the program's.
+  // The open and save panels and the clipboard; tests answer for the user. None: the program's.
   platform::FilePanels* panels = nullptr;
   std::function<void(std::span<const std::byte>)> copy_image;
   // Where save panels open when neither HOME nor USERPROFILE is set.
