@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
+#include <QLabel>
 #include <QListView>
 #include <QUrl>
 #include <cstdlib>
@@ -148,6 +149,24 @@ TEST_F(ContentWidgets, TheDialogFollowsThePageState) {
   QCoreApplication::processEvents();
   EXPECT_EQ(page_.version_switch(), nullptr);
   EXPECT_EQ(root_->dialog(), nullptr);
+}
+
+// A version list that could not be read says so in the list area and keeps its own words behind
+// the technical-details key.
+TEST_F(ContentWidgets, AFailedVersionListShowsItsWordsBehindTheTechnicalKey) {
+  ASSERT_TRUE(page_.open_switch(page_.content(1)->value().entries[0], true, &window_));
+  ASSERT_TRUE(open_switch_dialog(page_, &window_));
+  ASSERT_NE(root_->dialog(), nullptr);
+  auto* technical = root_->dialog()->findChild<key::KeyButton*>("switch-technical");
+  ASSERT_NE(technical, nullptr);
+  EXPECT_TRUE(technical->isHidden());  // still reading
+  page_.versions_arrived("p-Sodium", std::unexpected(std::string("modrinth answered 503")));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(technical->isHidden());
+  for (const QLabel* label : root_->dialog()->findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text().contains(QStringLiteral("503"))) << label->text().toStdString();
+  }
+  page_.close_switch();
 }
 
 // A recognised title opens its project (by slug, else by project id); the more menu reveals

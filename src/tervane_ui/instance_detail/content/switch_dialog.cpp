@@ -143,6 +143,9 @@ class SwitchDialog final : public kit::ModalPanel {
     empty_ = new QLabel;
     empty_->setWordWrap(true);
     down->addWidget(empty_);
+    technical_ = new key::KeyButton(key::KeySpec("switch-technical"));
+    technical_->hide();
+    down->addWidget(technical_, 0, Qt::AlignLeft);
     incompatible_ = new controls::Fader;
     down->addWidget(incompatible_);
     across->addWidget(left, 1);
@@ -212,9 +215,13 @@ class SwitchDialog final : public kit::ModalPanel {
     list_->setVisible(listed);
     empty_->setVisible(!listed);
     if (std::holds_alternative<std::monostate>(versions)) empty_->setText(q(i18n::text("version-picker-loading")));
-    if (const auto* failure = std::get_if<std::string>(&versions)) {
-      empty_->setText(q(said("new-game-read-game-versions") + "\n" + said("instance-read-versions-help") + "\n\n" + *failure));
+    const auto* failure = std::get_if<std::string>(&versions);
+    if (failure) {
+      // The failure's own words stay behind the key; there is no retry inside the dialog.
+      empty_->setText(q(said("new-game-read-game-versions") + "\n" + said("instance-read-versions-help")));
+      technical_->apply(kit::technical("switch-technical", *failure, window_));
     }
+    technical_->setVisible(failure != nullptr);
     QPointer<InstanceDetailView> weak(view_);
     incompatible_->apply(controls::FaderSpec("switch-incompatible", state->show_incompatible,
                                              i18n::text("instance-content-show-incompatible"),
@@ -269,6 +276,7 @@ class SwitchDialog final : public kit::ModalPanel {
   QLineEdit* search_ = nullptr;
   QListView* list_ = nullptr;
   QLabel* empty_ = nullptr;
+  key::KeyButton* technical_ = nullptr;
   controls::Fader* incompatible_ = nullptr;
   QLabel* heading_ = nullptr;
   QLabel* meta_ = nullptr;
