@@ -9,6 +9,7 @@
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/wallpaper/wallpaper.hpp"
+#include "tervane_ui/features/settings/page.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/answer.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
@@ -77,6 +78,8 @@ void apply_saved_preferences(const wiring::Wiring& wiring, QWidget* window, std:
   }
   auto task = wiring.worker.spawn(
       [service = wiring.worker.service] { return service->settings_operations().settings().preferences; });
+  // The user's theme files, read beside the preferences.
+  if (wiring.shell) wiring.shell->settings().reload_themes();
   QPointer<QWidget> main(window);
   // Without a receiver: the start-up words follow even when the window has gone.
   tervane_ui::runtime::answer<Preferences>(

@@ -18,10 +18,12 @@
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_ui/features/settings/event.hpp"
+#include "tervane_ui/features/settings/page.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/activity.hpp"
 #include "tervane_ui/shell/chrome.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
+#include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_app::live::wiring {
@@ -75,6 +77,11 @@ void follow_discover(const Wiring& wiring) {
 
 void follow_settings(const Wiring& wiring) {
   if (!wiring.shell) return;
+  if (wiring.glue != nullptr) {
+    wiring.shell->settings().use_catalog = [glue = wiring.glue](const tervane_ui::theme::look::Catalog& catalog) {
+      glue->apply_catalog(catalog);
+    };
+  }
   QPointer<QWidget> window(wiring.shell->window());
   wiring.shell->with_settings_events([wiring, window](const tervane_ui::features::settings::SettingsEvent& event) {
     using Event = tervane_ui::features::settings::SettingsEvent;

@@ -1,19 +1,23 @@
 // The Appearance tab: light or dark, the two themes, the local theme files, the three fonts and
 // the Home wallpaper.
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <algorithm>
 #include <filesystem>
 #include <utility>
 
+#include "tervane_text/utf8.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/tabs.hpp"
 #include "tervane_ui/features/settings/texts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/theme/look.hpp"
 
 namespace tervane_ui::features::settings {
 namespace {
@@ -77,6 +81,18 @@ QWidget* appearance_tab(const TabContext& context) {
                        })}),
       colors);
 
+  // Each file or theme the last reading of the folder refused, with why.
+  std::vector<QWidget*> theme_rows{mode, light, dark, local};
+  const auto& rejected = context.settings.themes().rejected;
+  for (std::size_t i = 0; i < rejected.size(); ++i) {
+    const std::string file = tervane_text::lossy_utf8(rejected[i].file.filename().native());
+    auto* line = kit::wrapped_label(
+        i18n::current_loader().format("settings-theme-rejected", {{"file", file}, {"reason", rejected[i].reason}}),
+        colors.danger_text, 0.8125f);
+    line->setObjectName(QString::fromStdString("settings-theme-rejected-" + std::to_string(i)));
+    theme_rows.push_back(line);
+  }
+
   const std::vector<std::string> families = installed_families();
   auto font_row = [&](FontRow row, const char* id, const char* label, std::optional<std::string_view> help,
                       const std::optional<std::string>& chosen) {
@@ -115,7 +131,7 @@ QWidget* appearance_tab(const TabContext& context) {
       colors);
 
   return tab_column("settings-appearance",
-                    {kit::section(t("settings-section-themes"), colors, kit::panel_list({mode, light, dark, local}, colors)),
+                    {kit::section(t("settings-section-themes"), colors, kit::panel_list(theme_rows, colors)),
                      kit::section(t("settings-section-fonts"), colors, kit::panel_list({sans, mono, cjk}, colors)),
                      kit::section(t("settings-section-wallpaper"), colors, kit::panel_list({picture}, colors))});
 }

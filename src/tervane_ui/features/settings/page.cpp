@@ -24,6 +24,7 @@
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/job.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
+#include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 
 namespace tervane_ui::features::settings {
@@ -55,7 +56,8 @@ Settings::Settings(QObject* parent)
     : Feature(parent),
       data_(std::make_unique<SettingsData>()),
       view_(std::make_unique<live::SettingsView>()),
-      turns_(std::make_unique<SaveTurns>()) {
+      turns_(std::make_unique<SaveTurns>()),
+      themes_(std::make_unique<theme::look::Catalog>(theme::look::Catalog::with_local({}, {}))) {
   reveal_path = [](const std::filesystem::path& path) { platform::reveal(path); };
 }
 
@@ -167,8 +169,10 @@ void Settings::answer(live::LiveIntent intent, QWidget* window) {
           add_java(window);
         } else if constexpr (std::is_same_v<K, RevealPath>) {
           if (reveal_path) reveal_path(kind.path);
+        } else if constexpr (std::is_same_v<K, ReloadThemes>) {
+          reload_themes();
         } else {
-          // Reloading the theme files and the diagnostics export are not the page's yet.
+          // No key of the page sends the diagnostics export yet.
           keep_waiting(intent.index());
         }
       },
@@ -202,6 +206,24 @@ void Settings::load() {
         *page.data_ = std::move(*read);
         page.redraw();
         if (plugins_changed) page.emit_event({SettingsEvent::PluginsChanged{page.data_->plugins}});
+      });
+}
+
+void Settings::reload_themes() {
+  if (!has_worker()) return;
+  using Scanned = std::pair<std::vector<theme::look::Entry>, std::vector<theme::look::Rejected>>;
+  runtime::job(
+      worker(), this, {}, std::nullopt,
+      [folder = worker().service->layout().themes()]() -> Result<Scanned> { return theme::look::scan_dir(folder); },
+      [](Settings& page, Result<Scanned> scanned) {
+        if (!scanned) {
+          toast::post(toast::Toast::error(text_of("common-work-stopped")).technical(scanned.error().message()));
+          return;
+        }
+        // The whole catalogue is made again: a theme file removed since is gone from it.
+        *page.themes_ = theme::look::Catalog::with_local(std::move(scanned->first), std::move(scanned->second));
+        if (page.use_catalog) page.use_catalog(*page.themes_);
+        page.redraw();
       });
 }
 

@@ -43,6 +43,9 @@ struct SettingsView;
 namespace tervane_ui::platform {
 class FilePanels;
 }
+namespace tervane_ui::theme::look {
+struct Catalog;
+}
 
 namespace tervane_ui::features::settings {
 
@@ -120,6 +123,13 @@ class Settings final : public Feature {
   // Shows a folder or file in the desktop's file manager; replaceable in tests.
   std::function<void(const std::filesystem::path&)> reveal_path;
 
+  // --- the themes folder ---
+  // Reads the data folder's themes again in the background. The new catalogue goes to
+  // `use_catalog` (the application's looks) and to the page: its theme names and what it refused.
+  void reload_themes();
+  const theme::look::Catalog& themes() const { return *themes_; }
+  std::function<void(const theme::look::Catalog&)> use_catalog;
+
  signals:
   void changed();
 
@@ -131,6 +141,7 @@ class Settings final : public Feature {
   std::unique_ptr<live::SettingsView> view_;
   SettingsInputs inputs_;
   std::unique_ptr<SaveTurns> turns_;
+  std::unique_ptr<theme::look::Catalog> themes_;
   std::vector<std::size_t> answered_;
   int loads_ = 0;
   int redraws_ = 0;

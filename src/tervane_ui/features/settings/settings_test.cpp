@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "tervane_ui/live/intent.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::features::settings {
@@ -229,6 +231,42 @@ TEST_F(SettingsService, AChosenWallpaperIsCopiedIntoTheThemesFolderAndKeptByName
   EXPECT_TRUE(wallpaper.picture.starts_with("wallpaper-")) << wallpaper.picture;
   EXPECT_TRUE(fs::is_regular_file(service_->layout().themes() / wallpaper.picture));
   EXPECT_EQ(events_, std::vector<std::size_t>{preferences_saved});
+}
+
+// Reload reads the themes folder again: its themes join the catalogue the application uses and
+// the page offers, and each file or theme it refused is told on the Appearance tab.
+TEST_F(SettingsService, ReloadReadsTheThemesFolderIntoTheCatalogueAndTellsWhatItRefused) {
+  const fs::path themes = service_->layout().themes();
+  fs::create_directories(themes);
+  std::ofstream(themes / "mine.json") << R"({"themes": [{"name": "Ember", "appearance": "dark"}, {"name": "Bad", "appearance": "x"}]})";
+  std::ofstream(themes / "broken.json") << "not json";
+  std::vector<std::vector<std::string>> applied;
+  page_.use_catalog = [&](const theme::look::Catalog& catalog) { applied.push_back(catalog.of_tone(theme::look::Tone::Dark)); };
+  run(live::LiveIntent(ReloadThemes{}));
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0].back(), "Ember");
+  EXPECT_EQ(page_.themes().of_tone(theme::look::Tone::Dark).back(), "Ember");
+  ASSERT_EQ(page_.themes().rejected.size(), 2u);
+
+  QWidget window;
+  const TabContext context{.settings = page_, .send = {}, .page = &window, .light_themes = {}, .dark_themes = {}};
+  QWidget* tab = appearance_tab(context);
+  tab->setParent(&window);
+  std::vector<std::string> told;
+  for (int i = 0; i < 3; ++i) {
+    if (auto* line = tab->findChild<QLabel*>(QString::fromStdString("settings-theme-rejected-" + std::to_string(i)))) {
+      told.push_back(line->text().toStdString());
+    }
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"Could not use broken.json: expected ident at line 1 column 2",
+                                            "Could not use mine.json: Bad: unknown variant `x`, expected `light` or `dark`"}));
+
+  // The whole catalogue is read again: a theme file removed since is gone from it.
+  fs::remove(themes / "mine.json");
+  fs::remove(themes / "broken.json");
+  run(live::LiveIntent(ReloadThemes{}));
+  EXPECT_NE(page_.themes().of_tone(theme::look::Tone::Dark).back(), "Ember");
+  EXPECT_TRUE(page_.themes().rejected.empty());
 }
 
 TEST_F(SettingsService, TheAboutTabReopensTheDisclaimerAndTheRunningReleasesNotes) {

@@ -33,16 +33,7 @@ SettingsPage::SettingsPage(Settings& settings, Send send, QWidget* parent)
   setObjectName(QStringLiteral("settings-page"));
   slot_ = new QVBoxLayout(this);
   slot_->setContentsMargins(0, 0, 0, 0);
-  const auto catalog = theme::look::Catalog::with_local({}, {});
-  light_themes_ = catalog.of_tone(theme::look::Tone::Light);
-  dark_themes_ = catalog.of_tone(theme::look::Tone::Dark);
   connect(&settings, &Settings::changed, this, [this] { refresh(); });
-  refresh();
-}
-
-void SettingsPage::set_themes(std::vector<std::string> light, std::vector<std::string> dark) {
-  light_themes_ = std::move(light);
-  dark_themes_ = std::move(dark);
   refresh();
 }
 
@@ -61,8 +52,12 @@ void SettingsPage::refresh() {
     focused = now->objectName();
   }
   const kit::Body colors = kit::body();
-  const TabContext context{
-      .settings = *settings_, .send = send_, .page = this, .light_themes = light_themes_, .dark_themes = dark_themes_};
+  const auto& themes = settings_->themes();
+  const TabContext context{.settings = *settings_,
+                           .send = send_,
+                           .page = this,
+                           .light_themes = themes.of_tone(theme::look::Tone::Light),
+                           .dark_themes = themes.of_tone(theme::look::Tone::Dark)};
 
   std::vector<std::string> labels;
   for (std::size_t i = 0; i < settings_tab_count; ++i) {

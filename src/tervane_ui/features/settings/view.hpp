@@ -37,8 +37,6 @@ class SettingsPage : public QWidget {
   SettingsTab tab() const { return tab_; }
   // Redraws since the page was made.
   std::uint64_t draws() const { return draws_; }
-  // The theme names each tone offers (the built-in ones until the application sets them).
-  void set_themes(std::vector<std::string> light, std::vector<std::string> dark);
 
  private:
   QPointer<Settings> settings_;
@@ -47,8 +45,6 @@ class SettingsPage : public QWidget {
   QWidget* shown_ = nullptr;
   SettingsTab tab_ = SettingsTab::General;
   std::uint64_t draws_ = 0;
-  std::vector<std::string> light_themes_;
-  std::vector<std::string> dark_themes_;
 };
 
 }  // namespace tervane_ui::features::settings
