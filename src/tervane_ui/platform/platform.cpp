@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <cstdlib>
 #include <QImage>
 #include <QPalette>
 #include <QPointer>
@@ -128,6 +129,13 @@ void copy_image(std::span<const std::byte> bytes) {
   QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
                                   std::string(format).c_str());
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
+}
+
+std::filesystem::path save_panel_folder(const std::filesystem::path& fallback) {
+  for (const char* name : {"HOME", "USERPROFILE"}) {
+    if (const char* value = std::getenv(name)) return value;
+  }
+  return fallback;
 }
 
 void QtFilePanels::open(const OpenOptions& options, std::function<void(std::vector<std::filesystem::path>)> done) {

@@ -1,7 +1,6 @@
 #include "tervane_ui/features/game/files.hpp"
 
 #include <QMetaObject>
-#include <cstdlib>
 #include <vector>
 #include <utility>
 
@@ -23,12 +22,7 @@ void tell_export(const tervane_core::Result<void>& written, const std::filesyste
   toast::post(toast::Toast::error(std::string(i18n::text("logs-export-failed"))).technical(written.error().message()));
 }
 
-std::filesystem::path save_folder(const GameWork& work) {
-  for (const char* name : {"HOME", "USERPROFILE"}) {
-    if (const char* value = std::getenv(name)) return value;
-  }
-  return work.data_root;
-}
+std::filesystem::path save_folder(const GameWork& work) { return platform::save_panel_folder(work.data_root); }
 
 std::string suggested_log_name(std::string_view file) {
   if (file.size() >= 3 && file.ends_with(".gz")) file.remove_suffix(3);

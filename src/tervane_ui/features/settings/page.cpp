@@ -12,6 +12,7 @@
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/settings/memory.hpp"
 #include "tervane_core/wallpaper/wallpaper.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_ui/features/settings/bytes_text.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/event.hpp"
@@ -171,8 +172,9 @@ void Settings::answer(live::LiveIntent intent, QWidget* window) {
           if (reveal_path) reveal_path(kind.path);
         } else if constexpr (std::is_same_v<K, ReloadThemes>) {
           reload_themes();
+        } else if constexpr (std::is_same_v<K, ExportDiagnostics>) {
+          export_diagnostics();
         } else {
-          // No key of the page sends the diagnostics export yet.
           keep_waiting(intent.index());
         }
       },
@@ -224,6 +226,31 @@ void Settings::reload_themes() {
         *page.themes_ = theme::look::Catalog::with_local(std::move(scanned->first), std::move(scanned->second));
         if (page.use_catalog) page.use_catalog(*page.themes_);
         page.redraw();
+      });
+}
+
+void Settings::export_diagnostics() {
+  if (!has_worker()) return;
+  auto& chosen = panels != nullptr ? *panels : platform::panels();
+  QPointer<Settings> self(this);
+  platform::pick_save_path(
+      chosen, platform::save_panel_folder(data_->data_folder), "tervane-diagnostics.zip",
+      [self](std::optional<std::filesystem::path> path) {
+        if (!path || !self) return;
+        runtime::job(
+            self->worker(), self.data(), {}, std::nullopt,
+            [service = self->worker().service, path = *path]() -> Result<void> {
+              return service->diagnostics().export_diagnostics(path);
+            },
+            [path = *path](Settings&, const Result<void>& written) {
+              if (!written) {
+                toast::post(toast::Toast::error(text_of("settings-diagnostics-export-failed"))
+                                .technical(written.error().message()));
+                return;
+              }
+              toast::post(toast::Toast::success(i18n::current_loader().format(
+                  "settings-diagnostics-exported", {{"path", tervane_text::lossy_utf8(path.native())}})));
+            });
       });
 }
 

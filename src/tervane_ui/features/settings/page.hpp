@@ -123,6 +123,9 @@ class Settings final : public Feature {
   // Shows a folder or file in the desktop's file manager; replaceable in tests.
   std::function<void(const std::filesystem::path&)> reveal_path;
 
+  // Asks where to save the support bundle (through `panels`, else the program's) and writes it.
+  void export_diagnostics();
+
   // --- the themes folder ---
   // Reads the data folder's themes again in the background. The new catalogue goes to
   // `use_catalog` (the application's looks) and to the page: its theme names and what it refused.

@@ -30,6 +30,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/theme/look.hpp"
@@ -267,6 +268,40 @@ TEST_F(SettingsService, ReloadReadsTheThemesFolderIntoTheCatalogueAndTellsWhatIt
   run(live::LiveIntent(ReloadThemes{}));
   EXPECT_NE(page_.themes().of_tone(theme::look::Tone::Dark).back(), "Ember");
   EXPECT_TRUE(page_.themes().rejected.empty());
+}
+
+// The support bundle is saved where the player chose, under the proposed name; a cancelled panel
+// writes nothing, and a place that cannot be written is told with its reason.
+TEST_F(SettingsService, TheSupportBundleIsSavedWhereThePlayerChose) {
+  class AnsweringPanels final : public platform::FilePanels {
+   public:
+    std::optional<fs::path> answer;
+    std::vector<std::string> names;
+    void open(const platform::OpenOptions&, std::function<void(std::vector<fs::path>)> done) override { done({}); }
+    void save(const fs::path&, const std::string& name, std::function<void(std::optional<fs::path>)> done) override {
+      names.push_back(name);
+      done(answer);
+    }
+  } panels;
+  page_.panels = &panels;
+  messages();
+  page_.answer(live::LiveIntent(ExportDiagnostics{}), nullptr);  // cancelled
+  EXPECT_EQ(panels.names, (std::vector<std::string>{"tervane-diagnostics.zip"}));
+
+  panels.answer = dir_.path() / "bundle.zip";
+  page_.answer(live::LiveIntent(ExportDiagnostics{}), nullptr);
+  ASSERT_TRUE(pump_until([&] { return !toast::posted().toasts().empty(); }));
+  EXPECT_EQ(messages(), (std::vector<std::string>{"Support bundle saved to " + (dir_.path() / "bundle.zip").string()}));
+  EXPECT_GT(fs::file_size(dir_.path() / "bundle.zip"), 0u);
+
+  panels.answer = dir_.path() / "missing" / "bundle.zip";
+  page_.answer(live::LiveIntent(ExportDiagnostics{}), nullptr);
+  ASSERT_TRUE(pump_until([&] { return !toast::posted().toasts().empty(); }));
+  const auto failed = toast::posted().take_all();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].message, "Couldn't save the support bundle");
+  EXPECT_TRUE(failed[0].technical_details.has_value());
+  EXPECT_EQ(page_.answered_kinds().size(), 3u);
 }
 
 TEST_F(SettingsService, TheAboutTabReopensTheDisclaimerAndTheRunningReleasesNotes) {

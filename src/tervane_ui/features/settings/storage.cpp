@@ -43,8 +43,14 @@ QWidget* storage_tab(const TabContext& context) {
                                   "settings-clear-map-cache", t("settings-clear-cache"),
                                   context.sending(live::LiveIntent(live::intent::ClearMapCache{})))),
                               colors);
+  // A zip of facts and logs with private names hidden, for a problem report.
+  auto* bundle = kit::row_frame("settings-diagnostics", t("settings-diagnostics"), t("settings-diagnostics-help"), nullptr,
+                                new key::KeyButton(kit::ghost(
+                                    "settings-diagnostics-export", t("settings-diagnostics-export"),
+                                    context.sending(live::LiveIntent(live::intent::ExportDiagnostics{})))),
+                                colors);
   return tab_column("settings-storage",
-                    {kit::section(t("settings-section-data"), colors, kit::panel_list({folder}, colors)),
+                    {kit::section(t("settings-section-data"), colors, kit::panel_list({folder, bundle}, colors)),
                      kit::section(t("settings-section-usage"), colors,
                                   kit::panel_list({games, shared, java, cache, maps}, colors))});
 }
