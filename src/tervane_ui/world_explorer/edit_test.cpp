@@ -4,6 +4,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,8 +15,14 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/theme/look.hpp"
+#include "tervane_ui/theme/qt_theme.hpp"
+#include "tervane_ui/theme/tokens.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
+#include "tervane_ui/world_explorer/panel.hpp"
+#include "tervane_ui/world_explorer/select.hpp"
 
 namespace tervane_ui::world_explorer::edit_test {
 namespace {
@@ -321,6 +331,140 @@ TEST_F(EditTest, DeletingAsksFirstAndSendsToTheWorldOnShow) {
   delete_selected(view, &window);
   key("alert-confirm")->spec().click();
   EXPECT_EQ(view.edit_failure, "map-edit-failed");
+}
+
+TEST_F(EditTest, ThePanelShowsTheCardAndHandsTheOutcomeToTheDialog) {
+  connect();
+  auto* layout = new QVBoxLayout(&window);
+  auto* panel = new MapPanel(view, &window);
+  layout->addWidget(panel);
+  window.show();
+  view.selected = waypoint();
+  view.can_edit = true;
+  emit view.changed();
+  ASSERT_TRUE(panel->selection_card()->isVisible());
+  auto* edit = panel->selection_card()->findChild<key::KeyButton*>("map-edit");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->spec().is_disabled);
+  edit->spec().click();
+  ASSERT_NE(dialog(), nullptr);
+  key("map-edit-save")->spec().click();
+
+  view.event(event::Edited{});  // saved
+  ASSERT_TRUE(testing::pump_until([&] { return root->dialog() == nullptr; }));
+  EXPECT_FALSE(view.selected.has_value());
+  EXPECT_FALSE(panel->selection_card()->isVisible());
+}
+
+// Writes the map with objects and the selection card, and the edit dialog over it, in both
+// tones, when TERVANE_MAP_REVIEW names a folder (a development aid: the pictures stay out of
+// the repository).
+TEST(MapObjectsReview, WritesTheMapWithObjectsTheCardAndTheEditDialogInBothTones) {
+  const char* folder = std::getenv("TERVANE_MAP_REVIEW");
+  if (folder == nullptr) GTEST_SKIP() << "TERVANE_MAP_REVIEW names no folder";
+  testing::test_app();
+  i18n::apply_language(i18n::Language::English);
+  const std::filesystem::path out(folder);
+  std::filesystem::create_directories(out);
+  for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
+    static theme::look::Context context;
+    context = theme::look::Context();
+    context.installed_families = theme::installed_families;
+    context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
+    theme::tokens::tune(context);
+    theme::apply(context.component, *qApp);
+    kit::use_context(&context);
+
+    QWidget window;
+    window.resize(1280, 800);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    MapView view({}, [](const char*) { return std::optional<std::string>(); });
+    view.camera = Camera{.x = 300, .z = 100, .scale = 2};
+    auto* panel = new MapPanel(view, &window);
+    layout->addWidget(panel);
+    new kit::OverlayRoot(&window);
+    window.show();
+    QCoreApplication::processEvents();
+
+    view.world = WorldContext{};
+    view.world->world = WorldId{WorldId::Save{"game", "w"}};
+    OverlayInfo waypoints;
+    waypoints.id = "xaero.waypoints";
+    waypoints.create_fields = waypoint_fields();
+    OverlayInfo villages;
+    villages.id = "structure.village";
+    villages.estimated = true;
+    view.objects.overlays = {{"tervane.world-explorer", waypoints}, {"tervane.world-explorer", villages}};
+    view.objects.layers = {"xaero.waypoints", "structure.village"};
+    view.objects.update(*view.world, view.view_area(), view.camera.scale);
+    std::vector<MapObject> objects;
+    const auto add = [&](const std::string& id, double x, double z, tervane_plugin_api::map::MapIcon icon,
+                         std::optional<tervane_plugin_api::map::Rgb> colour, bool estimated) {
+      MapObject object;
+      object.id = id;
+      object.raw_id = id.substr(id.find(':') + 1);
+      object.source = "tervane.world-explorer";
+      object.kind.value = MapObjectKind::Point{.position = {x, z}, .icon = icon};
+      object.color = colour;
+      object.estimated = estimated;
+      objects.push_back(std::move(object));
+    };
+    add("structure.village:1", -420, -260, tervane_plugin_api::map::MapIcon::Village, {}, true);
+    add("structure.village:2", 820, 410, tervane_plugin_api::map::MapIcon::Village, {}, true);
+    add("xaero.waypoints:2", 620, -180, tervane_plugin_api::map::MapIcon::Waypoint,
+        tervane_plugin_api::map::Rgb{.red = 0x55, .green = 0x55, .blue = 0xFF}, false);
+    MapObject road;
+    road.id = "structure.village:road";
+    road.source = "tervane.world-explorer";
+    road.kind.value = MapObjectKind::Route{.points = {{-600, 300}, {-100, 200}, {300, 380}, {700, 300}}};
+    objects.push_back(road);
+    MapObject home;
+    home.id = "xaero.waypoints:3";
+    home.raw_id = "3";
+    home.source = "tervane.world-explorer";
+    home.name = "Home";
+    home.label = "map-xaero-waypoint";
+    home.detail = "Overworld, y 64";
+    home.share_text = "xaero-waypoint:Home:H:150:64:40:9:false:0";
+    home.edit_fields = waypoint_fields();
+    home.color = tervane_plugin_api::map::Rgb{.red = 0xFF, .green = 0xAA, .blue = 0x00};
+    home.kind.value = MapObjectKind::Point{.position = {150, 40}, .icon = tervane_plugin_api::map::MapIcon::Waypoint};
+    objects.push_back(home);
+    for (const auto& key : view.objects.wanted) {
+      std::vector<MapObject> in_cell;
+      for (const auto& object : objects) {
+        const auto& kind = object.kind.value;
+        const auto* point = std::get_if<MapObjectKind::Point>(&kind);
+        const MapPoint at = point != nullptr ? point->position : std::get<MapObjectKind::Route>(kind).points.front();
+        if (static_cast<std::int32_t>(std::floor(at.x / 4096)) == key.x &&
+            static_cast<std::int32_t>(std::floor(at.z / 4096)) == key.z &&
+            object.id.starts_with(key.overlay)) {
+          in_cell.push_back(object);
+        }
+      }
+      view.objects.store(key, std::move(in_cell));
+    }
+    view.selected = home;
+    view.can_edit = tone == theme::spec::Tone::Light;
+    emit view.changed();
+    const std::string stem = tone == theme::spec::Tone::Dark ? "dark" : "light";
+    const auto save = [&](const std::string& name) {
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(window.grab().save(QString::fromStdString((out / (name + "-" + stem + ".png")).string()), "PNG"));
+    };
+    save("map-objects");
+    create_at(view, {10.5, -3.5}, &window);
+    save("map-edit");
+    if (auto* dialog = qobject_cast<EditDialog*>(kit::OverlayRoot::of(&window)->dialog())) {
+      dialog->form().controls[1].second.text = "30000001";
+      dialog->confirm();
+    }
+    save("map-edit-error");
+    kit::use_context(nullptr);
+  }
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
 }
 
 }  // namespace

@@ -664,8 +664,24 @@ std::vector<Sprite> MapView::sprites() const {
     bool estimated = false;
   };
   const auto area = view_area();
+  const auto shown = objects.visible(area);
+  std::vector<const Annotation*> markers;
+  if (world) {
+    for (const auto& annotation : annotations) {
+      if (annotation.kind != tervane_core::worlds::map::annotations::AnnotationKind::Marker) continue;
+      if (annotation.points.empty()) continue;
+      const auto& p = annotation.points.front();
+      if (p.x < area.min_x || p.x > area.max_x || p.z < area.min_z || p.z > area.max_z) continue;
+      markers.push_back(&annotation);
+    }
+  }
+  // Only the last 400 candidates are drawn: the ones below them are never looked at.
+  const auto total = shown.size() + markers.size();
+  const auto first = total > sprite_limit ? total - sprite_limit : 0;
   std::vector<Candidate> candidates;
-  for (const auto* object : objects.visible(area)) {
+  candidates.reserve(total - first);
+  for (std::size_t i = first; i < shown.size(); ++i) {
+    const auto* object = shown[i];
     const auto* point = std::get_if<MapObjectKind::Point>(&object->kind.value);
     Candidate candidate{.point = point != nullptr ? &point->position : nullptr,
                         .icon = point != nullptr ? point->icon : tervane_plugin_api::map::no_icon,
@@ -674,23 +690,20 @@ std::vector<Sprite> MapView::sprites() const {
     if (object->color) candidate.colour = pictures::Rgb{object->color->red, object->color->green, object->color->blue};
     candidates.push_back(candidate);
   }
-  if (world) {
-    for (const auto& annotation : annotations) {
-      if (annotation.kind != tervane_core::worlds::map::annotations::AnnotationKind::Marker) continue;
-      if (annotation.points.empty()) continue;
-      const auto& p = annotation.points.front();
-      if (p.x < area.min_x || p.x > area.max_x || p.z < area.min_z || p.z > area.max_z) continue;
-      candidates.push_back(Candidate{.point = &p, .icon = MapIcon::Marker, .colour = annotation.color, .estimated = false});
-    }
+  for (std::size_t i = first > shown.size() ? first - shown.size() : 0; i < markers.size(); ++i) {
+    candidates.push_back(Candidate{
+        .point = &markers[i]->points.front(), .icon = MapIcon::Marker, .colour = markers[i]->color, .estimated = false});
   }
-  const auto skip = candidates.size() > sprite_limit ? candidates.size() - sprite_limit : 0;
   std::vector<Sprite> out;
-  out.reserve(candidates.size() - skip);
-  for (std::size_t i = skip; i < candidates.size(); ++i) {
-    const auto& candidate = candidates[i];
+  out.reserve(candidates.size());
+  for (const auto& candidate : candidates) {
     if (candidate.point == nullptr) continue;
-    const auto icon = candidate.colour ? pictures::map_icon_marker(candidate.icon, *candidate.colour)
-                                       : pictures::map_icon_pixels(candidate.icon);
+    // A plug-in's point without a known picture shows as a pin, never as a failed look-up.
+    const bool known = static_cast<std::size_t>(candidate.icon) < tervane_plugin_api::map::map_icon_count;
+    const auto icon = !known             ? pictures::map_icon_marker(MapIcon::Marker,
+                                                                     candidate.colour.value_or(pictures::Rgb{106, 199, 225}))
+                      : candidate.colour ? pictures::map_icon_marker(candidate.icon, *candidate.colour)
+                                         : pictures::map_icon_pixels(candidate.icon);
     if (!icon) continue;
     const auto& p = *candidate.point;
     out.push_back(Sprite{.key = icon->name,

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
-#include <numeric>
-#include <unordered_map>
 #include <variant>
 
 namespace tervane_ui::world_explorer {
@@ -41,12 +39,17 @@ bool touches(const MapObject& object, const BlockArea& area) {
   return std::holds_alternative<MapObjectKind::Cells>(object.kind.value);
 }
 
-struct PairHash {
-  std::size_t operator()(const std::pair<std::string_view, std::string_view>& pair) const {
-    const std::size_t h = std::hash<std::string_view>{}(pair.second);
-    return h ^ (std::hash<std::string_view>{}(pair.first) + 0x9e3779b97f4a7c15ULL + (h << 6U) + (h >> 2U));
-  }
-};
+std::uint64_t identity_hash(const MapObject& object) {
+  const std::uint64_t h = std::hash<std::string_view>{}(object.id);
+  return h ^ (std::hash<std::string_view>{}(object.source) + 0x9e3779b97f4a7c15ULL + (h << 6U) + (h >> 2U));
+}
+
+std::vector<std::uint64_t> identity_hashes(const std::vector<MapObject>& objects) {
+  std::vector<std::uint64_t> out;
+  out.reserve(objects.size());
+  for (const auto& object : objects) out.push_back(identity_hash(object));
+  return out;
+}
 
 }  // namespace objects_detail
 
@@ -100,8 +103,11 @@ void Objects::update(const tervane_plugin_api::map::WorldContext& world, const B
     it->second.token.cancel();
     it = pending.erase(it);
   }
-  wanted = std::move(keys);
-  ++version_;
+  // A pan within the same cells keeps the merged list of their objects.
+  if (keys != wanted) {
+    wanted = std::move(keys);
+    ++version_;
+  }
 }
 
 std::vector<Dispatch> Objects::next(const tervane_plugin_api::map::WorldContext& world) {
@@ -141,6 +147,7 @@ bool Objects::accept(std::uint64_t answer_generation, const ObjectKey& key) {
 void Objects::store(const ObjectKey& key, std::vector<tervane_plugin_api::map::MapObject> objects) {
   failed.erase(key);
   const bool fresh = !stored.contains(key);
+  hashes_.insert_or_assign(key, objects_detail::identity_hashes(objects));
   stored.insert_or_assign(key, std::move(objects));
   if (fresh) recent.push_back(key);
   evict();
@@ -156,35 +163,75 @@ void Objects::evict() {
     const auto gone = std::ranges::find_if(recent, [&](const ObjectKey& key) { return !in_view.contains(key); });
     if (gone == recent.end()) return;
     stored.erase(*gone);
+    hashes_.erase(*gone);
     recent.erase(gone);
   }
 }
 
 const Objects::Merged& Objects::merged() const {
   if (merged_version_ == version_) return merged_;
-  merged_ = Merged{};
+  merged_.walk.clear();
+  std::size_t total = 0;
+  for (const auto& key : wanted) {
+    if (const auto found = stored.find(key); found != stored.end()) total += found->second.size();
+  }
+  merged_.walk.reserve(total);
+  // The objects' hashes were taken when their cell was stored.
+  std::vector<std::uint64_t> hashes;
+  hashes.reserve(total);
   for (const auto& key : wanted) {
     const auto found = stored.find(key);
     if (found == stored.end()) continue;
-    for (const auto& object : found->second) merged_.walk.push_back(&object);
+    const auto known = hashes_.find(key);
+    const bool fresh = known != hashes_.end() && known->second.size() == found->second.size();
+    for (std::size_t i = 0; i < found->second.size(); ++i) {
+      const auto& object = found->second[i];
+      merged_.walk.push_back(&object);
+      hashes.push_back(fresh ? known->second[i] : objects_detail::identity_hash(object));
+    }
   }
-  const auto count = merged_.walk.size();
-  std::unordered_map<std::pair<std::string_view, std::string_view>, std::uint32_t, objects_detail::PairHash> firsts;
-  firsts.reserve(count);
+  const auto count = static_cast<std::uint32_t>(merged_.walk.size());
+  // The first object of each (source, id) through an open-addressed table of indices: this runs
+  // on every pan that changes the cells, over thousands of objects.
+  std::size_t capacity = 16;
+  while (capacity < static_cast<std::size_t>(count) * 2) capacity *= 2;
+  constexpr std::uint32_t empty = ~std::uint32_t{0};
+  std::vector<std::uint32_t> slots(capacity, empty);
   merged_.first.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto* object = merged_.walk[i];
-    merged_.first[i] = firsts.try_emplace({object->source, object->id}, i).first->second;
+    std::size_t at = hashes[i] & (capacity - 1);
+    merged_.first[i] = i;
+    while (slots[at] != empty) {
+      const auto j = slots[at];
+      const auto* other = merged_.walk[j];
+      if (hashes[j] == hashes[i] && other->id == object->id && other->source == object->source) {
+        merged_.first[i] = j;
+        break;
+      }
+      at = (at + 1) & (capacity - 1);
+    }
+    if (merged_.first[i] == i) slots[at] = i;
   }
+  // Drawing order, ties in walk order: the order's bits above the index, sorted as numbers.
+  std::vector<std::uint64_t> ranked(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const auto order = static_cast<std::uint32_t>(static_cast<std::int64_t>(merged_.walk[i]->order) + 0x80000000LL);
+    ranked[i] = (std::uint64_t{order} << 32U) | i;
+  }
+  std::ranges::sort(ranked);
   merged_.drawn.resize(count);
-  std::iota(merged_.drawn.begin(), merged_.drawn.end(), 0U);
-  std::ranges::stable_sort(merged_.drawn,
-                           [&](std::uint32_t a, std::uint32_t b) { return merged_.walk[a]->order < merged_.walk[b]->order; });
+  for (std::uint32_t i = 0; i < count; ++i) merged_.drawn[i] = static_cast<std::uint32_t>(ranked[i]);
   merged_version_ = version_;
   return merged_;
 }
 
 std::vector<const tervane_plugin_api::map::MapObject*> Objects::visible(const BlockArea& area) const {
+  // A frame asks twice for the same area, for its sprites and for its routes.
+  if (shown_version_ == version_ && shown_area_.min_x == area.min_x && shown_area_.min_z == area.min_z &&
+      shown_area_.max_x == area.max_x && shown_area_.max_z == area.max_z) {
+    return shown_;
+  }
   const auto& all = merged();
   const auto count = all.walk.size();
   // An object on a cell border comes from both cells: only its first copy in view is kept.
@@ -202,6 +249,9 @@ std::vector<const tervane_plugin_api::map::MapObject*> Objects::visible(const Bl
   for (const auto i : all.drawn) {
     if (kept[i] != 0) out.push_back(all.walk[i]);
   }
+  shown_version_ = version_;
+  shown_area_ = area;
+  shown_ = out;
   return out;
 }
 
@@ -237,6 +287,7 @@ void Objects::clear() {
   for (auto& [key, entry] : pending) entry.token.cancel();
   pending.clear();
   stored.clear();
+  hashes_.clear();
   recent.clear();
   failed.clear();
   wanted.clear();

@@ -99,9 +99,13 @@ class Objects {
   void evict();
   const Merged& merged() const;
 
+  std::map<ObjectKey, std::vector<std::uint64_t>> hashes_;  // per stored cell, its objects' (source, id)
   std::uint64_t version_ = 0;
   mutable std::uint64_t merged_version_ = ~std::uint64_t{0};
   mutable Merged merged_;
+  mutable std::uint64_t shown_version_ = ~std::uint64_t{0};
+  mutable BlockArea shown_area_;
+  mutable std::vector<const tervane_plugin_api::map::MapObject*> shown_;
 };
 
 }  // namespace tervane_ui::world_explorer

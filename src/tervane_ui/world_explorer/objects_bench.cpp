@@ -1,6 +1,8 @@
 // One pan step of the map with 8,000 overlay objects stored over 64 cells, all in view: the
 // object store's wanted cells, its visible list and the sprites and routes drawn from it, as a
-// share of a 16.7 ms frame (counter `frame_percent`, target at most 5).
+// share of a 16.7 ms frame (counter `frame_percent`, target at most 5). The argument is the step
+// in pixels: 32 (an arrow key) stays within the same cells, 128 at 32 blocks a pixel crosses a
+// cell border every step.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -58,7 +60,7 @@ void VisibleAndSpritesOnePan(benchmark::State& state) {
   double direction = 1;
   std::size_t drawn = 0;
   for (auto _ : state) {
-    view.camera.pan(direction * 32 * view.camera.scale, 0);
+    view.camera.pan(direction * static_cast<double>(state.range(0)) * view.camera.scale, 0);
     direction = -direction;
     const auto start = Clock::now();
     view.refresh_objects();
@@ -74,7 +76,7 @@ void VisibleAndSpritesOnePan(benchmark::State& state) {
   state.counters["visible"] = static_cast<double>(view.objects.visible(view.view_area()).size());
   state.counters["sprites"] = static_cast<double>(drawn);
 }
-BENCHMARK(VisibleAndSpritesOnePan)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(VisibleAndSpritesOnePan)->Unit(benchmark::kMicrosecond)->Iterations(500)->Arg(32)->Arg(128);
 
 }  // namespace
 }  // namespace tervane_ui::world_explorer::objects_bench

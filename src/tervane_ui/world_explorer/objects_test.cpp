@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tervane_testkit/fake_map_backend.hpp"
+#include "tervane_ui/test_app.hpp"
+#include "tervane_ui/world_explorer/map_view.hpp"
+
 namespace tervane_ui::world_explorer::objects_test {
 namespace {
 
@@ -240,6 +244,41 @@ TEST_F(ObjectsTest, AsksTheFirstPluginOfferingAnOverlayAndClearForgetsRequests) 
   EXPECT_GT(store.generation, before);
   EXPECT_EQ(store.overlays.size(), 2u);
   EXPECT_EQ(store.layers.size(), 1u);
+}
+
+TEST(ObjectsOfTheView, AsksOverTheConnectionStoresAnswersAndMarksRefusedSends) {
+  (void)testing::test_app();
+  MapView view({}, [](const char*) { return std::optional<std::string>(); });
+  auto [connection, ends] = make_connection();
+  tervane_testkit::FakeMapBackend<Command, Event> backend(std::move(ends.commands), std::move(ends.events));
+  view.connect(std::move(connection));
+  view.camera = Camera{.x = 100, .z = 100, .scale = 1};
+  view.layout({0, 0, 100, 100});
+  view.world = world();
+  view.objects.overlays = {{"tervane.world-explorer", overlay("structure.village")}};
+  view.objects.layers = {"structure.village"};
+  view.refresh_objects();
+  backend.pump();
+  const auto asked = backend.seen_of<command::Objects>();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].key, key("structure.village", 0, 0));
+  EXPECT_EQ(asked[0].plugin, "tervane.world-explorer");
+
+  view.event(event::Objects{.key = asked[0].key, .generation = asked[0].generation,
+                            .result = std::vector<MapObject>{point("structure.village:a", 100, 100)}});
+  EXPECT_EQ(ids(view.objects.visible(view.view_area())), std::vector<std::string>{"structure.village:a"});
+  EXPECT_EQ(view.sprites().size(), 1u);
+
+  // A full channel: the cell is marked failed with no message instead of being asked again.
+  backend.make_full();
+  view.camera.x = 5000;
+  view.refresh_objects();
+  EXPECT_EQ(view.objects.failed.at(key("structure.village", 1, 0)), "");
+  EXPECT_TRUE(view.objects.pending.empty());
+
+  // A world change forgets the store and its overlays.
+  view.context_changed();
+  EXPECT_TRUE(view.objects.stored.empty() && view.objects.failed.empty() && view.objects.overlays.empty());
 }
 
 }  // namespace
