@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
@@ -34,7 +35,7 @@ using tervane_plugin_api::map::MapObject;
 
 constexpr std::string_view edit_failed = "map-edit-failed";
 constexpr int swatch_side = 22;
-constexpr int dialog_width = 400;
+constexpr int dialog_width = 460;  // room for the sixteen swatches on one row
 
 int px(float rem_value) { return static_cast<int>(std::lround(kit::rem(rem_value))); }
 
@@ -356,7 +357,10 @@ void EditDialog::rebuild() {
   if (!focused_name.isEmpty()) {
     if (auto* again = body_->findChild<QWidget*>(focused_name)) again->setFocus(Qt::OtherFocusReason);
   }
-  if (auto* root = kit::OverlayRoot::of(window()); root != nullptr && root->dialog() == this) root->refit();
+  // The dialog grows or shrinks with an error line once the new layout has settled.
+  QTimer::singleShot(0, this, [this] {
+    if (auto* root = kit::OverlayRoot::of(window()); root != nullptr && root->dialog() == this) root->refit();
+  });
 }
 
 std::optional<std::pair<std::string, std::string>> layer_of(

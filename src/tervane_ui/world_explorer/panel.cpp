@@ -372,7 +372,9 @@ void MapPanel::sync_card() {
     card_content_->deleteLater();
   }
   auto* content = card_widget(view_, *card, card_);
-  content->setFixedWidth(popover_width);
+  // As wide as its keys need, within bounds a long title cannot push.
+  content->setMinimumWidth(popover_width);
+  content->setMaximumWidth(popover_width * 3 / 2);
   card_content_ = content;
   card_->layout()->addWidget(content);
   content->show();

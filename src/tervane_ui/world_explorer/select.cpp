@@ -137,6 +137,19 @@ void select_at(MapView& view, PixelPoint press, PixelPoint release) {
   emit view.changed();
 }
 
+std::optional<Rectangle> selection_highlight(const MapView& view) {
+  if (!view.selected) return std::nullopt;
+  const auto at = select_detail::position_of(*view.selected);
+  if (!at) return std::nullopt;
+  const auto centre = select_detail::screen_of(view, *at);
+  constexpr double half = 17;
+  return Rectangle{.x0 = centre.x - half,
+                   .y0 = centre.y - half,
+                   .x1 = centre.x + half,
+                   .y1 = centre.y + half,
+                   .rgba = {255, 255, 255, 150}};
+}
+
 std::optional<SelectionCard> selection_card(const MapView& view) {
   using select_detail::floored;
   using select_detail::whole;

@@ -14,6 +14,7 @@
 
 #include "tervane_plugin_api/map.hpp"
 #include "tervane_ui/world_explorer/camera.hpp"
+#include "tervane_ui/world_explorer/canvas.hpp"
 
 class QWidget;
 
@@ -53,6 +54,9 @@ struct SelectionCard {
   std::optional<std::string> share;
   std::optional<Portal> portal;
 };
+
+// The white square behind the selected object's place on the map, when it has one.
+std::optional<Rectangle> selection_highlight(const MapView& view);
 
 // None when nothing is selected or the selection has no position to show.
 std::optional<SelectionCard> selection_card(const MapView& view);
