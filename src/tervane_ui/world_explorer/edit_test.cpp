@@ -116,10 +116,8 @@ TEST_F(EditFormTest, SavesCheckedValuesAndNamesTheFieldThatIsWrong) {
   }
   form.controls[0].second.text = "  Home ";  // texts go as typed
   form.controls[1].second.text = " 42 ";
-  const auto values = form.confirm();
-  ASSERT_TRUE(values);
-  EXPECT_EQ(values->at("name"), plugin::SettingValue(plugin::Text{"  Home "}));
-  EXPECT_EQ(values->at("y"), plugin::SettingValue(plugin::Number{42}));
+  const auto values = form.confirm().value_or(EditValues{});
+  EXPECT_EQ(values, (EditValues{{"name", plugin::Text{"  Home "}}, {"y", plugin::Number{42}}}));
   EXPECT_TRUE(form.saving);
   EXPECT_FALSE(form.error.has_value());
   EXPECT_FALSE(form.confirm().has_value());  // once while saving
@@ -140,7 +138,7 @@ class EditTest : public ::testing::Test {
     window.resize(900, 700);
     root = new kit::OverlayRoot(&window);
     view.world = WorldContext{};
-    view.world->world = WorldId{WorldId::Save{"game", "w"}};
+    view.world.value().world = WorldId{WorldId::Save{"game", "w"}};
     OverlayInfo info;
     info.id = "xaero.waypoints";
     info.create_fields = waypoint_fields();
@@ -157,6 +155,11 @@ class EditTest : public ::testing::Test {
   std::vector<command::Edit> edits() {
     backend->pump();
     return backend->seen_of<command::Edit>();
+  }
+
+  WorldContext& shown() {
+    if (!view.world.has_value()) view.world.emplace();
+    return *view.world;
   }
 
   EditDialog* dialog() const { return qobject_cast<EditDialog*>(root->dialog()); }
@@ -197,7 +200,7 @@ TEST_F(EditTest, CreatingPrefillsTheRoundedPointAndSendsTheExactOne) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].plugin, "tervane.world-explorer");
   EXPECT_EQ(sent[0].edit.layer, "xaero.waypoints");
-  EXPECT_EQ(sent[0].edit.context, *view.world);
+  EXPECT_EQ(sent[0].edit.context, shown());
   const auto& create = std::get<EditAction::Create>(sent[0].edit.action.value);
   EXPECT_EQ(create.point, (MapPoint{10.5, -3.5}));
   EXPECT_EQ(create.values.at("x"), plugin::SettingValue(plugin::Number{11}));
@@ -319,11 +322,11 @@ TEST_F(EditTest, DeletingAsksFirstAndSendsToTheWorldOnShow) {
   view.selected = waypoint();
   delete_selected(view, &window);
   ASSERT_NE(root->dialog(), nullptr);
-  view.world->world = WorldId{WorldId::Save{"game", "other"}};  // changed before confirming
+  shown().world = WorldId{WorldId::Save{"game", "other"}};  // changed before confirming
   key("alert-confirm")->spec().click();
   const auto sent = edits();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].edit.context.world, view.world->world);
+  EXPECT_EQ(sent[0].edit.context.world, shown().world);
   EXPECT_EQ(std::get<EditAction::Delete>(sent[0].edit.action.value).object, "xaero.waypoints:3");
   EXPECT_TRUE(view.selected.has_value());  // stays until the outcome
 
@@ -388,7 +391,7 @@ TEST(MapObjectsReview, WritesTheMapWithObjectsTheCardAndTheEditDialogInBothTones
     QCoreApplication::processEvents();
 
     view.world = WorldContext{};
-    view.world->world = WorldId{WorldId::Save{"game", "w"}};
+    view.world.value().world = WorldId{WorldId::Save{"game", "w"}};
     OverlayInfo waypoints;
     waypoints.id = "xaero.waypoints";
     waypoints.create_fields = waypoint_fields();
@@ -397,7 +400,7 @@ TEST(MapObjectsReview, WritesTheMapWithObjectsTheCardAndTheEditDialogInBothTones
     villages.estimated = true;
     view.objects.overlays = {{"tervane.world-explorer", waypoints}, {"tervane.world-explorer", villages}};
     view.objects.layers = {"xaero.waypoints", "structure.village"};
-    view.objects.update(*view.world, view.view_area(), view.camera.scale);
+    view.objects.update(view.world.value(), view.view_area(), view.camera.scale);
     std::vector<MapObject> objects;
     const auto add = [&](const std::string& id, double x, double z, tervane_plugin_api::map::MapIcon icon,
                          std::optional<tervane_plugin_api::map::Rgb> colour, bool estimated) {
@@ -452,7 +455,9 @@ TEST(MapObjectsReview, WritesTheMapWithObjectsTheCardAndTheEditDialogInBothTones
     const auto save = [&](const std::string& name) {
       QCoreApplication::processEvents();
       QCoreApplication::processEvents();
-      ASSERT_TRUE(window.grab().save(QString::fromStdString((out / (name + "-" + stem + ".png")).string()), "PNG"));
+      std::string file = name;
+      file += "-" + stem + ".png";
+      ASSERT_TRUE(window.grab().save(QString::fromStdString((out / file).string()), "PNG"));
     };
     save("map-objects");
     create_at(view, {10.5, -3.5}, &window);

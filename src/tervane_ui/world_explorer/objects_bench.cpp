@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 using tervane_plugin_api::map::MapObject;
 using tervane_plugin_api::map::MapObjectKind;
 
-void VisibleAndSpritesOnePan(benchmark::State& state) {
+void visible_and_sprites_one_pan(benchmark::State& state) {
   (void)testing::test_app();
   MapView view({}, [](const char*) { return std::optional<std::string>(); });
   view.camera = Camera{.x = 16'384, .z = 16'384, .scale = 32};  // 8 x 8 cells on 1,024 x 1,024 pixels
@@ -41,8 +41,10 @@ void VisibleAndSpritesOnePan(benchmark::State& state) {
         object.id = "structure.village:" + std::to_string(serial);
         object.raw_id = std::to_string(serial);
         object.source = "tervane.world-explorer";
-        const double x = cx * 4096.0 + (i % 11) * 370.0;
-        const double z = cz * 4096.0 + (i / 11) * 340.0;
+        const int column = i % 11;
+        const int row = i / 11;
+        const double x = cx * 4096.0 + column * 370.0;
+        const double z = cz * 4096.0 + row * 340.0;
         object.kind.value = MapObjectKind::Point{.position = {x, z}, .icon = tervane_plugin_api::map::MapIcon::Village};
         object.order = i % 3;
         objects.push_back(std::move(object));
@@ -76,7 +78,7 @@ void VisibleAndSpritesOnePan(benchmark::State& state) {
   state.counters["visible"] = static_cast<double>(view.objects.visible(view.view_area()).size());
   state.counters["sprites"] = static_cast<double>(drawn);
 }
-BENCHMARK(VisibleAndSpritesOnePan)->Unit(benchmark::kMicrosecond)->Iterations(500)->Arg(32)->Arg(128);
+BENCHMARK(visible_and_sprites_one_pan)->Unit(benchmark::kMicrosecond)->Iterations(500)->Arg(32)->Arg(128);
 
 }  // namespace
 }  // namespace tervane_ui::world_explorer::objects_bench

@@ -49,7 +49,7 @@ class SelectTest : public ::testing::Test {
     view.camera = Camera{.x = 0, .z = 0, .scale = 1};
     view.layout({0, 0, 800, 600});
     view.world = WorldContext{};
-    view.world->world = WorldId{WorldId::Save{"game", "w"}};
+    view.world.value().world = WorldId{WorldId::Save{"game", "w"}};
     OverlayInfo info;
     info.id = "xaero.waypoints";
     view.objects.overlays = {{"tervane.world-explorer", info}};
@@ -57,8 +57,23 @@ class SelectTest : public ::testing::Test {
   }
 
   void show(std::vector<MapObject> objects) {
-    view.objects.update(*view.world, view.view_area(), view.camera.scale);
+    view.objects.update(shown(), view.view_area(), view.camera.scale);
     view.objects.store(view.objects.wanted.front(), std::move(objects));
+  }
+
+  // The card on show; a test that expects none asks `selection_card` itself.
+  SelectionCard card_of() const {
+    auto card = selection_card(view);
+    if (!card.has_value()) {
+      ADD_FAILURE() << "no card";
+      return {};
+    }
+    return *card;
+  }
+
+  WorldContext& shown() {
+    if (!view.world.has_value()) view.world.emplace();
+    return *view.world;
   }
 
   std::optional<std::string> selected_id() const {
@@ -104,7 +119,7 @@ TEST_F(SelectTest, HitTestsMarkersAndRoutesByTheirReach) {
   for (const auto& c : cases) {
     const auto got = pick(c.object, view, pointer);
     ASSERT_EQ(got.has_value(), c.distance.has_value()) << c.what;
-    if (got) {
+    if (got.has_value() && c.distance.has_value()) {
       EXPECT_DOUBLE_EQ(*got, *c.distance) << c.what;
     }
   }
@@ -125,34 +140,33 @@ TEST_F(SelectTest, TheCardSaysWhatAndWhereTheWaypointIs) {
   home.label = "map-xaero-waypoint";
   home.edit_fields = {name_field()};
   view.selected = home;
-  auto card = selection_card(view);
-  ASSERT_TRUE(card);
-  EXPECT_EQ(card->title, "Home");
-  EXPECT_EQ(card->subtitle, "Waypoint");
-  EXPECT_EQ(card->source, "Source: Xaero waypoints");
-  EXPECT_EQ(card->coordinates, "X 3  Z -3");
-  EXPECT_EQ(card->copy, "3 -3");
-  EXPECT_TRUE(card->editable);
-  EXPECT_TRUE(card->locked);  // until the back end says the game is not running
+  auto card = card_of();
+  EXPECT_EQ(card.title, "Home");
+  EXPECT_EQ(card.subtitle, "Waypoint");
+  EXPECT_EQ(card.source, "Source: Xaero waypoints");
+  EXPECT_EQ(card.coordinates, "X 3  Z -3");
+  EXPECT_EQ(card.copy, "3 -3");
+  EXPECT_TRUE(card.editable);
+  EXPECT_TRUE(card.locked);  // until the back end says the game is not running
 
   view.can_edit = true;
-  EXPECT_FALSE(selection_card(view)->locked);
+  EXPECT_FALSE(card_of().locked);
 
   // Titles fall back to the label's text, then the raw id; sources name themselves.
   auto bare = marker("raw-7", -100, 7);
   bare.source = "tervane.some-plugin";
   view.selected = bare;
-  card = selection_card(view);
-  EXPECT_EQ(card->title, "raw-7");
-  EXPECT_EQ(card->subtitle, std::nullopt);
-  EXPECT_EQ(card->source, "Source: tervane.some-plugin");
-  EXPECT_FALSE(card->editable);
-  EXPECT_FALSE(card->locked);
+  card = card_of();
+  EXPECT_EQ(card.title, "raw-7");
+  EXPECT_EQ(card.subtitle, std::nullopt);
+  EXPECT_EQ(card.source, "Source: tervane.some-plugin");
+  EXPECT_FALSE(card.editable);
+  EXPECT_FALSE(card.locked);
   bare.source = "tervane.world-explorer";
   bare.label = "map-save-player";
   view.selected = bare;
-  EXPECT_EQ(selection_card(view)->title, "map-save-player");  // not in the catalogue: shown as it is
-  EXPECT_EQ(selection_card(view)->source, "Source: Save data");
+  EXPECT_EQ(card_of().title, "map-save-player");  // not in the catalogue: shown as it is
+  EXPECT_EQ(card_of().source, "Source: Save data");
 
   // Objects without a place get no card.
   auto veins = marker("v", 0, 0);
@@ -163,19 +177,20 @@ TEST_F(SelectTest, TheCardSaysWhatAndWhereTheWaypointIs) {
 
 TEST_F(SelectTest, PortalRowsOnlyInTheOverworldAndNether) {
   view.selected = marker("p", -100, 7);
-  auto card = selection_card(view);
-  ASSERT_TRUE(card && card->portal);
-  EXPECT_EQ(card->portal->line, "Corresponding coordinates X -13  Z 0");
-  EXPECT_EQ(card->portal->copy, "-13 0");
+  const auto card = card_of();
+  EXPECT_TRUE(card.portal.has_value());
+  const auto portal = card.portal.value_or(SelectionCard::Portal{});
+  EXPECT_EQ(portal.line, "Corresponding coordinates X -13  Z 0");
+  EXPECT_EQ(portal.copy, "-13 0");
 
-  view.world->dimension = dimension(Dimension::Kind::Nether);
-  EXPECT_EQ(selection_card(view)->portal->copy, "-800 56");
-  view.world->dimension = dimension(Dimension::Kind::End);
-  EXPECT_FALSE(selection_card(view)->portal.has_value());
+  shown().dimension = dimension(Dimension::Kind::Nether);
+  EXPECT_EQ(card_of().portal.value_or(SelectionCard::Portal{}).copy, "-800 56");
+  shown().dimension = dimension(Dimension::Kind::End);
+  EXPECT_FALSE(card_of().portal.has_value());
 
-  view.world->dimension = {};
-  go_portal(view, *card->portal);
-  EXPECT_EQ(view.world->dimension.kind, Dimension::Kind::Nether);
+  shown().dimension = {};
+  go_portal(view, portal);
+  EXPECT_EQ(shown().dimension.kind, Dimension::Kind::Nether);
   EXPECT_EQ(view.camera.x, -13);
   EXPECT_EQ(view.camera.z, 0);
   EXPECT_FALSE(view.selected.has_value());
@@ -188,7 +203,7 @@ TEST_F(SelectTest, TheCardsKeysCopyCloseAndLockEditing) {
   home.edit_fields = {name_field()};
   view.selected = home;
   QWidget holder;
-  auto* card = card_widget(view, *selection_card(view), &holder);
+  auto* card = card_widget(view, card_of(), &holder);
   const auto key = [&](const char* id) { return card->findChild<key::KeyButton*>(id); };
 
   ASSERT_NE(key("map-edit"), nullptr);
@@ -208,8 +223,8 @@ TEST_F(SelectTest, TheCardsKeysCopyCloseAndLockEditing) {
   home.edit_fields.clear();
   home.share_text.reset();
   view.selected = home;
-  view.world->dimension = dimension(Dimension::Kind::End);
-  auto* plain = card_widget(view, *selection_card(view), &holder);
+  shown().dimension = dimension(Dimension::Kind::End);
+  auto* plain = card_widget(view, card_of(), &holder);
   EXPECT_EQ(plain->findChild<key::KeyButton*>("map-edit"), nullptr);
   EXPECT_EQ(plain->findChild<QWidget*>("map-edit-locked"), nullptr);
   EXPECT_EQ(plain->findChild<key::KeyButton*>("map-copy-share"), nullptr);
