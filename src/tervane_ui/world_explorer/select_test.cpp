@@ -4,11 +4,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextDocument>
 #include <string>
 #include <vector>
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/frame.hpp"
+#include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
 
@@ -229,6 +232,21 @@ TEST_F(SelectTest, TheCardsKeysCopyCloseAndLockEditing) {
   EXPECT_EQ(plain->findChild<QWidget*>("map-edit-locked"), nullptr);
   EXPECT_EQ(plain->findChild<key::KeyButton*>("map-copy-share"), nullptr);
   EXPECT_EQ(plain->findChild<key::KeyButton*>("map-go-portal"), nullptr);
+}
+
+TEST_F(SelectTest, APluginsTitleThatLooksLikeMarkupReadsAsGivenInItsTooltip) {
+  auto odd = marker("odd", 0, 0);
+  odd.name = "<b>Base</b> & the long road to the far north-east corner of the world";
+  view.selected = odd;
+  QWidget holder;
+  auto* card = card_widget(view, card_of(), &holder);
+  auto* title = card->findChild<kit::ElidedLine*>("map-selection-title");
+  ASSERT_NE(title, nullptr);
+  title->resize(60, 20);
+  (void)title->grab();  // the tooltip is set when the cut line is painted
+  QTextDocument shown;
+  shown.setHtml(title->toolTip());
+  EXPECT_EQ(shown.toPlainText().toStdString(), *odd.name);
 }
 
 }  // namespace
