@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -109,7 +110,9 @@ void ElidedLine::paintEvent(QPaintEvent*) {
   p.setFont(font_);
   p.setPen(qcolor(color_));
   const QString shown = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, width());
-  setToolTip(shown == text_ ? QString() : text_);
+  // Tooltips render markup: a text that looks like markup is escaped so it reads as given.
+  const QString whole = Qt::mightBeRichText(text_) ? "<p>" + text_.toHtmlEscaped() + "</p>" : text_;
+  setToolTip(shown == text_ ? QString() : whole);
   p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

@@ -8,6 +8,7 @@
 
 #include "tervane_ui/world_explorer/canvas.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
+#include "tervane_ui/world_explorer/select.hpp"
 
 namespace tervane_ui::world_explorer {
 
@@ -56,9 +57,11 @@ void MapArea::paintEvent(QPaintEvent* /*event*/) {
   if (view_.gpu) {
     if (!view_.image.isNull()) painter.drawImage(QRectF(rect()), view_.image);
   } else if (view_.viewport.width > 0 && view_.viewport.height > 0) {
+    std::vector<Rectangle> highlight;
+    if (auto square = selection_highlight(view_)) highlight.push_back(*square);
     Frame frame{.tiles = view_.scene_tiles(),
                 .sprites = view_.sprites(),
-                .rectangles = {},
+                .rectangles = std::move(highlight),
                 .centre_x = view_.camera.x,
                 .centre_z = view_.camera.z,
                 .scale = view_.camera.scale,

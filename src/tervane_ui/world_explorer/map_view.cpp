@@ -16,6 +16,7 @@
 #include "tervane_ui/pictures/map_icons.hpp"
 #include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/world_explorer/canvas.hpp"
+#include "tervane_ui/world_explorer/select.hpp"
 
 namespace tervane_ui::world_explorer {
 
@@ -116,14 +117,16 @@ MapView::MapView(FirstFrame first_frame, const EnvLookup& env, QObject* parent, 
     : QObject(parent),
       id(next_view_id()),
       on_first_frame(std::move(first_frame)),
-      objects{{}, initial_layers()},
+      objects(initial_layers()),
       pending_pattern(placeholder_pattern(false)),
       failed_pattern(placeholder_pattern(true)),
       gpu(selects_gpu(env ? env("TERVANE_MAP_BACKEND") : process_env("TERVANE_MAP_BACKEND"))),
       stats(std::make_shared<Stats>()),
       painter(std::make_shared<Painter>()),
       stats_printer((env ? env("TERVANE_MAP_STATS") : process_env("TERVANE_MAP_STATS")).has_value(),
-                    std::move(stats_clock), std::move(stats_sink)) {}
+                    std::move(stats_clock), std::move(stats_sink)) {
+  on_click = [this](PixelPoint press, PixelPoint release) { select_at(*this, press, release); };
+}
 
 MapView::~MapView() {
   // The render thread ends after its current frame; the painter's pictures go with the view.
@@ -278,7 +281,7 @@ void MapView::event(Event event) {
         } else if constexpr (std::is_same_v<E, event::Editable>) {
           can_edit = e.editable;
         } else if constexpr (std::is_same_v<E, event::Objects>) {
-          return false;  // no object is asked for until the object store exists
+          return objects_arrived(std::move(e));
         }
         return true;
       },
@@ -389,6 +392,7 @@ void MapView::context_changed() {
   tools.route_points.clear();
   tools.measure_points.clear();
   annotations.clear();
+  objects.clear();
   objects.overlays.clear();
   overlays_known = false;
   if (commands_ && world) {
@@ -456,6 +460,47 @@ void MapView::refresh_tiles() {
   dispatch();
   refresh_objects();
   frame();
+}
+
+BlockArea MapView::view_area() const {
+  const double half_w = viewport.width * camera.scale / 2;
+  const double half_h = viewport.height * camera.scale / 2;
+  return BlockArea{camera.x - half_w, camera.z - half_h, camera.x + half_w, camera.z + half_h};
+}
+
+void MapView::refresh_objects() {
+  if (!world || viewport.width == 0 || viewport.height == 0) return;
+  objects.update(*world, view_area(), camera.scale);
+  dispatch_objects();
+}
+
+void MapView::dispatch_objects() {
+  if (!world) return;
+  for (auto& request : objects.next(*world)) {
+    const auto generation = request.generation;
+    auto key = request.key;
+    const bool sent = send(command::Objects{.key = std::move(request.key),
+                                            .request = std::move(request.request),
+                                            .plugin = std::move(request.plugin),
+                                            .token = std::move(request.token),
+                                            .generation = generation});
+    if (sent) continue;
+    // Marked failed so a full channel does not make the view ask again on every refresh.
+    objects.accept(generation, key);
+    objects.fail(key, {});
+  }
+}
+
+bool MapView::objects_arrived(event::Objects answer) {
+  if (!objects.accept(answer.generation, answer.key)) return false;
+  if (answer.result) {
+    objects.store(answer.key, std::move(*answer.result));
+  } else {
+    objects.fail(answer.key, std::move(answer.result.error().message));
+  }
+  dispatch_objects();
+  frame();
+  return true;
 }
 
 void MapView::dispatch() {
@@ -608,28 +653,59 @@ void MapView::frame() {
 }
 
 std::vector<Sprite> MapView::sprites() const {
-  // The view's annotation markers; the object store adds the overlays' points ahead of them.
-  const double half_w = viewport.width * camera.scale / 2;
-  const double half_h = viewport.height * camera.scale / 2;
-  std::vector<const Annotation*> candidates;
+  using tervane_plugin_api::map::MapIcon;
+  using tervane_plugin_api::map::MapObjectKind;
+  // The overlays' visible objects, then the annotation markers; only points make sprites, but
+  // every candidate counts towards the 400 drawn on top.
+  struct Candidate {
+    const MapPoint* point = nullptr;
+    MapIcon icon = tervane_plugin_api::map::no_icon;
+    std::optional<pictures::Rgb> colour;
+    bool estimated = false;
+  };
+  const auto area = view_area();
+  const auto shown = objects.visible(area);
+  std::vector<const Annotation*> markers;
   if (world) {
     for (const auto& annotation : annotations) {
       if (annotation.kind != tervane_core::worlds::map::annotations::AnnotationKind::Marker) continue;
       if (annotation.points.empty()) continue;
       const auto& p = annotation.points.front();
-      if (p.x < camera.x - half_w || p.x > camera.x + half_w || p.z < camera.z - half_h || p.z > camera.z + half_h) {
-        continue;
-      }
-      candidates.push_back(&annotation);
+      if (p.x < area.min_x || p.x > area.max_x || p.z < area.min_z || p.z > area.max_z) continue;
+      markers.push_back(&annotation);
     }
   }
-  const auto skip = candidates.size() > sprite_limit ? candidates.size() - sprite_limit : 0;
+  // Only the last 400 candidates are drawn: the ones below them are never looked at.
+  const auto total = shown.size() + markers.size();
+  const auto first = total > sprite_limit ? total - sprite_limit : 0;
+  std::vector<Candidate> candidates;
+  candidates.reserve(total - first);
+  for (std::size_t i = first; i < shown.size(); ++i) {
+    const auto* object = shown[i];
+    const auto* point = std::get_if<MapObjectKind::Point>(&object->kind.value);
+    Candidate candidate{.point = point != nullptr ? &point->position : nullptr,
+                        .icon = point != nullptr ? point->icon : tervane_plugin_api::map::no_icon,
+                        .colour = {},
+                        .estimated = object->estimated};
+    if (object->color) candidate.colour = pictures::Rgb{object->color->red, object->color->green, object->color->blue};
+    candidates.push_back(candidate);
+  }
+  for (std::size_t i = first > shown.size() ? first - shown.size() : 0; i < markers.size(); ++i) {
+    candidates.push_back(Candidate{
+        .point = &markers[i]->points.front(), .icon = MapIcon::Marker, .colour = markers[i]->color, .estimated = false});
+  }
   std::vector<Sprite> out;
-  out.reserve(candidates.size() - skip);
-  for (std::size_t i = skip; i < candidates.size(); ++i) {
-    const auto& annotation = *candidates[i];
-    const auto icon = pictures::map_icon_marker(tervane_plugin_api::map::MapIcon::Marker, annotation.color);
-    const auto& p = annotation.points.front();
+  out.reserve(candidates.size());
+  for (const auto& candidate : candidates) {
+    if (candidate.point == nullptr) continue;
+    // A plug-in's point without a known picture shows as a pin, never as a failed look-up.
+    const bool known = static_cast<std::size_t>(candidate.icon) < tervane_plugin_api::map::map_icon_count;
+    const auto icon = !known             ? pictures::map_icon_marker(MapIcon::Marker,
+                                                                     candidate.colour.value_or(pictures::Rgb{106, 199, 225}))
+                      : candidate.colour ? pictures::map_icon_marker(candidate.icon, *candidate.colour)
+                                         : pictures::map_icon_pixels(candidate.icon);
+    if (!icon) continue;
+    const auto& p = *candidate.point;
     out.push_back(Sprite{.key = icon->name,
                          .pixels = icon->rgba,
                          .x = (p.x - camera.x) / camera.scale + viewport.width / 2.0,
@@ -637,7 +713,7 @@ std::vector<Sprite> MapView::sprites() const {
                          .width = icon->width,
                          .height = icon->height,
                          .size = sprite_size,
-                         .opacity = 1.0F});
+                         .opacity = candidate.estimated ? 0.7F : 1.0F});
   }
   return out;
 }
@@ -645,12 +721,10 @@ std::vector<Sprite> MapView::sprites() const {
 std::vector<Route> MapView::routes() const {
   std::vector<Route> out;
   if (!world) return out;
-  const double half_w = viewport.width * camera.scale / 2;
-  const double half_h = viewport.height * camera.scale / 2;
-  const BlockRect view{camera.x - half_w, camera.z - half_h, camera.x + half_w, camera.z + half_h};
+  const auto view = view_area();
   const auto crosses = [&](const MapPoint& a, const MapPoint& b) {
-    return std::max(a.x, b.x) >= view.x0 && std::min(a.x, b.x) <= view.x1 && std::max(a.z, b.z) >= view.z0 &&
-           std::min(a.z, b.z) <= view.z1;
+    return std::max(a.x, b.x) >= view.min_x && std::min(a.x, b.x) <= view.max_x && std::max(a.z, b.z) >= view.min_z &&
+           std::min(a.z, b.z) <= view.max_z;
   };
   for (const auto& annotation : annotations) {
     if (annotation.kind != tervane_core::worlds::map::annotations::AnnotationKind::Route) continue;
@@ -658,6 +732,14 @@ std::vector<Route> MapView::routes() const {
     bool shown = false;
     for (std::size_t i = 1; i < points.size() && !shown; ++i) shown = crosses(points[i - 1], points[i]);
     if (shown) out.push_back(Route{.points = points, .rgb = annotation.color});
+  }
+  for (const auto* object : objects.visible(view)) {
+    const auto* route = std::get_if<tervane_plugin_api::map::MapObjectKind::Route>(&object->kind.value);
+    if (route == nullptr) continue;
+    const auto rgb = object->color ? std::array<std::uint8_t, 3>{object->color->red, object->color->green,
+                                                                 object->color->blue}
+                                   : std::array<std::uint8_t, 3>{106, 199, 225};
+    out.push_back(Route{.points = route->points, .rgb = rgb});
   }
   return out;
 }

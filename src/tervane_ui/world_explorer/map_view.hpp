@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "tervane_ui/world_explorer/canvas.hpp"
 #include "tervane_ui/world_explorer/handoff.hpp"
 #include "tervane_ui/world_explorer/messages.hpp"
+#include "tervane_ui/world_explorer/objects.hpp"
 #include "tervane_ui/world_explorer/stats.hpp"
 #include "tervane_ui/world_explorer/worker.hpp"
 
@@ -90,12 +92,6 @@ struct SeedForm {
   std::optional<std::string> applied_version;
   std::optional<std::string> seed_error;
   bool operator==(const SeedForm&) const = default;
-};
-
-// The overlays the world offers and the layers switched on; the object store grows around it.
-struct ObjectLayers {
-  PluginOverlays overlays;
-  std::set<std::string> layers;
 };
 
 enum class MapKey : std::uint8_t { ZoomIn, ZoomOut, Up, Down, Left, Right, Escape };
@@ -160,7 +156,13 @@ class MapView : public QObject {
 
   // Asks for the world's overlay list and annotations again after the world or dimension changed.
   void context_changed();
-  void refresh_objects() {}   // the object store's; nothing to ask for yet
+  // The object store's wanted cells for the current camera, then the requests that can start.
+  void refresh_objects();
+  // The view rectangle in blocks.
+  BlockArea view_area() const;
+  // Sends without waiting; false when there is no connection or the channel is full or closed.
+  bool send(Command command, tervane_runtime::SendRefusal* refusal = nullptr);
+  bool connected() const { return commands_.has_value(); }
 
   // --- state (every Part of the map reads and writes these on the UI thread) ---
   std::uint64_t id = 0;
@@ -172,13 +174,15 @@ class MapView : public QObject {
   MapProviders providers;
   std::size_t base = 0;
   XaeroChoices xaero_choices;
-  ObjectLayers objects;
+  Objects objects;
   std::vector<Annotation> annotations;
   std::optional<MapObject> selected;
   Tools tools;
   std::optional<SeedForm> seed_form;
   bool annotation_pending = false;
   std::optional<std::string> edit_failure;
+  // The open object or annotation dialog that hears the next edit outcome.
+  QPointer<QObject> edit_dialog;
   std::optional<std::optional<std::string>> outcome;  // present and empty: done
   std::optional<std::string> notice;
   bool overlays_known = false;
@@ -214,8 +218,6 @@ class MapView : public QObject {
   std::optional<std::chrono::steady_clock::time_point> shown_at;
   bool no_gpu = false;
   std::optional<std::string> render_failure;
-  // Object requests whose last attempt failed, with the failure's message.
-  std::map<ObjectKey, std::string> object_failures;
 
   // Where a press and release without a tool go, and the tool clicks; filled by the selection,
   // editing and annotation pieces.
@@ -232,7 +234,8 @@ class MapView : public QObject {
   friend Listener;
 
   void refresh_tiles();
-  void dispatch_objects() {}  // the object store's; nothing to ask for yet
+  void dispatch_objects();
+  bool objects_arrived(event::Objects answer);
   void start_renderer();
   void drain_results(const worker::Worker* from);
   void apply_result(worker::Result result);
@@ -243,7 +246,6 @@ class MapView : public QObject {
   void annotations_arrived(event::Annotations answer);
   void overlays_arrived(event::Overlays answer);
   void evict();
-  bool send(Command command, tervane_runtime::SendRefusal* refusal = nullptr);
   std::optional<TileKey> key_template() const;
   MapPoint world_point(PixelPoint pointer) const;
 

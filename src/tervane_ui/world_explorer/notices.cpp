@@ -19,7 +19,7 @@ bool tile_carries(const MapView& view, std::string_view message) {
 }
 
 bool object_carries(const MapView& view, std::string_view message) {
-  return std::ranges::any_of(view.object_failures, [&](const auto& entry) { return entry.second == message; });
+  return std::ranges::any_of(view.objects.failed, [&](const auto& entry) { return entry.second == message; });
 }
 
 bool provider_stopped(const MapView& view) {
@@ -57,7 +57,7 @@ std::size_t unknown_blocks(const MapView& view) {
 
 std::size_t retry_count(const MapView& view) {
   const auto tiles = std::ranges::count_if(view.failures, [](const auto& entry) { return !unsupported(entry.second); });
-  const auto objects = std::ranges::count_if(view.object_failures,
+  const auto objects = std::ranges::count_if(view.objects.failed,
                                              [](const auto& entry) { return entry.second != version_unsupported; });
   return static_cast<std::size_t>(tiles + objects);
 }
@@ -69,7 +69,7 @@ std::string retry_label(const MapView& view) {
 
 void retry(MapView& view) {
   std::erase_if(view.failures, [](const auto& entry) { return !unsupported(entry.second); });
-  std::erase_if(view.object_failures, [](const auto& entry) { return entry.second != version_unsupported; });
+  std::erase_if(view.objects.failed, [](const auto& entry) { return entry.second != version_unsupported; });
   view.refresh();
   emit view.changed();
 }
@@ -90,7 +90,7 @@ bool needs_attention(const MapView& view) {
 }
 
 bool overlay_unsupported(const MapView& view, std::string_view overlay) {
-  return std::ranges::any_of(view.object_failures, [&](const auto& entry) {
+  return std::ranges::any_of(view.objects.failed, [&](const auto& entry) {
     return entry.first.overlay == overlay && entry.second == version_unsupported;
   });
 }

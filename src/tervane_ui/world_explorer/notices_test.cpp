@@ -99,7 +99,7 @@ TEST(MapProblemLine, TheFirstRuleThatAppliesGivesTheSentence) {
       {"an unreadable region of an object beats a failed tile",
        [](MapView& v) {
          v.failures[tile(1)] = failed("x");
-         v.object_failures[object("save.positions")] = "map-save-unreadable";
+         v.objects.failed[object("save.positions")] = "map-save-unreadable";
        },
        "A region file could not be read; it may be being written or damaged. Its area shows as no data.", 2, true},
       {"a render failure", [](MapView& v) { v.render_failure = "Render(lost)"; }, "The map could not be rendered.", 0,
@@ -124,7 +124,7 @@ TEST(MapProblemLine, TheFirstRuleThatAppliesGivesTheSentence) {
        },
        std::nullopt, 0, true},
       {"an unsupported layer is not retried",
-       [](MapView& v) { v.object_failures[object("world.spawn")] = "map-version-unsupported"; }, std::nullopt, 0,
+       [](MapView& v) { v.objects.failed[object("world.spawn")] = "map-version-unsupported"; }, std::nullopt, 0,
        false},
   };
   for (const auto& c : cases) {
@@ -147,8 +147,8 @@ TEST(MapProblemLine, RetryAsksAgainForCountedFailuresOnlyAndSaysHowMany) {
   EXPECT_EQ(retry_label(view), "Retry 1 failed tile");
   view.failures[tile(2)] = failed("y");
   view.failures[tile(3)] = failed("map-version-unsupported");
-  view.object_failures[object("structure.village")] = "map-litematica-unreadable";
-  view.object_failures[object("world.spawn")] = "map-version-unsupported";
+  view.objects.failed[object("structure.village")] = "map-litematica-unreadable";
+  view.objects.failed[object("world.spawn")] = "map-version-unsupported";
   EXPECT_EQ(retry_label(view), "Retry 3 failed tiles");
   EXPECT_EQ(xaero_suggestion(view), std::nullopt);
 
@@ -156,8 +156,8 @@ TEST(MapProblemLine, RetryAsksAgainForCountedFailuresOnlyAndSaysHowMany) {
   retry(view);
   EXPECT_EQ(view.failures.size(), 1u);
   EXPECT_TRUE(view.failures.contains(tile(3)));
-  ASSERT_EQ(view.object_failures.size(), 1u);
-  EXPECT_EQ(view.object_failures.begin()->first.overlay, "world.spawn");
+  ASSERT_EQ(view.objects.failed.size(), 1u);
+  EXPECT_EQ(view.objects.failed.begin()->first.overlay, "world.spawn");
   EXPECT_TRUE(overlay_unsupported(view, "world.spawn"));
   EXPECT_FALSE(overlay_unsupported(view, "structure.village"));
   i18n::apply_language(i18n::Language::SimplifiedChinese);

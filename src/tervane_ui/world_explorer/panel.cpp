@@ -20,9 +20,11 @@
 #include "tervane_ui/pictures/map_icons.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/world_explorer/canvas.hpp"
+#include "tervane_ui/world_explorer/edit.hpp"
 #include "tervane_ui/world_explorer/map_area.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
 #include "tervane_ui/world_explorer/notices.hpp"
+#include "tervane_ui/world_explorer/select.hpp"
 #include "tervane_ui/world_explorer/view_controls.hpp"
 
 namespace tervane_ui::world_explorer {
@@ -207,6 +209,12 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   notices_->setObjectName("map-notice-popover");
   new QVBoxLayout(notices_);
   notices_->hide();
+  card_ = new Floating(this, true);
+  card_->setObjectName("map-selection");
+  auto* card_column = new QVBoxLayout(card_);
+  card_column->setContentsMargins(px(0.5F), px(0.5F), px(0.5F), px(0.5F));
+  card_->hide();
+  view_.on_create_at = [this](MapPoint point) { create_at(view_, point, window()); };
 
   connect(&view_, &MapView::changed, this, &MapPanel::sync);
   sync();
@@ -236,6 +244,12 @@ bool MapPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MapPanel::sync() {
+  if (view_.outcome) {
+    // The edit's answer goes to its dialog after this frame, as a draw never changes the view.
+    auto taken = std::move(*view_.outcome);
+    view_.outcome.reset();
+    QTimer::singleShot(0, this, [this, taken = std::move(taken)] { edit_applied(view_, taken); });
+  }
   const auto& loader = i18n::current_loader();
   // Cheap to compare, costly to rebuild: the toolbars change only with these.
   const auto dimension = dimension_tab(view_);
@@ -336,7 +350,35 @@ void MapPanel::sync() {
   } else {
     notices_said_.clear();
   }
+  sync_card();
   place();
+}
+
+void MapPanel::sync_card() {
+  const auto card = world_explorer::selection_card(view_);
+  if (!card) {
+    card_->hide();
+    card_said_.clear();
+    return;
+  }
+  auto said = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", card->title, card->estimated, card->subtitle.value_or(""),
+                          card->detail.value_or(""), card->coordinates, card->source, card->editable, card->locked,
+                          card->share.value_or(""), card->portal ? card->portal->line : "");
+  if (card_content_ && said == card_said_ && card_->isVisible()) return;
+  card_said_ = std::move(said);
+  // The old content may hold the key whose click led here: it goes after this event.
+  if (card_content_) {
+    card_content_->hide();
+    card_content_->deleteLater();
+  }
+  auto* content = card_widget(view_, *card, card_);
+  // As wide as its keys need, within bounds a long title cannot push.
+  content->setMinimumWidth(popover_width);
+  content->setMaximumWidth(popover_width * 3 / 2);
+  card_content_ = content;
+  card_->layout()->addWidget(content);
+  content->show();
+  card_->show();
 }
 
 void MapPanel::rebuild_layers() {
@@ -494,7 +536,11 @@ void MapPanel::place() {
   layers_->move(std::max(0, layers_key.x() - layers_->width()), std::max(0, layers_key.y() - gap - layers_->height()));
   const QPoint notices_key = notices_key_->mapTo(this, QPoint(0, 0));
   notices_->move(notices_key.x(), std::max(0, notices_key.y() - gap - notices_->height()));
-  for (auto* box : {top_left_, top_right_, bottom_left_, bottom_right_, layers_, notices_}) box->raise();
+  if (card_->isVisible()) {
+    card_->adjustSize();
+    card_->move(inner.right() + 1 - inset - card_->width(), inner.bottom() + 1 - 56 - card_->height());
+  }
+  for (auto* box : {top_left_, top_right_, bottom_left_, bottom_right_, card_, layers_, notices_}) box->raise();
 }
 
 void MapPanel::resizeEvent(QResizeEvent* event) {

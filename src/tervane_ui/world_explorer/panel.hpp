@@ -51,6 +51,7 @@ class MapPanel : public QFrame {
   void toggle_notices();
   QWidget* layers_popover() const { return layers_; }
   QWidget* notices_popover() const { return notices_; }
+  QWidget* selection_card() const { return card_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +63,7 @@ class MapPanel : public QFrame {
   void place();
   void rebuild_layers();
   void rebuild_notices();
+  void sync_card();
 
   MapView& view_;
   MapArea* area_;
@@ -85,6 +87,9 @@ class MapPanel : public QFrame {
   Floating* notices_;
   QPointer<QWidget> layers_content_;
   QPointer<QWidget> notices_content_;
+  Floating* card_;
+  QPointer<QWidget> card_content_;
+  std::string card_said_;
   std::string shown_signature_;
   std::string layers_said_;
   std::string notices_said_;

@@ -142,7 +142,7 @@ TEST_F(MapPanelTest, PopoversShowTheLayersAndTheMessagesOfTheView) {
   view.objects.overlays = {{"p", overlay("world.spawn", "map-world-spawn", "map-group-world", MapIcon::Spawn)},
                            {"p", overlay("structure.village", "map-structure-village", "map-group-structures",
                                          MapIcon::Village, true)}};
-  view.object_failures[ObjectKey{.overlay = "world.spawn", .world = world_id, .dimension = {}, .x = 0, .z = 0}] =
+  view.objects.failed[ObjectKey{.overlay = "world.spawn", .world = world_id, .dimension = {}, .x = 0, .z = 0}] =
       "map-version-unsupported";
   MapPanel panel(view);
   panel.resize(900, 700);
@@ -263,7 +263,7 @@ TEST(MapPanelReview, WritesTheFramedMapAndItsPopoversInBothTones) {
                       MapIcon::Stronghold)},
         {"p", overlay("structure.fortress", "map-structure-fortress", "map-group-structures", MapIcon::Fortress)},
         {"p", overlay("mine.plugin", "A plug-in's own layer", "")}};
-    view.object_failures[ObjectKey{.overlay = "world.spawn", .world = world_id, .dimension = {}, .x = 0, .z = 0}] =
+    view.objects.failed[ObjectKey{.overlay = "world.spawn", .world = world_id, .dimension = {}, .x = 0, .z = 0}] =
         "map-version-unsupported";
     emit view.changed();
     QCoreApplication::processEvents();
