@@ -275,7 +275,8 @@ void HeroCarousel::paint_wallpaper(const std::filesystem::path& picture) {
 }
 
 std::vector<QRectF> HeroCarousel::dot_boxes(const QRectF& box) const {
-  if (director_.mode().kind != ModeKind::Slides) return {};
+  // The wallpaper view shows no dots.
+  if (director_.mode().kind != ModeKind::Slides || showed_wallpaper_) return {};
   const double inner_right = box.center().x() + std::min(box.width(), most_width) / 2 - pad_side;
   const double bottom = box.bottom() - pad_bottom;
   std::vector<QRectF> boxes;

@@ -116,6 +116,8 @@ TEST(HeroCarousel, WallpaperStopsTheClocksAndTheScenesResumeWhereTheyWere) {
   EXPECT_EQ(h.hero.hud(), "");
   EXPECT_FLOAT_EQ(h.hero.director().slides().clock, before);
   EXPECT_FALSE(h.hero.director().animating(std::chrono::duration<double>(h.timers.now()).count(), false));
+  QTest::mouseClick(&h.hero, Qt::LeftButton, {}, QPoint(1134, 350));  // no dots to click
+  EXPECT_EQ(h.hero.director().slides().index, 0u);
   // A missing picture falls back to the scenes, and the first frame moves at most 0.1 s.
   look.wallpaper->picture_missing = true;
   h.after(50);

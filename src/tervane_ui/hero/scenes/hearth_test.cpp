@@ -7,6 +7,10 @@ namespace {
 
 using raster::PixelGrid;
 
+const raster::Rgb& cell_at(const PixelGrid& grid, int x, int y) {
+  return grid.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+}
+
 TEST(HearthScene, TheGlowRaisesFlamesSparksAndLight) {
   for (int frame = 0; frame < 40; ++frame) {
     const float t = 0.1f * static_cast<float>(frame);
@@ -33,13 +37,13 @@ TEST(HearthScene, SmallMoonBelowSixtySixRows) {
   PixelGrid grid(190, 58);
   render(grid, 0, 0, 0);
   const Anchors at = anchors(190, 58);
-  EXPECT_EQ(raster::pack(grid.at(static_cast<std::size_t>(at.moon_x), static_cast<std::size_t>(at.moon_y))), 0xE9EDF7u);
-  EXPECT_EQ(raster::pack(grid.at(static_cast<std::size_t>(at.moon_x - 2), static_cast<std::size_t>(at.moon_y))),
+  EXPECT_EQ(raster::pack(cell_at(grid, at.moon_x, at.moon_y)), 0xE9EDF7u);
+  EXPECT_EQ(raster::pack(cell_at(grid, at.moon_x - 2, at.moon_y)),
             0xD3D9E8u);
   // The halo's rings fade out to 5 cells below the centre; the ring at 6 is plain sky like the
   // row at 7 (these rows are below the stars and in one sky band).
   const auto blue = [&](int dy) {
-    return grid.at(static_cast<std::size_t>(at.moon_x), static_cast<std::size_t>(at.moon_y + dy))[2];
+    return cell_at(grid, at.moon_x, at.moon_y + dy)[2];
   };
   EXPECT_GT(blue(4), blue(5));
   EXPECT_GT(blue(5), blue(6));
@@ -59,7 +63,7 @@ TEST(HearthScene, NoTreeBetweenTheFireAndTheCabin) {
     // the cabin's right post no conifer cell shows.
     for (int x = at.fire - 4; x <= at.cabin + 11 && x < width; ++x) {
       for (int y = 0; y < at.ground; ++y) {
-        EXPECT_NE(raster::pack(grid.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y))), 0x0B1122u)
+        EXPECT_NE(raster::pack(cell_at(grid, x, y)), 0x0B1122u)
             << width << ": " << x << "," << y;
       }
     }

@@ -9,6 +9,10 @@ namespace {
 
 using raster::PixelGrid;
 
+const raster::Rgb& cell_at(const PixelGrid& grid, int x, int y) {
+  return grid.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+}
+
 TEST(PortalScene, BlockSizeFollowsTheHeight) {
   const struct {
     int height;
@@ -53,7 +57,7 @@ TEST(PortalScene, TheFrameIsDrawnOverAMoltenFall) {
   render(grid, 0.5f);
   const Layout at = layout(60, 108);
   ASSERT_LE(at.frame_left, 55);
-  const auto cell = raster::pack(grid.at(55, static_cast<std::size_t>(at.frame_top + 1)));
+  const auto cell = raster::pack(cell_at(grid, 55, at.frame_top + 1));
   const auto dim = [](std::uint32_t c) {
     const raster::Rgb rgb{static_cast<float>((c >> 16) & 0xFF) / 255 * 0.8f,
                           static_cast<float>((c >> 8) & 0xFF) / 255 * 0.8f, static_cast<float>(c & 0xFF) / 255 * 0.8f};

@@ -110,7 +110,8 @@ void wire(PixelGrid& g, const std::vector<Entry>& entries, const Entry& e, const
       for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
           if (x >= left && x < left + s && y >= top && y < top + s) {
-            halo[static_cast<std::size_t>((y - top) * s + (x - left))] = 1;
+            const int cell = (y - top) * s + (x - left);
+            halo[static_cast<std::size_t>(cell)] = 1;
           }
         }
       }
@@ -122,7 +123,8 @@ void wire(PixelGrid& g, const std::vector<Entry>& entries, const Entry& e, const
     const Rgb glow = cells::scaled({1.0f, 0.2274510f, 0.0784314f}, 0.16f * static_cast<float>(level) / 15.0f);
     for (int y = 0; y < s; ++y) {
       for (int x = 0; x < s; ++x) {
-        if (halo[static_cast<std::size_t>(y * s + x)] != 0) g.add(left + x, top + y, glow);
+        const int cell = y * s + x;
+        if (halo[static_cast<std::size_t>(cell)] != 0) g.add(left + x, top + y, glow);
       }
     }
   }

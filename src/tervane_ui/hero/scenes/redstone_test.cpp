@@ -10,6 +10,10 @@ namespace {
 
 using raster::PixelGrid;
 
+const raster::Rgb& cell_at(const PixelGrid& grid, int x, int y) {
+  return grid.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+}
+
 const Entry& entry(const std::vector<Entry>& board, int x, int y) {
   for (const Entry& e : board) {
     if (e.x == x && e.y == y) return e;
@@ -56,9 +60,7 @@ TEST(RedstoneScene, DrawsTheBoardForTheTime) {
   const auto tile_has = [&](int x, int y, std::uint32_t colour) {
     for (int j = 0; j < lay.tile; ++j) {
       for (int i = 0; i < lay.tile; ++i) {
-        const auto cx = static_cast<std::size_t>(lay.left + x * lay.tile + i);
-        const auto cy = static_cast<std::size_t>(lay.top + y * lay.tile + j);
-        if (raster::pack(grid.at(cx, cy)) == colour) return true;
+        if (raster::pack(cell_at(grid, lay.left + x * lay.tile + i, lay.top + y * lay.tile + j)) == colour) return true;
       }
     }
     return false;
