@@ -61,10 +61,10 @@ TEST(HeroCarousel, PaintsFramesOnItsClockAndSwitchesSlidesByDot) {
 
 // A carousel on hand-driven timers whose clock is the timers' own.
 struct Hero {
+  QApplication& app = testing::test_app();  // before the widget
   runtime::ManualTimers timers;
   HeroCarousel hero;
   Hero() {
-    testing::test_app();
     i18n::apply_language(tervane_core::settings::Language::English);
     hero.use_timers(timers);
     hero.use_clock([this] { return std::chrono::duration<double>(timers.now()).count(); });
