@@ -12,8 +12,10 @@
 #include <cmath>
 
 #include "tervane_ui/hero/transition.hpp"
+#include "tervane_ui/hero/wallpaper.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 
@@ -31,6 +33,16 @@ using scenes::scene::Scene;
 constexpr auto tick_interval = 50ms;
 constexpr double most_width = 1120;
 constexpr double pad_top = 46, pad_side = 40, pad_bottom = 88;
+constexpr double copy_entrance_seconds = 0.7;
+
+float ease_out_quint(float t) { return 1.0f - std::pow(1.0f - t, 5.0f); }
+
+// The user's wallpaper picture, when one is chosen and still there.
+std::optional<std::filesystem::path> wallpaper_picture() {
+  const auto& wallpaper = kit::context().wallpaper;
+  if (!wallpaper || !wallpaper->picture || wallpaper->picture_missing || wallpaper->bare) return std::nullopt;
+  return wallpaper->picture;
+}
 
 double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -180,6 +192,7 @@ void HeroCarousel::enterEvent(QEnterEvent*) {
 
 void HeroCarousel::leaveEvent(QEvent*) {
   director_.set_paused(false);
+  hovered_dot_.reset();
   update();
 }
 
@@ -196,8 +209,15 @@ void HeroCarousel::mousePressEvent(QMouseEvent* event) {
 
 void HeroCarousel::mouseMoveEvent(QMouseEvent* event) {
   const auto boxes = dot_boxes(rect());
-  const bool over_dot = std::ranges::any_of(boxes, [&](const QRectF& box) { return box.contains(event->position()); });
-  setCursor(over_dot ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  std::optional<std::size_t> over;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i].contains(event->position())) over = i;
+  }
+  setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  if (over != hovered_dot_) {
+    hovered_dot_ = over;
+    update();
+  }
   QWidget::mouseMoveEvent(event);
 }
 
@@ -213,6 +233,12 @@ void HeroCarousel::tick() {
 
 void HeroCarousel::paintEvent(QPaintEvent*) {
   if (!ticking_) tick();
+  // The wallpaper stops the scenes' clocks: no frame is taken, so they resume where they were.
+  if (const auto wallpaper = wallpaper_picture()) {
+    paint_wallpaper(*wallpaper);
+    return;
+  }
+  showed_wallpaper_ = false;
   const bool reduced = platform::motion_reduced();
   shot_ = director_.frame(seconds_(), reduced);
   hud_ = hud_line(shot_, columns_, scene_rows_);
@@ -238,8 +264,19 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
   paint_overlay(p, box);
 }
 
+void HeroCarousel::paint_wallpaper(const std::filesystem::path& picture) {
+  showed_wallpaper_ = true;
+  hud_.clear();
+  const auto answer = pictures::caches().large().load(pictures::Source::file(picture.string()), this);
+  const auto* loaded = std::get_if<std::shared_ptr<const pictures::Picture>>(&answer);
+  const QImage* image = loaded != nullptr && !(*loaded)->frames.empty() ? &(*loaded)->frames.front().image : nullptr;
+  QPainter p(this);
+  wallpaper::paint_view(p, rect(), image, kit::qcolor(kit::context().component.colors.background), devicePixelRatioF());
+}
+
 std::vector<QRectF> HeroCarousel::dot_boxes(const QRectF& box) const {
-  if (director_.mode().kind != ModeKind::Slides) return {};
+  // The wallpaper view shows no dots.
+  if (director_.mode().kind != ModeKind::Slides || showed_wallpaper_) return {};
   const double inner_right = box.center().x() + std::min(box.width(), most_width) / 2 - pad_side;
   const double bottom = box.bottom() - pad_bottom;
   std::vector<QRectF> boxes;
@@ -271,9 +308,23 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
     p.setPen(white(0.62f));
     p.drawText(chip, Qt::AlignCenter, text);
   }
-  if (director_.mode().kind != ModeKind::Slides) return;
+  if (director_.mode().kind != ModeKind::Slides) {
+    copy_slide_.reset();
+    return;
+  }
 
-  // The copy block at the lower left.
+  // The copy block at the lower left, entering anew with every slide.
+  const bool reduced = platform::motion_reduced();
+  const double now = seconds_();
+  if (copy_slide_ != shot_.slide) {
+    copy_slide_ = shot_.slide;
+    copy_start_ = now;
+  }
+  const float entered = reduced ? 1.0f : std::clamp(static_cast<float>((now - copy_start_) / copy_entrance_seconds), 0.0f, 1.0f);
+  copy_entrance_ = ease_out_quint(entered);
+  p.save();
+  p.setOpacity(copy_entrance_);
+  p.translate(0, (1.0 - copy_entrance_) * 8);
   const Scene scene = shot_.current.scene;
   const SceneTexts& texts = scene_texts[scene.index()];
   const QFont caption_font = kit::ui_font(kit::rem(0.875f));
@@ -303,12 +354,13 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
   p.setPen(white(0.78f));
   p.drawText(QRectF(inner.left() + 16, y, copy_width - 16, eyebrow_height), Qt::AlignVCenter,
              q(i18n::text(texts.eyebrow)));
+  p.restore();
 
   // The slide dots.
-  const bool reduced = platform::motion_reduced();
   const auto boxes = dot_boxes(box);
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const bool current = i == director_.slides().index;
+    p.setOpacity(hovered_dot_ == i ? 0.85 : 1.0);
     const QRectF bar(boxes[i].left() + 3, boxes[i].top() + 9, current ? 30 : 10, 6);
     QPainterPath path;
     path.addRoundedRect(bar, 1, 1);
@@ -321,6 +373,7 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
       p.restore();
     }
   }
+  p.setOpacity(1);
 }
 
 }  // namespace tervane_ui::hero::hero_carousel

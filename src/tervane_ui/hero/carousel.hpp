@@ -11,7 +11,9 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,11 @@ class HeroCarousel final : public QWidget {
   const director::Director& director() const { return director_; }
   const director::Shot& last_shot() const { return shot_; }
   const std::string& hud() const { return hud_; }
+  // The copy block's entrance as last painted, 0..1 (eased), and the slide dot under the pointer.
+  float copy_entrance() const { return copy_entrance_; }
+  std::optional<std::size_t> hovered_dot() const { return hovered_dot_; }
+  // Whether the last paint showed the user's wallpaper picture instead of the scenes.
+  bool showed_wallpaper() const { return showed_wallpaper_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -101,6 +108,7 @@ class HeroCarousel final : public QWidget {
  private:
   void tick();
   void paint_overlay(class QPainter& painter, const QRectF& box);
+  void paint_wallpaper(const std::filesystem::path& picture);
   std::vector<QRectF> dot_boxes(const QRectF& box) const;
 
   runtime::Timers* timers_;
@@ -112,6 +120,11 @@ class HeroCarousel final : public QWidget {
   int columns_ = 170;
   int scene_rows_ = 72;
   bool ticking_ = false;
+  std::optional<std::size_t> copy_slide_;  // the slide whose copy block is entering
+  double copy_start_ = 0;
+  float copy_entrance_ = 0;
+  std::optional<std::size_t> hovered_dot_;
+  bool showed_wallpaper_ = false;
 };
 
 }  // namespace tervane_ui::hero::hero_carousel

@@ -1,10 +1,13 @@
 #include "tervane_ui/hero/carousel.hpp"
 
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 #include "tervane_ui/test_app.hpp"
 
@@ -54,6 +57,73 @@ TEST(HeroCarousel, PaintsFramesOnItsClockAndSwitchesSlidesByDot) {
   EXPECT_EQ(hero.director().slides().index, 2u);
   hero.grab();
   EXPECT_EQ(hero.hud(), "");
+}
+
+// A carousel on hand-driven timers whose clock is the timers' own.
+struct Hero {
+  QApplication& app = testing::test_app();  // before the widget
+  runtime::ManualTimers timers;
+  HeroCarousel hero;
+  Hero() {
+    i18n::apply_language(tervane_core::settings::Language::English);
+    hero.use_timers(timers);
+    hero.use_clock([this] { return std::chrono::duration<double>(timers.now()).count(); });
+    hero.resize(1280, 448);
+  }
+  void after(int ms) {
+    timers.advance(std::chrono::milliseconds(ms));
+    hero.grab();
+  }
+};
+
+TEST(HeroCarousel, CopyBlockEntersAgainWithEverySlide) {
+  Hero h;
+  h.hero.grab();
+  EXPECT_FLOAT_EQ(h.hero.copy_entrance(), 0);
+  h.after(350);  // half way, eased out: 1 − 0.5⁵
+  EXPECT_NEAR(h.hero.copy_entrance(), 0.96875f, 1e-4);
+  h.after(400);
+  EXPECT_FLOAT_EQ(h.hero.copy_entrance(), 1);
+  QTest::mouseClick(&h.hero, Qt::LeftButton, {}, QPoint(1134, 350));
+  h.after(50);
+  EXPECT_LT(h.hero.copy_entrance(), 0.5f);
+}
+
+TEST(HeroCarousel, HoveredDotIsTheOneUnderThePointer) {
+  Hero h;
+  h.hero.grab();
+  const auto move_to = [&](QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, h.hero.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h.hero, &move);
+  };
+  move_to(QPointF(1134, 350));
+  EXPECT_EQ(h.hero.hovered_dot(), std::optional<std::size_t>(2));
+  EXPECT_EQ(h.hero.cursor().shape(), Qt::PointingHandCursor);
+  move_to(QPointF(300, 100));
+  EXPECT_EQ(h.hero.hovered_dot(), std::nullopt);
+}
+
+TEST(HeroCarousel, WallpaperStopsTheClocksAndTheScenesResumeWhereTheyWere) {
+  Hero h;
+  theme::look::Context look;
+  kit::use_context(&look);
+  h.hero.grab();
+  h.after(1000);
+  const float before = h.hero.director().slides().clock;
+  look.wallpaper = theme::look::Wallpaper{.picture = std::filesystem::path("/nowhere/dune.png")};
+  h.after(3000);
+  EXPECT_TRUE(h.hero.showed_wallpaper());
+  EXPECT_EQ(h.hero.hud(), "");
+  EXPECT_FLOAT_EQ(h.hero.director().slides().clock, before);
+  EXPECT_FALSE(h.hero.director().animating(std::chrono::duration<double>(h.timers.now()).count(), false));
+  QTest::mouseClick(&h.hero, Qt::LeftButton, {}, QPoint(1134, 350));  // no dots to click
+  EXPECT_EQ(h.hero.director().slides().index, 0u);
+  // A missing picture falls back to the scenes, and the first frame moves at most 0.1 s.
+  look.wallpaper->picture_missing = true;
+  h.after(50);
+  EXPECT_FALSE(h.hero.showed_wallpaper());
+  EXPECT_NEAR(h.hero.director().slides().clock, before + 0.1f, 1e-4);
+  kit::use_context(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The finished hero pictures, cell by cell, against stored PNGs (one pixel per cell). Set
 // TERVANE_UPDATE_HERO_PICTURES=1 to rewrite them after an intended change, then look at them.
 #include <QImage>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,43 @@ TEST(HeroPictures, CarouselInEachModeOnBothPages) {
     for (const auto& s : shots) {
       const Picture made = picture(s.shot, 1280, 448, page.page, false);
       check(QStringLiteral("carousel-%1-%2").arg(QLatin1String(s.name), QLatin1String(page.tone)), made.grid);
+    }
+  }
+}
+
+TEST(HeroPictures, EveryOtherSceneAtFixedTimes) {
+  const struct {
+    const char* name;
+    Scene scene;
+    std::vector<float> times;
+    float level;
+  } scenes[] = {
+      {"hearth", Scene{Kind::Hearth, 0}, {0.0f, 3.0f}, 0},
+      {"hearth-glow", Scene{Kind::Hearth, 1}, {3.0f}, 1},
+      {"hearth-well", Scene{Kind::Hearth, 2}, {3.0f}, 0.5f},
+      {"hearth-lamp", Scene{Kind::Hearth, 3}, {3.0f}, 0},
+      {"portal", Scene{Kind::Portal}, {0.5f, 1.0f, 1.6f, 4.6f}, 0},
+      {"redstone", Scene{Kind::Redstone}, {0.5f, 1.4f, 3.4f}, 0},
+      {"caves", Scene{Kind::Caves}, {0.5f, 3.0f, 9.0f}, 0},
+  };
+  for (const auto& s : scenes) {
+    for (const float t : s.times) {
+      PixelGrid grid(190, 58);
+      scenes::scene::render(s.scene, grid, t, s.level);
+      check(QStringLiteral("%1-%2").arg(QLatin1String(s.name)).arg(static_cast<int>(t * 100)), grid);
+    }
+  }
+  // On both pages, as the carousel finishes them.
+  const struct {
+    const char* tone;
+    raster::Rgb page;
+  } pages[] = {{"dark", {0.067f, 0.071f, 0.09f}}, {"light", {0.957f, 0.953f, 0.941f}}};
+  for (const auto& page : pages) {
+    for (const Kind kind : {Kind::Caves, Kind::Redstone, Kind::Portal, Kind::Hearth}) {
+      const Scene scene{kind};
+      const Shot shot{.current = {.scene = scene, .time = scenes::scene::still_time(scene)}};
+      const Picture made = picture(shot, 1280, 448, page.page, false);
+      check(QStringLiteral("carousel-scene%1-%2").arg(static_cast<int>(kind)).arg(QLatin1String(page.tone)), made.grid);
     }
   }
 }

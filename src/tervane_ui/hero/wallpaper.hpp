@@ -10,6 +10,9 @@
 #include <array>
 #include <vector>
 
+class QImage;
+class QPainter;
+
 namespace tervane_ui::hero::wallpaper {
 
 inline constexpr std::size_t fade_strips = 44;
@@ -25,5 +28,10 @@ struct Quad {
 // The opaque page's dissolve over `box`: per row a translucent full-width ramp plus dithered
 // cells in the full page colour; nothing for a box under 1 px either way.
 std::vector<Quad> dissolve_quads(const QRectF& box, const QColor& page);
+
+// The whole view over `box` (the picture's height): the picture (none while it loads) scaled to
+// cover with its two darkening shades, then its fade into the page. On a see-through page the
+// cut is snapped to device pixels of `scale`.
+void paint_view(QPainter& painter, const QRectF& box, const QImage* image, const QColor& page, double scale);
 
 }  // namespace tervane_ui::hero::wallpaper

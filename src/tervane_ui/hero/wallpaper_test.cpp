@@ -1,5 +1,7 @@
 #include "tervane_ui/hero/wallpaper.hpp"
 
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,38 @@ TEST(WallpaperFade, OpaqueDissolveEndsInThePageColour) {
   EXPECT_EQ(full, 183u);
   EXPECT_NEAR(quads.back().box.bottom(), 188, 1e-9);
   EXPECT_NEAR(quads.back().box.right(), 1290, 1e-9);
+}
+
+TEST(WallpaperView, FadesIntoThePageBelowTheCut) {
+  QImage picture(64, 64, QImage::Format_ARGB32);
+  picture.fill(QColor(200, 200, 200));
+  const auto draw = [&](const QColor& page) {
+    QImage out(400, 330, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    {
+      QPainter p(&out);
+      paint_view(p, QRectF(0, 0, 400, 330), &picture, page, 1);
+    }
+    return out;
+  };
+  // Opaque page: the last row is the page colour, the top right is the unshaded picture.
+  const QImage opaque = draw(QColor(20, 22, 30));
+  EXPECT_EQ(opaque.pixelColor(200, 329), QColor(20, 22, 30));
+  EXPECT_EQ(opaque.pixelColor(399, 0), QColor(200, 200, 200));
+  // See-through page: the cut at 278; just below it the picture is nearly whole, 86 px below it
+  // nearly gone, and no strip reaches past the box.
+  const QImage clear = draw(QColor(20, 22, 30, 128));
+  EXPECT_EQ(clear.pixelColor(399, 270).alpha(), 255);
+  EXPECT_GT(clear.pixelColor(399, 279).alpha(), 250);
+  EXPECT_LT(clear.pixelColor(399, 329).alpha(), clear.pixelColor(399, 300).alpha());
+  // Without a picture yet, only the shades are drawn.
+  QImage loading(400, 330, QImage::Format_ARGB32);
+  loading.fill(Qt::transparent);
+  {
+    QPainter p(&loading);
+    paint_view(p, QRectF(0, 0, 400, 330), nullptr, QColor(20, 22, 30), 1);
+  }
+  EXPECT_EQ(loading.pixelColor(399, 0).alpha(), 0);
 }
 
 }  // namespace
