@@ -71,8 +71,8 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   EXPECT_EQ(shell->list_reloads(), reloads_before);
 
   pump_events();
-  // The library answers its kinds itself but presets.
-  EXPECT_EQ(shell->library().waiting_kinds(), (std::vector<std::size_t>{0}));
+  // The library answers every kind of its own, presets included.
+  EXPECT_TRUE(shell->library().waiting_kinds().empty());
   // The new-game form, the pack picker and dropped files are all answered.
   EXPECT_TRUE(shell->new_game().waiting_kinds().empty());
   EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
