@@ -66,21 +66,23 @@ void Library::in_window(QWidget* window, Work work, Apply apply, std::function<v
 
 template <class Opener>
 void Library::with_preset(std::int64_t id, QWidget* window, Opener opener) {
-  in_window(window, [service = worker().service] { return service->game_settings().settings_presets(); },
-            [id, opener = std::move(opener)](Library& library, tervane_core::Result<std::vector<tervane_core::game_settings::SettingsPreset>> stored,
-                                             QWidget* where) {
-              if (!stored) {
-                toast::post(toast::Toast::error(presets_writes::detailed("preset-load-failed-detail", stored.error())));
-                return;
-              }
-              for (tervane_core::game_settings::SettingsPreset& preset : *stored) {
-                if (preset.id == id) {
-                  opener(library, std::move(preset), where);
-                  return;
-                }
-              }
-              toast::post(toast::Toast::error(std::string(i18n::text("preset-stale"))));
-            });
+  in_window(
+      window, [service = worker().service] { return service->game_settings().settings_presets(); },
+      [id, opener = std::move(opener)](
+          Library& library, tervane_core::Result<std::vector<tervane_core::game_settings::SettingsPreset>> stored,
+          QWidget* where) {
+        if (!stored) {
+          toast::post(toast::Toast::error(presets_writes::detailed("preset-load-failed-detail", stored.error())));
+          return;
+        }
+        for (tervane_core::game_settings::SettingsPreset& preset : *stored) {
+          if (preset.id == id) {
+            opener(library, std::move(preset), where);
+            return;
+          }
+        }
+        toast::post(toast::Toast::error(std::string(i18n::text("preset-stale"))));
+      });
 }
 
 template <class T, class Dialog, class Success>
@@ -103,7 +105,9 @@ void Library::preset_write(QWidget* window, QPointer<Dialog> dialog, std::functi
       // A write cut off before it answered may or may not have landed: say so and read again,
       // rather than leave the dialog sending.
       [dialog](Library& library, QWidget* where) {
-        if (dialog) dialog->finished(game_settings::form::Outcome::failure(std::string(i18n::text("common-work-stopped"))), where);
+        if (dialog)
+          dialog->finished(game_settings::form::Outcome::failure(std::string(i18n::text("common-work-stopped"))),
+                           where);
         emit library.changed();
       });
 }
@@ -169,63 +173,67 @@ void Library::preset(const game_settings::preset_intent::PresetIntent& request, 
                 read.second = service->settings_operations().current_instance();
                 return read;
               },
-              [](Library& library, Sources read, QWidget* where) {
+              [](Library& library, const Sources& read, QWidget* where) {
                 auto confirm = std::make_shared<const dialogs::CreatePreset::OnCreate>(
                     [page = QPointer<Library>(&library)](const dialogs::NewPreset& made,
                                                          const QPointer<dialogs::CreatePreset>& dialog, QWidget* in) {
                       if (page) page->create_preset(made, dialog, in);
                     });
-                dialogs::CreatePreset::open(std::move(read.first), read.second, confirm, where);
+                dialogs::CreatePreset::open(read.first, read.second, confirm, where);
               });
         } else if constexpr (std::is_same_v<R, ask::Rename> || std::is_same_v<R, ask::Copy>) {
           constexpr bool copy = std::is_same_v<R, ask::Copy>;
-          with_preset(asked.preset, window, [](Library& library, tervane_core::game_settings::SettingsPreset found, QWidget* where) {
-            // The dialog itself starts a copy from "<name> copy".
-            std::string name = found.name;
-            auto confirm = std::make_shared<const dialogs::NamePreset::OnName>(
-                [page = QPointer<Library>(&library), found](const std::string& typed,
-                                                            const QPointer<dialogs::NamePreset>& dialog, QWidget* in) {
-                  if (page) page->name_preset(copy, found, typed, dialog, in);
-                });
-            dialogs::NamePreset::open(copy, std::move(name), confirm, where);
-          });
+          with_preset(asked.preset, window,
+                      [](Library& library, const tervane_core::game_settings::SettingsPreset& found, QWidget* where) {
+                        // The dialog itself starts a copy from "<name> copy".
+                        std::string name = found.name;
+                        auto confirm = std::make_shared<const dialogs::NamePreset::OnName>(
+                            [page = QPointer<Library>(&library), found](
+                                const std::string& typed, const QPointer<dialogs::NamePreset>& dialog, QWidget* in) {
+                              if (page) page->name_preset(copy, found, typed, dialog, in);
+                            });
+                        dialogs::NamePreset::open(copy, std::move(name), confirm, where);
+                      });
         } else if constexpr (std::is_same_v<R, ask::Scope>) {
-          with_preset(asked.preset, window, [](Library& library, tervane_core::game_settings::SettingsPreset found, QWidget* where) {
-            auto confirm = std::make_shared<const dialogs::PresetScope::OnScope>(
-                [page = QPointer<Library>(&library), found](const dialogs::KeySet& excluded,
-                                                            const QPointer<dialogs::PresetScope>& dialog, QWidget* in) {
-                  if (!page || !page->has_worker()) return;
-                  tervane_core::game_settings::SettingsPreset update = found;
-                  update.excluded = excluded;
-                  std::function<tervane_core::Result<void>()> work = [service = page->worker().service, update] {
-                    return service->game_settings().edit_settings_preset(update);
-                  };
-                  page->preset_write<void>(in, dialog, std::move(work), [](Library&) {
-                    return std::string(i18n::text("preset-scope-saved"));
-                  });
-                });
-            dialogs::PresetScope::open(std::move(found), confirm, where);
-          });
+          with_preset(
+              asked.preset, window,
+              [](Library& library, const tervane_core::game_settings::SettingsPreset& found, QWidget* where) {
+                auto confirm = std::make_shared<const dialogs::PresetScope::OnScope>(
+                    [page = QPointer<Library>(&library), found](
+                        const dialogs::KeySet& excluded, const QPointer<dialogs::PresetScope>& dialog, QWidget* in) {
+                      if (!page || !page->has_worker()) return;
+                      tervane_core::game_settings::SettingsPreset update = found;
+                      update.excluded = excluded;
+                      std::function<tervane_core::Result<void>()> work = [service = page->worker().service, update] {
+                        return service->game_settings().edit_settings_preset(update);
+                      };
+                      page->preset_write<void>(in, dialog, std::move(work),
+                                               [](Library&) { return std::string(i18n::text("preset-scope-saved")); });
+                    });
+                dialogs::PresetScope::open(found, confirm, where);
+              });
         } else if constexpr (std::is_same_v<R, ask::Delete>) {
           delete_preset(asked.preset);
         } else if constexpr (std::is_same_v<R, ask::Edit>) {
-          with_preset(asked.preset, window, [key = asked.key](Library& library, tervane_core::game_settings::SettingsPreset found, QWidget* where) {
-            const auto held = found.values.find(key);
-            if (held == found.values.end()) return;
-            auto confirm = std::make_shared<const OptionDialog::OnCommit>(
-                [page = QPointer<Library>(&library), id = found.id, key, seen = held->second](
-                    const OptionChange& change, const QPointer<OptionDialog>& dialog, QWidget* in) {
-                  const auto* set = std::get_if<Set>(&change);
-                  if (set == nullptr || !page || !page->has_worker()) return;
-                  std::function<tervane_core::Result<void>()> work = [service = page->worker().service, id, key, seen,
-                                                        value = set->value] {
-                    return service->game_settings().set_preset_value(id, key, seen, value);
-                  };
-                  page->preset_write<void>(in, dialog, std::move(work), [](Library&) { return std::string(); });
-                });
-            OptionDialog::open(game_settings::presentation::OptionSpec{.key = key, .value = held->second}, confirm,
-                               where);
-          });
+          with_preset(
+              asked.preset, window,
+              [key = asked.key](Library& library, tervane_core::game_settings::SettingsPreset found, QWidget* where) {
+                const auto held = found.values.find(key);
+                if (held == found.values.end()) return;
+                auto confirm = std::make_shared<const OptionDialog::OnCommit>(
+                    [page = QPointer<Library>(&library), id = found.id, key, seen = held->second](
+                        const OptionChange& change, const QPointer<OptionDialog>& dialog, QWidget* in) {
+                      const auto* set = std::get_if<Set>(&change);
+                      if (set == nullptr || !page || !page->has_worker()) return;
+                      std::function<tervane_core::Result<void>()> work = [service = page->worker().service, id, key,
+                                                                          seen, value = set->value] {
+                        return service->game_settings().set_preset_value(id, key, seen, value);
+                      };
+                      page->preset_write<void>(in, dialog, std::move(work), [](Library&) { return std::string(); });
+                    });
+                OptionDialog::open(game_settings::presentation::OptionSpec{.key = key, .value = held->second}, confirm,
+                                   where);
+              });
         } else if constexpr (std::is_same_v<R, ask::Set>) {
           set_preset_value(asked);
         }
