@@ -99,6 +99,8 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/worlds/operations.hpp"
+#include "tervane_core/game_settings/catalog.hpp"
+#include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/accounts/account.hpp"
 #include "tervane_core/java/installations/java.hpp"
@@ -175,6 +177,7 @@ struct Options {
   bool discover = false;
   bool account_looks = false;
   bool update = false;
+  bool presets = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -1545,6 +1548,53 @@ bool write_update(Program& program, const Options& options) {
   return ok;
 }
 
+// The library's presets tab (two presets, one bound to a game with two undecided changes) and
+// that game's Options group.
+bool write_presets(Program& program, const Options& options) {
+  using tervane_core::game_settings::GameSettingValue;
+  using Group = tervane_core::game_settings::catalog::GameSettingGroup;
+  make_samples(program);
+  auto& shell = program.shell();
+  const auto service = shell.worker().service;
+  const auto view = service->instance_library().library();
+  if (view.instances.empty()) return false;
+  const std::string id = view.instances.front().id;
+  auto& settings = service->game_settings();
+  const auto file = service->layout().game(id) / "options.txt";
+  const auto write = [&](const std::string& fov, const std::string& distance) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "version:3953\nautoJump:true\nfov:" << fov << "\ngamma:0.5\nrenderDistance:" << distance
+                        << "\nmaxFps:120\nguiScale:2\nsoundCategory_master:0.8\nsoundCategory_music:0.3\n"
+                           "lang:en_us\nkey_key.jump:key.keyboard.space\nchatVisibility:0\n";
+  };
+  if (auto stored = settings.settings_presets(); stored && stored->empty()) {
+    write("0.25", "12");
+    auto everyday = settings.create_settings_preset(id, "Everyday", {Group::Controls, Group::Sound, Group::Video});
+    (void)settings.create_settings_preset(id, "Quiet building", {Group::Sound});
+    if (everyday && settings.bind_settings_preset(id, *everyday) && settings.apply_game_settings(id)) {
+      write("0.5", "16");  // the game changed two shared options while it ran
+      (void)settings.capture_after_exit(id);
+    }
+  }
+  shell.reload_lists();
+  settle(800);
+  shell.navigation().select_route(tervane_ui::route::Route::Library);
+  shell.library().choose_tab(3);
+  settle(400);
+  const std::string tone = tone_name();
+  bool ok = save(program.window().grab(), options.out / (tone + "-library-presets.png"));
+  shell.library().choose_tab(0);
+  shell.open_game(id, std::nullopt, &program.window());
+  settle(800);
+  auto* page = shell.game_page(id);
+  if (page == nullptr) return false;
+  page->view().open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Settings), &program.window());
+  page->view().select_settings_group(1, &program.window());
+  settle(900);
+  ok &= save(program.window().grab(), options.out / (tone + "-game-options.png"));
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   wait_for_start_dialog(program);
@@ -1557,7 +1607,8 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   }
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
-      options.game_page || options.dialogs || options.discover || options.account_looks || options.update) {
+      options.game_page || options.dialogs || options.discover || options.account_looks || options.update ||
+      options.presets) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);
@@ -1588,6 +1639,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.discover) ok &= write_discover(program, options);
   if (options.account_looks) ok &= write_account_looks(program, options);
   if (options.update) ok &= write_update(program, options);
+  if (options.presets) ok &= write_presets(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -1618,7 +1670,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--account-looks] [--update] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--account-looks] [--update] [--presets] | --first-frame\n", name);
   return 2;
 }
 
@@ -1668,6 +1720,8 @@ int main(int argc, char** argv) {
       options.discover = true;
     } else if (arg == "--update") {
       options.update = true;
+    } else if (arg == "--presets") {
+      options.presets = true;
     } else if (arg == "--first-frame") {
       options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {

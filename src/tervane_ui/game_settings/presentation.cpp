@@ -76,7 +76,8 @@ std::optional<OptionSpec> option_spec(const InstanceOptions& options, std::strin
   auto line = std::ranges::find(lines, key, &OptionLine::key);
   if (line == lines.end()) return std::nullopt;
   OptionSpec spec{.key = std::string(key), .value = line->value, .following = line->source == LineSource::Following};
-  if (const GameSettingValue* shared = shared_value(options.view, key)) {
+  // A shared value means a bound preset; both are checked so the name below is never unbound.
+  if (const GameSettingValue* shared = shared_value(options.view, key); shared != nullptr && options.view.preset) {
     spec.preset_value = *shared;
     spec.note = i18n::current_loader().format("options-note-shared", {{"preset", options.view.preset->name}});
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tervane_core/game_settings/records.hpp"
+#include "tervane_ui/game_settings/preset_intent.hpp"
 #include "tervane_ui/game_settings/table.hpp"
 #include "tervane_ui/home/presentation.hpp"
 #include "tervane_ui/live/library.hpp"
@@ -41,43 +42,8 @@ struct OptionSpec {
 };
 
 // The requests of the preset views, in index order.
-namespace preset_intent {
-struct Create {
-  bool operator==(const Create&) const = default;
-};
-struct Rename {
-  std::int64_t preset = 0;
-  bool operator==(const Rename&) const = default;
-};
-struct Copy {
-  std::int64_t preset = 0;
-  bool operator==(const Copy&) const = default;
-};
-struct Scope {
-  std::int64_t preset = 0;
-  bool operator==(const Scope&) const = default;
-};
-struct Delete {
-  std::int64_t preset = 0;
-  bool operator==(const Delete&) const = default;
-};
-struct Edit {
-  std::string key;
-  std::int64_t preset = 0;
-  bool operator==(const Edit&) const = default;
-};
-struct Set {
-  std::string key;
-  GameSettingValue before;
-  GameSettingValue value;
-  std::int64_t preset = 0;
-  bool operator==(const Set&) const = default;
-};
-}  // namespace preset_intent
-
-using PresetIntent = std::variant<preset_intent::Create, preset_intent::Rename, preset_intent::Copy,
-                                  preset_intent::Scope, preset_intent::Delete, preset_intent::Edit,
-                                  preset_intent::Set>;
+namespace preset_intent = game_settings::preset_intent;
+using preset_intent::PresetIntent;
 
 // The `Set` a preset table's switch sends: `before` the shown flag, `value` the new one.
 PresetIntent switch_intent(std::int64_t preset, const std::string& key, bool on);

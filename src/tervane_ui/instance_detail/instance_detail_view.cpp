@@ -148,11 +148,46 @@ void InstanceDetailView::store(Arrived answer) {
           size_ = a.size;
         } else if constexpr (std::is_same_v<A, Options>) {
           options_ = std::move(a.options);
+          if (*options_) {
+            std::set<std::string, std::less<>> listed;
+            for (const auto& change : (*options_)->view.pending) listed.insert(change.setting);
+            std::erase_if(options_picked_, [&](const std::string& key) { return !listed.contains(key); });
+            std::erase_if(options_conflicts_, [&](const std::string& key) { return !listed.contains(key); });
+          }
         } else {
           java_ = std::move(a.java);
         }
       },
       answer);
+}
+
+void InstanceDetailView::toggle_option(const std::string& key) {
+  if (!options_picked_.erase(key)) options_picked_.insert(key);
+  options_conflicts_.clear();
+  redraw();
+}
+
+void InstanceDetailView::pick_all_options(bool all, const std::vector<std::string>& keys) {
+  options_picked_.clear();
+  if (all) options_picked_.insert(keys.begin(), keys.end());
+  options_conflicts_.clear();
+  redraw();
+}
+
+void InstanceDetailView::resolve_options(tervane_core::game_settings::SettingResolution resolution,
+                                         const tervane_core::game_settings::GameSettingsView& view, QWidget* window) {
+  std::vector<std::string> keys(options_picked_.begin(), options_picked_.end());
+  options_picked_.clear();
+  if (keys.empty()) {
+    redraw();
+    return;
+  }
+  if (!send(intent::ResolveOptions{.view = view, .keys = std::move(keys), .resolution = resolution}, window)) redraw();
+}
+
+void InstanceDetailView::options_conflicted(std::vector<std::string> keys) {
+  options_conflicts_ = std::move(keys);
+  redraw();
 }
 
 void InstanceDetailView::loaded(Answer<tervane_core::game_page::PageRecord> result) {

@@ -274,6 +274,17 @@ class InstanceDetailView final : public QObject {
   // Shows a settings group (the last for an index beyond it); the Options group reads the
   // options again each time it is chosen, unless a read is under way.
   void select_settings_group(std::size_t group, QWidget* window);
+  // The Options group's review: the undecided changes the user ticked, and those the preset
+  // changed at the same time (marked until the selection changes). Both keep only the keys
+  // the options still list whenever they arrive again.
+  const std::set<std::string>& options_picked() const { return options_picked_; }
+  const std::vector<std::string>& options_conflicts() const { return options_conflicts_; }
+  void toggle_option(const std::string& key);
+  void pick_all_options(bool all, const std::vector<std::string>& keys);
+  // Takes every ticked key out and sends them with the decision; nothing without one.
+  void resolve_options(tervane_core::game_settings::SettingResolution resolution,
+                       const tervane_core::game_settings::GameSettingsView& view, QWidget* window);
+  void options_conflicted(std::vector<std::string> keys);
   // Opens an editor with its inputs filled from the record; refused while busy, without a
   // record or while another editor is open.
   void open_editor(settings::editors::EditorKind kind, QWidget* window);
@@ -400,6 +411,9 @@ class InstanceDetailView final : public QObject {
   std::optional<Answer<std::uint64_t>> size_;
   std::optional<Answer<tervane_core::game_settings::InstanceOptions>> options_;
   std::optional<Answer<tervane_core::java::installations::InstanceJava>> java_;
+
+  std::set<std::string> options_picked_;
+  std::vector<std::string> options_conflicts_;
 
   // The content tab.
   std::uint8_t content_filter_ = 0;

@@ -25,16 +25,12 @@
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_core/settings/tuning.hpp"
 #include "tervane_plugin_api/plugin.hpp"
+#include "tervane_ui/game_settings/preset_intent.hpp"
 
 namespace tervane_ui::live {
 
-// A request of the game-options presets view (read the presets and games, delete a preset, set
-// a preset's value) and a game problem's fixing action. Both travel through here unchanged;
-// the presets view and the game page that read them give them their full form.
-struct PresetIntent {
-  std::uint8_t kind = 0;
-  std::string preset;
-};
+// A request of the game-options presets view, and a game problem's fixing action.
+using game_settings::preset_intent::PresetIntent;
 struct ProblemAction {
   std::uint8_t kind = 0;
   std::optional<std::uint32_t> java_major{};

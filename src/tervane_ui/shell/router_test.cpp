@@ -53,7 +53,7 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   QWidget window;
   auto* shell = new LauncherShell(&window);
   std::vector<std::size_t> application;
-  shell->with_live([&](LiveIntent intent, QWidget*) { application.push_back(intent.index()); });
+  shell->with_live([&](const LiveIntent& intent, QWidget*) { application.push_back(intent.index()); });
 
   const std::map<Destination, std::size_t> expected_counts = {
       {Destination::Library, 10},      {Destination::NewGame, 3},       {Destination::Activity, 5},
@@ -71,8 +71,8 @@ TEST(Router, EveryKindReachesItsOneDestination) {
   EXPECT_EQ(shell->list_reloads(), reloads_before);
 
   pump_events();
-  // The library answers its kinds itself but presets.
-  EXPECT_EQ(shell->library().waiting_kinds(), (std::vector<std::size_t>{0}));
+  // The library answers every kind of its own, presets included.
+  EXPECT_TRUE(shell->library().waiting_kinds().empty());
   // The new-game form, the pack picker and dropped files are all answered.
   EXPECT_TRUE(shell->new_game().waiting_kinds().empty());
   EXPECT_EQ(shell->activity().answered_kinds(), kinds_going_to(Destination::Activity));
@@ -97,7 +97,7 @@ TEST(Router, RequestsAfterTheShellHasGoneAreDropped) {
   QWidget window;
   auto* shell = new LauncherShell(&window);
   int application = 0;
-  shell->with_live([&](LiveIntent, QWidget*) { ++application; });
+  shell->with_live([&](const LiveIntent&, QWidget*) { ++application; });
   LiveCallback live = shell->live();
   live(LiveIntent(live::intent::OpenGame{.game = "a"}), &window);  // deferred, then the shell goes
   delete shell;
@@ -121,7 +121,7 @@ TEST(Router, DeleteGameOpensThePageAndHandsItTheRequestInOneStep) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(shell->page(), page);
   ASSERT_TRUE(page->pending());
-  EXPECT_EQ(page->pending()->kind, PageRequest::Kind::AskDeleteGame);
+  EXPECT_EQ(page->pending().value().kind, PageRequest::Kind::AskDeleteGame);
   EXPECT_EQ(shell->navigation().history().back_stack().back(), (Location{Route::Activity, {}}));
 
   // Export goes on to the game controller, which had no worker: dropped, the page stays as it was.
@@ -131,8 +131,8 @@ TEST(Router, DeleteGameOpensThePageAndHandsItTheRequestInOneStep) {
   pump_events();
   EXPECT_TRUE(shell->game().waiting_kinds().empty());
   ASSERT_TRUE(page->pending());
-  EXPECT_EQ(page->pending()->kind, PageRequest::Kind::RunProblem);
-  EXPECT_EQ(page->pending()->action.java_major, 21u);
+  EXPECT_EQ(page->pending().value().kind, PageRequest::Kind::RunProblem);
+  EXPECT_EQ(page->pending().value().action.java_major, 21u);
 }
 
 }  // namespace

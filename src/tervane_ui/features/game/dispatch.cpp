@@ -8,6 +8,7 @@
 #include "tervane_ui/features/game/files.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/features/game/logs.hpp"
+#include "tervane_ui/features/game/options.hpp"
 #include "tervane_ui/features/game/write.hpp"
 
 namespace tervane_ui::features::game {
@@ -154,6 +155,13 @@ void dispatch(const GameWork& work, const std::string& id, const QPointer<Instan
           files::open_runtime_change(work, id, page, window);
         } else if constexpr (std::is_same_v<I, intent::ImportWorld>) {
           files::import_world(work, id, page, window);
+        } else if constexpr (std::is_same_v<I, intent::EditOption>) {
+          options::edit_option(work, id, request.key, page, window);
+        } else if constexpr (std::is_same_v<I, intent::ChoosePreset>) {
+          options::choose_preset(work, id, page, window);
+        } else if constexpr (std::is_same_v<I, intent::WriteOption> || std::is_same_v<I, intent::ResolveOptions> ||
+                             std::is_same_v<I, intent::RecoverOptions>) {
+          options::write_option(work, id, page, instance_detail::InstanceIntent(request));
         }
         // Every other kind is the shell's, or belongs to a handler still to come.
       },

@@ -120,6 +120,13 @@ CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::Launcher
                                     const std::filesystem::path& destination, const std::optional<std::string>& live) {
     return pages::export_game_log(*service, id, source, destination, live);
   };
+  reads.read_options = [service](const std::string& id) { return tervane_core::game_page::read_options(*service, id); };
+  reads.write_option = [service](const std::string& id, const tervane_core::game_page::OptionWrite& request) {
+    return tervane_core::game_page::write_option(*service, id, request);
+  };
+  reads.bind_preset = [service](const std::string& id, std::optional<std::int64_t> preset) {
+    return tervane_core::game_page::choose_preset(*service, id, preset);
+  };
   reads.write = [service](const std::string& id, tervane_core::game_page::WriteRequest request,
                           const tervane_transfer::CancellationToken& token) {
     return pages::write(*service, id, std::move(request), token);

@@ -25,6 +25,7 @@
 
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/game_page/file_actions.hpp"
+#include "tervane_core/game_page/option_writes.hpp"
 #include "tervane_core/game_page/section_reads.hpp"
 #include "tervane_core/game_page/write.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
@@ -120,6 +121,14 @@ struct CoreCalls {
                                                    const std::filesystem::path& destination,
                                                    const std::optional<std::string>& live)>
       export_game_log;
+
+  // The game options work: the read before an options dialog opens, one options write, and
+  // the game's preset binding.
+  std::function<tervane_core::Result<tervane_core::game_page::OptionsRead>(const std::string& id)> read_options;
+  std::function<std::expected<tervane_core::game_page::OptionNotice, tervane_core::ServiceError>(
+      const std::string& id, const tervane_core::game_page::OptionWrite& request)>
+      write_option;
+  std::function<tervane_core::Result<void>(const std::string& id, std::optional<std::int64_t> preset)> bind_preset;
 
   static CoreCalls of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service);
 };

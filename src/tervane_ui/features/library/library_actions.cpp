@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <variant>
 
+#include "tervane_core/launcher_service/game_settings_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_ui/features/library/order.hpp"
+#include "tervane_ui/features/library/presets.hpp"
 #include "tervane_ui/features/library/view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/live/intent.hpp"
@@ -66,8 +68,9 @@ void Library::answer(live::LiveIntent intent, QWidget* window) {
     import_game(window);
   } else if (std::holds_alternative<RestoreBackup>(intent)) {
     restore_backup(window);
+  } else if (auto* request = std::get_if<Preset>(&intent)) {
+    preset(request->request, window);
   } else {
-    // Presets have no page yet.
     keep_waiting(intent.index());
   }
 }
@@ -188,6 +191,27 @@ void Library::file_game(const std::string& game, const Membership& membership) {
         return toast::outcome(
             std::move(result), [] { return std::string(i18n::text("collection-updated")); },
             std::string(i18n::text("collection-update-failed")));
+      });
+}
+
+void Library::delete_preset(std::int64_t preset) {
+  change<void>([preset](LauncherService& s) { return s.game_settings().delete_settings_preset(preset); },
+               [](Result<void> result) -> std::optional<toast::Toast> {
+                 if (result) return toast::Toast::success(std::string(i18n::text("preset-deleted"))).sticky();
+                 // The refusal is the news here, so it is the message itself.
+                 return toast::Toast::error(i18n::current_loader().format("preset-delete-failed-detail",
+                                                                          {{"detail", result.error().message()}}));
+               });
+}
+
+void Library::set_preset_value(const game_settings::preset_intent::Set& change) {
+  this->change<void>(
+      [change](LauncherService& s) {
+        return s.game_settings().set_preset_value(change.preset, change.key, change.before, change.value);
+      },
+      [](Result<void> result) -> std::optional<toast::Toast> {
+        if (result) return std::nullopt;
+        return toast::Toast::error(presets::preset_failure(result.error()));
       });
 }
 

@@ -24,6 +24,7 @@
 #include "tervane_core/instances/import_game/instance_folder.hpp"
 #include "tervane_ui/features/feature.hpp"
 #include "tervane_ui/features/library/collections.hpp"
+#include "tervane_ui/game_settings/preset_intent.hpp"
 #include "tervane_ui/live/library.hpp"
 
 class QWidget;
@@ -34,6 +35,11 @@ struct LiveIntent;
 namespace tervane_ui::platform {
 class FilePanels;
 }
+namespace tervane_ui::game_settings::preset_dialogs {
+class CreatePreset;
+class NamePreset;
+struct NewPreset;
+}  // namespace tervane_ui::game_settings::preset_dialogs
 
 namespace tervane_ui::features::library {
 
@@ -121,6 +127,22 @@ class Library final : public Feature {
   // The folder and file panels; the system's unless a test answers for the user.
   void set_file_panels(platform::FilePanels* panels) { panels_ = panels; }
 
+  // --- game-options presets ---
+  // The presets tab's chosen preset; 0 (or one no longer stored) shows the first.
+  std::int64_t preset_choice() const { return preset_choice_; }
+  void choose_preset(std::int64_t preset);
+  // One request of the presets tab: a dialog opens in `window` first, or the write runs at
+  // once (delete, a yes/no switch). Each write ends with `changed`, failed or not.
+  void preset(const game_settings::preset_intent::PresetIntent& request, QWidget* window);
+  // The writes of the name dialogs; `preset` is as the dialog read it.
+  void name_preset(bool copy, const tervane_core::game_settings::SettingsPreset& preset, const std::string& name,
+                   const QPointer<game_settings::preset_dialogs::NamePreset>& dialog, QWidget* window);
+  void create_preset(const game_settings::preset_dialogs::NewPreset& request,
+                     const QPointer<game_settings::preset_dialogs::CreatePreset>& dialog, QWidget* window);
+  // Written at once: the toast tells the outcome.
+  void delete_preset(std::int64_t preset);
+  void set_preset_value(const game_settings::preset_intent::Set& change);
+
  signals:
   // The library's data changed (every write ends with it, failures too): reload the lists.
   void changed();
@@ -131,8 +153,20 @@ class Library final : public Feature {
   template <class T, class Work, class Toaster>
   void change(Work work, Toaster toaster);
   void redraw();
+  // Runs `work` on the worker and hands its value to `apply` inside `window`, while the window
+  // and the page still exist; `stopped` runs instead when the work was cut off.
+  template <class Work, class Apply>
+  void in_window(QWidget* window, Work work, Apply apply, std::function<void(Library&, QWidget*)> stopped = {});
+  // Reads the stored presets again and opens a dialog on the one with `id`.
+  template <class Opener>
+  void with_preset(std::int64_t id, QWidget* window, Opener opener);
+  // A preset write whose outcome goes to `dialog` (dropped when it has closed), then `changed`.
+  template <class T, class Dialog, class Success>
+  void preset_write(QWidget* window, QPointer<Dialog> dialog, std::function<tervane_core::Result<T>()> work,
+                    Success success);
 
   LibraryInputs inputs_;
+  std::int64_t preset_choice_ = 0;
   std::vector<std::string> name_keys_;
   std::uint64_t input_changes_ = 0;
   std::uint32_t tab_ = 0;

@@ -21,6 +21,7 @@
 #include "tervane_ui/features/library/collections_body.hpp"
 #include "tervane_ui/features/library/library_actions.hpp"
 #include "tervane_ui/features/library/order.hpp"
+#include "tervane_ui/features/library/presets_view.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
@@ -168,17 +169,23 @@ void LibraryView::refresh() {
 void LibraryView::refresh_header() {
   const LibraryInputs& inputs = library_.inputs();
   const bool collections_tab = library_.tab() == tab_collections;
-  std::string key =
-      std::to_string(inputs.cards.size()) + (collections_tab ? "c" : "g") + "-" + std::to_string(i18n::generation());
+  const bool presets_tab = library_.tab() == tab_presets;
+  std::string key = std::to_string(inputs.cards.size()) + (collections_tab ? "c" : presets_tab ? "p" : "g") +
+                    std::to_string(inputs.presets.size()) + "-" + std::to_string(i18n::generation());
   if (key == header_key_) return;
   header_key_ = std::move(key);
   const SendLive send = sender();
   kit::PageActions actions;
-  actions.first = collections_tab
-                      ? kit::action("live-new-collection", i18n::text("library-collection-new"), assets::UiIcon::Plus,
-                                    true, sending(send, live::LiveIntent(intent::NewCollection{})))
-                      : kit::action("live-import", i18n::text("library-import-pack"), assets::UiIcon::Download, false,
-                                    sending(send, live::LiveIntent(intent::ImportPack{})));
+  if (collections_tab) {
+    actions.first = kit::action("live-new-collection", i18n::text("library-collection-new"), assets::UiIcon::Plus, true,
+                                sending(send, live::LiveIntent(intent::NewCollection{})));
+  } else if (presets_tab) {
+    actions.first = kit::action("preset-new", i18n::text("preset-new"), assets::UiIcon::Plus, false,
+                                sending(send, live::LiveIntent(intent::Preset{})));
+  } else {
+    actions.first = kit::action("live-import", i18n::text("library-import-pack"), assets::UiIcon::Download, false,
+                                sending(send, live::LiveIntent(intent::ImportPack{})));
+  }
   actions.second = kit::action("live-new", i18n::text("library-new-game"), assets::UiIcon::Plus, true,
                                sending(send, live::LiveIntent(intent::OpenNewGame{})));
   actions.entries = {
@@ -188,7 +195,10 @@ void LibraryView::refresh_header() {
   };
   actions.more_id = "live-library-more";
   const std::string count =
-      i18n::current_loader().format("library-game-count", {{"count", static_cast<std::int64_t>(inputs.cards.size())}});
+      presets_tab ? i18n::current_loader().format("preset-count",
+                                                  {{"count", static_cast<std::int64_t>(inputs.presets.size())}})
+                  : i18n::current_loader().format("library-game-count",
+                                                  {{"count", static_cast<std::int64_t>(inputs.cards.size())}});
   replace(header_slot_, header_, kit::header(i18n::text("route-library"), count, actions.render(), kit::body()));
 }
 
@@ -302,9 +312,21 @@ void LibraryView::show_empty(bool any_shown) {
   std::string title;
   std::string help;
   if (tab == tab_presets) {
-    title = "library-tab-presets";
-    help = "library-presets-waiting";
-  } else if (any_shown) {
+    // Rebuilt on every change, like the collections: it follows the inputs, the choice and
+    // the search.
+    extra_key_.clear();
+    QPointer<Library> library(&library_);
+    replace(extra_slot_, extra_,
+            presets_view::presets({.inputs = inputs,
+                                   .query = controls_->search()->text().toStdString(),
+                                   .choice = library_.preset_choice(),
+                                   .send = sender(),
+                                   .choose = [library](std::int64_t preset) {
+                                     if (library) library->choose_preset(preset);
+                                   }}));
+    return;
+  }
+  if (any_shown) {
     // The cards say it all.
   } else if (!inputs.loaded) {
     title = "library-loading";

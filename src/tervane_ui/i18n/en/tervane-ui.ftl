@@ -492,8 +492,12 @@ preset-scope = Shared options…
 preset-delete = Delete…
 preset-delete-title = Delete preset "{ $name }"?
 preset-deleted = Preset deleted.
-preset-delete-failed-detail = Couldn’t delete the preset.
-preset-save-failed-detail = Couldn’t save.
+preset-delete-failed-detail =
+    Couldn’t delete the preset.
+    { $detail }
+preset-save-failed-detail =
+    Couldn’t save.
+    { $detail }
 preset-stale = The preset just changed somewhere else and has been read again. Try again.
 preset-game-open = Open
 
@@ -2070,3 +2074,57 @@ map-xaero-waypoint = Waypoint
 map-xaero-death = Death point
 plugin-setting-integer = Enter a whole number
 plugin-setting-integer-range = Enter a whole number between { $min } and { $max }
+
+## Presets tab and a game's options group
+preset-load-failed-detail =
+    Couldn’t read the presets.
+    { $detail }
+preset-scope-saved = Shared options saved. Games get them on their next launch.
+preset-renamed = Renamed to “{ $name }”.
+preset-copied = Copied as “{ $name }”.
+preset-created = Created “{ $name }”.
+preset-count = { $count ->
+        [one] 1 preset
+       *[other] { $count } presets
+    }
+preset-load-failed = Couldn’t read the presets
+preset-empty = No presets yet
+preset-empty-help = A preset keeps key bindings, volume, graphics and language the same across games. Make one from a game whose options you like.
+preset-list-detail = { $options ->
+        [one] 1 option
+       *[other] { $options } options
+    } · { $games ->
+        [one] 1 game
+       *[other] { $games } games
+    }
+preset-detail-facts = Shares { $options ->
+        [one] 1 option
+       *[other] { $options } options
+    } with { $games ->
+        [0] no game yet
+        [one] 1 game
+       *[other] { $games } games
+    }
+preset-games = Games
+preset-games-help = Games bound to this preset get its shared options before each launch. A game chooses its preset in its Options settings.
+preset-games-none = No game uses this preset yet.
+preset-left-out = { $count ->
+        [one] 1 more option is kept but not shared; each game keeps its own value.
+       *[other] { $count } more options are kept but not shared; each game keeps its own value.
+    }
+preset-delete-body = Games keep the options they have now. This can’t be undone.
+options-conflict = The preset also changed { $count } of them. Review before deciding.
+options-preset = Preset
+options-preset-help = Shared options this game takes before each launch
+options-sync-failed = The preset’s options couldn’t be applied at the last launch.
+options-skipped = { $count ->
+        [one] 1 preset option isn’t in this game and wasn’t applied.
+       *[other] { $count } preset options aren’t in this game and weren’t applied.
+    }
+options-skipped-help = This game’s version doesn’t have these options; the preset keeps them for other games.
+options-none = This game’s options file holds no option shown here.
+options-missing = No options yet
+options-missing-help = Launch this game once to create its options.
+options-unsupported = Options of { $version } can’t be edited here
+options-unsupported-help = Only the options file of newer game versions can be read.
+options-unreadable = Couldn’t read this game’s options file

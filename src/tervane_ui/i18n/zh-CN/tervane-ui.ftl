@@ -475,8 +475,12 @@ preset-scope = 共享选项…
 preset-delete = 删除…
 preset-delete-title = 删除预设“{ $name }”？
 preset-deleted = 预设已删除。
-preset-delete-failed-detail = 无法删除预设。
-preset-save-failed-detail = 无法保存。
+preset-delete-failed-detail =
+    无法删除预设。
+    { $detail }
+preset-save-failed-detail =
+    无法保存。
+    { $detail }
 preset-stale = 预设刚在别处被修改，已重新读取，请再试一次。
 preset-game-open = 打开
 
@@ -1897,3 +1901,38 @@ map-xaero-waypoint = 路径点
 map-xaero-death = 死亡点
 plugin-setting-integer = 请输入整数
 plugin-setting-integer-range = 请输入 { $min } 到 { $max } 之间的整数
+
+## Presets tab and a game's options group
+preset-load-failed-detail =
+    无法读取预设。
+    { $detail }
+preset-scope-saved = 共享选项已保存，游戏将在下次启动时获得。
+preset-renamed = 已重命名为“{ $name }”。
+preset-copied = 已复制为“{ $name }”。
+preset-created = 已创建“{ $name }”。
+preset-count = { $count } 个预设
+preset-load-failed = 无法读取预设
+preset-empty = 还没有预设
+preset-empty-help = 预设让多个游戏的按键、音量、画面和语言保持一致。从一个选项合你心意的游戏创建吧。
+preset-list-detail = { $options } 项选项 · { $games } 个游戏
+preset-detail-facts = { $games ->
+        [0] 共享 { $options } 项选项，暂无游戏使用
+       *[other] 与 { $games } 个游戏共享 { $options } 项选项
+    }
+preset-games = 游戏
+preset-games-help = 绑定此预设的游戏会在每次启动前获得它共享的选项。游戏在其“选项”设置中选择预设。
+preset-games-none = 还没有游戏使用此预设。
+preset-left-out = 另有 { $count } 项选项只保存、不共享，各游戏保留自己的值。
+preset-delete-body = 游戏会保留当前的选项。此操作无法撤销。
+options-conflict = 预设也修改了其中 { $count } 项，请先查看再决定。
+options-preset = 预设
+options-preset-help = 此游戏每次启动前获得的共享选项
+options-sync-failed = 上次启动时未能应用预设的选项。
+options-skipped = 预设中有 { $count } 项选项此游戏没有，未应用。
+options-skipped-help = 此游戏版本没有这些选项；预设仍为其他游戏保留它们。
+options-none = 此游戏的选项文件中没有可在此显示的选项。
+options-missing = 还没有选项
+options-missing-help = 先启动一次此游戏以生成选项文件。
+options-unsupported = 无法在此编辑 { $version } 的选项
+options-unsupported-help = 只能读取较新游戏版本的选项文件。
+options-unreadable = 无法读取此游戏的选项文件

@@ -7,18 +7,23 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/controls/segments.hpp"
+#include "tervane_ui/game_settings/presentation.hpp"
+#include "tervane_ui/game_settings/review.hpp"
+#include "tervane_ui/game_settings/table.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/instance_detail/settings/java.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -122,11 +127,113 @@ QWidget* row_widget(const groups::Row& row, const Weak& view, const Window& wind
   return kit::value_row(row.id, row.label, hint, row.value, trailing, colors);
 }
 
-// The presets issue fills the loaded state; until then it shows where the options will be.
+QWidget* notice_line(const char* id, std::string_view text, QWidget* trailing, const kit::KitColors& colors) {
+  auto* line = new QWidget;
+  line->setObjectName(QString::fromLatin1(id));
+  auto* row = kit::row_layout(line, static_cast<int>(kit::rem(0.5f)));
+  row->addWidget(kit::wrapped_label(text, colors.muted, kit::rem(0.875f)), 1);
+  if (trailing != nullptr) row->addWidget(trailing);
+  return line;
+}
+
+// The review's callbacks; each holds only a weak handle of the page.
+game_settings::review::ReviewActions review_actions(const Weak& view, const Window& window,
+                                                    const tervane_core::game_settings::GameSettingsView& shown) {
+  std::vector<std::string> keys;
+  for (const auto& change : shown.pending) keys.push_back(change.setting);
+  return {
+      .toggle = std::make_shared<const std::function<void(const std::string&)>>([view](const std::string& key) {
+        if (view) view->toggle_option(key);
+      }),
+      .select_all = std::make_shared<const std::function<void(bool)>>([view, keys = std::move(keys)](bool all) {
+        if (view) view->pick_all_options(all, keys);
+      }),
+      .resolve = std::make_shared<const std::function<void(tervane_core::game_settings::SettingResolution)>>(
+          [view, window, shown](tervane_core::game_settings::SettingResolution resolution) {
+            if (view) view->resolve_options(resolution, shown, window.data());
+          }),
+  };
+}
+
+QWidget* options_file(const Weak& view, const Window& window, const tervane_core::game_settings::InstanceOptions& options,
+                      bool disabled, const kit::KitColors& colors) {
+  using Kind = tervane_core::game_settings::OptionsFile::Kind;
+  switch (options.file.kind) {
+    case Kind::Ready: break;
+    case Kind::Missing: return kit::empty(i18n::text("options-missing"), i18n::text("options-missing-help"), colors);
+    case Kind::Unsupported:
+      return kit::empty(i18n::current_loader().format("options-unsupported", {{"version", options.version}}),
+                        i18n::text("options-unsupported-help"), colors);
+    case Kind::Unreadable:
+      return notice_line("options-unreadable", i18n::text("options-unreadable"),
+                         new key::KeyButton(kit::technical("options-unreadable-detail", options.file.error, window.data())),
+                         colors);
+  }
+  const auto lines = game_settings::presentation::instance_lines(options);
+  if (lines.empty()) return kit::empty(i18n::text("options-none"), "", colors);
+  auto edit = std::make_shared<const std::function<void(const std::string&)>>([view, window](const std::string& key) {
+    // Straight to the host: the dialog reports its own outcome, so the page is not made busy.
+    if (view) view->ask(intent::EditOption{.key = key}, window.data());
+  });
+  auto flip = std::make_shared<const std::function<void(const std::string&, bool)>>(
+      [view, window, shown = options.view](const std::string& key, bool on) {
+        if (view) {
+          view->send(intent::WriteOption{.view = shown, .key = key,
+                                         .value = tervane_core::game_settings::GameSettingValue::boolean(on)},
+                     window.data());
+        }
+      });
+  // A run whose end is unconfirmed may still write the file: no edits until it is settled.
+  return game_settings::table::table("options", lines, disabled || options.view.recovery, colors, std::move(edit),
+                                     std::move(flip));
+}
+
+QWidget* options_loaded(const Weak& view, const Window& window, const tervane_core::game_settings::InstanceOptions& options,
+                        const kit::KitColors& colors) {
+  const auto& shown = options.view;
+  const bool running = view->output().has_value() || shown.busy;
+  const bool disabled = running || view->busy();
+  auto* box = column(0.75f);
+  if (running) add(box, notice_line("options-busy", i18n::text("options-busy"), nullptr, colors));
+
+  key::KeySpec change = kit::ghost("options-preset-change", i18n::text("options-preset-change"), [view, window] {
+    if (view) view->ask(intent::ChoosePreset{}, window.data());
+  });
+  change.is_disabled = disabled;
+  const std::string bound = shown.preset ? shown.preset->name : i18n::said("options-preset-none");
+  add(box, kit::panel_list({kit::value_row("options-preset", i18n::text("options-preset"),
+                                           i18n::text("options-preset-help"), bound, new key::KeyButton(change), colors)},
+                           colors));
+
+  if (shown.recovery) {
+    key::KeySpec recover = kit::action("options-recover", i18n::text("options-recover"), std::nullopt, false, [view, window] {
+      if (view) view->send(intent::RecoverOptions{}, window.data());
+    });
+    recover.is_disabled = disabled;
+    add(box, notice_line("options-recovery", i18n::text("options-recovery-help"), new key::KeyButton(recover), colors));
+  } else if (shown.issue) {
+    add(box, notice_line("options-sync-failed", i18n::text("options-sync-failed"),
+                         new key::KeyButton(kit::technical("options-issue", *shown.issue, window.data())), colors));
+  }
+  if (!shown.skipped.empty()) {
+    add(box, notice_line("options-skipped",
+                         i18n::current_loader().format("options-skipped",
+                                                       {{"count", static_cast<std::int64_t>(shown.skipped.size())}}),
+                         new key::KeyButton(kit::info("options-skipped-info", i18n::text("options-skipped-help"))),
+                         colors));
+  }
+  if (QWidget* review = game_settings::review::review(shown, view->options_picked(), view->options_conflicts(), disabled,
+                                                      colors, review_actions(view, window, shown))) {
+    add(box, review);
+  }
+  add(box, options_file(view, window, options, disabled, colors));
+  return box;
+}
+
 QWidget* options_group(const Weak& view, const Window& window, const kit::KitColors& colors) {
   const auto& options = view->options();
   if (!options) return kit::empty(i18n::text("options-loading"), "", colors);
-  if (*options) return kit::empty(i18n::text("instance-settings-tab-options"), i18n::text("instance-tab-placeholder"), colors);
+  if (*options) return options_loaded(view, window, **options, colors);
   auto* box = column(0.5f);
   add(box, kit::empty(i18n::text("options-load-failed"), "", colors));
   auto* keys = new QWidget;
