@@ -196,14 +196,14 @@ const Objects::Merged& Objects::merged() const {
   std::size_t capacity = 16;
   while (capacity < static_cast<std::size_t>(count) * 2) capacity *= 2;
   constexpr std::uint32_t empty = ~std::uint32_t{0};
-  std::vector<std::uint32_t> slots(capacity, empty);
+  std::vector<std::uint32_t> buckets(capacity, empty);
   merged_.first.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto* object = merged_.walk[i];
     std::size_t at = hashes[i] & (capacity - 1);
     merged_.first[i] = i;
-    while (slots[at] != empty) {
-      const auto j = slots[at];
+    while (buckets[at] != empty) {
+      const auto j = buckets[at];
       const auto* other = merged_.walk[j];
       if (hashes[j] == hashes[i] && other->id == object->id && other->source == object->source) {
         merged_.first[i] = j;
@@ -211,7 +211,7 @@ const Objects::Merged& Objects::merged() const {
       }
       at = (at + 1) & (capacity - 1);
     }
-    if (merged_.first[i] == i) slots[at] = i;
+    if (merged_.first[i] == i) buckets[at] = i;
   }
   // Drawing order, ties in walk order: the order's bits above the index, sorted as numbers.
   std::vector<std::uint64_t> ranked(count);
