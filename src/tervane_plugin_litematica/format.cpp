@@ -29,18 +29,28 @@ bool is_air(std::string_view id) {
   return id == "minecraft:air" || id == "minecraft:cave_air" || id == "minecraft:void_air";
 }
 
-// How often each palette index occurs among `volume` packed values; values span longs.
+// How often each palette index occurs among `volume` packed values; values span longs. One
+// pass: the values are taken from a running bit buffer refilled a long at a time.
 std::expected<std::vector<std::uint64_t>, std::string> count(const Tag::LongArray& states, std::uint64_t volume,
                                                               unsigned bits, std::size_t entries) {
   std::vector<std::uint64_t> counts(entries, 0);
   const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
-  std::uint64_t bit = 0;
-  for (std::uint64_t i = 0; i < volume; ++i, bit += bits) {
-    const auto word = static_cast<std::size_t>(bit >> 6U);
-    const auto offset = static_cast<unsigned>(bit & 63U);
-    std::uint64_t value = static_cast<std::uint64_t>(states[word]) >> offset;
-    if (offset + bits > 64) value |= static_cast<std::uint64_t>(states[word + 1]) << (64 - offset);
-    value &= mask;
+  std::uint64_t buffer = 0;
+  unsigned held = 0;  // bits still unread in `buffer`, fewer than 64
+  std::size_t word = 0;
+  for (std::uint64_t i = 0; i < volume; ++i) {
+    std::uint64_t value = 0;
+    if (held >= bits) {
+      value = buffer & mask;
+      buffer >>= bits;
+      held -= bits;
+    } else {
+      const auto next = static_cast<std::uint64_t>(states[word++]);
+      value = (buffer | (next << held)) & mask;
+      const unsigned taken = bits - held;  // from `next`, 1 to bits
+      buffer = taken == 64 ? 0 : next >> taken;
+      held = 64 - taken;
+    }
     if (value >= entries) return std::unexpected("block index outside the palette");
     ++counts[value];
   }

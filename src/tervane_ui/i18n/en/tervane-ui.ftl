@@ -2040,3 +2040,15 @@ export-name-missing = Enter the pack's name
 export-version-missing = Enter the pack's version
 export-confirm = Export…
 instance-import-world-prompt = Choose a world .zip
+
+map-xaero-waypoints = Xaero waypoints
+map-group-xaero = Xaero's Minimap
+map-xaero-waypoint = Waypoint
+map-xaero-waypoint-disabled = Waypoint (disabled)
+map-xaero-death = Death point
+map-edit-unlinked = This world is not linked to Xaero's Minimap data.
+map-edit-stale = This waypoint has changed. Select it again and retry.
+map-edit-name-invalid = The name must not be empty, longer than 32 characters, or contain a line break.
+map-edit-initials-invalid = Initials are at most 2 characters and cannot contain a line break.
+map-edit-unsupported = This layer cannot be edited.
+map-litematica-placements = Litematica placements

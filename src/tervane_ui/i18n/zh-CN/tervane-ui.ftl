@@ -1867,3 +1867,15 @@ export-name-missing = 请输入整合包名称
 export-version-missing = 请输入整合包版本
 export-confirm = 导出…
 instance-import-world-prompt = 选择一个世界 .zip 文件
+
+map-xaero-waypoints = Xaero 路径点
+map-group-xaero = Xaero 小地图
+map-xaero-waypoint = 路径点
+map-xaero-waypoint-disabled = 路径点（已停用）
+map-xaero-death = 死亡点
+map-edit-unlinked = 这个世界还没有关联 Xaero 小地图的数据。
+map-edit-stale = 这个路径点已经变了，请重新选中后再试。
+map-edit-name-invalid = 名称不能为空，不能超过 32 个字符，也不能换行。
+map-edit-initials-invalid = 缩写最多 2 个字符，且不能换行。
+map-edit-unsupported = 这一层不能编辑。
+map-litematica-placements = Litematica 投影摆放
