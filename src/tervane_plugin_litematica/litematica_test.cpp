@@ -24,7 +24,7 @@ std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begi
 // A game folder behind the real host's call context, in the given language.
 class Game {
  public:
-  explicit Game(std::string locale = "en")
+  explicit Game(const std::string& locale = "en")
       : context(plugin.manifest(), {}, dir.path(), std::nullopt, std::make_shared<const std::string>(locale)) {}
   void put(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
     dir.write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -63,7 +63,7 @@ const std::vector<std::uint8_t>& large_schematic() {
   return bytes;
 }
 
-void BM_MaterialList(benchmark::State& state) {
+void material_list_vs_parse(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const auto& bytes = large_schematic();
   Clock::duration reading{};
@@ -82,6 +82,6 @@ void BM_MaterialList(benchmark::State& state) {
   }
   state.counters["vs_parse"] = std::chrono::duration<double>(listing) / std::chrono::duration<double>(reading);
 }
-BENCHMARK(BM_MaterialList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(material_list_vs_parse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

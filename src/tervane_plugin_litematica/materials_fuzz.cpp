@@ -8,6 +8,7 @@
 
 #include "tervane_plugin_litematica/format.hpp"
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto schematic = tervane_plugin_litematica::format::parse(std::span(data, size));
   if (!schematic) return 0;

@@ -259,8 +259,9 @@ PluginResult<std::vector<MapObject>> objects(HostContext& host, const OverlayReq
                                   std::llabs(size.z));
       object.dimension = request.context.dimension;
       object.kind.value = tervane_plugin_api::map::MapObjectKind::Route{std::move(*outline)};
-      if (auto color = placement.find("bb_color"); color && color->as_i64()) {
-        const auto v = static_cast<std::uint64_t>(*color->as_i64());
+      const auto color = placement.find("bb_color");
+      if (const auto packed = color ? color->as_i64() : std::nullopt) {
+        const auto v = static_cast<std::uint64_t>(*packed);
         object.color = tervane_plugin_api::map::Rgb{static_cast<std::uint8_t>((v >> 16U) & 255U),
                                                     static_cast<std::uint8_t>((v >> 8U) & 255U),
                                                     static_cast<std::uint8_t>(v & 255U)};

@@ -153,6 +153,7 @@ std::vector<SettingField> fields(const std::optional<Waypoint>& waypoint, const 
     return point ? edit_detail::rounded(at) : std::int64_t{0};
   };
   std::vector<std::string> options;
+  options.reserve(16);
   for (int color = 0; color < 16; ++color) options.push_back(std::to_string(color));
   const std::string color =
       waypoint && waypoint->color < 16 ? std::to_string(waypoint->color) : std::string("10");

@@ -8,6 +8,7 @@
 
 #include "tervane_plugin_world_explorer/xaero/waypoints.hpp"
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tervane_plugin_world_explorer::xaero::waypoints;
   const std::string_view text(reinterpret_cast<const char*>(data), size);

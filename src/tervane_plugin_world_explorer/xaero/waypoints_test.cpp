@@ -73,24 +73,24 @@ TEST(XaeroNaming, TransientCopiesAreRecognised) {
   EXPECT_EQ(naming::parse_file_name("mw$a_b%us%c_d.txt"), (std::pair<std::string, std::string>{"mw$a", "b_c"}));
 }
 
-TEST(XaeroWaypoints, TenPartLinesReadWithDefaultsForTheRest) {
-  auto short_line = parse_line("waypoint:a:b:1:~:3:4:false:0:gui.xaero_default");
-  ASSERT_TRUE(short_line);
-  EXPECT_EQ(short_line->x, 1);
-  EXPECT_FALSE(short_line->y);
-  EXPECT_EQ(short_line->z, 3);
-  EXPECT_EQ(short_line->color, 4);
-  EXPECT_FALSE(short_line->rotate_on_tp);
-  EXPECT_EQ(short_line->tp_yaw, 0);
-  EXPECT_EQ(short_line->visibility_type, 0);
-  EXPECT_FALSE(short_line->destination);
+// The waypoint of a line that must read; a default one (and a failure) when it does not.
+Waypoint parsed(std::string_view line) {
+  auto waypoint = parse_line(line);
+  EXPECT_TRUE(waypoint) << line;
+  return waypoint.value_or(Waypoint{});
+}
 
-  auto odd_tail = parse_line("waypoint:a:b:1:~:3:4:false:0:gui.xaero_default:abc:abc");
-  ASSERT_TRUE(odd_tail);
-  EXPECT_FALSE(odd_tail->rotate_on_tp);
-  EXPECT_EQ(odd_tail->tp_yaw, 0);
-  EXPECT_EQ(parse_line("waypoint:a:b:1:~:3:+7:false:0:s")->color, 7);
-  EXPECT_EQ(parse_line("waypoint:a:b:1:~:3:7:True:0:s")->disabled, false);
+TEST(XaeroWaypoints, TenPartLinesReadWithDefaultsForTheRest) {
+  Waypoint expected;
+  expected.name = "a";
+  expected.initials = "b";
+  expected.x = 1;
+  expected.z = 3;
+  expected.color = 4;
+  EXPECT_EQ(parsed("waypoint:a:b:1:~:3:4:false:0:gui.xaero_default"), expected);
+  EXPECT_EQ(parsed("waypoint:a:b:1:~:3:4:false:0:gui.xaero_default:abc:abc"), expected);
+  EXPECT_EQ(parsed("waypoint:a:b:1:~:3:+7:false:0:s").color, 7);
+  EXPECT_EQ(parsed("waypoint:a:b:1:~:3:7:True:0:s").disabled, false);
 }
 
 TEST(XaeroWaypoints, BadNumbersMakeALineMalformed) {
@@ -119,8 +119,8 @@ TEST(XaeroWaypoints, ColonsTravelAsDoubleSectionSigns) {
   home.color = 10;
   EXPECT_EQ(format_line(home), "waypoint:Home§§ north:H:-120:~:64:10:false:0:gui.xaero_default:false:0:0:false");
   EXPECT_EQ(parse_line(format_line(home)), home);
-  EXPECT_EQ(parse_line("waypoint:A§§B:§:1:2:3:4:false:0:s")->name, "A:B");
-  EXPECT_EQ(parse_line("waypoint:A§§B:§:1:2:3:4:false:0:s")->initials, "§");
+  EXPECT_EQ(parsed("waypoint:A§§B:§:1:2:3:4:false:0:s").name, "A:B");
+  EXPECT_EQ(parsed("waypoint:A§§B:§:1:2:3:4:false:0:s").initials, "§");
   EXPECT_EQ(share_string(home, {Kind::Custom, "mod:deep"}), "xaero-waypoint:Home§§ north:H:-120:~:64:10:false:0:"
                                                              "Internal-mod-deep-waypoints");
   EXPECT_TRUE(share_string(home, {Kind::Nether, {}}).ends_with(":0:Internal-the-nether-waypoints"));
