@@ -7,6 +7,7 @@
 #include "tervane_plugin_crash_analyzer/crash_analyzer.hpp"
 #include "tervane_plugin_curseforge/curseforge.hpp"
 #include "tervane_plugin_discord/discord.hpp"
+#include "tervane_plugin_litematica/litematica.hpp"
 #include "tervane_plugin_modrinth/modrinth.hpp"
 #include "tervane_plugin_world_explorer/world_explorer.hpp"
 #include "tervane_text/utf8.hpp"
@@ -39,6 +40,7 @@ std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> builtin_p
   modrinth.api = endpoints.modrinth_api;
   return {
       std::make_shared<tervane_plugin_crash_analyzer::crash_analyzer::CrashAnalyzer>(version),
+      std::make_shared<tervane_plugin_litematica::litematica::Litematica>(),
       std::make_shared<tervane_plugin_modrinth::modrinth::Modrinth>(std::move(modrinth)),
       tervane_plugin_curseforge::CurseForge::built_in(),
       std::make_shared<tervane_plugin_discord::discord::Discord>(version),

@@ -55,8 +55,8 @@ TEST(Backend, RunsTwoWorkerThreadsWithTheBuiltInPlugins) {
     EXPECT_EQ(threads_named("tervane-worker") - before, 2);
     std::vector<std::string> ids;
     for (const auto& plugin : builtin_plugins({})) ids.push_back(plugin->manifest().id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"tervane.crash-analyzer", "tervane.modrinth", "tervane.curseforge",
-                                             "tervane.discord", "tervane.world-explorer"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"tervane.crash-analyzer", "tervane.litematica", "tervane.modrinth",
+                                             "tervane.curseforge", "tervane.discord", "tervane.world-explorer"}));
     auto worker = backend->worker();
     ASSERT_TRUE(worker.pool);
     EXPECT_EQ(worker.service, backend->service());

@@ -2,6 +2,7 @@
 
 #include "tervane_plugin_world_explorer/answers.hpp"
 #include "tervane_plugin_world_explorer/underground.hpp"
+#include "tervane_plugin_world_explorer/xaero/edit.hpp"
 
 namespace tervane_plugin_world_explorer::world_explorer {
 namespace {
@@ -107,7 +108,14 @@ PluginResult<TileReply> seed_tile(const seed_generator::SeedGenerator& generator
 WorldExplorer::WorldExplorer(std::shared_ptr<const seed_generator::SeedGenerator> generator)
     : generator_(std::move(generator)),
       strongholds_(std::make_unique<structures::StrongholdCache>()),
-      spawns_(std::make_unique<landmarks::SpawnCache>()) {}
+      spawns_(std::make_unique<landmarks::SpawnCache>()),
+      waypoints_(std::make_unique<xaero::overlay::RecentWaypoints>()) {}
+
+WorldExplorer::WorldExplorer(std::shared_ptr<const seed_generator::SeedGenerator> generator,
+                             xaero::overlay::RecentWaypoints::Clock clock)
+    : WorldExplorer(std::move(generator)) {
+  waypoints_ = std::make_unique<xaero::overlay::RecentWaypoints>(std::move(clock));
+}
 
 Manifest WorldExplorer::manifest() const {
   Manifest out;
@@ -115,8 +123,9 @@ Manifest WorldExplorer::manifest() const {
   out.version = "0.2.4";
   out.name = Words{"世界地图", "World Explorer"};
   out.description = Words{"在本机查看存档与种子地图。", "Browse local worlds and seed maps."};
-  // Reading only: the waypoint files' write rights come with waypoint editing.
-  out.permissions = {Permission{Permission::ReadFiles{"saves"}}, Permission{Permission::ReadFiles{"xaero"}}};
+  out.permissions = {Permission{Permission::ReadFiles{"saves"}}, Permission{Permission::ReadFiles{"xaero"}},
+                     Permission{Permission::WriteFiles{"xaero/minimap", "mw$*.txt"}},
+                     Permission{Permission::WriteFiles{"xaero/minimap", "waypoints.txt"}}};
   out.api_version = 1;
   out.enabled_by_default = true;
   return out;
@@ -151,6 +160,7 @@ std::vector<OverlayInfo> WorldExplorer::overlays() const {
   auto out = structures::catalog();
   for (const auto& row : underground::rows()) out.push_back(underground::info(row));
   for (auto& layer : landmarks::layers(false)) out.push_back(std::move(layer));
+  for (auto& layer : xaero::overlay::catalog()) out.push_back(std::move(layer));
   return out;
 }
 
@@ -158,6 +168,9 @@ std::vector<OverlayInfo> WorldExplorer::overlays_for(const WorldContext& context
   auto out = structures::catalog_for(*generator_, context);
   for (auto& layer : underground::catalog_for(*generator_, context)) out.push_back(std::move(layer));
   for (auto& layer : landmarks::catalog_for(*generator_, context)) out.push_back(std::move(layer));
+  if (xaero::overlay::minimap_world(context)) {
+    for (auto& layer : xaero::overlay::catalog()) out.push_back(std::move(layer));
+  }
   return out;
 }
 
@@ -165,11 +178,15 @@ PluginResult<std::vector<MapObject>> WorldExplorer::objects(HostContext& host, c
   switch (layer_route(request.layer)) {
     case LayerRoute::Landmarks: return landmarks::objects(*generator_, *spawns_, request);
     case LayerRoute::Underground: return underground::objects(*generator_, host, request);
-    case LayerRoute::SavePositions:
-    case LayerRoute::XaeroWaypoints: return std::unexpected(answers::failure("layer not available"));
+    case LayerRoute::XaeroWaypoints: return xaero::overlay::objects(*waypoints_, host, request);
+    case LayerRoute::SavePositions: return std::unexpected(answers::failure("layer not available"));
     case LayerRoute::Structures: break;
   }
   return structures::objects(*generator_, *strongholds_, host, request);
+}
+
+PluginResult<> WorldExplorer::apply(HostContext& host, const ObjectEdit& edit) const {
+  return xaero::edit::apply(*waypoints_, host, edit);
 }
 
 }  // namespace tervane_plugin_world_explorer::world_explorer

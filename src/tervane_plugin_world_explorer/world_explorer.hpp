@@ -16,6 +16,7 @@
 #include "tervane_plugin_world_explorer/landmarks.hpp"
 #include "tervane_plugin_world_explorer/seed_generator.hpp"
 #include "tervane_plugin_world_explorer/structures.hpp"
+#include "tervane_plugin_world_explorer/xaero/overlay.hpp"
 
 namespace tervane_plugin_world_explorer::world_explorer {
 
@@ -41,6 +42,9 @@ PluginResult<TileReply> seed_tile(const seed_generator::SeedGenerator& generator
 class WorldExplorer final : public tervane_plugin_api::plugin::Plugin, public BaseMapProvider, public OverlayProvider {
  public:
   explicit WorldExplorer(std::shared_ptr<const seed_generator::SeedGenerator> generator = seed_generator::cubiomes());
+  // With the waypoint cache's clock, for tests.
+  WorldExplorer(std::shared_ptr<const seed_generator::SeedGenerator> generator,
+                xaero::overlay::RecentWaypoints::Clock clock);
 
   const BaseMapProvider* base_map_provider() const override { return this; }
   const OverlayProvider* overlay_provider() const override { return this; }
@@ -54,12 +58,14 @@ class WorldExplorer final : public tervane_plugin_api::plugin::Plugin, public Ba
   std::vector<OverlayInfo> overlays() const override;
   std::vector<OverlayInfo> overlays_for(const WorldContext& context) const override;
   PluginResult<std::vector<MapObject>> objects(HostContext& host, const OverlayRequest& request) const override;
+  PluginResult<> apply(HostContext& host, const ObjectEdit& edit) const override;
 
  private:
   std::shared_ptr<const seed_generator::SeedGenerator> generator_;
   // Shared by every call of the process's one plug-in; each guards itself.
   std::unique_ptr<structures::StrongholdCache> strongholds_;
   std::unique_ptr<landmarks::SpawnCache> spawns_;
+  std::unique_ptr<xaero::overlay::RecentWaypoints> waypoints_;
 };
 
 }  // namespace tervane_plugin_world_explorer::world_explorer

@@ -242,7 +242,9 @@ TEST_F(Explorer, OverlaysForAWorldListOnlyWhatAppliesToIt) {
 
   EXPECT_TRUE(ids(seed_world(std::nullopt)).empty());
   EXPECT_TRUE(ids(seed_world(seed, "0.0-unknown")).empty());
-  EXPECT_EQ(plugin.overlays().size(), 29u + 3u + 2u);
+  save.links = {SourceLink{SourceLink::Kind::XaeroMinimap, "World", 0}};
+  EXPECT_TRUE(has(ids(save), "xaero.waypoints"));
+  EXPECT_EQ(plugin.overlays().size(), 29u + 3u + 2u + 1u);
 }
 
 // This build's generator places no structure, stronghold or spawn: those layers are not offered.

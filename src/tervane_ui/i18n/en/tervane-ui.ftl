@@ -2128,3 +2128,13 @@ options-missing-help = Launch this game once to create its options.
 options-unsupported = Options of { $version } can’t be edited here
 options-unsupported-help = Only the options file of newer game versions can be read.
 options-unreadable = Couldn’t read this game’s options file
+
+map-xaero-waypoints = Xaero waypoints
+map-group-xaero = Xaero's Minimap
+map-xaero-waypoint-disabled = Waypoint (disabled)
+map-edit-unlinked = This world is not linked to Xaero's Minimap data.
+map-edit-stale = This waypoint has changed. Select it again and retry.
+map-edit-name-invalid = The name must not be empty, longer than 32 characters, or contain a line break.
+map-edit-initials-invalid = Initials are at most 2 characters and cannot contain a line break.
+map-edit-unsupported = This layer cannot be edited.
+map-litematica-placements = Litematica placements

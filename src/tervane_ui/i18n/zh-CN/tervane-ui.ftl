@@ -1936,3 +1936,13 @@ options-missing-help = 先启动一次此游戏以生成选项文件。
 options-unsupported = 无法在此编辑 { $version } 的选项
 options-unsupported-help = 只能读取较新游戏版本的选项文件。
 options-unreadable = 无法读取此游戏的选项文件
+
+map-xaero-waypoints = Xaero 路径点
+map-group-xaero = Xaero 小地图
+map-xaero-waypoint-disabled = 路径点（已停用）
+map-edit-unlinked = 这个世界还没有关联 Xaero 小地图的数据。
+map-edit-stale = 这个路径点已经变了，请重新选中后再试。
+map-edit-name-invalid = 名称不能为空，不能超过 32 个字符，也不能换行。
+map-edit-initials-invalid = 缩写最多 2 个字符，且不能换行。
+map-edit-unsupported = 这一层不能编辑。
+map-litematica-placements = Litematica 投影摆放

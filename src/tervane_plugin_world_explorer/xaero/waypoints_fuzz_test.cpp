@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "tervane_testkit/fuzz_smoke.hpp"
+
+TEST(WaypointsFuzz, SeedsAndMutationsRunCleanly) {
+  EXPECT_GE(tervane_testkit::fuzz_smoke::run(
+                tervane_testkit::fuzz_smoke::testdata_dir() / "xaero" / "testdata" / "fuzz", 2000),
+            2u);
+}
