@@ -1,6 +1,9 @@
 #include "tervane_schematic_render/icons.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "meshwright/testing/tiny_pack.hpp"
 
@@ -117,6 +120,24 @@ TEST(Icons, ARejectedBlockIsLeftOutAndTheOthersDrawn) {
   EXPECT_GT(top_row(*(*drawn)[2]), top_row(*(*drawn)[1]));
   EXPECT_GE(bottom_row(*(*drawn)[1]), 30U);
   EXPECT_EQ(bottom_row(*(*drawn)[2]), bottom_row(*(*drawn)[1]));
+}
+
+// A GPU is first looked for once per process, so the check runs in a fresh one whose EGL finds
+// no vendor library.
+TEST(IconsWithoutGpu, OnlyA3DIconFailsWithNoGpu) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
+  EXPECT_EXIT(
+      {
+        const auto pack = icon_pack();
+        auto flat_only = item_icons(pack, {}, {"stick", "minecraft:nothing"}, 8);
+        if (!flat_only || !flat_only->front()) std::_Exit(1);
+        auto solid = icons(pack, {}, {"minecraft:short_grass", "minecraft:stone"}, 8);
+        if (solid || solid.error() != error::SceneError::no_gpu()) std::_Exit(2);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
 }
 
 }  // namespace
