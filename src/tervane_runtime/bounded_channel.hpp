@@ -24,7 +24,6 @@
 #include <optional>
 #include <utility>
 
-#include "tervane_runtime/channel.hpp"
 #include "tervane_runtime/thread_annotations.hpp"
 
 namespace tervane_runtime {
@@ -39,16 +38,8 @@ struct Refused {
   friend bool operator==(const Refused& refused, SendRefusal reason) { return refused.reason == reason; }
 };
 
-// The receiving side (waits, draining after close) is the unbounded channel's; taking a message
-// also makes room for a waiting sender.
 template <class T>
-class BoundedChannel : private Channel<T> {
-  using Base = Channel<T>;
-  using Base::closed_;
-  using Base::mutex_;
-  using Base::queue_;
-  using Base::wake_;
-
+class BoundedChannel {
  public:
   explicit BoundedChannel(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
   ~BoundedChannel() = default;
@@ -88,11 +79,22 @@ class BoundedChannel : private Channel<T> {
   }
 
   // Blocks until a message; nothing once closed and drained.
-  std::optional<T> recv() { return made_room(Base::recv()); }
-  std::optional<T> try_recv() { return made_room(Base::try_recv()); }
+  std::optional<T> recv() {
+    tervane_runtime::MutexLock lock(mutex_);
+    wake_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    return pop();
+  }
+
+  std::optional<T> try_recv() {
+    tervane_runtime::MutexLock lock(mutex_);
+    return pop();
+  }
+
   template <class Rep, class Period>
   std::optional<T> recv_for(std::chrono::duration<Rep, Period> timeout) {
-    return made_room(Base::recv_for(timeout));
+    tervane_runtime::MutexLock lock(mutex_);
+    wake_.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    return pop();
   }
 
   // Refuses further messages and wakes every waiting sender and receiver; queued messages stay
@@ -122,19 +124,38 @@ class BoundedChannel : private Channel<T> {
     if (pending && waker) waker();
   }
 
-  using Base::is_closed;
-  using Base::is_finished;
-  using Base::size;
+  bool is_closed() const {
+    tervane_runtime::MutexLock lock(mutex_);
+    return closed_;
+  }
+
+  bool is_finished() const {
+    tervane_runtime::MutexLock lock(mutex_);
+    return closed_ && queue_.empty();
+  }
+
+  std::size_t size() const {
+    tervane_runtime::MutexLock lock(mutex_);
+    return queue_.size();
+  }
+
   std::size_t capacity() const { return capacity_; }
 
  private:
-  std::optional<T> made_room(std::optional<T> message) {
-    if (message) room_.notify_one();
+  std::optional<T> pop() TERVANE_REQUIRES(mutex_) {
+    if (queue_.empty()) return std::nullopt;
+    std::optional<T> message(std::move(queue_.front()));
+    queue_.pop_front();
+    room_.notify_one();
     return message;
   }
 
   const std::size_t capacity_;
+  mutable tervane_runtime::Mutex mutex_;
+  std::condition_variable wake_;
   std::condition_variable room_;
+  std::deque<T> queue_ TERVANE_GUARDED_BY(mutex_);
+  bool closed_ TERVANE_GUARDED_BY(mutex_) = false;
   std::function<void()> ready_ TERVANE_GUARDED_BY(mutex_);
 };
 

@@ -9,7 +9,7 @@
 //     show(*update);
 //   }
 //
-// Every member is thread-safe. `BoundedChannel` (bounded_channel.hpp) shares this receiving side.
+// Every member is thread-safe.
 
 #include <chrono>
 #include <condition_variable>
@@ -88,7 +88,7 @@ class Channel {
     return queue_.size();
   }
 
- protected:
+ private:
   std::optional<T> pop() TERVANE_REQUIRES(mutex_) {
     if (queue_.empty()) return std::nullopt;
     std::optional<T> message(std::move(queue_.front()));
