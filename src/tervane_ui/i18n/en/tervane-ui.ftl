@@ -2040,3 +2040,11 @@ export-name-missing = Enter the pack's name
 export-version-missing = Enter the pack's version
 export-confirm = Export…
 instance-import-world-prompt = Choose a world .zip
+
+## Schematic 3D preview: why a preview could not be made
+
+model-error-no-gpu = This computer has no graphics card that can show the 3D preview
+model-error-schematic = This schematic file cannot be read: { $detail }
+model-error-assets = The game's block textures cannot be read: { $detail }
+model-error-mesh = Building the 3D model failed: { $detail }
+model-error-render = Drawing failed: { $detail }

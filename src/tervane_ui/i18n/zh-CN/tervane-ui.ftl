@@ -1867,3 +1867,11 @@ export-name-missing = 请输入整合包名称
 export-version-missing = 请输入整合包版本
 export-confirm = 导出…
 instance-import-world-prompt = 选择一个世界 .zip 文件
+
+## Schematic 3D preview: why a preview could not be made
+
+model-error-no-gpu = 这台电脑没有可用的显卡，没法显示 3D 预览
+model-error-schematic = 读不懂这个投影文件：{ $detail }
+model-error-assets = 游戏的贴图包读不出来：{ $detail }
+model-error-mesh = 生成 3D 模型失败：{ $detail }
+model-error-render = 绘制失败：{ $detail }
