@@ -110,6 +110,7 @@ TEST(BoundedChannel, EveryEndingWakesEveryWaiter) {
     std::optional<BoundedReceiver<std::string>> rx(std::move(receiver));
     auto channel = tx->channel();
     std::vector<std::thread> waiters;
+    waiters.reserve(3);
     std::atomic<int> woken = 0;
     if (c.sender_waits) {
       ASSERT_TRUE(tx->try_send("fills it"));
@@ -144,6 +145,7 @@ TEST(BoundedChannel, ManySendersAndOneReceiverLoseNothing) {
   constexpr int each = 200;
   {
     std::vector<std::thread> threads;
+    threads.reserve(senders);
     for (int s = 0; s < senders; ++s) {
       threads.emplace_back([copy = *sender, s] {
         for (int i = 0; i < each; ++i) {

@@ -60,9 +60,9 @@ TEST(Icons, SizesAreClampedToOneAndFiveHundredTwelve) {
     ASSERT_TRUE(drawn);
     ASSERT_EQ(drawn->size(), 1U);
     ASSERT_TRUE(drawn->front());
-    EXPECT_EQ(drawn->front()->width, side);
-    EXPECT_EQ(drawn->front()->height, side);
-    EXPECT_EQ(drawn->front()->pixels.size(), std::size_t{side} * side * 4);
+    EXPECT_EQ(drawn->front().value().width, side);
+    EXPECT_EQ(drawn->front().value().height, side);
+    EXPECT_EQ(drawn->front().value().pixels.size(), std::size_t{side} * side * 4);
   }
 }
 
@@ -73,10 +73,10 @@ TEST(Icons, FlatItemsSampleTheirTextureAndBlocksAreDrawnIn3D) {
   ASSERT_EQ(drawn->size(), 3U);
   ASSERT_TRUE((*drawn)[0]);
   // Nearest neighbour over the 2 x 2 texture, stored blue first.
-  EXPECT_EQ(pixel(*(*drawn)[0], 0, 0), (std::array<std::uint8_t, 4>{30, 20, 10, 255}));
-  EXPECT_EQ(pixel(*(*drawn)[0], 3, 3), (std::array<std::uint8_t, 4>{30, 21, 11, 255}));
+  EXPECT_EQ(pixel((*drawn)[0].value(), 0, 0), (std::array<std::uint8_t, 4>{30, 20, 10, 255}));
+  EXPECT_EQ(pixel((*drawn)[0].value(), 3, 3), (std::array<std::uint8_t, 4>{30, 21, 11, 255}));
   ASSERT_TRUE((*drawn)[1]);  // a block item: no item model, drawn as the block
-  const Frame& stone = *(*drawn)[1];
+  const Frame& stone = (*drawn)[1].value();
   EXPECT_EQ(pixel(stone, 0, 0)[3], 0);  // the corner stays transparent
   EXPECT_EQ(pixel(stone, 2, 3)[3], 255);
   EXPECT_FALSE((*drawn)[2]);
@@ -87,8 +87,8 @@ TEST(Icons, GrassTintColoursOnlyTheFirstLayer) {
   auto drawn = icons(pack, {}, {"minecraft:short_grass"}, 4);
   ASSERT_TRUE(drawn);
   ASSERT_TRUE(drawn->front());
-  EXPECT_EQ(pixel(*drawn->front(), 1, 0), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
-  EXPECT_EQ(pixel(*drawn->front(), 1, 3), (std::array<std::uint8_t, 4>{50, 200, 100, 255}));
+  EXPECT_EQ(pixel(drawn->front().value(), 1, 0), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(pixel(drawn->front().value(), 1, 3), (std::array<std::uint8_t, 4>{50, 200, 100, 255}));
 }
 
 TEST(Icons, ARejectedBlockIsLeftOutAndTheOthersDrawn) {
@@ -117,9 +117,9 @@ TEST(Icons, ARejectedBlockIsLeftOutAndTheOthersDrawn) {
     }
     return 0U;
   };
-  EXPECT_GT(top_row(*(*drawn)[2]), top_row(*(*drawn)[1]));
-  EXPECT_GE(bottom_row(*(*drawn)[1]), 30U);
-  EXPECT_EQ(bottom_row(*(*drawn)[2]), bottom_row(*(*drawn)[1]));
+  EXPECT_GT(top_row((*drawn)[2].value()), top_row((*drawn)[1].value()));
+  EXPECT_GE(bottom_row((*drawn)[1].value()), 30U);
+  EXPECT_EQ(bottom_row((*drawn)[2].value()), bottom_row((*drawn)[1].value()));
 }
 
 // A GPU is first looked for once per process, so the check runs in a fresh one whose EGL finds

@@ -65,13 +65,13 @@ TEST(Scene, NewSizesMakeANewRendererThatKeepsTheDisplayState) {
 
   const auto& display = scene.renderer().display();
   ASSERT_TRUE(display.slice);
-  EXPECT_EQ(display.slice->layer, 1);
+  EXPECT_EQ(display.slice.value().layer, 1);
   EXPECT_EQ(scene.renderer().focus_mode(), 1);
   ASSERT_TRUE(display.mark);
-  EXPECT_EQ(display.mark->cell, (Cell{0, 0, 0}));
+  EXPECT_EQ(display.mark.value().cell, (Cell{0, 0, 0}));
   ASSERT_TRUE(display.selection);
-  EXPECT_EQ(display.selection->first, (Cell{0, 0, 0}));
-  EXPECT_EQ(display.selection->last, (Cell{2, 2, 2}));
+  EXPECT_EQ(display.selection.value().first, (Cell{0, 0, 0}));
+  EXPECT_EQ(display.selection.value().last, (Cell{2, 2, 2}));
 }
 
 TEST(Scene, DrawnPixelsAreExactlyThePickablePixels) {
@@ -178,10 +178,10 @@ TEST(Scene, PicksThroughSliceAndFocus) {
   EXPECT_EQ(hit_z(), 4);
   auto picked = scene.pick(view, 64, 48, 32, 24);
   ASSERT_TRUE(picked);
-  EXPECT_EQ(picked->block, "minecraft:stone");
+  EXPECT_EQ(picked.value().block, "minecraft:stone");
 
   ASSERT_TRUE(scene.set_slice(3, 2));
-  EXPECT_EQ(scene.pick(view, 64, 48, 32, 24)->block, "minecraft:stone_slab[type=bottom]");
+  EXPECT_EQ(scene.pick(view, 64, 48, 32, 24).value().block, "minecraft:stone_slab[type=bottom]");
   ASSERT_TRUE(scene.set_slice(2, 2));
   EXPECT_EQ(hit_z(), 1);
   ASSERT_TRUE(scene.set_slice(0, no_axis));
@@ -204,7 +204,7 @@ TEST(Scene, HideWithoutAMaskInForcePicksTheFrontBlock) {
   EXPECT_EQ(scene.renderer().focus_mode(), 0);
   auto picked = scene.pick(front_of({0, 0, 2}), 64, 48, 32, 24);
   ASSERT_TRUE(picked);
-  EXPECT_EQ(picked->cell, (Cell{0, 0, 4}));
+  EXPECT_EQ(picked.value().cell, (Cell{0, 0, 4}));
 }
 
 TEST(Scene, BlocksInCountsInsideTheSchematicMostFirst) {
@@ -224,21 +224,21 @@ TEST(Scene, MarkBoxFollowsTheBlocksShape) {
   scene.set_mark(Cell{0, 0, 0}, {1, 1, 0, 1}, 2);
   auto mark = scene.renderer().display().mark;
   ASSERT_TRUE(mark);
-  EXPECT_NEAR(mark->min[1], -0.5F, 1e-4F);
-  EXPECT_NEAR(mark->max[1], 0.0F, 1e-4F);
-  EXPECT_NEAR(mark->min[0], -0.5F, 1e-4F);
-  EXPECT_NEAR(mark->max[0], 0.5F, 1e-4F);
+  EXPECT_NEAR(mark.value().min[1], -0.5F, 1e-4F);
+  EXPECT_NEAR(mark.value().max[1], 0.0F, 1e-4F);
+  EXPECT_NEAR(mark.value().min[0], -0.5F, 1e-4F);
+  EXPECT_NEAR(mark.value().max[0], 0.5F, 1e-4F);
 
   scene.set_mark(Cell{0, 1, 0}, {1, 1, 0, 1}, 2);
   mark = scene.renderer().display().mark;
   ASSERT_TRUE(mark);
-  EXPECT_EQ(mark->min, (Vec3{-0.5F, 0.5F, -0.5F}));
-  EXPECT_EQ(mark->max, (Vec3{0.5F, 1.5F, 0.5F}));
+  EXPECT_EQ(mark.value().min, (Vec3{-0.5F, 0.5F, -0.5F}));
+  EXPECT_EQ(mark.value().max, (Vec3{0.5F, 1.5F, 0.5F}));
 
   const auto rect = scene.mark_rect(front_of({0, 1, 0}), 64, 48);
   ASSERT_TRUE(rect);
-  EXPECT_LT((*rect)[0], 0.5F);
-  EXPECT_GT((*rect)[2], 0.5F);
+  EXPECT_LT(rect.value()[0], 0.5F);
+  EXPECT_GT(rect.value()[2], 0.5F);
   View inside;
   inside.eye = Vec3{0, 1, -3};  // looking along -z, away from the mark
   EXPECT_FALSE(scene.mark_rect(inside, 64, 48));

@@ -19,7 +19,7 @@ void Mailbox::put(Request request) {
   {
     tervane_runtime::MutexLock lock(mutex_);
     if (state_.closed) return;
-    state_.request = std::move(request);
+    state_.request = request;
   }
   wake_.notify_one();
 }
@@ -43,7 +43,7 @@ Mailbox::Item Mailbox::take() {
       return job;
     }
     if (state_.request) {
-      Request request = std::move(*state_.request);
+      Request request = *state_.request;
       state_.request.reset();
       return request;
     }
