@@ -10,6 +10,9 @@
 namespace tervane_schematic_render::icons {
 namespace {
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
 namespace tiny = meshwright::testing;
 
 tervane_block_assets::Image image_of(std::uint32_t width, std::uint32_t height,
@@ -139,6 +142,8 @@ TEST(IconsWithoutGpu, OnlyA3DIconFailsWithNoGpu) {
       ::testing::ExitedWithCode(0), "");
   ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
 }
+
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 }  // namespace
 }  // namespace tervane_schematic_render::icons

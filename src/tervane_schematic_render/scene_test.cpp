@@ -10,6 +10,9 @@
 namespace tervane_schematic_render::scene {
 namespace {
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
 namespace fixture = tervane_schematic_render::testing;
 
 View angled_view() {
@@ -299,6 +302,8 @@ TEST(SceneLoad, FailsWithTheKindOfWhatWentWrong) {
   EXPECT_EQ(failed.kind, SceneError::Kind::Render);
   EXPECT_EQ(failed.text, "Render failed: lost");
 }
+
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 }  // namespace
 }  // namespace tervane_schematic_render::scene

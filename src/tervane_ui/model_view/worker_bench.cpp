@@ -47,7 +47,7 @@ View turned(float yaw) {
   return view;
 }
 
-void WorkerFrameVsRender(benchmark::State& state) {
+void worker_frame_vs_render(benchmark::State& state) {
   const auto bytes = terrain();
   const auto pack = meshwright::testing::tiny_baked_pack();
 
@@ -100,7 +100,7 @@ void WorkerFrameVsRender(benchmark::State& state) {
   state.counters["render_ms"] = std::chrono::duration<double, std::milli>(bare).count() / runs;
   state.counters["vs_render"] = static_cast<double>(ours.count()) / static_cast<double>(bare.count());
 }
-BENCHMARK(WorkerFrameVsRender)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(worker_frame_vs_render)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace tervane_ui::model_view::worker

@@ -9,6 +9,9 @@
 namespace tervane_ui::model_view::worker {
 namespace {
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
 using namespace std::chrono_literals;
 
 // What the fake scene was asked, in order, and a gate that holds its next render.
@@ -221,6 +224,8 @@ TEST(PreviewWorkerLoad, AnUnreadableFileGivesOneSchematicError) {
   EXPECT_FALSE(worker->events().recv_for(10s).has_value());
   join_preview_workers();
 }
+
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 }  // namespace
 }  // namespace tervane_ui::model_view::worker
