@@ -19,6 +19,7 @@
 #include "tervane_core/version.hpp"
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/model_view/workers.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -115,6 +116,8 @@ int run(int argc, char** argv) {
   }
   // Map render threads end once their views are gone; a frame in progress is waited for here.
   tervane_ui::world_explorer::worker::join_render_threads();
+  // So do the schematic preview threads; a picture in progress is finished first.
+  tervane_ui::model_view::worker::join_preview_workers();
   // The new version starts only once the service has let go of the data folder.
   relaunch::start_requested(service);
   return 0;

@@ -1,12 +1,13 @@
 #pragma once
-// A queue of at most `capacity` messages between threads. `try_send` never waits and says why a
-// message was refused (full or closed); `send` waits for room. Receivers drain what is queued
-// after `close`. A `BoundedSender` closes the channel when its last copy goes, so a receiver
-// learns that every producer has left.
+// A queue of at most `capacity` messages between threads. `try_send` never waits and hands a
+// refused message back with the reason (full or closed); `send` waits for room. Receivers drain
+// what is queued after `close`. A `BoundedSender` closes the channel when its last copy goes, so
+// a receiver learns that every producer has left; a `BoundedReceiver` closes it when it goes, so
+// senders stop waiting for room nobody will make.
 //
 //   auto channel = std::make_shared<BoundedChannel<Command>>(256);
 //   BoundedSender<Command> sender(channel);
-//   if (!sender.try_send(Command{})) ...;            // dropped: full or closed
+//   if (auto sent = sender.try_send(Command{}); !sent) keep(std::move(sent.error().value));
 //   channel->on_ready([] { post_to_ui(drain); });   // a consumer that must not block
 //
 // Every member is thread-safe.
@@ -29,6 +30,14 @@ namespace tervane_runtime {
 
 enum class SendRefusal : std::uint8_t { Full, Closed };
 
+// A message `try_send` did not queue, and why.
+template <class T>
+struct Refused {
+  SendRefusal reason = SendRefusal::Closed;
+  T value;
+  friend bool operator==(const Refused& refused, SendRefusal reason) { return refused.reason == reason; }
+};
+
 template <class T>
 class BoundedChannel {
  public:
@@ -37,17 +46,17 @@ class BoundedChannel {
   BoundedChannel(const BoundedChannel&) = delete;
   BoundedChannel& operator=(const BoundedChannel&) = delete;
 
-  // Never waits; a refused message is dropped.
-  std::expected<void, SendRefusal> try_send(T message) {
+  // Never waits.
+  std::expected<void, Refused<T>> try_send(T message) {
     std::function<void()> waker;
     {
       tervane_runtime::MutexLock lock(mutex_);
-      if (closed_) return std::unexpected(SendRefusal::Closed);
-      if (queue_.size() >= capacity_) return std::unexpected(SendRefusal::Full);
+      if (closed_) return std::unexpected(Refused<T>{SendRefusal::Closed, std::move(message)});
+      if (queue_.size() >= capacity_) return std::unexpected(Refused<T>{SendRefusal::Full, std::move(message)});
       if (queue_.empty()) waker = ready_;
       queue_.push_back(std::move(message));
     }
-    received_.notify_one();
+    wake_.notify_one();
     if (waker) waker();
     return {};
   }
@@ -57,13 +66,14 @@ class BoundedChannel {
     std::function<void()> waker;
     {
       tervane_runtime::MutexLock lock(mutex_);
-      room_.wait(lock.native(),
-                 [&]() TERVANE_REQUIRES(mutex_) { return closed_ || queue_.size() < capacity_; });
+      room_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) {
+        return closed_ || queue_.size() < capacity_;
+      });
       if (closed_) return false;
       if (queue_.empty()) waker = ready_;
       queue_.push_back(std::move(message));
     }
-    received_.notify_one();
+    wake_.notify_one();
     if (waker) waker();
     return true;
   }
@@ -71,7 +81,7 @@ class BoundedChannel {
   // Blocks until a message; nothing once closed and drained.
   std::optional<T> recv() {
     tervane_runtime::MutexLock lock(mutex_);
-    received_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    wake_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
     return pop();
   }
 
@@ -83,8 +93,7 @@ class BoundedChannel {
   template <class Rep, class Period>
   std::optional<T> recv_for(std::chrono::duration<Rep, Period> timeout) {
     tervane_runtime::MutexLock lock(mutex_);
-    received_.wait_for(lock.native(), timeout,
-                       [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    wake_.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
     return pop();
   }
 
@@ -98,7 +107,7 @@ class BoundedChannel {
       closed_ = true;
       waker = ready_;
     }
-    received_.notify_all();
+    wake_.notify_all();
     room_.notify_all();
     if (waker) waker();
   }
@@ -143,7 +152,7 @@ class BoundedChannel {
 
   const std::size_t capacity_;
   mutable tervane_runtime::Mutex mutex_;
-  std::condition_variable received_;
+  std::condition_variable wake_;
   std::condition_variable room_;
   std::deque<T> queue_ TERVANE_GUARDED_BY(mutex_);
   bool closed_ TERVANE_GUARDED_BY(mutex_) = false;
@@ -157,7 +166,7 @@ class BoundedSender {
   explicit BoundedSender(std::shared_ptr<BoundedChannel<T>> channel)
       : hold_(std::make_shared<Hold>(std::move(channel))) {}
 
-  std::expected<void, SendRefusal> try_send(T message) const { return hold_->channel->try_send(std::move(message)); }
+  std::expected<void, Refused<T>> try_send(T message) const { return hold_->channel->try_send(std::move(message)); }
   bool send(T message) const { return hold_->channel->send(std::move(message)); }
   const std::shared_ptr<BoundedChannel<T>>& channel() const { return hold_->channel; }
 
@@ -171,5 +180,43 @@ class BoundedSender {
   };
   std::shared_ptr<Hold> hold_;
 };
+
+// The one receiving end; dropping it closes the channel, so a sender waiting for room gives up.
+template <class T>
+class BoundedReceiver {
+ public:
+  explicit BoundedReceiver(std::shared_ptr<BoundedChannel<T>> channel) : channel_(std::move(channel)) {}
+  ~BoundedReceiver() {
+    if (channel_) channel_->close();
+  }
+  BoundedReceiver(const BoundedReceiver&) = delete;
+  BoundedReceiver& operator=(const BoundedReceiver&) = delete;
+  BoundedReceiver(BoundedReceiver&&) noexcept = default;
+  BoundedReceiver& operator=(BoundedReceiver&& other) noexcept {
+    if (this != &other) {
+      if (channel_) channel_->close();
+      channel_ = std::move(other.channel_);
+    }
+    return *this;
+  }
+
+  std::optional<T> recv() const { return channel_->recv(); }
+  std::optional<T> try_recv() const { return channel_->try_recv(); }
+  template <class Rep, class Period>
+  std::optional<T> recv_for(std::chrono::duration<Rep, Period> timeout) const {
+    return channel_->recv_for(timeout);
+  }
+  const std::shared_ptr<BoundedChannel<T>>& channel() const { return channel_; }
+
+ private:
+  std::shared_ptr<BoundedChannel<T>> channel_;
+};
+
+// A channel of `capacity` with its sending and receiving ends.
+template <class T>
+std::pair<BoundedSender<T>, BoundedReceiver<T>> bounded(std::size_t capacity) {
+  auto channel = std::make_shared<BoundedChannel<T>>(capacity);
+  return {BoundedSender<T>(channel), BoundedReceiver<T>(channel)};
+}
 
 }  // namespace tervane_runtime

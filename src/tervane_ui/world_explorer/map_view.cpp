@@ -140,7 +140,7 @@ bool MapView::send(Command command, tervane_runtime::SendRefusal* refusal) {
     return false;
   }
   auto sent = commands_->try_send(std::move(command));
-  if (!sent && refusal != nullptr) *refusal = sent.error();
+  if (!sent && refusal != nullptr) *refusal = sent.error().reason;
   return sent.has_value();
 }
 

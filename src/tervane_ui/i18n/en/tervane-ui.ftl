@@ -2138,3 +2138,11 @@ map-edit-name-invalid = The name must not be empty, longer than 32 characters, o
 map-edit-initials-invalid = Initials are at most 2 characters and cannot contain a line break.
 map-edit-unsupported = This layer cannot be edited.
 map-litematica-placements = Litematica placements
+
+## Schematic 3D preview: why a preview could not be made
+
+model-error-no-gpu = This computer has no graphics card that can show the 3D preview
+model-error-schematic = This schematic file cannot be read: { $detail }
+model-error-assets = The game's block textures cannot be read: { $detail }
+model-error-mesh = Building the 3D model failed: { $detail }
+model-error-render = Drawing failed: { $detail }

@@ -1946,3 +1946,11 @@ map-edit-name-invalid = 名称不能为空，不能超过 32 个字符，也不�
 map-edit-initials-invalid = 缩写最多 2 个字符，且不能换行。
 map-edit-unsupported = 这一层不能编辑。
 map-litematica-placements = Litematica 投影摆放
+
+## Schematic 3D preview: why a preview could not be made
+
+model-error-no-gpu = 这台电脑没有可用的显卡，没法显示 3D 预览
+model-error-schematic = 读不懂这个投影文件：{ $detail }
+model-error-assets = 游戏的贴图包读不出来：{ $detail }
+model-error-mesh = 生成 3D 模型失败：{ $detail }
+model-error-render = 绘制失败：{ $detail }

@@ -1,0 +1,106 @@
+// After a camera move, how long until the preview worker's next picture of a 256 x 256 x 64
+// terrain at 1,024 x 768 arrives, against the renderer's own draw and read-back of the same view
+// on the calling thread (counter `vs_render`, target at most 1.2).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "kelvara/formats/litematic.hpp"
+#include "kelvara/meshing/resource_pack_source.hpp"
+#include "kelvara/meshing/schematic_mesh.hpp"
+#include "kelvara/rendering/gpu/gpu_renderer.hpp"
+#include "kelvara/universal_schematic.hpp"
+#include "meshwright/testing/tiny_pack.hpp"
+#include "tervane_schematic_render/scene.hpp"
+#include "tervane_schematic_render/view.hpp"
+#include "tervane_ui/model_view/worker.hpp"
+
+namespace tervane_ui::model_view::worker {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t width = 1024;
+constexpr std::uint32_t height = 768;
+
+// Rolling stone hills 256 x 256, up to 64 high, with glass here and there.
+std::vector<std::uint8_t> terrain() {
+  kelvara::universal_schematic::UniversalSchematic schematic("terrain");
+  auto region = kelvara::region::Region::try_new("Main", {0, 0, 0}, {256, 64, 256}).value();
+  const kelvara::block_state::BlockState stone("minecraft:stone");
+  const kelvara::block_state::BlockState glass("minecraft:glass");
+  for (std::int32_t x = 0; x < 256; ++x) {
+    for (std::int32_t z = 0; z < 256; ++z) {
+      const double wave = std::sin(x * 0.07) * std::cos(z * 0.05) + 0.5 * std::sin((x + z) * 0.13);
+      const auto top = static_cast<std::int32_t>(std::clamp(32.0 + 20.0 * wave, 1.0, 63.0));
+      for (std::int32_t y = 0; y <= top; ++y) region.set_block(x, y, z, (x * 7 + z * 3) % 29 == 0 ? glass : stone);
+    }
+  }
+  schematic.add_region(std::move(region));
+  return kelvara::formats::litematic::to_litematic(schematic).value();
+}
+
+View turned(float yaw) {
+  View view;
+  view.yaw = yaw;
+  view.pitch = 30;
+  return view;
+}
+
+void worker_frame_vs_render(benchmark::State& state) {
+  const auto bytes = terrain();
+  const auto pack = meshwright::testing::tiny_baked_pack();
+
+  // The renderer alone, over the mesh the scene would draw.
+  auto schematic = kelvara::formats::litematic::from_litematic(bytes).value();
+  auto source = kelvara::meshing::ResourcePackSource::from_baked(pack, {});
+  auto mesh = kelvara::meshing::to_mesh_with_entity_instances(
+                  schematic, source, tervane_schematic_render::scene::scene_mesh_options(255))
+                  .value();
+  std::vector<meshwright::mesh_output::MeshOutput> meshes;
+  meshes.push_back(std::move(mesh.mesh));
+  auto renderer = kelvara::rendering::gpu::GpuRenderer::with_entities(meshes, mesh.entities, width, height).value();
+
+  auto worker = Worker::start(bytes, pack, {}).value();
+  const auto loaded = worker.events().recv();
+  if (!loaded || !*loaded) {
+    state.SkipWithError("the worker did not load the terrain");
+    return;
+  }
+  const auto next_frame = [&] {
+    auto event = worker.events().recv();
+    return event && *event && std::holds_alternative<event::Frame>(**event);
+  };
+  worker.put(turned(0), width, height);
+  if (!next_frame()) {
+    state.SkipWithError("the worker sent no picture");
+    return;
+  }
+  (void)renderer.render_frame(tervane_schematic_render::view::scene_camera(turned(0)));
+
+  Clock::duration ours{};
+  Clock::duration bare{};
+  float yaw = 0;
+  for (auto _ : state) {
+    yaw += 3;
+    auto start = Clock::now();
+    worker.put(turned(yaw), width, height);
+    if (!next_frame()) {
+      state.SkipWithError("the worker sent no picture");
+      return;
+    }
+    ours += Clock::now() - start;
+    start = Clock::now();
+    auto pixels = renderer.render_frame(tervane_schematic_render::view::scene_camera(turned(yaw)));
+    benchmark::DoNotOptimize(pixels);
+    bare += Clock::now() - start;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["worker_ms"] = std::chrono::duration<double, std::milli>(ours).count() / runs;
+  state.counters["render_ms"] = std::chrono::duration<double, std::milli>(bare).count() / runs;
+  state.counters["vs_render"] = static_cast<double>(ours.count()) / static_cast<double>(bare.count());
+}
+BENCHMARK(worker_frame_vs_render)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+}  // namespace tervane_ui::model_view::worker
