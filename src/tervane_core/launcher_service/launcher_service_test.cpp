@@ -366,11 +366,11 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
   EXPECT_EQ(finished[0].retry, java);
   EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "runtimes" / "java-runtime-gamma"));
 
-  // A retry whose operation this build does not have says so and opens no task.
+  // A catalogue modpack's retry runs as a task of its own, which fails without a source.
   auto modpack = retry_task(**service, {activity::RetryAction::InstallModpack{"modrinth", "p", {}}});
   ASSERT_FALSE(modpack);
-  EXPECT_EQ(modpack.error().message(), "the work stopped unexpectedly: retrying install_modpack is not available yet");
-  EXPECT_EQ(activity_view(**service, 30).finished.size(), 1u);
+  EXPECT_EQ(modpack.error().message(), "no content source is available");
+  EXPECT_EQ(activity_view(**service, 30).finished.size(), 2u);
 
   // Content installs and version saves run again as tasks of their own.
   auto game = (*service)->instance_library().create_instance("Pack", "1.20.1", instances::Loader::Fabric, "0.16.9");
@@ -384,7 +384,7 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
       game->id, tervane_plugin_api::content::ProjectKind::Mod, "a.jar", "nobody", "p", "v"}};
   EXPECT_EQ(retry_task(**service, change).error().message(), "no content source is available");
   finished = activity_view(**service, 30).finished;
-  ASSERT_EQ(finished.size(), 4u);
+  ASSERT_EQ(finished.size(), 5u);
   EXPECT_EQ(finished[0].retry, change);
   EXPECT_EQ(finished[0].category, activity::TaskCategory::Update);
   EXPECT_EQ(finished[1].retry, save);
