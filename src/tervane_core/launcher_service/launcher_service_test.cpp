@@ -179,7 +179,7 @@ TEST_F(LauncherServiceTest, sweeps_stale_partial_downloads_and_keeps_recent_ones
   const tervane_transfer::Partials partials{root / "partial-downloads"};
   auto leave_part = [&](const char* name, std::chrono::hours age) {
     const auto destination = dir_.path() / "games" / name;
-    const auto part = tervane_transfer::part_path(destination);
+    auto part = tervane_transfer::part_path(destination);
     dir_.write(fs::relative(part, dir_.path()), "x");
     fs::last_write_time(part, fs::file_time_type::clock::now() - age);
     partials.write(destination, {.part = part,
@@ -200,6 +200,7 @@ using Kind = RecoveryNote::Kind;
 
 std::vector<Kind> kinds_of(const std::vector<RecoveryNote>& notes) {
   std::vector<Kind> kinds;
+  kinds.reserve(notes.size());
   for (const auto& note : notes) kinds.push_back(note.kind);
   return kinds;
 }
@@ -407,6 +408,7 @@ TEST_F(LauncherServiceTest, a_second_launcher_process_is_refused_and_the_first_k
   environment.push_back("TERVANE_SECOND_LAUNCHER_ROOT=" + root.string());
   environment.push_back("TERVANE_SECOND_LAUNCHER_ANSWER=" + answer.string());
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string copy = program;

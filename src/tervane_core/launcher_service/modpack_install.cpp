@@ -101,7 +101,7 @@ Result<instances::InstanceRecord> inner(LauncherService& service, std::string_vi
 }  // namespace modpack_install
 
 Result<ModpackInstall> install_modpack(LauncherService& service, std::string_view source, std::string_view project,
-                                       std::optional<std::string> version,
+                                       const std::optional<std::string>& version,
                                        const tervane_transfer::CancellationToken& token) {
   using activity::RetryAction;
   auto task = service.tasks()

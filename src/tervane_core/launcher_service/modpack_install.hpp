@@ -30,7 +30,7 @@ struct ModpackInstall {
 // Without a version the one published last is taken; the pack file is gone afterwards, whatever
 // the outcome.
 Result<ModpackInstall> install_modpack(LauncherService& service, std::string_view source, std::string_view project,
-                                       std::optional<std::string> version,
+                                       const std::optional<std::string>& version,
                                        const tervane_transfer::CancellationToken& token);
 
 }  // namespace tervane_core::launcher_service

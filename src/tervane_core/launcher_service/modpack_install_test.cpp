@@ -27,7 +27,7 @@ using tervane_plugin_api::plugin::PluginResult;
 
 class PackSource final : public tervane_testkit::FakeContentSource {
  public:
-  explicit PackSource(std::string id) : FakeContentSource(id, id) {}
+  explicit PackSource(const std::string& id) : FakeContentSource(id, id) {}
   PluginResult<std::vector<api::Version>> versions(HostContext&, const std::string&, bool) const override {
     return listed;
   }
@@ -98,7 +98,9 @@ TEST_F(ModpackInstall, TakesTheLastPublishedVersionAndRecordsWhereTheGameCameFro
     EXPECT_EQ(installed->record.name.substr(0, 9), "Tiny Pack");
     EXPECT_EQ(installed->manual, 0u);
     // A version that names no project still records the one asked for.
-    EXPECT_EQ(service->instance_library().instance(installed->record.id)->source_project, origin);
+    const auto stored = service->instance_library().instance(installed->record.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->source_project, origin);
     EXPECT_TRUE(downloads_empty());
     const auto finished = activity_view(*service, 10).finished;
     ASSERT_FALSE(finished.empty());
@@ -134,9 +136,10 @@ TEST_F(ModpackInstall, AFailedInstallRunsAgainFromItsRetry) {
   EXPECT_TRUE(downloads_empty());
   auto finished = activity_view(*service, 10).finished;
   ASSERT_EQ(finished.size(), 1u);
-  ASSERT_TRUE(finished[0].retry);
+  const auto retry = finished[0].retry;
+  ASSERT_TRUE(retry.has_value());
   files.serve("/late.mrpack", pack);
-  ASSERT_TRUE(retry_task(*service, *finished[0].retry));
+  ASSERT_TRUE(retry_task(*service, retry.value_or(activity::RetryAction{})));
   const auto games = service->instance_library().library().instances;
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].source_project, "pack");
