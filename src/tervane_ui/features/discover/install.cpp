@@ -12,7 +12,6 @@
 #include "tervane_core/display.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/storage/layout.hpp"
-#include "tervane_transfer/cancel.hpp"
 #include "tervane_ui/features/discover/dependencies.hpp"
 #include "tervane_ui/features/discover/page_job.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -34,13 +33,16 @@ bool empty(const tervane_core::content::installed::DependencyReport& report) {
 
 std::vector<ChosenDependency> kept_dependencies(const std::vector<std::string>& ids, const tervane_core::content::installed::DependencyReport& report) {
   std::vector<const tervane_core::content::installed::DependencyNeed*> needs;
+  needs.reserve(report.required.size() + report.optional.size());
   for (const auto& need : report.required) needs.push_back(&need);
   for (const auto& need : report.optional) needs.push_back(&need);
   std::vector<ChosenDependency> out;
+  out.reserve(ids.size());
   for (const auto& id : ids) {
     const auto found = std::ranges::find_if(needs, [&](const auto* need) { return need->project_id == id; });
-    if (found == needs.end() || !(*found)->version) continue;
-    out.push_back({.project = id, .version = (*found)->version->id, .title = (*found)->title});
+    if (found == needs.end()) continue;
+    auto version = (*found)->version.transform([](const auto& picked) { return picked.id; });
+    if (version) out.push_back({.project = id, .version = std::move(*version), .title = (*found)->title});
   }
   return out;
 }
@@ -50,16 +52,16 @@ tervane_core::Result<ContentInstalled> install_body(tervane_core::launcher_servi
   auto& content = service.content();
   ContentInstalled out;
   for (const auto& dependency : request.dependencies) {
-    const tervane_transfer::CancellationToken token;
+    // Each install has a token of its own, so the activity page cancels one project alone.
     auto installed = content.install_version(request.game, request.source, dependency.project, dependency.version,
-                                             request.kind, token);
+                                             request.kind, {});
     if (!installed) out.failed.push_back({.title = dependency.title, .error = std::string(installed.error().message())});
   }
-  const tervane_transfer::CancellationToken token;
   auto installed =
       request.version
-          ? content.install_version(request.game, request.source, request.project, *request.version, request.kind, token)
-          : content.install_content(request.game, request.source, request.project, request.kind, token);
+          ? content.install_version(request.game, request.source, request.project,
+                                    request.version.value_or(std::string()), request.kind, {})
+          : content.install_content(request.game, request.source, request.project, request.kind, {});
   if (!installed) return std::unexpected(std::move(installed.error()));
   out.file = std::move(*installed);
   return out;
@@ -127,7 +129,7 @@ void Discover::install(ProjectKind kind, std::string source, std::string project
     job(
         [service = worker().service, source, project, version]() {
           return tervane_core::launcher_service::install_modpack(*service, source, project, version,
-                                                                 tervane_transfer::CancellationToken());
+                                                                 {});
         },
         [project, title](Discover& page, tervane_core::Result<tervane_core::launcher_service::ModpackInstall> result) {
           page.state_.installing.erase(project);
@@ -175,7 +177,7 @@ void Discover::install(ProjectKind kind, std::string source, std::string project
       if (page) page->run_install(std::move(request), std::move(game_name), std::move(title));
       return;
     }
-    auto chosen = [page, request, game_name, title, kept = *report](std::vector<std::string> ids, QWidget*) mutable {
+    auto chosen = [page, request, game_name, title, kept = *report](const std::vector<std::string>& ids, QWidget*) mutable {
       if (!page) return;
       request.dependencies = kept_dependencies(ids, kept);
       page->run_install(request, game_name, title);
@@ -207,7 +209,7 @@ void Discover::update_installed(ProjectKind kind, std::string source, std::strin
       [service = worker().service, game = card->id, kind, file_name = std::move(file_name), source = std::move(source),
        project = std::move(project), version = std::move(version)] {
         return service->content().switch_content_version(game, kind, file_name, source, project, version,
-                                                         tervane_transfer::CancellationToken());
+                                                         {});
       },
       [game_name = card->name, title](Discover& page, tervane_core::Result<std::string> result) {
         page.installed_key_.reset();
@@ -221,8 +223,8 @@ void Discover::update_installed(ProjectKind kind, std::string source, std::strin
       toast::Toast::info(install_steps::format("project-update-started", {{"title", title}})), true);
 }
 
-void Discover::save_version_as(std::string source, std::string project, std::string version, std::string file_name,
-                               std::string title) {
+void Discover::save_version_as(std::string source, std::string project, std::string version,
+                               const std::string& file_name, std::string title) {
   if (!has_worker()) return;
   const auto folder = save_start_folder(worker().service->layout().root());
   auto& panels = panels_ != nullptr ? *panels_ : platform::panels();
@@ -234,7 +236,7 @@ void Discover::save_version_as(std::string source, std::string project, std::str
         page->job(
             [service = page->worker().service, source, project, version, path = *chosen]() -> tervane_core::Result<std::string> {
               auto saved = service->content().save_version_as(source, project, version, path,
-                                                               tervane_transfer::CancellationToken());
+                                                               {});
               if (!saved) return std::unexpected(std::move(saved.error()));
               return tervane_core::display(path);
             },

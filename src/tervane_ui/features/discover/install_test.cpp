@@ -209,6 +209,7 @@ class DiscoverInstall : public ::testing::Test {
   fs::path mods() const { return service->layout().game(game) / "mods"; }
   std::vector<std::string> messages() const {
     std::vector<std::string> out;
+    out.reserve(toast::posted().toasts().size());
     for (const auto& posted : toast::posted().toasts()) out.push_back(posted.message);
     return out;
   }
@@ -295,7 +296,8 @@ TEST_F(DiscoverInstall, OfThreeDependenciesTheSecondFailsAndTheRestInstall) {
   EXPECT_EQ(shown[1].message, "Title dep-b didn't install; Main may not launch");
   EXPECT_EQ(shown[1].kind, toast::ToastKind::Error);
   ASSERT_TRUE(shown[1].technical_details);
-  EXPECT_TRUE(shown[1].technical_details->starts_with("Title dep-b: ")) << *shown[1].technical_details;
+  EXPECT_TRUE(shown[1].technical_details.value_or("").starts_with("Title dep-b: "))
+      << shown[1].technical_details.value_or("");
 }
 
 TEST_F(DiscoverInstall, ConflictsAloneStillAskAndInstallTheModAlone) {

@@ -74,7 +74,7 @@ class Discover final : public Feature {
   void update_installed(model::ProjectKind kind, std::string source, std::string project, std::string title,
                         std::string file_name, std::string version);
   // Asks for the destination with the save panel, then downloads the version's file there.
-  void save_version_as(std::string source, std::string project, std::string version, std::string file_name,
+  void save_version_as(std::string source, std::string project, std::string version, const std::string& file_name,
                        std::string title);
   // The save panel; none: the system's.
   void set_file_panels(platform::FilePanels* panels) { panels_ = panels; }
