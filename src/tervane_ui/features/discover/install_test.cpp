@@ -85,6 +85,7 @@ class Catalogue final : public tervane_testkit::FakeContentSource {
   PluginResult<std::vector<api::ProjectSummary>> project_summaries(HostContext&,
                                                                    const std::vector<std::string>& ids) const override {
     std::vector<api::ProjectSummary> out;
+    out.reserve(ids.size());
     for (const auto& id : ids) out.push_back(api::ProjectSummary{.id = id, .slug = id, .title = "Title " + id});
     return out;
   }
