@@ -41,7 +41,8 @@
 //   tervanex_review /tmp/shots --imports       # the game picker, and the toasts of imports from
 //                                              # another launcher's folder and of backup restores
 //   tervanex_review /tmp/shots --discover      # the Discover route searching a loopback Modrinth,
-//                                              # drawn at 959 and 1280 px wide
+//                                              # drawn at 959 and 1280 px wide, then marked
+//                                              # cards and the dependency prompt
 //   tervanex_review /tmp/shots --dialogs       # the disclaimer (first-run and read-only), the
 //                                              # release notes (three releases and one) and the
 //                                              # photosensitivity note, in English and Chinese
@@ -138,6 +139,7 @@
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
+#include "tervane_ui/features/discover/dependencies.hpp"
 #include "testing/discover_peer.hpp"
 #include "testing/play_mirror.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
@@ -1514,6 +1516,30 @@ bool write_discover(Program& program, const Options& options) {
     program.window().resize(width, before.height());
     settle(600);  // the results' entrance ends, the icons arrive
     ok &= save(program.window().grab(), options.out / (tone_name() + "-discover-" + std::to_string(width) + ".png"));
+  }
+  // Cards marked installed and updatable, then the dependency prompt over the page.
+  {
+    auto state = shell.discover().state();
+    state.installed["AANobbMI"] = {.file_name = "sodium-0.5.jar", .version_id = "v5", .update = std::nullopt};
+    state.installed["P7ds"] = {.file_name = "drawers-1.0.jar", .version_id = "d1", .update = std::string("d2")};
+    shell.discover().replace_state(std::move(state));
+    settle(400);
+    ok &= save(program.window().grab(), options.out / (tone_name() + "-discover-marks.png"));
+    tervane_core::content::installed::DependencyNeed indium{.project_id = "Orvt0mRa", .title = "Indium", .version = {}};
+    indium.version.emplace();
+    indium.version->number = "1.0.30+mc1.20.4";
+    tervane_core::content::installed::DependencyNeed api_need{.project_id = "P7dR8mSH", .title = "Fabric API", .version = {}};
+    api_need.version.emplace();
+    api_need.version->number = "0.92.2+1.20.1";
+    const tervane_core::content::installed::DependencyNeed old_need{.project_id = "x", .title = "Reese's Sodium Options",
+                                                                     .version = std::nullopt};
+    tervane_ui::features::discover::dependencies::open_prompt(
+        "Sodium",
+        {.required = {api_need, old_need}, .optional = {indium}, .incompatible = {"OptiFine", "Rubidium"}},
+        [](std::vector<std::string>, QWidget*) {}, &program.window());
+    settle(400);
+    ok &= save(program.window().grab(), options.out / (tone_name() + "-discover-dependencies.png"));
+    if (auto* root = tervane_ui::kit::OverlayRoot::of(&program.window())) root->close_dialog();
   }
   program.window().resize(before);
   return ok;

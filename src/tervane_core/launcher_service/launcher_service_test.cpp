@@ -179,7 +179,7 @@ TEST_F(LauncherServiceTest, sweeps_stale_partial_downloads_and_keeps_recent_ones
   const tervane_transfer::Partials partials{root / "partial-downloads"};
   auto leave_part = [&](const char* name, std::chrono::hours age) {
     const auto destination = dir_.path() / "games" / name;
-    const auto part = tervane_transfer::part_path(destination);
+    auto part = tervane_transfer::part_path(destination);
     dir_.write(fs::relative(part, dir_.path()), "x");
     fs::last_write_time(part, fs::file_time_type::clock::now() - age);
     partials.write(destination, {.part = part,
@@ -200,6 +200,7 @@ using Kind = RecoveryNote::Kind;
 
 std::vector<Kind> kinds_of(const std::vector<RecoveryNote>& notes) {
   std::vector<Kind> kinds;
+  kinds.reserve(notes.size());
   for (const auto& note : notes) kinds.push_back(note.kind);
   return kinds;
 }
@@ -366,11 +367,11 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
   EXPECT_EQ(finished[0].retry, java);
   EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "runtimes" / "java-runtime-gamma"));
 
-  // A retry whose operation this build does not have says so and opens no task.
+  // A catalogue modpack's retry runs as a task of its own, which fails without a source.
   auto modpack = retry_task(**service, {activity::RetryAction::InstallModpack{"modrinth", "p", {}}});
   ASSERT_FALSE(modpack);
-  EXPECT_EQ(modpack.error().message(), "the work stopped unexpectedly: retrying install_modpack is not available yet");
-  EXPECT_EQ(activity_view(**service, 30).finished.size(), 1u);
+  EXPECT_EQ(modpack.error().message(), "no content source is available");
+  EXPECT_EQ(activity_view(**service, 30).finished.size(), 2u);
 
   // Content installs and version saves run again as tasks of their own.
   auto game = (*service)->instance_library().create_instance("Pack", "1.20.1", instances::Loader::Fabric, "0.16.9");
@@ -384,7 +385,7 @@ TEST_F(LauncherServiceTest, retries_a_java_install_as_a_new_task_against_the_loo
       game->id, tervane_plugin_api::content::ProjectKind::Mod, "a.jar", "nobody", "p", "v"}};
   EXPECT_EQ(retry_task(**service, change).error().message(), "no content source is available");
   finished = activity_view(**service, 30).finished;
-  ASSERT_EQ(finished.size(), 4u);
+  ASSERT_EQ(finished.size(), 5u);
   EXPECT_EQ(finished[0].retry, change);
   EXPECT_EQ(finished[0].category, activity::TaskCategory::Update);
   EXPECT_EQ(finished[1].retry, save);
@@ -407,6 +408,7 @@ TEST_F(LauncherServiceTest, a_second_launcher_process_is_refused_and_the_first_k
   environment.push_back("TERVANE_SECOND_LAUNCHER_ROOT=" + root.string());
   environment.push_back("TERVANE_SECOND_LAUNCHER_ANSWER=" + answer.string());
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string copy = program;

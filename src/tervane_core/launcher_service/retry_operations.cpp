@@ -11,6 +11,7 @@
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/java/installations/java.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/modpack_install.hpp"
 #include "tervane_core/launching/install.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_runtime/channel.hpp"
@@ -89,6 +90,11 @@ Result<void> retry_task(LauncherService& service, const activity::RetryAction& a
   if (const auto* pack = std::get_if<RetryAction::ImportPack>(&action.value)) {
     auto imported = service.instance_library().import_file(std::filesystem::path(pack->path), token);
     if (!imported) return std::unexpected(std::move(imported.error()));
+    return {};
+  }
+  if (const auto* modpack = std::get_if<RetryAction::InstallModpack>(&action.value)) {
+    auto installed = install_modpack(service, modpack->source, modpack->project, modpack->version, token);
+    if (!installed) return std::unexpected(std::move(installed.error()));
     return {};
   }
   // The services of the other actions are not part of this build; each one's retry arrives

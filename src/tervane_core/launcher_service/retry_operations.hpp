@@ -12,8 +12,7 @@ class LauncherService;
 // Runs the operation a finished task's retry action names again, with its stored inputs and
 // a new cancellation token, as a new task of its own; gives that operation's error unchanged.
 // The installation's progress messages are drained and dropped: the task shows the progress.
-// Actions of operations this build does not have yet (catalogue modpacks, restores) are
-// refused with `Unexpected`.
+// Actions of operations this build does not have yet are refused with `Unexpected`.
 Result<void> retry_task(LauncherService& service, const activity::RetryAction& action);
 
 }  // namespace tervane_core::launcher_service

@@ -120,6 +120,9 @@ class InstanceLibrary {
   // A Modrinth or CurseForge pack archive as a new game; nothing remains of a failed import.
   Result<InstanceRecord> import_pack_from(const std::filesystem::path& archive,
                                           const tervane_transfer::CancellationToken& token = {});
+  // The same under a task the caller opened and ends (a catalogue modpack's install).
+  Result<InstanceRecord> import_pack_from(const std::filesystem::path& archive,
+                                          const tervane_transfer::CancellationToken& token, std::uint64_t task);
   // Another launcher's instance zip as a new game: unpacked into a temporary folder under the
   // cache, its instance folder read and its game folder copied; the temporary folder always goes.
   Result<InstanceRecord> import_prism_zip(const std::filesystem::path& file,

@@ -144,6 +144,14 @@ Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::
   return result;
 }
 
+Result<InstanceRecord> InstanceLibrary::import_pack_from(const std::filesystem::path& archive,
+                                                         const tervane_transfer::CancellationToken& token,
+                                                         std::uint64_t task) {
+  auto result = import_pack_under(archive, token, [task](std::string_view) { return task; });
+  if (result) settle();
+  return result;
+}
+
 Result<InstanceRecord> InstanceLibrary::import_pack_under(
     const std::filesystem::path& archive, const tervane_transfer::CancellationToken& token,
     const std::function<std::uint64_t(std::string_view pack_name)>& task_for) {

@@ -162,6 +162,10 @@ LauncherShell::LauncherShell(QWidget* parent)
   connect(game_.get(), &features::game::Game::lists_changed, this, [weak] {
     if (weak) weak->reload_lists();
   });
+  // Discover's installs, updates and saves: the lists are read again while they run and after.
+  connect(discover_.get(), &features::discover::Discover::lists_changed, this, [weak] {
+    if (weak) weak->reload_lists();
+  });
   connect(game_.get(), &features::game::Game::game_gone, this, [weak](const std::string& game) {
     if (weak) weak->forget_instance(game);
   });

@@ -179,8 +179,8 @@ view::DiscoverCtx DiscoverView::context() {
                 if (weak) weak->change_query(change, host.data());
               },
           .on_intent =
-              [weak](const DiscoverIntent& intent) {
-                if (weak) weak->handle(intent);
+              [weak, host](const DiscoverIntent& intent) {
+                if (weak) weak->handle(intent, host.data());
               },
           .remember =
               [weak](std::uint8_t key, std::uint32_t value) {

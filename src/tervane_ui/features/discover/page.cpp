@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_ui/features/discover/page_job.hpp"
 #include "tervane_ui/features/discover/queries.hpp"
 #include "tervane_ui/features/discover/search.hpp"
 #include "tervane_ui/photosensitivity.hpp"
-#include "tervane_ui/runtime/job.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::features::discover {
@@ -40,21 +40,10 @@ bool hiding_allowed(const model::FilterModel& filters, model::ProjectKind kind) 
 
 Discover::Discover(QObject* parent) : Feature(parent) {}
 
-template <class Work, class Apply>
-void Discover::job(Work work, Apply apply) {
-  using R = std::invoke_result_t<Work&>;
-  runtime::job(worker(), this, {}, std::nullopt, std::move(work), [apply = std::move(apply)](Discover& page, R result) {
-    apply(page, std::move(result));
-    page.reload_installed();
-  });
-}
-
 void Discover::state_changed() {
   ++redraws_;
   emit changed();
 }
-
-void Discover::reload_installed() { ++installed_reloads_; }
 
 void Discover::refresh_installed() {
   ++installed_refreshed_;
@@ -193,14 +182,18 @@ void Discover::change_query(const DiscoverChange& change, QWidget* window) {
   }
 }
 
-void Discover::handle(const DiscoverIntent& intent) {
-  if (std::holds_alternative<DiscoverIntent::SearchAgain>(intent.value)) {
+void Discover::handle(const DiscoverIntent& intent, QWidget* window) {
+  if (const auto* install = std::get_if<DiscoverIntent::Install>(&intent.value)) {
+    this->install(install->kind, install->source, install->slug, install->title, install->version, window);
+  } else if (const auto* update = std::get_if<DiscoverIntent::Update>(&intent.value)) {
+    update_installed(update->kind, update->source, update->slug, update->title, update->file_name, update->version);
+  } else if (std::holds_alternative<DiscoverIntent::SearchAgain>(intent.value)) {
     search(state_.query);
   } else if (const auto* copy = std::get_if<DiscoverIntent::CopyLink>(&intent.value)) {
     toast::copy_text(copy->link);
     toast::post(toast::Toast::info(copy->message));
   }
-  // Opening, installing and updating are carried out by their own parts of the page.
+  // Opening a project is carried out by its own part of the page.
 }
 
 void Discover::replace_state(DiscoverState state) {
@@ -242,6 +235,8 @@ bool Discover::set_inputs(std::vector<live::LibraryCard> cards, std::optional<st
     for (auto& row : state_.rows) row.summary_translation.reset();
   }
   if (game_changed) {
+    // The marks name the old game's files: until the new game's answer they show nothing.
+    state_.installed.clear();
     if (state_.browse_game && state_.browse_game != state_.current_game) {
       state_.browse_game.reset();
       search(state_.query);

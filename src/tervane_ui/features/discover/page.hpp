@@ -21,13 +21,26 @@
 #include <vector>
 
 #include "tervane_core/settings/preferences.hpp"
+#include "tervane_ui/features/discover/install.hpp"
 #include "tervane_ui/features/discover/model/query.hpp"
 #include "tervane_ui/features/discover/state.hpp"
 #include "tervane_ui/features/feature.hpp"
 
 class QWidget;
 
+namespace tervane_ui::platform {
+class FilePanels;
+}
+
 namespace tervane_ui::features::discover {
+
+// The game, kind and source the installed marks were last asked for.
+struct InstalledKey {
+  std::string game;
+  model::ProjectKind kind = model::ProjectKind::mod;
+  std::string source;
+  bool operator==(const InstalledKey&) const = default;
+};
 
 using model::DiscoverChange;
 using model::DiscoverQuery;
@@ -49,7 +62,22 @@ class Discover final : public Feature {
   // the photosensitivity note when the change turns that exclusion on.
   void change_query(const DiscoverChange& change, QWidget* window = nullptr);
   void load_filters();
-  void handle(const DiscoverIntent& intent);
+  // `window` hosts the dependency prompt of a mod's install.
+  void handle(const DiscoverIntent& intent, QWidget* window = nullptr);
+
+  // --- installs, updates and saved versions ---
+  // A modpack becomes a new game; anything else goes into the current game, a mod after its
+  // dependency check (and the prompt when the check reports anything).
+  void install(model::ProjectKind kind, std::string source, std::string project, std::string title,
+               std::optional<std::string> version, QWidget* window);
+  void run_install(InstallRequest request, std::string game_name, std::string title);
+  void update_installed(model::ProjectKind kind, std::string source, std::string project, std::string title,
+                        std::string file_name, std::string version);
+  // Asks for the destination with the save panel, then downloads the version's file there.
+  void save_version_as(std::string source, std::string project, std::string version, const std::string& file_name,
+                       std::string title);
+  // The save panel; none: the system's.
+  void set_file_panels(platform::FilePanels* panels) { panels_ = panels; }
 
   // --- the search input (none until the page made its controls) ---
   void ensure_controls();
@@ -84,7 +112,10 @@ class Discover final : public Feature {
 
   // The live feed's nudges: the current game changed (the installed marks are stale), the
   // installed marks may be out of date. The counters tell what the shell asked.
-  void forget_installed() { ++installed_forgotten_; }
+  void forget_installed() {
+    ++installed_forgotten_;
+    installed_key_.reset();
+  }
   void refresh_installed();
   int times_left() const { return left_; }
   int times_shown() const { return shown_; }
@@ -93,6 +124,10 @@ class Discover final : public Feature {
   int filters_loaded() const { return filters_loaded_; }
   // Reloads of the installed marks, asked or after a job.
   std::uint64_t installed_reloads() const { return installed_reloads_; }
+  // Look-ups of the installed marks started, and dependency checks started.
+  std::uint64_t installed_lookups() const { return installed_lookups_; }
+  std::uint64_t dependency_checks() const { return dependency_checks_; }
+  const std::optional<InstalledKey>& installed_key() const { return installed_key_; }
   std::uint64_t redraws() const { return redraws_; }
   std::uint64_t warnings_opened() const { return warnings_opened_; }
   std::uint64_t controls_resets() const { return controls_resets_; }
@@ -104,9 +139,10 @@ class Discover final : public Feature {
   void changed();
 
  private:
-  // Runs core work without toasts; after the apply step the installed marks are reloaded.
+  // Runs core work; after the apply step the installed marks are reloaded. With `notify` the
+  // page announces `lists_changed` at every busy tick and once after the apply step.
   template <class Work, class Apply>
-  void job(Work work, Apply apply);
+  void job(Work work, Apply apply, std::optional<toast::Toast> start = std::nullopt, bool notify = false);
   void state_changed();
   void reload_installed();
   void reset_controls();
@@ -124,6 +160,10 @@ class Discover final : public Feature {
   std::uint64_t redraws_ = 0;
   std::uint64_t warnings_opened_ = 0;
   std::uint64_t controls_resets_ = 0;
+  std::uint64_t installed_lookups_ = 0;
+  std::uint64_t dependency_checks_ = 0;
+  std::optional<InstalledKey> installed_key_;
+  platform::FilePanels* panels_ = nullptr;
 };
 
 }  // namespace tervane_ui::features::discover

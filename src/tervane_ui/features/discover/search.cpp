@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include <QPointer>
+
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_ui/features/discover/page.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/runtime/task.hpp"
+#include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::features::discover {
 
@@ -35,6 +41,46 @@ FilterBundle filter_body(tervane_core::launcher_service::LauncherService& servic
   bundle.changed = bundle.chosen != requested;
   bundle.filters = content.discover_filters(bundle.chosen);
   return bundle;
+}
+
+void Discover::reload_installed() {
+  ++installed_reloads_;
+  if (!state_.current_game) return;
+  if (state_.query.kind == model::ProjectKind::modpack) {
+    // Modpacks become games of their own: no game holds one.
+    installed_key_.reset();
+    if (!state_.installed.empty()) {
+      state_.installed.clear();
+      state_changed();
+    }
+    return;
+  }
+  InstalledKey key{.game = *state_.current_game, .kind = state_.query.kind, .source = state_.query.source};
+  if (installed_key_ == key) return;
+  installed_key_ = key;
+  if (!has_worker()) return;
+  ++installed_lookups_;
+  auto lookup = worker().spawn([service = worker().service, key] {
+    return service->content().installed_projects(key.game, key.source, key.kind);
+  });
+  lookup.when_finished([lookup, page = QPointer<Discover>(this), key]() mutable {
+    auto outcome = lookup.take();
+    std::map<std::string, tervane_core::content::installed::InstalledProject> answer;
+    if (!outcome) {
+      if (outcome.error().kind == runtime::JoinError::Kind::Panicked) {
+        toast::post(toast::Toast::error(i18n::said("common-work-stopped"))
+                        .technical(runtime::from_join(outcome.error()).message()));
+      }
+    } else if (*outcome) {
+      answer = std::move(**outcome);
+    }
+    if (!page) return;
+    auto& state = page->state_;
+    // An answer for a game, kind or source no longer shown is someone else's.
+    if (state.current_game != key.game || state.query.kind != key.kind || state.query.source != key.source) return;
+    state.installed = std::move(answer);
+    page->state_changed();
+  });
 }
 
 }  // namespace tervane_ui::features::discover

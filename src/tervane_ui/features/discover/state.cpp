@@ -6,6 +6,12 @@
 
 namespace tervane_ui::features::discover {
 
+const live::LibraryCard* DiscoverState::current_card() const {
+  if (!current_game) return nullptr;
+  auto at = std::ranges::find(cards, *current_game, &live::LibraryCard::id);
+  return at == cards.end() ? nullptr : &*at;
+}
+
 const live::LibraryCard* DiscoverState::browse_card() const {
   if (!browse_game) return nullptr;
   auto at = std::ranges::find(cards, *browse_game, &live::LibraryCard::id);

@@ -100,6 +100,8 @@ struct DiscoverState {
   // The tabs: for a browse game among the cards, mods (unless it is vanilla), resource packs
   // and shaders; otherwise all four kinds.
   std::vector<ProjectKind> discover_kinds() const;
+  // The card of the current game; none without one or when it left the library.
+  const live::LibraryCard* current_card() const;
   // The card of the browse game; none outside a browse context or when it left the library.
   const live::LibraryCard* browse_card() const;
   // What the browse game dictates for the query's kind; nothing without one.

@@ -132,7 +132,7 @@ discover-modpack-missing =
 discover-manual-download = The author of { $file } allows downloading it only on the website
 discover-open-download-page = Open download page
 discover-needs-curseforge = To import a CurseForge modpack, turn on CurseForge in Settings › Plugins first
-discover-needs-game = Choose a game to install into first
+discover-needs-game = Create a game in the Library first
 discover-browse-source = Browse on { $source }
 discover-open-in = Open on { $source }
 discover-copy-link = Copy link
@@ -2146,3 +2146,16 @@ model-error-schematic = This schematic file cannot be read: { $detail }
 model-error-assets = The game's block textures cannot be read: { $detail }
 model-error-mesh = Building the 3D model failed: { $detail }
 model-error-render = Drawing failed: { $detail }
+
+## Discover: dependency prompt
+dependency-needs-more = { $mod_title } also needs these
+dependency-about = About { $mod_title }
+dependency-needed = Required: without them, this mod probably won't launch. Unchecked ones aren't installed.
+dependency-optional = Optional: they add features, and it works without them.
+dependency-conflicts = It declares that it's incompatible with the installed { $conflicts }; using them together may not launch.
+dependency-no-version = { $title } (no version that fits this game)
+dependency-install-alone = Install just it
+dependency-install-together = Install together ({ $count } { $count ->
+        [one] item
+       *[other] items
+    })

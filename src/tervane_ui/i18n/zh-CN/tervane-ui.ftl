@@ -127,7 +127,7 @@ discover-modpack-missing = 已安装整合包 { $name }；还有 { $count } 个�
 discover-manual-download = { $file } 的作者只允许在网站上下载
 discover-open-download-page = 打开下载页面
 discover-needs-curseforge = 要导入 CurseForge 整合包，请先在“设置 › 插件”中启用 CurseForge
-discover-needs-game = 请先选择要安装到的游戏
+discover-needs-game = 请先在“游戏库”中创建一个游戏
 discover-browse-source = 在 { $source } 上浏览
 discover-open-in = 在 { $source } 上打开
 discover-copy-link = 复制链接
@@ -1954,3 +1954,13 @@ model-error-schematic = 读不懂这个投影文件：{ $detail }
 model-error-assets = 游戏的贴图包读不出来：{ $detail }
 model-error-mesh = 生成 3D 模型失败：{ $detail }
 model-error-render = 绘制失败：{ $detail }
+
+## Discover: dependency prompt
+dependency-needs-more = { $mod_title } 还需要这些
+dependency-about = 关于 { $mod_title }
+dependency-needed = 必需：缺少它们，这个模组很可能无法启动。未勾选的不会安装。
+dependency-optional = 可选：它们会增加功能，不装也能正常使用。
+dependency-conflicts = 它声明与已安装的 { $conflicts } 不兼容，一起使用可能无法启动。
+dependency-no-version = { $title }（没有适合这个游戏的版本）
+dependency-install-alone = 只安装它
+dependency-install-together = 一起安装（{ $count } 项）
