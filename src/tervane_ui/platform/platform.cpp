@@ -133,7 +133,7 @@ void copy_image(std::span<const std::byte> bytes) {
 
 std::filesystem::path save_panel_folder(const std::filesystem::path& fallback) {
   for (const char* name : {"HOME", "USERPROFILE"}) {
-    if (const char* value = std::getenv(name)) return value;
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return value;
   }
   return fallback;
 }

@@ -123,7 +123,8 @@ class QtFilePanels final : public FilePanels {
 // The program's panels.
 FilePanels& panels();
 
-// Where save panels open: HOME, else USERPROFILE, else `fallback` (the launcher's data folder).
+// Where save panels open: HOME, else USERPROFILE (an empty one counts as unset), else `fallback`
+// (the launcher's data folder).
 std::filesystem::path save_panel_folder(const std::filesystem::path& fallback);
 // The first chosen path, or nothing.
 void pick_path(FilePanels& panels, const OpenOptions& options,

@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -105,13 +104,6 @@ toast::Toast modpack_install_toast(tervane_core::Result<tervane_core::launcher_s
         return install_steps::format("discover-modpack-installed", {{"name", done.record.name}});
       },
       install_steps::format("discover-install-failed", {{"title", title}}));
-}
-
-std::filesystem::path save_start_folder(const std::filesystem::path& data_root) {
-  for (const char* name : {"HOME", "USERPROFILE"}) {
-    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return value;
-  }
-  return data_root;
 }
 
 std::string suggested_save_name(const std::string& file_name) {
@@ -226,7 +218,7 @@ void Discover::update_installed(ProjectKind kind, std::string source, std::strin
 void Discover::save_version_as(std::string source, std::string project, std::string version,
                                const std::string& file_name, std::string title) {
   if (!has_worker()) return;
-  const auto folder = save_start_folder(worker().service->layout().root());
+  const auto folder = platform::save_panel_folder(worker().service->layout().root());
   auto& panels = panels_ != nullptr ? *panels_ : platform::panels();
   platform::pick_save_path(
       panels, folder, suggested_save_name(file_name),

@@ -67,8 +67,6 @@ toast::Toast content_install_toast(tervane_core::Result<ContentInstalled> result
 toast::Toast modpack_install_toast(tervane_core::Result<tervane_core::launcher_service::ModpackInstall> result,
                                    const std::string& title);
 
-// Where the save panel starts: HOME, else USERPROFILE, else the data folder.
-std::filesystem::path save_start_folder(const std::filesystem::path& data_root);
 // The name the save panel offers: the version's file name only when it is a plain safe name.
 std::string suggested_save_name(const std::string& file_name);
 
