@@ -239,10 +239,12 @@ TEST_F(Explorer, OverlaysForAWorldListOnlyWhatAppliesToIt) {
   const auto saved = ids(save);
   EXPECT_FALSE(has(saved, "world.spawn"));  // the save shows its own spawn
   EXPECT_TRUE(has(saved, "world.slime"));
+  EXPECT_EQ(saved.back(), "save.positions");
 
   EXPECT_TRUE(ids(seed_world(std::nullopt)).empty());
   EXPECT_TRUE(ids(seed_world(seed, "0.0-unknown")).empty());
-  EXPECT_EQ(plugin.overlays().size(), 29u + 3u + 2u);
+  EXPECT_EQ(plugin.overlays().size(), 29u + 3u + 2u + 1u);
+  EXPECT_EQ(plugin.overlays().back().id, "save.positions");
 }
 
 // This build's generator places no structure, stronghold or spawn: those layers are not offered.

@@ -1,0 +1,108 @@
+#include "tervane_plugin_world_explorer/save/render.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tervane_anvil/chunk.hpp"
+#include "tervane_anvil/surface.hpp"
+#include "tervane_plugin_world_explorer/answers.hpp"
+
+namespace tervane_plugin_world_explorer::save::render {
+namespace {
+
+using tervane_plugin_api::map::ImageData;
+
+constexpr std::size_t side = 256;
+constexpr std::uint8_t covered = 255;
+
+std::uint8_t blend(std::uint8_t over, std::uint8_t under, double a) {
+  return static_cast<std::uint8_t>(std::min(std::lround(a * over + (1 - a) * under), 255L));
+}
+
+}  // namespace
+
+colors::Rgb under_water(colors::Rgb ground, colors::Rgb water, std::int32_t depth) {
+  const double a = std::min(0.6 + 0.04 * depth, 0.92);
+  return {blend(water.red, ground.red, a), blend(water.green, ground.green, a), blend(water.blue, ground.blue, a)};
+}
+
+PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first_x, unsigned first_z,
+                             const colors::Table& table, bool under_roof, std::int32_t top_y,
+                             const std::function<bool()>& cancelled) {
+  TileReply::Partial out;
+  out.image = ImageData{side, side, std::vector<std::uint8_t>(side * side * 4, 0)};
+  out.coverage.assign(side * side, 0);
+  std::vector<std::int32_t> heights(side * side, 0);
+  std::vector<bool> has_height(side * side, false);
+  std::set<std::string, std::less<>> unlisted;
+  std::vector<std::uint8_t> buffer;
+  bool any = false;
+
+  const colors::Block* water = table.block("minecraft:water");
+  const auto see_through = [&table](std::string_view name) {
+    const colors::Block* block = table.block(name);
+    return block != nullptr && (block->kind & colors::see_through) != 0;
+  };
+  std::vector<std::optional<tervane_anvil::surface::Column>> tops(256);
+
+  for (unsigned cz = 0; cz < 16; ++cz) {
+    for (unsigned cx = 0; cx < 16; ++cx) {
+      if (cancelled()) return std::unexpected(answers::cancelled());
+      auto document = region.document(first_x + cx, first_z + cz, buffer);
+      if (!document || !*document) continue;
+      any = true;  // stored, even when it then fails to decode
+      auto chunk = tervane_anvil::Chunk::from_document(**document);
+      if (!chunk || !chunk->is_complete()) continue;
+      if (under_roof) {
+        for (unsigned i = 0; i < 256; ++i) {
+          tops[i] = tervane_anvil::surface::column(*chunk, i % 16, i / 16, top_y, true, see_through);
+        }
+      } else {
+        tops = tervane_anvil::surface::columns(*chunk, see_through);
+      }
+      for (unsigned i = 0; i < 256; ++i) {
+        const std::size_t pixel = (cz * 16 + i / 16) * side + cx * 16 + i % 16;
+        colors::Rgb rgb = bare_column_color;
+        if (const auto& top = tops[i]) {
+          if (const colors::Block* block = table.block(top->block)) {
+            rgb = table.color(*block, top->biome);
+          } else {
+            rgb = unlisted_color;
+            if (unlisted.size() < unlisted_names) unlisted.emplace(top->block);
+          }
+          if (top->water_depth > 0 && water != nullptr) {
+            rgb = under_water(rgb, table.color(*water, top->biome), top->water_depth);
+          }
+          heights[pixel] = top->y + top->water_depth;
+          has_height[pixel] = true;
+        }
+        auto* rgba = &out.image.rgba[pixel * 4];
+        rgba[0] = rgb.red;
+        rgba[1] = rgb.green;
+        rgba[2] = rgb.blue;
+        rgba[3] = 255;
+        out.coverage[pixel] = covered;
+      }
+    }
+  }
+  if (!any) return TileReply{TileReply::Empty{}};
+
+  for (std::size_t pixel = 0; pixel < side * side; ++pixel) {
+    if (!has_height[pixel]) continue;
+    unsigned factor = 220;
+    if (pixel >= side && has_height[pixel - side]) {
+      const auto north = heights[pixel - side];
+      if (heights[pixel] > north) factor = 255;
+      if (heights[pixel] < north) factor = 180;
+    }
+    auto* rgba = &out.image.rgba[pixel * 4];
+    for (int c = 0; c < 3; ++c) rgba[c] = static_cast<std::uint8_t>(rgba[c] * factor / 255);
+  }
+  out.unknown.assign(unlisted.begin(), unlisted.end());
+  return TileReply{std::move(out)};
+}
+
+}  // namespace tervane_plugin_world_explorer::save::render
