@@ -23,7 +23,7 @@ namespace tervane_testkit {
 struct StoredChunk {
   unsigned x = 0;  // 0 to 31 within the region
   unsigned z = 0;
-  tervane_nbt::Tag root;
+  tervane_nbt::Tag root{};
   bool external = false;  // written to "c.X.Z.mcc" with only its header in the region
 };
 

@@ -19,17 +19,17 @@
 namespace tervane_testkit {
 
 struct XaeroOverlay {
-  std::optional<std::string> block;      // none: the reader takes water
-  std::optional<std::int32_t> opacity;   // written as a number below minor 8
+  std::optional<std::string> block{};     // none: the reader takes water
+  std::optional<std::int32_t> opacity{};  // written as a number below minor 8
   std::uint8_t packed_opacity = 0;       // 0 to 15, in the parameter word from minor 8
 };
 
 struct XaeroPixel {
-  std::optional<std::string> block;       // none: no state (read as grass)
-  std::optional<std::uint32_t> state;     // a raw state index instead of a name, kept as given
-  std::optional<std::string> biome;
-  std::int16_t height = 64;               // -2,048 to 2,047
-  std::vector<XaeroOverlay> overlays;
+  std::optional<std::string> block{};    // none: no state (read as grass)
+  std::optional<std::uint32_t> state{};  // a raw state index instead of a name, kept as given
+  std::optional<std::string> biome{};
+  std::int16_t height = 64;  // -2,048 to 2,047
+  std::vector<XaeroOverlay> overlays{};
 };
 
 class XaeroRegion {
