@@ -2040,3 +2040,8 @@ export-name-missing = Enter the pack's name
 export-version-missing = Enter the pack's version
 export-confirm = Export…
 instance-import-world-prompt = Choose a world .zip
+
+# World map: the save positions layer
+map-save-positions = Save positions
+map-save-spawn = World spawn (save)
+map-save-player = Player

@@ -1867,3 +1867,8 @@ export-name-missing = 请输入整合包名称
 export-version-missing = 请输入整合包版本
 export-confirm = 导出…
 instance-import-world-prompt = 选择一个世界 .zip 文件
+
+# World map: the save positions layer
+map-save-positions = 存档位置
+map-save-spawn = 世界出生点（存档）
+map-save-player = 玩家
