@@ -111,33 +111,37 @@ const Block* Table::block(std::string_view name) const {
   return found == blocks.end() ? nullptr : &found->second;
 }
 
+const Tint& Table::tint(std::optional<std::string_view> biome) const {
+  if (!biome) return plains_tint;
+  if (auto found = biomes.find(*biome); found != biomes.end()) return found->second;
+  if (!biome->starts_with(namespace_prefix)) return plains_tint;
+  const auto bare = biome->substr(namespace_prefix.size());
+  for (const auto& [old_name, new_name] : old_biomes) {
+    if (old_name != bare) continue;
+    std::string current(namespace_prefix);
+    current += new_name;
+    auto renamed = biomes.find(current);
+    return renamed != biomes.end() ? renamed->second : plains_tint;
+  }
+  return plains_tint;
+}
+
 Rgb Table::color(const Block& block, std::optional<std::string_view> biome) const {
-  std::uint32_t Tint::*channel = nullptr;
+  const bool tinted = (block.kind & (grass_tinted | foliage_tinted | water_tinted)) != 0;
+  return tinted ? color(block, tint(biome)) : Rgb{block.red, block.green, block.blue};
+}
+
+Rgb Table::color(const Block& block, const Tint& tint) {
+  std::uint32_t value = 0;
   if ((block.kind & grass_tinted) != 0) {
-    channel = &Tint::grass;
+    value = tint.grass;
   } else if ((block.kind & foliage_tinted) != 0) {
-    channel = &Tint::foliage;
+    value = tint.foliage;
   } else if ((block.kind & water_tinted) != 0) {
-    channel = &Tint::water;
+    value = tint.water;
   } else {
     return Rgb{block.red, block.green, block.blue};
   }
-  const Tint* tint = nullptr;
-  if (biome) {
-    if (auto found = biomes.find(*biome); found != biomes.end()) {
-      tint = &found->second;
-    } else if (biome->starts_with(namespace_prefix)) {
-      const auto bare = biome->substr(namespace_prefix.size());
-      for (const auto& [old_name, new_name] : old_biomes) {
-        if (old_name != bare) continue;
-        std::string current(namespace_prefix);
-        current += new_name;
-        if (auto renamed = biomes.find(current); renamed != biomes.end()) tint = &renamed->second;
-        break;
-      }
-    }
-  }
-  const std::uint32_t value = (tint != nullptr ? *tint : plains_tint).*channel;
   return Rgb{tinted(value, 16, block.red), tinted(value, 8, block.green), tinted(value, 0, block.blue)};
 }
 

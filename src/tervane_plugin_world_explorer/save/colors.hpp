@@ -68,6 +68,9 @@ struct Table {
   // The block's colour, multiplied by its biome's tint when its kind asks for one; an unknown or
   // absent biome takes the plains tint.
   Rgb color(const Block& block, std::optional<std::string_view> biome) const;
+  // The biome's tints: by name, else by the name it had before 1.18, else the plains tints.
+  const Tint& tint(std::optional<std::string_view> biome) const;
+  static Rgb color(const Block& block, const Tint& tint);
 };
 
 using Tables = std::vector<Table>;

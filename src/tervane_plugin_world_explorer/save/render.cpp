@@ -22,6 +22,32 @@ std::uint8_t blend(std::uint8_t over, std::uint8_t under, double a) {
   return static_cast<std::uint8_t>(std::min(std::lround(a * over + (1 - a) * under), 255L));
 }
 
+// Lookups by name for one chunk at a time. A column's block and biome are views into the chunk's
+// palettes, so a name met again has the same address and length, and a short scan of those
+// replaces hashing the name for every column.
+template <class T>
+class ChunkNames {
+ public:
+  void clear() { entries_.clear(); }
+  template <class Find>
+  T get(std::string_view name, const Find& find) {
+    for (const auto& entry : entries_) {
+      if (entry.data == name.data() && entry.size == name.size()) return entry.value;
+    }
+    T value = find(name);
+    entries_.push_back(Entry{name.data(), name.size(), value});
+    return value;
+  }
+
+ private:
+  struct Entry {
+    const char* data;
+    std::size_t size;
+    T value;
+  };
+  std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 colors::Rgb under_water(colors::Rgb ground, colors::Rgb water, std::int32_t depth) {
@@ -42,10 +68,20 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   bool any = false;
 
   const colors::Block* water = table.block("minecraft:water");
-  const auto see_through = [&table](std::string_view name) {
-    const colors::Block* block = table.block(name);
+  ChunkNames<const colors::Block*> blocks;
+  ChunkNames<const colors::Tint*> tints;
+  const auto block_of = [&](std::string_view name) {
+    return blocks.get(name, [&table](std::string_view n) { return table.block(n); });
+  };
+  const auto tint_of = [&](std::optional<std::string_view> biome) -> const colors::Tint& {
+    if (!biome) return table.tint(std::nullopt);
+    return *tints.get(*biome, [&table](std::string_view n) { return &table.tint(n); });
+  };
+  const auto see_through = [&](std::string_view name) {
+    const colors::Block* block = block_of(name);
     return block != nullptr && (block->kind & colors::see_through) != 0;
   };
+  constexpr std::uint8_t tinted = colors::grass_tinted | colors::foliage_tinted | colors::water_tinted;
   std::vector<std::optional<tervane_anvil::surface::Column>> tops(256);
 
   for (unsigned cz = 0; cz < 16; ++cz) {
@@ -56,6 +92,8 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       any = true;  // stored, even when it then fails to decode
       auto chunk = tervane_anvil::Chunk::from_document(**document);
       if (!chunk || !chunk->is_complete()) continue;
+      blocks.clear();
+      tints.clear();
       if (under_roof) {
         for (unsigned i = 0; i < 256; ++i) {
           tops[i] = tervane_anvil::surface::column(*chunk, i % 16, i / 16, top_y, true, see_through);
@@ -67,14 +105,15 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
         const std::size_t pixel = (cz * 16 + i / 16) * side + cx * 16 + i % 16;
         colors::Rgb rgb = bare_column_color;
         if (const auto& top = tops[i]) {
-          if (const colors::Block* block = table.block(top->block)) {
-            rgb = table.color(*block, top->biome);
+          if (const colors::Block* block = block_of(top->block)) {
+            rgb = (block->kind & tinted) != 0 ? colors::Table::color(*block, tint_of(top->biome))
+                                              : colors::Rgb{block->red, block->green, block->blue};
           } else {
             rgb = unlisted_color;
             if (unlisted.size() < unlisted_names) unlisted.emplace(top->block);
           }
           if (top->water_depth > 0 && water != nullptr) {
-            rgb = under_water(rgb, table.color(*water, top->biome), top->water_depth);
+            rgb = under_water(rgb, colors::Table::color(*water, tint_of(top->biome)), top->water_depth);
           }
           heights[pixel] = top->y + top->water_depth;
           has_height[pixel] = true;
