@@ -138,7 +138,7 @@ Tag SurfaceChunk::tag() const {
     }
     for (std::size_t i = 0; i < 4096; ++i) {
       if (section.palette[section.indices[i]] == "minecraft:air") continue;
-      const auto y = static_cast<std::uint64_t>((section_y - lowest_) * 16 + static_cast<std::int32_t>(i / 256));
+      const auto y = static_cast<std::uint64_t>(section_y - lowest_) * 16 + i / 256;
       heights[i % 256] = std::max(heights[i % 256], y + 1);
     }
     Tag::Compound biomes{{"palette", Tag(Tag::List{Tag(biome_)})}};

@@ -45,6 +45,9 @@ class XaeroRegion {
   std::vector<std::uint8_t> zip() const;
 
  private:
+  // Whether any pixel of the 16 x 16 tile from (x, z) is set.
+  bool has_tile(unsigned x, unsigned z) const;
+
   std::uint16_t major_;
   std::uint16_t minor_;
   std::map<std::pair<unsigned, unsigned>, XaeroPixel> pixels_;

@@ -32,7 +32,7 @@ struct ThreadClock {
 
 double minimum(const std::vector<double>& values) { return *std::ranges::min_element(values); }
 
-void BM_DrawSaveTile(benchmark::State& state) {
+void draw_save_tile_vs_decode(benchmark::State& state) {
   static const auto bytes = tervane_testkit::game_shaped_region();
   auto region = tervane_anvil::Region::open(std::make_unique<tervane_anvil::MemorySource>(bytes), 0, 0);
   const colors::Table& table = colors::tables().back();
@@ -44,7 +44,9 @@ void BM_DrawSaveTile(benchmark::State& state) {
     const auto start = ThreadClock::now();
     for (unsigned z = 0; z < 16; ++z) {
       for (unsigned x = 0; x < 16; ++x) {
-        benchmark::DoNotOptimize(tervane_anvil::Chunk::from_document(**region->document(x, z, buffer)));
+        const auto document = region->document(x, z, buffer);
+        const auto& stored = document.value();
+        if (stored) benchmark::DoNotOptimize(tervane_anvil::Chunk::from_document(*stored));
       }
     }
     const auto middle = ThreadClock::now();
@@ -56,7 +58,7 @@ void BM_DrawSaveTile(benchmark::State& state) {
   }
   state.counters["vs_decode"] = std::chrono::duration<double>(drawing) / std::chrono::duration<double>(decoding);
 }
-BENCHMARK(BM_DrawSaveTile)
+BENCHMARK(draw_save_tile_vs_decode)
     ->UseManualTime()
     ->Repetitions(5)
     ->ComputeStatistics("min", minimum)

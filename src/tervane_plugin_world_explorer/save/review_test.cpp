@@ -64,7 +64,7 @@ void draw_mosaic(const std::filesystem::path& path, Draw draw) {
       if (tile == nullptr) continue;
       for (std::uint32_t row = 0; row < 256; ++row) {
         const auto to = ((static_cast<std::size_t>(tz + 2) * 256 + row) * side + static_cast<std::size_t>(tx + 2) * 256) * 4;
-        std::copy_n(tile->image.rgba.begin() + static_cast<std::ptrdiff_t>(row * 256 * 4), 256 * 4,
+        std::copy_n(tile->image.rgba.begin() + static_cast<std::ptrdiff_t>(row) * 256 * 4, 256 * 4,
                     mosaic.begin() + static_cast<std::ptrdiff_t>(to));
       }
       if (!tile->unknown.empty()) std::printf("tile %d %d: %zu unlisted names\n", tx, tz, tile->unknown.size());

@@ -96,9 +96,10 @@ std::expected<std::optional<std::vector<std::uint8_t>>, Error> HostRegion::exter
   const auto path = fmt::format("{}/{}", folder_, name);
   auto stat = host_->file_stat(path);
   if (!stat) return std::unexpected(Error::read(stat.error().message()));
-  if (!*stat) return std::optional<std::vector<std::uint8_t>>();
+  const std::optional<tervane_plugin_api::plugin::FileStat>& found = *stat;
+  if (!found) return std::optional<std::vector<std::uint8_t>>();
   const auto too_large = std::unexpected(Error::corrupt("external chunk is too large"));
-  if ((*stat)->len > largest_external_chunk) return too_large;  // refused before reading
+  if (found->len > largest_external_chunk) return too_large;  // refused before reading
   auto bytes = read_pieces(*host_, path, 0, largest_external_chunk + 1);
   if (!bytes) return std::unexpected(bytes.error());
   if (bytes->size() > largest_external_chunk) return too_large;  // grew since its size was asked

@@ -1,5 +1,6 @@
 #include "tervane_plugin_world_explorer/save/saved_world.hpp"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 
@@ -24,7 +25,7 @@ const std::string overworld_dir = "saves/World/dimensions/minecraft/overworld/re
 const std::string old_dir = "saves/World/region";
 
 TileRequest save_request(std::int32_t x, std::int32_t z, std::uint8_t level = 0,
-                         Dimension dimension = Dimension{Dimension::Kind::Overworld, {}}) {
+                         const Dimension& dimension = Dimension{Dimension::Kind::Overworld, {}}) {
   TileRequest request;
   request.context.world = {WorldId::Save{"game", "World"}};
   request.context.dimension = dimension;

@@ -152,16 +152,18 @@ PluginResult<std::optional<std::string>> region_dir(const TileRequest& request) 
 
 PluginResult<TileReply> tile(HostContext& host, const TileRequest& request) {
   if (!valid_request(request) || request.key.level != 0) return std::unexpected(answers::failure(invalid_tile));
-  auto folder = region_dir(request);
-  if (!folder) return std::unexpected(folder.error());
-  if (!*folder) return TileReply{TileReply::Empty{}};
+  auto dir = region_dir(request);
+  if (!dir) return std::unexpected(dir.error());
+  const std::optional<std::string>& folder = *dir;
+  if (!folder) return TileReply{TileReply::Empty{}};
 
-  const auto path = fmt::format("{}/{}_{}.zip", **folder, request.key.x >> 1, request.key.z >> 1);
+  const auto path = fmt::format("{}/{}_{}.zip", *folder, request.key.x >> 1, request.key.z >> 1);
   auto stat = host.file_stat(path);
   if (!stat) return std::unexpected(stat.error());
-  if (!*stat) return TileReply{TileReply::Empty{}};
-  if ((*stat)->len > largest_region_file) return std::unexpected(answers::notice("map-xaero-region-too-large"));
-  auto bytes = read_whole(host, path, (*stat)->len);
+  const std::optional<tervane_plugin_api::plugin::FileStat>& found = *stat;
+  if (!found) return TileReply{TileReply::Empty{}};
+  if (found->len > largest_region_file) return std::unexpected(answers::notice("map-xaero-region-too-large"));
+  auto bytes = read_whole(host, path, found->len);
   if (!bytes) return std::unexpected(bytes.error());
 
   auto data = xaero_core::codec::read_region_container(*bytes);
@@ -247,24 +249,25 @@ TileReply render_quarter(const Region& region, const TileRequest& request) {
 
 PluginResult<std::vector<std::string>> sources(HostContext& host, const TileRequest& request) {
   if (!valid_request(request)) return std::unexpected(answers::failure(invalid_tile));
-  auto folder = region_dir(request);
-  if (!folder) return std::unexpected(folder.error());
-  if (!*folder) return std::vector<std::string>{};
+  auto dir = region_dir(request);
+  if (!dir) return std::unexpected(dir.error());
+  const std::optional<std::string>& folder = *dir;
+  if (!folder) return std::vector<std::string>{};
   const auto [x0, x1] = region_range(request.key.x, request.key.level);
   const auto [z0, z1] = region_range(request.key.z, request.key.level);
-  if (request.key.level == 0) return std::vector{fmt::format("{}/{}_{}.zip", **folder, x0, z0)};
+  if (request.key.level == 0) return std::vector{fmt::format("{}/{}_{}.zip", *folder, x0, z0)};
 
   std::vector<std::string> out;
   std::optional<std::string> cursor;
   do {
     if (host.cancelled()) return std::unexpected(answers::cancelled());
-    auto page = host.list_dir(**folder, cursor, 1'000);
+    auto page = host.list_dir(*folder, cursor, 1'000);
     if (!page) return std::unexpected(page.error());
     for (const auto& entry : page->entries) {
       if (entry.is_dir) continue;
       const auto region = region_of(entry.name);
       if (region && region->first >= x0 && region->first <= x1 && region->second >= z0 && region->second <= z1) {
-        out.push_back(fmt::format("{}/{}", **folder, entry.name));
+        out.push_back(fmt::format("{}/{}", *folder, entry.name));
       }
     }
     if (out.size() >= most_sources) {

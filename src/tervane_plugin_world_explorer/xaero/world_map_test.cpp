@@ -1,5 +1,6 @@
 #include "tervane_plugin_world_explorer/xaero/world_map.hpp"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 
