@@ -81,6 +81,12 @@ constexpr std::string_view tinted_document = R"json({
   }
 })json";
 
+// The parsed table, or an empty one (no version, no blocks) when the document is dropped.
+Table parsed_or_empty(std::string_view document) {
+  auto table = parse(document);
+  return table ? std::move(*table) : Table{};
+}
+
 TEST(ColorTables, EmbeddedTablesArePickedByDataVersionThenReleaseName) {
   const auto& all = tables();
   ASSERT_EQ(all.size(), 2u);
@@ -112,9 +118,9 @@ TEST(ColorTables, ReleaseNamesGiveNumbersOnlyWhenEveryPartIsOne) {
 }
 
 TEST(ColorTables, TintsFollowTheKindBitsAndOldBiomeNames) {
-  const auto parsed = parse(tinted_document);
-  ASSERT_TRUE(parsed.has_value());
-  const Table* table = &parsed.value();
+  const Table tinted = parsed_or_empty(tinted_document);
+  ASSERT_FALSE(tinted.blocks.empty());
+  const Table* table = &tinted;
   const Block* grass = table->block("minecraft:grass_block");
   ASSERT_NE(grass, nullptr);
   // Grass in an old biome takes its current name's tint; unknown or no biome the plains tint.
@@ -133,9 +139,9 @@ TEST(ColorTables, TintsFollowTheKindBitsAndOldBiomeNames) {
 }
 
 TEST(ColorTables, OldBlockNamesAreRetriedUnderTheirNewOnes) {
-  const auto parsed = parse(tinted_document);
-  ASSERT_TRUE(parsed.has_value());
-  const Table* table = &parsed.value();
+  const Table tinted = parsed_or_empty(tinted_document);
+  ASSERT_FALSE(tinted.blocks.empty());
+  const Table* table = &tinted;
   EXPECT_EQ(table->block("minecraft:grass"), table->block("minecraft:short_grass"));
   EXPECT_EQ(table->block("minecraft:grass_path"), table->block("minecraft:dirt_path"));
   EXPECT_NE(table->block("minecraft:grass"), nullptr);
@@ -146,14 +152,14 @@ TEST(ColorTables, OldBlockNamesAreRetriedUnderTheirNewOnes) {
 }
 
 TEST(ColorTables, MalformedMembersAreSkippedAndIncompleteDocumentsDropped) {
-  const auto table = parse(R"json({"version": "1", "data_version": 1, "blocks": {
+  const Table table = parsed_or_empty(R"json({"version": "1", "data_version": 1, "blocks": {
       "a": [1, 2, 3], "b": [1, 2, 3, 256], "c": [1, 2, 3, 4], "d": [1.5, 2, 3, 4], "e": "red", "f": [-1, 2, 3, 4]},
       "biomes": {"x": [1, 2], "y": [1, 2, 4294967295], "z": [1, 2, 4294967296]}})json");
-  ASSERT_TRUE(table.has_value());
-  EXPECT_EQ(table.value().blocks.size(), 1u);
-  EXPECT_EQ(table.value().blocks.at("c"), (Block{1, 2, 3, 4}));
-  EXPECT_EQ(table.value().biomes.size(), 1u);
-  EXPECT_TRUE(table.value().biomes.contains("y"));
+  EXPECT_EQ(table.version, "1");
+  EXPECT_EQ(table.blocks.size(), 1u);
+  EXPECT_EQ(table.blocks.at("c"), (Block{1, 2, 3, 4}));
+  EXPECT_EQ(table.biomes.size(), 1u);
+  EXPECT_TRUE(table.biomes.contains("y"));
   EXPECT_TRUE(parse(R"({"version": "1", "data_version": 1, "blocks": {}, "biomes": 7})").has_value());
   for (std::string_view dropped : {
            R"({"version": "1", "blocks": {}})",

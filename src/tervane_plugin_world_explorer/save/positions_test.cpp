@@ -61,7 +61,7 @@ TEST(SavePositions, PlayerNeedsThreeFiniteNumbers) {
   const auto with = [](Tag player) { return positions::player(level({{"Player", std::move(player)}})); };
   EXPECT_EQ(with(player_at({Tag(1.5), Tag(64.0), Tag(-2.5)})), (Place{overworld, 1.5, 64, -2.5}));
   EXPECT_EQ(with(player_at({Tag(1.5f), Tag(64.0f), Tag(-2.5f)}, Tag(-1))), (Place{nether, 1.5, 64, -2.5}));
-  EXPECT_EQ(with(player_at({Tag(1.0), Tag(2.0), Tag(3.0)}, Tag("minecraft:the_nether"))).value().dimension, nether);
+  EXPECT_EQ(with(player_at({Tag(1.0), Tag(2.0), Tag(3.0)}, Tag("minecraft:the_nether"))), (Place{nether, 1, 2, 3}));
   EXPECT_EQ(with(player_at({Tag(1.0), Tag(std::numeric_limits<double>::quiet_NaN()), Tag(3.0)})), std::nullopt);
   EXPECT_EQ(with(player_at({Tag(1.0), Tag(std::numeric_limits<double>::infinity()), Tag(3.0)})), std::nullopt);
   EXPECT_EQ(with(player_at({Tag(1.0), Tag(2.0)})), std::nullopt);
