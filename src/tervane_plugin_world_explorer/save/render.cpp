@@ -50,6 +50,10 @@ class ChunkNames {
 
 }  // namespace
 
+void note_unlisted(std::set<std::string, std::less<>>& names, std::string_view name) {
+  if (names.size() < unlisted_names && name.size() <= unlisted_name_bytes) names.emplace(name);
+}
+
 colors::Rgb under_water(colors::Rgb ground, colors::Rgb water, std::int32_t depth) {
   const double a = std::min(0.6 + 0.04 * depth, 0.92);
   return {blend(water.red, ground.red, a), blend(water.green, ground.green, a), blend(water.blue, ground.blue, a)};
@@ -110,7 +114,7 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
                                               : colors::Rgb{block->red, block->green, block->blue};
           } else {
             rgb = unlisted_color;
-            if (unlisted.size() < unlisted_names) unlisted.emplace(top->block);
+            note_unlisted(unlisted, top->block);
           }
           if (top->water_depth > 0 && water != nullptr) {
             rgb = under_water(rgb, colors::Table::color(*water, tint_of(top->biome)), top->water_depth);

@@ -195,6 +195,19 @@ TEST(SavedWorldTile, UnlistedBlocksDrawInTheFallbackAndTheFirst64MetAreReported)
   EXPECT_EQ(unknown.back(), "test:b99");
 }
 
+TEST(SavedWorldTile, NamesTooLongForAnAnswerAreDrawnButNotReported) {
+  tervane_testkit::TempDir game;
+  const std::string long_name = "test:" + std::string(300, 'n');
+  tervane_testkit::write_region(game.path() / old_dir, 0, 0,
+                                {{.x = 0, .z = 0, .root = flat(long_name)}, {.x = 1, .z = 0, .root = flat("test:short")}});
+  FolderHost host(game.path());
+  const auto reply = tile(host, save_request(0, 0));
+  ASSERT_EQ(outcome(reply), "Partial");
+  EXPECT_TRUE(reply->is_valid());
+  EXPECT_EQ(pixel(partial(reply), 0, 0), shaded(render::unlisted_color, 220));
+  EXPECT_EQ(partial(reply).unknown, std::vector<std::string>{"test:short"});
+}
+
 TEST(SavedWorldTile, ExternalChunksAreReadFromBesideTheRegion) {
   tervane_testkit::TempDir game;
   tervane_testkit::write_region(game.path() / old_dir, -1, 0,

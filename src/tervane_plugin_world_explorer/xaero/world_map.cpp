@@ -216,7 +216,7 @@ TileReply render_quarter(const Region& region, const TileRequest& request) {
       const auto block = state_name(pixel->state, "minecraft:grass_block");
       bool listed = false;
       auto rgb = colour_of(block, biome, listed);
-      if (!listed && unlisted.size() < save::render::unlisted_names) unlisted.emplace(block);
+      if (!listed) save::render::note_unlisted(unlisted, block);
       for (std::size_t i = 0; i < pixel->overlays.size(); ++i) {
         const auto& overlay = pixel->overlays[i];
         const auto over = colour_of(state_name(overlay.state, "minecraft:water"), biome, listed);
