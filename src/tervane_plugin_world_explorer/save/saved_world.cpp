@@ -41,6 +41,17 @@ std::optional<std::pair<std::int32_t, std::int32_t>> region_range(std::int32_t t
   return std::pair{static_cast<std::int32_t>(low), static_cast<std::int32_t>(high)};
 }
 
+// Folder names joined by "/", none empty, "." or "..": a dimension id cannot lead out of its save.
+bool plain_folders(std::string_view path) {
+  while (true) {
+    const auto slash = path.find('/');
+    const auto part = path.substr(0, slash);
+    if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string_view::npos) return false;
+    if (slash == std::string_view::npos) return true;
+    path.remove_prefix(slash + 1);
+  }
+}
+
 std::string region_file(std::string_view folder, std::int32_t x, std::int32_t z) {
   return fmt::format("{}/r.{}.{}.mca", folder, x, z);
 }
@@ -79,8 +90,10 @@ std::vector<std::string> region_dirs(std::string_view save_base, const Dimension
   }
   const std::string_view id = dimension.custom;
   const auto colon = id.find(':');
-  if (colon == std::string_view::npos) return {modern("minecraft", id)};
-  return {modern(id.substr(0, colon), id.substr(colon + 1))};
+  const std::string_view space = colon == std::string_view::npos ? "minecraft" : id.substr(0, colon);
+  const std::string_view path = colon == std::string_view::npos ? id : id.substr(colon + 1);
+  if (!plain_folders(space) || !plain_folders(path)) return {};
+  return {modern(space, path)};
 }
 
 HostRegion::HostRegion(HostContext& host, std::string path) : host_(&host), path_(std::move(path)) {

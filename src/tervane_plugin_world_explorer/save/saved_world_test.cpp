@@ -256,6 +256,9 @@ TEST(SavedWorldFolders, EachDimensionHasItsFoldersInOrder) {
             std::vector<std::string>{"saves/W/dimensions/mod/deep/dark/region"});
   EXPECT_EQ(region_dirs("saves/W", Dimension{Dimension::Kind::Custom, "aether"}),
             std::vector<std::string>{"saves/W/dimensions/minecraft/aether/region"});
+  for (const char* id : {"mod:../../../region", "../x", "mod:", "mod:a//b", ":sky", "mod:a\\b"}) {
+    EXPECT_TRUE(region_dirs("saves/W", Dimension{Dimension::Kind::Custom, id}).empty()) << id;
+  }
 }
 
 void sparse_file(const std::filesystem::path& path, std::uint64_t size) {
