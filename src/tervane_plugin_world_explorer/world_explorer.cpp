@@ -1,6 +1,9 @@
 #include "tervane_plugin_world_explorer/world_explorer.hpp"
 
 #include "tervane_plugin_world_explorer/answers.hpp"
+#include "tervane_plugin_world_explorer/save/positions.hpp"
+#include "tervane_plugin_world_explorer/save/saved_world.hpp"
+#include "tervane_plugin_world_explorer/xaero/world_map.hpp"
 #include "tervane_plugin_world_explorer/underground.hpp"
 #include "tervane_plugin_world_explorer/xaero/edit.hpp"
 
@@ -27,8 +30,11 @@ std::vector<Dimension> vanilla_dimensions() {
           Dimension{Dimension::Kind::End, {}}};
 }
 
-// Tiles of base maps this build does not draw yet.
-PluginResult<TileReply> not_drawn() { return std::unexpected(answers::failure("base map not available")); }
+template <class T>
+PluginResult<std::optional<T>> listed(PluginResult<T> list) {
+  if (!list) return std::unexpected(list.error());
+  return std::optional<T>(std::move(*list));
+}
 
 }  // namespace
 
@@ -132,24 +138,25 @@ Manifest WorldExplorer::manifest() const {
 }
 
 std::vector<BaseMapInfo> WorldExplorer::base_maps() const {
-  return {BaseMapInfo{"seed", "map-base-seed", vanilla_dimensions(), {0, 1, 2, 3, 4}}};
+  return {BaseMapInfo{"seed", "map-base-seed", vanilla_dimensions(), {0, 1, 2, 3, 4}}, save::saved_world::info(),
+          xaero::world_map::info()};
 }
 
 PluginResult<TileReply> WorldExplorer::tile(HostContext& host, const TileRequest& request) const {
   switch (base_route(request)) {
     case BaseRoute::Seed: return seed_tile(*generator_, host, request);
-    case BaseRoute::Xaero:
-    case BaseRoute::Save: return not_drawn();
+    case BaseRoute::Xaero: return xaero::world_map::tile(host, request);
+    case BaseRoute::Save: return save::saved_world::tile(host, request);
     case BaseRoute::Invalid: break;
   }
   return std::unexpected(answers::failure("invalid seed tile"));
 }
 
-PluginResult<std::optional<std::vector<std::string>>> WorldExplorer::sources(HostContext&,
+PluginResult<std::optional<std::vector<std::string>>> WorldExplorer::sources(HostContext& host,
                                                                              const TileRequest& request) const {
   switch (base_route(request)) {
-    case BaseRoute::Xaero:
-    case BaseRoute::Save: return std::unexpected(answers::failure("base map not available"));
+    case BaseRoute::Xaero: return listed(xaero::world_map::sources(host, request));
+    case BaseRoute::Save: return listed(save::saved_world::sources(host, request));
     case BaseRoute::Seed:
     case BaseRoute::Invalid: break;
   }
@@ -161,6 +168,7 @@ std::vector<OverlayInfo> WorldExplorer::overlays() const {
   for (const auto& row : underground::rows()) out.push_back(underground::info(row));
   for (auto& layer : landmarks::layers(false)) out.push_back(std::move(layer));
   for (auto& layer : xaero::overlay::catalog()) out.push_back(std::move(layer));
+  out.push_back(save::positions::catalog());
   return out;
 }
 
@@ -171,6 +179,7 @@ std::vector<OverlayInfo> WorldExplorer::overlays_for(const WorldContext& context
   if (xaero::overlay::minimap_world(context)) {
     for (auto& layer : xaero::overlay::catalog()) out.push_back(std::move(layer));
   }
+  if (std::holds_alternative<WorldId::Save>(context.world.value)) out.push_back(save::positions::catalog());
   return out;
 }
 
@@ -179,7 +188,7 @@ PluginResult<std::vector<MapObject>> WorldExplorer::objects(HostContext& host, c
     case LayerRoute::Landmarks: return landmarks::objects(*generator_, *spawns_, request);
     case LayerRoute::Underground: return underground::objects(*generator_, host, request);
     case LayerRoute::XaeroWaypoints: return xaero::overlay::objects(*waypoints_, host, request);
-    case LayerRoute::SavePositions: return std::unexpected(answers::failure("layer not available"));
+    case LayerRoute::SavePositions: return save::positions::objects(host, request);
     case LayerRoute::Structures: break;
   }
   return structures::objects(*generator_, *strongholds_, host, request);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/plugins/plugin_host.hpp"
+#include "tervane_plugin_world_explorer/testing/folder_host.hpp"
 #include "tervane_plugin_world_explorer/testing/scripted.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_plugin_world_explorer::world_explorer {
 namespace {
@@ -186,6 +188,32 @@ TEST(Routing, BaseMapsAndLayersGoToTheModuleThatAnswersThem) {
   for (const auto& [layer, route] : layers) EXPECT_EQ(layer_route(layer), route) << layer;
 }
 
+TEST(ExplorerOnAGameFolder, SaveAndXaeroRequestsReachTheirBaseMaps) {
+  tervane_testkit::TempDir game;
+  game.write("xaero/world-map/World/null/mw$default/0_0.zip", "");
+  testing::FolderHost host(game.path());
+  const WorldExplorer plugin(std::make_shared<ScriptedGenerator>());
+  std::vector<std::string> ids;
+  for (const auto& info : plugin.base_maps()) ids.push_back(info.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"seed", "save", "xaero"}));
+
+  auto request = seed_request(1, 0, 0);
+  request.context.world = request.key.world = {WorldId::Save{"game", "World"}};
+  request.context.links = {SourceLink{SourceLink::Kind::XaeroWorldMap, "World/null/mw$default", 0}};
+  request.key.map = "save";
+  EXPECT_EQ(outcome(plugin.tile(host, request)), "failure map-save-level");
+  EXPECT_EQ(plugin.sources(host, request).value(), std::optional<std::vector<std::string>>(std::vector<std::string>{}));
+  request.key.map = "xaero@World/null/mw$default";
+  EXPECT_EQ(outcome(plugin.tile(host, request)), "failure invalid Xaero tile");
+  EXPECT_EQ(plugin.sources(host, request).value(),
+            std::optional(std::vector<std::string>{"xaero/world-map/World/null/mw$default/0_0.zip"}));
+
+  OverlayRequest positions;
+  positions.context = request.context;
+  positions.layer = "save.positions";
+  EXPECT_EQ(plugin.objects(host, positions).value(), std::vector<MapObject>{});  // no level.dat
+}
+
 TEST_F(Explorer, ObjectsAreAnsweredByTheirLayersModule) {
   OverlayRequest request;
   request.context = seed_world();
@@ -239,12 +267,14 @@ TEST_F(Explorer, OverlaysForAWorldListOnlyWhatAppliesToIt) {
   const auto saved = ids(save);
   EXPECT_FALSE(has(saved, "world.spawn"));  // the save shows its own spawn
   EXPECT_TRUE(has(saved, "world.slime"));
+  EXPECT_EQ(saved.back(), "save.positions");
 
   EXPECT_TRUE(ids(seed_world(std::nullopt)).empty());
   EXPECT_TRUE(ids(seed_world(seed, "0.0-unknown")).empty());
   save.links = {SourceLink{SourceLink::Kind::XaeroMinimap, "World", 0}};
   EXPECT_TRUE(has(ids(save), "xaero.waypoints"));
-  EXPECT_EQ(plugin.overlays().size(), 29u + 3u + 2u + 1u);
+  EXPECT_EQ(plugin.overlays().size(), 29u + 3u + 2u + 1u + 1u);
+  EXPECT_EQ(plugin.overlays().back().id, "save.positions");
 }
 
 // This build's generator places no structure, stronghold or spawn: those layers are not offered.

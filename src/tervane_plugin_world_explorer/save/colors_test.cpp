@@ -1,6 +1,7 @@
 #include "tervane_plugin_world_explorer/save/colors.hpp"
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,6 +65,127 @@ TEST(Colors, BothDocumentsHoldTheKnownBlockColoursAndBiomeTints) {
     }
     EXPECT_EQ(doc["biomes"].size(), 65u);
   }
+}
+
+// Tints that differ from the plains ones, so a test sees which biome was used.
+constexpr std::string_view tinted_document = R"json({
+  "version": "9.1", "data_version": 9000,
+  "blocks": {
+    "minecraft:short_grass": [200, 200, 200, 3], "minecraft:dirt_path": [148, 122, 65, 0],
+    "minecraft:grass_block": [147, 147, 147, 2], "minecraft:oak_leaves": [144, 144, 144, 4],
+    "minecraft:water": [177, 177, 177, 8], "minecraft:stone": [126, 126, 126, 0]
+  },
+  "biomes": {
+    "minecraft:plains": [9551193, 7842607, 4159204],
+    "minecraft:windswept_hills": [16777215, 8421504, 255]
+  }
+})json";
+
+// The parsed table, or an empty one (no version, no blocks) when the document is dropped.
+Table parsed_or_empty(std::string_view document) {
+  auto table = parse(document);
+  return table ? std::move(*table) : Table{};
+}
+
+TEST(ColorTables, EmbeddedTablesArePickedByDataVersionThenReleaseName) {
+  const auto& all = tables();
+  ASSERT_EQ(all.size(), 2u);
+  struct Case {
+    std::optional<std::int32_t> data_version;
+    std::optional<std::string_view> name;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {4300, {}, "1.21.4"},     {5023, {}, "26.3"},     {9999, {}, "26.3"},      {100, {}, "1.21.4"},
+      {4300, "27", "1.21.4"},   {{}, "1.21.10", "1.21.4"}, {{}, "1.21", "1.21.4"}, {{}, "26.3.1", "26.3"},
+      {{}, "27", "26.3"},       {{}, "25w02a", "26.3"},  {{}, {}, "26.3"},
+  };
+  for (const auto& c : cases) {
+    const Table* table = pick(all, c.data_version, c.name);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->version, c.expected) << c.data_version.value_or(-1) << " " << c.name.value_or("-");
+  }
+  EXPECT_EQ(pick(Tables{}, 4300, std::nullopt), nullptr);
+}
+
+TEST(ColorTables, ReleaseNamesGiveNumbersOnlyWhenEveryPartIsOne) {
+  EXPECT_EQ(release("1.21.4"), (std::vector<std::uint32_t>{1, 21, 4}));
+  EXPECT_EQ(release("+1.2"), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_EQ(release("27"), (std::vector<std::uint32_t>{27}));
+  for (std::string_view name : {"24w14a", "1.21-pre1", "", "1..2", "1.", "4294967296", "-1.2"}) {
+    EXPECT_EQ(release(name), std::nullopt) << name;
+  }
+}
+
+TEST(ColorTables, TintsFollowTheKindBitsAndOldBiomeNames) {
+  const Table tinted = parsed_or_empty(tinted_document);
+  ASSERT_FALSE(tinted.blocks.empty());
+  const Table* table = &tinted;
+  const Block* grass = table->block("minecraft:grass_block");
+  ASSERT_NE(grass, nullptr);
+  // Grass in an old biome takes its current name's tint; unknown or no biome the plains tint.
+  EXPECT_EQ(table->color(*grass, "minecraft:mountains"), (Rgb{147, 147, 147}));
+  EXPECT_EQ(table->color(*grass, "minecraft:windswept_hills"), (Rgb{147, 147, 147}));
+  const Rgb plains_grass{0x91 * 147 / 255, 0xBD * 147 / 255, 0x59 * 147 / 255};
+  EXPECT_EQ(table->color(*grass, "minecraft:nowhere"), plains_grass);
+  EXPECT_EQ(table->color(*grass, "nowhere"), plains_grass);
+  EXPECT_EQ(table->color(*grass, std::nullopt), plains_grass);
+  EXPECT_EQ(table->color(*table->block("minecraft:water"), "minecraft:plains"), (Rgb{43, 81, 158}));
+  EXPECT_EQ(table->color(*table->block("minecraft:water"), "minecraft:mountains"), (Rgb{0, 0, 177}));
+  EXPECT_EQ(table->color(*table->block("minecraft:oak_leaves"), "minecraft:mountains"), (Rgb{72, 72, 72}));
+  EXPECT_EQ(table->color(*table->block("minecraft:stone"), "minecraft:mountains"), (Rgb{126, 126, 126}));
+  // See-through and grass-tinted together: the tint still applies.
+  EXPECT_EQ(table->color(*table->block("minecraft:short_grass"), "minecraft:mountains"), (Rgb{200, 200, 200}));
+}
+
+TEST(ColorTables, OldBlockNamesAreRetriedUnderTheirNewOnes) {
+  const Table tinted = parsed_or_empty(tinted_document);
+  ASSERT_FALSE(tinted.blocks.empty());
+  const Table* table = &tinted;
+  EXPECT_EQ(table->block("minecraft:grass"), table->block("minecraft:short_grass"));
+  EXPECT_EQ(table->block("minecraft:grass_path"), table->block("minecraft:dirt_path"));
+  EXPECT_NE(table->block("minecraft:grass"), nullptr);
+  EXPECT_EQ(table->block("minecraft:pumpkin"), nullptr);
+  // The embedded tables list no short grass, so old grass stays unlisted there.
+  EXPECT_EQ(tables().back().block("minecraft:grass"), nullptr);
+  EXPECT_NE(tables().back().block("minecraft:grass_path"), nullptr);
+}
+
+TEST(ColorTables, MalformedMembersAreSkippedAndIncompleteDocumentsDropped) {
+  const Table table = parsed_or_empty(R"json({"version": "1", "data_version": 1, "blocks": {
+      "a": [1, 2, 3], "b": [1, 2, 3, 256], "c": [1, 2, 3, 4], "d": [1.5, 2, 3, 4], "e": "red", "f": [-1, 2, 3, 4]},
+      "biomes": {"x": [1, 2], "y": [1, 2, 4294967295], "z": [1, 2, 4294967296]}})json");
+  EXPECT_EQ(table.version, "1");
+  EXPECT_EQ(table.blocks.size(), 1u);
+  EXPECT_EQ(table.blocks.at("c"), (Block{1, 2, 3, 4}));
+  EXPECT_EQ(table.biomes.size(), 1u);
+  EXPECT_TRUE(table.biomes.contains("y"));
+  EXPECT_TRUE(parse(R"({"version": "1", "data_version": 1, "blocks": {}, "biomes": 7})").has_value());
+  for (std::string_view dropped : {
+           R"({"version": "1", "blocks": {}})",
+           R"({"data_version": 1, "blocks": {}})",
+           R"({"version": 1, "data_version": 1, "blocks": {}})",
+           R"({"version": "1", "data_version": 2147483648, "blocks": {}})",
+           R"({"version": "1", "data_version": 1.5, "blocks": {}})",
+           R"({"version": "1", "data_version": 1, "blocks": []})",
+           R"({"version": "1", "data_version": 1})",
+           "{\"version\": ",
+           "[]",
+       }) {
+    EXPECT_FALSE(parse(dropped).has_value()) << dropped;
+  }
+}
+
+TEST(ColorTables, BuildDropsInvalidDocumentsAndSortsByDataVersionKeepingTies) {
+  const std::string_view documents[] = {
+      R"({"version": "b", "data_version": 20, "blocks": {}})",
+      R"({"version": "a", "data_version": 10, "blocks": {}})",
+      "not json",
+      R"({"version": "c", "data_version": 20, "blocks": {}})",
+  };
+  std::vector<std::string> order;
+  for (const auto& table : build(documents)) order.push_back(table.version);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 }  // namespace

@@ -2159,3 +2159,8 @@ dependency-install-together = Install together ({ $count } { $count ->
         [one] item
        *[other] items
     })
+
+# World map: the save positions layer
+map-save-positions = Save positions
+map-save-spawn = World spawn (save)
+map-save-player = Player

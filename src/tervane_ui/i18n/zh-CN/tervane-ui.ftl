@@ -1964,3 +1964,8 @@ dependency-conflicts = 它声明与已安装的 { $conflicts } 不兼容，一�
 dependency-no-version = { $title }（没有适合这个游戏的版本）
 dependency-install-alone = 只安装它
 dependency-install-together = 一起安装（{ $count } 项）
+
+# World map: the save positions layer
+map-save-positions = 存档位置
+map-save-spawn = 世界出生点（存档）
+map-save-player = 玩家

@@ -1,0 +1,304 @@
+#include "tervane_plugin_world_explorer/save/saved_world.hpp"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tervane_plugin_world_explorer/save/render.hpp"
+#include "tervane_plugin_world_explorer/testing/folder_host.hpp"
+#include "tervane_testkit/save_region.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+
+namespace tervane_plugin_world_explorer::save::saved_world {
+namespace saved_world_test {
+
+using tervane_plugin_api::map::WorldContext;
+using tervane_plugin_api::plugin::PluginError;
+using tervane_testkit::StoredChunk;
+using tervane_testkit::SurfaceChunk;
+using testing::FolderHost;
+using Pixel = std::array<int, 4>;
+
+const std::string overworld_dir = "saves/World/dimensions/minecraft/overworld/region";
+const std::string old_dir = "saves/World/region";
+
+TileRequest save_request(std::int32_t x, std::int32_t z, std::uint8_t level = 0,
+                         const Dimension& dimension = Dimension{Dimension::Kind::Overworld, {}}) {
+  TileRequest request;
+  request.context.world = {WorldId::Save{"game", "World"}};
+  request.context.dimension = dimension;
+  request.context.data_version = 4189;
+  request.key.plugin = "tervane.world-explorer";
+  request.key.map = "save";
+  request.key.world = request.context.world;
+  request.key.dimension = dimension;
+  request.key.level = level;
+  request.key.x = x;
+  request.key.z = z;
+  return request;
+}
+
+std::string outcome(const PluginResult<TileReply>& reply) {
+  if (!reply) {
+    return (reply.error().kind() == PluginError::Kind::Unavailable ? "notice " : "failure ") + reply.error().message();
+  }
+  if (std::holds_alternative<TileReply::Empty>(reply->value)) return "Empty";
+  return std::holds_alternative<TileReply::Partial>(reply->value) ? "Partial" : "Image";
+}
+
+const TileReply::Partial& partial(const PluginResult<TileReply>& reply) {
+  return std::get<TileReply::Partial>(reply->value);
+}
+
+Pixel pixel(const TileReply::Partial& tile, unsigned x, unsigned z) {
+  const auto* p = &tile.image.rgba[(z * 256 + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+Pixel shaded(colors::Rgb rgb, int factor) {
+  return {rgb.red * factor / 255, rgb.green * factor / 255, rgb.blue * factor / 255, 255};
+}
+
+// A flat chunk of one block up to `top`.
+tervane_nbt::Tag flat(std::string_view block, std::int32_t top = 62) {
+  return SurfaceChunk(3, 4).fill(0, 15, 0, 15, 48, top, block).tag();
+}
+
+std::size_t covered(const TileReply::Partial& tile) {
+  return static_cast<std::size_t>(std::ranges::count(tile.coverage, 255));
+}
+
+constexpr colors::Rgb stone{126, 126, 126};
+constexpr colors::Rgb lava{217, 105, 26};
+
+TEST(SavedWorldTile, TilesReadTheirQuarterOfTheirRegion) {
+  tervane_testkit::TempDir game;
+  // Tile (-1, -1): region (-1, -1), chunks 16 to 31; chunk (15, 15) lies in another tile.
+  tervane_testkit::write_region(game.path() / overworld_dir, -1, -1,
+                                {{.x = 16, .z = 16, .root = flat("minecraft:stone")},
+                                 {.x = 31, .z = 31, .root = flat("minecraft:lava")},
+                                 {.x = 15, .z = 15, .root = flat("minecraft:lava")}});
+  // Tile (1, 0): region (0, 0), chunks x 16 to 31, z 0 to 15.
+  tervane_testkit::write_region(game.path() / overworld_dir, 0, 0,
+                                {{.x = 16, .z = 0, .root = flat("minecraft:stone")},
+                                 {.x = 0, .z = 0, .root = flat("minecraft:lava")},
+                                 {.x = 16, .z = 16, .root = flat("minecraft:lava")}});
+  FolderHost host(game.path());
+
+  const auto south_west = tile(host, save_request(-1, -1));
+  ASSERT_EQ(outcome(south_west), "Partial");
+  EXPECT_EQ(pixel(partial(south_west), 0, 0), shaded(stone, 220));
+  EXPECT_EQ(pixel(partial(south_west), 255, 255), shaded(lava, 220));
+  EXPECT_EQ(covered(partial(south_west)), 2u * 256);
+  EXPECT_EQ(partial(south_west).coverage[16], 0);
+
+  const auto east = tile(host, save_request(1, 0));
+  ASSERT_EQ(outcome(east), "Partial");
+  EXPECT_EQ(pixel(partial(east), 15, 15), shaded(stone, 220));
+  EXPECT_EQ(covered(partial(east)), 256u);
+  EXPECT_TRUE(partial(east).unknown.empty());
+}
+
+TEST(SavedWorldTile, DimensionFoldersComeBeforeTheOldOnes) {
+  tervane_testkit::TempDir game;
+  tervane_testkit::write_region(game.path() / overworld_dir, 0, 0, {{.x = 0, .z = 0, .root = flat("minecraft:stone")}});
+  tervane_testkit::write_region(game.path() / old_dir, 0, 0, {{.x = 0, .z = 0, .root = flat("minecraft:lava")}});
+  tervane_testkit::write_region(game.path() / "saves/World/DIM-1/region", 0, 0,
+                                {{.x = 0, .z = 0, .root = flat("minecraft:lava", 70)}});
+  FolderHost host(game.path());
+  EXPECT_EQ(pixel(partial(tile(host, save_request(0, 0))), 0, 0), shaded(stone, 220));
+  const auto nether = tile(host, save_request(0, 0, 0, Dimension{Dimension::Kind::Nether, {}}));
+  EXPECT_EQ(pixel(partial(nether), 0, 0), shaded(lava, 220));
+  EXPECT_EQ(outcome(tile(host, save_request(0, 0, 0, Dimension{Dimension::Kind::End, {}}))), "Empty");
+  EXPECT_EQ(outcome(tile(host, save_request(2, 0))), "Empty");  // region (1, 0) is nowhere
+}
+
+TEST(SavedWorldTile, RequestsAndRegionsThatGiveNoPicture) {
+  tervane_testkit::TempDir game;
+  game.write(overworld_dir + "/r.0.0.mca", "");
+  game.write(overworld_dir + "/r.1.0.mca", std::string(100, 'x'));
+  tervane_testkit::write_region(game.path() / overworld_dir, 0, 1,
+                                {{.x = 0, .z = 0, .root = SurfaceChunk(3, 4).status("minecraft:noise").tag()}});
+  FolderHost host(game.path());
+  EXPECT_EQ(outcome(tile(host, save_request(0, 0))), "Empty");
+  EXPECT_EQ(outcome(tile(host, save_request(2, 0))), "notice map-save-unreadable");
+  // A stored chunk that is not finished covers nothing, but the tile has data.
+  const auto unfinished = tile(host, save_request(0, 2));
+  ASSERT_EQ(outcome(unfinished), "Partial");
+  EXPECT_EQ(covered(partial(unfinished)), 0u);
+  EXPECT_EQ(outcome(tile(host, save_request(0, 0, 1))), "failure map-save-level");
+  auto seed_world = save_request(0, 0);
+  seed_world.context.world = {WorldId::Seed{1, "1.21.4"}};
+  EXPECT_EQ(outcome(tile(host, seed_world)), "Empty");
+  auto escaping = save_request(0, 0);
+  escaping.context.world = {WorldId::Save{"game", ".."}};
+  EXPECT_EQ(outcome(tile(host, escaping)), "Empty");
+  host.cancel = true;
+  EXPECT_EQ(outcome(tile(host, save_request(0, 2))), "notice map-cancelled");
+}
+
+TEST(SavedWorldTile, NetherRoofIsSkippedUntilAnAirGap) {
+  tervane_testkit::TempDir game;
+  SurfaceChunk chunk(0, 7);
+  chunk.fill(0, 15, 0, 15, 0, 127, "minecraft:netherrack").fill(0, 15, 0, 15, 127, 127, "minecraft:bedrock");
+  chunk.fill(0, 0, 0, 0, 90, 99, "minecraft:air");  // only column (0, 0) has a gap
+  tervane_testkit::write_region(game.path() / "saves/World/DIM-1/region", 0, 0, {{.x = 0, .z = 0, .root = chunk.tag()}});
+  FolderHost host(game.path());
+  const auto reply = tile(host, save_request(0, 0, 0, Dimension{Dimension::Kind::Nether, {}}));
+  ASSERT_EQ(outcome(reply), "Partial");
+  EXPECT_EQ(partial(reply).unknown, std::vector<std::string>{"minecraft:netherrack"});
+  EXPECT_EQ(pixel(partial(reply), 0, 0), shaded(render::unlisted_color, 220));
+  // No gap: no surface, drawn without relief.
+  EXPECT_EQ(pixel(partial(reply), 1, 0), shaded(render::bare_column_color, 255));
+  EXPECT_EQ(partial(reply).coverage[1], 255);
+}
+
+TEST(SavedWorldTile, WaterIsLaidOverTheGroundByDepthAndReliefFollowsItsSurface) {
+  tervane_testkit::TempDir game;
+  SurfaceChunk chunk(3, 4);
+  chunk.fill(0, 15, 0, 15, 48, 60, "minecraft:stone").fill(0, 15, 1, 15, 61, 63, "minecraft:water");
+  chunk.fill(0, 15, 0, 0, 61, 62, "minecraft:stone");  // row 0: dry stone at 62
+  chunk.fill(0, 0, 3, 3, 64, 64, "minecraft:stone");   // a bump in row 3
+  tervane_testkit::write_region(game.path() / old_dir, 0, 0, {{.x = 0, .z = 0, .root = chunk.biome("minecraft:plains").tag()}});
+  FolderHost host(game.path());
+  const auto reply = tile(host, save_request(0, 0));
+  ASSERT_EQ(outcome(reply), "Partial");
+  const auto under = render::under_water(stone, {43, 81, 158}, 3);
+  EXPECT_EQ(under, (colors::Rgb{66, 94, 149}));  // 0.72 of the plains water over stone
+  EXPECT_EQ(pixel(partial(reply), 5, 0), shaded(stone, 220));  // first row
+  EXPECT_EQ(pixel(partial(reply), 5, 1), shaded(under, 255));  // water surface 63 above stone 62
+  EXPECT_EQ(pixel(partial(reply), 5, 2), shaded(under, 220));
+  EXPECT_EQ(pixel(partial(reply), 0, 3), shaded(stone, 255));
+  EXPECT_EQ(pixel(partial(reply), 0, 4), shaded(under, 180));
+  EXPECT_EQ(render::under_water({0, 0, 0}, {100, 100, 100}, 1), (colors::Rgb{64, 64, 64}));
+  EXPECT_EQ(render::under_water({0, 0, 0}, {100, 100, 100}, 8), (colors::Rgb{92, 92, 92}));
+  EXPECT_EQ(render::under_water({0, 0, 0}, {100, 100, 100}, 40), (colors::Rgb{92, 92, 92}));
+}
+
+TEST(SavedWorldTile, UnlistedBlocksDrawInTheFallbackAndTheFirst64MetAreReported) {
+  tervane_testkit::TempDir game;
+  SurfaceChunk many(3, 3);
+  // Met in column order with falling names, so the first 64 met are not the 64 smallest.
+  for (unsigned i = 0; i < 70; ++i) many.set(i % 16, 50, i / 16, "test:b" + std::to_string(99 - i));
+  tervane_testkit::write_region(game.path() / old_dir, 0, 0,
+                                {{.x = 0, .z = 0, .root = flat("minecraft:mystery")}, {.x = 1, .z = 0, .root = many.tag()}});
+  FolderHost host(game.path());
+  const auto reply = tile(host, save_request(0, 0));
+  ASSERT_EQ(outcome(reply), "Partial");
+  EXPECT_EQ(pixel(partial(reply), 3, 3), shaded(render::unlisted_color, 220));
+  const auto& unknown = partial(reply).unknown;
+  ASSERT_EQ(unknown.size(), 64u);
+  EXPECT_EQ(unknown.front(), "minecraft:mystery");
+  EXPECT_EQ(unknown[1], "test:b37");
+  EXPECT_EQ(unknown.back(), "test:b99");
+}
+
+TEST(SavedWorldTile, NamesTooLongForAnAnswerAreDrawnButNotReported) {
+  tervane_testkit::TempDir game;
+  const std::string long_name = "test:" + std::string(300, 'n');
+  tervane_testkit::write_region(game.path() / old_dir, 0, 0,
+                                {{.x = 0, .z = 0, .root = flat(long_name)}, {.x = 1, .z = 0, .root = flat("test:short")}});
+  FolderHost host(game.path());
+  const auto reply = tile(host, save_request(0, 0));
+  ASSERT_EQ(outcome(reply), "Partial");
+  EXPECT_TRUE(reply->is_valid());
+  EXPECT_EQ(pixel(partial(reply), 0, 0), shaded(render::unlisted_color, 220));
+  EXPECT_EQ(partial(reply).unknown, std::vector<std::string>{"test:short"});
+}
+
+TEST(SavedWorldTile, ExternalChunksAreReadFromBesideTheRegion) {
+  tervane_testkit::TempDir game;
+  tervane_testkit::write_region(game.path() / old_dir, -1, 0,
+                                {{.x = 16, .z = 0, .root = flat("minecraft:stone"), .external = true},
+                                 {.x = 17, .z = 0, .root = flat("minecraft:lava"), .external = true}});
+  std::filesystem::remove(game.path() / old_dir / "c.-15.0.mcc");  // chunk 17's file
+  FolderHost host(game.path());
+  const auto reply = tile(host, save_request(-1, 0));
+  ASSERT_EQ(outcome(reply), "Partial");
+  EXPECT_EQ(pixel(partial(reply), 0, 0), shaded(stone, 220));
+  EXPECT_EQ(covered(partial(reply)), 256u);
+}
+
+TEST(SavedWorldSources, LevelZeroNamesTheRegionInEveryFolderAndHigherLevelsListThem) {
+  tervane_testkit::TempDir game;
+  for (const char* name : {"r.0.0.mca", "r.1.0.mca", "r.0.1.mca", "r.2.0.mca", "r.-1.0.mca", "r.0.0.mca.tmp"}) {
+    game.write(old_dir + "/" + name, "");
+  }
+  game.write(overworld_dir + "/r.1.1.mca", "");
+  std::filesystem::create_directories(game.path() / old_dir / "r.1.1.mca");
+  FolderHost host(game.path());
+
+  auto level0 = sources(host, save_request(0, 0));
+  ASSERT_TRUE(level0.has_value());
+  EXPECT_EQ(*level0, (std::vector<std::string>{overworld_dir + "/r.0.0.mca", old_dir + "/r.0.0.mca"}));
+  EXPECT_TRUE(host.listed.empty());
+
+  auto level1 = sources(host, save_request(0, 0, 1));
+  ASSERT_TRUE(level1.has_value());
+  EXPECT_EQ(*level1, (std::vector<std::string>{overworld_dir + "/r.1.1.mca", old_dir + "/r.0.0.mca",
+                                               old_dir + "/r.0.1.mca", old_dir + "/r.1.0.mca"}));
+
+  EXPECT_EQ(sources(host, save_request(0, 0, 5)).error().message(), "invalid save tile");
+  EXPECT_EQ(sources(host, save_request(2'147'483'647, 0, 4)).error().message(), "invalid save tile");
+  auto seed_world = save_request(0, 0, 1);
+  seed_world.context.world = {WorldId::Seed{1, "1.21.4"}};
+  EXPECT_EQ(sources(host, seed_world), std::vector<std::string>{});
+  host.cancel = true;
+  EXPECT_EQ(sources(host, save_request(0, 0, 1)).error().message(), "map-cancelled");
+}
+
+TEST(SavedWorldFolders, EachDimensionHasItsFoldersInOrder) {
+  EXPECT_EQ(region_dirs("saves/W", Dimension{Dimension::Kind::End, {}}),
+            (std::vector<std::string>{"saves/W/dimensions/minecraft/the_end/region", "saves/W/DIM1/region"}));
+  EXPECT_EQ(region_dirs("saves/W", Dimension{Dimension::Kind::Custom, "mod:deep/dark"}),
+            std::vector<std::string>{"saves/W/dimensions/mod/deep/dark/region"});
+  EXPECT_EQ(region_dirs("saves/W", Dimension{Dimension::Kind::Custom, "aether"}),
+            std::vector<std::string>{"saves/W/dimensions/minecraft/aether/region"});
+  for (const char* id : {"mod:../../../region", "../x", "mod:", "mod:a//b", ":sky", "mod:a\\b"}) {
+    EXPECT_TRUE(region_dirs("saves/W", Dimension{Dimension::Kind::Custom, id}).empty()) << id;
+  }
+}
+
+void sparse_file(const std::filesystem::path& path, std::uint64_t size) {
+  std::filesystem::create_directories(path.parent_path());
+  { std::ofstream create(path, std::ios::binary); }
+  std::filesystem::resize_file(path, size);
+}
+
+TEST(HostRegionReads, PiecesOfAtMost8MiBEachAfterACancelCheck) {
+  tervane_testkit::TempDir game;
+  sparse_file(game.path() / old_dir / "r.0.0.mca", 20u << 20);
+  FolderHost host(game.path());
+  HostRegion region(host, old_dir + "/r.0.0.mca");
+  EXPECT_EQ(region.folder(), old_dir);
+  auto bytes = region.read(0, 30u << 20);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(bytes->size(), 20u << 20);
+  ASSERT_EQ(host.ranges.size(), 3u);
+  EXPECT_EQ(host.ranges[1].offset, 8u << 20);
+  EXPECT_EQ(host.ranges[2].length, 8u << 20);
+
+  host.ranges.clear();
+  host.cancel_after_reads = 1;
+  EXPECT_FALSE(region.read(0, 30u << 20).has_value());
+  EXPECT_EQ(host.ranges.size(), 1u);
+}
+
+TEST(HostRegionReads, ExternalChunksOver64MiBAreRefusedUnread) {
+  tervane_testkit::TempDir game;
+  sparse_file(game.path() / old_dir / "c.0.0.mcc", (64u << 20) + 1);
+  FolderHost host(game.path());
+  HostRegion region(host, old_dir + "/r.0.0.mca");
+  auto refused = region.external("c.0.0.mcc");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().text(), "external chunk is too large");
+  EXPECT_TRUE(host.ranges.empty());
+  auto missing = region.external("c.1.0.mcc");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_FALSE(missing->has_value());
+}
+
+}  // namespace saved_world_test
+}  // namespace tervane_plugin_world_explorer::save::saved_world
