@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
@@ -48,7 +49,6 @@ class AnalysisDialog final : public kit::ModalPanel {
       : kit::ModalPanel("log-analysis-dialog", i18n::text("instance-analysis-title"), 600, Leave::Dismissible),
         view_(&view),
         request_(request) {
-    add_close("log-analysis-close", [this] { close(); });
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("log-analysis-body"));
     rows_ = new QVBoxLayout(content_);
@@ -126,8 +126,17 @@ class AnalysisDialog final : public kit::ModalPanel {
     }
     rows_->addStretch(1);
     copy_->setEnabled(ready_state);
-    content_->adjustSize();
-    scroll_->setFixedHeight(std::min(content_->sizeHint().height(), 320));
+    // The area grows with its content up to 320 px, then scrolls; the wrapped lines know their
+    // height only at the dialog's width.
+    const int width = 600 - 2 * static_cast<int>(kit::rem(1.5f));
+    int wanted = 0;
+    for (int i = 0; i < rows_->count(); ++i) {
+      if (QWidget* widget = rows_->itemAt(i)->widget()) {
+        wanted += widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+        wanted += rows_->spacing();
+      }
+    }
+    scroll_->setFixedHeight(std::clamp(wanted, 48, 320));
   }
 
   QPointer<InstanceDetailView> view_;

@@ -185,6 +185,27 @@ TEST(LogFilter, LevelsAreASetCrashReportsIgnoreThemAndSearchIgnoresCaseAndBlanks
   }
 }
 
+TEST(LogFilter, TheCacheKeepsWhatTheRuleKeepsAndFiltersAgainOnlyOnAChange) {
+  const auto text = std::make_shared<const std::string>(std::string(sample_log) +
+                                                        "\n[12:00:04] [main/INFO]: 5 \xE2\x84\xAA in Kelvin\n"
+                                                        "[12:00:05] [main/INFO]: ERROR at the end ERROR");
+  const auto lines = tervane_core::diagnostics::problems::log_lines(*text);
+  logs::LineCache cache;
+  const std::vector<std::string_view> searches = {"", "error", " ERROR ", "kelvin", "k", "\xE2\x84\xAA", "soon\n[",
+                                                  "noise", "0]", "\u00E9", "end error"};
+  for (const auto search : searches) {
+    for (const logs::Levels levels : {logs::all_levels, logs::bit(logs::LogLevel::Info)}) {
+      const auto rows = cache.rows(text, search, levels, false);
+      const auto expected = logs::filtered_lines(lines, search, levels, false);
+      EXPECT_EQ(rows->lines, expected) << "'" << search << "' levels " << int(levels);
+      if (!expected.empty()) EXPECT_EQ(rows->widest, logs::widest_line(expected)) << search;
+    }
+  }
+  const auto once = cache.rows(text, "error", logs::all_levels, false);
+  EXPECT_EQ(cache.rows(text, " error ", logs::all_levels, false), once);  // the same rows, not filtered again
+  EXPECT_NE(cache.rows(std::make_shared<const std::string>(*text), "error", logs::all_levels, false), once);
+}
+
 TEST(LogFilter, TheWidestLineCountsCharactersAndTheLaterOfEqualOnesWins) {
   const auto lines = tervane_core::diagnostics::problems::log_lines("abcd\n\u00E9\u00E9\u00E9\nxyzw\nab");
   EXPECT_EQ(logs::widest_line(lines), 2u);  // "ééé" has more bytes but fewer characters

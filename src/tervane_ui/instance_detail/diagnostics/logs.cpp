@@ -1,6 +1,7 @@
 #include "tervane_ui/instance_detail/diagnostics/logs.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -116,6 +117,66 @@ std::string analysis_label(const GameLogSource& source, bool live) {
       source.value);
 }
 
+namespace line_cache {
+
+std::uint32_t characters_of(std::string_view text) {
+  std::uint32_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+bool plain_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 && c != '\n' && c != '\r';
+  });
+}
+
+}  // namespace line_cache
+
+std::vector<std::size_t> LineCache::searched(std::string_view wanted) {
+  const std::string& text = *text_;
+  if (lowered_.size() != text.size()) {
+    lowered_ = text;
+    for (char& c : lowered_) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    special_.clear();
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+      const auto line = all_[i].text;
+      if (line.find("\xC4\xB0") != std::string_view::npos || line.find("\xE2\x84\xAA") != std::string_view::npos) {
+        special_.push_back(i);
+      }
+    }
+  }
+  const auto start_of = [&](std::size_t line) { return static_cast<std::size_t>(all_[line].text.data() - text.data()); };
+  std::vector<std::size_t> hits;
+  const std::boyer_moore_horspool_searcher finder(wanted.begin(), wanted.end());
+  auto from = lowered_.cbegin();
+  std::size_t line = 0;
+  while (line < all_.size()) {
+    const auto found = std::search(from, lowered_.cend(), finder);
+    if (found == lowered_.cend()) break;
+    const auto at = static_cast<std::size_t>(found - lowered_.cbegin());
+    // The line holding `at`: the last one starting at or before it.
+    const auto later = std::upper_bound(all_.begin() + static_cast<std::ptrdiff_t>(line), all_.end(), at,
+                                        [&](std::size_t offset, const LogLine& l) {
+                                          return offset < static_cast<std::size_t>(l.text.data() - text.data());
+                                        });
+    line = static_cast<std::size_t>(later - all_.begin()) - 1;
+    // A match running past the line's end leaves no later one inside that line either.
+    if (at + wanted.size() <= start_of(line) + all_[line].text.size()) hits.push_back(line);
+    if (++line >= all_.size()) break;
+    from = lowered_.cbegin() + static_cast<std::ptrdiff_t>(start_of(line));
+  }
+  // Lines whose full lowering brings ASCII letters in are looked at the slow way.
+  for (const std::size_t i : special_) {
+    if (std::ranges::binary_search(hits, i)) continue;
+    if (!tervane_core::diagnostics::problems::filter_log(std::span(all_).subspan(i, 1), std::nullopt, wanted).empty()) {
+      hits.insert(std::ranges::lower_bound(hits, i), i);
+    }
+  }
+  return hits;
+}
+
 std::shared_ptr<const ShownRows> LineCache::rows(const SharedText& text, std::string_view search, Levels levels,
                                                  bool crash) {
   // The search counts as its trimmed form, so blanks typed around it filter nothing again.
@@ -124,14 +185,44 @@ std::shared_ptr<const ShownRows> LineCache::rows(const SharedText& text, std::st
   if (text != text_) {
     text_ = text;
     all_ = text ? tervane_core::diagnostics::problems::log_lines(*text) : std::vector<LogLine>{};
+    characters_.clear();
+    characters_.reserve(all_.size());
+    for (const auto& line : all_) characters_.push_back(line_cache::characters_of(line.text));
+    lowered_.clear();
+    special_.clear();
   }
   search_ = std::string(trimmed);
   levels_ = levels;
   crash_ = crash;
   auto rows = std::make_shared<ShownRows>();
   rows->text = text;
-  rows->lines = filtered_lines(all_, search_, levels, crash);
-  rows->widest = widest_line(rows->lines);
+  const auto keep_line = [&](std::size_t i) {
+    if (!crash && !has(levels, all_[i].level)) return;
+    if (rows->lines.empty() || characters_[i] >= characters_[rows->widest_source]) rows->widest_source = i;
+    rows->lines.push_back(all_[i]);
+  };
+  if (search_.empty()) {
+    rows->lines.reserve(all_.size());
+    for (std::size_t i = 0; i < all_.size(); ++i) keep_line(i);
+  } else if (text && line_cache::plain_ascii(search_)) {
+    std::string wanted = search_;
+    for (char& c : wanted) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const std::size_t i : searched(wanted)) keep_line(i);
+  } else {
+    rows->lines = filtered_lines(all_, search_, levels, crash);
+    rows->widest = widest_line(rows->lines);
+  }
+  if (!search_.empty() && !line_cache::plain_ascii(search_)) {
+    shown_ = std::move(rows);
+    return shown_;
+  }
+  // The widest kept line, found through the counts made once per text.
+  if (!rows->lines.empty()) {
+    const char* wanted = all_[rows->widest_source].text.data();
+    const auto found = std::ranges::lower_bound(rows->lines, wanted, std::less<>{},
+                                                [](const LogLine& l) { return l.text.data(); });
+    rows->widest = static_cast<std::size_t>(found - rows->lines.begin());
+  }
   shown_ = std::move(rows);
   return shown_;
 }

@@ -130,18 +130,26 @@ std::string analysis_label(const GameLogSource& source, bool live);
 struct ShownRows {
   SharedText text;
   std::vector<LogLine> lines;
-  std::size_t widest = 0;
+  std::size_t widest = 0;         // in `lines`
+  std::size_t widest_source = 0;  // the same line among all the text's lines
 };
 
 // Splits a text once and filters it again only when the search, the levels or the crash flag
-// change; a new text (another shared string) starts over.
+// change; a new text (another shared string) starts over. The rule is `filtered_lines`'; an
+// ASCII search runs over one lower-cased copy of the whole text instead of line by line.
 class LineCache {
  public:
   std::shared_ptr<const ShownRows> rows(const SharedText& text, std::string_view search, Levels levels, bool crash);
 
  private:
+  // The lines holding the search, by index; only for an ASCII search on one line.
+  std::vector<std::size_t> searched(std::string_view wanted);
+
   SharedText text_;
   std::vector<LogLine> all_;
+  std::vector<std::uint32_t> characters_;  // of each line
+  std::string lowered_;                    // ASCII letters lowered, made at the first search
+  std::vector<std::size_t> special_;       // lines whose full lowering can add ASCII (U+0130, U+212A)
   std::string search_;
   Levels levels_ = all_levels;
   bool crash_ = false;

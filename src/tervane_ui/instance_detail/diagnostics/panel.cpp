@@ -2,6 +2,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -141,10 +142,12 @@ QWidget* source_choice(InstanceDetailView& page, const Weak& view, const Window&
   const auto entries = page.log_entries(now_seconds());
   auto* select = new QComboBox;
   select->setObjectName(QStringLiteral("instance-log-source"));
-  select->setToolTip(qs(i18n::text("instance-log-source-label")));
   for (const auto& entry : entries) select->addItem(qs(entry.label));
   const auto at = logs::position_of(entries, page.log_source());
   select->setCurrentIndex(at ? static_cast<int>(*at) : -1);
+  // The box keeps its width; the open list shows each label whole.
+  select->view()->setMinimumWidth(select->view()->sizeHintForColumn(0) + 24);
+  if (at) select->setToolTip(qs(entries[*at].label));
   QObject::connect(select, &QComboBox::activated, select, [view, window, entries](int index) {
     if (view && index >= 0 && static_cast<std::size_t>(index) < entries.size()) {
       view->choose_log(entries[static_cast<std::size_t>(index)].source, window);
