@@ -133,6 +133,7 @@
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
+#include "tervane_ui/instance_detail/diagnostics/analysis.hpp"
 #include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/instance_detail/settings/tab.hpp"
 #include "tervane_ui/shell/game_host.hpp"
@@ -1020,6 +1021,57 @@ bool write_game_dialogs(Program& program, const Options& options, tervane_ui::in
   return ok;
 }
 
+// The diagnostics tab of a game: its problems, its logs (a latest log with every level, a
+// launch output file and two crash reports), its files, and the crash analysis dialog over an
+// out-of-memory crash report.
+bool write_game_diagnostics(Program& program, const Options& options,
+                            tervane_ui::instance_detail::InstanceDetailView& game, const std::string& id) {
+  namespace fs = std::filesystem;
+  using tervane_ui::instance_detail::Tab;
+  const fs::path folder = program.shell().worker().service->layout().game(id);
+  std::error_code error;
+  fs::create_directories(folder / "logs", error);
+  fs::create_directories(folder / "crash-reports", error);
+  std::ofstream(folder / "logs" / "latest.log")
+      << "[12:00:00] [main/INFO]: Loading Minecraft 1.21.4 with Fabric Loader 0.16.9\n"
+         "[12:00:01] [main/DEBUG]: Mod discovery took 412 ms\n"
+         "[12:00:02] [main/WARN]: Mod sodium uses a mixin that targets a removed method\n"
+         "[12:00:03] [Render thread/INFO]: Setting user: Steve\n"
+         "[12:00:09] [Render thread/ERROR]: Failed to load the texture minecraft:textures/entity/player.png\n"
+         "\tat net.minecraft.client.texture.TextureManager.load(TextureManager.java:88)\n"
+         "[12:00:10] [Render thread/INFO]: Sound engine started\n";
+  std::ofstream(folder / "logs" / "tervane-output.log") << "[12:00:00] [main/INFO]: Launch output\n";
+  std::ofstream(folder / "crash-reports" / "crash-2026-12-17_11.59.00-client.txt")
+      << "---- Minecraft Crash Report ----\nDescription: Unexpected error\n\n"
+         "java.lang.OutOfMemoryError: Java heap space\n\tat java.base/java.util.Arrays.copyOf(Arrays.java:3537)\n";
+  QWidget* window = &program.window();
+  const std::string tone = tone_name();
+  bool ok = true;
+  const std::pair<std::size_t, const char*> parts[] = {{0, "problems"}, {1, "logs"}, {2, "files"}};
+  for (const auto& [part, name] : parts) {
+    game.diagnostics_view = part;
+    game.open_tab(static_cast<std::size_t>(Tab::Diagnostics), window);
+    if (part == 1) game.refresh(tervane_ui::instance_detail::Section::Logs, window);
+    settle(900);
+    ok &= save(program.window().grab(), options.out / (tone + "-game-page-diagnostics-" + name + ".png"));
+  }
+  game.diagnostics_view = 1;
+  game.open_tab(static_cast<std::size_t>(Tab::Diagnostics), window);
+  settle(300);
+  const auto entries = game.log_entries(static_cast<std::uint64_t>(std::time(nullptr)));
+  for (const auto& entry : entries) {
+    if (tervane_ui::instance_detail::diagnostics::logs::is_crash(entry.source)) game.choose_log(entry.source, window);
+  }
+  settle(900);
+  if (game.open_log_analysis(window)) tervane_ui::instance_detail::diagnostics::analysis::open_dialog(game, window);
+  settle(1200);
+  ok &= save(program.window().grab(), options.out / (tone + "-game-page-analysis.png"));
+  if (auto* root = tervane_ui::kit::OverlayRoot::of(window)) root->close_dialog();
+  game.choose_log(tervane_ui::instance_detail::intent::GameLogSource::live(), window);
+  settle(300);
+  return ok;
+}
+
 // A game's page: its header over the cover, the tabs, and the page-actions menu opened; then
 // its history (play sessions and changes) and screenshots tabs.
 bool write_game_page(Program& program, const Options& options) {
@@ -1061,6 +1113,7 @@ bool write_game_page(Program& program, const Options& options) {
   ok &= write_game_dialogs(program, options, game, id);
   ok &= write_game_settings(program, options, game);
   ok &= write_plugin_tab(program, game, tone, options);
+  ok &= write_game_diagnostics(program, options, game, id);
   return ok;
 }
 

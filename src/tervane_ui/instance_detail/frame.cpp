@@ -90,6 +90,8 @@ std::optional<InstanceIntent> before_drawing(InstanceDetailView& page, QWidget* 
   }
   if (page.record()) page.ask_thumbnails(window);
   page.ping_servers(window);
+  // A session's crash waits for the logs section.
+  if (page.crash_request()) page.open_inspected_crash(window);
   return deferred;
 }
 

@@ -138,6 +138,8 @@ void InstanceDetailView::store(Arrived answer) {
           problems_ = std::move(a.list);
         } else if constexpr (std::is_same_v<A, Logs>) {
           logs_ = std::move(a.logs);
+          // The viewer's rows point into the text, so each answer shares its own copy.
+          latest_text_ = *logs_ && (*logs_)->latest ? std::make_shared<const std::string>(*(*logs_)->latest) : nullptr;
         } else if constexpr (std::is_same_v<A, Files>) {
           if (a.folder) {
             files_ = std::pair{std::move(*a.folder), std::move(a.files)};
@@ -279,6 +281,7 @@ void InstanceDetailView::set_running(bool running) {
 void InstanceDetailView::plugins_changed(const std::vector<std::string>& enabled) {
   if (enabled_plugins_ != enabled) enabled_plugins_ = enabled;
   keep_enabled_plugin_tabs();
+  filter_plugin_results();
   plugin_tabs_stale = true;
   plugin_view_stale = open_plugin_tab_.has_value();
   redraw();
@@ -392,12 +395,6 @@ void InstanceDetailView::run_problem(const ProblemAction& action, QWidget* windo
   }
 }
 
-void InstanceDetailView::inspect_session(std::uint64_t started, std::uint64_t seconds, QWidget* window) {
-  diagnostics_view = 1;
-  inspected_session_ = std::pair{started, seconds};
-  open_tab(static_cast<std::size_t>(Tab::Diagnostics), window);
-}
-
 void InstanceDetailView::show_more_screenshots() {
   screenshots_shown_ += panels::screenshots::page_step;
   thumbnails_wanted = true;
@@ -415,22 +412,6 @@ void InstanceDetailView::ask_thumbnails(QWidget* window) {
 
 void InstanceDetailView::thumbnail_arrived(const std::string& file, panels::screenshots::Thumb thumb) {
   if (panels::screenshots::thumbnail_arrived(thumbs_, file, std::move(thumb))) redraw();
-}
-
-void InstanceDetailView::log_arrived(const intent::GameLogSource& source, Answer<std::string> outcome) {
-  log_ = std::pair{source, std::move(outcome)};
-  redraw();
-}
-
-void InstanceDetailView::log_analysis_arrived(std::uint64_t serial, Answer<Findings> outcome) {
-  if (serial != analysis_serial_) return;
-  analysis_ = std::move(outcome);
-  redraw();
-}
-
-void InstanceDetailView::crash_arrived(const std::string& file, Answer<Findings> outcome) {
-  crashes_.insert_or_assign(file, std::move(outcome));
-  redraw();
 }
 
 void InstanceDetailView::server_status_arrived(const std::string& address,

@@ -38,6 +38,7 @@
 #include "tervane_ui/instance_detail/arrived.hpp"
 #include "tervane_ui/instance_detail/confirm.hpp"
 #include "tervane_ui/instance_detail/content/version_switch.hpp"
+#include "tervane_ui/instance_detail/diagnostics/logs.hpp"
 #include "tervane_ui/instance_detail/host.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/instance_detail/panels/screenshots.hpp"
@@ -143,7 +144,7 @@ class InstanceDetailView final : public QObject {
   void choose_history(std::size_t view, QWidget* window);
   // Carries out a problem's remedy.
   void run_problem(const ProblemAction& action, QWidget* window);
-  // A failed session's key: the diagnostics tab opens on its logs.
+  // A failed session's key: the diagnostics tab opens on its logs with that session's crash.
   void inspect_session(std::uint64_t started, std::uint64_t seconds, QWidget* window);
   void show_more_screenshots();
   // Marks the thumbnails to ask for and sends their requests (the screenshots tab when drawn).
@@ -151,14 +152,15 @@ class InstanceDetailView final : public QObject {
   void thumbnail_arrived(const std::string& file, panels::screenshots::Thumb thumb);
   std::size_t screenshots_shown() const { return screenshots_shown_; }
   const panels::screenshots::Thumbs& thumbs() const { return thumbs_; }
-  const std::optional<std::pair<std::uint64_t, std::uint64_t>>& inspected_session() const { return inspected_session_; }
 
   // --- worlds, servers, screenshots, logs and files: answers of the file actions and the
   // confirmations of deletions and restores ---
   using Findings = std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>;
+  // A read for the chosen log; answers for another source are dropped.
   void log_arrived(const intent::GameLogSource& source, Answer<std::string> outcome);
-  // Answers of older requests than the newest asked are dropped.
+  // Dropped unless the dialog is open on that request.
   void log_analysis_arrived(std::uint64_t serial, Answer<Findings> outcome);
+  // An inspected crash report with its findings; dropped unless it is still the chosen log.
   void crash_arrived(const std::string& file, Answer<Findings> outcome);
   // A ping's answer: the address turns Online (a favicon becomes its picture) or Offline, even
   // when no row shows it any more.
@@ -170,7 +172,6 @@ class InstanceDetailView final : public QObject {
   // The alert's keys: confirming sends the write, cancelling forgets the question.
   void confirm_answered(bool confirmed, QWidget* window);
   const std::optional<Confirm>& pending_confirm() const { return pending_confirm_; }
-  std::uint64_t next_analysis() { return ++analysis_serial_; }
   const std::optional<Answer<std::vector<tervane_core::worlds::WorldInfo>>>& worlds() const { return worlds_; }
   const std::optional<Answer<std::vector<tervane_core::worlds::multiplayer::ServerEntry>>>& servers() const {
     return servers_;
@@ -180,9 +181,47 @@ class InstanceDetailView final : public QObject {
   files() const {
     return files_;
   }
-  const std::optional<std::pair<intent::GameLogSource, Answer<std::string>>>& log() const { return log_; }
-  const std::optional<Answer<Findings>>& analysis() const { return analysis_; }
-  const std::map<std::string, Answer<Findings>>& crashes() const { return crashes_; }
+
+  // --- the diagnostics tab: the log viewer, its analysis, the files and a session's crash ---
+  // The part switch: 0 problems, 1 logs, 2 files; the part's section is asked for.
+  void choose_diagnostics(std::size_t part, QWidget* window);
+  // Makes the source the chosen log: a read is sent unless it is live output or already chosen.
+  void choose_log(const intent::GameLogSource& source, QWidget* window);
+  void set_log_levels(diagnostics::logs::Levels levels);
+  void set_log_search(std::string text);
+  void set_files_search(std::string text);
+  // A wheel step toward the top while following live output stops the following.
+  void stop_following();
+  void go_to_bottom();
+  // Copies the shown lines and posts its toast; false when there was nothing to copy.
+  bool copy_log();
+  // Sends the whole current text for saving (the latest log when no game runs).
+  void export_log(QWidget* window);
+  // Starts an analysis of the current text and returns its request number; none without text.
+  std::optional<std::uint64_t> open_log_analysis(QWidget* window);
+  // The dialog of that request closed; a newer analysis stays.
+  void close_log_analysis(std::uint64_t request);
+  // Lists one folder of the game unless a listing is already on its way.
+  void open_folder(const std::string& folder, QWidget* window);
+  // Opens the pending session's crash once the logs section is ready; the request goes either way.
+  void open_inspected_crash(QWidget* window);
+  // The text of the chosen log: its read, the running game's output, or the section's latest log.
+  diagnostics::logs::SharedText current_log_text() const;
+  std::vector<diagnostics::logs::SourceEntry> log_entries(std::uint64_t now) const;
+  // The lines shown now, split and filtered again only after a change of text, search or levels.
+  std::shared_ptr<const diagnostics::logs::ShownRows> shown_log_rows();
+  const intent::GameLogSource& log_source() const { return log_source_; }
+  const std::optional<diagnostics::logs::LogRead>& log_read() const { return log_read_; }
+  diagnostics::logs::Levels log_levels() const { return log_levels_; }
+  const std::string& log_search() const { return log_search_; }
+  const std::string& files_search() const { return files_search_; }
+  bool log_follow() const { return log_follow_; }
+  // Whether the list follows the output now: live output chosen and present, following on.
+  bool following() const;
+  const std::optional<diagnostics::logs::LogAnalysis>& log_analysis() const { return log_analysis_; }
+  const std::optional<std::pair<std::uint64_t, std::uint64_t>>& crash_request() const { return crash_request_; }
+  // The line list's scroll position, kept across drawings.
+  int log_scroll = 0;
 
   // --- the shell's deferred requests (copy, delete, a problem's action) ---
   void set_pending(InstanceIntent intent);
@@ -395,7 +434,7 @@ class InstanceDetailView final : public QObject {
   std::uint64_t plugin_pane_tops_ = 0;
   std::size_t screenshots_shown_ = panels::screenshots::page_step;
   panels::screenshots::Thumbs thumbs_;
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> inspected_session_;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> crash_request_;
   settings::editors::EditorState editor_;
 
   // Section slots: absent until answered, then the data or the failure's text.
@@ -422,10 +461,20 @@ class InstanceDetailView final : public QObject {
   std::vector<tervane_core::instances::modpack::PendingDownload> pending_downloads_;
   std::unique_ptr<content::VersionSwitch> version_switch_;
   std::optional<Confirm> pending_confirm_;
-  std::uint64_t analysis_serial_ = 0;
-  std::optional<std::pair<intent::GameLogSource, Answer<std::string>>> log_;
-  std::optional<Answer<Findings>> analysis_;
-  std::map<std::string, Answer<Findings>> crashes_;
+
+  // The diagnostics tab.
+  void filter_plugin_results();
+  intent::GameLogSource log_source_ = intent::GameLogSource::live();
+  std::optional<diagnostics::logs::LogRead> log_read_;
+  diagnostics::logs::SharedText live_text_;    // the output joined, made when it changes
+  diagnostics::logs::SharedText latest_text_;  // the logs section's latest log
+  diagnostics::logs::Levels log_levels_ = diagnostics::logs::all_levels;
+  std::string log_search_;
+  std::string files_search_;
+  bool log_follow_ = true;
+  std::uint64_t analysis_requests_ = 0;
+  std::optional<diagnostics::logs::LogAnalysis> log_analysis_;
+  diagnostics::logs::LineCache line_cache_;
 
   // The worlds, servers and screenshots tabs.
   std::string world_search_;

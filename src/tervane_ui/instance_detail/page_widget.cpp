@@ -15,6 +15,7 @@
 #include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/content/panel.hpp"
+#include "tervane_ui/instance_detail/diagnostics/panel.hpp"
 #include "tervane_ui/instance_detail/frame.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
 #include "tervane_ui/instance_detail/plugin_tabs/pane.hpp"
@@ -198,7 +199,8 @@ void InstanceDetailPage::refresh() {
                            std::string(i18n::tag_of(i18n::locale()));
   const bool drawn_tab = model.body == Body::Tab &&
                          (view.tab() == Tab::Overview || view.tab() == Tab::History || view.tab() == Tab::Screenshots ||
-                          view.tab() == Tab::Content || view.tab() == Tab::Settings || view.tab() == Tab::Worlds);
+                          view.tab() == Tab::Content || view.tab() == Tab::Settings || view.tab() == Tab::Worlds ||
+                          view.tab() == Tab::Diagnostics);
   // These bodies show the page's data, so each change draws them again.
   if (drawn_tab) body_shape += '\n' + std::to_string(view.revision());
   // The plug-in pane fills the body's height above the room the body keeps for the floating bar.
@@ -258,6 +260,10 @@ void InstanceDetailPage::refresh() {
       }
       if (view.tab() == Tab::Settings) {
         rows->addWidget(settings::settings_tab(view, window, colors, timers_));
+        break;
+      }
+      if (view.tab() == Tab::Diagnostics) {
+        rows->addWidget(diagnostics::diagnostics_panel(view, window, colors));
         break;
       }
       [[fallthrough]];

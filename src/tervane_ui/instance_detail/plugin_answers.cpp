@@ -169,6 +169,7 @@ void InstanceDetailView::game_output(std::vector<std::string> lines, std::option
     }
     running_marker_ = running;
     output_ = std::move(lines);
+    live_text_ = std::make_shared<const std::string>(diagnostics::logs::joined_lines(*output_));
     if (tab_ == Tab::Worlds && !open_plugin_tab_) {
       const auto now = now_();
       using std::chrono::seconds;
@@ -183,6 +184,7 @@ void InstanceDetailView::game_output(std::vector<std::string> lines, std::option
   }
   const bool had_output = output_.has_value();
   output_.reset();
+  live_text_.reset();
   if (had_output) {
     running_marker_.reset();
     for (auto& [plugin, page] : plugin_pages_) {

@@ -2164,3 +2164,48 @@ dependency-install-together = Install together ({ $count } { $count ->
 map-save-positions = Save positions
 map-save-spawn = World spawn (save)
 map-save-player = Player
+
+## Game page: logs and diagnostics
+instance-log-live = Live output
+instance-log-latest = Latest log · latest.log
+instance-log-file-meta = { $name } · { $time }
+instance-log-output-meta = Last launch output · { $name } · { $time }
+instance-log-crash-meta = Crash report · { $name } · { $time }
+instance-log-output = Last launch output · { $name }
+instance-log-crash = Crash report · { $name }
+instance-log-source-label = Log source
+instance-log-source-search = Search log sources
+instance-log-level-label = Log level
+instance-log-level-prefix = Level ·{ " " }
+instance-log-level-placeholder = No level selected
+instance-log-level-error = Error
+instance-log-level-warn = Warning
+instance-log-level-info = Info
+instance-log-level-debug = Debug
+instance-log-reading = Reading the log…
+instance-log-read-failed = Couldn't read this log
+instance-log-none = No logs yet
+instance-log-none-help = Choose another source, or run the game and come back
+instance-log-no-match = No matching log lines
+instance-log-line-count =
+    { $count ->
+        [one] { $count } line
+       *[other] { $count } lines
+    }
+instance-field-search-logs = Search logs
+instance-field-search-files = Search files
+instance-analysis-title = Crash analysis
+instance-analysis-running = Analyzing…
+instance-analysis-failed = Couldn't finish the analysis
+instance-analysis-none = No known crash cause was recognized
+instance-analysis-none-help = That doesn't mean the log is problem-free.
+instance-analysis-source = Source: { $source }
+instance-analysis-snapshot = Log snapshot (redacted):
+instance-diagnostic-problems = Problems
+instance-diagnostic-logs = Logs
+instance-diagnostic-files = Files
+instance-diagnostics-game-dir = Game folder
+instance-diagnostics-path = Game folder / { $folder }
+instance-files-empty = This folder is empty
+instance-files-no-match = No matching files
+instance-files-folder-meta = Folder · { $time }

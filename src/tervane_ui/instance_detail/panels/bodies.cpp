@@ -297,6 +297,12 @@ QWidget* overview_body(InstanceDetailView& page, QWidget* window_of, const kit::
   return body;
 }
 
+QWidget* problems_list(InstanceDetailView& page, QWidget* window_of, const kit::KitColors& colors) {
+  const auto& problems = page.problems();
+  if (!problems || !*problems) return kit::list({}, colors);
+  return problem_rows(Weak(&page), **problems, Window(window_of), colors);
+}
+
 QWidget* history_body(InstanceDetailView& page, QWidget* window_of, const kit::KitColors& colors) {
   const Weak view(&page);
   const Window window(window_of);

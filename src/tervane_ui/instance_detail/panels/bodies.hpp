@@ -21,6 +21,8 @@ QWidget* history_body(InstanceDetailView& view, QWidget* window_of, const kit::K
 QWidget* screenshots_body(InstanceDetailView& view, QWidget* window_of, const kit::KitColors& colors);
 // The worlds tab: its sub-view switch, the worlds or the servers.
 QWidget* worlds_body(InstanceDetailView& view, QWidget* window_of, const kit::KitColors& colors);
+// The problem rows the overview shows, for the diagnostics tab's problems part.
+QWidget* problems_list(InstanceDetailView& view, QWidget* window_of, const kit::KitColors& colors);
 // Opens the screenshot viewer on `window` (an in-window dialog) unless one is open; the dialog
 // when it opened.
 QWidget* open_viewer(InstanceDetailView& view, const std::string& name, QWidget* window);
