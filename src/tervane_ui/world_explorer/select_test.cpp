@@ -166,9 +166,9 @@ TEST_F(SelectTest, TheCardSaysWhatAndWhereTheWaypointIs) {
   EXPECT_FALSE(card.editable);
   EXPECT_FALSE(card.locked);
   bare.source = "tervane.world-explorer";
-  bare.label = "map-save-player";
+  bare.label = "map-save-no-such-label";
   view.selected = bare;
-  EXPECT_EQ(card_of().title, "map-save-player");  // not in the catalogue: shown as it is
+  EXPECT_EQ(card_of().title, "map-save-no-such-label");  // not in the catalogue: shown as it is
   EXPECT_EQ(card_of().source, "Source: Save data");
 
   // Objects without a place get no card.

@@ -234,6 +234,7 @@ class DiscoverInstall : public ::testing::Test {
     });
   }
 
+  bool app = (testing::test_app(), true);  // before any widget
   tervane_testkit::TempDir dir;
   tervane_testkit::TestAuthority authority;
   tervane_testkit::HttpServer files{authority};

@@ -198,7 +198,9 @@ TEST(LogFilter, TheCacheKeepsWhatTheRuleKeepsAndFiltersAgainOnlyOnAChange) {
       const auto rows = cache.rows(text, search, levels, false);
       const auto expected = logs::filtered_lines(lines, search, levels, false);
       EXPECT_EQ(rows->lines, expected) << "'" << search << "' levels " << int(levels);
-      if (!expected.empty()) EXPECT_EQ(rows->widest, logs::widest_line(expected)) << search;
+      if (!expected.empty()) {
+        EXPECT_EQ(rows->widest, logs::widest_line(expected)) << search;
+      }
     }
   }
   const auto once = cache.rows(text, "error", logs::all_levels, false);
