@@ -2,6 +2,14 @@
 
 namespace tervane_nbt {
 
+std::optional<std::int64_t> Tag::integer() const {
+  if (const auto* v = get_if<std::int8_t>()) return *v;
+  if (const auto* v = get_if<std::int16_t>()) return *v;
+  if (const auto* v = get_if<std::int32_t>()) return *v;
+  if (const auto* v = get_if<std::int64_t>()) return *v;
+  return std::nullopt;
+}
+
 const Tag* Tag::get(std::string_view key) const {
   const auto* compound = get_if<Compound>();
   if (compound == nullptr) {

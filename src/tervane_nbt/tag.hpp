@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -63,6 +64,9 @@ class Tag {
   T* get_if() {
     return std::get_if<T>(&value_);
   }
+
+  // The value of a byte, short, int or long tag, widened; none for any other kind.
+  std::optional<std::int64_t> integer() const;
 
   // The child under `key` when this is a compound holding it, else null. Keys compare byte for byte.
   const Tag* get(std::string_view key) const;

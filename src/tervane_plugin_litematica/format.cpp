@@ -12,14 +12,7 @@ namespace format_detail {
 
 using tervane_nbt::Tag;
 
-std::optional<std::int64_t> integer(const Tag* tag) {
-  if (tag == nullptr) return std::nullopt;
-  if (const auto* v = tag->get_if<std::int8_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int16_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int32_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int64_t>()) return *v;
-  return std::nullopt;
-}
+std::optional<std::int64_t> integer(const Tag* tag) { return tag != nullptr ? tag->integer() : std::nullopt; }
 
 std::uint64_t magnitude(std::int64_t v) {
   return v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);

@@ -29,13 +29,6 @@ struct Kind {
 constexpr Kind spawn_kind{"spawn", 40, 30, std::nullopt};
 constexpr Kind player_kind{"player", 45, 40, Rgb{255, 255, 255}};
 
-std::optional<std::int64_t> whole_number(const Tag& tag) {
-  if (const auto* v = tag.get_if<std::int8_t>()) return *v;
-  if (const auto* v = tag.get_if<std::int16_t>()) return *v;
-  if (const auto* v = tag.get_if<std::int32_t>()) return *v;
-  if (const auto* v = tag.get_if<std::int64_t>()) return *v;
-  return std::nullopt;
-}
 
 Dimension dimension_or_overworld(const Tag* tag) {
   if (tag == nullptr) return Dimension{};
@@ -68,7 +61,7 @@ OverlayInfo catalog() {
 }
 
 std::optional<Dimension> dimension_of(const Tag& tag) {
-  if (auto number = whole_number(tag)) {
+  if (auto number = tag.integer()) {
     switch (*number) {
       case 0: return Dimension{Dimension::Kind::Overworld, {}};
       case -1: return Dimension{Dimension::Kind::Nether, {}};
@@ -98,9 +91,9 @@ std::optional<Place> spawn(const Tag& root) {
   const Tag* y = root.at({"Data", "SpawnY"});
   const Tag* z = root.at({"Data", "SpawnZ"});
   if (x == nullptr || y == nullptr || z == nullptr) return std::nullopt;
-  const auto px = whole_number(*x);
-  const auto py = whole_number(*y);
-  const auto pz = whole_number(*z);
+  const auto px = x->integer();
+  const auto py = y->integer();
+  const auto pz = z->integer();
   if (!px || !py || !pz) return std::nullopt;
   return Place{Dimension{}, static_cast<double>(*px), static_cast<double>(*py), static_cast<double>(*pz)};
 }

@@ -14,14 +14,7 @@ using tervane_plugin_api::map::SourceLink;
 
 namespace {
 
-std::optional<std::int64_t> integer(const Tag* tag) {
-  if (tag == nullptr) return std::nullopt;
-  if (const auto* v = tag->get_if<std::int8_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int16_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int32_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int64_t>()) return *v;
-  return std::nullopt;
-}
+std::optional<std::int64_t> integer(const Tag* tag) { return tag != nullptr ? tag->integer() : std::nullopt; }
 
 SourceLink origin(SeedOrigin from) {
   return {.kind = SourceLink::Kind::Generator, .text = {}, .value = static_cast<std::uint8_t>(from)};

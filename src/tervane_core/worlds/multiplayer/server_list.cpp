@@ -32,14 +32,7 @@ std::string ServerError::message() const {
 namespace server_list {
 namespace {
 
-std::optional<std::int64_t> whole_number(const Tag* tag) {
-  if (tag == nullptr) return std::nullopt;
-  if (const auto* v = tag->get_if<std::int8_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int16_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int32_t>()) return *v;
-  if (const auto* v = tag->get_if<std::int64_t>()) return *v;
-  return std::nullopt;
-}
+std::optional<std::int64_t> whole_number(const Tag* tag) { return tag != nullptr ? tag->integer() : std::nullopt; }
 
 std::string string_of(const Tag::Compound& compound, std::string_view key) {
   const auto it = compound.find(key);

@@ -26,6 +26,8 @@
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
+// The page's answers are optionals the tests read once they have asserted them present.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 namespace tervane_ui::instance_detail::diagnostics {
 namespace {
 
@@ -430,3 +432,4 @@ TEST_F(DiagnosticsTab, WithoutAReportTheLatestSessionOfAStoppedGameOpensTheLaunc
 
 }  // namespace
 }  // namespace tervane_ui::instance_detail::diagnostics
+// NOLINTEND(bugprone-unchecked-optional-access)
