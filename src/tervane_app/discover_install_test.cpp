@@ -22,6 +22,8 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/test_app.hpp"
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 namespace tervane_app {
 namespace discover_install_test {
 
@@ -152,3 +154,4 @@ TEST_F(DiscoverInstallThroughModrinth, AModpackBecomesANewGameAndAFailedOneRunsA
 
 }  // namespace discover_install_test
 }  // namespace tervane_app
+// NOLINTEND(bugprone-unchecked-optional-access)

@@ -24,6 +24,8 @@
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 namespace tervane_app {
 namespace {
 
@@ -98,3 +100,4 @@ TEST(SessionCrash, TheHistoryRowOpensTheNewerReportWithTheAnalyzersFindings) {
 
 }  // namespace
 }  // namespace tervane_app
+// NOLINTEND(bugprone-unchecked-optional-access)

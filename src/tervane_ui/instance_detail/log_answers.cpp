@@ -195,7 +195,9 @@ void InstanceDetailView::inspect_session(std::uint64_t started, std::uint64_t se
 
 void InstanceDetailView::open_inspected_crash(QWidget* window) {
   if (!crash_request_ || !logs_ || !*logs_) return;
-  const auto [start, length] = *std::exchange(crash_request_, std::nullopt);
+  const auto taken = std::exchange(crash_request_, std::nullopt);
+  if (!taken) return;
+  const auto [start, length] = *taken;
   const auto& game_logs = **logs_;
   const std::uint64_t end = diagnostics::helpers::session_end(start, length);
   if (auto found = diagnostics::helpers::crash_for_session(game_logs.crash_reports, start, end)) {

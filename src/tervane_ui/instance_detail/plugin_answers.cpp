@@ -63,7 +63,7 @@ void InstanceDetailView::plugin_view_arrived(const std::string& plugin, plugin_t
     // The same studio again keeps its file tree and back end.
     const auto* ready = stored->second.ready();
     const std::string* before = ready != nullptr ? plugin_tabs::top_studio_folder(ready->view) : nullptr;
-    const std::string* after = plugin_tabs::top_studio_folder(**answer);
+    const std::string* after = plugin_tabs::top_studio_folder(answer->value());
     if (before != nullptr && after != nullptr && *before == *after) {
       redraw();
       return;

@@ -223,7 +223,7 @@ TEST(LauncherShell, TheBarOffersARestartOnlyForAReadyUpdate) {
   shell->resize(1280, 800);
   window.show();
   std::vector<std::size_t> application;
-  shell->with_live([&](live::LiveIntent intent, QWidget*) { application.push_back(intent.index()); });
+  shell->with_live([&](const live::LiveIntent& intent, QWidget*) { application.push_back(intent.index()); });
   auto* restart = dynamic_cast<key::KeyButton*>(shell->bar().findChild<QWidget*>(QStringLiteral("navigation-update")));
   ASSERT_NE(restart, nullptr);
   using Kind = live::UpdateStatus::Kind;

@@ -16,6 +16,8 @@
 #include "tervane_ui/toast/toast.hpp"
 #include "tervane_ui/test_app.hpp"
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 namespace tervane_ui::shell {
 namespace {
 
@@ -137,3 +139,4 @@ TEST(Router, DeleteGameOpensThePageAndHandsItTheRequestInOneStep) {
 
 }  // namespace
 }  // namespace tervane_ui::shell
+// NOLINTEND(bugprone-unchecked-optional-access)

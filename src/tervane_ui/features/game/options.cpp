@@ -119,7 +119,7 @@ void edit_option(const GameWork& work, const std::string& id, const std::string&
                  const QPointer<InstanceDetailView>& page, QWidget* window) {
   using game_settings::option_dialog::OptionChange;
   using game_settings::option_dialog::OptionDialog;
-  options_work::with_options(work, id, window, [work, id, key, page](options_work::OptionsRead read, QWidget* where) {
+  options_work::with_options(work, id, window, [work, id, key, page](const options_work::OptionsRead& read, QWidget* where) {
     auto spec = game_settings::presentation::option_spec(read.options, key);
     if (!spec) return;
     auto on_commit = std::make_shared<const OptionDialog::OnCommit>(

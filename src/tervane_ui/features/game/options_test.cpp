@@ -29,6 +29,8 @@
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 namespace tervane_ui::features::game::options_test {
 
 namespace intent = instance_detail::intent;
@@ -239,3 +241,4 @@ TEST_F(GameOptions, ChoosingAPresetBindsItWithItsNotice) {
 }
 
 }  // namespace tervane_ui::features::game::options_test
+// NOLINTEND(bugprone-unchecked-optional-access)

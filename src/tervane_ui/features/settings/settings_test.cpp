@@ -36,6 +36,8 @@
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 namespace tervane_ui::features::settings {
 // The file's own namespace keeps its using-directive from the files compiled with it.
 namespace settings_test {
@@ -461,3 +463,4 @@ TEST_F(SettingsService, CacheClearingWaitsForIdleGamesAndKeepsTheContentServiceW
 }  // namespace
 }  // namespace settings_test
 }  // namespace tervane_ui::features::settings
+// NOLINTEND(bugprone-unchecked-optional-access)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/content/model.hpp"
 #include "tervane_ui/instance_detail/content/switch_dialog.hpp"
 #include "tervane_ui/instance_detail/page_widget.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -198,7 +199,9 @@ TEST_F(ContentWidgets, TitlesOpenTheirProjectAndTheMoreMenuRevealsOrCopiesTheLin
   const auto* sodium = std::get_if<intent::OpenProject>(&sent_[0]);
   const auto* lithium = std::get_if<intent::OpenProject>(&sent_[1]);
   ASSERT_TRUE(sodium && lithium);
-  EXPECT_EQ(std::tie(sodium->source, sodium->project, sodium->kind), std::make_tuple("modrinth", "Sodium", 1));
+  EXPECT_EQ(sodium->source, "modrinth");
+  EXPECT_EQ(sodium->project, "Sodium");
+  EXPECT_EQ(sodium->kind, 1);
   EXPECT_EQ(lithium->project, "p-Lithium");
 
   auto menu_of = [&](std::size_t i) {

@@ -150,8 +150,9 @@ class AnalysisDialog final : public kit::ModalPanel {
 }  // namespace dialog
 
 QWidget* open_dialog(InstanceDetailView& view, QWidget* window) {
-  if (!view.log_analysis()) return nullptr;
-  auto* panel = new dialog::AnalysisDialog(view, view.log_analysis()->request);
+  const auto& analysis = view.log_analysis();
+  if (!analysis) return nullptr;
+  auto* panel = new dialog::AnalysisDialog(view, analysis->request);
   if (!panel->open_in(window)) return nullptr;
   return panel;
 }

@@ -59,7 +59,7 @@ std::string game_log(std::size_t bytes) {
 
 double seconds_of(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void SearchKeystroke64MiB(benchmark::State& state) {
+void search_keystroke_64mib(benchmark::State& state) {
   app();
   const auto text = std::make_shared<const std::string>(game_log(64u << 20));
   const auto file = std::filesystem::temp_directory_path() / "tervane-diagnostics-bench.log";
@@ -99,9 +99,9 @@ void SearchKeystroke64MiB(benchmark::State& state) {
   std::printf("search keystroke over 64 MiB: %.1f ms, grep -c -i -F %.1f ms, ratio %.2f (at most 4)\n", ours * 1e3,
               grep * 1e3, ours / grep);
 }
-BENCHMARK(SearchKeystroke64MiB)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(search_keystroke_64mib)->Unit(benchmark::kMillisecond)->Iterations(8);
 
-void ScrollToEnd500k(benchmark::State& state) {
+void scroll_to_end_500k(benchmark::State& state) {
   app();
   std::string text;
   for (int i = 0; i < 500'000; ++i) text += "[12:00:00] [main/INFO]: line " + std::to_string(i) + " of the log\n";
@@ -145,6 +145,6 @@ void ScrollToEnd500k(benchmark::State& state) {
               "ratio %.2f (at most 1.5)\n",
               mine * 1e3, mine * 60.0, theirs * 1e3, mine / theirs);
 }
-BENCHMARK(ScrollToEnd500k)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(scroll_to_end_500k)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

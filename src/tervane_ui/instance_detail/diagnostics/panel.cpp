@@ -58,8 +58,8 @@ class Rows final : public QAbstractListModel {
 // One line: its text as one run in the level's colour, 0.75 rem in from each side.
 class Line final : public QAbstractItemDelegate {
  public:
-  Line(const Rows* rows, QFont font, const kit::KitColors& colors, int width, QObject* parent)
-      : QAbstractItemDelegate(parent), rows_(rows), font_(std::move(font)), colors_(colors), width_(width) {}
+  Line(const Rows* rows, const QFont& font, const kit::KitColors& colors, int width, QObject* parent)
+      : QAbstractItemDelegate(parent), rows_(rows), font_(font), colors_(colors), width_(width) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const logs::LogLine& line = rows_->line(index.row());
     painter->setFont(font_);
@@ -119,7 +119,7 @@ using panels::parts::status;
 using Weak = QPointer<InstanceDetailView>;
 using Window = QPointer<QWidget>;
 
-QWidget* line_of(std::vector<QWidget*> members, int gap, bool stretch_last = false) {
+QWidget* line_of(const std::vector<QWidget*>& members, int gap, bool stretch_last = false) {
   auto* line = new QWidget;
   auto* layout = kit::row_layout(line, gap);
   for (QWidget* member : members) layout->addWidget(member);
@@ -277,7 +277,8 @@ QWidget* logs_body(InstanceDetailView& page, const Weak& view, const Window& win
     const char* title = "instance-log-none";
     const logs::read::Failed* failed = nullptr;
     if (read && std::holds_alternative<logs::read::Reading>(read->state)) title = "instance-log-reading";
-    if (read && (failed = std::get_if<logs::read::Failed>(&read->state)) != nullptr) title = "instance-log-read-failed";
+    if (read) failed = std::get_if<logs::read::Failed>(&read->state);
+    if (failed != nullptr) title = "instance-log-read-failed";
     add(body, kit::empty(i18n::text(title), i18n::text("instance-log-none-help"), colors));
     if (failed != nullptr) {
       add(body, panels::parts::key_row({kit::technical("log-read-error", failed->message, window)}, true));
@@ -289,6 +290,7 @@ QWidget* logs_body(InstanceDetailView& page, const Weak& view, const Window& win
 
 QWidget* files_body(InstanceDetailView& page, const Weak& view, const Window& window, const kit::KitColors& colors) {
   if (QWidget* state = status(view, Section::Files, page.files(), window, colors)) return state;
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): without a state the listing is there
   const auto& [folder, entries] = **page.files();
   auto* body = column(0.75f);
   // The left group: "Go up" below the game folder, then where the list is.
@@ -340,6 +342,7 @@ QWidget* files_body(InstanceDetailView& page, const Weak& view, const Window& wi
 
 QWidget* problems_body(InstanceDetailView& page, const Weak& view, const Window& window, const kit::KitColors& colors) {
   if (QWidget* state = status(view, Section::Problems, page.problems(), window, colors)) return state;
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): without a state the problems are there
   if ((*page.problems())->empty()) {
     return kit::empty(i18n::text("instance-problems-none"), i18n::text("instance-problems-none-help"), colors);
   }
