@@ -34,6 +34,8 @@
 #include "tervane_ui/theme/tokens.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 namespace tervane_ui::instance_detail::content {
 namespace content_widgets_test {
 namespace {
@@ -271,3 +273,4 @@ TEST_F(ContentWidgets, ReviewPictures) {
 }  // namespace
 }  // namespace content_widgets_test
 }  // namespace tervane_ui::instance_detail::content
+// NOLINTEND(bugprone-unchecked-optional-access)
