@@ -9,6 +9,7 @@
 #include "tervane_plugin_world_explorer/save/colors.hpp"
 #include "tervane_plugin_world_explorer/save/render.hpp"
 #include "tervane_plugin_world_explorer/testing/folder_host.hpp"
+#include "tervane_plugin_world_explorer/testing/tile_replies.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/xaero_region.hpp"
 
@@ -23,7 +24,10 @@ using tervane_testkit::XaeroOverlay;
 using tervane_testkit::XaeroPixel;
 using tervane_testkit::XaeroRegion;
 using testing::FolderHost;
-using Pixel = std::array<int, 4>;
+using testing::outcome;
+using testing::partial;
+using testing::Pixel;
+using testing::pixel;
 
 const std::string link_a = "Server/null/mw$default";
 const std::string folder_a = "xaero/world-map/" + link_a;
@@ -44,22 +48,6 @@ TileRequest xaero_request(std::int32_t x, std::int32_t z, std::vector<SourceLink
   return request;
 }
 
-std::string outcome(const PluginResult<TileReply>& reply) {
-  if (!reply) {
-    return (reply.error().kind() == PluginError::Kind::Unavailable ? "notice " : "failure ") + reply.error().message();
-  }
-  if (std::holds_alternative<TileReply::Empty>(reply->value)) return "Empty";
-  return std::holds_alternative<TileReply::Partial>(reply->value) ? "Partial" : "Image";
-}
-
-const TileReply::Partial& partial(const PluginResult<TileReply>& reply) {
-  return std::get<TileReply::Partial>(reply->value);
-}
-
-Pixel pixel(const TileReply::Partial& tile, unsigned x, unsigned z) {
-  const auto* p = &tile.image.rgba[(z * 256 + x) * 4];
-  return {p[0], p[1], p[2], p[3]};
-}
 
 Pixel shaded(save::colors::Rgb rgb, int factor) {
   return {rgb.red * factor / 255, rgb.green * factor / 255, rgb.blue * factor / 255, 255};
