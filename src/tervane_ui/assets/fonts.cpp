@@ -25,6 +25,12 @@ std::optional<PixelFace> register_fonts() {
   std::vector<Face> ui = ui_faces();
   if (auto error = register_faces(ui)) spdlog::error("could not register its typefaces: {}", *error);
   std::vector<Face> pixel = pixel_faces();
+  // Builds without the pixel face are expected (its licence keeps it out): the scenes fall back
+  // to the UI face, so only a refused face is an error.
+  if (pixel.empty()) {
+    spdlog::info("the pixel face is not built in; scenes use the UI face");
+    return std::nullopt;
+  }
   if (auto error = register_faces(pixel)) {
     spdlog::error("could not register its pixel face: {}", *error);
     return std::nullopt;
