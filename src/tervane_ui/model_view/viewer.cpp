@@ -197,15 +197,16 @@ void Viewer::assets(std::expected<ModelPreview, std::string> preview) {
     changed();
     return;
   }
-  plan_ = preview->plan;
-  if (!preview->baked) {
-    state_ = State::failed(missing_assets_message(preview->plan.problem));
+  ModelPreview& given = *preview;
+  plan_ = given.plan;
+  if (!given.baked.has_value()) {
+    state_ = State::failed(missing_assets_message(given.plan.problem));
     changed();
     return;
   }
-  auto started = start_worker_(std::move(preview->bytes), std::move(*preview->baked),
-                               preview->entities ? std::move(*preview->entities)
-                                                 : tervane_block_assets::entity::EntityLayers{});
+  tervane_block_assets::entity::EntityLayers layers;
+  if (given.entities.has_value()) layers = std::move(*given.entities);
+  auto started = start_worker_(std::move(given.bytes), std::move(*given.baked), std::move(layers));
   if (!started) {
     state_ = State::failed(SceneError::render(std::move(started.error())));
     changed();
@@ -548,8 +549,8 @@ void Viewer::send_slice() {
 
 // --- camera -------------------------------------------------------------------------------------
 
-void Viewer::set_view(View view) {
-  view_ = std::move(view);
+void Viewer::set_view(const View& view) {
+  view_ = view;
   changed();
 }
 
@@ -591,7 +592,7 @@ void Viewer::reset() {
     view.yaw = 0;
     view.pitch = 0;
   }
-  set_view(std::move(view));
+  set_view(view);
 }
 
 void Viewer::capture(float x, float y) {
@@ -665,7 +666,7 @@ void Viewer::tick() {
     eye[2] += (-s * strafe - c * forward) * step / n;
   }
   const bool moved_view = !same_view(next, view_);
-  view_ = std::move(next);
+  view_ = next;
   if (moved_view) {
     look_again_ = true;
     changed();

@@ -296,7 +296,7 @@ class Viewer final : public QObject {
   void start_selecting(float x, float y);
   void finish_selecting(float x, float y);
   void schedule_tick();
-  void set_view(View view);
+  void set_view(const View& view);
   void orbit_by(float dx, float dy);
   void zoom_by(float factor);
   bool explore_key_down(const interaction::Key& key);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ using namespace viewer;
 // What a fake worker end was sent; shared with the test, which answers the replies.
 struct Sent {
   std::vector<Request> puts;
-  std::vector<worker::Job> jobs;
+  std::deque<worker::Job> jobs;  // a deque: pointers to earlier jobs stay good as more come
   std::optional<tervane_runtime::BoundedSender<worker::EventResult>> events;
 
   template <class J>

@@ -105,8 +105,8 @@ void ViewerWidget::paintEvent(QPaintEvent* /*event*/) {
   if (!viewer.started()) viewer.start();
   viewer.request(static_cast<float>(width()), static_cast<float>(height()), scale());
 
-  if (viewer.image() && viewer.image_id() != picture_id_) {
-    const auto& frame = *viewer.image();
+  if (const auto& image = viewer.image(); image.has_value() && viewer.image_id() != picture_id_) {
+    const auto& frame = image.value();
     // Blue, green, red, alpha in memory: ARGB32's order; copied, as the frame may go.
     picture_ = QImage(frame.pixels.data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
                       static_cast<qsizetype>(frame.width) * 4, QImage::Format_ARGB32)
@@ -123,8 +123,8 @@ void ViewerWidget::paintEvent(QPaintEvent* /*event*/) {
     line = state.text();
   } else if (state.kind == viewer::State::Kind::Loading && picture_.isNull()) {
     line = i18n::text("model-loading");
-  } else if (viewer.capture_message()) {
-    line = i18n::text(*viewer.capture_message());
+  } else if (const auto& message = viewer.capture_message(); message.has_value()) {
+    line = i18n::text(message.value());
   }
   if (!line.empty()) {
     p.setPen(kit::qcolor(body.display_dim));

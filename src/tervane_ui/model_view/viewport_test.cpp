@@ -14,6 +14,9 @@
 namespace tervane_ui::model_view {
 namespace {
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
 namespace fixture = tervane_schematic_render::testing;
 
 TEST(ViewerKeys, FrameworkKeysGetTheViewersNames) {
@@ -78,6 +81,7 @@ TEST_F(Viewport, InputReachesTheViewerAndOffscreenCaptureIsUnsupported) {
   ViewerWidget widget(viewer);
   widget.resize(200, 100);
   widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
   widget.repaint();
   EXPECT_EQ(sourced, 1);
   viewer.assets(testing::preview_with_pack());
@@ -101,6 +105,8 @@ TEST_F(Viewport, InputReachesTheViewerAndOffscreenCaptureIsUnsupported) {
   EXPECT_FALSE(viewer.captured());
   EXPECT_EQ(viewer.capture_message(), "model-capture-unsupported");
 }
+
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 }  // namespace
 }  // namespace tervane_ui::model_view
