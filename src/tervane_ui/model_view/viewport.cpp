@@ -118,18 +118,30 @@ void ViewerWidget::paintEvent(QPaintEvent* /*event*/) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(rect()), picture_);
   }
+  // The load state's sentence stands alone in the middle; a capture message must not hide the
+  // model, so it sits on a plate along the bottom.
   std::string line;
   if (state.kind == viewer::State::Kind::Failed) {
     line = state.text();
   } else if (state.kind == viewer::State::Kind::Loading && picture_.isNull()) {
     line = i18n::text("model-loading");
-  } else if (const auto& message = viewer.capture_message(); message.has_value()) {
-    line = i18n::text(message.value());
   }
+  p.setFont(kit::ui_font(kit::rem(0.875f)));
   if (!line.empty()) {
-    p.setPen(kit::qcolor(body.display_dim));
-    p.setFont(kit::ui_font(kit::rem(0.875f)));
+    p.setPen(kit::qcolor(body.display_ink));
     p.drawText(QRectF(rect()).adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, qs(line));
+  } else if (const auto& message = viewer.capture_message(); message.has_value()) {
+    const QString text = qs(i18n::text(message.value()));
+    const QRectF room = QRectF(rect()).adjusted(16, 0, -16, -16);
+    QRectF plate = p.boundingRect(room, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, text);
+    plate.adjust(-12, -8, 12, 8);
+    plate.moveBottom(room.bottom());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kit::qcolor(body.display, 0.85f));
+    p.drawRoundedRect(plate, 6, 6);
+    p.setPen(kit::qcolor(body.display_ink));
+    p.drawText(plate, Qt::AlignCenter | Qt::TextWordWrap, text);
   }
   if (viewer.captured()) {
     // The crosshair: where explore mode's clicks inspect.
