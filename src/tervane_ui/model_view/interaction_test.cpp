@@ -134,6 +134,13 @@ TEST_F(Handling, ABoxDragSelectsBetweenTwoPicksAndEmptySpaceKeepsTheSelection) {
   const auto picks = sent().all<worker::job::Pick>().size();
   viewer->release(pointer_at(200, 150), true);
   EXPECT_EQ(sent().all<worker::job::Pick>().size(), picks);
+
+  // Let go outside the picture: the drag is over, so the pointer hovers again.
+  viewer->press(press_at(40, 30, 1, control));
+  viewer->release(pointer_at(-20, 30), false);
+  const auto before_hover = sent().all<worker::job::Pick>().size();
+  viewer->move(pointer_at(100, 100));
+  EXPECT_EQ(sent().all<worker::job::Pick>().size(), before_hover + 1);
 }
 
 TEST_F(Handling, HoverKeepsOnePickInFlightAndAsksTheNewestPointAfterTheAnswer) {
