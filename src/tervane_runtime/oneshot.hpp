@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,7 @@ struct OneShotState {
   std::optional<T> value TERVANE_GUARDED_BY(mutex);
   bool sender_gone TERVANE_GUARDED_BY(mutex) = false;
   bool receiver_gone TERVANE_GUARDED_BY(mutex) = false;
+  std::function<void()> ready TERVANE_GUARDED_BY(mutex);
 };
 }  // namespace detail
 
@@ -59,13 +61,16 @@ class OneShotSender {
   bool send(T value) {
     if (!state_) return false;
     auto state = std::exchange(state_, nullptr);
+    std::function<void()> ready;
     {
       tervane_runtime::MutexLock lock(state->mutex);
       state->sender_gone = true;
       if (state->receiver_gone) return false;
       state->value.emplace(std::move(value));
+      ready = std::move(state->ready);
     }
     state->wake.notify_all();
+    if (ready) ready();
     return true;
   }
 
@@ -79,12 +84,15 @@ class OneShotSender {
  private:
   void drop() {
     if (!state_) return;
+    std::function<void()> ready;
     {
       tervane_runtime::MutexLock lock(state_->mutex);
       state_->sender_gone = true;
+      if (!state_->receiver_gone) ready = std::move(state_->ready);
     }
     state_->wake.notify_all();
     state_.reset();
+    if (ready) ready();
   }
 
   std::shared_ptr<detail::OneShotState<T>> state_;
@@ -115,6 +123,20 @@ class OneShotReceiver {
       return state_->value.has_value() || state_->sender_gone;
     });
     return take();
+  }
+
+  // `waker` runs once, on the sending thread and outside the lock, when the value arrives or the
+  // sender is dropped; at once when that has already happened. A consumer that must not block
+  // (the UI thread) posts itself a `try_recv` from it.
+  void on_ready(std::function<void()> waker) {
+    if (!state_) return;
+    bool now = false;
+    {
+      tervane_runtime::MutexLock lock(state_->mutex);
+      now = state_->value.has_value() || state_->sender_gone;
+      if (!now) state_->ready = std::move(waker);
+    }
+    if (now && waker) waker();
   }
 
   [[nodiscard]] std::expected<T, OneShotError> try_recv() {
@@ -154,6 +176,7 @@ class OneShotReceiver {
     {
       tervane_runtime::MutexLock lock(state_->mutex);
       state_->receiver_gone = true;
+      state_->ready = nullptr;
     }
     state_.reset();
   }

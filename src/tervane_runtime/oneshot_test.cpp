@@ -51,5 +51,28 @@ TEST(OneShot, recv_for_tells_a_timeout_from_a_dropped_sender) {
   EXPECT_EQ(rx2.recv_for(1ms), std::unexpected(OneShotError::Closed));
 }
 
+TEST(OneShot, on_ready_wakes_once_for_a_value_or_a_dropped_sender_but_never_after_the_receiver_left) {
+  int woken = 0;
+  auto [tx, rx] = oneshot<int>();
+  rx.on_ready([&] { ++woken; });
+  EXPECT_EQ(woken, 0);
+  tx.send(3);
+  EXPECT_EQ(woken, 1);
+  rx.on_ready([&] { ++woken; });  // already there: at once
+  EXPECT_EQ(woken, 2);
+  EXPECT_EQ(rx.try_recv(), 3);
+
+  auto [tx2, rx2] = oneshot<int>();
+  rx2.on_ready([&] { ++woken; });
+  { auto dropped = std::move(tx2); }
+  EXPECT_EQ(woken, 3);
+
+  auto [tx3, rx3] = oneshot<int>();
+  rx3.on_ready([&] { ++woken; });
+  { auto gone = std::move(rx3); }
+  EXPECT_FALSE(tx3.send(1));
+  EXPECT_EQ(woken, 3);
+}
+
 }  // namespace
 }  // namespace tervane_runtime

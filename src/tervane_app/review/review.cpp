@@ -49,6 +49,9 @@
 //   tervanex_review /tmp/shots --update        # the About tab's update line as this build shows
 //                                              # it, then a faked ready update with the bar's
 //                                              # restart key
+//   tervanex_review /tmp/shots --model-viewer  # the schematic viewer preparing, without block
+//                                              # assets, and with a stand-in picture and the
+//                                              # pointer capture refused
 //
 // On a data folder without the agreement the window pictures show the first-run disclaimer;
 // the other pictures are taken with it closed, unanswered.
@@ -129,6 +132,7 @@
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
+#include "tervane_ui/model_view/viewport.hpp"
 #include "tervane_core/appearance/profiles.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
@@ -181,6 +185,7 @@ struct Options {
   bool account_looks = false;
   bool update = false;
   bool presets = false;
+  bool model_viewer = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -1200,6 +1205,90 @@ tervane_core::appearance::skin::Pixels review_cape() {
   return out;
 }
 
+// The schematic viewer's widget in its states: preparing, a preview without block assets, and a
+// picture with the pointer capture refused, as offscreen always refuses it. No block assets can
+// be had here, so the picture is a drawn stand-in handed over as the preview thread would.
+class ReviewPreview final : public tervane_ui::model_view::viewer::WorkerEnd {
+ public:
+  ReviewPreview() {
+    auto [sender, receiver] = tervane_runtime::bounded<tervane_ui::model_view::worker::EventResult>(4);
+    sender_.emplace(std::move(sender));
+    receiver_.emplace(std::move(receiver));
+  }
+  void put(const tervane_ui::model_view::viewer::View&, std::uint32_t width, std::uint32_t height) override {
+    QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+    QPainter p(&picture);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(0x9d, 0xc4, 0xe8));
+    sky.setColorAt(1, QColor(0xe6, 0xee, 0xf4));
+    p.fillRect(picture.rect(), sky);
+    const QPointF centre(width / 2.0, height / 2.0);
+    const qreal side = std::min(width, height) / 4.0;
+    const QPointF top[] = {centre + QPointF(0, -side), centre + QPointF(side, -side / 2), centre,
+                           centre + QPointF(-side, -side / 2)};
+    const QPointF left[] = {centre + QPointF(-side, -side / 2), centre, centre + QPointF(0, side),
+                            centre + QPointF(-side, side / 2)};
+    const QPointF right[] = {centre, centre + QPointF(side, -side / 2), centre + QPointF(side, side / 2),
+                             centre + QPointF(0, side)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x8a, 0x8a, 0x8a));
+    p.drawPolygon(top, 4);
+    p.setBrush(QColor(0x6b, 0x6b, 0x6b));
+    p.drawPolygon(left, 4);
+    p.setBrush(QColor(0x55, 0x55, 0x55));
+    p.drawPolygon(right, 4);
+    p.end();
+    tervane_ui::model_view::worker::Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.assign(picture.constBits(), picture.constBits() + picture.sizeInBytes());
+    (void)sender_->try_send(tervane_ui::model_view::worker::Event{
+        tervane_ui::model_view::worker::event::Frame{std::move(frame), std::nullopt}});
+  }
+  void queue(tervane_ui::model_view::worker::Job) override {}
+  const tervane_runtime::BoundedReceiver<tervane_ui::model_view::worker::EventResult>& events() const override {
+    return *receiver_;
+  }
+
+ private:
+  std::optional<tervane_runtime::BoundedSender<tervane_ui::model_view::worker::EventResult>> sender_;
+  std::optional<tervane_runtime::BoundedReceiver<tervane_ui::model_view::worker::EventResult>> receiver_;
+};
+
+bool write_model_viewer(const Options& options) {
+  namespace mv = tervane_ui::model_view;
+  const std::string tone = tone_name();
+  mv::viewer::Viewer::Options made;
+  made.inline_ = true;
+  made.start_worker = [](auto&&...) -> std::expected<std::unique_ptr<mv::viewer::WorkerEnd>, std::string> {
+    return std::make_unique<ReviewPreview>();
+  };
+  mv::viewer::Viewer viewer(std::move(made));
+  mv::ViewerWidget widget(viewer);
+  widget.resize(720, 480);
+  widget.show();
+  settle(100);
+  bool ok = save(widget.grab(), options.out / (tone + "-model-viewer-loading.png"));
+
+  tervane_core::worlds::schematic_assets::ModelPreview offline;
+  offline.plan.problem = tervane_core::worlds::schematic_assets::BundleUnreachable::IndexUnreachable;
+  viewer.assets(std::move(offline));
+  settle(100);
+  ok &= save(widget.grab(), options.out / (tone + "-model-viewer-offline.png"));
+
+  viewer.retry();
+  tervane_core::worlds::schematic_assets::ModelPreview drawn;
+  drawn.baked.emplace();
+  viewer.assets(std::move(drawn));
+  widget.repaint();
+  settle_until([&] { return viewer.state().is_ready(); }, 2000);
+  viewer.select_mode(mv::viewer::Mode::Explore);
+  viewer.capture(360, 240);
+  settle(100);
+  ok &= save(widget.grab(), options.out / (tone + "-model-viewer-capture-refused.png"));
+  return ok;
+}
+
 bool write_skins(const Options& options) {
   using namespace tervane_ui::skin_view;
   using tervane_ui::skin_dialog::SkinDialog;
@@ -1719,6 +1808,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.account_looks) ok &= write_account_looks(program, options);
   if (options.update) ok &= write_update(program, options);
   if (options.presets) ok &= write_presets(program, options);
+  if (options.model_viewer) ok &= write_model_viewer(options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -1749,7 +1839,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--account-looks] [--update] [--presets] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--account-looks] [--update] [--presets] [--model-viewer] | --first-frame\n", name);
   return 2;
 }
 
@@ -1801,6 +1891,8 @@ int main(int argc, char** argv) {
       options.update = true;
     } else if (arg == "--presets") {
       options.presets = true;
+    } else if (arg == "--model-viewer") {
+      options.model_viewer = true;
     } else if (arg == "--first-frame") {
       options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {

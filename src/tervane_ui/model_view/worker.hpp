@@ -64,6 +64,7 @@ inline constexpr std::string_view panicked_text = "preview worker panicked";
 struct Inspected {
   Picked picked;
   std::optional<tervane_schematic::inspect::Contents> contents;
+  friend bool operator==(const Inspected&, const Inspected&) = default;
 };
 
 using Icons = std::vector<std::optional<Frame>>;

@@ -2010,3 +2010,14 @@ instance-diagnostics-path = 游戏文件夹 / { $folder }
 instance-files-empty = 这个文件夹是空的
 instance-files-no-match = 没有匹配的文件
 instance-files-folder-meta = 文件夹 · { $time }
+
+# 3D preview viewer
+model-loading = 正在准备 3D 预览…
+model-read-failed = 读不出 3D 预览：{ $detail }
+model-assets-missing = 现在没法准备方块资源
+model-assets-offline = 没有网络，方块资源也还没下载
+model-assets-unavailable = 方块资源服务器上还没有这些资源。你的网络没有问题。
+model-assets-download-off = 方块资源自动下载已关闭，方块资源也还没下载
+model-capture-unsupported = 当前的窗口系统还不支持捕获鼠标，请使用环绕模式
+model-capture-failed = 没能捕获鼠标，点一下视图再试一次
+model-source-bundle = { $version } · 已下载的资源包
