@@ -412,6 +412,7 @@ TEST_F(DiagnosticsTab, TheDialogAreaShowsAShortAnswerWholeAndScrollsPast320Px) {
   EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "a short answer is shown whole";
 
   std::vector<Finding> many;
+  many.reserve(12);
   for (int i = 0; i < 12; ++i) many.push_back(finding_of("p", "Finding " + std::to_string(i), "Advice", evidence));
   const auto second = page_.open_log_analysis(&window_);
   ASSERT_TRUE(second);
