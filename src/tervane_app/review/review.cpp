@@ -70,6 +70,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QImage>
@@ -138,6 +139,7 @@
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
 #include "tervane_ui/instance_detail/diagnostics/analysis.hpp"
+#include "tervane_ui/kit/searchable_select.hpp"
 #include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/instance_detail/settings/tab.hpp"
 #include "tervane_ui/shell/game_host.hpp"
@@ -1059,6 +1061,16 @@ bool write_game_diagnostics(Program& program, const Options& options,
     if (part == 1) game.refresh(tervane_ui::instance_detail::Section::Logs, window);
     settle(900);
     ok &= save(program.window().grab(), options.out / (tone + "-game-page-diagnostics-" + name + ".png"));
+    // The source choice open and searched; its list is a window of its own.
+    auto* select = part == 1 ? window->findChild<tervane_ui::kit::SearchableSelect*>(QStringLiteral("instance-log-source"))
+                             : nullptr;
+    if (select != nullptr) {
+      select->showPopup();
+      select->search()->setText(QStringLiteral("crash"));
+      settle(300);
+      ok &= save(select->choices()->window()->grab(), options.out / (tone + "-game-page-log-sources.png"));
+      select->hidePopup();
+    }
   }
   game.diagnostics_view = 1;
   game.open_tab(static_cast<std::size_t>(Tab::Diagnostics), window);

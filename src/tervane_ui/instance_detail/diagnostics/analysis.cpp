@@ -11,6 +11,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/modal_panel.hpp"
+#include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -43,6 +44,36 @@ QLabel* line(std::string_view text, const kit::KitColors& colors, bool strong) {
   return kit::wrapped_label(text, strong ? colors.ink : colors.muted, 0.875f, strong ? 600 : 400);
 }
 
+// The scrolling content: as tall as its content's own layout needs at the panel's inner
+// width, up to 320 px, past which it scrolls; a window too short for that still leaves a
+// readable part of it.
+class ContentArea final : public QScrollArea {
+ public:
+  ContentArea(QWidget* content, int width) : width_(width) {
+    setObjectName(QStringLiteral("log-analysis-content"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+  }
+  QSize sizeHint() const override { return {width_, std::min(needed(), tallest)}; }
+  QSize minimumSizeHint() const override { return {0, std::min(needed(), least)}; }
+
+  static constexpr int tallest = 320;
+  static constexpr int least = 160;
+
+ private:
+  int needed() const {
+    const QWidget* content = widget();
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(width_) : content->sizeHint().height();
+    return std::max(height, 0) + 2 * frameWidth();
+  }
+
+  int width_;
+};
+
 class AnalysisDialog final : public kit::ModalPanel {
  public:
   AnalysisDialog(InstanceDetailView& view, std::uint64_t request)
@@ -54,12 +85,7 @@ class AnalysisDialog final : public kit::ModalPanel {
     rows_ = new QVBoxLayout(content_);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(static_cast<int>(kit::rem(0.75f)));
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("log-analysis-content"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidget(content_);
+    scroll_ = new ContentArea(content_, 600 - 2 * 20);
     column()->addWidget(scroll_);
     copy_ = new key::KeyButton(kit::ghost("log-analysis-copy", i18n::text("instance-analysis-copy"), [this] { copy(); }));
     footer()->addWidget(copy_);
@@ -93,7 +119,10 @@ class AnalysisDialog final : public kit::ModalPanel {
     if (analysis == nullptr) return;
     const kit::KitColors colors = kit::body();
     while (QLayoutItem* item = rows_->takeAt(0)) {
-      if (QWidget* widget = item->widget()) widget->deleteLater();
+      if (QWidget* widget = item->widget()) {
+        widget->hide();  // gone from view now, deleted once its events are done
+        widget->deleteLater();
+      }
       delete item;
     }
     rows_->addWidget(line(analysis->label, colors, true));
@@ -126,24 +155,22 @@ class AnalysisDialog final : public kit::ModalPanel {
     }
     rows_->addStretch(1);
     copy_->setEnabled(ready_state);
-    // The area grows with its content up to 320 px, then scrolls; the wrapped lines know their
-    // height only at the dialog's width.
-    const int width = 600 - 2 * static_cast<int>(kit::rem(1.5f));
-    int wanted = 0;
+    // The area asks for its new content's height; the overlay sizes the panel to it again.
+    // Rows added to a shown panel stay hidden until the event loop shows them, and a hidden
+    // row counts as no height: they are shown now so the area measures them.
     for (int i = 0; i < rows_->count(); ++i) {
-      if (QWidget* widget = rows_->itemAt(i)->widget()) {
-        wanted += widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
-        wanted += rows_->spacing();
-      }
+      if (QWidget* widget = rows_->itemAt(i)->widget()) widget->show();
     }
-    scroll_->setFixedHeight(std::clamp(wanted, 48, 320));
+    scroll_->updateGeometry();
+    column()->invalidate();  // the panel's layout only drops its own cache, not the column's
+    if (auto* root = kit::OverlayRoot::of(window())) root->refit();
   }
 
   QPointer<InstanceDetailView> view_;
   std::uint64_t request_;
   QWidget* content_ = nullptr;
   QVBoxLayout* rows_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
+  ContentArea* scroll_ = nullptr;
   key::KeyButton* copy_ = nullptr;
 };
 

@@ -111,7 +111,10 @@ void scroll_to_end_500k(benchmark::State& state) {
   LogList ours(rows, tervane_ui::kit::body());
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(rows->lines.size()));
-  for (const auto& line : rows->lines) lines << QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()));
+  for (std::size_t i = 0; i < rows->lines.size(); ++i) {
+    const auto line = rows->lines[i].text;
+    lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  }
   QStringListModel model(lines);
   QListView bare;
   bare.setUniformItemSizes(true);

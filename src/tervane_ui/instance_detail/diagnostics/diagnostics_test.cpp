@@ -5,6 +5,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/searchable_select.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -145,6 +149,21 @@ TEST_F(DiagnosticsTab, FirstEntryShowsTheSectionsLatestLogUntilTheGameRunsAndAft
   EXPECT_EQ(text(), "(none)");  // reading
 }
 
+TEST_F(DiagnosticsTab, TheSourceChoiceIsSearchableAndAPickReadsThatLog) {
+  give_logs("latest text", {{.name = "a.log"}}, {{.name = "crash-a.txt"}, {.name = "crash-b.txt"}});
+  draw();
+  auto* select = drawn_->findChild<kit::SearchableSelect*>(QStringLiteral("instance-log-source"));
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->currentIndex(), 0);
+  select->showPopup();
+  EXPECT_EQ(select->search()->placeholderText(), QStringLiteral("Search log sources"));
+  select->search()->setText(QStringLiteral("crash B"));
+  ASSERT_EQ(select->shown(), std::vector<int>{4});
+  select->pick(4);
+  ASSERT_EQ(sent<intent::ReadLog>().size(), 1u);
+  EXPECT_EQ(sent<intent::ReadLog>()[0].source, Source::crash("crash-b.txt"));
+}
+
 TEST_F(DiagnosticsTab, OnlyTheAnswerForTheChosenLogIsShownAndAFailureSaysWhy) {
   give_logs(std::nullopt, {{.name = "a.log"}, {.name = "b.log"}});
   page_.choose_log(Source::log("a.log"), nullptr);
@@ -199,7 +218,7 @@ TEST(LogFilter, TheCacheKeepsWhatTheRuleKeepsAndFiltersAgainOnlyOnAChange) {
     for (const logs::Levels levels : {logs::all_levels, logs::bit(logs::LogLevel::Info)}) {
       const auto rows = cache.rows(text, search, levels, false);
       const auto expected = logs::filtered_lines(lines, search, levels, false);
-      EXPECT_EQ(rows->lines, expected) << "'" << search << "' levels " << int(levels);
+      EXPECT_EQ(rows->lines.copy(), expected) << "'" << search << "' levels " << int(levels);
       if (!expected.empty()) {
         EXPECT_EQ(rows->widest, logs::widest_line(expected)) << search;
       }
@@ -208,6 +227,25 @@ TEST(LogFilter, TheCacheKeepsWhatTheRuleKeepsAndFiltersAgainOnlyOnAChange) {
   const auto once = cache.rows(text, "error", logs::all_levels, false);
   EXPECT_EQ(cache.rows(text, " error ", logs::all_levels, false), once);  // the same rows, not filtered again
   EXPECT_NE(cache.rows(std::make_shared<const std::string>(*text), "error", logs::all_levels, false), once);
+}
+
+TEST(LogFilter, TheFoldedSearchFindsWhatALowerCasedSearchFinds) {
+  // Matches at the edges of the sixteen-byte blocks, at the very end, and near bytes that
+  // only look like letters with the case bit set ('@' and '`', 0xC1 and 0xE1).
+  std::string text;
+  for (int i = 0; i < 70; ++i) text += static_cast<char>("abXY@`\xC1\xE1-_"[i % 10]);
+  const std::vector<std::pair<std::size_t, std::string>> placed = {
+      {0, "MiXin"}, {14, "MIXIN"}, {31, "mixin"}, {47, "@`X"}, {62, "Ab"}, {text.size() - 3, "END"}};
+  for (const auto& [at, word] : placed) text.replace(at, word.size(), word);
+  std::string lowered = text;
+  for (char& c : lowered) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const std::string_view wanted : {"mixin", "@`x", "`", "@", "ab", "end", "d", "y@`", "\xe1", "zz", "xin@"}) {
+    for (std::size_t from = 0; from < text.size(); from += 7) {
+      EXPECT_EQ(logs::find_folded(text, from, wanted), lowered.find(wanted, from)) << wanted << " from " << from;
+    }
+  }
+  EXPECT_EQ(logs::find_folded("ab", 0, "abc"), std::string_view::npos);
+  EXPECT_EQ(logs::find_folded("abc", 2, "bc"), std::string_view::npos);
 }
 
 TEST(LogFilter, TheWidestLineCountsCharactersAndTheLaterOfEqualOnesWins) {
@@ -349,6 +387,43 @@ TEST_F(DiagnosticsTab, TheDialogDrawsTheAnswerAndForgetsTheAnalysisWhenClosed) {
   EXPECT_TRUE(std::get<logs::analysis::Ready>(page_.log_analysis()->state).findings.empty());
   delete dialog;
   EXPECT_FALSE(page_.log_analysis());
+}
+
+TEST_F(DiagnosticsTab, TheDialogAreaShowsAShortAnswerWholeAndScrollsPast320Px) {
+  give_logs("latest");
+  window_.show();
+  const auto request = page_.open_log_analysis(&window_);
+  ASSERT_TRUE(request);
+  QWidget* dialog = analysis::open_dialog(page_, &window_);
+  ASSERT_NE(dialog, nullptr);
+  auto* area = dialog->findChild<QScrollArea*>(QStringLiteral("log-analysis-content"));
+  ASSERT_NE(area, nullptr);
+  auto settle = [&] {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  };
+  // Two findings with evidence of several lines: more than the old sum of guesses allowed.
+  const std::string evidence = "at net.minecraft.A\nat net.minecraft.B\nat net.minecraft.C\nat net.minecraft.D";
+  page_.log_analysis_arrived(*request, InstanceDetailView::Findings{
+                                           "snap", {finding_of("p", "Mixin failed", "Remove the mod that broke.", evidence),
+                                                    finding_of("p", "Out of memory", "Give the game more memory.", "")}});
+  settle();
+  EXPECT_GT(area->height(), 130);
+  EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "a short answer is shown whole";
+
+  std::vector<Finding> many;
+  many.reserve(12);
+  for (int i = 0; i < 12; ++i) many.push_back(finding_of("p", "Finding " + std::to_string(i), "Advice", evidence));
+  const auto second = page_.open_log_analysis(&window_);
+  ASSERT_TRUE(second);
+  dialog = analysis::open_dialog(page_, &window_);
+  ASSERT_NE(dialog, nullptr);
+  page_.log_analysis_arrived(*second, InstanceDetailView::Findings{"snap", many});
+  settle();
+  area = dialog->findChild<QScrollArea*>(QStringLiteral("log-analysis-content"));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->height(), 320);
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(FilesPart, PlacesParentsAndSearch) {

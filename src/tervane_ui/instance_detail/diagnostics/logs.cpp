@@ -1,9 +1,14 @@
 #include "tervane_ui/instance_detail/diagnostics/logs.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "tervane_text/characters.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -117,6 +122,25 @@ std::string analysis_label(const GameLogSource& source, bool live) {
       source.value);
 }
 
+std::vector<LogLine> ShownLines::copy() const {
+  std::vector<LogLine> out;
+  out.reserve(kept_.size());
+  for (const std::uint32_t i : kept_) out.push_back((*all_)[i]);
+  return out;
+}
+
+std::string joined(const ShownLines& lines) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i].text.size() + 1;
+  std::string text;
+  text.reserve(bytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines[i].text;
+  }
+  return text;
+}
+
 namespace line_cache {
 
 std::uint32_t characters_of(std::string_view text) {
@@ -132,45 +156,99 @@ bool plain_ascii(std::string_view text) {
   });
 }
 
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_folded(const char* text, const char* wanted, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (folded(text[i]) != wanted[i]) return false;
+  }
+  return true;
+}
+
+bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
+
 }  // namespace line_cache
 
-std::vector<std::size_t> LineCache::searched(std::string_view wanted) {
-  const std::string& text = *text_;
-  if (lowered_.size() != text.size()) {
-    lowered_ = text;
-    for (char& c : lowered_) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    special_.clear();
-    for (std::size_t i = 0; i < all_.size(); ++i) {
-      const auto line = all_[i].text;
-      if (line.find("\xC4\xB0") != std::string_view::npos || line.find("\xE2\x84\xAA") != std::string_view::npos) {
-        special_.push_back(i);
-      }
+std::size_t find_folded(std::string_view text, std::size_t from, std::string_view wanted) {
+  using line_cache::equal_folded;
+  const std::size_t length = wanted.size();
+  if (length == 0 || text.size() < length || from > text.size() - length) return std::string_view::npos;
+  const std::size_t last_start = text.size() - length;
+  const char* at = text.data();
+  const char first = wanted.front();
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // Sixteen places at a time: a place is a candidate when its first and last bytes match with
+  // the letters' case bit set (`| 0x20` on a letter only), then the bytes between are compared.
+  const __m128i first_fold = _mm_set1_epi8(line_cache::is_lower_letter(first) ? 0x20 : 0);
+  const __m128i last_fold = _mm_set1_epi8(line_cache::is_lower_letter(wanted.back()) ? 0x20 : 0);
+  const __m128i first_byte = _mm_set1_epi8(first);
+  const __m128i last_byte = _mm_set1_epi8(wanted.back());
+  for (; i + 15 <= last_start; i += 16) {
+    const __m128i heads = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)), first_fold);
+    const __m128i tails =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + length - 1)), last_fold);
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first_byte), _mm_cmpeq_epi8(tails, last_byte))));
+    while (mask != 0) {
+      const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
+      if (equal_folded(at + i + bit, wanted.data(), length)) return i + bit;
+      mask &= mask - 1;
     }
   }
-  const auto start_of = [&](std::size_t line) { return static_cast<std::size_t>(all_[line].text.data() - text.data()); };
-  std::vector<std::size_t> hits;
-  const std::boyer_moore_horspool_searcher finder(wanted.begin(), wanted.end());
-  auto from = lowered_.cbegin();
+#endif
+  for (; i <= last_start; ++i) {
+    if (line_cache::folded(at[i]) == first && equal_folded(at + i, wanted.data(), length)) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::uint32_t> LineCache::searched(std::string_view wanted) {
+  const std::string_view text = *text_;
+  const std::vector<LogLine>& all = *all_;
+  if (!special_) {
+    // The two characters whose full lowering brings an ASCII letter in; rare, so a line list.
+    special_.emplace();
+    for (const std::string_view odd : {std::string_view("\xC4\xB0"), std::string_view("\xE2\x84\xAA")}) {
+      std::size_t line = 0;
+      for (std::size_t at = text.find(odd); at != std::string_view::npos; at = text.find(odd, at + 1)) {
+        while (line + 1 < all.size() && static_cast<std::size_t>(all[line + 1].text.data() - text.data()) <= at) ++line;
+        if (special_->empty() || special_->back() != line) special_->push_back(static_cast<std::uint32_t>(line));
+      }
+    }
+    std::ranges::sort(*special_);
+    const auto [from, to] = std::ranges::unique(*special_);
+    special_->erase(from, to);
+  }
+  const auto start_of = [&](std::size_t line) { return static_cast<std::size_t>(all[line].text.data() - text.data()); };
+  std::vector<std::uint32_t> hits;
   std::size_t line = 0;
-  while (line < all_.size()) {
-    const auto found = std::search(from, lowered_.cend(), finder);
-    if (found == lowered_.cend()) break;
-    const auto at = static_cast<std::size_t>(found - lowered_.cbegin());
-    // The line holding `at`: the last one starting at or before it.
-    const auto later = std::upper_bound(all_.begin() + static_cast<std::ptrdiff_t>(line), all_.end(), at,
-                                        [&](std::size_t offset, const LogLine& l) {
-                                          return offset < static_cast<std::size_t>(l.text.data() - text.data());
-                                        });
-    line = static_cast<std::size_t>(later - all_.begin()) - 1;
+  std::size_t from = 0;
+  while (line < all.size()) {
+    const std::size_t at = find_folded(text, from, wanted);
+    if (at == std::string_view::npos) break;
+    // The line holding `at`: galloping from the last one, since hits come in order and often
+    // on the very next line.
+    std::size_t low = line;
+    std::size_t high = line + 1;
+    for (std::size_t step = 1; high < all.size() && start_of(high) <= at; step *= 2) {
+      low = high;
+      high = std::min(all.size(), high + step);
+    }
+    while (high - low > 1) {
+      const std::size_t middle = low + (high - low) / 2;
+      (start_of(middle) <= at ? low : high) = middle;
+    }
+    line = low;
     // A match running past the line's end leaves no later one inside that line either.
-    if (at + wanted.size() <= start_of(line) + all_[line].text.size()) hits.push_back(line);
-    if (++line >= all_.size()) break;
-    from = lowered_.cbegin() + static_cast<std::ptrdiff_t>(start_of(line));
+    if (at + wanted.size() <= start_of(line) + all[line].text.size()) hits.push_back(static_cast<std::uint32_t>(line));
+    if (++line >= all.size()) break;
+    from = start_of(line);
   }
   // Lines whose full lowering brings ASCII letters in are looked at the slow way.
-  for (const std::size_t i : special_) {
+  for (const std::uint32_t i : *special_) {
     if (std::ranges::binary_search(hits, i)) continue;
-    if (!tervane_core::diagnostics::problems::filter_log(std::span(all_).subspan(i, 1), std::nullopt, wanted).empty()) {
+    if (!tervane_core::diagnostics::problems::filter_log(std::span(all).subspan(i, 1), std::nullopt, wanted).empty()) {
       hits.insert(std::ranges::lower_bound(hits, i), i);
     }
   }
@@ -182,46 +260,52 @@ std::shared_ptr<const ShownRows> LineCache::rows(const SharedText& text, std::st
   // The search counts as its trimmed form, so blanks typed around it filter nothing again.
   const std::string_view trimmed = tervane_text::trim(search);
   if (shown_ && text == text_ && trimmed == search_ && levels == levels_ && crash == crash_) return shown_;
-  if (text != text_) {
+  if (text != text_ || !all_) {
     text_ = text;
-    all_ = text ? tervane_core::diagnostics::problems::log_lines(*text) : std::vector<LogLine>{};
+    auto all = std::make_shared<std::vector<LogLine>>(
+        text ? tervane_core::diagnostics::problems::log_lines(*text) : std::vector<LogLine>{});
     characters_.clear();
-    characters_.reserve(all_.size());
-    for (const auto& line : all_) characters_.push_back(line_cache::characters_of(line.text));
-    lowered_.clear();
-    special_.clear();
+    characters_.reserve(all->size());
+    for (const auto& line : *all) characters_.push_back(line_cache::characters_of(line.text));
+    all_ = std::move(all);
+    special_.reset();
   }
   search_ = std::string(trimmed);
   levels_ = levels;
   crash_ = crash;
+  const std::vector<LogLine>& all = *all_;
   auto rows = std::make_shared<ShownRows>();
   rows->text = text;
-  const auto keep_line = [&](std::size_t i) {
-    if (!crash && !has(levels, all_[i].level)) return;
-    if (rows->lines.empty() || characters_[i] >= characters_[rows->widest_source]) rows->widest_source = i;
-    rows->lines.push_back(all_[i]);
+  rows->lines.all_ = all_;
+  std::vector<std::uint32_t>& kept = rows->lines.kept_;
+  const bool every_level = crash || levels == all_levels;
+  std::size_t widest_source = 0;
+  const auto keep_line = [&](std::uint32_t i) {
+    if (!every_level && !has(levels, all[i].level)) return;
+    if (kept.empty() || characters_[i] >= characters_[widest_source]) {
+      widest_source = i;
+      rows->widest = kept.size();
+    }
+    kept.push_back(i);
   };
   if (search_.empty()) {
-    rows->lines.reserve(all_.size());
-    for (std::size_t i = 0; i < all_.size(); ++i) keep_line(i);
+    kept.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) keep_line(static_cast<std::uint32_t>(i));
   } else if (text && line_cache::plain_ascii(search_)) {
     std::string wanted = search_;
-    for (char& c : wanted) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    for (const std::size_t i : searched(wanted)) keep_line(i);
+    for (char& c : wanted) c = line_cache::folded(c);
+    const auto hits = searched(wanted);
+    kept.reserve(hits.size());
+    for (const std::uint32_t i : hits) keep_line(i);
   } else {
-    rows->lines = filtered_lines(all_, search_, levels, crash);
-    rows->widest = widest_line(rows->lines);
-  }
-  if (!search_.empty() && !line_cache::plain_ascii(search_)) {
-    shown_ = std::move(rows);
-    return shown_;
-  }
-  // The widest kept line, found through the counts made once per text.
-  if (!rows->lines.empty()) {
-    const char* wanted = all_[rows->widest_source].text.data();
-    const auto found = std::ranges::lower_bound(rows->lines, wanted, std::less<>{},
-                                                [](const LogLine& l) { return l.text.data(); });
-    rows->widest = static_cast<std::size_t>(found - rows->lines.begin());
+    // Any other search takes the rule line by line; its lines are found again by position.
+    const auto found = filtered_lines(all, search_, levels, crash);
+    kept.reserve(found.size());
+    std::uint32_t i = 0;
+    for (const auto& line : found) {
+      while (all[i].text.data() != line.text.data()) ++i;
+      keep_line(i);
+    }
   }
   shown_ = std::move(rows);
   return shown_;

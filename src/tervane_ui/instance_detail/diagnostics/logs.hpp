@@ -126,35 +126,53 @@ GameLogSource export_source(const GameLogSource& source, bool live);
 // The header of an analysis of that source.
 std::string analysis_label(const GameLogSource& source, bool live);
 
+// The lines a list shows: indices into every line of the text, so a filter writes four bytes
+// a kept line and the split is shared by every filter of the same text.
+class ShownLines {
+ public:
+  std::size_t size() const { return kept_.size(); }
+  bool empty() const { return kept_.empty(); }
+  const LogLine& operator[](std::size_t row) const { return (*all_)[kept_[row]]; }
+  std::vector<LogLine> copy() const;
+
+ private:
+  friend class LineCache;
+  std::shared_ptr<const std::vector<LogLine>> all_;
+  std::vector<std::uint32_t> kept_;
+};
+std::string joined(const ShownLines& lines);
+
 // The rows a line list shows: the text they point into, kept alive with them.
 struct ShownRows {
   SharedText text;
-  std::vector<LogLine> lines;
-  std::size_t widest = 0;         // in `lines`
-  std::size_t widest_source = 0;  // the same line among all the text's lines
+  ShownLines lines;
+  std::size_t widest = 0;  // in `lines`
 };
 
 // Splits a text once and filters it again only when the search, the levels or the crash flag
 // change; a new text (another shared string) starts over. The rule is `filtered_lines`'; an
-// ASCII search runs over one lower-cased copy of the whole text instead of line by line.
+// ASCII search runs over the whole text at once, folding case as it compares.
 class LineCache {
  public:
   std::shared_ptr<const ShownRows> rows(const SharedText& text, std::string_view search, Levels levels, bool crash);
 
  private:
-  // The lines holding the search, by index; only for an ASCII search on one line.
-  std::vector<std::size_t> searched(std::string_view wanted);
+  // The lines holding the search (ASCII, lower-cased, on one line), by index.
+  std::vector<std::uint32_t> searched(std::string_view wanted);
 
   SharedText text_;
-  std::vector<LogLine> all_;
+  std::shared_ptr<const std::vector<LogLine>> all_;
   std::vector<std::uint32_t> characters_;  // of each line
-  std::string lowered_;                    // ASCII letters lowered, made at the first search
-  std::vector<std::size_t> special_;       // lines whose full lowering can add ASCII (U+0130, U+212A)
+  std::optional<std::vector<std::uint32_t>> special_;  // lines whose full lowering can add ASCII (U+0130, U+212A)
   std::string search_;
   Levels levels_ = all_levels;
   bool crash_ = false;
   std::shared_ptr<const ShownRows> shown_;
 };
+
+// Where `wanted` (ASCII, lower-cased, not empty) first occurs in `text` at or after `from`,
+// ASCII letters compared in either case; npos when nowhere.
+std::size_t find_folded(std::string_view text, std::size_t from, std::string_view wanted);
 
 // Colours of one line by level.
 QColor line_colour(LogLevel level, const kit::KitColors& colors);

@@ -28,6 +28,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/searchable_select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/live/words.hpp"
 #include "tervane_ui/platform/platform.hpp"
@@ -140,13 +141,10 @@ std::string levels_text(logs::Levels levels) {
 
 QWidget* source_choice(InstanceDetailView& page, const Weak& view, const Window& window) {
   const auto entries = page.log_entries(now_seconds());
-  auto* select = new QComboBox;
-  select->setObjectName(QStringLiteral("instance-log-source"));
+  auto* select = new kit::SearchableSelect("instance-log-source", i18n::text("instance-log-source-search"));
   for (const auto& entry : entries) select->addItem(qs(entry.label));
   const auto at = logs::position_of(entries, page.log_source());
   select->setCurrentIndex(at ? static_cast<int>(*at) : -1);
-  // The box keeps its width; the open list shows each label whole.
-  select->view()->setMinimumWidth(select->view()->sizeHintForColumn(0) + 24);
   if (at) select->setToolTip(qs(entries[*at].label));
   QObject::connect(select, &QComboBox::activated, select, [view, window, entries](int index) {
     if (view && index >= 0 && static_cast<std::size_t>(index) < entries.size()) {
