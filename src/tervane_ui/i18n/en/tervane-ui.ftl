@@ -2209,3 +2209,33 @@ instance-diagnostics-path = Game folder / { $folder }
 instance-files-empty = This folder is empty
 instance-files-no-match = No matching files
 instance-files-folder-meta = Folder · { $time }
+
+map-tools = Tools
+map-add-marker = Add marker
+map-draw-route = Draw route
+map-measure = Measure
+map-finish-route = Finish route
+map-annotation-name = Name
+map-annotation-color = Color
+map-annotation-marker = Marker
+map-annotation-route = Route
+map-annotation-invalid-name = Enter a name of up to 64 characters
+map-annotation-save-failed = Could not save the annotation. Try again.
+map-annotation-link-missing = Linked object could not be found
+map-route-length =
+    Route length: { $length ->
+        [one] 1 block
+       *[other] { $length } blocks
+    }
+map-annotation-delete-title = Delete “{ $name }”?
+map-bookmark = Save marker
+map-go = Go
+map-coordinates-invalid = Enter X and Z coordinates inside the world border.
+map-seed = Seed
+map-seed-placeholder = A number or text seed
+map-version = Game version
+map-world = Saved world
+map-choose-world = Choose a saved world
+map-search-versions = Search versions
+map-search-worlds = Search saved worlds
+map-seed-save-failed = Couldn't apply the seed. Try again.
