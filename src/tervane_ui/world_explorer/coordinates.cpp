@@ -214,6 +214,7 @@ JumpForm::JumpForm(MapView& view, QWidget* parent) : QWidget(parent), view_(view
   column->addWidget(inputs);
   invalid_ = new QLabel(qs(i18n::said("map-coordinates-invalid")), this);
   invalid_->setObjectName("map-coordinates-invalid");
+  invalid_->setTextFormat(Qt::PlainText);
   invalid_->setFont(kit::ui_font(kit::rem(0.75F)));
   invalid_->setStyleSheet(kit::colour_rule(body.danger_text));
   column->addWidget(invalid_);
@@ -224,6 +225,7 @@ JumpForm::JumpForm(MapView& view, QWidget* parent) : QWidget(parent), view_(view
   portal->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   portal_line_ = new QLabel(portal_row_);
   portal_line_->setObjectName("map-jump-portal-line");
+  portal_line_->setTextFormat(Qt::PlainText);
   portal_line_->setFont(kit::ui_font(kit::rem(0.75F)));
   portal->addWidget(portal_line_);
   portal->addWidget(new key::KeyButton(key::KeySpec("map-jump-copy-portal")

@@ -47,6 +47,8 @@ int px(float rem_value) { return static_cast<int>(std::lround(kit::rem(rem_value
 
 QLabel* small_label(const std::string& text, QWidget* parent, bool muted = false) {
   auto* label = new QLabel(qs(text), parent);
+  // Folder and world names come from disk: never read as markup.
+  label->setTextFormat(Qt::PlainText);
   label->setFont(kit::ui_font(kit::rem(0.75F)));
   label->setWordWrap(true);
   const auto body = kit::body();
@@ -185,6 +187,7 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   coordinates_row->setContentsMargins(px(0.5F), 0, px(0.5F), 0);
   coordinates_ = new QLabel(coordinates_pill);
   coordinates_->setObjectName("map-cursor");
+  coordinates_->setTextFormat(Qt::PlainText);
   coordinates_->setFont(kit::mono_font(kit::rem(0.75F)));
   coordinates_->setCursor(Qt::PointingHandCursor);
   coordinates_->installEventFilter(this);

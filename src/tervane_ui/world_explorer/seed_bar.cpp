@@ -28,6 +28,7 @@ QWidget* field_column(const char* label_id, QWidget* control, QWidget* parent) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(px(0.25F));
   auto* label = new QLabel(qs(i18n::said(label_id)), box);
+  label->setTextFormat(Qt::PlainText);
   label->setFont(kit::ui_font(kit::rem(0.75F)));
   label->setStyleSheet(kit::colour_rule(kit::body().muted));
   column->addWidget(label);
@@ -77,6 +78,7 @@ SeedBar::SeedBar(MapView& view, QWidget* parent) : QWidget(parent), view_(view) 
 
   error_ = new QLabel(qs(i18n::said("map-seed-save-failed")), this);
   error_->setObjectName("map-seed-error");
+  error_->setTextFormat(Qt::PlainText);
   error_->setFont(kit::ui_font(kit::rem(0.75F)));
   error_->setStyleSheet(kit::colour_rule(kit::body().danger_text));
   column->addWidget(error_);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QVBoxLayout>
 #include <string>
 #include <vector>
 
 #include "tervane_ui/world_explorer/marks_test_support.hpp"
 #include "tervane_ui/world_explorer/notices.hpp"
+#include "tervane_ui/world_explorer/panel.hpp"
 
 // NOLINTBEGIN(bugprone-unchecked-optional-access): the tests assert the optionals they read.
 namespace tervane_ui::world_explorer::xaero_test {
@@ -72,6 +75,18 @@ TEST_F(XaeroTest, AnUnlinkedSaveIsOfferedItsMinimapFolderAndTheLinkGoesOut) {
   ASSERT_EQ(links.size(), 1U);
   EXPECT_EQ(links[0].world, "w");
   EXPECT_EQ(links[0].folder, "w-minimap");
+
+  // The prompt shows the folder name as it is, never as markup.
+  view.contexts.front().xaero_suggestion = "<b>w</b>";
+  QWidget window;
+  auto* panel = new MapPanel(view, &window);
+  (new QVBoxLayout(&window))->addWidget(panel);
+  window.show();
+  panel->toggle_notices();
+  auto* prompt = panel->notices_popover()->findChild<QLabel*>("map-xaero-suggestion");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->textFormat(), Qt::PlainText);
+  EXPECT_EQ(prompt->text().toStdString(), "Found Xaero's Minimap data with the same name: <b>w</b>");
 
   // Only a save gets a suggestion.
   auto server = *view.world;
