@@ -40,9 +40,13 @@ void ensure_form(MapView& view) {
   const auto shown = seed_detail::snapshot_of(view);
   if (!form.synced || *form.synced != shown || !shown) {
     if (!form.seed_edited) {
-      const auto world_seed = shown ? shown->seed : std::nullopt;
       // A field that already reads as the world's seed keeps the user's spelling of it.
-      if (parse_seed(form.seed_text) != world_seed) form.seed_text = world_seed ? std::to_string(*world_seed) : "";
+      const auto typed = parse_seed(form.seed_text);
+      if (!shown || !shown->seed) {
+        if (typed) form.seed_text.clear();
+      } else if (typed != shown->seed) {
+        form.seed_text = std::to_string(*shown->seed);
+      }
       const auto version = shown ? shown->version : std::nullopt;
       form.version = version && seed_detail::offered(*version) ? *version : std::string(default_seed_version);
     }
