@@ -327,6 +327,7 @@ QWidget* annotation_panel(MapView& view, QWidget* parent) {
                                        .disabled(disabled)
                                        .on_click(std::move(click)),
                                    content);
+    key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(key);
   };
   add("map-add-marker", [&view] { add_marker(view); }, no_world, view.tools.adding_marker);

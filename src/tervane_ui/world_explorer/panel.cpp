@@ -178,7 +178,8 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   notices_key_ = new key::KeyButton(notice_box);
   notice_layout->addWidget(notices_key_);
   dot_ = new Dot(notice_box);
-  bottom_left_row->addWidget(notice_box);
+  // Bottom-aligned, so the open jump form grows the pill upwards without stretching its neighbours.
+  bottom_left_row->addWidget(notice_box, 0, Qt::AlignBottom);
   auto* coordinates_pill = new Floating(bottom_left_, true);
   coordinates_pill->setObjectName("map-coordinates-pill");
   coordinates_pill->setMinimumHeight(pill_height);
@@ -197,7 +198,7 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   jump_form_->hide();
   coordinates_row->addWidget(jump_form_);
   coordinates_pill_ = coordinates_pill;
-  bottom_left_row->addWidget(beside_keys(coordinates_pill, bottom_left_));
+  bottom_left_row->addWidget(beside_keys(coordinates_pill, bottom_left_), 0, Qt::AlignBottom);
   hint_pill_ = new Floating(bottom_left_, true);
   hint_pill_->setMinimumHeight(pill_height);
   auto* hint_row = row_layout(hint_pill_, 0, Qt::AlignCenter);
@@ -207,7 +208,7 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   hint_->setWordWrap(false);
   hint_row->addWidget(hint_);
   hint_holder_ = beside_keys(hint_pill_, bottom_left_);
-  bottom_left_row->addWidget(hint_holder_);
+  bottom_left_row->addWidget(hint_holder_, 0, Qt::AlignBottom);
 
   bottom_right_ = new Floating(this);
   bottom_right_->setObjectName("map-toolbar-bottom-right");
@@ -587,6 +588,8 @@ void MapPanel::place() {
   for (auto* box : {top_left_, top_right_, bottom_left_, bottom_right_}) box->adjustSize();
   top_left_->move(inner.left() + inset, inner.top() + inset);
   top_right_->move(inner.right() + 1 - inset - top_right_->width(), inner.top() + inset);
+  // The pills' texts may have changed in this same update: their cached sizes go first.
+  for (auto* nested : bottom_left_->findChildren<QWidget*>()) nested->updateGeometry();
   bottom_left_->setMaximumWidth(std::max(1, inner.width() * 7 / 10));
   bottom_left_->adjustSize();
   bottom_left_->move(inner.left() + inset, inner.bottom() + 1 - inset - bottom_left_->height());
