@@ -127,17 +127,17 @@ void close_jump(MapView& view) {
 void jump(MapView& view) {
   if (!view.seed_form) return;
   auto& form = *view.seed_form;
-  const auto valid = [](const std::optional<double>& v) { return v && std::abs(*v) <= coordinate_limit; };
   const auto x = read_coordinate(form.x_text);
   const auto z = read_coordinate(form.z_text);
   form.jump_texts = std::pair(form.x_text, form.z_text);
-  form.coordinates_invalid = !(valid(x) && valid(z));
-  form.jump_open = form.coordinates_invalid;
-  if (!form.coordinates_invalid) {
+  form.coordinates_invalid = true;
+  if (x && z && std::abs(*x) <= coordinate_limit && std::abs(*z) <= coordinate_limit) {
+    form.coordinates_invalid = false;
     view.camera.x = *x;
     view.camera.z = *z;
     view.refresh();
   }
+  form.jump_open = form.coordinates_invalid;
   emit view.changed();
 }
 

@@ -85,7 +85,9 @@ TEST(MapMarksReview, WritesTheToolsTheSeedBarTheJumpFormAndTheLinkPromptInBothTo
       emit view.changed();
       QCoreApplication::processEvents();
       QCoreApplication::processEvents();
-      ASSERT_TRUE(window.grab().save(QString::fromStdString((out / (name + "-" + stem + ".png")).string()), "PNG"));
+      std::string file = name;
+      file += "-" + stem + ".png";
+      ASSERT_TRUE(window.grab().save(QString::fromStdString((out / file).string()), "PNG"));
     };
 
     draw_route(view);

@@ -105,6 +105,7 @@ SeedBar::SeedBar(MapView& view, QWidget* parent) : QWidget(parent), view_(view) 
 
 void SeedBar::sync() {
   ensure_form(view_);
+  if (!view_.seed_form) return;
   const auto& form = *view_.seed_form;
   seed_->setPlaceholderText(qs(i18n::said("map-seed-placeholder")));
   if (seed_->text().toStdString() != form.seed_text) {

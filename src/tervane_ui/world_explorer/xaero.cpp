@@ -42,8 +42,10 @@ std::optional<std::pair<std::string, std::string>> xaero_link_suggestion(const M
     const auto* other = std::get_if<WorldId::Save>(&c.context.world.value);
     return other != nullptr && other->instance == save->instance && other->folder == save->folder;
   });
-  if (found == view.contexts.end() || !found->xaero_suggestion || found->xaero_suggestion->empty()) return std::nullopt;
-  return std::pair(save->folder, *found->xaero_suggestion);
+  if (found == view.contexts.end()) return std::nullopt;
+  const auto& folder = found->xaero_suggestion;
+  if (!folder || folder->empty()) return std::nullopt;
+  return std::pair(save->folder, *folder);
 }
 
 void accept_xaero_link(MapView& view) {
