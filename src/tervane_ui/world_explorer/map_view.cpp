@@ -17,6 +17,7 @@
 #include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/world_explorer/canvas.hpp"
 #include "tervane_ui/world_explorer/select.hpp"
+#include "tervane_ui/world_explorer/xaero.hpp"
 
 namespace tervane_ui::world_explorer {
 
@@ -87,18 +88,6 @@ const char* xaero_folder(const Dimension& dimension) {
       return nullptr;
   }
   return nullptr;
-}
-
-// "world/null/mw$default": exactly three parts, the middle one the dimension's folder.
-bool xaero_map_for(const std::string& path, std::string_view folder) {
-  const auto first = path.find('/');
-  if (first == std::string::npos) return false;
-  const auto second = path.find('/', first + 1);
-  if (second == std::string::npos || path.find('/', second + 1) != std::string::npos) return false;
-  if (first == 0) return false;
-  const std::string_view middle(path.data() + first + 1, second - first - 1);
-  const std::string_view last(path.data() + second + 1, path.size() - second - 1);
-  return middle == folder && last.starts_with("mw$");
 }
 
 }  // namespace
@@ -354,11 +343,12 @@ void MapView::seed_saved(event::SeedSaved answer) {
 }
 
 void MapView::annotations_arrived(event::Annotations answer) {
-  if (!world || *world != answer.world) return;
+  // A save's answer reaches its dialog even after a world switch, or the dialog would wait forever.
   if (annotation_pending) {
     annotation_pending = false;
     outcome = answer.result ? std::optional<std::string>() : std::optional<std::string>(answer.result.error());
   }
+  if (!world || *world != answer.world) return;
   if (!answer.result) {
     notice = std::move(answer.result.error());
     return;
@@ -407,7 +397,7 @@ std::vector<std::string> MapView::xaero_map_ids() const {
   const char* folder = xaero_folder(world->dimension);
   if (folder == nullptr) return ids;
   for (const auto& link : world->links) {
-    if (link.kind == SourceLink::Kind::XaeroWorldMap && xaero_map_for(link.text, folder)) ids.push_back(link.text);
+    if (link.kind == SourceLink::Kind::XaeroWorldMap && xaero_map_path(link.text, folder)) ids.push_back(link.text);
   }
   return ids;
 }
@@ -741,6 +731,7 @@ std::vector<Route> MapView::routes() const {
                                    : std::array<std::uint8_t, 3>{106, 199, 225};
     out.push_back(Route{.points = route->points, .rgb = rgb});
   }
+  if (tools.route_points.size() >= 2) out.push_back(Route{.points = tools.route_points, .rgb = {255, 170, 0}});
   return out;
 }
 

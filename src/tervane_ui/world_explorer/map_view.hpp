@@ -87,10 +87,39 @@ struct Tools {
   bool annotating() const { return adding_marker || drawing_route || measuring; }
 };
 
+// An item of the saved-world select.
+struct WorldChoice {
+  WorldId world;
+  std::string label;
+  bool operator==(const WorldChoice&) const = default;
+};
+
+// The world on show as the seed form last followed it.
+struct SeedSnapshot {
+  std::optional<std::int64_t> seed;
+  WorldId world;
+  std::optional<std::string> version;
+  bool operator==(const SeedSnapshot&) const = default;
+};
+
+// The form above the map: seed, version and saved world, and the jump form's two fields. The
+// widgets only mirror these texts; `seed.hpp` and `coordinates.hpp` hold what they do.
 struct SeedForm {
+  std::string seed_text;
+  std::string version;
+  std::optional<WorldId> chosen_world;
+  std::vector<WorldChoice> choices;
+  std::optional<std::optional<SeedSnapshot>> synced;  // absent: never brought in step
+  std::optional<std::string> entered_seed;
   std::optional<std::int64_t> applied_seed;
   std::optional<std::string> applied_version;
   std::optional<std::string> seed_error;
+  bool seed_edited = false;
+  std::string x_text;
+  std::string z_text;
+  bool jump_open = false;
+  bool coordinates_invalid = false;
+  std::optional<std::pair<std::string, std::string>> jump_texts;
   bool operator==(const SeedForm&) const = default;
 };
 

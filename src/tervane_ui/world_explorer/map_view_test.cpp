@@ -145,14 +145,18 @@ TEST_F(MapViewTest, LateAndStaleAnswersChangeNothing) {
   EXPECT_TRUE(view.annotations.empty());
   EXPECT_FALSE(view.overlays_known);
 
-  view.seed_form = SeedForm{.applied_seed = 42, .applied_version = "1.21", .seed_error = {}};
+  view.seed_form = SeedForm{};
+  view.seed_form->applied_seed = 42;
+  view.seed_form->applied_version = "1.21";
   auto old_seed = save_world("seed");
   old_seed.seed = 41;
   deliver(event::SeedSaved{event::SeedWorld{{listed(old_seed)}, old_seed}});
   EXPECT_EQ(view.world, save_world("now"));
 
   deliver(event::SeedSaved{std::unexpected(std::string("invalid map version"))});
-  EXPECT_EQ(view.seed_form, (SeedForm{.applied_seed = 42, .applied_version = {}, .seed_error = "map-seed-save-failed"}));
+  EXPECT_EQ(view.seed_form->applied_seed, 42);
+  EXPECT_EQ(view.seed_form->applied_version, std::nullopt);
+  EXPECT_EQ(view.seed_form->seed_error, "map-seed-save-failed");
 
   deliver(event::Edited{std::nullopt});  // no dialog waits for it
   EXPECT_EQ(view.outcome, std::optional<std::optional<std::string>>(std::optional<std::string>()));

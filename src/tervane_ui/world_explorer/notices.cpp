@@ -7,6 +7,7 @@
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
+#include "tervane_ui/world_explorer/xaero.hpp"
 
 namespace tervane_ui::world_explorer {
 
@@ -75,14 +76,9 @@ void retry(MapView& view) {
 }
 
 std::optional<std::string> xaero_suggestion(const MapView& view) {
-  if (!view.world) return std::nullopt;
-  const auto& shown = view.world->world;
-  const auto found =
-      std::ranges::find_if(view.contexts, [&](const WorldMapContext& c) { return c.context.world == shown; });
-  if (found == view.contexts.end()) return std::nullopt;
-  const auto& suggestion = found->xaero_suggestion;
-  if (!suggestion || suggestion->empty()) return std::nullopt;
-  return suggestion;
+  auto suggestion = xaero_link_suggestion(view);
+  if (!suggestion) return std::nullopt;
+  return std::move(suggestion->second);
 }
 
 bool needs_attention(const MapView& view) {

@@ -1,7 +1,9 @@
 #include "tervane_ui/world_explorer/panel.hpp"
 
 #include <QHBoxLayout>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -19,13 +21,17 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/map_icons.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/world_explorer/annotations.hpp"
 #include "tervane_ui/world_explorer/canvas.hpp"
+#include "tervane_ui/world_explorer/coordinates.hpp"
 #include "tervane_ui/world_explorer/edit.hpp"
 #include "tervane_ui/world_explorer/map_area.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
 #include "tervane_ui/world_explorer/notices.hpp"
+#include "tervane_ui/world_explorer/seed.hpp"
 #include "tervane_ui/world_explorer/select.hpp"
 #include "tervane_ui/world_explorer/view_controls.hpp"
+#include "tervane_ui/world_explorer/xaero.hpp"
 
 namespace tervane_ui::world_explorer {
 
@@ -41,6 +47,8 @@ int px(float rem_value) { return static_cast<int>(std::lround(kit::rem(rem_value
 
 QLabel* small_label(const std::string& text, QWidget* parent, bool muted = false) {
   auto* label = new QLabel(qs(text), parent);
+  // Folder and world names come from disk: never read as markup.
+  label->setTextFormat(Qt::PlainText);
   label->setFont(kit::ui_font(kit::rem(0.75F)));
   label->setWordWrap(true);
   const auto body = kit::body();
@@ -170,7 +178,8 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   notices_key_ = new key::KeyButton(notice_box);
   notice_layout->addWidget(notices_key_);
   dot_ = new Dot(notice_box);
-  bottom_left_row->addWidget(notice_box);
+  // Bottom-aligned, so the open jump form grows the pill upwards without stretching its neighbours.
+  bottom_left_row->addWidget(notice_box, 0, Qt::AlignBottom);
   auto* coordinates_pill = new Floating(bottom_left_, true);
   coordinates_pill->setObjectName("map-coordinates-pill");
   coordinates_pill->setMinimumHeight(pill_height);
@@ -178,10 +187,18 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   auto* coordinates_row = row_layout(coordinates_pill, 0, Qt::AlignCenter);
   coordinates_row->setContentsMargins(px(0.5F), 0, px(0.5F), 0);
   coordinates_ = new QLabel(coordinates_pill);
-  coordinates_->setObjectName("map-coordinates");
+  coordinates_->setObjectName("map-cursor");
+  coordinates_->setTextFormat(Qt::PlainText);
   coordinates_->setFont(kit::mono_font(kit::rem(0.75F)));
+  coordinates_->setCursor(Qt::PointingHandCursor);
+  coordinates_->installEventFilter(this);
   coordinates_row->addWidget(coordinates_);
-  bottom_left_row->addWidget(beside_keys(coordinates_pill, bottom_left_));
+  ensure_form(view_);
+  jump_form_ = new JumpForm(view_, coordinates_pill);
+  jump_form_->hide();
+  coordinates_row->addWidget(jump_form_);
+  coordinates_pill_ = coordinates_pill;
+  bottom_left_row->addWidget(beside_keys(coordinates_pill, bottom_left_), 0, Qt::AlignBottom);
   hint_pill_ = new Floating(bottom_left_, true);
   hint_pill_->setMinimumHeight(pill_height);
   auto* hint_row = row_layout(hint_pill_, 0, Qt::AlignCenter);
@@ -191,13 +208,15 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   hint_->setWordWrap(false);
   hint_row->addWidget(hint_);
   hint_holder_ = beside_keys(hint_pill_, bottom_left_);
-  bottom_left_row->addWidget(hint_holder_);
+  bottom_left_row->addWidget(hint_holder_, 0, Qt::AlignBottom);
 
   bottom_right_ = new Floating(this);
   bottom_right_->setObjectName("map-toolbar-bottom-right");
   auto* bottom_right_row = row_layout(bottom_right_, px(0.5F));
   pop_out_key_ = new key::KeyButton(bottom_right_);
   bottom_right_row->addWidget(pop_out_key_);
+  tools_key_ = new key::KeyButton(bottom_right_);
+  bottom_right_row->addWidget(tools_key_);
   layers_key_ = new key::KeyButton(bottom_right_);
   bottom_right_row->addWidget(layers_key_);
 
@@ -209,12 +228,17 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   notices_->setObjectName("map-notice-popover");
   new QVBoxLayout(notices_);
   notices_->hide();
+  tools_ = new Floating(this, true);
+  tools_->setObjectName("map-tools-popover");
+  new QVBoxLayout(tools_);
+  tools_->hide();
   card_ = new Floating(this, true);
   card_->setObjectName("map-selection");
   auto* card_column = new QVBoxLayout(card_);
   card_column->setContentsMargins(px(0.5F), px(0.5F), px(0.5F), px(0.5F));
   card_->hide();
   view_.on_create_at = [this](MapPoint point) { create_at(view_, point, window()); };
+  view_.on_annotation_click = [this](MapPoint point) { map_annotation_click(view_, point, window()); };
 
   connect(&view_, &MapView::changed, this, &MapPanel::sync);
   sync();
@@ -222,23 +246,37 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
 
 void MapPanel::toggle_layers() {
   notices_->hide();
+  tools_->hide();
   layers_->setVisible(!layers_->isVisible());
   sync();
 }
 
 void MapPanel::toggle_notices() {
   layers_->hide();
+  tools_->hide();
   notices_->setVisible(!notices_->isVisible());
+  sync();
+}
+
+void MapPanel::toggle_tools() {
+  layers_->hide();
+  notices_->hide();
+  tools_->setVisible(!tools_->isVisible());
   sync();
 }
 
 bool MapPanel::eventFilter(QObject* watched, QEvent* event) {
   // A press on the map closes an open popover, as a click outside any popover does.
   if (watched == area_ && event->type() == QEvent::MouseButtonPress &&
-      (layers_->isVisible() || notices_->isVisible())) {
+      (layers_->isVisible() || notices_->isVisible() || tools_->isVisible())) {
     layers_->hide();
     notices_->hide();
+    tools_->hide();
     sync();
+  }
+  if (watched == coordinates_ && event->type() == QEvent::MouseButtonRelease) {
+    open_jump(view_);
+    jump_form_->focus_x();
   }
   return QFrame::eventFilter(watched, event);
 }
@@ -250,6 +288,7 @@ void MapPanel::sync() {
     view_.outcome.reset();
     QTimer::singleShot(0, this, [this, taken = std::move(taken)] { edit_applied(view_, taken); });
   }
+  ensure_form(view_);
   const auto& loader = i18n::current_loader();
   // Cheap to compare, costly to rebuild: the toolbars change only with these.
   const auto dimension = dimension_tab(view_);
@@ -264,10 +303,15 @@ void MapPanel::sync() {
                                       hint.value_or(""), static_cast<bool>(view_.pop_out));
   signature += layers_->isVisible() ? "|layers" : "";
   signature += notices_->isVisible() ? "|notices" : "";
+  signature += tools_->isVisible() ? "|tools" : "";
   for (const auto& label : bases) signature += "|" + label;
 
-  coordinates_->setText(qs(fmt::format("X {}  Z {}", static_cast<long long>(std::floor(view_.hover.x)),
-                                       static_cast<long long>(std::floor(view_.hover.z)))));
+  const bool jumping = view_.seed_form && view_.seed_form->jump_open;
+  coordinates_->setText(qs(cursor_text(view_.hover)));
+  coordinates_->setVisible(!jumping);
+  jump_form_->setVisible(jumping);
+  jump_form_->sync();
+  coordinates_pill_->layout()->setContentsMargins(px(0.5F), jumping ? px(0.25F) : 0, px(0.5F), jumping ? px(0.25F) : 0);
   if (signature != shown_signature_) {
     shown_signature_ = std::move(signature);
     dimensions_->apply(controls::SegmentsSpec{.id = "map-dimension",
@@ -295,10 +339,11 @@ void MapPanel::sync() {
                           .label(picker_label)
                           .size(key::KeySize::Small)
                           .dropdown_menu_with_anchor(Qt::TopRightCorner, [this](QMenu& menu) {
-                            for (const auto& id : view_.xaero_map_ids()) {
-                              const auto slash = id.rfind('/');
-                              menu.addAction(qs(slash == std::string::npos ? id : id.substr(slash + 1)), this,
-                                             [this, id] { choose_xaero_map(view_, id); });
+                            // Folder names are shown as plain text.
+                            for (const auto& option : xaero_picker_options(view_)) {
+                              auto* action = menu.addAction(qs(option.label), this,
+                                                            [this, id = option.id] { choose_xaero_map(view_, id); });
+                              action->setObjectName(qs(option.element_id));
                             }
                           }));
     notices_key_->apply(key::KeySpec("map-notices")
@@ -316,6 +361,11 @@ void MapPanel::sync() {
                             .tooltip(loader.format("map-pop-out"))
                             .size(key::KeySize::Small)
                             .on_click([this] { view_.pop_out_clicked(); }));
+    tools_key_->apply(key::KeySpec("map-tools")
+                          .label(loader.format("map-tools"))
+                          .selected(tools_->isVisible())
+                          .size(key::KeySize::Small)
+                          .on_click([this] { toggle_tools(); }));
     layers_key_->apply(key::KeySpec("map-layers")
                            .label(loader.format("map-layers"))
                            .selected(layers_->isVisible())
@@ -350,8 +400,27 @@ void MapPanel::sync() {
   } else {
     notices_said_.clear();
   }
+  if (tools_->isVisible()) {
+    const auto& tools = view_.tools;
+    auto said = fmt::format("{}|{}|{}|{}|{}", view_.world.has_value(), tools.adding_marker, tools.drawing_route,
+                            tools.measuring, finish_route_shown(view_));
+    if (!tools_content_ || said != tools_said_) {
+      tools_said_ = std::move(said);
+      rebuild_tools();
+    }
+  } else {
+    tools_said_.clear();
+  }
   sync_card();
   place();
+}
+
+void MapPanel::rebuild_tools() {
+  if (tools_content_) tools_content_->deleteLater();
+  auto* content = annotation_panel(view_, tools_);
+  tools_content_ = content;
+  tools_->layout()->addWidget(content);
+  content->show();
 }
 
 void MapPanel::sync_card() {
@@ -519,6 +588,8 @@ void MapPanel::place() {
   for (auto* box : {top_left_, top_right_, bottom_left_, bottom_right_}) box->adjustSize();
   top_left_->move(inner.left() + inset, inner.top() + inset);
   top_right_->move(inner.right() + 1 - inset - top_right_->width(), inner.top() + inset);
+  // The pills' texts may have changed in this same update: their cached sizes go first.
+  for (auto* nested : bottom_left_->findChildren<QWidget*>()) nested->updateGeometry();
   bottom_left_->setMaximumWidth(std::max(1, inner.width() * 7 / 10));
   bottom_left_->adjustSize();
   bottom_left_->move(inner.left() + inset, inner.bottom() + 1 - inset - bottom_left_->height());
@@ -526,7 +597,7 @@ void MapPanel::place() {
                       inner.bottom() + 1 - inset - bottom_right_->height());
   dot_->move(notices_key_->geometry().right() - dot_size + 2 + 2, 0);
   const int gap = px(0.5F);
-  for (auto* popover : {layers_, notices_}) {
+  for (auto* popover : {layers_, notices_, tools_}) {
     if (!popover->isVisible()) continue;
     popover->layout()->setContentsMargins(gap + 4, gap + 4, gap + 4, gap + 4);
     popover->adjustSize();
@@ -534,13 +605,15 @@ void MapPanel::place() {
   // Both open above their key: the layers aligned to its right edge, the messages to its left.
   const QPoint layers_key = layers_key_->mapTo(this, QPoint(layers_key_->width(), 0));
   layers_->move(std::max(0, layers_key.x() - layers_->width()), std::max(0, layers_key.y() - gap - layers_->height()));
+  const QPoint tools_key = tools_key_->mapTo(this, QPoint(tools_key_->width(), 0));
+  tools_->move(std::max(0, tools_key.x() - tools_->width()), std::max(0, tools_key.y() - gap - tools_->height()));
   const QPoint notices_key = notices_key_->mapTo(this, QPoint(0, 0));
   notices_->move(notices_key.x(), std::max(0, notices_key.y() - gap - notices_->height()));
   if (card_->isVisible()) {
     card_->adjustSize();
     card_->move(inner.right() + 1 - inset - card_->width(), inner.bottom() + 1 - 56 - card_->height());
   }
-  for (auto* box : {top_left_, top_right_, bottom_left_, bottom_right_, card_, layers_, notices_}) box->raise();
+  for (auto* box : {top_left_, top_right_, bottom_left_, bottom_right_, card_, layers_, notices_, tools_}) box->raise();
 }
 
 void MapPanel::resizeEvent(QResizeEvent* event) {

@@ -23,6 +23,7 @@ namespace tervane_ui::world_explorer {
 
 class MapView;
 class MapArea;
+class JumpForm;
 
 // A box over the map that keeps presses and wheel turns to itself.
 class Floating : public QFrame {
@@ -49,8 +50,12 @@ class MapPanel : public QFrame {
   // Opens or closes a popover as its key does.
   void toggle_layers();
   void toggle_notices();
+  void toggle_tools();
   QWidget* layers_popover() const { return layers_; }
   QWidget* notices_popover() const { return notices_; }
+  QWidget* tools_popover() const { return tools_; }
+  JumpForm* jump_form() const { return jump_form_; }
+  QLabel* cursor_readout() const { return coordinates_; }
   QWidget* selection_card() const { return card_; }
 
  protected:
@@ -63,6 +68,7 @@ class MapPanel : public QFrame {
   void place();
   void rebuild_layers();
   void rebuild_notices();
+  void rebuild_tools();
   void sync_card();
 
   MapView& view_;
@@ -78,13 +84,19 @@ class MapPanel : public QFrame {
   key::KeyButton* notices_key_;
   QWidget* dot_;
   QLabel* coordinates_;
+  JumpForm* jump_form_;
+  Floating* coordinates_pill_;
   Floating* hint_pill_;
   QWidget* hint_holder_;
   QLabel* hint_;
   key::KeyButton* pop_out_key_;
+  key::KeyButton* tools_key_;
   key::KeyButton* layers_key_;
   Floating* layers_;
   Floating* notices_;
+  Floating* tools_;
+  QPointer<QWidget> tools_content_;
+  std::string tools_said_;
   QPointer<QWidget> layers_content_;
   QPointer<QWidget> notices_content_;
   Floating* card_;

@@ -14,6 +14,8 @@
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/world_explorer/annotations.hpp"
+#include "tervane_ui/world_explorer/coordinates.hpp"
 #include "tervane_ui/world_explorer/edit.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
 #include "tervane_ui/world_explorer/view_controls.hpp"
@@ -115,8 +117,11 @@ void select_at(MapView& view, PixelPoint press, PixelPoint release) {
   if (std::hypot(release.x - press.x, release.y - press.y) > drag_threshold) return;
   if (!view.bounds) return;
   const PixelPoint pointer{release.x - view.bounds->x, release.y - view.bounds->y};
-  const auto candidates = view.objects.visible(view.view_area());
+  auto candidates = view.objects.visible(view.view_area());
   const auto skip = candidates.size() > pick_limit ? candidates.size() - pick_limit : 0;
+  // The user's own annotations come after the plug-ins' objects.
+  const auto annotations = annotation_objects(view, view.view_area());
+  for (const auto& annotation : annotations) candidates.push_back(&annotation);
   const tervane_plugin_api::map::MapObject* best = nullptr;
   double best_distance = 0;
   for (std::size_t i = skip; i < candidates.size(); ++i) {
@@ -246,6 +251,13 @@ QWidget* card_widget(MapView& view, const SelectionCard& card, QWidget* parent) 
                                 [&view, row] { delete_selected(view, row->window()); }, row, card.locked));
     if (card.locked) column->addWidget(small_line(i18n::said("map-edit-locked"), "map-edit-locked", content));
   }
+  if (selected_annotation(view) != nullptr) {
+    auto [row, layout] = row_of("map-annotation-keys");
+    layout->addWidget(small_key("map-annotation-edit", i18n::said("common-edit"),
+                                [&view, row] { edit_annotation(view, row->window()); }, row));
+    layout->addWidget(small_key("map-annotation-delete", i18n::said("common-delete"),
+                                [&view, row] { delete_annotation(view, row->window()); }, row));
+  }
   auto [actions, action_row] = row_of("map-selection-actions");
   action_row->addWidget(
       small_key("map-copy-coordinates", i18n::said("map-copy-coordinates"),
@@ -253,6 +265,10 @@ QWidget* card_widget(MapView& view, const SelectionCard& card, QWidget* parent) 
   if (card.share) {
     action_row->addWidget(small_key("map-copy-share", i18n::said("map-copy-share"),
                                     [share = *card.share] { select_detail::copy_text(share); }, actions));
+  }
+  if (card.bookmark) {
+    action_row->addWidget(small_key("map-bookmark", i18n::said("map-bookmark"),
+                                    [&view, actions] { bookmark_selected(view, actions->window()); }, actions));
   }
   action_row->addWidget(small_key("map-selection-close", i18n::said("map-selection-close"),
                                   [&view] {

@@ -136,7 +136,8 @@ std::optional<std::string> tool_hint(const MapView& view) {
   if (tools.drawing_route) {
     return loader.format("map-route-hint", {{"count", static_cast<std::int64_t>(tools.route_points.size())}});
   }
-  if (tools.measuring && tools.measure_points.size() >= 2) {
+  // The second point ends measuring, and the distance is what the user measured for.
+  if (tools.measure_points.size() >= 2) {
     const double length = tervane_core::worlds::map::annotations::route_length(
         {tools.measure_points[0], tools.measure_points[1]});
     return loader.format("map-measure-result", {{"length", static_cast<std::int64_t>(std::llround(length))}});

@@ -7,6 +7,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
 #include "tervane_ui/world_explorer/panel.hpp"
+#include "tervane_ui/world_explorer/seed_bar.hpp"
 
 namespace tervane_ui::world_explorer {
 
@@ -21,7 +22,13 @@ MapWindow::MapWindow(const MapHandoff& handoff, Connection connection, QWidget* 
   title->setObjectName("map-window-title");
   title->setContentsMargins(12, 8, 12, 8);
   layout->addWidget(title);
-  layout->addWidget(new MapPanel(*view_, this), 1);
+  auto* body = new QWidget(this);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(12, 0, 12, 12);
+  column->setSpacing(12);
+  column->addWidget(new SeedBar(*view_, body));
+  column->addWidget(new MapPanel(*view_, body), 1);
+  layout->addWidget(body, 1);
   view_->connect(std::move(connection));
 }
 

@@ -2220,3 +2220,32 @@ model-assets-download-off = Automatic block asset download is off, and the block
 model-capture-unsupported = The current window system doesn't support mouse capture yet; use Orbital mode
 model-capture-failed = Couldn't capture the mouse; click the view to try again
 model-source-bundle = { $version } · downloaded bundle
+map-tools = Tools
+map-add-marker = Add marker
+map-draw-route = Draw route
+map-measure = Measure
+map-finish-route = Finish route
+map-annotation-name = Name
+map-annotation-color = Color
+map-annotation-marker = Marker
+map-annotation-route = Route
+map-annotation-invalid-name = Enter a name of up to 64 characters
+map-annotation-save-failed = Could not save the annotation. Try again.
+map-annotation-link-missing = Linked object could not be found
+map-route-length =
+    Route length: { $length ->
+        [one] 1 block
+       *[other] { $length } blocks
+    }
+map-annotation-delete-title = Delete “{ $name }”?
+map-bookmark = Save marker
+map-go = Go
+map-coordinates-invalid = Enter X and Z coordinates inside the world border.
+map-seed = Seed
+map-seed-placeholder = A number or text seed
+map-version = Game version
+map-world = Saved world
+map-choose-world = Choose a saved world
+map-search-versions = Search versions
+map-search-worlds = Search saved worlds
+map-seed-save-failed = Couldn't apply the seed. Try again.
