@@ -40,7 +40,9 @@ TEST(EncodePng, a_chosen_level_keeps_the_pixels) {
     ASSERT_TRUE(png) << png.error();
     EXPECT_EQ(decode_png_rgba(*png).value(), picture) << level;
     if (level == 1) fastest = png->size();
-    if (level == 9) EXPECT_LE(png->size(), fastest);
+    if (level == 9) {
+      EXPECT_LE(png->size(), fastest);
+    }
   }
 }
 

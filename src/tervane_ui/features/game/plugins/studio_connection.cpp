@@ -1,9 +1,11 @@
 #include "tervane_ui/features/game/plugins/studio_connection.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -180,7 +182,7 @@ void run_command(const std::shared_ptr<Loop>& loop, std::uint64_t ticket, const 
 }
 
 void run_loop(const std::shared_ptr<Loop>& loop) {
-  while (auto command = loop->commands->recv()) {
+  while (auto next = loop->commands->recv()) {
     CancellationToken token;
     std::uint64_t ticket = 0;
     {
@@ -189,7 +191,7 @@ void run_loop(const std::shared_ptr<Loop>& loop) {
       loop->running.emplace(ticket, token);
     }
     // A refused job (the pool shutting down) is dropped unrun with the program.
-    (void)loop->worker.pool->spawn([loop, ticket, token, command = std::move(*command)]() mutable {
+    (void)loop->worker.pool->spawn([loop, ticket, token, command = std::move(*next)]() mutable {
       run_command(loop, ticket, token, std::move(command));
     });
   }

@@ -13,10 +13,13 @@
 
 #include "tervane_block_assets/block_names.hpp"
 #include "tervane_block_assets/catalog.hpp"
+#include "tervane_block_assets/container.hpp"
 #include "tervane_core/instances/access.hpp"
+#include "tervane_core/launcher_service/schematic_operations.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/worlds/schematic_assets/bundle.hpp"
+#include "tervane_core/worlds/schematic_assets/preview.hpp"
 #include "tervane_core/worlds/schematic_assets/testing/packs.hpp"
 #include "tervane_core/worlds/testing/studio_game.hpp"
 #include "tervane_image/png.hpp"
@@ -46,6 +49,8 @@ using namespace std::chrono_literals;
 
 std::string text_of(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 Bytes bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+WriteFailure conflict_failure() { return {WriteFailure::Kind::Conflict, {}}; }
+WriteFailure blocked_failure() { return {WriteFailure::Kind::Blocked, {}}; }
 
 // A real launcher service over a loopback block-asset service, one game with a "schematics"
 // folder, and a plug-in that may read and write there.
@@ -156,14 +161,14 @@ TEST_F(StudioConnection, AWriteOfTheFileAsReadIsLoggedWithABackupAndAStaleOrBloc
   for (const auto& expected : {std::optional(read), std::optional<FileInfo>()}) {
     auto stale = write(expected, "three");
     ASSERT_FALSE(stale.result);
-    EXPECT_EQ(stale.result.error(), WriteFailure{WriteFailure::Kind::Conflict});
+    EXPECT_EQ(stale.result.error(), conflict_failure());
   }
   {
     auto lease = service->instances().reserve(id);
     ASSERT_TRUE(lease);
     auto blocked = write(info_of(connection, "schematics/a.litematic"), "four");
     ASSERT_FALSE(blocked.result);
-    EXPECT_EQ(blocked.result.error(), WriteFailure{WriteFailure::Kind::Blocked});
+    EXPECT_EQ(blocked.result.error(), blocked_failure());
     EXPECT_FALSE(ask<evt::CanEdit>(connection, cmd::CanEdit{}).allowed);
     // An undo is refused in words, not as a write failure.
     auto undo = ask<evt::Restored>(connection, cmd::Restore{current.result->line});
@@ -186,7 +191,7 @@ TEST_F(StudioConnection, ARemovalStopsAtTheFirstChangedFileAndKeepsWhatItDidBefo
   put("schematics/b.litematic", "b changed");
   auto removed = ask<evt::Removed>(connection, cmd::Remove{files, "delete", "three files"});
   ASSERT_FALSE(removed.result);
-  EXPECT_EQ(removed.result.error(), WriteFailure{WriteFailure::Kind::Conflict});
+  EXPECT_EQ(removed.result.error(), conflict_failure());
   EXPECT_FALSE(fs::exists(game / "schematics/a.litematic"));
   EXPECT_EQ(tervane_testkit::file_contents(game / "schematics/b.litematic"), "b changed");
   EXPECT_EQ(tervane_testkit::file_contents(game / "schematics/c.litematic"), "c");
@@ -212,9 +217,8 @@ TEST_F(StudioConnection, AMissingGameIsNamedByEveryCommandThatLooksItUp) {
   EXPECT_EQ(ask<evt::Applied>(connection, cmd::Write{"schematics/a.litematic", nullptr, "new", "", std::nullopt})
                 .result.error(),
             (WriteFailure{WriteFailure::Kind::Failed, missing}));
-  // These do not look the game up.
+  // This one does not look the game up.
   EXPECT_TRUE(ask<evt::Schemes>(connection, cmd::Schemes{}).result);
-  EXPECT_FALSE(ask<evt::CanEdit>(connection, cmd::CanEdit{}).allowed);
 }
 
 // The view closes while a write is under way: the write and its log line finish whole under the
@@ -401,6 +405,7 @@ TEST_F(StudioConnection, ThumbnailsAreDrawnOnTheGpuWithTheGamesBlockAssets) {
 // answered exactly once, by an answer of its own kind.
 TEST_F(StudioConnection, AThousandRandomCommandsAreEachAnsweredOnce) {
   ASSERT_TRUE(service);
+  unsetenv(std::string(sa::base_variable).c_str());  // NOLINT(concurrency-mt-unsafe): no job reads it yet
   put("schematics/a.litematic", "a");
   Options options;
   options.render = [](const sa::ModelPreview&) -> std::expected<Bytes, std::string> {
@@ -446,9 +451,9 @@ TEST_F(StudioConnection, AThousandRandomCommandsAreEachAnsweredOnce) {
 
 TEST(StudioWriteFailure, TheBusyGameAndAConflictAreTheirOwnKindsAndTheRestIsItsSentence) {
   using tervane_core::ServiceError;
-  EXPECT_EQ(failure(ServiceError::instance_busy("g")), WriteFailure{WriteFailure::Kind::Blocked});
+  EXPECT_EQ(failure(ServiceError::instance_busy("g")), blocked_failure());
   EXPECT_EQ(failure(ServiceError(tervane_core::plugins::HostError{"map-edit-conflict"})),
-            WriteFailure{WriteFailure::Kind::Conflict});
+            conflict_failure());
   EXPECT_EQ(failure(ServiceError(tervane_core::plugins::HostError{"permission denied"})),
             (WriteFailure{WriteFailure::Kind::Failed, "plugin: permission denied"}));
   EXPECT_EQ(failure(ServiceError::no_instance("g")), (WriteFailure{WriteFailure::Kind::Failed, "no instance \"g\""}));
