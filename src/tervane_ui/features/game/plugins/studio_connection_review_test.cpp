@@ -130,15 +130,16 @@ class StudioBackEndReview : public ::testing::Test {
     write("wall.litematic", fixture::box_of({0, 0, 0}, {11, 2, 0}, "minecraft:bricks"));
   }
 
-  // Connects a new view over the back end and waits until every card has its picture or failed.
-  void open_view() {
+  // Connects a new view over the back end and waits until every file is read and `pictures` are shown.
+  void open_view(std::size_t pictures) {
     view = std::make_unique<schematic_studio::StudioView>(worker, id, "schematics", false,
                                                           schematic_studio::StudioHooks{});
     view->connect(connect(worker, id, std::string(tervane_core::worlds::testing::shelf_id), "schematics"));
     ASSERT_TRUE(testing::pump_until(
         [&] {
           return view->listing().ready() && view->scan_queue().empty() && !view->scanning() &&
-                 !view->thumbnail_asked() && view->decoding() == 0 && !view->tree().files.empty();
+                 !view->thumbnail_asked() && view->decoding() == 0 && !view->tree().files.empty() &&
+                 view->thumbnails().size() == pictures;
         },
         std::chrono::seconds(120)));
   }
@@ -170,8 +171,12 @@ TEST_F(StudioBackEndReview, WritesTheCatalogueWithThumbnailsAndWithoutAServiceIn
   const fs::path out(folder);
   fs::create_directories(out);
   for (bool unset : {false, true}) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): no job of the back end runs between views
-    if (unset) unsetenv(std::string(sa::base_variable).c_str());
+    if (unset) {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): no job of the back end runs between views
+      unsetenv(std::string(sa::base_variable).c_str());
+      // Stored pictures and the stored index would still be used: start from none.
+      fs::remove_all(service->layout().model_cache());
+    }
     for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
       static theme::look::Context context;
       context = theme::look::Context();
@@ -180,12 +185,8 @@ TEST_F(StudioBackEndReview, WritesTheCatalogueWithThumbnailsAndWithoutAServiceIn
       theme::tokens::tune(context);
       theme::apply(context.component, *qApp);
       kit::use_context(&context);
-      open_view();
-      if (!unset) {
-        EXPECT_EQ(view->thumbnails().size(), 4u);
-      } else {
-        EXPECT_TRUE(view->thumbnails().empty());
-      }
+      // Every card's picture drawn, or none at all without a service.
+      open_view(unset ? 0 : 4);
       shoot(out / (std::string(unset ? "unset" : "thumbnails") +
                    (tone == theme::spec::Tone::Dark ? "-dark.png" : "-light.png")));
       view.reset();
