@@ -100,8 +100,8 @@ void ignore_warning(png_structp, png_const_charp) {}
                                  const PngEncoding& encoding, PngWrite& out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, append_bytes, nullptr);
-  if (encoding.level) {
-    png_set_compression_level(png, std::clamp(*encoding.level, 0, 9));
+  if (encoding.level.has_value()) {
+    png_set_compression_level(png, std::clamp(encoding.level.value_or(6), 0, 9));
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   }
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,

@@ -68,6 +68,7 @@ TEST(ReplaceSchemesUsed, UsedNamesLeadInRowOrderAndTheListKeepsTwelve) {
   schemes.used({"A", "B", "A"});
   EXPECT_EQ(schemes.recent, (std::vector<std::string>{"A", "B", "C"}));
   std::vector<std::string> many;
+  many.reserve(13);
   for (int i = 0; i < 13; ++i) many.push_back("n" + std::to_string(i));
   schemes.used(many);
   EXPECT_EQ(schemes.recent, std::vector<std::string>(many.begin(), many.begin() + 12));
@@ -103,6 +104,7 @@ TEST(ReplaceSchemesSave, ConcurrentSaversKeepEachOthersSchemes) {
   tervane_testkit::TempDir dir;
   auto file = dir.path() / "schematic-replace.json";
   std::vector<std::thread> savers;
+  savers.reserve(4);
   for (int who = 0; who < 4; ++who) {
     savers.emplace_back([&, who] {
       for (int round = 0; round < 25; ++round) {
