@@ -74,7 +74,10 @@ std::expected<Picture, PictureError> decode(std::span<const std::uint8_t> bytes,
   detail::PngReader reader(bytes);
   if (!reader.ready()) return std::unexpected(PictureError("out of memory"));
   PngRun<Picture> run;
-  if (!run_png(reader, channels, options, run)) return std::unexpected(std::move(*run.failure));
+  if (!run_png(reader, channels, options, run)) {
+    // Every path that ends the run early has set the failure; the fallback keeps tidy's reading sound.
+    return std::unexpected(std::move(run.failure).value_or(PictureError("the PNG decoder failed")));
+  }
   return std::move(run.picture);
 }
 

@@ -24,6 +24,7 @@ TEST(Thumbnail, DrawsTheBuildIsometricOnAClearPictureFromAnyThread) {
   const auto bytes = fixture::litematic(fixture::schematic_of(fixture::box_of({0, 0, 0}, {1, 1, 1}, "minecraft:stone")));
   const auto pack = meshwright::testing::tiny_baked_pack();
   std::vector<std::future<scene::SceneResult<scene::Frame>>> drawn;
+  drawn.reserve(3);
   for (int i = 0; i < 3; ++i) {
     drawn.push_back(std::async(std::launch::async, [&] { return render(bytes, pack, {}); }));
   }

@@ -161,7 +161,7 @@ Event answer(Loop& loop, Command command, const CancellationToken& token) {
 }
 
 void run_command(const std::shared_ptr<Loop>& loop, std::uint64_t ticket, const CancellationToken& token,
-                 Command command) {
+                 const Command& command) {
   std::optional<Event> event;
   try {
     event.emplace(answer(*loop, command, token));
@@ -191,8 +191,8 @@ void run_loop(const std::shared_ptr<Loop>& loop) {
       loop->running.emplace(ticket, token);
     }
     // A refused job (the pool shutting down) is dropped unrun with the program.
-    (void)loop->worker.pool->spawn([loop, ticket, token, command = std::move(*next)]() mutable {
-      run_command(loop, ticket, token, std::move(command));
+    (void)loop->worker.pool->spawn([loop, ticket, token, command = std::move(*next)] {
+      run_command(loop, ticket, token, command);
     });
   }
   // The view has let go of its sender: every job still running is cancelled.

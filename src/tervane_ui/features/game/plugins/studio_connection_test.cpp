@@ -79,7 +79,7 @@ class StudioConnection : public ::testing::Test {
   }
 
   std::string base() const { return server.url("/block-assets/1/"); }
-  Connection open(Options options = {}, std::string game_id = {}) {
+  Connection open(Options options = {}, const std::string& game_id = {}) {
     return connect(worker, game_id.empty() ? id : game_id, std::string(shelf_id), "schematics", std::move(options));
   }
   void put(const std::string& file, std::string_view text) const { sa::testing::write_file(game / file, text); }
@@ -142,7 +142,7 @@ TEST_F(StudioConnection, AWriteOfTheFileAsReadIsLoggedWithABackupAndAStaleOrBloc
   auto write = [&](std::optional<FileInfo> expected, std::string_view text) {
     return ask<evt::Applied>(connection, cmd::Write{"schematics/a.litematic",
                                                     std::make_shared<const Bytes>(bytes_of(text)), "metadata",
-                                                    "name a", expected});
+                                                    "name a", std::move(expected)});
   };
   auto current = write(read, "two");
   ASSERT_TRUE(current.result) << current.result.error().text;
