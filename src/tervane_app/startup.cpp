@@ -23,6 +23,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/schematic_studio/thumbnails.hpp"
 #include "tervane_ui/shell/chrome.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/shell/quit.hpp"
@@ -118,6 +119,8 @@ int run(int argc, char** argv) {
   tervane_ui::world_explorer::worker::join_render_threads();
   // So do the schematic preview threads; a picture in progress is finished first.
   tervane_ui::model_view::worker::join_preview_workers();
+  // And the studio's thumbnail thread, once its last picture is drawn.
+  tervane_ui::schematic_studio::thumbnails::join_thumbnail_thread();
   // The new version starts only once the service has let go of the data folder.
   relaunch::start_requested(service);
   return 0;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <optional>
 #include <string>
@@ -73,7 +74,10 @@ std::expected<Picture, PictureError> decode(std::span<const std::uint8_t> bytes,
   detail::PngReader reader(bytes);
   if (!reader.ready()) return std::unexpected(PictureError("out of memory"));
   PngRun<Picture> run;
-  if (!run_png(reader, channels, options, run)) return std::unexpected(std::move(*run.failure));
+  if (!run_png(reader, channels, options, run)) {
+    // Every path that ends the run early has set the failure; the fallback keeps tidy's reading sound.
+    return std::unexpected(std::move(run.failure).value_or(PictureError("the PNG decoder failed")));
+  }
   return std::move(run.picture);
 }
 
@@ -96,9 +100,13 @@ void write_failed(png_structp png, png_const_charp message) {
 void ignore_warning(png_structp, png_const_charp) {}
 
 [[gnu::noinline]] bool run_write(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height,
-                                 PngWrite& out) {
+                                 const PngEncoding& encoding, PngWrite& out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, append_bytes, nullptr);
+  if (encoding.level.has_value()) {
+    png_set_compression_level(png, std::clamp(encoding.level.value_or(6), 0, 9));
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  }
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -120,7 +128,8 @@ std::expected<RgbaPicture, PictureError> decode_png_rgba(std::span<const std::ui
 }
 
 std::expected<std::vector<std::uint8_t>, PictureError> encode_png(std::uint32_t width, std::uint32_t height,
-                                                                  std::span<const std::uint8_t> rgba) {
+                                                                  std::span<const std::uint8_t> rgba,
+                                                                  PngEncoding encoding) {
   if (width == 0 || height == 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
     return std::unexpected(PictureError("the picture has no pixels or the wrong number of them"));
   }
@@ -136,14 +145,15 @@ std::expected<std::vector<std::uint8_t>, PictureError> encode_png(std::uint32_t 
     // libpng's row type is not const; it only reads the rows.
     out.rows[y] = const_cast<png_bytep>(rgba.data() + static_cast<std::size_t>(y) * width * 4);
   }
-  const bool written = run_write(png, info, width, height, out);
+  const bool written = run_write(png, info, width, height, encoding, out);
   png_destroy_write_struct(&png, &info);
   if (!written) return std::unexpected(PictureError(out.failure.empty() ? "the PNG encoder failed" : out.failure));
   return std::move(out.bytes);
 }
 
-std::expected<std::vector<std::uint8_t>, PictureError> encode_png(const RgbaPicture& picture) {
-  return encode_png(picture.width, picture.height, picture.pixels);
+std::expected<std::vector<std::uint8_t>, PictureError> encode_png(const RgbaPicture& picture,
+                                                                  PngEncoding encoding) {
+  return encode_png(picture.width, picture.height, picture.pixels, encoding);
 }
 
 }  // namespace tervane_image

@@ -222,9 +222,13 @@ class Worlds {
   Result<schematic_ops::operations::SchematicLogEntry> schematic_restore_backup(
       std::string_view id, std::string_view plugin, std::string_view backup,
       const tervane_transfer::CancellationToken& token = {});
+  // One file below the plug-in's readable folders, whole, with its content description.
+  Result<tervane_plugin_api::plugin::FileRead> schematic_read(std::string_view id, std::string_view plugin,
+                                                              std::string_view file);
   Result<std::vector<schematic_ops::operations::SchematicLogEntry>> schematic_history(std::string_view id);
   Result<std::vector<schematic_ops::operations::KeptBackup>> schematic_backups(std::string_view id);
   Result<schematic_ops::schemes::ReplaceSchemes> schematic_schemes();
+  // Merged into the stored schemes (see `schemes::save`); gives what is now stored.
   Result<schematic_ops::schemes::ReplaceSchemes> schematic_schemes_save(schematic_ops::schemes::ReplaceSchemes schemes);
 
   // --- the studio's resource sources (schematic_sources.cpp) ---

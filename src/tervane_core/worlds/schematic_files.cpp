@@ -155,10 +155,20 @@ Result<schematic_ops::schemes::ReplaceSchemes> Worlds::schematic_schemes() {
 Result<schematic_ops::schemes::ReplaceSchemes> Worlds::schematic_schemes_save(
     schematic_ops::schemes::ReplaceSchemes schemes) {
   const fs::path file = parts_.layout.replace_schemes();
-  auto saved = on_blocking_pool([&] { return schematic_ops::schemes::write(file, schemes); });
+  auto saved = on_blocking_pool([&] { return schematic_ops::schemes::save(file, schemes); });
   if (!saved) return std::unexpected(std::move(saved.error()));
   if (!*saved) return std::unexpected(ServiceError(saved->error()));
-  return schemes;
+  return std::move(**saved);
+}
+
+Result<tervane_plugin_api::plugin::FileRead> Worlds::schematic_read(std::string_view id, std::string_view plugin,
+                                                                    std::string_view file) {
+  auto record = parts_.instances.record(id);
+  if (!record) return std::unexpected(std::move(record.error()));
+  auto manifest = granted(plugin);
+  if (!manifest) return std::unexpected(std::move(manifest.error()));
+  const fs::path game = parts_.layout.game(record->id);
+  return read_through(on_blocking_pool([&] { return plugins::access::read_info(game, *manifest, file); }));
 }
 
 }  // namespace tervane_core::worlds

@@ -122,7 +122,7 @@ TEST_F(SchematicFiles, ChangesAreRefusedBeforeAnyFileIsTouched) {
   EXPECT_FALSE(fs::exists(layout.schematic_ops(id)));
 }
 
-TEST_F(SchematicFiles, SchemesSavedFromTwoThreadsAtOnceLeaveOneWholeDocument) {
+TEST_F(SchematicFiles, SchemesSavedFromTwoThreadsAtOnceAreBothKeptInOneWholeDocument) {
   EXPECT_EQ(worlds->schematic_schemes().value(), schematic_ops::schemes::ReplaceSchemes{});
   // Documents of different lengths, so that mixed bytes cannot read as either.
   std::vector<schematic_ops::schemes::ReplaceSchemes> documents(2);
@@ -136,13 +136,14 @@ TEST_F(SchematicFiles, SchemesSavedFromTwoThreadsAtOnceLeaveOneWholeDocument) {
       for (int i = 0; i < 100; ++i) {
         auto saved = worlds->schematic_schemes_save(document);
         ASSERT_TRUE(saved) << saved.error().message();
-        EXPECT_EQ(*saved, document);
+        // What is stored holds the sender's schemes, beside whatever the other saved.
+        for (const auto& [name, rows] : document.schemes) EXPECT_EQ(saved->schemes.at(name), rows);
       }
     });
   }
   savers.clear();
   const auto read = worlds->schematic_schemes().value();
-  EXPECT_TRUE(read == documents[0] || read == documents[1]);
+  EXPECT_EQ(read.schemes.size(), 201u);
   for (const auto& entry : fs::directory_iterator(data.path()))
     EXPECT_FALSE(entry.path().filename().native().ends_with(".part")) << entry.path();
 }

@@ -81,4 +81,23 @@ std::expected<void, std::error_code> write(const std::filesystem::path& path, co
   return std::unexpected(failure ? failure : std::make_error_code(std::errc::io_error));
 }
 
+ReplaceSchemes merged(ReplaceSchemes stored, const ReplaceSchemes& sent) {
+  for (const auto& [name, rows] : sent.schemes) stored.schemes[name] = rows;
+  std::vector<std::string> recent = sent.recent;
+  for (auto& name : stored.recent) {
+    if (std::ranges::find(recent, name) == recent.end()) recent.push_back(std::move(name));
+  }
+  if (recent.size() > kRecentLimit) recent.resize(kRecentLimit);
+  stored.recent = std::move(recent);
+  return stored;
+}
+
+std::expected<ReplaceSchemes, std::error_code> save(const std::filesystem::path& path, const ReplaceSchemes& sent) {
+  static std::mutex saving;
+  std::scoped_lock lock(saving);
+  ReplaceSchemes out = merged(read(path), sent);
+  if (auto written = write(path, out); !written) return std::unexpected(written.error());
+  return out;
+}
+
 }  // namespace tervane_core::worlds::schematic_ops::schemes

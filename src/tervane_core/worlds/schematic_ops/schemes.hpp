@@ -5,6 +5,7 @@
 //   auto saved = schemes::read(layout.replace_schemes());
 //   saved.used({"minecraft:stone", "minecraft:dirt"});
 //   schemes::write(layout.replace_schemes(), saved);
+//   auto stored = schemes::save(layout.replace_schemes(), mine);   // merged with what is stored
 #pragma once
 
 #include <cstddef>
@@ -53,5 +54,14 @@ tervane_json::Record<ReplaceSchemes> json_record(tervane_json::Tag<ReplaceScheme
 
 ReplaceSchemes read(const std::filesystem::path& path);
 std::expected<void, std::error_code> write(const std::filesystem::path& path, const ReplaceSchemes& schemes);
+
+// `sent` laid over `stored`: the sender's schemes replace those of the same name, every other
+// stored scheme stays (a sender never deletes one it did not know of); the sender's recent names
+// come first, then the stored ones it lacks, at most `kRecentLimit`.
+ReplaceSchemes merged(ReplaceSchemes stored, const ReplaceSchemes& sent);
+
+// Reads, merges and writes under one lock for the whole process, so two studios saving at once
+// both keep what they saved. Gives what is now stored.
+std::expected<ReplaceSchemes, std::error_code> save(const std::filesystem::path& path, const ReplaceSchemes& sent);
 
 }  // namespace tervane_core::worlds::schematic_ops::schemes

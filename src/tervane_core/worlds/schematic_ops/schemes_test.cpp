@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -64,12 +68,54 @@ TEST(ReplaceSchemesUsed, UsedNamesLeadInRowOrderAndTheListKeepsTwelve) {
   schemes.used({"A", "B", "A"});
   EXPECT_EQ(schemes.recent, (std::vector<std::string>{"A", "B", "C"}));
   std::vector<std::string> many;
+  many.reserve(13);
   for (int i = 0; i < 13; ++i) many.push_back("n" + std::to_string(i));
   schemes.used(many);
   EXPECT_EQ(schemes.recent, std::vector<std::string>(many.begin(), many.begin() + 12));
   schemes.recent = many;
   schemes.used({});
   EXPECT_EQ(schemes.recent.size(), 12u);
+}
+
+TEST(ReplaceSchemesSave, TheSendersSchemesWinAndStoredOnesItDidNotKnowStay) {
+  tervane_testkit::TempDir dir;
+  auto file = dir.path() / "schematic-replace.json";
+  ReplaceSchemes stored;
+  stored.schemes["old"] = {{"minecraft:stone", {}, "minecraft:dirt"}};
+  stored.schemes["both"] = {{"minecraft:sand", {}, "minecraft:gravel"}};
+  stored.recent = {"minecraft:dirt", "minecraft:gravel"};
+  ASSERT_TRUE(write(file, stored));
+
+  ReplaceSchemes sent;
+  sent.schemes["both"] = {{"minecraft:sand", {}, "minecraft:glass"}};
+  sent.schemes["new"] = {};
+  sent.recent = {"minecraft:glass", "minecraft:dirt"};
+  auto saved = save(file, sent);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->schemes.size(), 3u);
+  EXPECT_EQ(saved->schemes.at("old"), stored.schemes.at("old"));
+  EXPECT_EQ(saved->schemes.at("both"), sent.schemes.at("both"));
+  EXPECT_EQ(saved->recent, (std::vector<std::string>{"minecraft:glass", "minecraft:dirt", "minecraft:gravel"}));
+  EXPECT_EQ(read(file), *saved);
+}
+
+// Two studios saving at once, each with only its own scheme: both end up stored.
+TEST(ReplaceSchemesSave, ConcurrentSaversKeepEachOthersSchemes) {
+  tervane_testkit::TempDir dir;
+  auto file = dir.path() / "schematic-replace.json";
+  std::vector<std::thread> savers;
+  savers.reserve(4);
+  for (int who = 0; who < 4; ++who) {
+    savers.emplace_back([&, who] {
+      for (int round = 0; round < 25; ++round) {
+        ReplaceSchemes mine;
+        mine.schemes["s" + std::to_string(who) + "-" + std::to_string(round)] = {};
+        ASSERT_TRUE(save(file, mine));
+      }
+    });
+  }
+  for (auto& saver : savers) saver.join();
+  EXPECT_EQ(read(file).schemes.size(), 100u);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "tervane_ui/schematic_studio/thumbnails.hpp"
+
+#include <variant>
+
+#include "tervane_core/worlds/schematic_assets/error.hpp"
+#include "tervane_image/png.hpp"
+#include "tervane_schematic_render/thumbnail.hpp"
+
+namespace tervane_ui::schematic_studio::thumbnails {
+
+namespace {
+
+std::string scene_failure(const tervane_schematic_render::scene::SceneError& error) {
+  if (!error.text.empty()) return error.text;
+  if (error.kind == tervane_schematic_render::scene::SceneError::Kind::NoGpu) return "no graphics device to draw with";
+  return "the picture could not be drawn";
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, std::string> encode_png(const tervane_schematic_render::scene::Frame& frame) {
+  std::vector<std::uint8_t> rgba = frame.pixels;
+  tervane_schematic_render::scene::swap_red_blue(rgba);
+  auto png = tervane_image::encode_png(frame.width, frame.height, rgba, {.level = 1});
+  if (!png) return std::unexpected(png.error().message());
+  return std::move(*png);
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> render_thumbnail(
+    const tervane_core::worlds::schematic_assets::ModelPreview& preview) {
+  if (!preview.baked) {
+    // Without a pack the reason the bundle stayed away says more than a missing pack does.
+    if (const auto* away = std::get_if<tervane_core::worlds::schematic_assets::BundleUnreachable>(&preview.plan.problem))
+      return std::unexpected(std::string(tervane_core::worlds::schematic_assets::text_of(*away)));
+    return std::unexpected(std::string("no block assets to draw with"));
+  }
+  auto frame = tervane_schematic_render::thumbnail::render(preview.bytes, *preview.baked,
+                                                           preview.entities.value_or(
+                                                               tervane_block_assets::entity::EntityLayers{}));
+  if (!frame) return std::unexpected(scene_failure(frame.error()));
+  return encode_png(*frame);
+}
+
+void join_thumbnail_thread() { tervane_schematic_render::thumbnail::join(); }
+
+}  // namespace tervane_ui::schematic_studio::thumbnails

@@ -1,0 +1,64 @@
+#include "tervane_ui/schematic_studio/thumbnails.hpp"
+
+#include <gtest/gtest.h>
+
+#include "meshwright/testing/tiny_pack.hpp"
+#include "tervane_image/png.hpp"
+#include "tervane_schematic_render/testing/scene_fixture.hpp"
+
+namespace tervane_ui::schematic_studio::thumbnails {
+namespace {
+
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
+namespace sa = tervane_core::worlds::schematic_assets;
+namespace fixture = tervane_schematic_render::testing;
+
+TEST(StudioThumbnails, EncodingTurnsBlueGreenRedAlphaIntoAPngOfTheSameColours) {
+  const tervane_schematic_render::scene::Frame frame{{10, 20, 30, 255, 1, 2, 3, 0}, 2, 1};
+  auto png = encode_png(frame);
+  ASSERT_TRUE(png) << png.error();
+  auto back = tervane_image::decode_png_rgba(*png);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->pixels, (std::vector<std::uint8_t>{30, 20, 10, 255, 3, 2, 1, 0}));
+  EXPECT_FALSE(encode_png({{1, 2, 3}, 2, 1}));
+}
+
+// Drawn on llvmpipe here: clear corners and the stone's pure red, lit, in the middle.
+TEST(StudioThumbnails, APreviewIsDrawnIsometricOnAClearPicture) {
+  sa::ModelPreview preview;
+  preview.bytes = fixture::litematic(fixture::schematic_of(fixture::box_of({0, 0, 0}, {1, 1, 1}, "minecraft:stone")));
+  preview.baked = meshwright::testing::tiny_baked_pack();
+  auto png = render_thumbnail(preview);
+  ASSERT_TRUE(png) << png.error();
+  auto picture = tervane_image::decode_png_rgba(*png);
+  ASSERT_TRUE(picture) << picture.error().message();
+  ASSERT_EQ(picture->width, 320u);
+  ASSERT_EQ(picture->height, 240u);
+  auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    const auto* p = &picture->pixels[(static_cast<std::size_t>(y) * picture->width + x) * 4];
+    return std::array<std::uint8_t, 4>{p[0], p[1], p[2], p[3]};
+  };
+  for (auto [x, y] : {std::pair{0u, 0u}, {319u, 0u}, {0u, 239u}, {319u, 239u}}) EXPECT_EQ(pixel(x, y)[3], 0);
+  const auto centre = pixel(160, 120);
+  EXPECT_EQ(centre[3], 255);
+  EXPECT_GT(centre[0], 0);
+  EXPECT_EQ(centre[1], 0);
+  EXPECT_EQ(centre[2], 0);
+}
+
+TEST(StudioThumbnails, WithoutAPackTheReasonIsTold) {
+  sa::ModelPreview preview;
+  preview.bytes = {1, 2, 3};
+  EXPECT_EQ(render_thumbnail(preview).error(), "no block assets to draw with");
+  preview.plan.problem = sa::BundleUnreachable::DownloadOff;
+  EXPECT_EQ(render_thumbnail(preview).error(), "block asset download is off");
+  preview.baked = meshwright::testing::tiny_baked_pack();
+  EXPECT_FALSE(render_thumbnail(preview).error().empty());  // not a schematic
+}
+
+// NOLINTEND(bugprone-unchecked-optional-access)
+
+}  // namespace
+}  // namespace tervane_ui::schematic_studio::thumbnails
