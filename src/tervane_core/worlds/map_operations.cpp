@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/worlds/map/cache.hpp"
 #include "tervane_core/worlds/map/xaero.hpp"
@@ -69,12 +71,14 @@ map::TileResult<std::vector<map::MapObject>> Worlds::map_objects(std::string_vie
 map::TileResult<void> Worlds::map_apply(std::string_view id, std::string_view plugin, map::ObjectEdit edit) {
   auto record = parts_.instances.record(id);
   if (!record || !parts_.plugins) return std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
-  // Held until the plug-in call has ended, whatever its outcome.
   auto lease = parts_.instances.reserve(id);
   if (!lease) return std::unexpected(MapFailure{MapFailure::Kind::Failed, "map-edit-running"});
+  // Shared with the plug-in's worker: a call abandoned at its deadline may still be writing, so
+  // the game must not start (nor another edit begin) until its code has returned.
+  auto held = std::make_shared<instances::InstanceLease>(std::move(*lease));
   const std::string overlay = edit.layer;
   return parts_.plugins->map_apply(plugin, overlay, edit, map::CancellationToken(), parts_.layout.game(record->id),
-                                   parts_.layout.profile(record->id) / "xaero-backups");
+                                   parts_.layout.profile(record->id) / "xaero-backups", held);
 }
 
 Result<std::vector<map::WorldMapContext>> Worlds::map_contexts(std::string_view id) {
@@ -85,6 +89,8 @@ Result<std::vector<map::WorldMapContext>> Worlds::map_contexts(std::string_view 
 
 Result<void> Worlds::save_map_seed(std::string_view id, std::int64_t seed, std::string_view version) {
   if (auto game = game_folder(id); !game) return std::unexpected(std::move(game.error()));
+  if (version.empty() || version.size() > map_version_limit)
+    return std::unexpected(ServiceError(plugins::HostError{"invalid map version"}));
   return as_io(on_blocking_pool([&] { return map::seeds::save(parts_.database, id, seed, version); }));
 }
 
