@@ -2209,3 +2209,7 @@ instance-diagnostics-path = Game folder / { $folder }
 instance-files-empty = This folder is empty
 instance-files-no-match = No matching files
 instance-files-folder-meta = Folder · { $time }
+
+# The map back end's answers to an edit
+map-edit-running = The game is running, or another operation is using it. Edit after it ends.
+map-edit-conflict = The file changed while you were editing, so nothing was written. Select it again and retry.

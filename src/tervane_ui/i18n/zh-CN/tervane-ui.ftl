@@ -2010,3 +2010,7 @@ instance-diagnostics-path = 游戏文件夹 / { $folder }
 instance-files-empty = 这个文件夹是空的
 instance-files-no-match = 没有匹配的文件
 instance-files-folder-meta = 文件夹 · { $time }
+
+# The map back end's answers to an edit
+map-edit-running = 游戏正在运行，或有其他操作正在使用它。请在它结束后再编辑。
+map-edit-conflict = 编辑期间文件已被更改，因此没有写入任何内容。请重新选中后再试。

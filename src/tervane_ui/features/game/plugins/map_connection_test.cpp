@@ -4,10 +4,14 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +23,9 @@
 #include "tervane_core/storage/database.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/features/game/plugins/map_test_support.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/service_test_support.hpp"
+#include "tervane_ui/world_explorer/edit.hpp"
 
 // NOLINTBEGIN(bugprone-unchecked-optional-access): answers are asserted before they are read
 namespace tervane_ui::features::game::plugins::map_connection_test {
@@ -195,6 +201,11 @@ TEST_F(MapBackEnd, EditsAreRefusedWhileTheGameRunsAndStoppedSourcesReadAsFailed)
               "map-edit-running");
     EXPECT_FALSE(std::get<event::Editable>(ask(command::CheckEditable{})).editable);
   }
+  // The view shows the catalogue's sentence for the message ids an edit can answer.
+  i18n::apply_language(i18n::Language::English);
+  EXPECT_EQ(failure_text("map-edit-running"),
+            "The game is running, or another operation is using it. Edit after it ends.");
+  EXPECT_NE(failure_text("map-edit-conflict"), "map-edit-conflict");
   EXPECT_TRUE(std::get<event::Editable>(ask(command::CheckEditable{})).editable);
   EXPECT_EQ(std::get<event::Edited>(ask(command::Edit{std::string(FakeMap::plugin_id), fake->edit()})).message,
             std::nullopt);
