@@ -9,20 +9,20 @@ namespace tervane_core::launcher_service {
 
 namespace map = worlds::map;
 
-map::TileResult<map::TileReply> map_tile(LauncherService& service, std::string_view id, map::TileRequest request,
+map::TileResult<map::TileReply> map_tile(LauncherService& service, std::string_view id, const map::TileRequest& request,
                                          map::CancellationToken token) {
-  return service.world_operations().map_tile(id, std::move(request), std::move(token));
+  return service.world_operations().map_tile(id, request, std::move(token));
 }
 
 map::TileResult<std::vector<map::MapObject>> map_objects(LauncherService& service, std::string_view id,
-                                                         std::string_view plugin, map::OverlayRequest request,
+                                                         std::string_view plugin, const map::OverlayRequest& request,
                                                          map::CancellationToken token) {
-  return service.world_operations().map_objects(id, plugin, std::move(request), std::move(token));
+  return service.world_operations().map_objects(id, plugin, request, std::move(token));
 }
 
 map::TileResult<void> map_apply(LauncherService& service, std::string_view id, std::string_view plugin,
-                                map::ObjectEdit edit) {
-  return service.world_operations().map_apply(id, plugin, std::move(edit));
+                                const map::ObjectEdit& edit) {
+  return service.world_operations().map_apply(id, plugin, edit);
 }
 
 Result<std::vector<map::WorldMapContext>> map_contexts(LauncherService& service, std::string_view id) {

@@ -22,14 +22,14 @@ namespace tervane_core::launcher_service {
 class LauncherService;
 
 worlds::map::TileResult<worlds::map::TileReply> map_tile(LauncherService& service, std::string_view id,
-                                                         worlds::map::TileRequest request,
+                                                         const worlds::map::TileRequest& request,
                                                          worlds::map::CancellationToken token);
 worlds::map::TileResult<std::vector<worlds::map::MapObject>> map_objects(LauncherService& service, std::string_view id,
                                                                          std::string_view plugin,
-                                                                         worlds::map::OverlayRequest request,
+                                                                         const worlds::map::OverlayRequest& request,
                                                                          worlds::map::CancellationToken token);
 worlds::map::TileResult<void> map_apply(LauncherService& service, std::string_view id, std::string_view plugin,
-                                        worlds::map::ObjectEdit edit);
+                                        const worlds::map::ObjectEdit& edit);
 Result<std::vector<worlds::map::WorldMapContext>> map_contexts(LauncherService& service, std::string_view id);
 Result<std::vector<worlds::map::annotations::Annotation>> map_annotations(LauncherService& service, std::string_view id,
                                                                           const worlds::map::WorldId& world,

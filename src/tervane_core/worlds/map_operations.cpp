@@ -40,7 +40,7 @@ ServiceError cache_failure(const tervane_io::Error& error) {
 
 }  // namespace
 
-map::TileResult<map::TileReply> Worlds::map_tile(std::string_view id, map::TileRequest request,
+map::TileResult<map::TileReply> Worlds::map_tile(std::string_view id, const map::TileRequest& request,
                                                  map::CancellationToken token) {
   const auto off = std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
   auto record = parts_.instances.record(id);
@@ -60,7 +60,7 @@ map::TileResult<map::TileReply> Worlds::map_tile(std::string_view id, map::TileR
 }
 
 map::TileResult<std::vector<map::MapObject>> Worlds::map_objects(std::string_view id, std::string_view plugin,
-                                                                 map::OverlayRequest request,
+                                                                 const map::OverlayRequest& request,
                                                                  map::CancellationToken token) {
   auto record = parts_.instances.record(id);
   if (!record || !parts_.plugins) return std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
@@ -68,7 +68,7 @@ map::TileResult<std::vector<map::MapObject>> Worlds::map_objects(std::string_vie
   return parts_.plugins->map_objects(plugin, overlay, request, std::move(token), parts_.layout.game(record->id));
 }
 
-map::TileResult<void> Worlds::map_apply(std::string_view id, std::string_view plugin, map::ObjectEdit edit) {
+map::TileResult<void> Worlds::map_apply(std::string_view id, std::string_view plugin, const map::ObjectEdit& edit) {
   auto record = parts_.instances.record(id);
   if (!record || !parts_.plugins) return std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
   auto lease = parts_.instances.reserve(id);

@@ -142,13 +142,15 @@ class Worlds {
   // --- world map (map_operations.cpp) ---
   // One tile of a plug-in base map, from the game's files or the shared seed tiles. An unknown
   // game or plug-in is `Off`; a cancel of the caller's token ends the call with `Cancelled`.
-  map::TileResult<map::TileReply> map_tile(std::string_view id, map::TileRequest request, map::CancellationToken token);
+  map::TileResult<map::TileReply> map_tile(std::string_view id, const map::TileRequest& request,
+                                           map::CancellationToken token);
   // One overlay's objects (the request's layer) from the plug-in, reading under the game folder.
   map::TileResult<std::vector<map::MapObject>> map_objects(std::string_view id, std::string_view plugin,
-                                                           map::OverlayRequest request, map::CancellationToken token);
+                                                           const map::OverlayRequest& request,
+                                                           map::CancellationToken token);
   // An object edit under the game's operation lease; a lease that cannot be had fails with
   // "map-edit-running".
-  map::TileResult<void> map_apply(std::string_view id, std::string_view plugin, map::ObjectEdit edit);
+  map::TileResult<void> map_apply(std::string_view id, std::string_view plugin, const map::ObjectEdit& edit);
   // The game's saves, then its Xaero server worlds, then its stored seeds.
   Result<std::vector<map::WorldMapContext>> map_contexts(std::string_view id);
   // A seed stored once keeps its first place among the game's seeds. A version text that is

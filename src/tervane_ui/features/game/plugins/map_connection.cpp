@@ -82,7 +82,7 @@ Event answer(core::LauncherService& service, const std::string& id, command::Sav
 
 Event answer(core::LauncherService& service, const std::string& id, command::Tile&& asked) {
   auto key = asked.request.key;
-  auto reply = core::map_tile(service, id, std::move(asked.request), std::move(asked.token));
+  auto reply = core::map_tile(service, id, asked.request, std::move(asked.token));
   return event::Tile{std::move(key), asked.generation, std::move(reply)};
 }
 
@@ -98,7 +98,7 @@ Event answer(core::LauncherService& service, const std::string& id, command::Lin
 }
 
 Event answer(core::LauncherService& service, const std::string& id, command::Edit&& asked) {
-  auto applied = core::map_apply(service, id, asked.plugin, std::move(asked.edit));
+  auto applied = core::map_apply(service, id, asked.plugin, asked.edit);
   if (applied) return event::Edited{std::nullopt};
   // Failures with a text are message ids ("map-edit-running", "map-edit-conflict") or the host's
   // own words; one without (off, cancelled, stopped) reads as a failed save.
@@ -111,7 +111,7 @@ Event answer(core::LauncherService& service, const std::string& id, command::Che
 }
 
 Event answer(core::LauncherService& service, const std::string& id, command::Objects&& asked) {
-  auto objects = core::map_objects(service, id, asked.plugin, std::move(asked.request), std::move(asked.token));
+  auto objects = core::map_objects(service, id, asked.plugin, asked.request, std::move(asked.token));
   return event::Objects{std::move(asked.key), asked.generation, std::move(objects)};
 }
 
@@ -156,7 +156,7 @@ constexpr auto pool_look = std::chrono::milliseconds(250);
 
 void serve(const std::weak_ptr<tervane_runtime::WorkerPool>& weak_pool,
            const std::shared_ptr<core::LauncherService>& service, const std::string& id,
-           world_explorer::BackEndEnds ends) {
+           const world_explorer::BackEndEnds& ends) {
   auto tasks = std::make_shared<TaskSet>();
   for (;;) {
     auto next = ends.commands->recv_for(pool_look);
@@ -194,17 +194,18 @@ void serve(const std::weak_ptr<tervane_runtime::WorkerPool>& weak_pool,
 }  // namespace
 
 Event map_answer(core::LauncherService& service, const std::string& id, Command command) {
-  return std::visit([&](auto&& asked) { return answer(service, id, std::move(asked)); }, std::move(command));
+  return std::visit([&](auto&& asked) { return answer(service, id, std::forward<decltype(asked)>(asked)); },
+                    std::move(command));
 }
 
-world_explorer::Connection map_connection(std::shared_ptr<tervane_runtime::WorkerPool> pool,
+world_explorer::Connection map_connection(const std::shared_ptr<tervane_runtime::WorkerPool>& pool,
                                           std::shared_ptr<core::LauncherService> service, std::string id) {
   auto [connection, ends] = world_explorer::make_connection();
   try {
     // The loop only waits, so it takes a thread of the blocking lane rather than a worker.
     // It holds the pool weakly: a pool it kept alive could never be shut down.
     (void)pool->spawn_blocking([weak = std::weak_ptr(pool), service = std::move(service), id = std::move(id),
-                                ends = std::move(ends)]() mutable { serve(weak, service, id, std::move(ends)); });
+                                ends = std::move(ends)] { serve(weak, service, id, ends); });
   } catch (const std::exception&) {
     // A pool that is shutting down: the back-end ends go with the job and the view sees the
     // event channel close.

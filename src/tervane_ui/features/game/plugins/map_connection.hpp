@@ -36,7 +36,7 @@ inline constexpr std::string_view edit_failed_text = "map-edit-failed";
 world_explorer::Connection map_connection(const GameWork& work, std::string id);
 
 // The same over a pool and a service of the caller's.
-world_explorer::Connection map_connection(std::shared_ptr<tervane_runtime::WorkerPool> pool,
+world_explorer::Connection map_connection(const std::shared_ptr<tervane_runtime::WorkerPool>& pool,
                                           std::shared_ptr<tervane_core::launcher_service::LauncherService> service,
                                           std::string id);
 
