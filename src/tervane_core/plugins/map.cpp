@@ -158,11 +158,12 @@ std::expected<T, MapFailure> PluginHost::map_call_with(std::string_view id, cons
     return std::move(*value);
   }
   token.cancel();  // every task sharing the token stops with this one
-  if (map::counts(*failure)) {
+  std::string message = failure ? std::move(*failure) : std::string();  // set whenever no value came
+  if (map::counts(message)) {
     auto& count = map_provider_state_[pair];
     if (count < 255) ++count;
   }
-  return std::unexpected(MapFailure{MapFailure::Kind::Failed, std::move(*failure)});
+  return std::unexpected(MapFailure{MapFailure::Kind::Failed, std::move(message)});
 }
 
 map::MapProviders PluginHost::map_providers() const {

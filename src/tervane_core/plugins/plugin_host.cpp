@@ -46,7 +46,7 @@ std::uint64_t Preferences::revision(const std::string& id) const {
 
 bool Preferences::enabled(const Manifest& manifest) const {
   auto found = states.find(manifest.id);
-  if (found != states.end() && found->second.enabled) return *found->second.enabled;
+  if (found != states.end()) return found->second.enabled.value_or(manifest.enabled_by_default);
   return manifest.enabled_by_default;
 }
 
@@ -142,7 +142,7 @@ Registry PluginHost::build_registry() const {
 
 const Registry& PluginHost::registry() const {
   std::call_once(registry_once_, [this] { registry_.emplace(build_registry()); });
-  return *registry_;
+  return registry_.value();
 }
 
 std::vector<PluginInfo> PluginHost::list() const {
