@@ -142,7 +142,7 @@ Registry PluginHost::build_registry() const {
 
 const Registry& PluginHost::registry() const {
   std::call_once(registry_once_, [this] { registry_.emplace(build_registry()); });
-  return registry_.value();
+  return *registry_;
 }
 
 std::vector<PluginInfo> PluginHost::list() const {
