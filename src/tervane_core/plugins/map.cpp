@@ -158,11 +158,12 @@ std::expected<T, MapFailure> PluginHost::map_call_with(std::string_view id, cons
     return std::move(*value);
   }
   token.cancel();  // every task sharing the token stops with this one
-  if (map::counts(*failure)) {
+  std::string message = failure ? std::move(*failure) : std::string();  // set whenever no value came
+  if (map::counts(message)) {
     auto& count = map_provider_state_[pair];
     if (count < 255) ++count;
   }
-  return std::unexpected(MapFailure{MapFailure::Kind::Failed, std::move(*failure)});
+  return std::unexpected(MapFailure{MapFailure::Kind::Failed, std::move(message)});
 }
 
 map::MapProviders PluginHost::map_providers() const {
@@ -170,7 +171,7 @@ map::MapProviders PluginHost::map_providers() const {
   map::MapProviders out;
   for (const auto& info : list()) {
     if (info.status.kind != PluginStatus::Kind::Enabled) continue;
-    auto lists = map_call_with<Lists>(info.manifest.id, "catalog", map::map_timeout, CancellationToken(), std::nullopt,
+    auto lists = map_call_with<Lists>(info.manifest.id, "catalog", map_timeout_, CancellationToken(), std::nullopt,
                                       [](const Plugin& plugin, Context&) -> PluginResult<Lists> {
                                         Lists lists;
                                         if (const auto* base = plugin.base_map_provider())
@@ -193,7 +194,7 @@ std::vector<std::pair<std::string, map::OverlayInfo>> PluginHost::map_overlays(
   for (const auto& info : list()) {
     if (info.status.kind != PluginStatus::Kind::Enabled) continue;
     auto overlays =
-        map_call_with<Overlays>(info.manifest.id, "catalog", map::map_timeout, CancellationToken(), std::nullopt,
+        map_call_with<Overlays>(info.manifest.id, "catalog", map_timeout_, CancellationToken(), std::nullopt,
                                 [world](const Plugin& plugin, Context&) -> PluginResult<Overlays> {
                                   const auto* overlay = plugin.overlay_provider();
                                   return overlay ? overlay->overlays_for(world) : Overlays{};
@@ -208,7 +209,7 @@ std::expected<TileReply, MapFailure> PluginHost::map_tile(std::string_view plugi
                                                           const TileRequest& request, CancellationToken token,
                                                           std::optional<std::filesystem::path> root) const {
   if (!map::fits(plugin_id, request)) return std::unexpected(refused());
-  return map_call_with<TileReply>(plugin_id, "base:" + std::string(base_map), map::map_timeout, std::move(token),
+  return map_call_with<TileReply>(plugin_id, "base:" + std::string(base_map), map_timeout_, std::move(token),
                                   std::move(root),
                                   [request](const Plugin& plugin, Context& context) -> PluginResult<TileReply> {
                                     const auto* base = plugin.base_map_provider();
@@ -226,7 +227,7 @@ std::expected<std::optional<std::vector<map::MapSource>>, MapFailure> PluginHost
     std::optional<std::filesystem::path> root) const {
   using Sources = std::optional<std::vector<map::MapSource>>;
   if (!map::fits(plugin_id, request)) return std::unexpected(refused());
-  return map_call_with<Sources>(plugin_id, "base:" + std::string(base_map), map::map_timeout, std::move(token),
+  return map_call_with<Sources>(plugin_id, "base:" + std::string(base_map), map_timeout_, std::move(token),
                                 std::move(root),
                                 [request](const Plugin& plugin, Context& context) -> PluginResult<Sources> {
                                   const auto* base = plugin.base_map_provider();
@@ -255,7 +256,7 @@ std::expected<std::vector<MapObject>, MapFailure> PluginHost::map_objects(
     std::string_view plugin_id, std::string_view overlay, const OverlayRequest& request, CancellationToken token,
     std::optional<std::filesystem::path> root) const {
   using Objects = std::vector<MapObject>;
-  return map_call_with<Objects>(plugin_id, "overlay:" + std::string(overlay), map::map_timeout, std::move(token),
+  return map_call_with<Objects>(plugin_id, "overlay:" + std::string(overlay), map_timeout_, std::move(token),
                                 std::move(root),
                                 [request](const Plugin& plugin, Context& context) -> PluginResult<Objects> {
                                   const auto* provider = plugin.overlay_provider();
@@ -271,15 +272,18 @@ std::expected<std::vector<MapObject>, MapFailure> PluginHost::map_objects(
 std::expected<void, MapFailure> PluginHost::map_apply(std::string_view plugin_id, std::string_view overlay,
                                                       const ObjectEdit& edit, CancellationToken token,
                                                       std::optional<std::filesystem::path> root,
-                                                      std::optional<std::filesystem::path> backups) const {
+                                                      std::optional<std::filesystem::path> backups,
+                                                      std::shared_ptr<void> hold) const {
   struct Done {};
   auto done = map_call_with<Done>(
-      plugin_id, "edit:" + std::string(overlay), map::map_timeout, std::move(token), std::move(root),
-      [edit, backups = std::move(backups)](const Plugin& plugin, Context& context) -> PluginResult<Done> {
+      plugin_id, "edit:" + std::string(overlay), map_timeout_, std::move(token), std::move(root),
+      [edit, backups = std::move(backups), hold = std::move(hold)](const Plugin& plugin,
+                                                                  Context& context) mutable -> PluginResult<Done> {
         context.backups = backups;
         const auto* provider = plugin.overlay_provider();
         if (provider == nullptr) return std::unexpected(PluginError::unavailable("no overlay provider"));
         auto applied = provider->apply(context, edit);
+        hold.reset();  // the plug-in has stopped writing
         if (!applied) return std::unexpected(applied.error());
         return Done{};
       });

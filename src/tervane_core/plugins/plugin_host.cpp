@@ -46,7 +46,7 @@ std::uint64_t Preferences::revision(const std::string& id) const {
 
 bool Preferences::enabled(const Manifest& manifest) const {
   auto found = states.find(manifest.id);
-  if (found != states.end() && found->second.enabled) return *found->second.enabled;
+  if (found != states.end()) return found->second.enabled.value_or(manifest.enabled_by_default);
   return manifest.enabled_by_default;
 }
 

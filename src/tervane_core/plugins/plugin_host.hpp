@@ -215,6 +215,8 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   // The default deadline of a call (5 s).
   void set_call_timeout(std::chrono::nanoseconds timeout) { call_timeout_ = timeout; }
   std::chrono::nanoseconds call_timeout() const noexcept { return call_timeout_; }
+  // The deadline of each map call (10 s); set before the first call.
+  void set_map_timeout(std::chrono::nanoseconds timeout) { map_timeout_ = timeout; }
 
   // Built on the first call (each manifest read in isolation), never rebuilt.
   const Registry& registry() const;
@@ -299,12 +301,15 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   std::expected<std::vector<tervane_plugin_api::map::MapObject>, map::MapFailure> map_objects(
       std::string_view plugin_id, std::string_view overlay, const tervane_plugin_api::map::OverlayRequest& request,
       tervane_transfer::CancellationToken token, std::optional<std::filesystem::path> root = std::nullopt) const;
-  // An object edit; files the plug-in rewrites keep their old copies under `backups`.
+  // An object edit; files the plug-in rewrites keep their old copies under `backups`. `hold`
+  // lives until the plug-in's code has returned, even when the caller stopped waiting at the
+  // deadline: what it guards (the game's lease) stays taken while the plug-in may still write.
   std::expected<void, map::MapFailure> map_apply(std::string_view plugin_id, std::string_view overlay,
                                                  const tervane_plugin_api::map::ObjectEdit& edit,
                                                  tervane_transfer::CancellationToken token,
                                                  std::optional<std::filesystem::path> root = std::nullopt,
-                                                 std::optional<std::filesystem::path> backups = std::nullopt) const;
+                                                 std::optional<std::filesystem::path> backups = std::nullopt,
+                                                 std::shared_ptr<void> hold = nullptr) const;
 
   // The tabs of a game, by plug-in id; only plug-ins still enabled at the end. Blocks.
   std::vector<tabs::PluginTab> tabs(const tervane_plugin_api::analysis::GameFacts& facts,
@@ -375,6 +380,7 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
 
   Plugins plugins_;
   std::chrono::nanoseconds call_timeout_ = std::chrono::seconds(5);
+  std::chrono::nanoseconds map_timeout_ = map::map_timeout;
   std::shared_ptr<SharedPreferences> preferences_ = std::make_shared<SharedPreferences>();
   std::shared_ptr<Native> native_ = std::make_shared<Native>();
   mutable std::shared_mutex locale_lock_;

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/worlds/map/cache.hpp"
 #include "tervane_core/worlds/map/xaero.hpp"
@@ -38,7 +40,7 @@ ServiceError cache_failure(const tervane_io::Error& error) {
 
 }  // namespace
 
-map::TileResult<map::TileReply> Worlds::map_tile(std::string_view id, map::TileRequest request,
+map::TileResult<map::TileReply> Worlds::map_tile(std::string_view id, const map::TileRequest& request,
                                                  map::CancellationToken token) {
   const auto off = std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
   auto record = parts_.instances.record(id);
@@ -58,7 +60,7 @@ map::TileResult<map::TileReply> Worlds::map_tile(std::string_view id, map::TileR
 }
 
 map::TileResult<std::vector<map::MapObject>> Worlds::map_objects(std::string_view id, std::string_view plugin,
-                                                                 map::OverlayRequest request,
+                                                                 const map::OverlayRequest& request,
                                                                  map::CancellationToken token) {
   auto record = parts_.instances.record(id);
   if (!record || !parts_.plugins) return std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
@@ -66,15 +68,17 @@ map::TileResult<std::vector<map::MapObject>> Worlds::map_objects(std::string_vie
   return parts_.plugins->map_objects(plugin, overlay, request, std::move(token), parts_.layout.game(record->id));
 }
 
-map::TileResult<void> Worlds::map_apply(std::string_view id, std::string_view plugin, map::ObjectEdit edit) {
+map::TileResult<void> Worlds::map_apply(std::string_view id, std::string_view plugin, const map::ObjectEdit& edit) {
   auto record = parts_.instances.record(id);
   if (!record || !parts_.plugins) return std::unexpected(MapFailure{MapFailure::Kind::Off, {}});
-  // Held until the plug-in call has ended, whatever its outcome.
   auto lease = parts_.instances.reserve(id);
   if (!lease) return std::unexpected(MapFailure{MapFailure::Kind::Failed, "map-edit-running"});
+  // Shared with the plug-in's worker: a call abandoned at its deadline may still be writing, so
+  // the game must not start (nor another edit begin) until its code has returned.
+  auto held = std::make_shared<instances::InstanceLease>(std::move(*lease));
   const std::string overlay = edit.layer;
   return parts_.plugins->map_apply(plugin, overlay, edit, map::CancellationToken(), parts_.layout.game(record->id),
-                                   parts_.layout.profile(record->id) / "xaero-backups");
+                                   parts_.layout.profile(record->id) / "xaero-backups", held);
 }
 
 Result<std::vector<map::WorldMapContext>> Worlds::map_contexts(std::string_view id) {
@@ -85,6 +89,8 @@ Result<std::vector<map::WorldMapContext>> Worlds::map_contexts(std::string_view 
 
 Result<void> Worlds::save_map_seed(std::string_view id, std::int64_t seed, std::string_view version) {
   if (auto game = game_folder(id); !game) return std::unexpected(std::move(game.error()));
+  if (version.empty() || version.size() > map_version_limit)
+    return std::unexpected(ServiceError(plugins::HostError{"invalid map version"}));
   return as_io(on_blocking_pool([&] { return map::seeds::save(parts_.database, id, seed, version); }));
 }
 

@@ -2,6 +2,10 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,7 @@ class Explorer final : public Plugin, public BaseMapProvider, public OverlayProv
   }
   // Rewrites the note through the checked write, which keeps its old copy.
   PluginResult<> apply(HostContext& host, const ObjectEdit&) const override {
+    if (apply_held.valid()) (void)apply_held.wait_for(std::chrono::seconds(10));
     auto read = host.read_file_info("xaero/note.txt");
     if (!read) return std::unexpected(read.error());
     const std::string text = "edited";
@@ -95,6 +100,7 @@ class Explorer final : public Plugin, public BaseMapProvider, public OverlayProv
   bool hold = false;
   mutable std::promise<void> drawing;
   std::shared_future<void> released;
+  std::shared_future<void> apply_held;
   mutable std::atomic<int> draws = 0;
 };
 
@@ -244,6 +250,35 @@ TEST_F(WorldMap, ObjectsAndEditsReachThePluginUnderTheGameFolder) {
   EXPECT_FALSE(fs::is_empty(layout.profile(id) / "xaero-backups"));
   // The lease went with the call.
   EXPECT_TRUE(registry->reserve(id));
+}
+
+TEST_F(WorldMap, AnEditPastItsDeadlineHoldsTheLeaseUntilThePluginReturns) {
+  fs::create_directories(game / "xaero");
+  std::ofstream(game / "xaero/note.txt") << "first";
+  host->set_map_timeout(std::chrono::milliseconds(100));
+  std::promise<void> release;
+  explorer->apply_held = release.get_future().share();
+  ObjectEdit edit;
+  edit.layer = "pins";
+  EXPECT_EQ(worlds->map_apply(id, "test.explorer", edit).error().message, "plugin call timed out");
+  // The abandoned call may still write: the game cannot take its lease yet.
+  EXPECT_FALSE(registry->reserve(id));
+  release.set_value();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!registry->reserve(id) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(registry->reserve(id));
+}
+
+TEST_F(WorldMap, SeedVersionsAreOneToSixtyFourBytes) {
+  for (const auto& [version, accepted] : std::vector<std::pair<std::string, bool>>{
+           {"", false}, {std::string(64, 'v'), true}, {std::string(65, 'v'), false}}) {
+    const auto saved = worlds->save_map_seed(id, 1, version);
+    EXPECT_EQ(saved.has_value(), accepted) << version.size();
+    if (!accepted) {
+      EXPECT_EQ(saved.error().message(), "plugin: invalid map version");
+    }
+  }
 }
 
 TEST_F(WorldMap, ContextsListSavesThenServerWorldsThenStoredSeeds) {

@@ -69,6 +69,9 @@ namespace tervane_core::worlds {
 using multiplayer::ServerEntry;
 using multiplayer::ServerStatus;
 
+// The longest game version text a saved seed may carry, in bytes.
+inline constexpr std::size_t map_version_limit = 64;
+
 // Runs a job of file work and waits for it; a job that fails as a job gives `Io` with the
 // failure's text. Without a runner jobs run on the calling thread.
 using BlockingRunner = std::function<Result<void>(const std::function<void()>& job)>;
@@ -139,16 +142,19 @@ class Worlds {
   // --- world map (map_operations.cpp) ---
   // One tile of a plug-in base map, from the game's files or the shared seed tiles. An unknown
   // game or plug-in is `Off`; a cancel of the caller's token ends the call with `Cancelled`.
-  map::TileResult<map::TileReply> map_tile(std::string_view id, map::TileRequest request, map::CancellationToken token);
+  map::TileResult<map::TileReply> map_tile(std::string_view id, const map::TileRequest& request,
+                                           map::CancellationToken token);
   // One overlay's objects (the request's layer) from the plug-in, reading under the game folder.
   map::TileResult<std::vector<map::MapObject>> map_objects(std::string_view id, std::string_view plugin,
-                                                           map::OverlayRequest request, map::CancellationToken token);
+                                                           const map::OverlayRequest& request,
+                                                           map::CancellationToken token);
   // An object edit under the game's operation lease; a lease that cannot be had fails with
   // "map-edit-running".
-  map::TileResult<void> map_apply(std::string_view id, std::string_view plugin, map::ObjectEdit edit);
+  map::TileResult<void> map_apply(std::string_view id, std::string_view plugin, const map::ObjectEdit& edit);
   // The game's saves, then its Xaero server worlds, then its stored seeds.
   Result<std::vector<map::WorldMapContext>> map_contexts(std::string_view id);
-  // A seed stored once keeps its first place among the game's seeds.
+  // A seed stored once keeps its first place among the game's seeds. A version text that is
+  // empty or longer than `map_version_limit` bytes is refused ("plugin: invalid map version").
   Result<void> save_map_seed(std::string_view id, std::int64_t seed, std::string_view version);
   Result<std::vector<map::annotations::Annotation>> map_annotations(std::string_view id, const map::WorldId& world,
                                                                     const map::Dimension& dimension);

@@ -2249,3 +2249,6 @@ map-choose-world = Choose a saved world
 map-search-versions = Search versions
 map-search-worlds = Search saved worlds
 map-seed-save-failed = Couldn't apply the seed. Try again.
+# The map back end's answers to an edit
+map-edit-running = The game is running, or another operation is using it. Edit after it ends.
+map-edit-conflict = The file changed while you were editing, so nothing was written. Select it again and retry.

@@ -2046,3 +2046,6 @@ map-choose-world = 选择已保存的世界
 map-search-versions = 搜索版本
 map-search-worlds = 搜索已保存的世界
 map-seed-save-failed = 无法应用种子，请重试。
+# The map back end's answers to an edit
+map-edit-running = 游戏正在运行，或有其他操作正在使用它。请在它结束后再编辑。
+map-edit-conflict = 编辑期间文件已被更改，因此没有写入任何内容。请重新选中后再试。
