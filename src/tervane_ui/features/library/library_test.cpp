@@ -91,7 +91,7 @@ class LibraryPage : public ::testing::Test {
     window_->resize(1280, 800);
     new kit::OverlayRoot(window_.get());
     library_ = std::make_unique<Library>();
-    library_->on_live = [this](live::LiveIntent sent, QWidget*) { sent_.push_back(sent.index()); };
+    library_->on_live = [this](const live::LiveIntent& sent, QWidget*) { sent_.push_back(sent.index()); };
     QWidget* page = library_->page();
     page->setParent(window_.get());
     page->resize(1280, 800);
