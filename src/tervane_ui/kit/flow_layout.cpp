@@ -1,5 +1,6 @@
 #include "tervane_ui/kit/flow_layout.hpp"
 
+#include <QHash>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -18,6 +19,34 @@ FlowLayout::~FlowLayout() {
 void FlowLayout::set_gaps(int column_gap, int row_gap) {
   column_gap_ = column_gap;
   row_gap_ = row_gap;
+  invalidate();
+}
+
+void FlowLayout::set_widgets(std::span<QWidget* const> widgets) {
+  // Taking every item out and adding the widgets again would make new items and queue a show
+  // call for each widget: a reordering keeps them.
+  QHash<QWidget*, QLayoutItem*> held;
+  for (QLayoutItem* item : std::as_const(items_)) {
+    if (QWidget* widget = item->widget(); widget != nullptr && !held.contains(widget)) {
+      held.insert(widget, item);
+    } else {
+      delete item;
+    }
+  }
+  items_.clear();
+  QList<QLayoutItem*> next;
+  next.reserve(static_cast<qsizetype>(widgets.size()));
+  for (QWidget* widget : widgets) {
+    if (auto found = held.find(widget); found != held.end()) {
+      next.append(found.value());
+      held.erase(found);
+    } else {
+      addWidget(widget);
+      next.append(items_.takeLast());
+    }
+  }
+  for (QLayoutItem* item : std::as_const(held)) delete item;
+  items_ = std::move(next);
   invalidate();
 }
 

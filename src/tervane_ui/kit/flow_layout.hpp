@@ -8,6 +8,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <span>
 #include <utility>
 
 namespace tervane_ui::kit {
@@ -36,6 +37,11 @@ class FlowLayout : public QLayout {
   // With uniform cells: the indices [first, last) of the items whose cells meet `window`, for
   // the layout placed in `rect` (both in the parent widget's coordinates).
   std::pair<int, int> cells_within(const QRect& rect, const QRect& window) const;
+
+  // Holds exactly `widgets`, in this order: widgets already held keep their items (and the
+  // sizes those remember), new ones join as `addWidget` adds them, and the others leave the
+  // layout but stay children of its widget. For layouts of widgets only.
+  void set_widgets(std::span<QWidget* const> widgets);
 
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(items_.size()); }

@@ -5,10 +5,13 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <QImage>
 #include <QPalette>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -43,13 +46,54 @@ Tone DesktopSettings::appearance() const {
   return palette.color(QPalette::Window).lightnessF() < 0.5 ? Tone::Dark : Tone::Light;
 }
 
+namespace {
+
+const QStringList& animation_setting() {
+  static const QStringList arguments{QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                                     QStringLiteral("enable-animations")};
+  return arguments;
+}
+
+constexpr int motion_wait_ms = 500;
+
+}  // namespace
+
 bool DesktopSettings::reduced_motion() const {
   // GNOME and the desktops that follow its interface settings; anything else animates.
   QProcess gsettings;
-  gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                                                QStringLiteral("enable-animations")});
-  if (!gsettings.waitForFinished(500) || gsettings.exitCode() != 0) return false;
+  gsettings.start(QStringLiteral("gsettings"), animation_setting());
+  if (!gsettings.waitForFinished(motion_wait_ms) || gsettings.exitCode() != 0) return false;
   return gsettings.readAllStandardOutput().trimmed() == "false";
+}
+
+void DesktopSettings::ask_reduced_motion(std::function<void(bool)> answer) const {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) {
+    answer(reduced_motion());
+    return;
+  }
+  // Starting the program and waiting for it took longer than building the whole window.
+  auto* gsettings = new QProcess(app);
+  auto pending = std::make_shared<std::function<void(bool)>>(std::move(answer));
+  auto finish = [gsettings, pending](bool reduce) {
+    gsettings->deleteLater();
+    if (!*pending) return;
+    auto told = std::exchange(*pending, nullptr);
+    told(reduce);
+  };
+  QObject::connect(gsettings, &QProcess::finished, gsettings,
+                   [gsettings, finish](int code, QProcess::ExitStatus status) {
+                     finish(status == QProcess::NormalExit && code == 0 &&
+                            gsettings->readAllStandardOutput().trimmed() == "false");
+                   });
+  QObject::connect(gsettings, &QProcess::errorOccurred, gsettings, [finish](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) finish(false);
+  });
+  QTimer::singleShot(motion_wait_ms, gsettings, [gsettings, finish] {
+    gsettings->kill();
+    finish(false);
+  });
+  gsettings->start(QStringLiteral("gsettings"), animation_setting());
 }
 
 bool motion_reduced() { return reduced_flag(); }
@@ -106,10 +150,24 @@ void Glue::apply_catalog(theme::look::Catalog catalog) {
 }
 
 void Glue::apply_motion(MotionPreference choice) {
+  motion_choice_ = choice;
   // The framework's flag still holds the system's wish only until the first forced choice.
-  if (!system_motion_) system_motion_ = system_.reduced_motion();
-  bool reduce = choice == MotionPreference::Reduce || (choice == MotionPreference::System && *system_motion_);
-  reduced_flag() = reduce;
+  if (!system_motion_ && !asking_motion_) {
+    asking_motion_ = true;
+    system_.ask_reduced_motion([self = std::weak_ptr<Glue*>(self_)](bool reduce) {
+      auto glue = self.lock();
+      if (!glue) return;
+      (*glue)->asking_motion_ = false;
+      (*glue)->system_motion_ = reduce;
+      (*glue)->settle_motion();
+    });
+  }
+  settle_motion();
+}
+
+void Glue::settle_motion() {
+  reduced_flag() = motion_choice_ == MotionPreference::Reduce ||
+                   (motion_choice_ == MotionPreference::System && system_motion_.value_or(false));
 }
 
 void Glue::apply_wallpaper(std::optional<std::filesystem::path> picture, bool bare, bool picture_missing) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,14 +36,19 @@ class SystemSettings {
   virtual ~SystemSettings() = default;
   virtual Tone appearance() const = 0;
   virtual bool reduced_motion() const = 0;
+  // The reduced-motion wish without waiting for it: `answer` runs once on the UI thread, at
+  // once here, later where the question takes a while.
+  virtual void ask_reduced_motion(std::function<void(bool)> answer) const { answer(reduced_motion()); }
 };
 
 // The desktop's settings: the appearance from the desktop portal's colour scheme (D-Bus),
-// else from the platform palette.
+// else from the platform palette. The reduced-motion wish comes from a separate program, so
+// the window is not held up by it: `ask_reduced_motion` answers when that program ends.
 class DesktopSettings final : public SystemSettings {
  public:
   Tone appearance() const override;
   bool reduced_motion() const override;
+  void ask_reduced_motion(std::function<void(bool)> answer) const override;
 };
 
 // Whether animated parts should stand still (the framework's reduced-motion flag).
@@ -61,6 +67,9 @@ Tone mode_for(std::optional<Appearance> choice, const SystemSettings& system);
 class Glue {
  public:
   explicit Glue(theme::look::Context& context, const SystemSettings* system = nullptr);
+  // Its hooks and the system's late answers refer to this glue.
+  Glue(const Glue&) = delete;
+  Glue& operator=(const Glue&) = delete;
 
   // The appearance synchronisation run after appearance, look and catalogue changes (the
   // default sets the mode, tunes the tokens and applies the Qt theme); and the redraw of every
@@ -78,16 +87,24 @@ class Glue {
   std::optional<Appearance> appearance() const { return appearance_; }
   const SystemSettings& system() const { return system_; }
   theme::look::Context& context() const { return context_; }
-  // What the system asked for when `apply_motion` first ran; never updated afterwards.
+  // What the system asked for when `apply_motion` first ran (none until it has answered);
+  // never updated afterwards.
   std::optional<bool> system_motion() const { return system_motion_; }
 
  private:
   void default_sync();
+  // Sets the framework's flag from the last choice and the system's wish (animated until the
+  // system has answered).
+  void settle_motion();
 
   theme::look::Context& context_;
   const SystemSettings& system_;
   std::optional<Appearance> appearance_;
   std::optional<bool> system_motion_;
+  MotionPreference motion_choice_ = MotionPreference::System;
+  bool asking_motion_ = false;
+  // The system's late answer reaches this glue only while it lives.
+  std::shared_ptr<Glue*> self_ = std::make_shared<Glue*>(this);
 };
 
 // "PNG", or "JPEG" for bytes that start FF D8.

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,46 @@ TEST(Platform, FollowingTheSystemRestoresItsFirstWish) {
   EXPECT_TRUE(motion_reduced());
   EXPECT_EQ(glue.system_motion(), true);
   glue.apply_motion(MotionPreference::Full);
+}
+
+// A system that answers only when told, as the desktop's does once its program has ended.
+struct LateSystem : FakeSystem {
+  mutable std::vector<std::function<void(bool)>> waiting;
+  void ask_reduced_motion(std::function<void(bool)> answer) const override { waiting.push_back(std::move(answer)); }
+};
+
+// The window does not wait for the system's wish: the system's choice animates until it
+// answers and follows it after; a forced choice holds either way; a glue gone ignores it.
+TEST(Platform, ALateSystemAnswerIsFollowedWhenItComes) {
+  theme::look::Context context;
+  LateSystem system;
+  {
+    Glue glue(context, &system);
+    glue.apply_motion(MotionPreference::System);
+    glue.apply_motion(MotionPreference::System);
+    ASSERT_EQ(system.waiting.size(), 1u);  // asked once
+    EXPECT_FALSE(motion_reduced());
+    EXPECT_EQ(glue.system_motion(), std::nullopt);
+    system.waiting.front()(true);
+    EXPECT_TRUE(motion_reduced());
+    EXPECT_EQ(glue.system_motion(), true);
+
+    Glue forced(context, &system);
+    forced.apply_motion(MotionPreference::Full);
+    ASSERT_EQ(system.waiting.size(), 2u);
+    system.waiting.back()(true);
+    EXPECT_FALSE(motion_reduced());
+    forced.apply_motion(MotionPreference::System);
+    EXPECT_TRUE(motion_reduced());
+    forced.apply_motion(MotionPreference::Full);
+    EXPECT_EQ(system.waiting.size(), 2u);  // the first answer is kept
+  }
+  {
+    Glue gone(context, &system);
+    gone.apply_motion(MotionPreference::Full);
+  }
+  system.waiting.back()(true);
+  EXPECT_FALSE(motion_reduced());
 }
 
 TEST(Platform, AppearanceLookAndCatalogueRunTheSynchronisation) {

@@ -69,14 +69,26 @@ GameCard::GameCard(SendLive send, QWidget* parent)
 
 void GameCard::show_card(const live::LibraryCard& card, std::size_t position) {
   const bool moved = position != position_;
-  const bool changed = !built_ || !(card == card_) || texts_ != i18n::generation();
+  const bool changed = !(card == card_) || texts_ != i18n::generation();
   position_ = position;
   if (changed) {
     card_ = card;
+    stale_ = true;
+  }
+  if (stale_ && filled_) {
     rebuild();
-  } else if (moved) {
+  } else if (moved || stale_) {
     renumber();
   }
+}
+
+void GameCard::fill() {
+  filled_ = true;
+  if (!stale_) return;
+  rebuild();
+  // Polished now, not when first shown: the page's cells take the first card's size, which a
+  // card built out of view would otherwise give before its style has set its fonts.
+  ensurePolished();
 }
 
 void GameCard::renumber() {
@@ -168,7 +180,7 @@ bool GameCard::eventFilter(QObject* watched, QEvent* event) {
 
 void GameCard::rebuild() {
   go_live();
-  built_ = true;
+  stale_ = false;
   texts_ = i18n::generation();
   setObjectName(QString::fromStdString("live-card-" + std::to_string(position_)));
   // The plate's own click opens the game's page.

@@ -6,6 +6,8 @@
 // A card at rest (not hovered, no focus inside) paints from a picture of itself taken the
 // first time it was painted so, and its insides stay out of painting until the pointer or the
 // focus comes in: a page of cards then scrolls and filters at the cost of a list of pictures.
+// A card builds its insides only once the page is about to show it (`fill`): a library of
+// thousands holds one bare plate per game away from the view, not a tree of keys and labels.
 //
 //   auto* card = new GameCard(send);
 //   card->show_card(data, 3);        // "live-card-3", "live-play-3", "live-favorite-3", ...
@@ -42,8 +44,13 @@ class GameCard final : public kit::Faceplate {
  public:
   explicit GameCard(SendLive send, QWidget* parent = nullptr);
 
-  // Shows the card at a position of the page; rebuilds the insides only when the data changed.
+  // Shows the card at a position of the page; rebuilds the insides only when the data changed,
+  // and only once they have been asked for.
   void show_card(const live::LibraryCard& card, std::size_t position);
+  // Builds the insides, or brings them up to date, before the card is shown.
+  void fill();
+  // Whether the insides are built for the card's data.
+  bool filled() const { return filled_ && !stale_; }
   const live::LibraryCard& card() const { return card_; }
   std::size_t position() const { return position_; }
   // Whether the card paints from its picture now.
@@ -69,7 +76,8 @@ class GameCard final : public kit::Faceplate {
   QPointer<QWidget> favorite_;
   QPointer<QWidget> more_;
   std::uint32_t texts_ = 0;  // the text generation the insides were built in
-  bool built_ = false;
+  bool filled_ = false;  // the insides have been asked for
+  bool stale_ = true;    // the insides do not show `card_` yet
   QPixmap picture_;
   bool live_ = true;          // the insides paint themselves
   bool taking_picture_ = false;

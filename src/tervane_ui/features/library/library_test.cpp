@@ -91,7 +91,7 @@ class LibraryPage : public ::testing::Test {
     window_->resize(1280, 800);
     new kit::OverlayRoot(window_.get());
     library_ = std::make_unique<Library>();
-    library_->on_live = [this](live::LiveIntent sent, QWidget*) { sent_.push_back(sent.index()); };
+    library_->on_live = [this](const live::LiveIntent& sent, QWidget*) { sent_.push_back(sent.index()); };
     QWidget* page = library_->page();
     page->setParent(window_.get());
     page->resize(1280, 800);
@@ -313,14 +313,28 @@ TEST_F(LibraryPage, OnlyCardsNearTheViewAreOnScreen) {
   ASSERT_NE(last, nullptr);
   EXPECT_TRUE(first->isVisible());
   EXPECT_FALSE(last->isVisible());
+  // A card away from the view is a bare plate until it comes near.
+  EXPECT_TRUE(first->filled());
+  EXPECT_FALSE(last->filled());
+  EXPECT_TRUE(last->findChildren<QWidget*>().isEmpty());
   // Hidden or not, a card sits in its own cell: the last one below the first.
   EXPECT_GT(last->geometry().top(), first->geometry().bottom());
 
+  // Renamed while away, it shows the new name once it is near.
+  inputs.cards.back().name = "Game 299, renamed far away";
+  library_->set_inputs(inputs);
+  pump();
+  EXPECT_FALSE(last->filled());
   auto* body = window_->findChild<QScrollArea*>("live-library-body");
   ASSERT_NE(body, nullptr);
   body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
   pump();
   EXPECT_TRUE(last->isVisible());
+  EXPECT_TRUE(last->filled());
+  auto* title = last->findChild<QLabel*>("faceplate-title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->toolTip(), "Game 299, renamed far away");
+  EXPECT_NE(last->findChild<key::KeyButton*>("live-play-299"), nullptr);
   EXPECT_FALSE(first->isVisible());
   EXPECT_TRUE(body->viewport()->rect().intersects(QRect(last->mapTo(body->viewport(), QPoint(0, 0)), last->size())));
 

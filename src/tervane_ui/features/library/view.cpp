@@ -252,10 +252,12 @@ void LibraryView::refresh_cards(bool cards_tab) {
   // Only the shown cards are in the layout, in page order; the places change only when their
   // order does.
   if (placed_ != wanted) {
-    while (QLayoutItem* item = flow_->takeAt(0)) delete item;
-    for (GameCard* card : wanted) flow_->addWidget(card);
+    const std::vector<QWidget*> widgets(wanted.begin(), wanted.end());
+    flow_->set_widgets(widgets);
     placed_ = std::move(wanted);
   }
+  // Every cell takes the first card's size: that card is built whether it is in view or not.
+  if (!placed_.empty()) placed_.front()->fill();
   grid_->setVisible(!placed_.empty());
   // The page is laid out for the new set of cards before any is shown: each card shown would
   // otherwise lay it out again, one card at a time.
@@ -289,7 +291,10 @@ void LibraryView::follow_window() {
   for (GameCard* card : windowed_) {
     if (std::ranges::find(next, card) == next.end()) card->hide();
   }
-  for (GameCard* card : next) card->show();
+  for (GameCard* card : next) {
+    card->fill();
+    card->show();
+  }
   windowed_ = std::move(next);
 }
 
