@@ -10,6 +10,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/accounts/view.hpp"
+#include "tervane_ui/features/discover/detail/detail_page.hpp"
 #include "tervane_ui/features/discover/discover_view.hpp"
 #include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/features/settings/data.hpp"
@@ -166,6 +167,10 @@ LauncherShell::LauncherShell(QWidget* parent)
   connect(discover_.get(), &features::discover::Discover::lists_changed, this, [weak] {
     if (weak) weak->reload_lists();
   });
+  connect(discover_.get(), &features::discover::Discover::opened, this,
+          [weak](const features::discover::OpenedProject& project) {
+            if (weak) weak->show_project(project);
+          });
   connect(game_.get(), &features::game::Game::game_gone, this, [weak](const std::string& game) {
     if (weak) weak->forget_instance(game);
   });
@@ -625,11 +630,30 @@ QWidget* LauncherShell::page_for(Route route) {
   return page;
 }
 
+void LauncherShell::open_project(features::discover::ProjectKind kind, std::string source, std::string project) {
+  show_project(discover_->open_project(kind, std::move(source), std::move(project)));
+}
+
+void LauncherShell::show_project(features::discover::OpenedProject project) {
+  navigation_.show_project(std::make_shared<const features::discover::OpenedProject>(std::move(project)));
+}
+
 void LauncherShell::redraw() {
-  GamePage* game = navigation_.location().is_game_page() ? game_page(navigation_.location().game) : nullptr;
+  const auto location = navigation_.location();
+  GamePage* game = location.is_game_page() ? game_page(location.game) : nullptr;
   // The detail's viewer lives only while the Accounts page shows; it is built again on return.
   if (game != nullptr || navigation_.route() != Route::Accounts) accounts_->drop_viewer();
-  pages_->setCurrentWidget(game != nullptr ? static_cast<QWidget*>(game) : page_for(navigation_.route()));
+  QWidget* shown = game != nullptr ? static_cast<QWidget*>(game) : nullptr;
+  if (shown == nullptr && location.project) {
+    if (detail_page_ == nullptr) {
+      detail_page_ = new features::discover::detail::DetailPage;
+      pages_->addWidget(detail_page_);
+    }
+    detail_page_->show_view(location.project->view);
+    shown = detail_page_;
+  }
+  discover_->set_shown_detail(location.project ? location.project->view.get() : nullptr);
+  pages_->setCurrentWidget(shown != nullptr ? shown : page_for(navigation_.route()));
   if (pages_->currentWidget() == home_page_) show_home();
   // The veil fades only an opaque page background; a translucent one lets the desktop show.
   veil_->setVisible(kit::body().page.a >= 1.0f);
