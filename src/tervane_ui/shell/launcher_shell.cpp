@@ -452,6 +452,14 @@ void LauncherShell::page_intent(const std::string& game, instance_detail::Instan
     play(game, tervane_core::settings::QuickPlayServer{std::move(server->address)}, window);
     return;
   }
+  // A content row's project opens on the Discover tab; back returns to the game's page.
+  if (auto* opening = std::get_if<kinds::OpenProject>(&intent)) {
+    if (opening->kind <= static_cast<kinds::ContentKind>(features::discover::ProjectKind::shader)) {
+      open_project(static_cast<features::discover::ProjectKind>(opening->kind), std::move(opening->source),
+                   std::move(opening->project));
+    }
+    return;
+  }
   GamePage* page = game_page(game);
   if (auto request = request_of(intent)) {
     host_of(game).answer(QPointer<GamePage>(page), std::move(*request), window);

@@ -8,6 +8,7 @@
 #include "tervane_ui/features/discover/detail/detail_test_support.hpp"
 #include "tervane_ui/features/discover/page.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/toast/toast.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
@@ -172,6 +173,23 @@ TEST(ShellHistory, BackAndForwardShowTheVeryOpenedView) {
   EXPECT_EQ(shell->location().route, route::Route::Library);
   shell->navigation().back();
   EXPECT_EQ(shell->detail_page()->view(), shown->view.get());
+}
+
+TEST(ShellHistory, AGamePageOpensItsContentRowsProjectAndBackReturnsToIt) {
+  tervane_ui::testing::test_app();
+  QMainWindow window;
+  auto* shell = new shell::LauncherShell(&window);
+  window.setCentralWidget(shell);
+  shell->navigation().show_game("g1");
+  shell->page_intent("g1", instance_detail::intent::OpenProject{.source = "tervane.modrinth", .project = "sodium", .kind = 2},
+                     &window);
+  const auto shown = shell->location().project;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->kind, model::ProjectKind::resource_pack);
+  EXPECT_EQ(shown->project_id, "sodium");
+  shell->navigation().back();
+  EXPECT_EQ(shell->location().game, "g1");
+  EXPECT_FALSE(shell->location().project);
 }
 
 }  // namespace open_test

@@ -1,5 +1,6 @@
 #include "tervane_ui/features/discover/detail/detail_page.hpp"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -283,9 +284,12 @@ void DetailPage::sync_viewer(ProjectDetailView& view) {
     if (viewer_) delete viewer_.data();
     return;
   }
-  QWidget* host = kit::OverlayRoot::of(window());
-  if (host == nullptr) host = window();
-  if (!viewer_) viewer_ = new PictureViewer(view_, host);
+  if (!viewer_) {
+    // Over the whole window, the navigation bar included: the root's cover when it has one.
+    auto* root = kit::OverlayRoot::of(window());
+    viewer_ = new PictureViewer(view_, root != nullptr ? static_cast<QWidget*>(root) : window());
+    if (root != nullptr) root->set_cover(viewer_);
+  }
   viewer_->refresh();
   viewer_->raise();
 }
@@ -406,8 +410,12 @@ QWidget* DetailPage::about(const ProjectDetail& detail) {
   const std::string& text = blank ? project.summary : project.body;
   auto* view = new instance_detail::content::ChangelogView;
   view->setObjectName(QStringLiteral("detail-body"));
+  // The whole detail scrolls as one: the text takes the height its document needs.
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setFrameShape(QFrame::NoFrame);
+  QObject::connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, view,
+                   [view](const QSizeF& size) { view->setFixedHeight(static_cast<int>(size.height()) + 4); });
   view->show_changelog(text, project.format == TextFormat::Html);
-  view->setMinimumHeight(420);
   return view;
 }
 

@@ -63,7 +63,10 @@ TEST_F(DetailPageWidget, ViewerCountsWrapsAndClosesOnThePictureButNotOnOpenInBro
   QCoreApplication::processEvents();
   click(find(page_, "detail-gallery-0"));
   ASSERT_NE(page_->viewer(), nullptr);
-  EXPECT_EQ(page_->viewer()->parentWidget(), root_);  // over the whole window, bar included
+  // Over the whole window, the navigation bar included, and taking every click.
+  EXPECT_EQ(root_->cover(), page_->viewer());
+  EXPECT_TRUE(root_->isVisible());
+  EXPECT_EQ(page_->viewer()->geometry(), root_->rect());
   EXPECT_EQ(find<QLabel>(page_->viewer(), "detail-viewer-counter")->text(), QStringLiteral("1 / 5"));
   click(find(page_->viewer(), "detail-viewer-prev"));
   EXPECT_EQ(find<QLabel>(page_->viewer(), "detail-viewer-counter")->text(), QStringLiteral("5 / 5"));
@@ -73,6 +76,7 @@ TEST_F(DetailPageWidget, ViewerCountsWrapsAndClosesOnThePictureButNotOnOpenInBro
   click(find(page_->viewer(), "detail-viewer-picture"));
   EXPECT_FALSE(view_->viewer());
   EXPECT_EQ(page_->viewer(), nullptr);
+  EXPECT_EQ(root_->cover(), nullptr);
 }
 
 TEST_F(DetailPageWidget, ANoMatchFilterKeepsTheBarAndDropsThePager) {
