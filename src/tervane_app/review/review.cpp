@@ -1558,6 +1558,31 @@ bool write_places(Program& program, const Options& options) {
   return ok;
 }
 
+// A project opened as a result card opens it, then each of its tabs and the picture viewer.
+bool write_project(Program& program, const Options& options) {
+  auto& shell = program.shell();
+  shell.open_project(tervane_ui::features::discover::ProjectKind::mod, "tervane.modrinth", "AANobbMI");
+  const auto opened = shell.location().project;
+  if (!opened) return false;
+  auto& view = *opened->view;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 15000 && view.state().is<tervane_ui::features::discover::detail::DetailState::Loading>()) settle(50);
+  bool ok = true;
+  const char* names[] = {"about", "versions", "gallery"};
+  for (std::size_t tab = 0; tab < 3; ++tab) {
+    view.select_tab(tab);
+    settle(700);  // the body's entrance ends, the pictures arrive
+    ok &= save(program.window().grab(), options.out / (tone_name() + "-project-" + names[tab] + ".png"));
+  }
+  view.open_picture(1);
+  settle(700);
+  ok &= save(program.window().grab(), options.out / (tone_name() + "-project-viewer.png"));
+  view.close_picture();
+  settle(100);
+  return ok;
+}
+
 // The Discover route after its first search of the loopback Modrinth, at a narrow width (the
 // filters behind their key) and a wide one (the sidebar beside the cards).
 bool write_discover(Program& program, const Options& options) {
@@ -1730,31 +1755,6 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
     }
   }
-  return ok;
-}
-
-// A project opened as a result card opens it, then each of its tabs and the picture viewer.
-bool write_project(Program& program, const Options& options) {
-  auto& shell = program.shell();
-  shell.open_project(tervane_ui::features::discover::ProjectKind::mod, "tervane.modrinth", "AANobbMI");
-  const auto opened = shell.location().project;
-  if (!opened) return false;
-  auto& view = *opened->view;
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 15000 && view.state().is<tervane_ui::features::discover::detail::DetailState::Loading>()) settle(50);
-  bool ok = true;
-  const char* names[] = {"about", "versions", "gallery"};
-  for (std::size_t tab = 0; tab < 3; ++tab) {
-    view.select_tab(tab);
-    settle(700);  // the body's entrance ends, the pictures arrive
-    ok &= save(program.window().grab(), options.out / (tone_name() + "-project-" + names[tab] + ".png"));
-  }
-  view.open_picture(1);
-  settle(700);
-  ok &= save(program.window().grab(), options.out / (tone_name() + "-project-viewer.png"));
-  view.close_picture();
-  settle(100);
   return ok;
 }
 

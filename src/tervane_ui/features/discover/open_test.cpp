@@ -108,6 +108,7 @@ TEST_F(OpenProject, AFailedVersionsReadShowsItsText) {
 
 TEST_F(OpenProject, AViewReleasedBeforeTheAnswerLeavesNoTrace) {
   start(45, 5);
+  toast::posted().take_all();
   source_->hold();
   std::weak_ptr<detail::ProjectDetailView> weak;
   {
