@@ -453,10 +453,9 @@ void LauncherShell::page_intent(const std::string& game, instance_detail::Instan
     return;
   }
   // A content row's project opens on the Discover tab; back returns to the game's page.
-  if (auto* opening = std::get_if<kinds::OpenProject>(&intent)) {
+  if (const auto* opening = std::get_if<kinds::OpenProject>(&intent)) {
     if (opening->kind <= static_cast<kinds::ContentKind>(features::discover::ProjectKind::shader)) {
-      open_project(static_cast<features::discover::ProjectKind>(opening->kind), std::move(opening->source),
-                   std::move(opening->project));
+      open_project(static_cast<features::discover::ProjectKind>(opening->kind), opening->source, opening->project);
     }
     return;
   }
@@ -638,8 +637,9 @@ QWidget* LauncherShell::page_for(Route route) {
   return page;
 }
 
-void LauncherShell::open_project(features::discover::ProjectKind kind, std::string source, std::string project) {
-  show_project(discover_->open_project(kind, std::move(source), std::move(project)));
+void LauncherShell::open_project(features::discover::ProjectKind kind, const std::string& source,
+                                 const std::string& project) {
+  show_project(discover_->open_project(kind, source, project));
 }
 
 void LauncherShell::show_project(features::discover::OpenedProject project) {

@@ -183,7 +183,7 @@ class LauncherShell : public QWidget {
   features::discover::Discover& discover() { return *discover_; }
   // Opens the project through Discover and shows it; a game page asks this, and so does the
   // start-page switch.
-  void open_project(features::discover::ProjectKind kind, std::string source, std::string project);
+  void open_project(features::discover::ProjectKind kind, const std::string& source, const std::string& project);
   // Records the place being left and shows the opened project under the Discover tab.
   void show_project(features::discover::OpenedProject project);
   // The page of the shown opened project; none before one was shown.

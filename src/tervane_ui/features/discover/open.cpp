@@ -56,7 +56,7 @@ void Discover::sync_details() {
   }
 }
 
-OpenedProject Discover::open_project(model::ProjectKind kind, std::string source, std::string project) {
+OpenedProject Discover::open_project(model::ProjectKind kind, const std::string& source, const std::string& project) {
   QPointer<Discover> page(this);
   auto sink = [page, source, project, kind](const detail::DetailIntent& intent, QWidget* window) {
     if (page) page->handle_detail(intent, source, project, kind, window);

@@ -94,7 +94,7 @@ class Discover final : public Feature {
   // --- opened projects (open.cpp) ---
   // Every call makes a new view and loads its detail in the background; without a worker the
   // view stays loading. The page keeps the view only weakly.
-  OpenedProject open_project(model::ProjectKind kind, std::string source, std::string project);
+  OpenedProject open_project(model::ProjectKind kind, const std::string& source, const std::string& project);
   // The current game as detail views install into it; none when it left the library.
   std::optional<detail::InstallTarget> detail_target() const;
   void retarget_details();

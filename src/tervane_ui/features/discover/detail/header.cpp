@@ -6,7 +6,7 @@
 namespace tervane_ui::features::discover::detail {
 
 Primary choose_primary(const ProjectDetailView& view, const ProjectDetail& detail) {
-  if (view.target()) {
+  if (view.target().has_value()) {
     if (auto entry = view.installed().find(detail.project.id); entry != view.installed().end()) {
       if (entry->second.update) return {Primary::Kind::Update, entry->second.file_name, *entry->second.update};
       return {view.tab() == versions_tab ? Primary::Kind::Installed : Primary::Kind::SwitchVersion, {}, {}};
@@ -32,11 +32,11 @@ PrimaryKey primary_key(const ProjectDetailView& view, const ProjectDetail& detai
     out.label = i18n::said("project-switch-version");
   } else if (detail.project.kind == ProjectKind::modpack) {
     out.label = i18n::said("project-install-as-new-game");
-  } else if (!view.target()) {
+  } else if (const auto& target = view.target(); target.has_value()) {
+    out.label = i18n::current_loader().format("project-install-into", {{"name", target->name}});
+  } else {
     out.label = i18n::said("discover-install");
     out.enabled = false;
-  } else {
-    out.label = i18n::current_loader().format("project-install-into", {{"name", view.target()->name}});
   }
   return out;
 }

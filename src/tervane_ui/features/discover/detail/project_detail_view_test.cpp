@@ -9,6 +9,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/test_app.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the tests assert an optional before reading it
 namespace tervane_ui::features::discover::detail {
 namespace view_test {
 
@@ -321,3 +322,4 @@ TEST_F(DetailView, AStoredGalleryTabShowsVersionsWithoutPictures) {
 
 }  // namespace view_test
 }  // namespace tervane_ui::features::discover::detail
+// NOLINTEND(bugprone-unchecked-optional-access)

@@ -15,9 +15,9 @@ constexpr std::string_view pack_loader = "mrpack";
 
 // Without a target, and for modpacks, every version fits.
 bool version_fits(const ProjectDetailView& view, const ProjectDetail& detail, const Version& version) {
-  if (detail.project.kind == ProjectKind::modpack || !view.target()) return true;
-  return tervane_core::content::fits(version, detail.project.kind, view.target()->game_version,
-                                     view.target()->loader);
+  const auto& target = view.target();
+  if (detail.project.kind == ProjectKind::modpack || !target.has_value()) return true;
+  return tervane_core::content::fits(version, detail.project.kind, target->game_version, target->loader);
 }
 
 }  // namespace
