@@ -2218,7 +2218,6 @@ project-tab-versions = Versions
 project-tab-gallery = Gallery
 project-install-as-new-game = Install as a new game
 project-install-into = Install into { $name }
-translation-action = Translate
 project-channel-release = Release
 project-channel-beta = Beta
 project-channel-alpha = Alpha

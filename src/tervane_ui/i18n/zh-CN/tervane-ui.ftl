@@ -2019,7 +2019,6 @@ project-tab-versions = 版本
 project-tab-gallery = 图库
 project-install-as-new-game = 安装为新游戏
 project-install-into = 安装到 { $name }
-translation-action = 翻译
 project-channel-release = 正式版
 project-channel-beta = 测试版
 project-channel-alpha = 早期测试版

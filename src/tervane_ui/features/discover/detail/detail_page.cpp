@@ -337,7 +337,7 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
   auto run = std::make_shared<std::function<void()>>([weak, primary, this] {
     if (auto v = weak.lock()) run_primary(*v, primary, window());
   });
-  const std::string url = view.page_url();
+  const std::string& url = view.page_url();
   const std::string open_in = open_in_label(view);
   auto* box = new HeaderBox([run, look, url, open_in, weak](QMenu& menu) {
     auto* first = menu.addAction(qs(look.label), [run] { (*run)(); });
@@ -361,8 +361,8 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
     lines->addWidget(kit::text_label(QString::fromStdString(project.author).toUpper().toStdString(),
                                      kit::mono_font(kit::rem(0.75f)), colors.muted));
   }
-  const auto& summary = view.translation().summary ? *view.translation().summary : project.summary;
-  lines->addWidget(kit::wrapped_label(summary, colors.ink, 0.9375f));
+  const auto& translated = view.translation().summary;
+  lines->addWidget(kit::wrapped_label(translated.has_value() ? translated.value() : project.summary, colors.ink, 0.9375f));
   auto* tags = new QWidget;
   auto* flow = new kit::FlowLayout(tags, 6, 6);
   for (const auto& category : project.categories) flow->addWidget(new kit::Tag(tag_label(category), kit::TagKind::Plain));
@@ -370,9 +370,7 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
   row->addWidget(texts, 1);
   auto* actions = new QWidget;
   auto* keys = kit::row_layout(actions, 8);
-  if (view.translation().translate_enabled) {
-    keys->addWidget(key_of(key::KeySpec("detail-translate").icon(assets::UiIcon::Languages).label(i18n::text("translation-action"))));
-  }
+  // The translate key joins with the body translation.
   auto* primary_key_button = key_of(key::KeySpec("detail-install")
                                         .label(look.label)
                                         .icon(look.switch_icon ? assets::UiIcon::ChevronsUpDown : assets::UiIcon::Download)

@@ -8,7 +8,8 @@ namespace tervane_ui::features::discover::detail {
 Primary choose_primary(const ProjectDetailView& view, const ProjectDetail& detail) {
   if (view.target().has_value()) {
     if (auto entry = view.installed().find(detail.project.id); entry != view.installed().end()) {
-      if (entry->second.update) return {Primary::Kind::Update, entry->second.file_name, *entry->second.update};
+      const InstalledProject& installed = entry->second;
+      if (installed.update.has_value()) return {Primary::Kind::Update, installed.file_name, installed.update.value()};
       return {view.tab() == versions_tab ? Primary::Kind::Installed : Primary::Kind::SwitchVersion, {}, {}};
     }
   }
