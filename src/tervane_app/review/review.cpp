@@ -43,6 +43,9 @@
 //   tervanex_review /tmp/shots --discover      # the Discover route searching a loopback Modrinth,
 //                                              # drawn at 959 and 1280 px wide, then marked
 //                                              # cards and the dependency prompt
+//   tervanex_review /tmp/shots --project       # Sodium opened from the loopback Modrinth: its
+//                                              # About, Versions and Gallery tabs and the
+//                                              # picture viewer over the whole window
 //   tervanex_review /tmp/shots --dialogs       # the disclaimer (first-run and read-only), the
 //                                              # release notes (three releases and one) and the
 //                                              # photosensitivity note, in English and Chinese
@@ -147,6 +150,7 @@
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
 #include "tervane_ui/features/discover/dependencies.hpp"
+#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
 #include "testing/discover_peer.hpp"
 #include "testing/play_mirror.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
@@ -184,6 +188,7 @@ struct Options {
   bool dialogs = false;
   bool places = false;
   bool discover = false;
+  bool project = false;
   bool account_looks = false;
   bool update = false;
   bool presets = false;
@@ -1654,6 +1659,31 @@ bool write_places(Program& program, const Options& options) {
   return ok;
 }
 
+// A project opened as a result card opens it, then each of its tabs and the picture viewer.
+bool write_project(Program& program, const Options& options) {
+  auto& shell = program.shell();
+  shell.open_project(tervane_ui::features::discover::ProjectKind::mod, "tervane.modrinth", "AANobbMI");
+  const auto opened = shell.location().project;
+  if (!opened) return false;
+  auto& view = *opened->view;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 15000 && view.state().is<tervane_ui::features::discover::detail::DetailState::Loading>()) settle(50);
+  bool ok = true;
+  const char* names[] = {"about", "versions", "gallery"};
+  for (std::size_t tab = 0; tab < 3; ++tab) {
+    view.select_tab(tab);
+    settle(700);  // the body's entrance ends, the pictures arrive
+    ok &= save(program.window().grab(), options.out / (tone_name() + "-project-" + names[tab] + ".png"));
+  }
+  view.open_picture(1);
+  settle(700);
+  ok &= save(program.window().grab(), options.out / (tone_name() + "-project-viewer.png"));
+  view.close_picture();
+  settle(100);
+  return ok;
+}
+
 // The Discover route after its first search of the loopback Modrinth, at a narrow width (the
 // filters behind their key) and a wide one (the sidebar beside the cards).
 bool write_discover(Program& program, const Options& options) {
@@ -1787,7 +1817,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   }
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
-      options.game_page || options.dialogs || options.discover || options.account_looks || options.update ||
+      options.game_page || options.dialogs || options.discover || options.project || options.account_looks || options.update ||
       options.presets) {
     close_start_dialogs(program);
   }
@@ -1817,6 +1847,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.imports) ok &= write_imports(program, options);
   if (options.places) ok &= write_places(program, options);
   if (options.discover) ok &= write_discover(program, options);
+  if (options.project) ok &= write_project(program, options);
   if (options.account_looks) ok &= write_account_looks(program, options);
   if (options.update) ok &= write_update(program, options);
   if (options.presets) ok &= write_presets(program, options);
@@ -1851,7 +1882,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--account-looks] [--update] [--presets] [--model-viewer] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--account-looks] [--update] [--presets] [--model-viewer] | --first-frame\n", name);
   return 2;
 }
 
@@ -1899,6 +1930,8 @@ int main(int argc, char** argv) {
       options.places = true;
     } else if (arg == "--discover") {
       options.discover = true;
+    } else if (arg == "--project") {
+      options.project = true;
     } else if (arg == "--update") {
       options.update = true;
     } else if (arg == "--presets") {
@@ -1942,7 +1975,7 @@ int main(int argc, char** argv) {
     options.release = mirror->modern_release();
   }
   std::unique_ptr<review::DiscoverPeer> discover_peer;
-  if (options.discover) {
+  if (options.discover || options.project) {
     discover_peer = std::make_unique<review::DiscoverPeer>();
     backend_options.endpoints.modrinth_api = discover_peer->base_url();
   }

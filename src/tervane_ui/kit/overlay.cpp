@@ -230,13 +230,34 @@ bool OverlayRoot::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void OverlayRoot::set_cover(QWidget* cover) {
+  if (cover_ == cover) return;
+  if (cover_) delete cover_.data();
+  cover_ = cover;
+  if (cover != nullptr) {
+    cover->setParent(this);
+    connect(cover, &QObject::destroyed, this, [this, cover] {
+      if (cover_.data() == cover || !cover_) cover_ = nullptr;
+      relayout();
+    });
+    cover->show();
+  }
+  relayout();
+}
+
 void OverlayRoot::relayout() {
   QRegion mask;
+  if (cover_) {
+    cover_->setGeometry(rect());
+    cover_->raise();
+    mask = QRegion(rect());
+  }
   if (dialog_) {
     dialog_->resize(dialog_->sizeHint().boundedTo(this->size() - QSize(32, 32)));
     QSize size = dialog_->size();  // after the panel's own minimum and maximum sizes
     dialog_->move((width() - size.width()) / 2, (height() - size.height()) / 2);
     mask = QRegion(rect());  // the scrim takes every click while a dialog is open
+    dialog_->raise();
   }
   std::erase_if(covered_, [](const QPointer<QWidget>& covered) { return !covered; });
   if (!covered_.empty() && dialog_) {

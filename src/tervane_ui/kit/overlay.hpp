@@ -82,6 +82,10 @@ class OverlayRoot : public QWidget {
   std::vector<QWidget*> covered_dialogs() const;
   // The open dialog changed its size: it is sized and centred again.
   void refit() { relayout(); }
+  // A layer over the whole window, beneath dialogs and toasts, that takes every click (the
+  // picture viewer); the root takes it and forgets it when it is deleted. Null removes it.
+  void set_cover(QWidget* cover);
+  QWidget* cover() const { return cover_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +98,7 @@ class OverlayRoot : public QWidget {
   std::vector<QPointer<Notification>> shown_;
   QPointer<QWidget> dialog_;
   std::vector<QPointer<QWidget>> covered_;
+  QPointer<QWidget> cover_;
   // Dims the covered dialogs and takes their clicks.
   QWidget* veil_ = nullptr;
 };

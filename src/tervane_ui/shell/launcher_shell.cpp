@@ -10,6 +10,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/accounts/view.hpp"
+#include "tervane_ui/features/discover/detail/detail_page.hpp"
 #include "tervane_ui/features/discover/discover_view.hpp"
 #include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/features/settings/data.hpp"
@@ -166,6 +167,10 @@ LauncherShell::LauncherShell(QWidget* parent)
   connect(discover_.get(), &features::discover::Discover::lists_changed, this, [weak] {
     if (weak) weak->reload_lists();
   });
+  connect(discover_.get(), &features::discover::Discover::opened, this,
+          [weak](const features::discover::OpenedProject& project) {
+            if (weak) weak->show_project(project);
+          });
   connect(game_.get(), &features::game::Game::game_gone, this, [weak](const std::string& game) {
     if (weak) weak->forget_instance(game);
   });
@@ -447,6 +452,13 @@ void LauncherShell::page_intent(const std::string& game, instance_detail::Instan
     play(game, tervane_core::settings::QuickPlayServer{std::move(server->address)}, window);
     return;
   }
+  // A content row's project opens on the Discover tab; back returns to the game's page.
+  if (const auto* opening = std::get_if<kinds::OpenProject>(&intent)) {
+    if (opening->kind <= static_cast<kinds::ContentKind>(features::discover::ProjectKind::shader)) {
+      open_project(static_cast<features::discover::ProjectKind>(opening->kind), opening->source, opening->project);
+    }
+    return;
+  }
   GamePage* page = game_page(game);
   if (auto request = request_of(intent)) {
     host_of(game).answer(QPointer<GamePage>(page), std::move(*request), window);
@@ -625,11 +637,31 @@ QWidget* LauncherShell::page_for(Route route) {
   return page;
 }
 
+void LauncherShell::open_project(features::discover::ProjectKind kind, const std::string& source,
+                                 const std::string& project) {
+  show_project(discover_->open_project(kind, source, project));
+}
+
+void LauncherShell::show_project(features::discover::OpenedProject project) {
+  navigation_.show_project(std::make_shared<const features::discover::OpenedProject>(std::move(project)));
+}
+
 void LauncherShell::redraw() {
-  GamePage* game = navigation_.location().is_game_page() ? game_page(navigation_.location().game) : nullptr;
+  const auto location = navigation_.location();
+  GamePage* game = location.is_game_page() ? game_page(location.game) : nullptr;
   // The detail's viewer lives only while the Accounts page shows; it is built again on return.
   if (game != nullptr || navigation_.route() != Route::Accounts) accounts_->drop_viewer();
-  pages_->setCurrentWidget(game != nullptr ? static_cast<QWidget*>(game) : page_for(navigation_.route()));
+  QWidget* shown = game != nullptr ? static_cast<QWidget*>(game) : nullptr;
+  if (shown == nullptr && location.project) {
+    if (detail_page_ == nullptr) {
+      detail_page_ = new features::discover::detail::DetailPage;
+      pages_->addWidget(detail_page_);
+    }
+    detail_page_->show_view(location.project->view);
+    shown = detail_page_;
+  }
+  discover_->set_shown_detail(location.project ? location.project->view.get() : nullptr);
+  pages_->setCurrentWidget(shown != nullptr ? shown : page_for(navigation_.route()));
   if (pages_->currentWidget() == home_page_) show_home();
   // The veil fades only an opaque page background; a translucent one lets the desktop show.
   veil_->setVisible(kit::body().page.a >= 1.0f);

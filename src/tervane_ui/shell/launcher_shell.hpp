@@ -39,6 +39,10 @@
 
 class QStackedLayout;
 
+namespace tervane_ui::features::discover::detail {
+class DetailPage;
+}
+
 namespace tervane_ui::shell::feed {
 struct Feed;
 }
@@ -177,6 +181,13 @@ class LauncherShell : public QWidget {
   Location location() const { return navigation_.location(); }
 
   features::discover::Discover& discover() { return *discover_; }
+  // Opens the project through Discover and shows it; a game page asks this, and so does the
+  // start-page switch.
+  void open_project(features::discover::ProjectKind kind, const std::string& source, const std::string& project);
+  // Records the place being left and shows the opened project under the Discover tab.
+  void show_project(features::discover::OpenedProject project);
+  // The page of the shown opened project; none before one was shown.
+  features::discover::detail::DetailPage* detail_page() const { return detail_page_; }
   features::new_game::NewGame& new_game() { return *new_game_; }
   features::library::Library& library() { return *library_; }
   features::activity::Activity& activity() { return *activity_; }
@@ -249,6 +260,7 @@ class LauncherShell : public QWidget {
   QStackedLayout* pages_ = nullptr;
   std::array<QWidget*, 6> route_pages_{};
   std::map<std::string, GamePage*, std::less<>> game_pages_;
+  features::discover::detail::DetailPage* detail_page_ = nullptr;
   render::Veil* veil_ = nullptr;
   navigation::Bar* bar_ = nullptr;
   std::uint32_t bar_texts_ = 0;  // the text generation the bar was last described in

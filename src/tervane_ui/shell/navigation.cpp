@@ -12,16 +12,18 @@ bool shows_live_lists(Route route) {
 void Navigation::visit() { history_.visit(location()); }
 
 void Navigation::restore(const Location& location, bool window) {
-  route_ = location.is_game_page() ? Route::Library : location.route;
+  route_ = location.is_game_page() ? Route::Library : location.project ? Route::Discover : location.route;
   game_ = location.game;
+  project_ = location.project;
   if (window && shows_live_lists(route_)) call(hooks_.reload_lists);
   call(hooks_.redraw);
 }
 
 void Navigation::select_route(Route route) {
-  if (!(location() == Location{route, {}})) visit();
+  if (!(location() == Location{route, {}, {}})) visit();
   route_ = route;
   game_.clear();
+  project_.reset();
   call(hooks_.leave_discover);
   if (route == Route::Discover) call(hooks_.discover_shown);
   if (route == Route::Settings) call(hooks_.load_settings);
@@ -31,7 +33,7 @@ void Navigation::select_route(Route route) {
 
 void Navigation::leave_game_page() {
   if (!location().is_game_page()) return;
-  restore(Location{route_, {}}, false);
+  restore(Location{route_, {}, {}}, false);
 }
 
 void Navigation::keep_tabs_only() {
@@ -52,6 +54,15 @@ void Navigation::show_game(std::string game) {
   visit();
   route_ = Route::Library;
   game_ = std::move(game);
+  project_.reset();
+  call(hooks_.redraw);
+}
+
+void Navigation::show_project(std::shared_ptr<const features::discover::OpenedProject> project) {
+  visit();
+  route_ = Route::Discover;
+  game_.clear();
+  project_ = std::move(project);
   call(hooks_.redraw);
 }
 

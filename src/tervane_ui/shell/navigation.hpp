@@ -43,7 +43,7 @@ class Navigation {
   explicit Navigation(Hooks hooks = {}) : hooks_(std::move(hooks)) {}
 
   Route route() const { return route_; }
-  Location location() const { return Location{route_, game_}; }
+  Location location() const { return Location{route_, game_, project_}; }
   const history::History<Location>& history() const { return history_; }
 
   // Records the shown location just before another is shown.
@@ -54,6 +54,8 @@ class Navigation {
   void select_route(Route route);
   // Records the shown location and shows the game's page (under the Library tab).
   void show_game(std::string game);
+  // Records the shown location and shows the opened project (under the Discover tab).
+  void show_project(std::shared_ptr<const features::discover::OpenedProject> project);
   // Leaves the game's page when it is shown (history back, else the Library tab, without a list
   // reload) and drops every history entry of it.
   void forget_game(const std::string& game);
@@ -76,6 +78,7 @@ class Navigation {
   Hooks hooks_;
   Route route_ = Route::Home;
   std::string game_;
+  std::shared_ptr<const features::discover::OpenedProject> project_;
   history::History<Location> history_{history_depth};
 };
 

@@ -41,6 +41,7 @@ bool hiding_allowed(const model::FilterModel& filters, model::ProjectKind kind) 
 Discover::Discover(QObject* parent) : Feature(parent) {}
 
 void Discover::state_changed() {
+  sync_details();
   ++redraws_;
   emit changed();
 }
@@ -192,8 +193,9 @@ void Discover::handle(const DiscoverIntent& intent, QWidget* window) {
   } else if (const auto* copy = std::get_if<DiscoverIntent::CopyLink>(&intent.value)) {
     toast::copy_text(copy->link);
     toast::post(toast::Toast::info(copy->message));
+  } else if (const auto* open = std::get_if<DiscoverIntent::Open>(&intent.value)) {
+    emit opened(open_project(open->kind, open->source, open->slug));
   }
-  // Opening a project is carried out by its own part of the page.
 }
 
 void Discover::replace_state(DiscoverState state) {
@@ -227,6 +229,7 @@ bool Discover::text_was_cleared() const { return input_ && input_->empty() && !s
 bool Discover::set_inputs(std::vector<live::LibraryCard> cards, std::optional<std::string> current_game, bool translate) {
   if (cards == state_.cards && current_game == state_.current_game && translate == state_.translate) return false;
   const bool game_changed = current_game != state_.current_game;
+  const auto target_before = detail_target();
   const bool switched_off = state_.translate && !translate;
   state_.cards = std::move(cards);
   state_.current_game = std::move(current_game);
@@ -243,6 +246,7 @@ bool Discover::set_inputs(std::vector<live::LibraryCard> cards, std::optional<st
     }
     reload_installed();
   }
+  if (detail_target() != target_before) retarget_details();
   state_changed();
   return true;
 }

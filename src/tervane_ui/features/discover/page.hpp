@@ -14,6 +14,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "tervane_core/settings/preferences.hpp"
+#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
 #include "tervane_ui/features/discover/install.hpp"
 #include "tervane_ui/features/discover/model/query.hpp"
 #include "tervane_ui/features/discover/state.hpp"
@@ -44,6 +46,16 @@ struct InstalledKey {
 
 using model::DiscoverChange;
 using model::DiscoverQuery;
+
+// An opened project as the shell shows it and keeps it in its history; the view lives as long
+// as one of these holds it.
+struct OpenedProject {
+  std::string source;
+  std::string project_id;
+  std::shared_ptr<detail::ProjectDetailView> view;
+  model::ProjectKind kind = model::ProjectKind::mod;
+  bool operator==(const OpenedProject&) const = default;
+};
 
 class Discover final : public Feature {
   Q_OBJECT
@@ -78,6 +90,24 @@ class Discover final : public Feature {
                        std::string title);
   // The save panel; none: the system's.
   void set_file_panels(platform::FilePanels* panels) { panels_ = panels; }
+
+  // --- opened projects (open.cpp) ---
+  // Every call makes a new view and loads its detail in the background; without a worker the
+  // view stays loading. The page keeps the view only weakly.
+  OpenedProject open_project(model::ProjectKind kind, const std::string& source, const std::string& project);
+  // The current game as detail views install into it; none when it left the library.
+  std::optional<detail::InstallTarget> detail_target() const;
+  void retarget_details();
+  // What a view asked, with the kind it was opened with.
+  void handle_detail(const detail::DetailIntent& intent, const std::string& source, const std::string& project,
+                     model::ProjectKind kind, QWidget* window);
+  // The views opened and not yet pruned, with their project ids, in opening order.
+  const std::vector<std::pair<std::weak_ptr<detail::ProjectDetailView>, std::string>>& details() const {
+    return details_;
+  }
+  // The view the shell draws now (it sets this on every draw).
+  void set_shown_detail(const detail::ProjectDetailView* view) { shown_detail_ = view; }
+  const detail::ProjectDetailView* shown_detail() const { return shown_detail_; }
 
   // --- the search input (none until the page made its controls) ---
   void ensure_controls();
@@ -137,6 +167,8 @@ class Discover final : public Feature {
   void lists_changed();
   // The page asks to be drawn again.
   void changed();
+  // A result card opened a project: the shell shows it.
+  void opened(const tervane_ui::features::discover::OpenedProject& project);
 
  private:
   // Runs core work; after the apply step the installed marks are reloaded. With `notify` the
@@ -146,6 +178,8 @@ class Discover final : public Feature {
   void state_changed();
   void reload_installed();
   void reset_controls();
+  // Drops the views that are gone and hands the live ones the page's marks, tags and switch.
+  void sync_details();
 
   DiscoverState state_;
   ViewMemory view_memory_;
@@ -164,6 +198,8 @@ class Discover final : public Feature {
   std::uint64_t dependency_checks_ = 0;
   std::optional<InstalledKey> installed_key_;
   platform::FilePanels* panels_ = nullptr;
+  std::vector<std::pair<std::weak_ptr<detail::ProjectDetailView>, std::string>> details_;
+  const detail::ProjectDetailView* shown_detail_ = nullptr;
 };
 
 }  // namespace tervane_ui::features::discover

@@ -1,0 +1,109 @@
+// The Discover page's opened projects: one new view per opening, its detail loaded in the
+// background, the page's marks pushed into every live view, and the views' requests carried out.
+#include <QPointer>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_ui/features/discover/page.hpp"
+#include "tervane_ui/runtime/task.hpp"
+
+namespace tervane_ui::features::discover {
+namespace {
+
+// An unsigned decimal with an optional leading "+"; anything else (a sign, a word, an
+// overflow) is no number.
+std::optional<std::size_t> detail_tab_switch() {
+  const char* raw = std::getenv("TERVANE_DETAIL_TAB");
+  if (raw == nullptr) return std::nullopt;
+  std::string_view text(raw);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<detail::InstallTarget> Discover::detail_target() const {
+  const auto* card = state_.current_card();
+  if (card == nullptr) return std::nullopt;
+  return detail::InstallTarget{.name = card->name,
+                               .game_version = card->game_version,
+                               .browsing = state_.browse_game == card->id,
+                               .loader = card->loader};
+}
+
+void Discover::retarget_details() {
+  const auto target = detail_target();
+  for (const auto& [weak, id] : details_) {
+    if (auto view = weak.lock()) view->set_target(target);
+  }
+}
+
+void Discover::sync_details() {
+  std::erase_if(details_, [](const auto& entry) { return entry.first.expired(); });
+  for (const auto& [weak, id] : details_) {
+    auto view = weak.lock();
+    view->set_installed(state_.installed);
+    view->set_installing(state_.installing.contains(id));
+    view->set_game_tags(state_.filters.game_versions);
+    view->set_translate(state_.translate);
+  }
+}
+
+OpenedProject Discover::open_project(model::ProjectKind kind, const std::string& source, const std::string& project) {
+  QPointer<Discover> page(this);
+  auto sink = [page, source, project, kind](const detail::DetailIntent& intent, QWidget* window) {
+    if (page) page->handle_detail(intent, source, project, kind, window);
+  };
+  auto view = std::make_shared<detail::ProjectDetailView>(project, std::string(), std::move(sink));
+  view->set_target(detail_target());
+  view->set_game_tags(state_.filters.game_versions);
+  view->set_translate(state_.translate);
+  details_.emplace_back(view, project);
+  OpenedProject opened{.source = source, .project_id = project, .view = view, .kind = kind};
+  if (!has_worker()) return opened;
+
+  auto task = worker().spawn([service = worker().service, source, project] {
+    return service->content().project_detail(source, project);
+  });
+  std::weak_ptr<detail::ProjectDetailView> weak = view;
+  task.when_finished([task, weak]() mutable {
+    auto outcome = task.take();
+    detail::DetailState state;
+    if (!outcome) {
+      state.value = detail::DetailState::Failed{std::string(runtime::from_join(outcome.error()).message())};
+    } else if (!*outcome) {
+      state.value = detail::DetailState::Failed{std::string(outcome->error().message())};
+    } else {
+      state.value = detail::DetailState::Loaded{
+          std::make_shared<const tervane_core::content::installed::ProjectDetail>(std::move(**outcome))};
+    }
+    auto shown = weak.lock();
+    if (!shown) return;  // released before the answer: it leaves no trace
+    shown->set_state(std::move(state));
+    if (auto tab = detail_tab_switch()) shown->select_tab(*tab);
+  });
+  return opened;
+}
+
+void Discover::handle_detail(const detail::DetailIntent& intent, const std::string& source,
+                             const std::string& project, model::ProjectKind kind, QWidget* window) {
+  using detail::DetailIntent;
+  if (const auto* install = std::get_if<DetailIntent::Install>(&intent.value)) {
+    this->install(kind, source, project, install->title, install->version, window);
+  } else if (const auto* save = std::get_if<DetailIntent::SaveAs>(&intent.value)) {
+    if (!has_worker()) return;
+    save_version_as(source, project, save->version, save->file_name, save->title);
+  } else if (const auto* change = std::get_if<DetailIntent::Switch>(&intent.value)) {
+    update_installed(kind, source, project, change->title, change->file, change->version);
+  }
+  // Body translations come with the translate key.
+}
+
+}  // namespace tervane_ui::features::discover
