@@ -1,6 +1,7 @@
 // The live-row list keeps the widget of every key it has shown, and the searchable select
 // narrows, chooses and keeps its choice.
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
