@@ -30,6 +30,7 @@
 #include "tervane_ui/instance_detail/content/switch_dialog.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/live_rows.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -73,7 +74,7 @@ class ContentTabThroughModrinth : public ::testing::Test {
     api.project({.id = "CC", .slug = "iris", .title = "Iris Shaders", .author = "coderbot"});
     files.serve("/sodium-0.6.0.jar", "sodium 0.6.0");
     api.version({.id = "S2", .project = "AA", .number = "0.6.0", .changelog = "- Faster chunk meshing",
-                 .file_name = "sodium-0.6.0.jar", .bytes = "sodium 0.6.0", .url = files.url("/sodium-0.6.0.jar")});
+                 .listed_changelog = false, .file_name = "sodium-0.6.0.jar", .bytes = "sodium 0.6.0", .url = files.url("/sodium-0.6.0.jar")});
     api.version({.id = "S1", .project = "AA", .number = "0.5.8", .file_name = "sodium-0.5.8.jar",
                  .bytes = "sodium 0.5.8", .url = files.url("/sodium-0.5.8.jar")});
     api.version({.id = "L1", .project = "BB", .number = "0.11.2", .file_name = "lithium.jar", .bytes = "lithium",
@@ -165,6 +166,7 @@ TEST_F(ContentTabThroughModrinth, RecognisedTitlesOneUpdateAndTheFiltersOverThem
   page_->choose_content_kind(1, &window_);
   ASSERT_TRUE(pump_until([&] { return listed(2); }));
   tab->refresh();
+  QCoreApplication::processEvents();  // a widget added to a shown one shows once events run
   EXPECT_FALSE(tab->findChild<QWidget*>("content-listing")->isVisible());
   const std::string noun(tervane_ui::i18n::text("instance-content-kind-resource-pack"));
   const QString empty = QString::fromStdString(
@@ -187,7 +189,7 @@ TEST_F(ContentTabThroughModrinth, TheSwitchDialogPreselectsTheUpdateAsksItsChang
   }));
   auto& dialog = *page_->version_switch();
   EXPECT_EQ(dialog.selected(), "S2");
-  // The list came without changelogs: the selected one is read once, and never again.
+  // The list came without the update's changelog: it is read once, and never again.
   ASSERT_TRUE(pump_until([&] {
     return dialog.selected_version() != nullptr && !dialog.selected_version()->changelog.empty();
   }));

@@ -169,7 +169,7 @@ HttpResponse FakeModrinth::answer_project(const HttpRequest& request) const {
   const bool changelog = modrinth_parameter(request.query, "include_changelog").value_or("true") != "false";
   Value list = Value::array();
   for (const auto& version : versions_) {
-    if (version.project == found->id) list.push_back(modrinth_version_json(version, changelog));
+    if (version.project == found->id) list.push_back(modrinth_version_json(version, changelog && version.listed_changelog));
   }
   return modrinth_json(list);
 }

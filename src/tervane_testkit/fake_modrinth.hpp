@@ -37,6 +37,7 @@ struct ModrinthVersion {
   std::vector<std::string> loaders{"fabric"};
   std::string published = "2024-01-01T00:00:00Z";
   std::string changelog{};  // left out of list answers that ask for no changelog
+  bool listed_changelog = true;  // false: only the version's own answer carries it
   std::string file_name{};
   std::string bytes{};  // the file's content: its hash is what a lookup matches
   std::string url{};    // where the file is served
