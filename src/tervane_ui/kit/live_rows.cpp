@@ -11,7 +11,7 @@ LiveRows::LiveRows(const KitColors& colors, QWidget* parent) : QWidget(parent), 
   const int side = static_cast<int>(rem(1));
   layout_->setContentsMargins(side + 1, 1, side + 1, 1);
   layout_->setSpacing(1);  // room for the rule between two rows
-  setMinimumHeight(12);
+  setMinimumHeight(12);  // an empty list still shows its box
 }
 
 void LiveRows::show_keys(const std::vector<std::string>& keys, const Make& make) {
@@ -45,6 +45,8 @@ void LiveRows::show_keys(const std::vector<std::string>& keys, const Make& make)
     widget->show();
   }
   order_ = std::move(order);
+  // A fixed least height would let a scrolling page squeeze the rows instead of scrolling.
+  setMinimumHeight(order_.empty() ? 12 : 0);
   update();
 }
 

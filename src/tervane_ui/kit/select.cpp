@@ -21,7 +21,7 @@
 namespace tervane_ui::kit {
 namespace {
 
-constexpr int field_height = 30;
+constexpr int field_height = 34;  // as tall as the action keys beside it
 
 // The list's ground: the `panel` colour in a rounded box with a `hairline` border.
 class SelectPopup final : public QFrame {
