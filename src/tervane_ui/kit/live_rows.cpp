@@ -14,7 +14,7 @@ LiveRows::LiveRows(const KitColors& colors, QWidget* parent) : QWidget(parent), 
   setMinimumHeight(12);  // an empty list still shows its box
 }
 
-void LiveRows::show_keys(const std::vector<std::string>& keys, const Make& make) {
+void LiveRows::show_keys(const std::vector<std::string>& keys, const Make& make, const std::set<std::string>& kept) {
   std::vector<std::string> order;
   std::set<std::string> wanted;
   for (const std::string& key : keys) {
@@ -25,8 +25,17 @@ void LiveRows::show_keys(const std::vector<std::string>& keys, const Make& make)
       ++it;
       continue;
     }
+    const bool keep = kept.contains(it->first);
+    if (keep && it->second->isHidden()) {  // put away before
+      ++it;
+      continue;
+    }
     layout_->removeWidget(it->second);
     it->second->hide();
+    if (keep) {
+      ++it;
+      continue;
+    }
     it->second->deleteLater();
     it = rows_.erase(it);
   }

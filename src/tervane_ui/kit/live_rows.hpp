@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ class LiveRows final : public QWidget {
 
   explicit LiveRows(const KitColors& colors, QWidget* parent = nullptr);
 
-  // Lays out one row per key, in this order (a key given twice counts once).
-  void show_keys(const std::vector<std::string>& keys, const Make& make);
+  // Lays out one row per key, in this order (a key given twice counts once). Rows of `kept`
+  // keys that are not shown now are hidden, not dropped, so a filter that lets them back in
+  // makes nothing; other rows go.
+  void show_keys(const std::vector<std::string>& keys, const Make& make, const std::set<std::string>& kept = {});
   QWidget* row(const std::string& key) const;
   template <class Row>
   Row* at(const std::string& key) const {

@@ -40,8 +40,17 @@ TEST(LiveRows, KeepsKnownRowsInTheirNewPlaceAndDropsTheGone) {
   ASSERT_EQ(layout->count(), 3);
   EXPECT_EQ(layout->itemAt(0)->widget(), c);
   EXPECT_EQ(layout->itemAt(2)->widget(), b);
+  // Rows hidden by a filter are kept when asked, and come back without being made again.
+  rows.show_keys({"b"}, make, {"b", "c", "d"});
+  EXPECT_EQ(layout->count(), 1);
+  EXPECT_TRUE(c->isHidden());
+  rows.show_keys({"c", "b"}, make, {"b", "c", "d"});
+  EXPECT_EQ(rows.row("c"), c);
+  EXPECT_EQ(layout->itemAt(0)->widget(), c);
+  EXPECT_EQ(rows.made(), 4u);
   rows.show_keys({}, make);
   EXPECT_EQ(layout->count(), 0);
+  EXPECT_EQ(rows.row("c"), nullptr);
 }
 
 TEST(SearchSelect, MatchesTrimmedInFullLowerCase) {

@@ -87,7 +87,8 @@ void SearchKeystrokeDrawn(benchmark::State& state) {
   record.record.game_version = "1.20.1";
   page.loaded(record);
   page.open_tab(static_cast<std::size_t>(Tab::Content), nullptr);
-  page.arrived(arrived::Content{.list = {.entries = entries, .failures = {}, .partial = false}, .kind = 1});
+  page.arrived(arrived::Content{
+      .list = tervane_core::content::installed::ContentList{.entries = entries, .failures = {}, .partial = false}, .kind = 1});
   QWidget window;
   window.resize(1100, 800);
   auto* tab = new content::ContentTab(page, &window, tervane_ui::kit::body());

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,12 +190,17 @@ class ContentRow final : public QWidget {
 
   void apply(InstanceDetailView& view, const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry,
              std::uint8_t kind, bool identifying, const kit::KitColors& colors) {
-    // Most refreshes change nothing of a row (a keystroke in the search moves it at most).
-    const std::string state = std::to_string(i) + (view.selection().contains(entry.item.file_name) ? "s" : "-") +
-                              (view.busy() ? "b" : "-") + (identifying ? "i" : "-") + std::to_string(kind) +
+    // Most refreshes change nothing of a row, or only its place (a keystroke in the search):
+    // then only the ids that carry the place are renamed.
+    const std::string state = (view.selection().contains(entry.item.file_name) ? "s" : "-") +
+                              std::string(view.busy() ? "b" : "-") + (identifying ? "i" : "-") + std::to_string(kind) +
                               std::string(i18n::tag_of(i18n::locale()));
-    if (drawn_ && drawn_->first == entry && drawn_->second == state) return;
+    if (drawn_ && drawn_->first == entry && drawn_->second == state) {
+      if (i != place_) renumber(i, entry.update.has_value());
+      return;
+    }
     drawn_.emplace(entry, state);
+    place_ = i;
     setObjectName(qs(key::KeySpec("content-row", i).id));
     const std::string file = entry.item.file_name;
     select_->apply(controls::CheckboxSpec(key::KeySpec("content-select", i).id)
@@ -239,6 +245,17 @@ class ContentRow final : public QWidget {
   }
 
  private:
+  void renumber(std::size_t i, bool update) {
+    place_ = i;
+    setObjectName(qs(key::KeySpec("content-row", i).id));
+    select_->setObjectName(qs(key::KeySpec("content-select", i).id));
+    if (!title_->objectName().isEmpty()) title_->setObjectName(qs(key::KeySpec("content-title", i).id));
+    version_->setObjectName(qs(key::KeySpec(update ? "content-update" : "content-switch-version", i).id));
+    fader_->setObjectName(qs(key::KeySpec("content-switch", i).id));
+    delete_->setObjectName(qs(key::KeySpec("content-delete", i).id));
+    more_->setObjectName(qs(key::KeySpec("content-more", i).id));
+  }
+
   // The texts hold no focus, so they are simply made again.
   void fill_texts(const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry, std::uint8_t kind,
                   bool identifying, const kit::KitColors& colors) {
@@ -288,6 +305,7 @@ class ContentRow final : public QWidget {
   QWidget* title_ = nullptr;
   std::string texts_shape_;
   std::optional<std::pair<ContentEntry, std::string>> drawn_;  // what the row shows now
+  std::size_t place_ = 0;
   key::KeyButton* version_ = nullptr;
   controls::Fader* fader_ = nullptr;
   key::KeyButton* delete_ = nullptr;
@@ -485,7 +503,10 @@ void ContentTab::refresh() {
   keys.reserve(shown.size());
   const std::string prefix = std::to_string(kind.code) + '/';
   for (const ContentEntry* entry : shown) keys.push_back(prefix + entry->item.file_name);
-  rows_->show_keys(keys, [](const std::string&) { return new ContentRow; });
+  // Rows a filter or a search hides are kept for when they come back.
+  std::set<std::string> listed_keys;
+  for (const ContentEntry& entry : list.entries) listed_keys.insert(prefix + entry.item.file_name);
+  rows_->show_keys(keys, [](const std::string&) { return new ContentRow; }, listed_keys);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     rows_->at<ContentRow>(keys[i])->apply(view, weak, window_, i, *shown[i], kind.code, identifying, colors_);
   }
