@@ -103,6 +103,7 @@ void confirm_update_all(const Weak& view, const Window& window, std::vector<Cont
 
 QWidget* header(InstanceDetailView& view, const Weak& weak, const Window& window, const Kind& kind) {
   std::vector<std::string> labels;
+  labels.reserve(kinds.size());
   for (const Kind& k : kinds) labels.push_back(said(k.label));
   auto* segments = new controls::Segments(controls::SegmentsSpec{
       .id = "instance-content-kinds",
@@ -381,6 +382,7 @@ ContentTab::ContentTab(InstanceDetailView& view, QWidget* window_of, const kit::
 
   const Weak weak(&view);
   std::vector<std::string> labels;
+  labels.reserve(filter_labels.size());
   for (std::string_view label : filter_labels) labels.emplace_back(i18n::text(label));
   filter_ = new kit::SearchSelect({.id = "content-filter",
                                    .items = std::move(labels),
@@ -481,6 +483,7 @@ void ContentTab::refresh() {
                            if (weak) weak->set_content_filter(static_cast<std::uint8_t>(index));
                          },
                          .width = 150};
+  filter.items.reserve(filter_labels.size());
   for (std::string_view label : filter_labels) filter.items.emplace_back(i18n::text(label));
   filter_->apply(std::move(filter));
   auto items = update_items(list.entries);
