@@ -1,6 +1,6 @@
 // A search keystroke over 1,000 mods: the content tab's filtering next to a bare QListView
 // filtering the same names through a proxy model. `ratio` is the tab's time over the list's;
-// `SearchKeystroke` times the filtering alone, `SearchKeystrokeDrawn` the tab drawn again with
+// `search_keystroke` times the filtering alone, `search_keystroke_drawn` the tab drawn again with
 // its rows (kept by file name) as well.
 #include <QApplication>
 #include <QListView>
@@ -8,6 +8,7 @@
 #include <QStringListModel>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -30,8 +31,9 @@ std::vector<content::ContentEntry> mods(std::size_t count) {
     out[i].item.name = "mod-" + std::to_string(i) + ".jar";
     out[i].item.enabled = i % 7 != 0;
     if (i % 2 == 0) {
-      out[i].source = tervane_core::content::installed::sources::ContentSource{};
-      out[i].source->title = "Mod number " + std::to_string(i);
+      tervane_core::content::installed::sources::ContentSource source;
+      source.title = "Mod number " + std::to_string(i);
+      out[i].source = std::move(source);
     }
   }
   return out;
@@ -46,7 +48,7 @@ QApplication& app() {
   return application;
 }
 
-void SearchKeystroke(benchmark::State& state) {
+void search_keystroke(benchmark::State& state) {
   app();
   const auto entries = mods(1000);
   QStringList names;
@@ -74,13 +76,13 @@ void SearchKeystroke(benchmark::State& state) {
   }
   state.counters["ratio"] = list.count() > 0 ? static_cast<double>(tab.count()) / static_cast<double>(list.count()) : 0;
 }
-BENCHMARK(SearchKeystroke);
+BENCHMARK(search_keystroke);
 
-void SearchKeystrokeDrawn(benchmark::State& state) {
+void search_keystroke_drawn(benchmark::State& state) {
   app();
   using namespace tervane_ui::instance_detail;
   const auto entries = mods(1000);
-  InstanceDetailView page("bench", [](InstanceIntent, QWidget*) {});
+  InstanceDetailView page("bench", [](const InstanceIntent&, QWidget*) {});
   tervane_core::game_page::PageRecord record;
   record.record.id = "bench";
   record.record.name = "Bench";
@@ -125,6 +127,6 @@ void SearchKeystrokeDrawn(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(tab->rows()->keys().size());
   state.counters["ratio"] = list.count() > 0 ? static_cast<double>(drawn.count()) / static_cast<double>(list.count()) : 0;
 }
-BENCHMARK(SearchKeystrokeDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(search_keystroke_drawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
