@@ -74,6 +74,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QImage>
@@ -151,7 +152,11 @@
 #include "tervane_ui/toast/toast.hpp"
 #include "tervane_ui/features/discover/dependencies.hpp"
 #include "tervane_ui/features/discover/detail/project_detail_view.hpp"
+#include "testing/content_peer.hpp"
 #include "testing/discover_peer.hpp"
+#include "tervane_ui/instance_detail/content/panel.hpp"
+#include "tervane_ui/instance_detail/content/switch_dialog.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "testing/play_mirror.hpp"
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/version.hpp"
@@ -193,6 +198,7 @@ struct Options {
   bool update = false;
   bool presets = false;
   bool model_viewer = false;
+  bool content = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -1805,6 +1811,79 @@ bool write_presets(Program& program, const Options& options) {
   return ok;
 }
 
+// A game's content tab against the loopback Modrinth: the rows with one selected, the filter's
+// list opened, the version switch with a changelog, and the update-all and delete questions.
+bool write_content(Program& program, const Options& options) {
+  auto& shell = program.shell();
+  const auto& service = shell.worker().service;
+  if (!service) return false;
+  auto made = service->instances().lock()->create(
+      {.name = "Fabulous", .game_version = "1.20.1", .loader_version = std::nullopt,
+       .loader = tervane_core::instances::Loader::Fabric},
+      100);
+  if (!made) return false;
+  review::ContentPeer::fill(service->layout().game(made->id) / "mods");
+  shell.reload_lists();
+  settle(300);
+  shell.open_game(made->id, std::nullopt, &program.window());
+  settle(500);
+  auto* page = shell.game_page(made->id);
+  if (page == nullptr) return false;
+  auto& game = page->view();
+  QWidget* window = &program.window();
+  game.open_tab(static_cast<std::size_t>(tervane_ui::instance_detail::Tab::Content), window);
+  settle_until([&] { return game.content(1) && *game.content(1) && !game.is_loading(tervane_ui::instance_detail::Section::Mods); },
+               15000);
+  settle(600);
+  const std::string tone = tone_name();
+  game.toggle_selected("lithium-0.11.2.jar");
+  settle(300);
+  bool ok = save(window->grab(), options.out / (tone + "-content.png"));
+  game.clear_selection();
+  settle(200);
+  if (auto* filter = window->findChild<QWidget*>(QStringLiteral("content-filter"))) {
+    auto* select = static_cast<tervane_ui::kit::SearchSelect*>(filter);
+    select->open();
+    settle(300);
+    if (select->search() != nullptr) select->search()->setText(QStringLiteral("d"));
+    settle(200);
+    ok &= save(window->grab(), options.out / (tone + "-content-filter.png"));
+    if (select->list() != nullptr) ok &= save(select->list()->window()->grab(), options.out / (tone + "-content-filter-list.png"));
+    select->choose(1);
+    settle(300);
+    ok &= save(window->grab(), options.out / (tone + "-content-updates.png"));
+    game.set_content_filter(0);
+    settle(200);
+  }
+  for (const auto& entry : (**game.content(1)).entries) {
+    if (entry.item.file_name != "sodium-0.5.8.jar") continue;
+    if (game.open_switch(entry, true, window)) tervane_ui::instance_detail::content::open_switch_dialog(game, window);
+  }
+  settle(1500);  // the versions, then the changelog
+  ok &= save(window->grab(), options.out / (tone + "-content-switch.png"));
+  if (auto* root = tervane_ui::kit::OverlayRoot::of(window)) root->close_dialog();
+  settle(300);
+  if (auto* all = window->findChild<tervane_ui::key::KeyButton*>(QStringLiteral("content-update-all"))) {
+    all->spec().click();
+    settle(400);
+    ok &= save(window->grab(), options.out / (tone + "-content-update-all.png"));
+    if (auto* root = tervane_ui::kit::OverlayRoot::of(window)) root->close_dialog();
+    settle(300);
+  }
+  game.toggle_selected("lithium-0.11.2.jar");
+  game.toggle_selected("my-tweaks.jar");
+  settle(300);
+  if (auto* remove = window->findChild<tervane_ui::key::KeyButton*>(QStringLiteral("content-bulk-delete"))) {
+    remove->spec().click();
+    settle(400);
+    ok &= save(window->grab(), options.out / (tone + "-content-delete.png"));
+    if (auto* root = tervane_ui::kit::OverlayRoot::of(window)) root->close_dialog();
+  }
+  game.clear_selection();
+  settle(300);
+  return ok;
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
   wait_for_start_dialog(program);
@@ -1818,7 +1897,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
       options.game_page || options.dialogs || options.discover || options.project || options.account_looks || options.update ||
-      options.presets) {
+      options.presets || options.content) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);
@@ -1852,6 +1931,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.update) ok &= write_update(program, options);
   if (options.presets) ok &= write_presets(program, options);
   if (options.model_viewer) ok &= write_model_viewer(options);
+  if (options.content) ok &= write_content(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -1882,7 +1962,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--account-looks] [--update] [--presets] [--model-viewer] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--account-looks] [--update] [--presets] [--model-viewer] [--content] | --first-frame\n", name);
   return 2;
 }
 
@@ -1938,6 +2018,8 @@ int main(int argc, char** argv) {
       options.presets = true;
     } else if (arg == "--model-viewer") {
       options.model_viewer = true;
+    } else if (arg == "--content") {
+      options.content = true;
     } else if (arg == "--first-frame") {
       options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {
@@ -1973,6 +2055,11 @@ int main(int argc, char** argv) {
         std::make_unique<review::PlayMirror>(options.activity ? activity_sizes : tervane_testkit::GameMirrorSizes{});
     backend_options = mirror->options();
     options.release = mirror->modern_release();
+  }
+  std::unique_ptr<review::ContentPeer> content_peer;
+  if (options.content) {
+    content_peer = std::make_unique<review::ContentPeer>();
+    backend_options.endpoints.modrinth_api = content_peer->base_url();
   }
   std::unique_ptr<review::DiscoverPeer> discover_peer;
   if (options.discover || options.project) {

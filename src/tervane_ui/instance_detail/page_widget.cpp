@@ -199,17 +199,23 @@ void InstanceDetailPage::refresh() {
                            std::string(i18n::tag_of(i18n::locale()));
   const bool drawn_tab = model.body == Body::Tab &&
                          (view.tab() == Tab::Overview || view.tab() == Tab::History || view.tab() == Tab::Screenshots ||
-                          view.tab() == Tab::Content || view.tab() == Tab::Settings || view.tab() == Tab::Worlds ||
-                          view.tab() == Tab::Diagnostics);
+                          view.tab() == Tab::Settings || view.tab() == Tab::Worlds || view.tab() == Tab::Diagnostics);
   // These bodies show the page's data, so each change draws them again.
   if (drawn_tab) body_shape += '\n' + std::to_string(view.revision());
+  // The content tab is kept and drawn again in place, its rows reused by file name.
+  const bool content_shown = model.body == Body::Tab && view.tab() == Tab::Content;
+  if (content_shown) body_shape += "\ncontent\n" + std::to_string(static_cast<int>(colors.tone));
   // The plug-in pane fills the body's height above the room the body keeps for the floating bar.
   const int pane_height = scroll_->viewport()->height() - 100;
   if (model.body == Body::PluginPane) {
     body_shape += '\n' + std::to_string(view.revision()) + '\n' + std::to_string(pane_height);
   }
-  if (entrance_ != nullptr && body_shape == shown_body_) return;
+  if (entrance_ != nullptr && body_shape == shown_body_) {
+    if (content_shown && content_) content_->refresh();
+    return;
+  }
   shown_body_ = body_shape;
+  content_ = nullptr;
   auto* body = new QWidget;
   auto* rows = new QVBoxLayout(body);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -255,7 +261,8 @@ void InstanceDetailPage::refresh() {
         break;
       }
       if (view.tab() == Tab::Content) {
-        rows->addWidget(content::content_tab(view, window, colors));
+        content_ = new content::ContentTab(view, window, colors);
+        rows->addWidget(content_);
         break;
       }
       if (view.tab() == Tab::Settings) {

@@ -30,6 +30,10 @@ class ScrollFrame;
 
 namespace tervane_ui::instance_detail {
 
+namespace content {
+class ContentTab;
+}
+
 class InstanceDetailPage final : public QWidget {
   Q_OBJECT
 
@@ -59,6 +63,7 @@ class InstanceDetailPage final : public QWidget {
   controls::PortTabs* tabs_ = nullptr;
   kit::Entrance* entrance_ = nullptr;
   kit::ScrollFrame* scroll_ = nullptr;  // the body's
+  QPointer<content::ContentTab> content_;  // the shown content tab, kept across drawings
   std::uint64_t pane_tops_ = 0;         // the plug-in pane's scroll-to-top requests carried out
   std::string shown_head_;  // what the header was last built from
   std::string shown_body_;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QUrl>
 #include <cstdlib>
@@ -21,7 +22,10 @@
 #include <gtest/gtest.h>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/instance_detail/content/model.hpp"
+#include "tervane_ui/instance_detail/content/panel.hpp"
+#include "tervane_ui/kit/live_rows.hpp"
 #include "tervane_ui/instance_detail/content/switch_dialog.hpp"
 #include "tervane_ui/instance_detail/page_widget.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -234,6 +238,54 @@ TEST_F(ContentWidgets, TitlesOpenTheirProjectAndTheMoreMenuRevealsOrCopiesTheLin
   EXPECT_EQ(reveal->file, "sodium-0.5.8.jar");
   delete widget;
   i18n::apply_language(i18n::Language::SimplifiedChinese);
+}
+
+// A refresh draws the tab again in place: a row of a file still listed is the same widget
+// (moved to its new place), the focus stays on it, and the search field keeps what is typed.
+TEST_F(ContentWidgets, ARefreshKeepsRowsFocusAndTheTypedSearch) {
+  auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
+  widget->resize(window_.size());
+  window_.show();
+  widget->show();
+  widget->refresh();
+  QCoreApplication::processEvents();
+  auto* tab = static_cast<ContentTab*>(widget->findChild<QWidget*>("content-tab"));
+  ASSERT_NE(tab, nullptr);
+  const auto made = tab->rows()->made();
+  QWidget* row = tab->rows()->row("1/lithium.jar");
+  ASSERT_NE(row, nullptr);
+  auto* fader = row->findChild<QWidget*>("content-switch-1");
+  ASSERT_NE(fader, nullptr);
+  fader->setFocus();
+
+  // A re-read finds a new file that sorts first, and the player selects a row.
+  auto list = page_.content(1)->value();
+  list.entries.insert(list.entries.begin(), entry("aaa.jar", "", "", false));
+  page_.arrived(arrived::Content{.list = list, .kind = 1});
+  page_.toggle_selected("lithium.jar");
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(widget->findChild<QWidget*>("content-tab"), tab);
+  EXPECT_EQ(tab->rows()->row("1/lithium.jar"), row);
+  EXPECT_EQ(tab->rows()->made(), made + 1);
+  EXPECT_EQ(fader->objectName(), QStringLiteral("content-switch-2"));
+  EXPECT_EQ(window_.focusWidget(), fader);
+  auto* select = row->findChild<controls::Checkbox*>("content-select-2");
+  ASSERT_NE(select, nullptr);
+  EXPECT_TRUE(select->spec().is_checked);
+  ASSERT_NE(widget->findChild<QWidget*>("content-bulk-disable"), nullptr);
+
+  auto* search = widget->findChild<QLineEdit*>("content-search");
+  ASSERT_NE(search, nullptr);
+  search->setFocus();
+  QTest::keyClicks(search, "LITH");
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(widget->findChild<QLineEdit*>("content-search"), search);
+  EXPECT_EQ(window_.focusWidget(), search);
+  EXPECT_EQ(search->cursorPosition(), 4);
+  EXPECT_EQ(page_.content_search(), "LITH");
+  EXPECT_EQ(tab->rows()->keys(), std::vector<std::string>{"1/lithium.jar"});
+  EXPECT_EQ(tab->rows()->row("1/lithium.jar"), row);
+  delete widget;
 }
 
 TEST_F(ContentWidgets, ReviewPictures) {

@@ -1,13 +1,15 @@
 #include "tervane_ui/instance_detail/content/panel.hpp"
 
 #include <QClipboard>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +25,11 @@
 #include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/handlers.hpp"
+#include "tervane_ui/kit/live_rows.hpp"
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -99,6 +103,7 @@ void confirm_update_all(const Weak& view, const Window& window, std::vector<Cont
 
 QWidget* header(InstanceDetailView& view, const Weak& weak, const Window& window, const Kind& kind) {
   std::vector<std::string> labels;
+  labels.reserve(kinds.size());
   for (const Kind& k : kinds) labels.push_back(said(k.label));
   auto* segments = new controls::Segments(controls::SegmentsSpec{
       .id = "instance-content-kinds",
@@ -157,60 +162,156 @@ key::KeySpec row_more_key(const Weak& weak, const Window& window, std::size_t i,
   return kit::more_key("content-more", i, std::move(entries));
 }
 
-QWidget* row(InstanceDetailView& view, const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry,
-             std::uint8_t kind, bool identifying, const kit::KitColors& colors) {
-  const std::string file = entry.item.file_name;
-  auto* select = new controls::Checkbox(
-      controls::CheckboxSpec(key::KeySpec("content-select", i).id)
-          .checked(view.selection().contains(file))
-          .on_click([weak, file] { if (weak) weak->toggle_selected(file); }));
-  std::string subtitle;
-  if (entry.source) {
-    // An empty author counts as none: the source's name stands in.
-    const auto& author = entry.source->author;
-    subtitle = author && !author->empty() ? *author : entry.source->source_name;
-  } else {
-    subtitle = said(identifying ? "instance-content-identifying-file" : "instance-content-local-file");
+// One file's row. It lives as long as its file is listed: a refresh updates its controls in
+// place, so a key that has the focus keeps it.
+class ContentRow final : public QWidget {
+ public:
+  ContentRow() {
+    auto* layout = kit::row_layout(this, static_cast<int>(kit::rem(0.75f)));
+    layout->setContentsMargins(0, 11, 0, 11);
+    select_ = new controls::Checkbox;
+    layout->addWidget(select_, 0, Qt::AlignVCenter);
+    icon_slot_ = new QWidget;
+    kit::row_layout(icon_slot_, 0);
+    layout->addWidget(icon_slot_, 0, Qt::AlignVCenter);
+    texts_ = new QWidget;
+    texts_->setMinimumWidth(0);
+    auto* column = new QVBoxLayout(texts_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    layout->addWidget(texts_, 1);
+    version_ = new key::KeyButton(key::KeySpec("content-switch-version"));
+    fader_ = new controls::Fader;
+    delete_ = new key::KeyButton(key::KeySpec("content-delete"));
+    more_ = new key::KeyButton(key::KeySpec("content-more"));
+    for (QWidget* item : std::initializer_list<QWidget*>{version_, fader_, delete_, more_}) {
+      layout->addWidget(item, 0, Qt::AlignVCenter);
+    }
   }
-  const std::string version = entry.source && !entry.source->version_number.empty()
-                                  ? entry.source->version_number
-                                  : said("instance-content-unknown-version");
-  std::vector<QWidget*> keys;
-  if (entry.source) {
-    const bool update = entry.update.has_value();
-    key::KeySpec spec(update ? "content-update" : "content-switch-version", i);
-    spec.icon_name = update ? assets::UiIcon::RefreshCw : assets::UiIcon::ChevronsUpDown;
-    spec.tooltip_text = update ? said("instance-content-update-to", "version", entry.update->number)
-                               : said("project-switch-version");
-    spec.is_disabled = view.busy();
-    spec.click = [weak, window, entry, update] {
-      if (weak && weak->open_switch(entry, update, window)) open_switch_dialog(*weak, window);
-    };
-    keys.push_back(new key::KeyButton(std::move(spec)));
-  }
-  const bool enabled = entry.item.enabled;
-  keys.push_back(new controls::Fader(
-      controls::FaderSpec(key::KeySpec("content-switch", i).id, enabled, i18n::text("instance-content-enable"),
-                          [weak, window, file, enabled] { if (weak) weak->set_content_enabled(file, !enabled, window); })
-          .disabled(view.busy())));
-  key::KeySpec remove("content-delete", i);
-  remove.icon_name = assets::UiIcon::Trash2;
-  remove.tooltip_text = said("common-delete");
-  remove.is_disabled = view.busy();
-  remove.click = [weak, window, file] { confirm_delete(weak, window, {file}); };
-  keys.push_back(new key::KeyButton(std::move(remove)));
-  keys.push_back(new key::KeyButton(row_more_key(weak, window, i, entry, kind)));
 
-  auto* title = new kit::ElidedLine(title_of(entry), kit::ui_font(kit::rem(0.875f), 500), colors.ink);
-  if (auto project = project_of(entry, kind)) {
-    title->setObjectName(qs(key::KeySpec("content-title", i).id));
-    title->on_click([weak, window, project = *project] { if (weak) weak->ask(project, window); });
+  void apply(InstanceDetailView& view, const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry,
+             std::uint8_t kind, bool identifying, const kit::KitColors& colors) {
+    // Most refreshes change nothing of a row, or only its place (a keystroke in the search):
+    // then only the ids that carry the place are renamed.
+    const std::string state = (view.selection().contains(entry.item.file_name) ? "s" : "-") +
+                              std::string(view.busy() ? "b" : "-") + (identifying ? "i" : "-") + std::to_string(kind) +
+                              std::string(i18n::tag_of(i18n::locale()));
+    if (drawn_ && drawn_->first == entry && drawn_->second == state) {
+      if (i != place_) renumber(i, entry.update.has_value());
+      return;
+    }
+    drawn_.emplace(entry, state);
+    place_ = i;
+    setObjectName(qs(key::KeySpec("content-row", i).id));
+    const std::string file = entry.item.file_name;
+    select_->apply(controls::CheckboxSpec(key::KeySpec("content-select", i).id)
+                       .checked(view.selection().contains(file))
+                       .on_click([weak, file] { if (weak) weak->toggle_selected(file); }));
+    const auto address = entry.source ? entry.source->icon_url : std::nullopt;
+    if (std::string shape = address.value_or("") + '\n' + std::to_string(icon_seed(entry)) + '\n' +
+                            std::to_string(static_cast<int>(colors.tone));
+        icon_ == nullptr || shape != icon_shape_) {
+      icon_shape_ = std::move(shape);
+      if (icon_ != nullptr) icon_->deleteLater();
+      icon_ = kit::project_icon(address, icon_seed(entry), colors, 40);
+      icon_slot_->layout()->addWidget(icon_);
+    }
+    fill_texts(weak, window, i, entry, kind, identifying, colors);
+
+    version_->setVisible(entry.source.has_value());
+    if (entry.source) {
+      const bool update = entry.update.has_value();
+      key::KeySpec spec(update ? "content-update" : "content-switch-version", i);
+      spec.icon_name = update ? assets::UiIcon::RefreshCw : assets::UiIcon::ChevronsUpDown;
+      spec.tooltip_text = update ? said("instance-content-update-to", "version", entry.update->number)
+                                 : said("project-switch-version");
+      spec.is_disabled = view.busy();
+      spec.click = [weak, window, entry, update] {
+        if (weak && weak->open_switch(entry, update, window)) open_switch_dialog(*weak, window);
+      };
+      version_->apply(std::move(spec));
+    }
+    const bool enabled = entry.item.enabled;
+    fader_->apply(
+        controls::FaderSpec(key::KeySpec("content-switch", i).id, enabled, i18n::text("instance-content-enable"),
+                            [weak, window, file, enabled] { if (weak) weak->set_content_enabled(file, !enabled, window); })
+            .disabled(view.busy()));
+    key::KeySpec remove("content-delete", i);
+    remove.icon_name = assets::UiIcon::Trash2;
+    remove.tooltip_text = said("common-delete");
+    remove.is_disabled = view.busy();
+    remove.click = [weak, window, file] { confirm_delete(weak, window, {file}); };
+    delete_->apply(std::move(remove));
+    more_->apply(row_more_key(weak, window, i, entry, kind));
   }
-  auto* leading = line({select, kit::project_icon(entry.source ? entry.source->icon_url : std::nullopt,
-                                                   icon_seed(entry), colors, 40)});
-  auto* detail = new kit::ElidedLine(subtitle + "  ·  " + version, kit::ui_font(kit::rem(0.75f)), colors.muted);
-  return kit::row(title, detail, leading, line(keys, false));
-}
+
+ private:
+  void renumber(std::size_t i, bool update) {
+    place_ = i;
+    setObjectName(qs(key::KeySpec("content-row", i).id));
+    select_->setObjectName(qs(key::KeySpec("content-select", i).id));
+    if (!title_->objectName().isEmpty()) title_->setObjectName(qs(key::KeySpec("content-title", i).id));
+    version_->setObjectName(qs(key::KeySpec(update ? "content-update" : "content-switch-version", i).id));
+    fader_->setObjectName(qs(key::KeySpec("content-switch", i).id));
+    delete_->setObjectName(qs(key::KeySpec("content-delete", i).id));
+    more_->setObjectName(qs(key::KeySpec("content-more", i).id));
+  }
+
+  // The texts hold no focus, so they are simply made again.
+  void fill_texts(const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry, std::uint8_t kind,
+                  bool identifying, const kit::KitColors& colors) {
+    std::string subtitle;
+    if (entry.source) {
+      // An empty author counts as none: the source's name stands in.
+      const auto& author = entry.source->author;
+      subtitle = author && !author->empty() ? *author : entry.source->source_name;
+    } else {
+      subtitle = said(identifying ? "instance-content-identifying-file" : "instance-content-local-file");
+    }
+    const std::string version = entry.source && !entry.source->version_number.empty()
+                                    ? entry.source->version_number
+                                    : said("instance-content-unknown-version");
+    const auto project = project_of(entry, kind);
+    const std::string shape = title_of(entry) + '\n' + subtitle + '\n' + version + '\n' +
+                              (project ? project->source + '\n' + project->project : std::string("-")) + '\n' +
+                              std::to_string(static_cast<int>(colors.tone));
+    if (shape == texts_shape_ && title_ != nullptr) {
+      if (project) title_->setObjectName(qs(key::KeySpec("content-title", i).id));
+      return;
+    }
+    texts_shape_ = shape;
+    QLayout* column = texts_->layout();
+    while (QLayoutItem* item = column->takeAt(0)) {
+      if (QWidget* old = item->widget()) {
+        old->hide();
+        old->deleteLater();
+      }
+      delete item;
+    }
+    auto* title = new kit::ElidedLine(title_of(entry), kit::ui_font(kit::rem(0.875f), 500), colors.ink);
+    if (project) {
+      title->setObjectName(qs(key::KeySpec("content-title", i).id));
+      title->on_click([weak, window, project = *project] { if (weak) weak->ask(project, window); });
+    }
+    title_ = title;
+    column->addWidget(title);
+    column->addWidget(new kit::ElidedLine(subtitle + "  ·  " + version, kit::ui_font(kit::rem(0.75f)), colors.muted));
+  }
+
+  controls::Checkbox* select_ = nullptr;
+  QWidget* icon_slot_ = nullptr;
+  QWidget* icon_ = nullptr;
+  std::string icon_shape_;
+  QWidget* texts_ = nullptr;
+  QWidget* title_ = nullptr;
+  std::string texts_shape_;
+  std::optional<std::pair<ContentEntry, std::string>> drawn_;  // what the row shows now
+  std::size_t place_ = 0;
+  key::KeyButton* version_ = nullptr;
+  controls::Fader* fader_ = nullptr;
+  key::KeyButton* delete_ = nullptr;
+  key::KeyButton* more_ = nullptr;
+};
 
 QWidget* bulk_bar(InstanceDetailView& view, const Weak& weak, const Window& window) {
   const bool busy = view.busy();
@@ -234,8 +335,9 @@ QWidget* bulk_bar(InstanceDetailView& view, const Weak& weak, const Window& wind
   return line({line({count, clear}), enable, disable, remove}, true);
 }
 
-QWidget* list_area(InstanceDetailView& view, const Weak& weak, const Window& window, const Kind& kind,
-                   const kit::KitColors& colors) {
+// What the list area shows instead of rows: loading, a failed read, or an empty kind.
+QWidget* list_status(InstanceDetailView& view, const Weak& weak, const Window& window, const Kind& kind,
+                     const kit::KitColors& colors) {
   const auto& slot = view.content(kind.code);
   if (!slot) return kit::empty(i18n::text("library-loading"), "", colors);
   if (!*slot) {
@@ -247,75 +349,181 @@ QWidget* list_area(InstanceDetailView& view, const Weak& weak, const Window& win
                          new key::KeyButton(kit::technical("instance-section-technical", slot->error(), window))})},
                   0.5f);
   }
-  const auto& list = **slot;
-  if (list.entries.empty()) {
-    return kit::empty(said("instance-content-empty", "noun", said(kind.label)), i18n::text("instance-content-empty-help"),
-                      colors);
+  return kit::empty(said("instance-content-empty", "noun", said(kind.label)), i18n::text("instance-content-empty-help"),
+                    colors);
+}
+
+// Retires `old` and puts `fresh` (when any) at the index `place` gives once `old` is out.
+template <class Place>
+QWidget* swap_in(QVBoxLayout* layout, QWidget* old, QWidget* fresh, Place place) {
+  if (old != nullptr) {
+    layout->removeWidget(old);
+    old->hide();
+    old->deleteLater();
   }
+  if (fresh != nullptr) layout->insertWidget(place(), fresh);
+  return fresh;
+}
+
+}  // namespace
+
+ContentTab::ContentTab(InstanceDetailView& view, QWidget* window_of, const kit::KitColors& colors)
+    : view_(&view), window_(window_of), colors_(colors) {
+  setObjectName(QStringLiteral("content-tab"));
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(static_cast<int>(kit::rem(1.25f)));
+
+  listing_ = new QWidget;
+  listing_->setObjectName(QStringLiteral("content-listing"));
+  listed_ = new QVBoxLayout(listing_);
+  listed_->setContentsMargins(0, 0, 0, 0);
+  listed_->setSpacing(static_cast<int>(kit::rem(0.75f)));
+
+  const Weak weak(&view);
+  std::vector<std::string> labels;
+  labels.reserve(filter_labels.size());
+  for (std::string_view label : filter_labels) labels.emplace_back(i18n::text(label));
+  filter_ = new kit::SearchSelect({.id = "content-filter",
+                                   .items = std::move(labels),
+                                   .selected = std::min<std::size_t>(view.content_filter(), 3),
+                                   .placeholder = std::string(i18n::text("instance-field-search")),
+                                   .confirm =
+                                       [weak](std::size_t index) {
+                                         if (weak) weak->set_content_filter(static_cast<std::uint8_t>(index));
+                                       },
+                                   .width = 150});
+  update_all_ = new key::KeyButton(key::KeySpec("content-update-all"));
+  key::KeySpec reread_key("content-refresh");
+  reread_key.icon_name = assets::UiIcon::RefreshCw;
+  reread_key.tooltip_text = said("instance-content-refresh-tip");
+  const Window window(window_of);
+  reread_key.click = [weak, window] { if (weak) weak->reread_content(window); };
+  auto* reread = new key::KeyButton(std::move(reread_key));
+  identifying_ = kit::value_text(said("instance-content-identifying"), colors);
+  search_ = kit::search_field(colors);
+  search_->setObjectName("content-search");
+  search_->setPlaceholderText(QString::fromUtf8(i18n::text("instance-field-search")));
+  search_->setFixedWidth(220);
+  QObject::connect(search_, &QLineEdit::textEdited, search_, [weak](const QString& text) {
+    if (weak) weak->set_content_search(text.toStdString());
+  });
+  QWidget* holder = kit::labeled_search_select("", filter_);
+  holder->setObjectName(QStringLiteral("select"));
+  tools_ = line({holder, update_all_, reread, identifying_, search_}, false);
+  tools_->setObjectName(QStringLiteral("content-tools"));
+  listed_->addWidget(tools_);
+  rows_ = new kit::LiveRows(colors);
+  rows_->setObjectName(QStringLiteral("content-rows"));
+  listed_->addWidget(rows_);
+  no_match_ = kit::empty(i18n::text("instance-content-no-match"), i18n::text("instance-content-no-match-help"), colors);
+  listed_->addWidget(no_match_);
+  note_ = kit::value_text("", colors);
+  note_->setWordWrap(true);
+  listed_->addWidget(note_);
+  column_->addWidget(listing_);
+  refresh();
+}
+
+void ContentTab::refresh() {
+  if (!view_) return;
+  InstanceDetailView& view = *view_;
+  const Weak weak(&view);
+  const Kind& kind = kind_at(view.content_kind());
+  const std::string language(i18n::tag_of(i18n::locale()));
+
+  if (std::string shape = language + '\n' + std::to_string(kind.code) + (view.busy() ? "b" : "-");
+      header_ == nullptr || shape != header_shape_) {
+    header_shape_ = std::move(shape);
+    header_ = swap_in(column_, header_, header(view, weak, window_, kind), [] { return 0; });
+  }
+  std::string pending_shape = language + '\n' + std::to_string(kind.code) + (view.busy() ? "b" : "-");
+  for (const PendingDownload* file : pending_of(view.pending_downloads(), kind.code)) {
+    pending_shape += '\n' + file->title + '\t' + file->file_name + '\t' + file->path + '\t' + file->page.value_or("");
+  }
+  if (pending_shape != pending_shape_) {
+    pending_shape_ = std::move(pending_shape);
+    pending_ = swap_in(column_, pending_, pending_block(view, weak, window_, kind, colors_), [] { return 1; });
+  }
+
+  const auto& slot = view.content(kind.code);
+  const bool listed = slot && *slot && !(**slot).entries.empty();
+  std::string status_shape;
+  if (!listed) {
+    status_shape = language + '\n' + std::to_string(kind.code) + '\n' +
+                   (!slot ? std::string("loading") : !*slot ? "failed\n" + slot->error() : std::string("empty"));
+  }
+  if (status_shape != status_shape_ || (!listed && status_ == nullptr)) {
+    status_shape_ = status_shape;
+    status_ = swap_in(column_, status_, listed ? nullptr : list_status(view, weak, window_, kind, colors_),
+                      [this] { return column_->indexOf(listing_); });
+  }
+  listing_->setVisible(listed);
+  if (!listed) {
+    rows_->show_keys({}, {});
+    return;
+  }
+  const auto& list = **slot;
   const auto section = static_cast<Section>(kind.code);
   const bool identifying = view.is_loading(section);
-  std::vector<QWidget*> parts;
-  if (!view.selection().empty()) parts.push_back(bulk_bar(view, weak, window));
 
-  auto* filter = new QComboBox;
-  filter->setObjectName("content-filter");
-  for (std::string_view label : filter_labels) filter->addItem(QString::fromUtf8(i18n::text(label)));
-  filter->setCurrentIndex(std::min<int>(view.content_filter(), 3));
-  QObject::connect(filter, &QComboBox::activated, filter, [weak](int index) {
-    if (weak && index >= 0) weak->set_content_filter(static_cast<std::uint8_t>(index));
-  });
-  std::vector<QWidget*> tools = {filter};
+  std::string bulk_shape;
+  if (!view.selection().empty()) {
+    bulk_shape = language + (view.busy() ? "b" : "-");
+    for (const std::string& file : view.selection()) bulk_shape += '\n' + file;
+  }
+  if (bulk_shape != bulk_shape_) {
+    bulk_shape_ = bulk_shape;
+    bulk_ = swap_in(listed_, bulk_, view.selection().empty() ? nullptr : bulk_bar(view, weak, window_), [] { return 0; });
+  }
+
+  kit::SelectSpec filter{.id = "content-filter", .items = {}, .selected = std::min<std::size_t>(view.content_filter(), 3),
+                         .placeholder = std::string(i18n::text("instance-field-search")),
+                         .confirm = [weak](std::size_t index) {
+                           if (weak) weak->set_content_filter(static_cast<std::uint8_t>(index));
+                         },
+                         .width = 150};
+  filter.items.reserve(filter_labels.size());
+  for (std::string_view label : filter_labels) filter.items.emplace_back(i18n::text(label));
+  filter_->apply(std::move(filter));
   auto items = update_items(list.entries);
+  update_all_->setVisible(!items.empty());
   if (!items.empty()) {
+    const Window window = window_;
     auto all = kit::action("content-update-all",
                            said("instance-content-update-all-count", "count", static_cast<std::int64_t>(items.size())),
                            assets::UiIcon::RefreshCw, false,
                            [weak, window, items] { confirm_update_all(weak, window, items); });
     all.is_disabled = view.busy();
-    tools.push_back(new key::KeyButton(std::move(all)));
+    update_all_->apply(std::move(all));
   }
-  key::KeySpec refresh("content-refresh");
-  refresh.icon_name = assets::UiIcon::RefreshCw;
-  refresh.tooltip_text = said("instance-content-refresh-tip");
-  refresh.click = [weak, window] { if (weak) weak->reread_content(window); };
-  tools.push_back(new key::KeyButton(std::move(refresh)));
-  if (identifying) tools.push_back(kit::value_text(said("instance-content-identifying"), colors));
-  auto* search = kit::search_field(colors);
-  search->setObjectName("content-search");
-  search->setPlaceholderText(QString::fromUtf8(i18n::text("instance-field-search")));
-  search->setText(QString::fromStdString(view.content_search()));
-  search->setFixedWidth(220);
-  QObject::connect(search, &QLineEdit::textEdited, search, [weak](const QString& text) {
-    if (weak) weak->set_content_search(text.toStdString());
-  });
-  tools.push_back(search);
-  parts.push_back(line(tools, false));
+  identifying_->setVisible(identifying);
+  // Only a text changed elsewhere is put back: the field keeps its cursor while typing.
+  if (const QString text = QString::fromStdString(view.content_search()); search_->text() != text) search_->setText(text);
 
   const auto shown = visible(list.entries, view.content_search(), view.content_filter());
-  if (shown.empty()) {
-    parts.push_back(kit::empty(i18n::text("instance-content-no-match"), i18n::text("instance-content-no-match-help"), colors));
-  } else {
-    std::vector<QWidget*> rows;
-    for (std::size_t i = 0; i < shown.size(); ++i) rows.push_back(row(view, weak, window, i, *shown[i], kind.code, identifying, colors));
-    parts.push_back(kit::panel_list(rows, colors));
+  std::vector<std::string> keys;
+  keys.reserve(shown.size());
+  const std::string prefix = std::to_string(kind.code) + '/';
+  for (const ContentEntry* entry : shown) keys.push_back(prefix + entry->item.file_name);
+  // Rows a filter or a search hides are kept for when they come back.
+  std::set<std::string> listed_keys;
+  for (const ContentEntry& entry : list.entries) listed_keys.insert(prefix + entry.item.file_name);
+  rows_->show_keys(keys, [](const std::string&) { return new ContentRow; }, listed_keys);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    rows_->at<ContentRow>(keys[i])->apply(view, weak, window_, i, *shown[i], kind.code, identifying, colors_);
   }
+  rows_->setVisible(!shown.empty());
+  no_match_->setVisible(shown.empty());
+  note_->setVisible(list.partial);
   if (list.partial) {
     const std::string reason = list.failures ? "\xEF\xBC\x88" + *list.failures + "\xEF\xBC\x89" : std::string();
-    parts.push_back(kit::value_text(said("instance-content-source-note", "reason", reason), colors));
+    note_->setText(qs(said("instance-content-source-note", "reason", reason)));
   }
-  return column(parts, 0.75f);
 }
 
-}  // namespace
-
 QWidget* content_tab(InstanceDetailView& view, QWidget* window_of, const kit::KitColors& colors) {
-  const Weak weak(&view);
-  const Window window(window_of);
-  const Kind& kind = kind_at(view.content_kind());
-  std::vector<QWidget*> parts = {header(view, weak, window, kind)};
-  if (QWidget* pending = pending_block(view, weak, window, kind, colors)) parts.push_back(pending);
-  parts.push_back(list_area(view, weak, window, kind, colors));
-  return column(parts, 1.25f);
+  return new ContentTab(view, window_of, colors);
 }
 
 }  // namespace tervane_ui::instance_detail::content
