@@ -143,7 +143,6 @@
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
 #include "tervane_ui/instance_detail/diagnostics/analysis.hpp"
-#include "tervane_ui/kit/searchable_select.hpp"
 #include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/instance_detail/settings/tab.hpp"
 #include "tervane_ui/shell/game_host.hpp"
@@ -151,7 +150,7 @@
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
 #include "tervane_ui/features/discover/dependencies.hpp"
-#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
+#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 #include "testing/content_peer.hpp"
 #include "testing/discover_peer.hpp"
 #include "tervane_ui/instance_detail/content/panel.hpp"
@@ -1073,14 +1072,15 @@ bool write_game_diagnostics(Program& program, const Options& options,
     settle(900);
     ok &= save(program.window().grab(), options.out / (tone + "-game-page-diagnostics-" + name + ".png"));
     // The source choice open and searched; its list is a window of its own.
-    auto* select = part == 1 ? window->findChild<tervane_ui::kit::SearchableSelect*>(QStringLiteral("instance-log-source"))
+    auto* select = part == 1 ? dynamic_cast<tervane_ui::kit::SearchSelect*>(
+                                   window->findChild<QWidget*>(QStringLiteral("instance-log-source")))
                              : nullptr;
     if (select != nullptr) {
-      select->showPopup();
+      select->open();
       select->search()->setText(QStringLiteral("crash"));
       settle(300);
-      ok &= save(select->choices()->window()->grab(), options.out / (tone + "-game-page-log-sources.png"));
-      select->hidePopup();
+      ok &= save(select->list()->window()->grab(), options.out / (tone + "-game-page-log-sources.png"));
+      select->list()->window()->hide();
     }
   }
   game.diagnostics_view = 1;
@@ -1674,7 +1674,7 @@ bool write_project(Program& program, const Options& options) {
   auto& view = *opened->view;
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 15000 && view.state().is<tervane_ui::features::discover::detail::DetailState::Loading>()) settle(50);
+  while (clock.elapsed() < 15000 && view.state().is<tervane_ui::features::discover::project_detail::DetailState::Loading>()) settle(50);
   bool ok = true;
   const char* names[] = {"about", "versions", "gallery"};
   for (std::size_t tab = 0; tab < 3; ++tab) {

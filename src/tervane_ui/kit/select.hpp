@@ -6,7 +6,7 @@
 //
 //   auto* select = new SearchSelect({.id = "content-filter", .items = labels, .selected = 0,
 //                                    .confirm = [&](std::size_t i) { use(i); }});
-//   row->addWidget(labeled_search_select(text("common-filter"), select));
+//   row->addWidget(labeled_search_select(text("instance-log-source-label"), select));
 //
 // UI thread only.
 #pragma once

@@ -10,7 +10,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_ui/features/accounts/view.hpp"
-#include "tervane_ui/features/discover/detail/detail_page.hpp"
+#include "tervane_ui/features/discover/project_detail/detail_page.hpp"
 #include "tervane_ui/features/discover/discover_view.hpp"
 #include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/features/settings/data.hpp"
@@ -654,7 +654,7 @@ void LauncherShell::redraw() {
   QWidget* shown = game != nullptr ? static_cast<QWidget*>(game) : nullptr;
   if (shown == nullptr && location.project) {
     if (detail_page_ == nullptr) {
-      detail_page_ = new features::discover::detail::DetailPage;
+      detail_page_ = new features::discover::project_detail::DetailPage;
       pages_->addWidget(detail_page_);
     }
     detail_page_->show_view(location.project->view);

@@ -39,7 +39,7 @@
 
 class QStackedLayout;
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 class DetailPage;
 }
 
@@ -187,7 +187,7 @@ class LauncherShell : public QWidget {
   // Records the place being left and shows the opened project under the Discover tab.
   void show_project(features::discover::OpenedProject project);
   // The page of the shown opened project; none before one was shown.
-  features::discover::detail::DetailPage* detail_page() const { return detail_page_; }
+  features::discover::project_detail::DetailPage* detail_page() const { return detail_page_; }
   features::new_game::NewGame& new_game() { return *new_game_; }
   features::library::Library& library() { return *library_; }
   features::activity::Activity& activity() { return *activity_; }
@@ -260,7 +260,7 @@ class LauncherShell : public QWidget {
   QStackedLayout* pages_ = nullptr;
   std::array<QWidget*, 6> route_pages_{};
   std::map<std::string, GamePage*, std::less<>> game_pages_;
-  features::discover::detail::DetailPage* detail_page_ = nullptr;
+  features::discover::project_detail::DetailPage* detail_page_ = nullptr;
   render::Veil* veil_ = nullptr;
   navigation::Bar* bar_ = nullptr;
   std::uint32_t bar_texts_ = 0;  // the text generation the bar was last described in

@@ -29,10 +29,10 @@ std::optional<std::size_t> detail_tab_switch() {
 
 }  // namespace
 
-std::optional<detail::InstallTarget> Discover::detail_target() const {
+std::optional<project_detail::InstallTarget> Discover::detail_target() const {
   const auto* card = state_.current_card();
   if (card == nullptr) return std::nullopt;
-  return detail::InstallTarget{.name = card->name,
+  return project_detail::InstallTarget{.name = card->name,
                                .game_version = card->game_version,
                                .browsing = state_.browse_game == card->id,
                                .loader = card->loader};
@@ -58,10 +58,10 @@ void Discover::sync_details() {
 
 OpenedProject Discover::open_project(model::ProjectKind kind, const std::string& source, const std::string& project) {
   QPointer<Discover> page(this);
-  auto sink = [page, source, project, kind](const detail::DetailIntent& intent, QWidget* window) {
+  auto sink = [page, source, project, kind](const project_detail::DetailIntent& intent, QWidget* window) {
     if (page) page->handle_detail(intent, source, project, kind, window);
   };
-  auto view = std::make_shared<detail::ProjectDetailView>(project, std::string(), std::move(sink));
+  auto view = std::make_shared<project_detail::ProjectDetailView>(project, std::string(), std::move(sink));
   view->set_target(detail_target());
   view->set_game_tags(state_.filters.game_versions);
   view->set_translate(state_.translate);
@@ -72,16 +72,16 @@ OpenedProject Discover::open_project(model::ProjectKind kind, const std::string&
   auto task = worker().spawn([service = worker().service, source, project] {
     return service->content().project_detail(source, project);
   });
-  std::weak_ptr<detail::ProjectDetailView> weak = view;
+  std::weak_ptr<project_detail::ProjectDetailView> weak = view;
   task.when_finished([task, weak]() mutable {
     auto outcome = task.take();
-    detail::DetailState state;
+    project_detail::DetailState state;
     if (!outcome) {
-      state.value = detail::DetailState::Failed{std::string(runtime::from_join(outcome.error()).message())};
+      state.value = project_detail::DetailState::Failed{std::string(runtime::from_join(outcome.error()).message())};
     } else if (!*outcome) {
-      state.value = detail::DetailState::Failed{std::string(outcome->error().message())};
+      state.value = project_detail::DetailState::Failed{std::string(outcome->error().message())};
     } else {
-      state.value = detail::DetailState::Loaded{
+      state.value = project_detail::DetailState::Loaded{
           std::make_shared<const tervane_core::content::installed::ProjectDetail>(std::move(**outcome))};
     }
     auto shown = weak.lock();
@@ -92,9 +92,9 @@ OpenedProject Discover::open_project(model::ProjectKind kind, const std::string&
   return opened;
 }
 
-void Discover::handle_detail(const detail::DetailIntent& intent, const std::string& source,
+void Discover::handle_detail(const project_detail::DetailIntent& intent, const std::string& source,
                              const std::string& project, model::ProjectKind kind, QWidget* window) {
-  using detail::DetailIntent;
+  using project_detail::DetailIntent;
   if (const auto* install = std::get_if<DetailIntent::Install>(&intent.value)) {
     this->install(kind, source, project, install->title, install->version, window);
   } else if (const auto* save = std::get_if<DetailIntent::SaveAs>(&intent.value)) {

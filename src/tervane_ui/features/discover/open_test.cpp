@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_ui/features/discover/detail/detail_page.hpp"
-#include "tervane_ui/features/discover/detail/detail_test_support.hpp"
+#include "tervane_ui/features/discover/project_detail/detail_page.hpp"
+#include "tervane_ui/features/discover/project_detail/detail_test_support.hpp"
 #include "tervane_ui/features/discover/page.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
@@ -17,7 +17,7 @@
 namespace tervane_ui::features::discover {
 namespace open_test {
 
-using detail::DetailState;
+using project_detail::DetailState;
 using tervane_ui::testing::pump_until;
 
 // Sets the start switch for one test and takes it away after.
@@ -35,7 +35,7 @@ class OpenProject : public ::testing::Test {
  protected:
   void start(std::size_t versions, std::size_t pictures) {
     tervane_ui::testing::test_app();
-    source_ = std::make_shared<detail::testing::DetailSource>(versions, pictures);
+    source_ = std::make_shared<project_detail::testing::DetailSource>(versions, pictures);
     source_->serve_every_kind();
     source_->set_filters(tervane_plugin_api::content::FilterChoices{});
     auto options = tervane_ui::testing::offline_options(dir_.path() / "data");
@@ -52,7 +52,7 @@ class OpenProject : public ::testing::Test {
   }
 
   tervane_testkit::TempDir dir_;
-  std::shared_ptr<detail::testing::DetailSource> source_;
+  std::shared_ptr<project_detail::testing::DetailSource> source_;
   Discover page_;
 };
 
@@ -110,7 +110,7 @@ TEST_F(OpenProject, AViewReleasedBeforeTheAnswerLeavesNoTrace) {
   start(45, 5);
   toast::posted().take_all();
   source_->hold();
-  std::weak_ptr<detail::ProjectDetailView> weak;
+  std::weak_ptr<project_detail::ProjectDetailView> weak;
   {
     auto opened = open();
     weak = opened.view;
@@ -127,7 +127,7 @@ TEST_F(OpenProject, AViewReleasedBeforeTheAnswerLeavesNoTrace) {
 TEST_F(OpenProject, WithoutAWorkerTheViewStaysLoadingAndTheWidgetSaysSo) {
   tervane_ui::testing::test_app();
   auto opened = open();
-  detail::DetailPage widget;
+  project_detail::DetailPage widget;
   widget.show_view(opened.view);
   QCoreApplication::processEvents();
   EXPECT_TRUE(opened.view->state().is<DetailState::Loading>());
@@ -142,11 +142,11 @@ TEST_F(OpenProject, DetailInstallsUseTheKindTheProjectWasOpenedWith) {
   // Without a current game a resource pack is refused while a modpack goes ahead as a new game,
   // whatever kind the page shows.
   auto pack = page_.open_project(model::ProjectKind::resource_pack, "tervane.modrinth", "pack");
-  pack.view->send({detail::DetailIntent::Install{"Pack", std::nullopt}}, nullptr);
+  pack.view->send({project_detail::DetailIntent::Install{"Pack", std::nullopt}}, nullptr);
   ASSERT_EQ(toast::posted().toasts().size(), 1u);
   EXPECT_EQ(toast::posted().toasts()[0].message, i18n::said("discover-needs-game"));
   auto modpack = page_.open_project(model::ProjectKind::modpack, "tervane.modrinth", "modpack");
-  modpack.view->send({detail::DetailIntent::Install{"Modpack", std::nullopt}}, nullptr);
+  modpack.view->send({project_detail::DetailIntent::Install{"Modpack", std::nullopt}}, nullptr);
   EXPECT_TRUE(page_.state().installing.contains("modpack"));
   EXPECT_TRUE(modpack.view->installing());
   toast::posted().take_all();

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "tervane_core/settings/preferences.hpp"
-#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
+#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 #include "tervane_ui/features/discover/install.hpp"
 #include "tervane_ui/features/discover/model/query.hpp"
 #include "tervane_ui/features/discover/state.hpp"
@@ -52,7 +52,7 @@ using model::DiscoverQuery;
 struct OpenedProject {
   std::string source;
   std::string project_id;
-  std::shared_ptr<detail::ProjectDetailView> view;
+  std::shared_ptr<project_detail::ProjectDetailView> view;
   model::ProjectKind kind = model::ProjectKind::mod;
   bool operator==(const OpenedProject&) const = default;
 };
@@ -96,18 +96,18 @@ class Discover final : public Feature {
   // view stays loading. The page keeps the view only weakly.
   OpenedProject open_project(model::ProjectKind kind, const std::string& source, const std::string& project);
   // The current game as detail views install into it; none when it left the library.
-  std::optional<detail::InstallTarget> detail_target() const;
+  std::optional<project_detail::InstallTarget> detail_target() const;
   void retarget_details();
   // What a view asked, with the kind it was opened with.
-  void handle_detail(const detail::DetailIntent& intent, const std::string& source, const std::string& project,
+  void handle_detail(const project_detail::DetailIntent& intent, const std::string& source, const std::string& project,
                      model::ProjectKind kind, QWidget* window);
   // The views opened and not yet pruned, with their project ids, in opening order.
-  const std::vector<std::pair<std::weak_ptr<detail::ProjectDetailView>, std::string>>& details() const {
+  const std::vector<std::pair<std::weak_ptr<project_detail::ProjectDetailView>, std::string>>& details() const {
     return details_;
   }
   // The view the shell draws now (it sets this on every draw).
-  void set_shown_detail(const detail::ProjectDetailView* view) { shown_detail_ = view; }
-  const detail::ProjectDetailView* shown_detail() const { return shown_detail_; }
+  void set_shown_detail(const project_detail::ProjectDetailView* view) { shown_detail_ = view; }
+  const project_detail::ProjectDetailView* shown_detail() const { return shown_detail_; }
 
   // --- the search input (none until the page made its controls) ---
   void ensure_controls();
@@ -198,8 +198,8 @@ class Discover final : public Feature {
   std::uint64_t dependency_checks_ = 0;
   std::optional<InstalledKey> installed_key_;
   platform::FilePanels* panels_ = nullptr;
-  std::vector<std::pair<std::weak_ptr<detail::ProjectDetailView>, std::string>> details_;
-  const detail::ProjectDetailView* shown_detail_ = nullptr;
+  std::vector<std::pair<std::weak_ptr<project_detail::ProjectDetailView>, std::string>> details_;
+  const project_detail::ProjectDetailView* shown_detail_ = nullptr;
 };
 
 }  // namespace tervane_ui::features::discover

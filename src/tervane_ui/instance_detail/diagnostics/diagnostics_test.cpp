@@ -25,7 +25,7 @@
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
-#include "tervane_ui/kit/searchable_select.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -152,14 +152,14 @@ TEST_F(DiagnosticsTab, FirstEntryShowsTheSectionsLatestLogUntilTheGameRunsAndAft
 TEST_F(DiagnosticsTab, TheSourceChoiceIsSearchableAndAPickReadsThatLog) {
   give_logs("latest text", {{.name = "a.log"}}, {{.name = "crash-a.txt"}, {.name = "crash-b.txt"}});
   draw();
-  auto* select = drawn_->findChild<kit::SearchableSelect*>(QStringLiteral("instance-log-source"));
+  auto* select = dynamic_cast<kit::SearchSelect*>(drawn_->findChild<QWidget*>(QStringLiteral("instance-log-source")));
   ASSERT_NE(select, nullptr);
-  EXPECT_EQ(select->currentIndex(), 0);
-  select->showPopup();
+  EXPECT_EQ(select->selected(), 0u);
+  select->open();
   EXPECT_EQ(select->search()->placeholderText(), QStringLiteral("Search log sources"));
-  select->search()->setText(QStringLiteral("crash B"));
-  ASSERT_EQ(select->shown(), std::vector<int>{4});
-  select->pick(4);
+  select->search()->setText(QStringLiteral(" CRASH-B "));
+  ASSERT_EQ(select->shown(), std::vector<std::size_t>{4});
+  select->choose(4);
   ASSERT_EQ(sent<intent::ReadLog>().size(), 1u);
   EXPECT_EQ(sent<intent::ReadLog>()[0].source, Source::crash("crash-b.txt"));
 }

@@ -28,7 +28,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/rows.hpp"
-#include "tervane_ui/kit/searchable_select.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/live/words.hpp"
 #include "tervane_ui/platform/platform.hpp"
@@ -141,17 +141,22 @@ std::string levels_text(logs::Levels levels) {
 
 QWidget* source_choice(InstanceDetailView& page, const Weak& view, const Window& window) {
   const auto entries = page.log_entries(now_seconds());
-  auto* select = new kit::SearchableSelect("instance-log-source", i18n::text("instance-log-source-search"));
-  for (const auto& entry : entries) select->addItem(qs(entry.label));
+  std::vector<std::string> labels;
+  labels.reserve(entries.size());
+  for (const auto& entry : entries) labels.push_back(entry.label);
   const auto at = logs::position_of(entries, page.log_source());
-  select->setCurrentIndex(at ? static_cast<int>(*at) : -1);
-  if (at) select->setToolTip(qs(entries[*at].label));
-  QObject::connect(select, &QComboBox::activated, select, [view, window, entries](int index) {
-    if (view && index >= 0 && static_cast<std::size_t>(index) < entries.size()) {
-      view->choose_log(entries[static_cast<std::size_t>(index)].source, window);
-    }
-  });
-  return kit::labeled_select(i18n::text("instance-log-source-label"), select, 180);
+  auto* select = new kit::SearchSelect({.id = "instance-log-source",
+                                        .items = std::move(labels),
+                                        .selected = at.value_or(0),
+                                        .placeholder = std::string(i18n::text("instance-log-source-search")),
+                                        .confirm =
+                                            [view, window, entries](std::size_t index) {
+                                              if (view && index < entries.size()) {
+                                                view->choose_log(entries[index].source, window);
+                                              }
+                                            },
+                                        .width = 180});
+  return kit::labeled_search_select(i18n::text("instance-log-source-label"), select);
 }
 
 QWidget* level_choice(InstanceDetailView& page, const Weak& view) {

@@ -14,7 +14,7 @@
 #include "tervane_core/content/model.hpp"
 #include "tervane_ui/theme/spec.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 
 // Units of 1024: whole bytes, whole kilobytes (rounded), megabytes and gigabytes with one
 // decimal. Unlike the game page's byte texts, 1,048,575 bytes read "1024 KB".
@@ -24,4 +24,4 @@ std::string_view channel_label_id(tervane_core::content::ReleaseChannel channel)
 // Release green and Beta amber in every look; Alpha the look's orange-red.
 theme::spec::Color channel_light(tervane_core::content::ReleaseChannel channel, const theme::spec::Body& body);
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

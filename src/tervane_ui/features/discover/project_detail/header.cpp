@@ -1,9 +1,9 @@
-#include "tervane_ui/features/discover/detail/header.hpp"
+#include "tervane_ui/features/discover/project_detail/header.hpp"
 
 #include "tervane_ui/features/discover/presentation.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 
 Primary choose_primary(const ProjectDetailView& view, const ProjectDetail& detail) {
   if (view.target().has_value()) {
@@ -63,4 +63,4 @@ std::vector<std::pair<std::string, std::string>> figures(const ProjectDetail& de
   return {{"DL", count_label(detail.project.downloads)}, {"FAV", count_label(detail.project.followers)}};
 }
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

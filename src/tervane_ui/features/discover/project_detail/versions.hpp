@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
+#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 
 struct VersionsPage {
   std::vector<const Version*> rows;
@@ -52,4 +52,4 @@ VersionAction version_action(const ProjectDetailView& view, const ProjectDetail&
 // The distinct loader names of the versions in order of first appearance, without "mrpack".
 std::vector<std::string> loader_keys(const ProjectDetail& detail);
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

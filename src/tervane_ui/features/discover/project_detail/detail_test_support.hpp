@@ -16,7 +16,7 @@
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_testkit/fake_content_source.hpp"
 
-namespace tervane_ui::features::discover::detail::testing {
+namespace tervane_ui::features::discover::project_detail::testing {
 
 namespace api = tervane_plugin_api::content;
 namespace plugin = tervane_plugin_api::plugin;
@@ -129,4 +129,4 @@ class DetailSource final : public tervane_testkit::FakeContentSource {
   bool held_ = false;
 };
 
-}  // namespace tervane_ui::features::discover::detail::testing
+}  // namespace tervane_ui::features::discover::project_detail::testing

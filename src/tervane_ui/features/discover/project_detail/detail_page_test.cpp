@@ -1,4 +1,4 @@
-#include "tervane_ui/features/discover/detail/detail_page.hpp"
+#include "tervane_ui/features/discover/project_detail/detail_page.hpp"
 
 #include <QLabel>
 #include <QTest>
@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_ui/features/discover/detail/detail_test_support.hpp"
+#include "tervane_ui/features/discover/project_detail/detail_test_support.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 namespace page_widget_test {
 
 class DetailPageWidget : public ::testing::Test {
@@ -101,4 +101,4 @@ TEST_F(DetailPageWidget, AFailureShowsTheOfflineStateWithItsTechnicalDetails) {
 }
 
 }  // namespace page_widget_test
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

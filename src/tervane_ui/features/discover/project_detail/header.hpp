@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
+#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 
 struct Primary {
   enum class Kind : std::uint8_t { Install, Update, SwitchVersion, Installed };
@@ -42,4 +42,4 @@ void run_primary(ProjectDetailView& view, const Primary& primary, QWidget* windo
 // The figures row as (short label, value), in drawing order.
 std::vector<std::pair<std::string, std::string>> figures(const ProjectDetail& detail);
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

@@ -1,10 +1,10 @@
-#include "tervane_ui/features/discover/detail/labels.hpp"
+#include "tervane_ui/features/discover/project_detail/labels.hpp"
 
 #include <fmt/format.h>
 
 #include "tervane_ui/i18n/texts.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 
 using tervane_core::content::ReleaseChannel;
 
@@ -46,4 +46,4 @@ theme::spec::Color channel_light(ReleaseChannel channel, const theme::spec::Body
   return {0.38f, 0.55f, 0.50f, 1.0f};
 }
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

@@ -1,4 +1,4 @@
-#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
+#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include "tervane_core/content/fitting.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 namespace {
 
 bool shares_one(const std::vector<std::string>& have, const std::vector<std::string>& wanted) {
@@ -216,4 +216,4 @@ bool ProjectDetailView::refill_picker(std::size_t count) {
   return true;
 }
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

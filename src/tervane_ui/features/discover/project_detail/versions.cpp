@@ -1,14 +1,14 @@
-#include "tervane_ui/features/discover/detail/versions.hpp"
+#include "tervane_ui/features/discover/project_detail/versions.hpp"
 
 #include <algorithm>
 
 #include "tervane_core/content/fitting.hpp"
 #include "tervane_core/content/groups.hpp"
-#include "tervane_ui/features/discover/detail/labels.hpp"
+#include "tervane_ui/features/discover/project_detail/labels.hpp"
 #include "tervane_ui/features/discover/presentation.hpp"
 #include "tervane_ui/live/library.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 namespace {
 
 constexpr std::string_view pack_loader = "mrpack";
@@ -109,4 +109,4 @@ std::vector<std::string> loader_keys(const ProjectDetail& detail) {
   return out;
 }
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

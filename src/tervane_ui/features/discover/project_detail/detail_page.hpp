@@ -13,13 +13,13 @@
 #include <QWidget>
 #include <memory>
 
-#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
+#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 
 namespace tervane_ui::navigation {
 class ChoicePopover;
 }
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 
 // The viewer over the whole window: the picture scaled to fit, its caption, the counter and
 // the previous, next, open-in-browser and close keys. A click outside the keys closes it.
@@ -73,4 +73,4 @@ class DetailPage final : public QWidget {
   bool pending_ = false;
 };
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

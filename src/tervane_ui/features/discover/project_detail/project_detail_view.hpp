@@ -28,7 +28,7 @@
 
 class QWidget;
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 
 using tervane_core::content::GameVersionTag;
 using tervane_core::content::ProjectKind;
@@ -222,4 +222,4 @@ inline constexpr std::size_t about_tab = 0;
 inline constexpr std::size_t versions_tab = 1;
 inline constexpr std::size_t gallery_tab = 2;
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail

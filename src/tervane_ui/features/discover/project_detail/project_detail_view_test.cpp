@@ -1,16 +1,16 @@
-#include "tervane_ui/features/discover/detail/project_detail_view.hpp"
+#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 
 #include <gtest/gtest.h>
 
-#include "tervane_ui/features/discover/detail/detail_test_support.hpp"
-#include "tervane_ui/features/discover/detail/header.hpp"
-#include "tervane_ui/features/discover/detail/labels.hpp"
-#include "tervane_ui/features/discover/detail/versions.hpp"
+#include "tervane_ui/features/discover/project_detail/detail_test_support.hpp"
+#include "tervane_ui/features/discover/project_detail/header.hpp"
+#include "tervane_ui/features/discover/project_detail/labels.hpp"
+#include "tervane_ui/features/discover/project_detail/versions.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/test_app.hpp"
 
 // NOLINTBEGIN(bugprone-unchecked-optional-access): the tests assert an optional before reading it
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 namespace view_test {
 
 using tervane_core::content::Version;
@@ -321,5 +321,5 @@ TEST_F(DetailView, AStoredGalleryTabShowsVersionsWithoutPictures) {
 }
 
 }  // namespace view_test
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail
 // NOLINTEND(bugprone-unchecked-optional-access)

@@ -1,4 +1,4 @@
-#include "tervane_ui/features/discover/detail/detail_page.hpp"
+#include "tervane_ui/features/discover/project_detail/detail_page.hpp"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "tervane_ui/controls/segments.hpp"
-#include "tervane_ui/features/discover/detail/header.hpp"
-#include "tervane_ui/features/discover/detail/labels.hpp"
-#include "tervane_ui/features/discover/detail/versions.hpp"
+#include "tervane_ui/features/discover/project_detail/header.hpp"
+#include "tervane_ui/features/discover/project_detail/labels.hpp"
+#include "tervane_ui/features/discover/project_detail/versions.hpp"
 #include "tervane_ui/features/discover/presentation.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/content/switch_dialog.hpp"
@@ -38,7 +38,7 @@
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
-namespace tervane_ui::features::discover::detail {
+namespace tervane_ui::features::discover::project_detail {
 namespace {
 
 using kit::KitColors;
@@ -618,4 +618,4 @@ QWidget* DetailPage::gallery(ProjectDetailView&, const ProjectDetail& detail) {
   return box;
 }
 
-}  // namespace tervane_ui::features::discover::detail
+}  // namespace tervane_ui::features::discover::project_detail
