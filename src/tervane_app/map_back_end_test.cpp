@@ -31,6 +31,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/test_tone.hpp"
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
@@ -106,17 +107,6 @@ void write_save(const fs::path& game) {
   }
 }
 
-void use_tone(tervane_ui::theme::spec::Tone tone) {
-  namespace theme = tervane_ui::theme;
-  static theme::look::Context context;
-  context = theme::look::Context();
-  context.installed_families = theme::installed_families;
-  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-  theme::tokens::tune(context);
-  theme::apply(context.component, *qApp);
-  tervane_ui::kit::use_context(&context);
-}
-
 class MapBackEndOverAGame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -174,7 +164,7 @@ class MapBackEndOverAGame : public ::testing::Test {
 
 TEST_F(MapBackEndOverAGame, TheSaveShowsAndAnEditedWaypointKeepsItsOldFile) {
   tervane_ui::testing::test_app();
-  use_tone(tervane_ui::theme::spec::Tone::Light);
+  tervane_ui::testing::use_tone(tervane_ui::theme::spec::Tone::Light);
   auto window = open_window();
   auto& view = window->view();
   EXPECT_TRUE(view.failures.empty());
@@ -230,7 +220,7 @@ TEST_F(MapBackEndOverAGame, TheSaveShowsAndAnEditedWaypointKeepsItsOldFile) {
   fs::create_directories(out);
   window.reset();
   for (auto tone : {tervane_ui::theme::spec::Tone::Light, tervane_ui::theme::spec::Tone::Dark}) {
-    use_tone(tone);
+    tervane_ui::testing::use_tone(tone);
     auto shown = open_window();
     QCoreApplication::processEvents();
     const std::string name =

@@ -19,13 +19,13 @@
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/world_explorer/annotations.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
+#include "tervane_ui/world_explorer/select.hpp"
 
 namespace tervane_ui::world_explorer {
 
 namespace coordinates_detail {
 
 using Kind = tervane_plugin_api::map::Dimension::Kind;
-using tervane_plugin_api::map::MapObjectKind;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -36,17 +36,6 @@ std::int64_t saturate(double value) {
   // 2^63 itself does not fit.
   if (value >= -low) return std::numeric_limits<std::int64_t>::max();
   return static_cast<std::int64_t>(value);
-}
-
-std::optional<MapPoint> position_of(const tervane_plugin_api::map::MapObject& object) {
-  const auto& kind = object.kind.value;
-  if (const auto* point = std::get_if<MapObjectKind::Point>(&kind)) return point->position;
-  if (const auto* position = std::get_if<MapObjectKind::Position>(&kind)) return MapPoint{position->x, position->z};
-  if (const auto* text = std::get_if<MapObjectKind::Text>(&kind)) return MapPoint{text->x, text->z};
-  if (const auto* route = std::get_if<MapObjectKind::Route>(&kind); route != nullptr && !route->points.empty()) {
-    return route->points.front();
-  }
-  return std::nullopt;
 }
 
 }  // namespace coordinates_detail
@@ -155,7 +144,7 @@ void jump_texts_changed(MapView& view, std::string x, std::string z) {
 std::optional<tervane_core::worlds::map::annotations::Annotation> bookmark_marker(const MapView& view) {
   if (!view.selected) return std::nullopt;
   const auto& object = *view.selected;
-  const auto at = coordinates_detail::position_of(object);
+  const auto at = position_of(object);
   if (!at) return std::nullopt;
   tervane_core::worlds::map::annotations::Annotation marker;
   marker.world = object.world;

@@ -17,6 +17,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/test_tone.hpp"
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
@@ -370,13 +371,7 @@ TEST(MapObjectsReview, WritesTheMapWithObjectsTheCardAndTheEditDialogInBothTones
   const std::filesystem::path out(folder);
   std::filesystem::create_directories(out);
   for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
-    static theme::look::Context context;
-    context = theme::look::Context();
-    context.installed_families = theme::installed_families;
-    context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-    theme::tokens::tune(context);
-    theme::apply(context.component, *qApp);
-    kit::use_context(&context);
+    testing::use_tone(tone);
 
     QWidget window;
     window.resize(1280, 800);

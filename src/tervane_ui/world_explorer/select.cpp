@@ -41,18 +41,6 @@ double segment_distance(PixelPoint p, PixelPoint a, PixelPoint b) {
   return std::hypot(p.x - a.x - t * bx, p.y - a.y - t * by);
 }
 
-// Where the card places an object; none for kinds without one.
-std::optional<MapPoint> position_of(const MapObject& object) {
-  const auto& kind = object.kind.value;
-  if (const auto* point = std::get_if<MapObjectKind::Point>(&kind)) return point->position;
-  if (const auto* position = std::get_if<MapObjectKind::Position>(&kind)) return MapPoint{position->x, position->z};
-  if (const auto* text = std::get_if<MapObjectKind::Text>(&kind)) return MapPoint{text->x, text->z};
-  if (const auto* route = std::get_if<MapObjectKind::Route>(&kind); route != nullptr && !route->points.empty()) {
-    return route->points.front();
-  }
-  return std::nullopt;
-}
-
 // A whole number as printed: halves away from zero, never "-0".
 std::string whole(double value) { return fmt::format("{:.0f}", std::round(value) + 0.0); }
 std::string floored(double value) { return fmt::format("{:.0f}", std::floor(value) + 0.0); }
@@ -88,6 +76,19 @@ key::KeyButton* small_key(const std::string& id, const std::string& label, std::
 }
 
 }  // namespace select_detail
+
+std::optional<tervane_plugin_api::map::MapPoint> position_of(const tervane_plugin_api::map::MapObject& object) {
+  using tervane_plugin_api::map::MapObjectKind;
+  using tervane_plugin_api::map::MapPoint;
+  const auto& kind = object.kind.value;
+  if (const auto* point = std::get_if<MapObjectKind::Point>(&kind)) return point->position;
+  if (const auto* position = std::get_if<MapObjectKind::Position>(&kind)) return MapPoint{position->x, position->z};
+  if (const auto* text = std::get_if<MapObjectKind::Text>(&kind)) return MapPoint{text->x, text->z};
+  if (const auto* route = std::get_if<MapObjectKind::Route>(&kind); route != nullptr && !route->points.empty()) {
+    return route->points.front();
+  }
+  return std::nullopt;
+}
 
 std::optional<double> pick(const tervane_plugin_api::map::MapObject& object, const MapView& view, PixelPoint pointer) {
   using select_detail::screen_of;
@@ -144,7 +145,7 @@ void select_at(MapView& view, PixelPoint press, PixelPoint release) {
 
 std::optional<Rectangle> selection_highlight(const MapView& view) {
   if (!view.selected) return std::nullopt;
-  const auto at = select_detail::position_of(*view.selected);
+  const auto at = position_of(*view.selected);
   if (!at) return std::nullopt;
   const auto centre = select_detail::screen_of(view, *at);
   constexpr double half = 17;
@@ -160,7 +161,7 @@ std::optional<SelectionCard> selection_card(const MapView& view) {
   using select_detail::whole;
   if (!view.selected) return std::nullopt;
   const auto& object = *view.selected;
-  const auto at = select_detail::position_of(object);
+  const auto at = position_of(object);
   if (!at) return std::nullopt;
   SelectionCard card;
   const auto label_text = object.label ? std::optional(catalogue_or_plain(*object.label)) : std::nullopt;

@@ -27,6 +27,9 @@ inline constexpr double marker_reach = 18;
 inline constexpr double route_reach = 6;
 inline constexpr std::size_t pick_limit = 400;
 
+// Where the card and the jump place an object; none for kinds without one.
+std::optional<tervane_plugin_api::map::MapPoint> position_of(const tervane_plugin_api::map::MapObject& object);
+
 // The distance in pixels from `pointer` (map-area pixels) to the object when it is hit.
 std::optional<double> pick(const tervane_plugin_api::map::MapObject& object, const MapView& view, PixelPoint pointer);
 

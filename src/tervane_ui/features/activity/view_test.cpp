@@ -15,6 +15,7 @@
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/test_tone.hpp"
 
 namespace tervane_ui::features::activity {
 namespace {
@@ -293,7 +294,7 @@ TEST(ActivityPage, TheListEntersOnItsFirstShowingAndOnAnotherTab) {
 TEST(ActivityPage, ReviewPictures) {
   const QByteArray folder = qgetenv("TERVANE_ACTIVITY_REVIEW");
   if (folder.isEmpty()) GTEST_SKIP() << "TERVANE_ACTIVITY_REVIEW names no folder";
-  QApplication& app = testing::test_app();
+  testing::test_app();
   assets::register_fonts();
   i18n::apply_language(i18n::Language::English, {});
   ActivityInputs inputs;
@@ -324,13 +325,7 @@ TEST(ActivityPage, ReviewPictures) {
   inputs.connection_limit = 16;
   inputs.known_games = {"survival"};
   for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
-    static theme::look::Context context;
-    context = theme::look::Context();
-    context.installed_families = theme::installed_families;
-    context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-    theme::tokens::tune(context);
-    theme::apply(context.component, app);
-    kit::use_context(&context);
+    testing::use_tone(tone);
     Activity activity;
     activity.set_inputs(inputs);
     activity.apply_view_intent({2, 7});

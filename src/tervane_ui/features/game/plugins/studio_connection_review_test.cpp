@@ -26,6 +26,7 @@
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/test_tone.hpp"
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
@@ -178,13 +179,7 @@ TEST_F(StudioBackEndReview, WritesTheCatalogueWithThumbnailsAndWithoutAServiceIn
       fs::remove_all(service->layout().model_cache());
     }
     for (auto tone : {theme::spec::Tone::Light, theme::spec::Tone::Dark}) {
-      static theme::look::Context context;
-      context = theme::look::Context();
-      context.installed_families = theme::installed_families;
-      context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-      theme::tokens::tune(context);
-      theme::apply(context.component, *qApp);
-      kit::use_context(&context);
+      testing::use_tone(tone);
       // Every card's picture drawn, or none at all without a service.
       open_view(unset ? 0 : 4);
       shoot(out / (std::string(unset ? "unset" : "thumbnails") +
