@@ -347,6 +347,7 @@ bool write_switchers(Program& program, const Options& options) {
 // The library's tabs, its name prompt and its collection picker, on the data folder's games
 // (the first one made a favourite and filed in a "Modpacks" collection when there is none).
 bool write_library(Program& program, const Options& options) {
+  make_samples(program);
   auto& shell = program.shell();
   auto& library = shell.library();
   auto service = shell.worker().service;
