@@ -142,7 +142,7 @@ Registry PluginHost::build_registry() const {
 
 const Registry& PluginHost::registry() const {
   std::call_once(registry_once_, [this] { registry_.emplace(build_registry()); });
-  return *registry_;
+  return *registry_;  // NOLINT(bugprone-unchecked-optional-access): set by the call_once above
 }
 
 std::vector<PluginInfo> PluginHost::list() const {
@@ -191,7 +191,7 @@ Result<void> PluginHost::validate_state(std::string_view id, const PluginState& 
   return {};
 }
 
-void PluginHost::set_state(std::string id, PluginState state) {
+void PluginHost::set_state(const std::string& id, PluginState state) {
   std::unique_lock lock(preferences_->lock);
   auto& preferences = preferences_->value;
   ++preferences.revisions[id];

@@ -226,7 +226,7 @@ class PluginHost : public std::enable_shared_from_this<PluginHost> {
   // "unknown plugin {}" or "invalid plugin setting {}" (the first offending key).
   Result<void> validate_state(std::string_view id, const PluginState& state) const;
   // Records a state the caller has stored; running calls of the plug-in drop their results.
-  void set_state(std::string id, PluginState state);
+  void set_state(const std::string& id, PluginState state);
   void set_locale(std::string tag);
   std::shared_ptr<const std::string> locale_tag() const;
   // Without a network the chain is dropped.

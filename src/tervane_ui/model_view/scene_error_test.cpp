@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/i18n/texts.hpp"
+
 namespace tervane_ui::model_view {
 namespace {
 
 using tervane_schematic_render::error::SceneError;
 
-// The default language is Simplified Chinese.
+// In Simplified Chinese, the default language; set here, since other tests of the program switch it.
 TEST(SceneErrorText, EachKindHasItsSentenceWithTheCause) {
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
   const std::vector<std::pair<SceneError, std::string>> cases{
       {SceneError::no_gpu(), "这台电脑没有可用的显卡，没法显示 3D 预览"},
       {SceneError::schematic("io error: bad"), "读不懂这个投影文件：io error: bad"},

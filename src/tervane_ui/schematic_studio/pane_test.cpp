@@ -88,6 +88,7 @@ TEST_F(PaneTest, CardsCarryTheirIdsNamesFactsAndDuplicateMarks) {
   EXPECT_EQ(text_of(pane, 2, CatalogueModel::DuplicateRole), "");
   EXPECT_EQ(text_of(pane, 3, CatalogueModel::FactsRole), "");  // not read yet: no facts line
   std::vector<std::string> folders;
+  folders.reserve(model.sections().size());
   for (const auto& section : model.sections()) folders.push_back(section.folder);
   EXPECT_EQ(folders, (std::vector<std::string>{"", "castles", "castles/keep"}));
 }
@@ -114,6 +115,7 @@ TEST_F(PaneTest, TheBodyFollowsTheListingAndTheSearch) {
 
 TEST_F(PaneTest, TheGridPaintsOnlyTheCardsInView) {
   std::vector<std::string> files;
+  files.reserve(3000);
   for (int i = 0; i < 3000; ++i) files.push_back(fmt::format("/g/schematics/f{:04}.litematic", i));
   CataloguePane pane(*view);
   pane.resize(1120, 760);

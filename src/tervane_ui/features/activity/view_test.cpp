@@ -17,6 +17,8 @@
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/test_tone.hpp"
 
+// The tests read optionals right after asserting them, which the optional check cannot follow.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 namespace tervane_ui::features::activity {
 namespace {
 
@@ -25,7 +27,7 @@ using live::RowStatus;
 using tervane_core::activity::FileDownload;
 using tervane_core::activity::SourceSwitch;
 
-std::string words(std::string_view id, i18n::fluent::Args args = {}) { return i18n::current_loader().format(id, args); }
+std::string words(std::string_view id, const i18n::fluent::Args& args = {}) { return i18n::current_loader().format(id, args); }
 
 ActivityRow running(std::uint64_t id) {
   ActivityRow row;
@@ -192,7 +194,7 @@ TEST(ActivityPage, KeepsUnchangedRowWidgetsAcrossARefresh) {
   testing::test_app();
   Activity activity;
   std::vector<std::size_t> sent;
-  ActivityPage page(activity, [&](live::LiveIntent intent) { sent.push_back(intent.index()); });
+  ActivityPage page(activity, [&](const live::LiveIntent& intent) { sent.push_back(intent.index()); });
   ActivityInputs inputs;
   inputs.rows = {running(1), running(2), finished(RowStatus::Kind::Failed, "g")};
   activity.set_inputs(inputs);
@@ -349,3 +351,4 @@ TEST(ActivityPage, ReviewPictures) {
 
 }  // namespace
 }  // namespace tervane_ui::features::activity
+// NOLINTEND(bugprone-unchecked-optional-access)
