@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_app/backend.hpp"
+#include "tervane_app/testing/modrinth_backend.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_testkit/fake_modrinth.hpp"
@@ -52,14 +53,7 @@ class ContentTabThroughModrinth : public ::testing::Test {
  protected:
   void SetUp() override {
     tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::English);
-    backend::BackendOptions options;
-    options.endpoints.modrinth_api = api.base_url();
-    tervane_transfer::HttpTransportOptions transport;
-    transport.ca_file = authority.ca_file();
-    auto made = tervane_transfer::DefaultTransport::create(transport);
-    ASSERT_TRUE(made.has_value());
-    options.transport = std::make_shared<tervane_transfer::DefaultTransport>(std::move(*made));
-    auto opened = backend::Backend::open(dir.path() / "data", std::move(options));
+    auto opened = tervane_app::testing::open_backend_with_modrinth(dir.path() / "data", api.base_url(), authority.ca_file());
     ASSERT_TRUE(opened) << opened.error();
     held.emplace(std::move(*opened));
     auto game = service().instances().lock()->create(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_app/backend.hpp"
+#include "tervane_app/testing/modrinth_backend.hpp"
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_core/activity/tasks.hpp"
 #include "tervane_core/instances/history.hpp"
@@ -50,14 +51,7 @@ class DiscoverInstallThroughModrinth : public ::testing::Test {
   void SetUp() override {
     tervane_ui::testing::test_app();
     tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::English);
-    backend::BackendOptions options;
-    options.endpoints.modrinth_api = api.base_url();
-    tervane_transfer::HttpTransportOptions transport;
-    transport.ca_file = authority.ca_file();
-    auto made = tervane_transfer::DefaultTransport::create(transport);
-    ASSERT_TRUE(made.has_value());
-    options.transport = std::make_shared<tervane_transfer::DefaultTransport>(std::move(*made));
-    auto opened = backend::Backend::open(dir.path() / "data", std::move(options));
+    auto opened = tervane_app::testing::open_backend_with_modrinth(dir.path() / "data", api.base_url(), authority.ca_file());
     ASSERT_TRUE(opened) << opened.error();
     held.emplace(std::move(*opened));
     page.set_worker(held->worker());
