@@ -1864,7 +1864,9 @@ bool write_content(Program& program, const Options& options) {
   ok &= save(window->grab(), options.out / (tone + "-content-switch.png"));
   if (auto* root = tervane_ui::kit::OverlayRoot::of(window)) root->close_dialog();
   settle(300);
-  if (auto* all = window->findChild<tervane_ui::key::KeyButton*>(QStringLiteral("content-update-all"))) {
+  // Without an update (another review run's peer answered first) the key has nothing to do.
+  auto* all = window->findChild<tervane_ui::key::KeyButton*>(QStringLiteral("content-update-all"));
+  if (all != nullptr && all->spec().click) {
     all->spec().click();
     settle(400);
     ok &= save(window->grab(), options.out / (tone + "-content-update-all.png"));
@@ -1874,7 +1876,8 @@ bool write_content(Program& program, const Options& options) {
   game.toggle_selected("lithium-0.11.2.jar");
   game.toggle_selected("my-tweaks.jar");
   settle(300);
-  if (auto* remove = window->findChild<tervane_ui::key::KeyButton*>(QStringLiteral("content-bulk-delete"))) {
+  auto* remove = window->findChild<tervane_ui::key::KeyButton*>(QStringLiteral("content-bulk-delete"));
+  if (remove != nullptr && remove->spec().click) {
     remove->spec().click();
     settle(400);
     ok &= save(window->grab(), options.out / (tone + "-content-delete.png"));
