@@ -88,7 +88,7 @@ Program::Program(QApplication& app, Started started) : glue_(context_), started_
   }
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
-  shell_ = live::wiring::build(started_.backend, *window_, glue_, started_.switches.still);
+  shell_ = live::wiring::build(started_.backend, *window_, glue_, started_.switches.still, started_.switches.page);
   layout->addWidget(shell_);
   // Over everything: notifications and dialogs.
   new tervane_ui::kit::OverlayRoot(window_.get());

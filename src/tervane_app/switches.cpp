@@ -45,6 +45,7 @@ Switches read_switches(const tervane_core::platform::Environment& environment) {
   switches.minimum = value("TERVANE_REVIEW_MIN") == "1";
   switches.still = value("TERVANE_REVIEW_STILL") == "1";
   switches.appearance = tervane_ui::platform::review_appearance_of(value("TERVANE_REVIEW_APPEARANCE"));
+  switches.page = live::switches::read(environment);
   return switches;
 }
 

@@ -1,7 +1,8 @@
 // The start-up switches a reviewer sets in the environment, read once before any thread
 // starts: the window's start size (TERVANE_REVIEW_SIZE "1280x800", TERVANE_REVIEW_MIN "1"),
 // still animations (TERVANE_REVIEW_STILL "1") and a forced light or dark look
-// (TERVANE_REVIEW_APPEARANCE "light" or "dark"). Values are compared exactly.
+// (TERVANE_REVIEW_APPEARANCE "light" or "dark"), and the start-page switches the live wiring
+// acts on (live/switches.hpp). Values are compared exactly.
 //
 //   Switches switches = read_switches(environment);
 //   window->resize(start_size(switches));
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tervane_app/live/switches.hpp"
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_ui/theme/spec.hpp"
 
@@ -33,6 +35,8 @@ struct Switches {
   bool minimum = false;
   bool still = false;
   std::optional<tervane_ui::theme::spec::Tone> appearance;
+  // The start-page and review switches the live wiring acts on.
+  live::switches::PageSwitches page;
 };
 
 Switches read_switches(const tervane_core::platform::Environment& environment);

@@ -20,6 +20,7 @@
 #include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/features/settings/page.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/runtime/timers.hpp"
 #include "tervane_ui/live/activity.hpp"
 #include "tervane_ui/shell/chrome.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
@@ -114,7 +115,8 @@ void start_updates(const Wiring& wiring) {
   update::start(wiring, {.client = std::make_shared<const tervane_updater::UpdateClient>(std::move(*client))});
 }
 
-Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still) {
+Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still,
+            switches::PageSwitches requested) {
   Wiring wiring;
   wiring.worker = backend.worker();
   wiring.state = std::make_shared<State>();
@@ -122,12 +124,15 @@ Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, b
   wiring.glue = &glue;
   wiring.still = still;
   wiring.quit = [] { QCoreApplication::quit(); };
+  wiring.requested = std::move(requested);
+  wiring.timers = std::make_shared<tervane_ui::runtime::QtTimers>();
   return wiring;
 }
 
 tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget& window,
-                                        tervane_ui::platform::Glue& glue, bool still) {
-  return build(make(backend, glue, still), window);
+                                        tervane_ui::platform::Glue& glue, bool still,
+                                        switches::PageSwitches requested) {
+  return build(make(backend, glue, still, std::move(requested)), window);
 }
 
 tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
@@ -150,6 +155,7 @@ tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
   settings::apply_saved_preferences(wiring, &window, [wiring, main] {
     if (main) startup_words(wiring, main);
   });
+  switches::open_requested_page(wiring, wiring.requested, &window);
   return shell;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "tervane_app/live/switches.hpp"
 #include "tervane_core/settings/preferences.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 
@@ -19,6 +20,9 @@ class QWidget;
 
 namespace tervane_ui::platform {
 class Glue;
+}
+namespace tervane_ui::runtime {
+class Timers;
 }
 namespace tervane_ui::shell {
 class LauncherShell;
@@ -58,6 +62,12 @@ struct Wiring {
   bool still = false;
   // Leaves the application (the first-run form's "Quit"); QCoreApplication::quit by default.
   std::function<void()> quit;
+  // What the start-page and review switches ask for, acted on last.
+  switches::PageSwitches requested;
+  // Where the studio switches are handed on; none drops them.
+  switches::StudioOpener studio;
+  // The UI thread's timers for the switches' waits; Qt's when none are given.
+  std::shared_ptr<tervane_ui::runtime::Timers> timers;
 };
 
 // A change to the preferences record.
@@ -84,11 +94,13 @@ void startup_words(const Wiring& wiring, QWidget* window);
 void start_updates(const Wiring& wiring);
 
 // The wiring of a shell: the backend's worker, a fresh state and save queue.
-Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still);
+Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still,
+            switches::PageSwitches requested = {});
 
 // The shell, a child of `window`. The backend and the glue outlive the window.
 tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget& window,
-                                        tervane_ui::platform::Glue& glue, bool still = false);
+                                        tervane_ui::platform::Glue& glue, bool still = false,
+                                        switches::PageSwitches requested = {});
 // The same over a wiring made beforehand (tests give their own quit).
 tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window);
 
