@@ -56,6 +56,14 @@
 //                                              # assets, and with a stand-in picture and the
 //                                              # pointer capture refused
 //
+// The start-page and review switches (TERVANE_PAGE, TERVANE_INSTANCE with its tab and group,
+// TERVANE_PROJECT with TERVANE_DETAIL_TAB, TERVANE_ACTIVITY with its pause and detail,
+// TERVANE_HOME_RECOVERY) are read from the same environment as the program reads them; the
+// window pictures wait until their steps have run. With any of them set the agreement is taken
+// as given, the game they name (or, for the recovery sample, a current game) is made when the
+// data folder lacks it, a project comes from the loopback Modrinth and the Java download from
+// the loopback mirror, held mid-file.
+//
 // On a data folder without the agreement the window pictures show the first-run disclaimer;
 // the other pictures are taken with it closed, unanswered.
 // Pictures are taken once the live lists have arrived.
@@ -164,6 +172,7 @@
 #include "tervane_ui/release_notes/notes.hpp"
 #include "tervane_ui/terms.hpp"
 #include "testing/status_peer.hpp"
+#include "tervane_app/live/switches.hpp"
 
 namespace {
 
@@ -1888,8 +1897,61 @@ bool write_content(Program& program, const Options& options) {
   return ok;
 }
 
+// --- The start-page and review switches.
+
+bool any_switch(const live::switches::PageSwitches& asked) { return !(asked == live::switches::PageSwitches{}); }
+
+// What the switches need in the data folder before the window opens: the agreement (so no
+// first-run dialog covers the page) and the game they name, or a current game for the recovery
+// sample.
+void prepare_switches(tervane_core::launcher_service::LauncherService& service,
+                      const live::switches::PageSwitches& asked) {
+  (void)service.settings_operations().accept_terms();
+  std::optional<std::string> game;
+  if (asked.instance) game = asked.instance->id;
+  if (asked.recovery && !service.settings_operations().current_instance()) game = "survival";
+  if (!game) return;
+  {
+    auto store = service.instances().lock();
+    if (store->get(*game) == nullptr) {
+      (void)store->create_as(*game, {"Survival", "1.21.4", std::nullopt, tervane_core::instances::Loader::Vanilla}, {},
+                             false, 1);
+    }
+  }
+  std::filesystem::create_directories(service.layout().game(*game));
+  (void)service.settings_operations().set_current_instance(*game);
+}
+
+// Holds every runtime file of the loopback mirror part way, so the review download stays
+// running until the gate opens.
+void hold_runtime_files(review::PlayMirror& mirror, tervane_testkit::Gate& gate) {
+  namespace fs = std::filesystem;
+  const fs::path root = mirror.mirror.root();
+  for (const auto& entry : fs::recursive_directory_iterator(root / "release-data")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = "/" + fs::relative(entry.path(), root).generic_string();
+    mirror.mirror.server().inject(path, tervane_testkit::When::always(),
+                                  tervane_testkit::Fault::hold_after(entry.file_size() / 3, gate));
+  }
+}
+
+// Runs the UI thread until the switches' steps have run and what they opened has drawn.
+void wait_for_switches(Program& program) {
+  const auto& asked = program.started().switches.page;
+  if (!any_switch(asked)) return;
+  settle_until([] { return live::switches::settled(); }, 30000);
+  if (auto opened = program.shell().location().project) {
+    settle_until([&] {
+      return !opened->view->state().is<tervane_ui::features::discover::project_detail::DetailState::Loading>();
+    }, 15000);
+  }
+  // The entrances end, pictures and sections arrive, the live feed looks at the task board.
+  settle(asked.activity ? 2500 : 900);
+}
+
 bool write_pictures(Program& program, const Options& options, review::PlayMirror* mirror) {
   wait_for_lists(program);
+  wait_for_switches(program);
   wait_for_start_dialog(program);
   bool ok = true;
   int index = 0;
@@ -2051,14 +2113,17 @@ int main(int argc, char** argv) {
 
   // From here on the tool runs the program's own start-up.
   const auto environment = tervane_core::platform::current_environment();
+  const auto asked = live::switches::read(environment);
   std::unique_ptr<review::PlayMirror> mirror;
+  tervane_testkit::Gate held_download;
   tervane_app::backend::BackendOptions backend_options;
   // The settings page asks the download sources for their Java versions: the loopback mirror answers.
-  if (options.play || options.activity || options.settings) {
-    mirror =
-        std::make_unique<review::PlayMirror>(options.activity ? activity_sizes : tervane_testkit::GameMirrorSizes{});
+  if (options.play || options.activity || options.settings || asked.activity) {
+    mirror = std::make_unique<review::PlayMirror>(options.activity || asked.activity ? activity_sizes
+                                                                                      : tervane_testkit::GameMirrorSizes{});
     backend_options = mirror->options();
     options.release = mirror->modern_release();
+    if (asked.activity && !options.activity) hold_runtime_files(*mirror, held_download);
   }
   std::unique_ptr<review::ContentPeer> content_peer;
   if (options.content) {
@@ -2066,12 +2131,13 @@ int main(int argc, char** argv) {
     backend_options.endpoints.modrinth_api = content_peer->base_url();
   }
   std::unique_ptr<review::DiscoverPeer> discover_peer;
-  if (options.discover || options.project) {
+  if (options.discover || options.project || asked.project) {
     discover_peer = std::make_unique<review::DiscoverPeer>();
     backend_options.endpoints.modrinth_api = discover_peer->base_url();
   }
   auto started = startup::start(environment, std::move(backend_options));
   if (!started) return started.error();
+  if (any_switch(asked)) prepare_switches(*started->backend.service(), asked);
   QApplication app(argc, argv);
   startup::Program program(app, std::move(*started));
   int status = 0;
@@ -2087,5 +2153,8 @@ int main(int argc, char** argv) {
     });
   });
   app.exec();
+  // The held review download lets go, so the workers can end.
+  held_download.open();
+  if (asked.activity) (void)program.shell().worker().service->tasks().cancel(1);
   return status;
 }
