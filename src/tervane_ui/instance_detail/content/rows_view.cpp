@@ -337,9 +337,9 @@ void ContentRows::set_colors(const kit::KitColors& colors) {
   viewport()->update();
 }
 
-void ContentRows::show_rows(RowsState state) {
+void ContentRows::show_rows(const RowsState& state) {
   const std::optional<std::string> current = current_key();
-  model_.show(std::move(state));
+  model_.show(state);
   const RowsState& shown = model_.state();
   keys_.clear();
   keys_.reserve(shown.shown.size());

@@ -79,7 +79,7 @@ class ContentRows final : public QListView {
   ContentRows(const kit::KitColors& colors, RowHooks hooks, QWidget* parent = nullptr);
   ~ContentRows() override;
 
-  void show_rows(RowsState state);
+  void show_rows(const RowsState& state);
   const std::vector<std::string>& keys() const { return keys_; }
   ContentRowsModel& rows_model() { return model_; }
 
