@@ -31,7 +31,7 @@
 #include "tervane_ui/instance_detail/content/switch_dialog.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/key/key.hpp"
-#include "tervane_ui/kit/live_rows.hpp"
+#include "tervane_ui/instance_detail/content/rows_view.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"

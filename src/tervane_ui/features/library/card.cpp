@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QLayoutItem>
+#include <QLabel>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
 #include <string>
 #include <utility>
 
@@ -31,6 +36,80 @@ void clear(QLayout* layout) {
     delete item;
   }
 }
+
+// The card's cover, name, loader, version and last play as one picture. It is drawn by the
+// kit's own widgets once per change of the game, away from any paint, and then only painted:
+// a card is four widgets (this and its three keys), so showing one is cheap.
+class CardFace final : public QWidget {
+ public:
+  explicit CardFace(const live::LibraryCard& card) {
+    setObjectName(QStringLiteral("live-card-face"));
+    const kit::Body colors = kit::body();
+    QWidget sheet;
+    sheet.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* column = new QVBoxLayout(&sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);  // the plate's own column spacing
+    column->addSpacing(6);
+    // Palette by loader, accent by the card's variant: a game keeps its cover while its id and
+    // loader stay.
+    const auto palette = static_cast<std::uint8_t>(filter_value(card.loader) - 1);
+    QWidget* screen =
+        kit::cover_tile({}, card.cover_seed, static_cast<std::uint8_t>(palette + 5 * card.cover_variant), colors);
+    screen->setMinimumSize(0, 0);
+    screen->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    column->addWidget(kit::display_window(screen, colors));
+    const std::string loader(live::loader_label(card.loader));
+    column->addWidget(kit::faceplate_head(card.name, loader, colors));
+    auto* info = new QHBoxLayout;
+    info->setContentsMargins(0, 0, 0, 0);
+    info->addWidget(new kit::Tag(card.game_version, kit::TagKind::Plain));
+    info->addStretch(1);
+    const std::string played = card.last_played ? *card.last_played : std::string(i18n::text("library-never-played"));
+    info->addWidget(kit::reading(played, colors));
+    column->addLayout(info);
+
+    const int width = kit::Faceplate::width_px - 32;  // the plate's inner width
+    sheet.setFixedWidth(width);
+    sheet.ensurePolished();
+    for (QWidget* inside : sheet.findChildren<QWidget*>()) inside->ensurePolished();
+    column->activate();
+    sheet.resize(width, column->sizeHint().height());
+    column->activate();
+    if (const auto* title = sheet.findChild<QLabel*>(QStringLiteral("faceplate-title"))) {
+      title_box_ = QRect(title->mapTo(&sheet, QPoint(0, 0)), title->size());
+    }
+    title_ = QString::fromStdString(card.name);
+    const qreal ratio = qApp->devicePixelRatio();
+    picture_ = QPixmap(sheet.size() * ratio);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    sheet.render(&picture_, QPoint(), QRegion(), QWidget::DrawChildren);
+    setFixedSize(sheet.size());
+    setAccessibleName(QString::fromStdString(card.name + ", " + loader + ", " + card.game_version + ", " + played));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(QPoint(0, 0), picture_); }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      // The whole name, over the title only (it may be cut short).
+      auto* help = static_cast<QHelpEvent*>(event);
+      if (title_box_.contains(help->pos())) {
+        QToolTip::showText(help->globalPos(), title_, this, title_box_);
+      } else {
+        QToolTip::hideText();
+      }
+      return true;
+    }
+    return QWidget::event(event);
+  }
+
+ private:
+  QPixmap picture_;
+  QRect title_box_;
+  QString title_;
+};
 
 }  // namespace
 
@@ -126,14 +205,15 @@ void GameCard::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();
   if (picture_.isNull() || picture_.deviceIndependentSize().toSize() != size() ||
       picture_.devicePixelRatio() != ratio) {
+    // This paint shows the insides themselves; the picture is taken once the paint is over,
+    // since a widget cannot render itself while it paints.
     go_live();
-    QPixmap picture(size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    taking_picture_ = true;
-    render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    taking_picture_ = false;
-    picture_ = std::move(picture);
+    Faceplate::paintEvent(event);
+    if (!picture_asked_) {
+      picture_asked_ = true;
+      QTimer::singleShot(0, this, [this] { take_picture(); });
+    }
+    return;
   }
   QPainter(this).drawPixmap(QPoint(0, 0), picture_);
   if (live_) {
@@ -141,6 +221,27 @@ void GameCard::paintEvent(QPaintEvent* event) {
     live_ = false;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setUpdatesEnabled(false);
   }
+}
+
+void GameCard::rest() {
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.isNull() || picture_.deviceIndependentSize().toSize() != size() || picture_.devicePixelRatio() != ratio) {
+    take_picture();
+  }
+}
+
+void GameCard::take_picture() {
+  picture_asked_ = false;
+  if (!isVisible() || !resting()) return;
+  const qreal ratio = devicePixelRatioF();
+  QPixmap picture(size() * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  taking_picture_ = true;
+  render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  taking_picture_ = false;
+  picture_ = std::move(picture);
+  update();  // the next paint draws the picture and rests the insides
 }
 
 bool GameCard::event(QEvent* event) {
@@ -186,26 +287,7 @@ void GameCard::rebuild() {
   // The plate's own click opens the game's page.
   set_on_open(sending(send_, live::LiveIntent(intent::OpenGame{.game = card_.id})));
   clear(content());
-  const kit::Body colors = kit::body();
-
-  content()->addSpacing(6);
-  // Palette by loader, accent by the card's variant: a game keeps its cover while its id and
-  // loader stay.
-  const auto palette = static_cast<std::uint8_t>(filter_value(card_.loader) - 1);
-  QWidget* screen =
-      kit::cover_tile({}, card_.cover_seed, static_cast<std::uint8_t>(palette + 5 * card_.cover_variant), colors);
-  screen->setMinimumSize(0, 0);
-  screen->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  content()->addWidget(kit::display_window(screen, colors));
-  content()->addWidget(kit::faceplate_head(card_.name, live::loader_label(card_.loader), colors));
-
-  auto* info = new QHBoxLayout;
-  info->setContentsMargins(0, 0, 0, 0);
-  info->addWidget(new kit::Tag(card_.game_version, kit::TagKind::Plain));
-  info->addStretch(1);
-  info->addWidget(
-      kit::reading(card_.last_played ? *card_.last_played : std::string(i18n::text("library-never-played")), colors));
-  content()->addLayout(info);
+  content()->addWidget(new CardFace(card_));
 
   auto* keys = new QHBoxLayout;
   keys->setContentsMargins(0, 0, 0, 0);

@@ -3,8 +3,8 @@
 // moves it, hides it or renumbers it; the card rebuilds its insides only when its game's data
 // changed, so hover and focus survive a search keystroke.
 //
-// A card at rest (not hovered, no focus inside) paints from a picture of itself taken the
-// first time it was painted so, and its insides stay out of painting until the pointer or the
+// A card at rest (not hovered, no focus inside) paints from a picture of itself taken just
+// after the first time it was painted so (never inside a paint), and its insides stay out of painting until the pointer or the
 // focus comes in: a page of cards then scrolls and filters at the cost of a list of pictures.
 // A card builds its insides only once the page is about to show it (`fill`): a library of
 // thousands holds one bare plate per game away from the view, not a tree of keys and labels.
@@ -53,6 +53,9 @@ class GameCard final : public kit::Faceplate {
   bool filled() const { return filled_ && !stale_; }
   const live::LibraryCard& card() const { return card_; }
   std::size_t position() const { return position_; }
+  // Takes the resting picture when the card, shown and at rest, has none of its size; the page
+  // calls it for the cards it brings into view, outside any paint.
+  void rest();
   // Whether the card paints from its picture now.
   bool at_rest_picture() const { return !picture_.isNull() && !live_; }
 
@@ -68,6 +71,8 @@ class GameCard final : public kit::Faceplate {
   bool resting() const;
   // A new position only renames the card and its keys.
   void renumber();
+  // Takes the resting picture, outside any paint.
+  void take_picture();
 
   SendLive send_;
   live::LibraryCard card_;
@@ -81,6 +86,7 @@ class GameCard final : public kit::Faceplate {
   QPixmap picture_;
   bool live_ = true;          // the insides paint themselves
   bool taking_picture_ = false;
+  bool picture_asked_ = false;  // a picture is to be taken once the current paint is over
 };
 
 }  // namespace tervane_ui::features::library

@@ -253,14 +253,21 @@ TEST_F(LibraryPage, HoverAndFocusSurviveAKeystroke) {
 }
 
 // A card at rest paints from its picture; a change of its game, the focus or the pointer brings
-// its insides back, so the picture never shows an old look.
+// its insides back, so the picture never shows an old look. The picture is taken after a paint,
+// never inside one: Qt warns of a recursive repaint when a widget renders itself while painting.
 TEST_F(LibraryPage, ARestingCardPaintsItsPictureUntilSomethingChanges) {
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    warnings.push_back(text.toStdString());
+  });
   library_->set_inputs(twelve());
   pump();
   QApplication::setActiveWindow(window_.get());
   auto* card = window_->findChild<GameCard*>("live-card-3");  // g02, not a favourite
   ASSERT_NE(card, nullptr);
   card->repaint();
+  pump();
   ASSERT_TRUE(card->at_rest_picture());
   const QImage plain = card->grab().toImage();
 
@@ -269,6 +276,7 @@ TEST_F(LibraryPage, ARestingCardPaintsItsPictureUntilSomethingChanges) {
   library_->set_inputs(starred);
   pump();
   card->repaint();
+  pump();
   EXPECT_TRUE(card->at_rest_picture());
   EXPECT_NE(card->grab().toImage(), plain);  // the star is filled
 
@@ -282,10 +290,16 @@ TEST_F(LibraryPage, ARestingCardPaintsItsPictureUntilSomethingChanges) {
   EXPECT_TRUE(play->updatesEnabled());
   play->clearFocus();
   card->repaint();
+  pump();
   ASSERT_TRUE(card->at_rest_picture());
   QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
   QCoreApplication::sendEvent(card, &enter);
   EXPECT_FALSE(card->at_rest_picture());
+  qInstallMessageHandler(previous);
+  for (const std::string& warning : warnings) {
+    EXPECT_EQ(warning.find("Recursive repaint"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("engine == 0"), std::string::npos) << warning;
+  }
 }
 
 // A long grid keeps on screen only the cards near what is seen, while every card that matches
@@ -331,9 +345,9 @@ TEST_F(LibraryPage, OnlyCardsNearTheViewAreOnScreen) {
   pump();
   EXPECT_TRUE(last->isVisible());
   EXPECT_TRUE(last->filled());
-  auto* title = last->findChild<QLabel*>("faceplate-title");
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->toolTip(), "Game 299, renamed far away");
+  auto* face = last->findChild<QWidget*>("live-card-face");
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->accessibleName().startsWith("Game 299, renamed far away, "));
   EXPECT_NE(last->findChild<key::KeyButton*>("live-play-299"), nullptr);
   EXPECT_FALSE(first->isVisible());
   EXPECT_TRUE(body->viewport()->rect().intersects(QRect(last->mapTo(body->viewport(), QPoint(0, 0)), last->size())));

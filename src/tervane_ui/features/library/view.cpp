@@ -294,6 +294,7 @@ void LibraryView::follow_window() {
   for (GameCard* card : next) {
     card->fill();
     card->show();
+    card->rest();
   }
   windowed_ = std::move(next);
 }

@@ -16,7 +16,7 @@
 #include "tervane_ui/instance_detail/content/model.hpp"
 #include "tervane_ui/instance_detail/content/panel.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
-#include "tervane_ui/kit/live_rows.hpp"
+#include "tervane_ui/instance_detail/content/rows_view.hpp"
 #include "tervane_ui/kit/style.hpp"
 
 namespace {

@@ -22,10 +22,9 @@
 #include <gtest/gtest.h>
 
 #include "tervane_ui/i18n/texts.hpp"
-#include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/instance_detail/content/model.hpp"
 #include "tervane_ui/instance_detail/content/panel.hpp"
-#include "tervane_ui/kit/live_rows.hpp"
+#include "tervane_ui/instance_detail/content/rows_view.hpp"
 #include "tervane_ui/instance_detail/content/switch_dialog.hpp"
 #include "tervane_ui/instance_detail/page_widget.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -193,15 +192,19 @@ TEST_F(ContentWidgets, TitlesOpenTheirProjectAndTheMoreMenuRevealsOrCopiesTheLin
   QCoreApplication::processEvents();
   sent_.clear();  // the section loads of showing the tab
 
-  auto click_title = [&](const char* name) {
-    auto* title = widget->findChild<QWidget*>(QString::fromLatin1(name));
-    if (title == nullptr) return false;
-    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+  auto* tab = static_cast<ContentTab*>(widget->findChild<QWidget*>("content-tab"));
+  ASSERT_NE(tab, nullptr);
+  ContentRows* rows = tab->rows();
+  // Clicks land where the row paints the part, and go through the list's own hit test.
+  auto click = [&](std::size_t row, RowPart part) {
+    const QRect box = rows->part_rect(row, part);
+    if (box.isEmpty()) return false;
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, box.center());
     return true;
   };
-  ASSERT_TRUE(click_title("content-title-0"));
-  ASSERT_TRUE(click_title("content-title-1"));
-  EXPECT_FALSE(click_title("content-title-3"));  // a local file's title is plain text
+  ASSERT_TRUE(click(0, RowPart::Title));
+  ASSERT_TRUE(click(1, RowPart::Title));
+  EXPECT_FALSE(click(3, RowPart::Title));  // a local file's title is plain text
   ASSERT_EQ(sent_.size(), 2u);
   const auto* sodium = std::get_if<intent::OpenProject>(&sent_[0]);
   const auto* lithium = std::get_if<intent::OpenProject>(&sent_[1]);
@@ -212,19 +215,26 @@ TEST_F(ContentWidgets, TitlesOpenTheirProjectAndTheMoreMenuRevealsOrCopiesTheLin
   EXPECT_EQ(lithium->project, "p-Lithium");
 
   auto menu_of = [&](std::size_t i) {
-    auto* more = widget->findChild<key::KeyButton*>(QString::fromStdString("content-more-" + std::to_string(i)));
-    EXPECT_NE(more, nullptr) << i;
-    auto menu = std::make_unique<QMenu>();
-    if (more) more->spec().menu(*menu);
+    EXPECT_TRUE(click(i, RowPart::More)) << i;
+    QMenu* menu = rows->open_menu();
+    EXPECT_NE(menu, nullptr) << i;
     std::vector<std::string> labels;
+    if (menu == nullptr) return std::make_pair(menu, labels);
     for (QAction* action : menu->actions()) {
       if (!action->isSeparator()) labels.push_back(action->text().toStdString());
     }
-    return std::make_pair(std::move(menu), labels);
+    return std::make_pair(menu, labels);
+  };
+  auto close = [](QMenu* menu) {
+    if (menu != nullptr) menu->close();
+    QCoreApplication::processEvents();
   };
   using Labels = std::vector<std::string>;
-  EXPECT_EQ(menu_of(1).second, (Labels{"Show in file manager"}));  // no page address
-  EXPECT_EQ(menu_of(3).second, (Labels{"Show in file manager"}));  // unrecognised
+  for (std::size_t row : {1u, 3u}) {  // no page address; unrecognised
+    auto [menu, labels] = menu_of(row);
+    EXPECT_EQ(labels, (Labels{"Show in file manager"})) << row;
+    close(menu);
+  }
   auto [menu, labels] = menu_of(0);
   ASSERT_EQ(labels, (Labels{"Show in file manager", "Copy link"}));
   toast::posted().take_all();
@@ -237,12 +247,14 @@ TEST_F(ContentWidgets, TitlesOpenTheirProjectAndTheMoreMenuRevealsOrCopiesTheLin
   const auto* reveal = std::get_if<intent::RevealContent>(&sent_[2]);
   ASSERT_NE(reveal, nullptr);
   EXPECT_EQ(reveal->file, "sodium-0.5.8.jar");
+  close(menu);
   delete widget;
   i18n::apply_language(i18n::Language::SimplifiedChinese);
 }
 
-// A refresh draws the tab again in place: a row of a file still listed is the same widget
-// (moved to its new place), the focus stays on it, and the search field keeps what is typed.
+// A refresh draws the tab again in place: the row the keyboard is on follows its file to its
+// new place with its focused key, the list keeps the focus, and the search field keeps what is
+// typed. Keys work from the keyboard; while the page is busy the row keys do nothing.
 TEST_F(ContentWidgets, ARefreshKeepsRowsFocusAndTheTypedSearch) {
   auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
   widget->resize(window_.size());
@@ -252,12 +264,10 @@ TEST_F(ContentWidgets, ARefreshKeepsRowsFocusAndTheTypedSearch) {
   QCoreApplication::processEvents();
   auto* tab = static_cast<ContentTab*>(widget->findChild<QWidget*>("content-tab"));
   ASSERT_NE(tab, nullptr);
-  const auto made = tab->rows()->made();
-  QWidget* row = tab->rows()->row("1/lithium.jar");
-  ASSERT_NE(row, nullptr);
-  auto* fader = row->findChild<QWidget*>("content-switch-1");
-  ASSERT_NE(fader, nullptr);
-  fader->setFocus();
+  ContentRows* rows = tab->rows();
+  ASSERT_EQ(rows->keys().at(1), "1/lithium.jar");
+  rows->setFocus(Qt::TabFocusReason);
+  rows->focus_part(1, RowPart::Switch);
 
   // A re-read finds a new file that sorts first, and the player selects a row.
   auto list = page_.content(1)->value();
@@ -266,14 +276,42 @@ TEST_F(ContentWidgets, ARefreshKeepsRowsFocusAndTheTypedSearch) {
   page_.toggle_selected("lithium.jar");
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(widget->findChild<QWidget*>("content-tab"), tab);
-  EXPECT_EQ(tab->rows()->row("1/lithium.jar"), row);
-  EXPECT_EQ(tab->rows()->made(), made + 1);
-  EXPECT_EQ(fader->objectName(), QStringLiteral("content-switch-2"));
-  EXPECT_EQ(window_.focusWidget(), fader);
-  auto* select = row->findChild<controls::Checkbox*>("content-select-2");
-  ASSERT_NE(select, nullptr);
-  EXPECT_TRUE(select->spec().is_checked);
+  EXPECT_EQ(tab->rows(), rows);
+  EXPECT_EQ(rows->keys(), (std::vector<std::string>{"1/aaa.jar", "1/sodium-0.5.8.jar", "1/lithium.jar",
+                                                    "1/iris.jar.disabled", "1/local-tweaks.jar"}));
+  EXPECT_EQ(rows->current_key(), "1/lithium.jar");
+  EXPECT_EQ(rows->currentIndex().row(), 2);
+  EXPECT_EQ(rows->focused_part(), RowPart::Switch);
+  EXPECT_EQ(window_.focusWidget(), rows);
+  EXPECT_EQ(rows->model()->index(2, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+  EXPECT_EQ(rows->model()->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+  EXPECT_EQ(rows->model()->index(2, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Lithium"));
   ASSERT_NE(widget->findChild<QWidget*>("content-bulk-disable"), nullptr);
+
+  // Space uses the focused key: the switch turns Lithium off. Left moves to the version key.
+  sent_.clear();
+  QTest::keyClick(rows, Qt::Key_Space);
+  ASSERT_EQ(sent_.size(), 1u);
+  const auto* off = std::get_if<intent::SetContentEnabled>(&sent_[0]);
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(off->files, std::vector<std::string>{"lithium.jar"});
+  EXPECT_FALSE(off->enable);
+  QTest::keyClick(rows, Qt::Key_Left);
+  EXPECT_EQ(rows->focused_part(), RowPart::Version);
+
+  // The write is running: the version, switch and delete keys do nothing, by key or pointer.
+  ASSERT_TRUE(page_.busy());
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  QTest::keyClick(rows, Qt::Key_Space);
+  for (RowPart part : {RowPart::Version, RowPart::Switch, RowPart::Delete}) {
+    EXPECT_FALSE(rows->usable(1, part));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->part_rect(1, part).center());
+  }
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(rows->current_key(), "1/sodium-0.5.8.jar");  // a press moves the keyboard's row
+  EXPECT_EQ(page_.version_switch(), nullptr);
+  EXPECT_EQ(root_->dialog(), nullptr);
 
   auto* search = widget->findChild<QLineEdit*>("content-search");
   ASSERT_NE(search, nullptr);
@@ -284,8 +322,30 @@ TEST_F(ContentWidgets, ARefreshKeepsRowsFocusAndTheTypedSearch) {
   EXPECT_EQ(window_.focusWidget(), search);
   EXPECT_EQ(search->cursorPosition(), 4);
   EXPECT_EQ(page_.content_search(), "LITH");
-  EXPECT_EQ(tab->rows()->keys(), std::vector<std::string>{"1/lithium.jar"});
-  EXPECT_EQ(tab->rows()->row("1/lithium.jar"), row);
+  EXPECT_EQ(rows->keys(), std::vector<std::string>{"1/lithium.jar"});
+  delete widget;
+}
+
+// The list paints the rows in sight only: a long list costs what a screenful does.
+TEST_F(ContentWidgets, OnlyRowsInSightArePainted) {
+  ContentList list;
+  for (int i = 0; i < 400; ++i) list.entries.push_back(entry("mod-" + std::to_string(i) + ".jar", "Mod " + std::to_string(i), "", false));
+  page_.arrived(arrived::Content{.list = list, .kind = 1});
+  auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
+  widget->resize(window_.size());
+  window_.show();
+  widget->show();
+  widget->refresh();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  auto* tab = static_cast<ContentTab*>(widget->findChild<QWidget*>("content-tab"));
+  ASSERT_NE(tab, nullptr);
+  ContentRows* rows = tab->rows();
+  ASSERT_EQ(rows->keys().size(), 400u);
+  const auto before = rows->painted_rows();
+  window_.repaint();
+  const auto painted = rows->painted_rows() - before;
+  EXPECT_GT(painted, 0u);
+  EXPECT_LE(painted, 20u);  // 860 px of window hold about a dozen rows
   delete widget;
 }
 

@@ -7,15 +7,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tervane_ui/controls/checkbox.hpp"
-#include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/controls/segments.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/content/model.hpp"
@@ -25,9 +22,7 @@
 #include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/handlers.hpp"
-#include "tervane_ui/kit/live_rows.hpp"
 #include "tervane_ui/kit/menu.hpp"
-#include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -147,8 +142,7 @@ QWidget* pending_block(InstanceDetailView& view, const Weak& weak, const Window&
 }
 
 // Reveal, and the project's page address when a source knows it; usable while the page is busy.
-key::KeySpec row_more_key(const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry,
-                      std::uint8_t kind) {
+std::vector<kit::MenuEntry> row_menu(const Weak& weak, const Window& window, const ContentEntry& entry, std::uint8_t kind) {
   std::vector<kit::MenuEntry> entries;
   entries.emplace_back(i18n::text(platform::reveal_label_id()), [weak, window, file = entry.item.file_name, kind] {
     if (weak) weak->ask(intent::RevealContent{.file = file, .kind = kind}, window);
@@ -159,159 +153,30 @@ key::KeySpec row_more_key(const Weak& weak, const Window& window, std::size_t i,
       toast::post(toast::Toast::info(said("instance-content-link-copied")));
     });
   }
-  return kit::more_key("content-more", i, std::move(entries));
+  return entries;
 }
 
-// One file's row. It lives as long as its file is listed: a refresh updates its controls in
-// place, so a key that has the focus keeps it.
-class ContentRow final : public QWidget {
- public:
-  ContentRow() {
-    auto* layout = kit::row_layout(this, static_cast<int>(kit::rem(0.75f)));
-    layout->setContentsMargins(0, 11, 0, 11);
-    select_ = new controls::Checkbox;
-    layout->addWidget(select_, 0, Qt::AlignVCenter);
-    icon_slot_ = new QWidget;
-    kit::row_layout(icon_slot_, 0);
-    layout->addWidget(icon_slot_, 0, Qt::AlignVCenter);
-    texts_ = new QWidget;
-    texts_->setMinimumWidth(0);
-    auto* column = new QVBoxLayout(texts_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    layout->addWidget(texts_, 1);
-    version_ = new key::KeyButton(key::KeySpec("content-switch-version"));
-    fader_ = new controls::Fader;
-    delete_ = new key::KeyButton(key::KeySpec("content-delete"));
-    more_ = new key::KeyButton(key::KeySpec("content-more"));
-    for (QWidget* item : std::initializer_list<QWidget*>{version_, fader_, delete_, more_}) {
-      layout->addWidget(item, 0, Qt::AlignVCenter);
-    }
-  }
-
-  void apply(InstanceDetailView& view, const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry,
-             std::uint8_t kind, bool identifying, const kit::KitColors& colors) {
-    // Most refreshes change nothing of a row, or only its place (a keystroke in the search):
-    // then only the ids that carry the place are renamed.
-    const std::string state = (view.selection().contains(entry.item.file_name) ? "s" : "-") +
-                              std::string(view.busy() ? "b" : "-") + (identifying ? "i" : "-") + std::to_string(kind) +
-                              std::string(i18n::tag_of(i18n::locale()));
-    if (drawn_ && drawn_->first == entry && drawn_->second == state) {
-      if (i != place_) renumber(i, entry.update.has_value());
-      return;
-    }
-    drawn_.emplace(entry, state);
-    place_ = i;
-    setObjectName(qs(key::KeySpec("content-row", i).id));
-    const std::string file = entry.item.file_name;
-    select_->apply(controls::CheckboxSpec(key::KeySpec("content-select", i).id)
-                       .checked(view.selection().contains(file))
-                       .on_click([weak, file] { if (weak) weak->toggle_selected(file); }));
-    const auto address = entry.source ? entry.source->icon_url : std::nullopt;
-    if (std::string shape = address.value_or("") + '\n' + std::to_string(icon_seed(entry)) + '\n' +
-                            std::to_string(static_cast<int>(colors.tone));
-        icon_ == nullptr || shape != icon_shape_) {
-      icon_shape_ = std::move(shape);
-      if (icon_ != nullptr) icon_->deleteLater();
-      icon_ = kit::project_icon(address, icon_seed(entry), colors, 40);
-      icon_slot_->layout()->addWidget(icon_);
-    }
-    fill_texts(weak, window, i, entry, kind, identifying, colors);
-
-    version_->setVisible(entry.source.has_value());
-    if (entry.source) {
-      const bool update = entry.update.has_value();
-      key::KeySpec spec(update ? "content-update" : "content-switch-version", i);
-      spec.icon_name = update ? assets::UiIcon::RefreshCw : assets::UiIcon::ChevronsUpDown;
-      spec.tooltip_text = update ? said("instance-content-update-to", "version", entry.update->number)
-                                 : said("project-switch-version");
-      spec.is_disabled = view.busy();
-      spec.click = [weak, window, entry, update] {
-        if (weak && weak->open_switch(entry, update, window)) open_switch_dialog(*weak, window);
-      };
-      version_->apply(std::move(spec));
-    }
-    const bool enabled = entry.item.enabled;
-    fader_->apply(
-        controls::FaderSpec(key::KeySpec("content-switch", i).id, enabled, i18n::text("instance-content-enable"),
-                            [weak, window, file, enabled] { if (weak) weak->set_content_enabled(file, !enabled, window); })
-            .disabled(view.busy()));
-    key::KeySpec remove("content-delete", i);
-    remove.icon_name = assets::UiIcon::Trash2;
-    remove.tooltip_text = said("common-delete");
-    remove.is_disabled = view.busy();
-    remove.click = [weak, window, file] { confirm_delete(weak, window, {file}); };
-    delete_->apply(std::move(remove));
-    more_->apply(row_more_key(weak, window, i, entry, kind));
-  }
-
- private:
-  void renumber(std::size_t i, bool update) {
-    place_ = i;
-    setObjectName(qs(key::KeySpec("content-row", i).id));
-    select_->setObjectName(qs(key::KeySpec("content-select", i).id));
-    if (!title_->objectName().isEmpty()) title_->setObjectName(qs(key::KeySpec("content-title", i).id));
-    version_->setObjectName(qs(key::KeySpec(update ? "content-update" : "content-switch-version", i).id));
-    fader_->setObjectName(qs(key::KeySpec("content-switch", i).id));
-    delete_->setObjectName(qs(key::KeySpec("content-delete", i).id));
-    more_->setObjectName(qs(key::KeySpec("content-more", i).id));
-  }
-
-  // The texts hold no focus, so they are simply made again.
-  void fill_texts(const Weak& weak, const Window& window, std::size_t i, const ContentEntry& entry, std::uint8_t kind,
-                  bool identifying, const kit::KitColors& colors) {
-    std::string subtitle;
-    if (entry.source) {
-      // An empty author counts as none: the source's name stands in.
-      const auto& author = entry.source->author;
-      subtitle = author && !author->empty() ? *author : entry.source->source_name;
-    } else {
-      subtitle = said(identifying ? "instance-content-identifying-file" : "instance-content-local-file");
-    }
-    const std::string version = entry.source && !entry.source->version_number.empty()
-                                    ? entry.source->version_number
-                                    : said("instance-content-unknown-version");
-    const auto project = project_of(entry, kind);
-    const std::string shape = title_of(entry) + '\n' + subtitle + '\n' + version + '\n' +
-                              (project ? project->source + '\n' + project->project : std::string("-")) + '\n' +
-                              std::to_string(static_cast<int>(colors.tone));
-    if (shape == texts_shape_ && title_ != nullptr) {
-      if (project) title_->setObjectName(qs(key::KeySpec("content-title", i).id));
-      return;
-    }
-    texts_shape_ = shape;
-    QLayout* column = texts_->layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-      if (QWidget* old = item->widget()) {
-        old->hide();
-        old->deleteLater();
-      }
-      delete item;
-    }
-    auto* title = new kit::ElidedLine(title_of(entry), kit::ui_font(kit::rem(0.875f), 500), colors.ink);
-    if (project) {
-      title->setObjectName(qs(key::KeySpec("content-title", i).id));
-      title->on_click([weak, window, project = *project] { if (weak) weak->ask(project, window); });
-    }
-    title_ = title;
-    column->addWidget(title);
-    column->addWidget(new kit::ElidedLine(subtitle + "  ·  " + version, kit::ui_font(kit::rem(0.75f)), colors.muted));
-  }
-
-  controls::Checkbox* select_ = nullptr;
-  QWidget* icon_slot_ = nullptr;
-  QWidget* icon_ = nullptr;
-  std::string icon_shape_;
-  QWidget* texts_ = nullptr;
-  QWidget* title_ = nullptr;
-  std::string texts_shape_;
-  std::optional<std::pair<ContentEntry, std::string>> drawn_;  // what the row shows now
-  std::size_t place_ = 0;
-  key::KeyButton* version_ = nullptr;
-  controls::Fader* fader_ = nullptr;
-  key::KeyButton* delete_ = nullptr;
-  key::KeyButton* more_ = nullptr;
-};
+// What the row keys do; each reads the page's kind when used.
+RowHooks row_hooks(const Weak& weak, const Window& window) {
+  auto kind = [weak] { return weak ? kind_at(weak->content_kind()).code : std::uint8_t{1}; };
+  return RowHooks{
+      .toggle = [weak](const ContentEntry& entry) { if (weak) weak->toggle_selected(entry.item.file_name); },
+      .open_project =
+          [weak, window, kind](const ContentEntry& entry) {
+            if (auto project = project_of(entry, kind()); weak && project) weak->ask(*project, window);
+          },
+      .switch_version =
+          [weak, window](const ContentEntry& entry) {
+            if (weak && weak->open_switch(entry, entry.update.has_value(), window)) open_switch_dialog(*weak, window);
+          },
+      .set_enabled =
+          [weak, window](const ContentEntry& entry) {
+            if (weak) weak->set_content_enabled(entry.item.file_name, !entry.item.enabled, window);
+          },
+      .remove = [weak, window](const ContentEntry& entry) { confirm_delete(weak, window, {entry.item.file_name}); },
+      .menu = [weak, window, kind](const ContentEntry& entry) { return row_menu(weak, window, entry, kind()); },
+  };
+}
 
 QWidget* bulk_bar(InstanceDetailView& view, const Weak& weak, const Window& window) {
   const bool busy = view.busy();
@@ -413,7 +278,7 @@ ContentTab::ContentTab(InstanceDetailView& view, QWidget* window_of, const kit::
   tools_ = line({holder, update_all_, reread, identifying_, search_}, false);
   tools_->setObjectName(QStringLiteral("content-tools"));
   listed_->addWidget(tools_);
-  rows_ = new kit::LiveRows(colors);
+  rows_ = new ContentRows(colors, row_hooks(weak, window));
   rows_->setObjectName(QStringLiteral("content-rows"));
   listed_->addWidget(rows_);
   no_match_ = kit::empty(i18n::text("instance-content-no-match"), i18n::text("instance-content-no-match-help"), colors);
@@ -460,7 +325,8 @@ void ContentTab::refresh() {
   }
   listing_->setVisible(listed);
   if (!listed) {
-    rows_->show_keys({}, {});
+    read_.reset();
+    rows_->show_rows({});
     return;
   }
   const auto& list = **slot;
@@ -501,18 +367,16 @@ void ContentTab::refresh() {
   // Only a text changed elsewhere is put back: the field keeps its cursor while typing.
   if (const QString text = QString::fromStdString(view.content_search()); search_->text() != text) search_->setText(text);
 
-  const auto shown = visible(list.entries, view.content_search(), view.content_filter());
-  std::vector<std::string> keys;
-  keys.reserve(shown.size());
-  const std::string prefix = std::to_string(kind.code) + '/';
-  for (const ContentEntry* entry : shown) keys.push_back(prefix + entry->item.file_name);
-  // Rows a filter or a search hides are kept for when they come back.
-  std::set<std::string> listed_keys;
-  for (const ContentEntry& entry : list.entries) listed_keys.insert(prefix + entry.item.file_name);
-  rows_->show_keys(keys, [](const std::string&) { return new ContentRow; }, listed_keys);
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    rows_->at<ContentRow>(keys[i])->apply(view, weak, window_, i, *shown[i], kind.code, identifying, colors_);
+  // The rows share one copy of the read until the next one.
+  if (!read_ || read_->kind != kind.code || read_->entries != list.entries) {
+    read_ = std::make_shared<RowListing>(RowListing{.entries = list.entries, .kind = kind.code});
   }
+  const auto shown = visible(list.entries, view.content_search(), view.content_filter());
+  RowsState rows{.listing = read_, .shown = {}, .key_prefix = std::to_string(kind.code) + '/',
+                 .selection = view.selection(), .busy = view.busy(), .identifying = identifying};
+  rows.shown.reserve(shown.size());
+  for (const ContentEntry* entry : shown) rows.shown.push_back(static_cast<std::size_t>(entry - list.entries.data()));
+  rows_->show_rows(std::move(rows));
   rows_->setVisible(!shown.empty());
   no_match_->setVisible(shown.empty());
   note_->setVisible(list.partial);

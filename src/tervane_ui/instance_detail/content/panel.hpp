@@ -4,8 +4,9 @@
 // once it is gone; what they change goes through the view.
 //
 // The tab is kept while the page shows it: `refresh` draws the view's state again in place. Rows
-// are kept by file name, and the tool row's filter and search stay the same widgets, so a
-// refresh keeps the scroll offset, the focus and what is typed.
+// are one list view whose model follows the shown files (the current row kept by file name), and
+// the tool row's filter and search stay the same widgets, so a refresh keeps the scroll offset,
+// the focus and what is typed.
 //
 //   auto* tab = new ContentTab(view, this, kit::body());
 //   ... view changed ...
@@ -18,6 +19,7 @@
 #include <QWidget>
 #include <string>
 
+#include "tervane_ui/instance_detail/content/rows_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/kit/frame.hpp"
 
@@ -29,7 +31,6 @@ namespace tervane_ui::key {
 class KeyButton;
 }
 namespace tervane_ui::kit {
-class LiveRows;
 class SearchSelect;
 }
 
@@ -39,7 +40,7 @@ class ContentTab final : public QWidget {
  public:
   ContentTab(InstanceDetailView& view, QWidget* window_of, const kit::KitColors& colors);
   void refresh();
-  kit::LiveRows* rows() const { return rows_; }
+  ContentRows* rows() const { return rows_; }
   kit::SearchSelect* filter() const { return filter_; }
 
  private:
@@ -58,7 +59,8 @@ class ContentTab final : public QWidget {
   key::KeyButton* update_all_ = nullptr;
   QLabel* identifying_ = nullptr;
   QLineEdit* search_ = nullptr;
-  kit::LiveRows* rows_ = nullptr;
+  ContentRows* rows_ = nullptr;
+  std::shared_ptr<const RowListing> read_;  // the rows' copy of the shown read
   QWidget* no_match_ = nullptr;
   QLabel* note_ = nullptr;
   std::string header_shape_;
