@@ -58,7 +58,7 @@ TEST(ProjectDetailThroughModrinth, TheHeaderAndGalleryShowWhatTheCatalogueAnswer
                                                                           {"Optimization", tervane_ui::kit::TagKind::Plain}}));
   const auto now = static_cast<std::uint64_t>(tervane_ui::features::discover::parse_rfc3339("2024-05-02T10:00:00Z").value());
   EXPECT_EQ(detail::figures(*loaded, now), (std::vector<std::pair<std::string, std::string>>{
-                                               {"DL", "1.2M"}, {"FAV", "900"}, {"UPD", "1 day ago"}, {"LICENSE", "LGPL-3.0-only"}}));
+                                               {"DL", "1.2M"}, {"FAV", "900"}, {"UPD", "yesterday"}, {"LICENSE", "LGPL-3.0-only"}}));
   const auto& gallery = loaded->project.gallery;
   ASSERT_EQ(gallery.size(), 2u);
   EXPECT_EQ(gallery[0].raw_url, "https://cdn.example/b.png");  // none given: the shown picture

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/features/discover/presentation.hpp"
@@ -116,7 +118,7 @@ TEST_F(DetailFacts, ThePageShowsTheFiguresAndTheCardDates) {
   page->show_view(view);
   QCoreApplication::processEvents();
   const auto labels = page->findChildren<QLabel*>();
-  EXPECT_TRUE(std::ranges::any_of(labels, [](const QLabel* label) { return label->text() == "LGPL-3.0-only"; }));
+  EXPECT_TRUE(std::ranges::any_of(labels, [](const QLabel* label) { return label->text() == QStringLiteral("LGPL-3.0-only"); }));
 
   view->select_tab(gallery_tab);
   QCoreApplication::processEvents();
