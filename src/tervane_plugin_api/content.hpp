@@ -170,8 +170,14 @@ struct GalleryImage {
   std::string title{};
   std::string description{};
   bool featured = false;
+  std::string raw_url{};  // the full-size picture; `url` again when the source has none
+  std::string created{};  // the source's date text, unparsed
+  std::int64_t ordering = 0;
   bool operator==(const GalleryImage&) const = default;
 };
+
+// Whether a project is needed on one side of the game.
+enum class SideSupport : std::uint8_t { Required, Optional, Unsupported, Unknown };
 
 struct ProjectLink {
   std::string label{};  // "source", "issues", "wiki", "discord", ...
@@ -190,11 +196,19 @@ struct Project {
   std::string icon_url{};
   std::string page_url{};
   std::uint64_t downloads = 0;
-  std::uint64_t followers = 0;
+  std::optional<std::uint64_t> followers{};  // none where the source counts no followers
   std::vector<std::string> categories{};
   std::vector<ProjectLink> links{};
   std::vector<GalleryImage> gallery{};
   ProjectKind kind = ProjectKind::Mod;
+  std::vector<std::string> loaders{};
+  std::vector<std::string> game_versions{};
+  std::string published{};  // the source's date texts, unparsed
+  std::string updated{};
+  SideSupport client_side = SideSupport::Unknown;
+  SideSupport server_side = SideSupport::Unknown;
+  std::optional<std::string> license{};
+  bool website_only = false;  // the files may be downloaded only on the source's web site
   bool operator==(const Project&) const = default;
 };
 

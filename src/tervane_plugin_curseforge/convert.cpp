@@ -180,15 +180,26 @@ std::optional<content::Project> project(RawMod mod, std::string body, std::strin
   project.downloads = protocol::whole(mod.download_count);
   project.categories = category_names(mod.categories, locale);
   project.kind = *kind;
+  project.loaders = mod.loaders();
+  project.game_versions = mod.game_versions();
+  project.followers = std::nullopt;  // the catalogue counts none
+  project.published = mod.date_created;
+  project.updated = mod.date_released.empty() ? mod.date_modified : mod.date_released;
+  project.website_only = mod.allow_mod_distribution == false;
   for (const auto& [label, url] : {std::pair{"source", &mod.links.source_url},
                                    std::pair{"issues", &mod.links.issues_url}, std::pair{"wiki", &mod.links.wiki_url}})
     if (auto kept = not_blank(*url)) project.links.push_back({.label = label, .url = *kept});
+  std::int64_t position = 0;
   for (auto& shot : mod.screenshots) {
+    const std::int64_t ordering = position++;  // left-out screenshots keep their place
     if (!not_blank(shot.url)) continue;
     project.gallery.push_back({.url = not_blank(shot.thumbnail_url).value_or(*shot.url),
                                .title = std::move(shot.title),
                                .description = std::move(shot.description),
-                               .featured = false});
+                               .featured = false,
+                               .raw_url = *shot.url,
+                               .created = {},
+                               .ordering = ordering});
   }
   return project;
 }

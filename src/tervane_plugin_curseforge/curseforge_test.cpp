@@ -329,7 +329,10 @@ TEST_F(CurseForgeApi, ProjectReadsTheModAndItsDescriptionWhichMayFail) {
     "links":{"websiteUrl":"https://www.curseforge.com/minecraft/mc-mods/iron","sourceUrl":"https://git/x","wikiUrl":"  "},
     "downloadCount":-5,"logo":null,
     "screenshots":[{"url":"  "},{"title":"T","thumbnailUrl":"https://t","url":"https://full"},{"url":"https://only"}],
-    "categories":[{"id":412,"name":"Technology"}]})"));
+    "categories":[{"id":412,"name":"Technology"}],"allowModDistribution":false,
+    "latestFilesIndexes":[{"gameVersion":"1.20.1","fileId":1,"modLoader":6},{"gameVersion":"","fileId":2,"modLoader":4},
+                          {"gameVersion":"1.20.1","fileId":3,"modLoader":2},{"gameVersion":"1.19.2","fileId":4}],
+    "dateCreated":"2019-01-01T00:00:00Z","dateReleased":"","dateModified":"2024-03-04T05:06:07Z"})"));
   server.route("GET", "/v1/mods/7/description", HttpResponse::text(404, "gone"));
   host.locale_tag = "zh-CN";
   auto project = plugin.project(host, " 7 ");
@@ -341,9 +344,21 @@ TEST_F(CurseForgeApi, ProjectReadsTheModAndItsDescriptionWhichMayFail) {
   EXPECT_EQ(project->categories, std::vector<std::string>{"科技"});
   ASSERT_EQ(project->links.size(), 1u);
   EXPECT_EQ(project->links[0].label, "source");
+  EXPECT_EQ(project->loaders, (std::vector<std::string>{"fabric", "neoforge"}));
+  EXPECT_EQ(project->game_versions, (std::vector<std::string>{"1.20.1", "1.19.2"}));
+  EXPECT_EQ(project->followers, std::nullopt);
+  EXPECT_TRUE(project->website_only);
+  EXPECT_EQ(project->published, "2019-01-01T00:00:00Z");
+  EXPECT_EQ(project->updated, "2024-03-04T05:06:07Z");  // an empty release date
+  EXPECT_EQ(project->client_side, SideSupport::Unknown);
+  EXPECT_EQ(project->license, std::nullopt);
   ASSERT_EQ(project->gallery.size(), 2u);
   EXPECT_EQ(project->gallery[0].url, "https://t");
+  EXPECT_EQ(project->gallery[0].raw_url, "https://full");
+  EXPECT_EQ(project->gallery[0].ordering, 1);  // the left-out first screenshot keeps its place
   EXPECT_EQ(project->gallery[1].url, "https://only");
+  EXPECT_EQ(project->gallery[1].raw_url, "https://only");
+  EXPECT_EQ(project->gallery[1].ordering, 2);
 
   answer("GET", "/v1/mods/7/description", data(R"("<p>hi</p>")"));
   EXPECT_EQ(plugin.project(host, "7")->body, "<p>hi</p>");

@@ -86,6 +86,15 @@ namespace {
 bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
 bool shown(const std::optional<std::string>& text) { return text && !tervane_text::is_blank(*text); }
 
+// Exact words only: "Required" is not a side the API writes.
+content::SideSupport side_support(const std::optional<std::string>& text) {
+  if (!text) return content::SideSupport::Unknown;
+  if (*text == "required") return content::SideSupport::Required;
+  if (*text == "optional") return content::SideSupport::Optional;
+  if (*text == "unsupported") return content::SideSupport::Unsupported;
+  return content::SideSupport::Unknown;
+}
+
 bool is_owner(const RawMember& member) {
   return member.is_owner.value_or(false) || tervane_text::equals_ignoring_ascii_case(member.role, "owner");
 }
@@ -112,26 +121,22 @@ std::optional<std::string> link(const Origins& origins, std::optional<content::P
 }  // namespace
 
 std::vector<content::GalleryImage> gallery_from_raw(std::vector<RawGallery> raw) {
-  struct Kept {
-    content::GalleryImage image;
-    std::int64_t ordering;
-  };
-  std::vector<Kept> kept;
+  std::vector<content::GalleryImage> out;
   for (auto& entry : raw) {
     if (!shown(entry.url)) continue;
-    kept.push_back({content::GalleryImage{.url = std::move(*entry.url),
-                                          .title = std::move(entry.title).value_or(""),
-                                          .description = std::move(entry.description).value_or(""),
-                                          .featured = entry.featured},
-                    entry.ordering});
+    std::string full = shown(entry.raw_url) ? std::move(*entry.raw_url) : *entry.url;
+    out.push_back(content::GalleryImage{.url = std::move(*entry.url),
+                                        .title = std::move(entry.title).value_or(""),
+                                        .description = std::move(entry.description).value_or(""),
+                                        .featured = entry.featured,
+                                        .raw_url = std::move(full),
+                                        .created = std::move(entry.created),
+                                        .ordering = entry.ordering});
   }
-  std::ranges::stable_sort(kept, [](const Kept& a, const Kept& b) {
-    if (a.image.featured != b.image.featured) return a.image.featured;
+  std::ranges::stable_sort(out, [](const content::GalleryImage& a, const content::GalleryImage& b) {
+    if (a.featured != b.featured) return a.featured;
     return a.ordering < b.ordering;
   });
-  std::vector<content::GalleryImage> out;
-  out.reserve(kept.size());
-  for (auto& entry : kept) out.push_back(std::move(entry.image));
   return out;
 }
 
@@ -152,8 +157,18 @@ PluginResult<content::Project> decode_project(const Origins& origins, const Byte
   out.body = std::move(raw->body);
   out.kind = *kind;
   out.categories = std::move(raw->categories);
+  out.loaders = std::move(raw->loaders);
+  out.game_versions = std::move(raw->game_versions);
   out.downloads = raw->downloads;
   out.followers = raw->followers;
+  out.published = std::move(raw->published);
+  out.updated = std::move(raw->updated);
+  out.client_side = side_support(raw->client_side);
+  out.server_side = side_support(raw->server_side);
+  if (raw->license) {
+    // The name when it says something, else the id as given.
+    out.license = filled(raw->license->name) ? std::move(raw->license->name) : std::move(raw->license->id);
+  }
   if (filled(raw->icon_url)) out.icon_url = std::move(*raw->icon_url);
   const std::pair<const char*, std::optional<std::string>*> links[] = {{"source", &raw->source_url},
                                                                        {"issues", &raw->issues_url},

@@ -94,7 +94,8 @@ tervane_json::Record<RawSummary> json_record(tervane_json::Tag<RawSummary>);
 // Without the author, which only the members tell. "project has no id" / "project has no
 // supported type" for answers that cannot be shown.
 PluginResult<content::Project> decode_project(const Origins& origins, const Bytes& body);
-// Featured pictures first, then by ordering; entries without a usable URL are left out.
+// Featured pictures first, then by ordering; entries without a usable URL are left out, and
+// a blank full-size address falls back on the shown one.
 std::vector<content::GalleryImage> gallery_from_raw(std::vector<RawGallery> raw);
 // The owner, else the first member.
 PluginResult<std::optional<std::string>> decode_owner(const Bytes& body);

@@ -13,9 +13,11 @@ using testing::Loopback;
 constexpr const char* sodium = R"({"id": "AA", "slug": "sodium", "title": "Sodium", "description": "fast",
   "body": "# Body", "project_type": "mod", "categories": ["optimization"], "downloads": 10, "followers": 3,
   "client_side": "Required", "license": {"id": "MIT", "name": ""}, "source_url": "  https://git.example/s  ",
-  "issues_url": "   ", "icon_url": "", "wiki_url": null,
+  "issues_url": "   ", "icon_url": "", "wiki_url": null, "loaders": ["fabric", "quilt"],
+  "game_versions": ["1.20.1", "1.19.4"], "published": "2021-01-01T00:00:00Z", "updated": "2024-05-01T10:00:00Z",
   "gallery": [{"url": "https://img/a", "ordering": 1},
-              {"url": "https://img/b", "featured": true, "ordering": 5, "title": "B"},
+              {"url": "https://img/b", "featured": true, "ordering": 5, "title": "B", "raw_url": "https://img/B-full",
+               "created": "2023-02-03T04:05:06Z"},
               {"url": "https://img/c", "ordering": -1, "raw_url": ""},
               {"url": " ", "featured": true}]})";
 
@@ -34,11 +36,49 @@ TEST(Project, DescriptionGalleryLinksAndOwner) {
   EXPECT_EQ(out->icon_url, "");
   EXPECT_EQ(out->author, "jelly");
   EXPECT_EQ(out->links, (std::vector<content::ProjectLink>{{"source", "  https://git.example/s  "}}));
+  EXPECT_EQ(out->loaders, (std::vector<std::string>{"fabric", "quilt"}));
+  EXPECT_EQ(out->game_versions, (std::vector<std::string>{"1.20.1", "1.19.4"}));
+  EXPECT_EQ(out->published, "2021-01-01T00:00:00Z");
+  EXPECT_EQ(out->updated, "2024-05-01T10:00:00Z");
+  EXPECT_FALSE(out->website_only);
   ASSERT_EQ(out->gallery.size(), 3u);
   EXPECT_EQ(out->gallery[0].url, "https://img/b");
+  EXPECT_EQ(out->gallery[0].raw_url, "https://img/B-full");
+  EXPECT_EQ(out->gallery[0].created, "2023-02-03T04:05:06Z");
+  EXPECT_EQ(out->gallery[0].ordering, 5);
   EXPECT_EQ(out->gallery[0].title, "B");
   EXPECT_EQ(out->gallery[1].url, "https://img/c");
+  EXPECT_EQ(out->gallery[1].raw_url, "https://img/c");  // an empty full-size address
   EXPECT_EQ(out->gallery[2].url, "https://img/a");
+  EXPECT_EQ(out->gallery[2].raw_url, "https://img/a");  // none at all
+}
+
+TEST(Project, SidesAndLicenceReadOnlyTheWordsTheApiWrites) {
+  using enum content::SideSupport;
+  struct Case {
+    std::string fields;
+    content::SideSupport client;
+    content::SideSupport server;
+    std::optional<std::string> license;
+  };
+  const std::vector<Case> cases = {
+      {R"("client_side": "required", "server_side": "optional", "license": {"id": "LGPL-3.0-only", "name": "GNU LGPL"})",
+       Required, Optional, "GNU LGPL"},
+      {R"("client_side": "Required", "license": {"id": "MIT", "name": ""})", Unknown, Unknown, "MIT"},
+      {R"("client_side": "unsupported", "server_side": "unknown", "license": {"name": null})", Unsupported, Unknown,
+       std::nullopt},
+      {R"("client_side": null, "server_side": "required", "license": {"id": ""})", Unknown, Required, ""},
+      {R"("server_side": "unsupported")", Unknown, Unsupported, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string body = R"({"id": "AA", "project_type": "mod", )" + c.fields + "}";
+    auto out = decode_project(Origins{}, Bytes(body.begin(), body.end()));
+    ASSERT_TRUE(out) << c.fields;
+    EXPECT_EQ(out->client_side, c.client) << c.fields;
+    EXPECT_EQ(out->server_side, c.server) << c.fields;
+    EXPECT_EQ(out->license, c.license) << c.fields;
+    EXPECT_EQ(out->followers, 0u) << "always counted";
+  }
 }
 
 TEST(Project, MembersAreOptional) {

@@ -33,6 +33,16 @@ ProjectKind kind_from_api(api::ProjectKind kind) noexcept {
   return ProjectKind::shader;
 }
 
+SideSupport side_from_api(api::SideSupport side) noexcept {
+  switch (side) {
+    case api::SideSupport::Required: return SideSupport::Required;
+    case api::SideSupport::Optional: return SideSupport::Optional;
+    case api::SideSupport::Unsupported: return SideSupport::Unsupported;
+    case api::SideSupport::Unknown: break;
+  }
+  return SideSupport::Unknown;
+}
+
 api::ProjectKind kind_to_api(ProjectKind kind) noexcept {
   switch (kind) {
     case ProjectKind::mod: return api::ProjectKind::Mod;
@@ -157,10 +167,26 @@ Project project_from_api(api::Project project, TextFormat format) {
   out.followers = project.followers;
   out.categories = std::move(project.categories);
   for (auto& link : project.links) out.links.push_back({std::move(link.label), std::move(link.url)});
-  for (auto& image : project.gallery)
-    out.gallery.push_back({std::move(image.url), std::move(image.title), std::move(image.description), image.featured});
+  for (auto& image : project.gallery) {
+    // A source that left the full-size address out shows the same picture at both sizes.
+    std::string full = image.raw_url.empty() ? image.url : std::move(image.raw_url);
+    out.gallery.push_back({.url = std::move(image.url),
+                           .title = std::move(image.title),
+                           .description = std::move(image.description),
+                           .featured = image.featured,
+                           .raw_url = std::move(full),
+                           .created = std::move(image.created)});
+  }
   out.kind = kind_from_api(project.kind);
   out.format = format;
+  out.loaders = std::move(project.loaders);
+  out.game_versions = std::move(project.game_versions);
+  out.published = std::move(project.published);
+  out.updated = std::move(project.updated);
+  out.client_side = side_from_api(project.client_side);
+  out.server_side = side_from_api(project.server_side);
+  out.license = std::move(project.license);
+  out.website_only = project.website_only;
   return out;
 }
 

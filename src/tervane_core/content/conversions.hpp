@@ -21,6 +21,7 @@ namespace api = tervane_plugin_api::content;
 
 ProjectKind kind_from_api(api::ProjectKind kind) noexcept;
 api::ProjectKind kind_to_api(ProjectKind kind) noexcept;
+SideSupport side_from_api(api::SideSupport side) noexcept;
 // The contract's `flavour`: 0 Markdown, anything else HTML.
 TextFormat format_from_api(std::uint8_t flavour) noexcept;
 

@@ -112,6 +112,28 @@ TEST(ContractAnswers, KindsMapByMeaningAndFormatsAreAdded) {
     if (auto index = sort_from_api(sort)) sorts.push_back(*index);
   EXPECT_EQ(sorts, (std::vector<std::uint8_t>{0, 1, 3, 4}));
 
+  api::Project project;
+  project.loaders = {"fabric"};
+  project.followers = std::nullopt;
+  project.updated = "2024-05-01T10:00:00Z";
+  project.client_side = api::SideSupport::Required;
+  project.server_side = api::SideSupport::Unsupported;
+  project.license = "MIT";
+  project.website_only = true;
+  project.gallery = {{.url = "https://s/a", .raw_url = "https://s/a-full", .created = "2024-01-02T00:00:00Z"},
+                     {.url = "https://s/b", .raw_url = ""}};
+  auto converted_project = project_from_api(project, TextFormat::Html);
+  EXPECT_EQ(converted_project.loaders, std::vector<std::string>{"fabric"});
+  EXPECT_EQ(converted_project.followers, std::nullopt);
+  EXPECT_EQ(converted_project.updated, "2024-05-01T10:00:00Z");
+  EXPECT_EQ(converted_project.client_side, SideSupport::Required);
+  EXPECT_EQ(converted_project.server_side, SideSupport::Unsupported);
+  EXPECT_EQ(converted_project.license, "MIT");
+  EXPECT_TRUE(converted_project.website_only);
+  EXPECT_EQ(converted_project.gallery[0].raw_url, "https://s/a-full");
+  EXPECT_EQ(converted_project.gallery[0].created, "2024-01-02T00:00:00Z");
+  EXPECT_EQ(converted_project.gallery[1].raw_url, "https://s/b");  // a source that gave none
+
   api::VersionsByKey by_key{{"b", version}, {"a", version}};
   auto converted = versions_by_key(by_key, TextFormat::Html);
   EXPECT_EQ(converted.begin()->first, "a");

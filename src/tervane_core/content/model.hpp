@@ -122,8 +122,13 @@ struct GalleryImage {
   std::string title;
   std::string description;
   bool featured = false;
+  std::string raw_url{};  // the full-size picture; `url` again when the source has none
+  std::string created{};  // RFC 3339 as the source wrote it; may be empty or unreadable
   bool operator==(const GalleryImage&) const = default;
 };
+
+// Whether a project is needed on one side of the game.
+enum class SideSupport : std::uint8_t { Required, Optional, Unsupported, Unknown };
 
 struct ProjectLink {
   std::string label;
@@ -141,12 +146,20 @@ struct Project {
   std::string icon_url;
   std::string page_url;
   std::uint64_t downloads = 0;
-  std::uint64_t followers = 0;
+  std::optional<std::uint64_t> followers{};  // none where the source counts no followers
   std::vector<std::string> categories;
   std::vector<ProjectLink> links;
   std::vector<GalleryImage> gallery;
   ProjectKind kind = ProjectKind::mod;
   TextFormat format = TextFormat::Markdown;  // markup of `body`
+  std::vector<std::string> loaders{};        // as the source spells them
+  std::vector<std::string> game_versions{};  // as the source spells them
+  std::string published{};                   // RFC 3339 as the source wrote it, unparsed
+  std::string updated{};
+  SideSupport client_side = SideSupport::Unknown;
+  SideSupport server_side = SideSupport::Unknown;
+  std::optional<std::string> license{};
+  bool website_only = false;  // the files may be downloaded only on the source's web site
   bool operator==(const Project&) const = default;
 };
 

@@ -1,6 +1,7 @@
 // For the review tool's `--discover` and `--project`: a loopback stand-in for the Modrinth API
 // (the test kit's server) that answers every search with the same sample page and opens one
-// project, Sodium, with 45 versions and 5 pictures it draws itself; the tag lists are not served.
+// project, Sodium, with 45 versions and 5 pictures it draws itself (each also at a full-size
+// address); the tag lists are not served.
 #pragma once
 
 #include <QBuffer>
@@ -29,7 +30,9 @@ class DiscoverPeer {
                     tervane_testkit::HttpResponse::ok(versions_json(), "application/json"));
     }
     for (int i = 0; i < 5; ++i) {
-      server_.route("GET", fmt::format("/pictures/{}.png", i), tervane_testkit::HttpResponse::ok(picture(i), "image/png"));
+      const std::string png = picture(i);
+      server_.route("GET", fmt::format("/pictures/{}.png", i), tervane_testkit::HttpResponse::ok(png, "image/png"));
+      server_.route("GET", fmt::format("/pictures/full/{}.png", i), tervane_testkit::HttpResponse::ok(png, "image/png"));
     }
   }
   std::string base_url() const { return server_.base_url(); }
@@ -53,14 +56,20 @@ class DiscoverPeer {
   static std::string project_json(const std::string& base) {
     std::string gallery;
     for (int i = 0; i < 5; ++i) {
-      gallery += fmt::format(R"({}{{"url": "{}/pictures/{}.png", "title": "{}", "description": "{}", "ordering": {}}})",
-                             i == 0 ? "" : ",", base, i, i == 2 ? "" : fmt::format("Scene {}", i + 1),
-                             i % 2 == 0 ? "Chunks render in a fraction of the time." : "", i);
+      gallery += fmt::format(
+          R"({}{{"url": "{}/pictures/{}.png", "raw_url": "{}/pictures/full/{}.png", "title": "{}", "description": "{}",
+              "ordering": {}, "created": "{}"}})",
+          i == 0 ? "" : ",", base, i, base, i, i == 2 ? "" : fmt::format("Scene {}", i + 1),
+          i % 2 == 0 ? "Chunks render in a fraction of the time." : "", i,
+          i == 3 ? "" : fmt::format("2026-0{}-1{}T12:00:00Z", 3 + i, i));
     }
     return fmt::format(R"({{"id": "AANobbMI", "slug": "sodium", "title": "Sodium", "project_type": "mod",
       "description": "The fastest and most compatible rendering optimization mod for Minecraft.",
       "body": "## Sodium\n\nSodium is a **free and open-source** rendering engine replacement.\n\n- Faster chunk rendering\n- Fewer stutters\n- Works with most mods",
-      "categories": ["optimization"], "downloads": 61234567, "followers": 23000, "team": "T1",
+      "categories": ["optimization"], "loaders": ["fabric", "quilt", "neoforge"], "client_side": "required",
+      "server_side": "unsupported", "license": {{"id": "LicenseRef-Polyform-Shield-1.0.0", "name": "PolyForm Shield 1.0.0"}},
+      "published": "2020-11-01T00:00:00Z", "updated": "2026-11-30T09:00:00Z",
+      "downloads": 61234567, "followers": 23000, "team": "T1",
       "gallery": [{}]}})",
                        gallery);
   }

@@ -170,7 +170,7 @@ void PictureViewer::refresh() {
   content_ = new QWidget(this);
   content_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   auto* column = column_of(content_, static_cast<int>(kit::rem(0.75f)));
-  auto* area = new pictures::PictureView(&pictures::caches().standard(), pictures::Source::web(picture.url));
+  auto* area = new pictures::PictureView(&pictures::caches().standard(), pictures::Source::web(picture.raw_url));
   area->setObjectName(QStringLiteral("detail-viewer-picture"));
   area->setAttribute(Qt::WA_TransparentForMouseEvents);
   area->setMinimumSize(0, 0);
@@ -212,7 +212,7 @@ void PictureViewer::refresh() {
   row->addWidget(key_of(key::KeySpec("detail-viewer-open")
                             .icon(assets::UiIcon::ExternalLink)
                             .label(i18n::text("project-open-in-browser"))
-                            .on_click([url = picture.url] { kit::open_address(url); })));
+                            .on_click([url = picture.raw_url] { kit::open_address(url); })));
   row->addWidget(key_of(key::KeySpec("detail-viewer-close").icon(assets::UiIcon::X).label(i18n::text("common-close")).on_click([weak] {
     if (auto v = weak.lock()) v->close_picture();
   })));
@@ -365,7 +365,7 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
   lines->addWidget(kit::wrapped_label(translated.has_value() ? translated.value() : project.summary, colors.ink, 0.9375f));
   auto* tags = new QWidget;
   auto* flow = new kit::FlowLayout(tags, 6, 6);
-  for (const auto& category : project.categories) flow->addWidget(new kit::Tag(tag_label(category), kit::TagKind::Plain));
+  for (auto& tag : header_tags(detail)) flow->addWidget(new kit::Tag(std::move(tag.text), tag.kind));
   lines->addWidget(tags);
   row->addWidget(texts, 1);
   auto* actions = new QWidget;
@@ -390,7 +390,7 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
   column->addWidget(top);
   auto* facts = new QWidget;
   auto* cells = kit::row_layout(facts, 28);
-  for (const auto& [label, value] : figures(detail)) {
+  for (const auto& [label, value] : figures(detail, now_seconds())) {
     auto* cell = new QWidget;
     auto* pair = column_of(cell, 2);
     pair->addWidget(kit::text_label(label, kit::mono_font(kit::rem(0.625f)), colors.muted));
@@ -612,6 +612,11 @@ QWidget* DetailPage::gallery(ProjectDetailView&, const ProjectDetail& detail) {
       auto* description = kit::wrapped_label(pictures[i].description, colors.muted, 0.75f);
       description->setMaximumHeight(static_cast<int>(kit::rem(0.75f) * 1.4f * 3));
       column->addWidget(description);
+    }
+    if (auto date = gallery_date(pictures[i].created)) {
+      auto* line = muted_line(*date, colors, 0.75f);
+      line->setObjectName(QStringLiteral("detail-gallery-date-%1").arg(i));
+      column->addWidget(line);
     }
     flow->addWidget(card);
   }

@@ -71,7 +71,7 @@ TEST_F(DetailPageWidget, ViewerCountsWrapsAndClosesOnThePictureButNotOnOpenInBro
   click(find(page_->viewer(), "detail-viewer-prev"));
   EXPECT_EQ(find<QLabel>(page_->viewer(), "detail-viewer-counter")->text(), QStringLiteral("5 / 5"));
   click(find(page_->viewer(), "detail-viewer-open"));
-  EXPECT_EQ(opened_, std::vector<std::string>{"https://cdn.invalid/p4.png"});
+  EXPECT_EQ(opened_, std::vector<std::string>{"https://cdn.invalid/full/p4.png"});  // the full-size picture
   EXPECT_EQ(view_->viewer(), 4u);
   click(find(page_->viewer(), "detail-viewer-picture"));
   EXPECT_FALSE(view_->viewer());

@@ -67,7 +67,11 @@ inline std::shared_ptr<const tervane_core::content::installed::ProjectDetail> co
   out->project.page_url = "https://catalogue.invalid/mod/sodium";
   out->project.kind = kind;
   for (std::size_t i = 0; i < pictures; ++i) {
-    out->project.gallery.push_back({.url = fmt::format("https://cdn.invalid/p{}.png", i), .title = {}, .description = {}});
+    out->project.gallery.push_back({.url = fmt::format("https://cdn.invalid/p{}.png", i),
+                                    .title = {},
+                                    .description = {},
+                                    .featured = false,
+                                    .raw_url = fmt::format("https://cdn.invalid/full/p{}.png", i)});
   }
   for (std::size_t i = 0; i < versions; ++i) {
     tervane_core::content::Version version;

@@ -2,8 +2,11 @@
 
 #include "tervane_ui/features/discover/presentation.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/live/library.hpp"
 
 namespace tervane_ui::features::discover::project_detail {
+
+using tervane_core::content::SideSupport;
 
 Primary choose_primary(const ProjectDetailView& view, const ProjectDetail& detail) {
   if (view.target().has_value()) {
@@ -58,9 +61,41 @@ void run_primary(ProjectDetailView& view, const Primary& primary, QWidget* windo
   }
 }
 
-std::vector<std::pair<std::string, std::string>> figures(const ProjectDetail& detail) {
-  // The catalogue model carries no update date or licence; followers are always counted.
-  return {{"DL", count_label(detail.project.downloads)}, {"FAV", count_label(detail.project.followers)}};
+std::vector<std::pair<std::string, std::string>> figures(const ProjectDetail& detail, std::uint64_t now) {
+  const auto& project = detail.project;
+  std::vector<std::pair<std::string, std::string>> out{{"DL", count_label(project.downloads)}};
+  if (project.followers.has_value()) out.emplace_back("FAV", count_label(project.followers.value()));
+  if (auto updated = parse_rfc3339(project.updated)) {
+    out.emplace_back("UPD", live::relative_time(static_cast<std::uint64_t>(*updated), now).text());
+  }
+  if (project.license.has_value()) out.emplace_back("LICENSE", project.license.value());
+  return out;
+}
+
+std::optional<Environment> environment_tag(SideSupport client, SideSupport server) {
+  using enum SideSupport;
+  if (client == Unknown || server == Unknown) return std::nullopt;
+  if (client == Required) return server == Required ? Environment::ClientAndServer : Environment::Client;
+  if (client == Optional) {
+    if (server == Required) return Environment::Server;
+    return server == Optional ? Environment::ClientOrServer : Environment::Client;
+  }
+  // The client does without it: a server mod, unless the server does too.
+  if (server == Unsupported) return std::nullopt;
+  return Environment::Server;
+}
+
+std::vector<HeaderTag> header_tags(const ProjectDetail& detail) {
+  const auto& project = detail.project;
+  std::vector<HeaderTag> out;
+  out.reserve(project.loaders.size() + project.categories.size() + 2);
+  if (project.website_only) out.push_back({i18n::said("discover-site-only"), kit::TagKind::Solid});
+  for (const auto& loader : project.loaders) out.push_back({tag_label(loader), kit::TagKind::Solid});
+  if (auto environment = environment_tag(project.client_side, project.server_side)) {
+    out.push_back({environment_label(*environment), kit::TagKind::Plain});
+  }
+  for (const auto& category : project.categories) out.push_back({tag_label(category), kit::TagKind::Plain});
+  return out;
 }
 
 }  // namespace tervane_ui::features::discover::project_detail

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_ui/features/discover/presentation.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 
 namespace tervane_ui::features::discover::project_detail {
@@ -44,6 +45,15 @@ theme::spec::Color channel_light(ReleaseChannel channel, const theme::spec::Body
       break;
   }
   return {0.38f, 0.55f, 0.50f, 1.0f};
+}
+
+std::optional<std::string> gallery_date(std::string_view created) {
+  constexpr std::size_t date_length = 10;
+  if (created.size() < date_length) return std::nullopt;
+  // The cut must fall between characters, not inside one.
+  if (created.size() > date_length && (static_cast<unsigned char>(created[date_length]) & 0xC0U) == 0x80U) return std::nullopt;
+  if (!parse_rfc3339(created)) return std::nullopt;
+  return std::string(created.substr(0, date_length));
 }
 
 }  // namespace tervane_ui::features::discover::project_detail
