@@ -103,8 +103,10 @@ class StudioOpsFixture : public ::testing::Test {
     ASSERT_TRUE(view->open() && view->open()->file == file);
   }
 
+  // Takes what the view sent first.
   template <class C>
-  const C* held() const {
+  const C* held() {
+    backend->pump();
     for (const auto& command : backend->held()) {
       if (const auto* c = std::get_if<C>(&command)) return c;
     }
@@ -114,6 +116,7 @@ class StudioOpsFixture : public ::testing::Test {
   // Answers the one held command of kind C.
   template <class C>
   void answer(Event event) {
+    backend->pump();
     for (std::size_t i = 0; i < backend->held().size(); ++i) {
       if (std::holds_alternative<C>(backend->held()[i])) {
         ASSERT_TRUE(backend->answer_held(i, std::move(event)));
