@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
@@ -155,9 +156,13 @@ TEST_F(StudioRemovals, RowsOpenTheirFileButTheKeepKeyOnlyAsks) {
   open(kOpsB);
   QWidget window;
   new kit::OverlayRoot(&window);
-  auto* section = new ops::DuplicatesSection(*view, &window);
+  auto* section = new ops::DuplicatesSection(*view);
+  (new QVBoxLayout(&window))->addWidget(section);
   window.resize(480, 400);
   window.show();
+  // Laid out first: a key takes a click only inside its box.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
   section->refresh();
   ASSERT_EQ(section->rows().size(), 5U);
 
