@@ -37,8 +37,7 @@ void StudioView::connect(Connection connection) {
   listener_ = std::make_shared<Listener>(std::move(connection.events), this);
   listener_->start();
   send(command::Files{});
-  send(command::History{});
-  send(command::Backups{});
+  want_history();
   send(command::CanEdit{});
   if (windowed_) {
     send(command::Names{});
@@ -75,9 +74,15 @@ void StudioView::event(Event event) {
           }
         } else if constexpr (std::is_same_v<E, event::Thumbnail>) {
           thumbnail_arrived(std::move(e));
+        } else if constexpr (std::is_same_v<E, event::Applied>) {
+          applied(std::move(e));
+        } else if constexpr (std::is_same_v<E, event::Removed>) {
+          removed(std::move(e));
+        } else if constexpr (std::is_same_v<E, event::Restored>) {
+          restored(std::move(e));
         }
-        // Writes, restores, sources and catalogues belong to the studio's later parts; their
-        // answers change nothing here yet.
+        // Sources and catalogues belong to the studio's later parts; their answers change
+        // nothing here yet.
       },
       event);
   emit changed();

@@ -36,6 +36,7 @@
 #include "tervane_ui/schematic_studio/messages.hpp"
 #include "tervane_ui/schematic_studio/tree.hpp"
 #include "tervane_ui/schematic_studio/viewer.hpp"
+#include "tervane_ui/schematic_studio/writes.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::schematic_studio {
@@ -212,6 +213,24 @@ class StudioView : public QObject {
   };
   std::variant<const Analysis*, Placeholder> analysis() const;
 
+  // Changes to files (writes.cpp, ops.cpp, history.cpp). A dialog passes the `Opened` record it
+  // was opened on: an edit meant for one file never lands on another the host switched to.
+  void submit_to(std::shared_ptr<Submission> submission, const Opened& opened_on, std::optional<std::string> save_as,
+                 EditStep edit, DescribeStep describe);
+  // Moves the files to the backups; each must have been read.
+  void remove(const std::vector<std::string>& paths, const std::string& operation, const std::string& summary);
+  void want_history();
+  void restore(const RestoreTarget& target);
+  void set_history_this_file(bool this_file);
+  bool writing() const { return writing_; }
+  bool restoring() const { return restoring_; }
+  bool history_this_file() const { return history_this_file_; }
+  const std::optional<Pending>& pending() const { return pending_; }
+  // Set by a successful dialog write: the next paint closes the window's dialog.
+  bool close_dialog() const { return close_dialog_; }
+  bool take_close_dialog() { return std::exchange(close_dialog_, false); }
+  const std::vector<toast::Toast>& toasts() const { return toasts_; }
+
  signals:
   void changed();
 
@@ -230,6 +249,11 @@ class StudioView : public QObject {
   void thumbnail_arrived(event::Thumbnail&& thumbnail);
   void retire(const QImage& image);
   void drop_viewer();
+  void edited(std::shared_ptr<Submission> submission, std::string target, std::optional<FileInfo> expected,
+              std::optional<std::string> open_after, DescribeStep describe, std::expected<Edited, EditFailure> result);
+  void applied(event::Applied&& answer);
+  void removed(event::Removed&& answer);
+  void restored(event::Restored&& answer);
 
   runtime::Worker worker_;
   std::string game_;
@@ -273,6 +297,13 @@ class StudioView : public QObject {
   bool announced_ = false;
   bool can_edit_ = false;
   bool only_chosen_ = false;
+  // Writes, removals and restores.
+  std::optional<Pending> pending_;
+  std::vector<std::string> removing_;
+  bool writing_ = false;
+  bool restoring_ = false;
+  bool history_this_file_ = false;
+  bool close_dialog_ = false;
 };
 
 }  // namespace tervane_ui::schematic_studio

@@ -2279,3 +2279,50 @@ project-column-channel = Channel
 project-column-published = Published
 project-switch = Switch
 project-open-in-browser = Open in browser
+studio-write-conflict = This schematic changed after it was read, so nothing was written. Select it again and retry.
+studio-write-failed = Couldn't write this schematic
+studio-edit-failed = Couldn't change this schematic
+studio-remove-failed = Couldn't move the schematic to the backups
+studio-deleted = Moved "{ $file }" to the backups
+studio-deduped =
+    { $count ->
+        [one] Moved { $count } duplicate schematic to the backups
+       *[other] Moved { $count } duplicate schematics to the backups
+    }
+studio-delete-title = Delete "{ $file }"?
+studio-delete-body = The file moves to the launcher's backups instead of being deleted. You can restore it from History.
+studio-duplicates = Duplicates
+studio-keep-only = Keep only this
+studio-keep-title = Keep only "{ $file }"?
+studio-keep-body =
+    { $count ->
+        [one] The { $count } other copy in this group moves to the launcher's backups instead of being deleted. You can restore it from History.
+       *[other] The { $count } other copies in this group move to the launcher's backups instead of being deleted. You can restore each from History.
+    }
+studio-keep-summary = Kept "{ $file }"
+studio-history-loading = Reading history…
+studio-history-failed = Couldn't read the change history
+studio-history-empty = No schematics in this game have been changed yet. Replacements, conversions and edits are listed here, and each one can be restored.
+studio-history-summary =
+    { $operations ->
+        [one] { $operations } operation
+       *[other] { $operations } operations
+    } · { $copies ->
+        [one] { $copies } backup
+       *[other] { $copies } backups
+    } · { $size }
+studio-history-this = This schematic
+studio-history-all = All
+studio-history-none-here = This schematic has not been changed yet. Select All to see the other schematics.
+studio-history-loose = Backups not in the log
+studio-history-loose-note = The backup folder has these copies, but the log does not record them (the log was lost or cut short). You can put them back where they came from.
+studio-history-made = This operation wrote a new file, so there is no backup
+studio-history-copy = Backup { $size }
+studio-history-copy-gone = The backup is gone and cannot be restored
+studio-restore = Restore
+studio-restore-title = Restore "{ $file }" to before this change?
+studio-restore-body = The current file is backed up first, and the restore is listed in the history too.
+studio-restore-made-body = This operation wrote this file. Restoring moves it into the launcher's backups; nothing is deleted, and the restore is logged too.
+studio-restore-loose-body = This copy goes back where it came from. The current file is backed up first, and the restore is recorded in the history.
+studio-restore-failed = Couldn't restore this schematic
+studio-restored = Restored "{ $file }"

@@ -1,0 +1,106 @@
+// A studio view over the real back end on a temporary data folder: an edit is written with its
+// log line and backup, and the History tab puts the old bytes back.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "tervane_core/library/library.hpp"
+#include "tervane_core/worlds/schematic_assets/testing/packs.hpp"
+#include "tervane_core/worlds/testing/studio_game.hpp"
+#include "tervane_schematic/document.hpp"
+#include "tervane_testkit/file_contents.hpp"
+#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_ui/features/game/plugins/studio_connection.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/schematic_studio/history.hpp"
+#include "tervane_ui/schematic_studio/ops_test_support.hpp"
+#include "tervane_ui/service_test_support.hpp"
+
+namespace tervane_ui::features::game::plugins::studio_connection {
+namespace {
+
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
+namespace ss = schematic_studio;
+
+class StudioBackEndHistory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tervane_ui::testing::test_app();
+    i18n::apply_language(i18n::Language::English, {});
+    auto options = tervane_ui::testing::offline_options(dir.path() / "data");
+    options.plugins = {std::make_shared<tervane_core::worlds::testing::ShelfPlugin>(
+        std::string(tervane_core::worlds::testing::shelf_id), true)};
+    service = tervane_ui::testing::open_service(std::move(options));
+    ASSERT_TRUE(service);
+    auto created =
+        service->instance_library().create_instance("Game", "1.21.4", tervane_core::instances::Loader::Vanilla, {});
+    ASSERT_TRUE(created) << created.error().message();
+    id = created->id;
+    game = service->layout().game(id);
+    std::filesystem::create_directories(game / "schematics");
+    worker = tervane_ui::testing::worker_over(service);
+  }
+  void TearDown() override {
+    view.reset();
+    i18n::apply_language(i18n::Language::SimplifiedChinese, {});
+  }
+
+  tervane_testkit::TempDir dir{"studio-history-restore"};
+  std::shared_ptr<tervane_core::launcher_service::LauncherService> service;
+  std::string id;
+  std::filesystem::path game;
+  runtime::Worker worker;
+  std::unique_ptr<ss::StudioView> view;
+};
+
+TEST_F(StudioBackEndHistory, AMetadataEditIsLoggedWithABackupAndRestoringItBringsTheOldBytesBack) {
+  const std::string file = "schematics/house.litematic";
+  const ss::Bytes before = ss::ops_testing::schematic_bytes("House", "minecraft:oak_planks");
+  tervane_core::worlds::schematic_assets::testing::write_file(game / file, std::string(before.begin(), before.end()));
+
+  view = std::make_unique<ss::StudioView>(worker, id, "schematics", false, ss::StudioHooks{});
+  view->connect(connect(worker, id, std::string(tervane_core::worlds::testing::shelf_id), "schematics", {}));
+  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->can_edit() && view->tree().lists(file); }));
+  view->select_file(file);
+  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->open().has_value(); }));
+
+  auto submission = std::make_shared<ss::Submission>();
+  view->submit_to(submission, *view->open(), std::nullopt, ss::writes::metadata_step({"Cottage", "Ana", ""}),
+                  [](std::uint64_t) { return ss::Described{"metadata", "Cottage", "Saved"}; });
+  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return !view->writing(); }));
+  ASSERT_TRUE(submission->finished()) << submission->error->message << submission->error->technical.value_or("");
+  const std::string written = tervane_testkit::file_contents(game / file);
+  const ss::Bytes written_bytes(written.begin(), written.end());
+  auto edited = tervane_schematic::document::load_litematic(written_bytes);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(tervane_schematic::metadata::read(*edited).name, "Cottage");
+
+  QWidget window;
+  new kit::OverlayRoot(&window);
+  auto* tab = new ss::history::HistoryTab(*view, ss::history::system_seconds, {}, &window);
+  window.resize(420, 600);
+  window.show();
+  ASSERT_TRUE(tervane_ui::testing::pump_until([&] {
+    return tab->shown().rows.size() == 1 && view->backups().ready() && view->backups().ready()->size() == 1;
+  }));
+  const auto& row = tab->shown().rows.front();
+  EXPECT_EQ(row.title, "metadata · house");
+  EXPECT_NE(row.detail.find("Cottage"), std::string::npos);
+  ASSERT_TRUE(row.note);
+  EXPECT_EQ(*row.note, "Backup " + ss::history::size_words(before.size()));
+
+  QTest::mouseClick(window.findChild<key::KeyButton*>(QString::fromStdString(row.key_id)), Qt::LeftButton);
+  QTest::mouseClick(window.findChild<key::KeyButton*>("alert-confirm"), Qt::LeftButton);
+  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return tab->shown().rows.size() == 2 && !view->restoring(); }));
+  EXPECT_EQ(tab->shown().rows.front().title, "restore · house");
+  EXPECT_EQ(tervane_testkit::file_contents(game / file), std::string(before.begin(), before.end()));
+  EXPECT_EQ(view->toasts().back().message, "Restored \"house\"");
+}
+
+// NOLINTEND(bugprone-unchecked-optional-access)
+
+}  // namespace
+}  // namespace tervane_ui::features::game::plugins::studio_connection
