@@ -2076,3 +2076,23 @@ project-column-channel = 渠道
 project-column-published = 发布时间
 project-switch = 切换
 project-open-in-browser = 在浏览器中打开
+## Model viewer display and dialog
+model-aria = 3D 投影预览；环绕模式下，方向键旋转，加号和减号缩放；探索模式下，点击或按 Enter 捕获鼠标，WASD 移动，空格上升，Shift 下降，Esc 释放；R 重置
+model-reset = 重置视图
+model-hint-orbital = 拖动旋转 · 滚轮缩放 · 方向键旋转 · + / − 缩放
+model-hint-explore = 点击视图或按 Enter 进入 · WASD 移动 · 空格上升 · Shift 下降
+model-hint-explore-captured = WASD 移动 · 空格上升 · Shift 下降 · 点击选取准星下的方块 · Esc 释放鼠标
+model-undrawable =
+    { $count ->
+       *[other] 有 { $count } 种方块无法按这个游戏版本绘制，预览中缺少它们
+    }
+model-undrawable-entities =
+    { $count ->
+       *[other] 有 { $count } 种实体无法按这个游戏版本绘制，预览中缺少它们
+    }
+model-slice = 切片
+model-slice-layer-label = 层
+model-slice-off = 不切片
+model-slice-along = { $axis } 轴
+model-open = 打开 3D 预览
+model-title = 3D 投影预览
