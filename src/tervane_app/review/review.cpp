@@ -55,6 +55,10 @@
 //   tervanex_review /tmp/shots --model-viewer  # the schematic viewer preparing, without block
 //                                              # assets, and with a stand-in picture and the
 //                                              # pointer capture refused
+//   tervanex_review /tmp/shots --model-dialog  # the viewer's display embedded (loading, a real
+//                                              # picture with a slice, failed) and the model
+//                                              # dialog (loading, a real picture with notices,
+//                                              # failed), drawn by the preview thread
 //
 // On a data folder without the agreement the window pictures show the first-run disclaimer;
 // the other pictures are taken with it closed, unanswered.
@@ -137,7 +141,12 @@
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
+#include "meshwright/testing/tiny_pack.hpp"
+#include "tervane_schematic_render/testing/scene_fixture.hpp"
+#include "tervane_ui/model_view/modal.hpp"
+#include "tervane_ui/model_view/render.hpp"
 #include "tervane_ui/model_view/viewport.hpp"
+#include "tervane_ui/model_view/workers.hpp"
 #include "tervane_core/appearance/profiles.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
@@ -197,6 +206,7 @@ struct Options {
   bool update = false;
   bool presets = false;
   bool model_viewer = false;
+  bool model_dialog = false;
   bool content = false;
 };
 
@@ -1313,6 +1323,81 @@ bool write_model_viewer(const Options& options) {
   return ok;
 }
 
+// A small build for the real preview thread, from the mesher's tiny test pack: a stone floor, a
+// glass and stone tower, a slab and stairs, and one block the pack cannot draw.
+tervane_core::worlds::schematic_assets::ModelPreview review_model() {
+  namespace fixture = tervane_schematic_render::testing;
+  auto blocks = fixture::box_of({0, 0, 0}, {6, 0, 6}, "minecraft:stone");
+  for (int y = 1; y <= 4; ++y) {
+    blocks.push_back({{1, y, 1}, "minecraft:stone"});
+    blocks.push_back({{2, y, 1}, y % 2 == 0 ? "minecraft:glass" : "minecraft:stone"});
+    blocks.push_back({{1, y, 2}, "minecraft:stone"});
+  }
+  blocks.push_back({{4, 1, 4}, "minecraft:oak_leaves"});
+  blocks.push_back({{5, 1, 4}, "minecraft:stone_slab[type=bottom]"});
+  blocks.push_back({{4, 1, 2}, "minecraft:stone_stairs[facing=east]"});
+  blocks.push_back({{5, 1, 1}, "minecraft:void_lamp"});
+  tervane_core::worlds::schematic_assets::ModelPreview preview;
+  preview.bytes = fixture::litematic(fixture::schematic_of(blocks));
+  preview.baked = meshwright::testing::tiny_baked_pack();
+  return preview;
+}
+
+bool write_model_dialog(const Options& options) {
+  namespace mv = tervane_ui::model_view;
+  const std::string tone = tone_name();
+  bool ok = true;
+  {
+    // Embedded, as the studio shows it.
+    mv::viewer::Viewer::Options made;
+    made.inline_ = true;
+    mv::viewer::Viewer viewer(std::move(made));
+    QWidget pane;
+    pane.resize(760, 480);
+    auto* column = new QVBoxLayout(&pane);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto* display = new mv::ViewerDisplay(viewer);
+    column->addWidget(display);
+    pane.show();
+    settle(150);
+    ok &= save(pane.grab(), options.out / (tone + "-model-inline-loading.png"));
+    viewer.assets(review_model());
+    settle_until([&] { return viewer.state().kind != mv::viewer::State::Kind::Loading; }, 60000);
+    settle_until([&] { return viewer.cell_bounds().has_value(); }, 5000);
+    viewer.choose_slice(1);
+    viewer.go_to_layer(2);
+    settle(600);
+    ok &= save(pane.grab(), options.out / (tone + "-model-inline-ready.png"));
+    viewer.retry();
+    viewer.assets(std::unexpected(std::string("schematics/tower.litematic: unexpected end of file")));
+    settle(150);
+    ok &= save(pane.grab(), options.out / (tone + "-model-inline-failed.png"));
+  }
+  {
+    // The dialog a plug-in page opens, over a window of the page's size.
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    mv::modal::ModelView model({.source = [](std::uint64_t) {}});
+    model.open(&window);
+    auto* dialog = model.dialog();
+    settle(200);
+    ok &= save(dialog->grab(), options.out / (tone + "-model-dialog-loading.png"));
+    model.assets(review_model());
+    settle_until([&] { return model.viewer()->state().kind != mv::viewer::State::Kind::Loading; }, 60000);
+    settle(600);
+    ok &= save(dialog->grab(), options.out / (tone + "-model-dialog-ready.png"));
+    tervane_core::worlds::schematic_assets::ModelPreview offline;
+    offline.plan.problem = tervane_core::worlds::schematic_assets::BundleUnreachable::IndexUnreachable;
+    model.viewer()->retry();
+    model.viewer()->assets(std::unexpected(std::string("the plug-in stopped: no such file")));
+    settle(150);
+    ok &= save(dialog->grab(), options.out / (tone + "-model-dialog-failed.png"));
+  }
+  mv::worker::join_preview_workers();
+  return ok;
+}
+
 bool write_skins(const Options& options) {
   using namespace tervane_ui::skin_view;
   using tervane_ui::skin_dialog::SkinDialog;
@@ -1935,6 +2020,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.update) ok &= write_update(program, options);
   if (options.presets) ok &= write_presets(program, options);
   if (options.model_viewer) ok &= write_model_viewer(options);
+  if (options.model_dialog) ok &= write_model_dialog(options);
   if (options.content) ok &= write_content(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -1966,7 +2052,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--account-looks] [--update] [--presets] [--model-viewer] [--content] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--content] | --first-frame\n", name);
   return 2;
 }
 
@@ -2022,6 +2108,8 @@ int main(int argc, char** argv) {
       options.presets = true;
     } else if (arg == "--model-viewer") {
       options.model_viewer = true;
+    } else if (arg == "--model-dialog") {
+      options.model_dialog = true;
     } else if (arg == "--content") {
       options.content = true;
     } else if (arg == "--first-frame") {

@@ -41,6 +41,8 @@ ModelDialog::ModelDialog(std::unique_ptr<viewer::Viewer> viewer, QWidget* over)
   column->addWidget(title_);
   display_ = new ViewerDisplay(*viewer_);
   column->addWidget(display_);
+  // A dialog grown for a notice keeps its height; the room left goes below.
+  column->addStretch(1);
   if (over_) over_->window()->installEventFilter(this);
   // The technical details of a failure or a notice open over the dialog itself.
   new kit::OverlayRoot(this);
@@ -108,9 +110,11 @@ ModelView::ModelView(Options options, QObject* parent)
     : QObject(parent), id_(next_model_id.fetch_add(1)), options_(std::move(options)) {}
 
 ModelView::~ModelView() {
-  if (dialog_) {
-    dialog_->close_now();
-    delete dialog_.data();
+  // The dialog closes with its element; the viewer and its thread go with the dialog.
+  if (ModelDialog* dialog = dialog_.data()) {
+    disconnect(dialog, nullptr, this, nullptr);
+    dialog->close_now();
+    delete dialog;
   }
 }
 

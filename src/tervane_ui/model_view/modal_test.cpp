@@ -84,7 +84,8 @@ TEST_F(ModelDialogs, TwoClicksOpenOneDialogAndTheNextOpenMakesANewViewer) {
   QPointer<viewer::Viewer> gone(model->viewer());
   model->dialog()->reject();  // nothing captured: the dialog closes
   EXPECT_FALSE(model->viewer_id());
-  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return gone.isNull(); }));  // with its worker
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());  // and its worker with it
 
   open_key->spec().click();
   shown();

@@ -316,6 +316,7 @@ void ViewerDisplay::refresh() {
       hint = viewer.captured() ? "model-hint-explore-captured" : "model-hint-explore";
     }
     hint_->setText(qs(i18n::text(hint)));
+    reserve_hint();
     const auto muted = kit::colour_rule(kit::body().muted);
     for (auto* label : {hint_, notice_, block_words_, entity_words_}) label->setStyleSheet(muted);
     const auto& message = viewer.capture_message();
@@ -330,7 +331,7 @@ void ViewerDisplay::refresh_failure() {
   const bool failed = state.kind == viewer::State::Kind::Failed;
   failure_->setVisible(failed);
   if (!failed) return;
-  failure_text_->setText(qs(i18n::text(state.message_id)));
+  failure_text_->setText(qs(state.text()));
   failure_text_->setStyleSheet(kit::colour_rule(kit::body().ink));
   failure_details_->setVisible(state.detail.has_value());
   if (state.detail) failure_details_->apply(kit::technical("model-technical", *state.detail, this));
@@ -368,6 +369,23 @@ bool ViewerDisplay::eventFilter(QObject* watched, QEvent* event) {
     place_plates();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void ViewerDisplay::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (hint_ != nullptr) reserve_hint();
+}
+
+void ViewerDisplay::reserve_hint() {
+  // Room for the longest hint, so a capture that changes the hint never resizes the dialog
+  // (which would end the capture at once).
+  const QFontMetrics metrics(hint_->font());
+  const int width = std::max(this->width(), 1);  // the hint spans the display
+  int tallest = 0;
+  for (const std::string_view id : {"model-hint-orbital", "model-hint-explore", "model-hint-explore-captured"}) {
+    tallest = std::max(tallest, metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, qs(i18n::text(id))).height());
+  }
+  hint_->setMinimumHeight(tallest);
 }
 
 void ViewerDisplay::paintEvent(QPaintEvent* event) {

@@ -115,8 +115,10 @@ class ViewerDisplay final : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void reserve_hint();
   void build_inline();
   void build_dialog();
   void refresh_failure();

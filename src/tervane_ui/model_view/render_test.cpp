@@ -51,10 +51,10 @@ class Displaying : public ViewerFixture {
   }
   void show(bool embedded) {
     if (!embedded) make(false);
-    host.resize(640, 560);
+    host.resize(720, 900);
     if (kit::OverlayRoot::of(&host) == nullptr) new kit::OverlayRoot(&host);
     display = new ViewerDisplay(*viewer, &host);
-    display->resize(600, 400);
+    display->resize(embedded ? QSize(600, 400) : display->sizeHint().expandedTo(QSize(600, 400)));
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     // Captures go through the test's pointer back end.
@@ -225,13 +225,15 @@ TEST_F(Displaying, OnlyTheEmbeddedPictureDrawsACrosshairAndTheDialogHintSaysTheM
     }
     show(embedded);
     ready();
+    (void)display->viewport()->grab();  // laid out: a resize ends a capture
     viewer->set_focused(true);
     viewer->select_mode(Mode::Explore);
     viewer->capture(200, 150);
     ASSERT_TRUE(viewer->captured());
     const QImage picture = display->viewport()->grab().toImage();
+
     const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-    EXPECT_EQ(middle == kit::qcolor(kit::body().ink), embedded);
+    EXPECT_EQ(middle.rgb() == kit::qcolor(kit::body().ink).rgb(), embedded);
     if (!embedded) {
       auto* hint = display->findChild<QLabel*>("model-hint");
       ASSERT_NE(hint, nullptr);

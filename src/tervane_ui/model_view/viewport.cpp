@@ -263,7 +263,8 @@ void ViewerWidget::focusOutEvent(QFocusEvent* event) {
 }
 
 void ViewerWidget::resizeEvent(QResizeEvent* event) {
-  if (viewer_) viewer_->window_changed();
+  // The first size a widget gets (late, when it was sized while hidden) is no change.
+  if (viewer_ && event->oldSize().isValid()) viewer_->window_changed();
   QWidget::resizeEvent(event);
 }
 
