@@ -141,8 +141,7 @@
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
-#include "meshwright/testing/tiny_pack.hpp"
-#include "tervane_schematic_render/testing/scene_fixture.hpp"
+#include "tervane_app/review/testing/review_model.hpp"
 #include "tervane_ui/model_view/modal.hpp"
 #include "tervane_ui/model_view/render.hpp"
 #include "tervane_ui/model_view/viewport.hpp"
@@ -1323,26 +1322,6 @@ bool write_model_viewer(const Options& options) {
   return ok;
 }
 
-// A small build for the real preview thread, from the mesher's tiny test pack: a stone floor, a
-// glass and stone tower, a slab and stairs, and one block the pack cannot draw.
-tervane_core::worlds::schematic_assets::ModelPreview review_model() {
-  namespace fixture = tervane_schematic_render::testing;
-  auto blocks = fixture::box_of({0, 0, 0}, {6, 0, 6}, "minecraft:stone");
-  for (int y = 1; y <= 4; ++y) {
-    blocks.push_back({{1, y, 1}, "minecraft:stone"});
-    blocks.push_back({{2, y, 1}, y % 2 == 0 ? "minecraft:glass" : "minecraft:stone"});
-    blocks.push_back({{1, y, 2}, "minecraft:stone"});
-  }
-  blocks.push_back({{4, 1, 4}, "minecraft:oak_leaves"});
-  blocks.push_back({{5, 1, 4}, "minecraft:stone_slab[type=bottom]"});
-  blocks.push_back({{4, 1, 2}, "minecraft:stone_stairs[facing=east]"});
-  blocks.push_back({{5, 1, 1}, "minecraft:void_lamp"});
-  tervane_core::worlds::schematic_assets::ModelPreview preview;
-  preview.bytes = fixture::litematic(fixture::schematic_of(blocks));
-  preview.baked = meshwright::testing::tiny_baked_pack();
-  return preview;
-}
-
 bool write_model_dialog(const Options& options) {
   namespace mv = tervane_ui::model_view;
   const std::string tone = tone_name();
@@ -1361,7 +1340,7 @@ bool write_model_dialog(const Options& options) {
     pane.show();
     settle(150);
     ok &= save(pane.grab(), options.out / (tone + "-model-inline-loading.png"));
-    viewer.assets(review_model());
+    viewer.assets(tervane_app::review::review_model());
     settle_until([&] { return viewer.state().kind != mv::viewer::State::Kind::Loading; }, 60000);
     settle_until([&] { return viewer.cell_bounds().has_value(); }, 5000);
     viewer.choose_slice(1);
@@ -1383,7 +1362,7 @@ bool write_model_dialog(const Options& options) {
     auto* dialog = model.dialog();
     settle(200);
     ok &= save(dialog->grab(), options.out / (tone + "-model-dialog-loading.png"));
-    model.assets(review_model());
+    model.assets(tervane_app::review::review_model());
     settle_until([&] { return model.viewer()->state().kind != mv::viewer::State::Kind::Loading; }, 60000);
     settle(600);
     ok &= save(dialog->grab(), options.out / (tone + "-model-dialog-ready.png"));
