@@ -55,6 +55,10 @@
 //   tervanex_review /tmp/shots --model-viewer  # the schematic viewer preparing, without block
 //                                              # assets, and with a stand-in picture and the
 //                                              # pointer capture refused
+//   tervanex_review /tmp/shots --model-dialog  # the viewer's display embedded (loading, a real
+//                                              # picture with a slice, failed) and the model
+//                                              # dialog (loading, a real picture with notices,
+//                                              # failed), drawn by the preview thread
 //
 // The start-page and review switches (TERVANE_PAGE, TERVANE_INSTANCE with its tab and group,
 // TERVANE_PROJECT with TERVANE_DETAIL_TAB, TERVANE_ACTIVITY with its pause and detail,
@@ -145,7 +149,11 @@
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/skin_dialog/skin_dialog.hpp"
 #include "tervane_ui/skin_view/skin_view.hpp"
+#include "tervane_app/review/testing/review_model.hpp"
+#include "tervane_ui/model_view/modal.hpp"
+#include "tervane_ui/model_view/render.hpp"
 #include "tervane_ui/model_view/viewport.hpp"
+#include "tervane_ui/model_view/workers.hpp"
 #include "tervane_core/appearance/profiles.hpp"
 #include "tervane_ui/wardrobe/wardrobe_view.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
@@ -206,6 +214,7 @@ struct Options {
   bool update = false;
   bool presets = false;
   bool model_viewer = false;
+  bool model_dialog = false;
   bool content = false;
 };
 
@@ -1322,6 +1331,61 @@ bool write_model_viewer(const Options& options) {
   return ok;
 }
 
+bool write_model_dialog(const Options& options) {
+  namespace mv = tervane_ui::model_view;
+  const std::string tone = tone_name();
+  bool ok = true;
+  {
+    // Embedded, as the studio shows it.
+    mv::viewer::Viewer::Options made;
+    made.inline_ = true;
+    mv::viewer::Viewer viewer(std::move(made));
+    QWidget pane;
+    pane.resize(760, 480);
+    auto* column = new QVBoxLayout(&pane);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto* display = new mv::ViewerDisplay(viewer);
+    column->addWidget(display);
+    pane.show();
+    settle(150);
+    ok &= save(pane.grab(), options.out / (tone + "-model-inline-loading.png"));
+    viewer.assets(tervane_app::review::review_model());
+    settle_until([&] { return viewer.state().kind != mv::viewer::State::Kind::Loading; }, 60000);
+    settle_until([&] { return viewer.cell_bounds().has_value(); }, 5000);
+    viewer.choose_slice(1);
+    viewer.go_to_layer(2);
+    settle(600);
+    ok &= save(pane.grab(), options.out / (tone + "-model-inline-ready.png"));
+    viewer.retry();
+    viewer.assets(std::unexpected(std::string("schematics/tower.litematic: unexpected end of file")));
+    settle(150);
+    ok &= save(pane.grab(), options.out / (tone + "-model-inline-failed.png"));
+  }
+  {
+    // The dialog a plug-in page opens, over a window of the page's size.
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    mv::modal::ModelView model({.source = [](std::uint64_t) {}});
+    model.open(&window);
+    auto* dialog = model.dialog();
+    settle(200);
+    ok &= save(dialog->grab(), options.out / (tone + "-model-dialog-loading.png"));
+    model.assets(tervane_app::review::review_model());
+    settle_until([&] { return model.viewer()->state().kind != mv::viewer::State::Kind::Loading; }, 60000);
+    settle(600);
+    ok &= save(dialog->grab(), options.out / (tone + "-model-dialog-ready.png"));
+    tervane_core::worlds::schematic_assets::ModelPreview offline;
+    offline.plan.problem = tervane_core::worlds::schematic_assets::BundleUnreachable::IndexUnreachable;
+    model.viewer()->retry();
+    model.viewer()->assets(std::unexpected(std::string("the plug-in stopped: no such file")));
+    settle(150);
+    ok &= save(dialog->grab(), options.out / (tone + "-model-dialog-failed.png"));
+  }
+  mv::worker::join_preview_workers();
+  return ok;
+}
+
 bool write_skins(const Options& options) {
   using namespace tervane_ui::skin_view;
   using tervane_ui::skin_dialog::SkinDialog;
@@ -1997,6 +2061,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.update) ok &= write_update(program, options);
   if (options.presets) ok &= write_presets(program, options);
   if (options.model_viewer) ok &= write_model_viewer(options);
+  if (options.model_dialog) ok &= write_model_dialog(options);
   if (options.content) ok &= write_content(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -2028,7 +2093,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--account-looks] [--update] [--presets] [--model-viewer] [--content] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--content] | --first-frame\n", name);
   return 2;
 }
 
@@ -2084,6 +2149,8 @@ int main(int argc, char** argv) {
       options.presets = true;
     } else if (arg == "--model-viewer") {
       options.model_viewer = true;
+    } else if (arg == "--model-dialog") {
+      options.model_dialog = true;
     } else if (arg == "--content") {
       options.content = true;
     } else if (arg == "--first-frame") {

@@ -321,6 +321,13 @@ void Viewer::set_style(const Rgba& mark_colour, float mark_width, const Rgba& se
   mark_width_ = mark_width;
   selection_colour_ = selection_colour;
   view_.background = background;
+  send_mark();
+  // A selection absent now and when last sent needs no word, whatever its colour.
+  if (!selection_ && (!sent_selection_ || !sent_selection_->box)) return;
+  const SentSelection wanted{selection_, selection_colour_};
+  if (wanted == sent_selection_ || !worker_) return;
+  worker_->queue(worker::job::Selection{selection_colour_, selection_});
+  sent_selection_ = wanted;
 }
 
 std::optional<Viewer::IconsReceiver> Viewer::icons(std::vector<std::string> ids, std::uint32_t size) {
@@ -501,6 +508,8 @@ void Viewer::choose_slice(std::uint8_t axis) {
     if (!cell_bounds_) return;
     const auto low = cell_bounds_->min[axis];
     const auto high = cell_bounds_->max[axis];
+    // Reversed bounds have no layer to show; std::clamp is undefined on them.
+    if (low > high) return;
     if (axis == slice_axis_) {
       const auto layer = std::clamp(slice_layer_, low, high);
       if (layer == slice_layer_) return;
@@ -523,7 +532,10 @@ void Viewer::step_layer(std::int32_t delta) {
 
 void Viewer::go_to_layer(std::int32_t layer) {
   if (slice_axis_ == no_axis || !cell_bounds_) return;
-  const auto clamped = std::clamp(layer, cell_bounds_->min[slice_axis_], cell_bounds_->max[slice_axis_]);
+  const auto low = cell_bounds_->min[slice_axis_];
+  const auto high = cell_bounds_->max[slice_axis_];
+  if (low > high) return;
+  const auto clamped = std::clamp(layer, low, high);
   if (clamped == slice_layer_) return;
   slice_layer_ = clamped;
   layer_counts_.clear();
@@ -595,6 +607,15 @@ void Viewer::reset() {
   set_view(view);
 }
 
+void Viewer::turn_to(float yaw, float pitch) {
+  if (mode_ == Mode::Explore) select_mode(Mode::Orbit);
+  keys_.release_all();
+  View view = default_orbit_view(view_);
+  view.yaw = yaw;
+  view.pitch = pitch;
+  set_view(view);
+}
+
 void Viewer::capture(float x, float y) {
   if (capture_ || !state_.is_ready() || !bounds_.usable()) return;
   auto backend = window_ != nullptr ? window_->pointer_backend() : nullptr;
@@ -626,6 +647,11 @@ void Viewer::release_capture() {
   keys_.release_all();
   crosshair_.reset();
   look_again_ = false;
+}
+
+void Viewer::release_input() {
+  release_capture();
+  press_.reset();
 }
 
 void Viewer::schedule_tick() {

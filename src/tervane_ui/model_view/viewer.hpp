@@ -189,7 +189,8 @@ class Viewer final : public QObject {
   // Drawing: the picture element's bounds (logical pixels) and size request on every paint.
   void set_bounds(Bounds bounds) { bounds_ = bounds; }
   void request(float width, float height, float scale);
-  // The theme's colours, linear; the display writes them on every paint.
+  // The theme's colours, linear; the display writes them on every paint. A changed colour or
+  // band width goes to the worker again for a mark or selection it shows.
   void set_style(const Rgba& mark_colour, float mark_width, const Rgba& selection_colour,
                  std::optional<std::array<float, 4>> background);
   using IconsReceiver = tervane_runtime::OneShotReceiver<worker::SceneResult<worker::Icons>>;
@@ -207,8 +208,12 @@ class Viewer final : public QObject {
   // Camera.
   void select_mode(Mode mode);
   void reset();
+  // An orbit view from yaw and pitch (degrees) at zoom 1, explore mode left first.
+  void turn_to(float yaw, float pitch);
   void capture(float x, float y);
   void release_capture();
+  // The pointer freed and drag, press and held keys forgotten, without a redraw.
+  void release_input();
   void tick();
   // The keyboard focus came to the viewer's element or left it; leaving ends a capture.
   void set_focused(bool focused);

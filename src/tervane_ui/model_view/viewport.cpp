@@ -15,6 +15,7 @@
 #include "tervane_pointer/qt_backend.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/model_view/render.hpp"
 #include "tervane_ui/qt_text.hpp"
 
 namespace tervane_ui::model_view {
@@ -58,7 +59,6 @@ interaction::Modifiers modifiers_of(Qt::KeyboardModifiers modifiers) {
 ViewerWidget::ViewerWidget(viewer::Viewer& viewer, QWidget* parent) : QWidget(parent), viewer_(&viewer) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);
   viewer.set_window(this);
   connect(&viewer, &viewer::Viewer::redraw, this, qOverload<>(&QWidget::update));
 }
@@ -92,7 +92,11 @@ std::optional<std::pair<float, float>> ViewerWidget::pointer() const {
 void ViewerWidget::paintEvent(QPaintEvent* /*event*/) {
   const kit::Body body = kit::body();
   QPainter p(this);
-  p.fillRect(rect(), kit::qcolor(body.display));
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool embedded = !viewer_ || viewer_->is_inline();
+  const qreal radius = embedded ? 6 : 0;
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.fillPath(kit::rounded(box, radius), kit::qcolor(body.panel));
   if (!viewer_) return;
   viewer::Viewer& viewer = *viewer_;
   if (watched_window_ != window()) {
@@ -101,6 +105,8 @@ void ViewerWidget::paintEvent(QPaintEvent* /*event*/) {
     watched_window_ = window();
     watched_window_->installEventFilter(this);
   }
+  // The theme's colours first: a changed background makes the request below a new one.
+  render::apply_style(viewer, render::style_of(body, scale()));
   viewer.set_bounds({0, 0, static_cast<float>(width()), static_cast<float>(height())});
   if (!viewer.started()) viewer.start();
   viewer.request(static_cast<float>(width()), static_cast<float>(height()), scale());
@@ -115,41 +121,60 @@ void ViewerWidget::paintEvent(QPaintEvent* /*event*/) {
   }
   const auto& state = viewer.state();
   if (!picture_.isNull() && state.kind != viewer::State::Kind::Failed) {
+    // Fitted with its aspect kept: a picture made for an earlier size shows until the next.
+    QSizeF shown = QSizeF(picture_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    QRectF at(QPointF(0, 0), shown);
+    at.moveCenter(QRectF(rect()).center());
+    p.save();
+    p.setClipPath(kit::rounded(box, radius));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(rect()), picture_);
+    p.drawImage(at, picture_);
+    p.restore();
   }
   // The load state's sentence stands alone in the middle; a capture message must not hide the
   // model, so it sits on a plate along the bottom.
   std::string line;
-  if (state.kind == viewer::State::Kind::Failed) {
+  if (state.kind == viewer::State::Kind::Failed && paints_failure) {
     line = state.text();
   } else if (state.kind == viewer::State::Kind::Loading && picture_.isNull()) {
     line = i18n::text("model-loading");
   }
   p.setFont(kit::ui_font(kit::rem(0.875f)));
   if (!line.empty()) {
-    p.setPen(kit::qcolor(body.display_ink));
+    p.setPen(kit::qcolor(state.kind == viewer::State::Kind::Failed ? body.ink : body.muted));
     p.drawText(QRectF(rect()).adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, qs(line));
-  } else if (const auto& message = viewer.capture_message(); message.has_value()) {
+  } else if (const auto& message = viewer.capture_message(); message.has_value() && embedded) {
+    // The dialog says it on its notice line instead.
     const QString text = qs(i18n::text(message.value()));
-    const QRectF room = QRectF(rect()).adjusted(16, 0, -16, -16);
-    QRectF plate = p.boundingRect(room, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, text);
+    const QRectF room = QRectF(rect()).adjusted(16, 16, -16, -64);
+    QRectF plate = p.boundingRect(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     plate.adjust(-12, -8, 12, 8);
-    plate.moveBottom(room.bottom());
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kit::qcolor(body.display, 0.85f));
+    plate.moveTop(room.top());
+    p.setPen(QPen(kit::qcolor(body.hairline), 1));
+    p.setBrush(kit::qcolor(body.panel, 0.92f));
     p.drawRoundedRect(plate, 6, 6);
-    p.setPen(kit::qcolor(body.display_ink));
+    p.setPen(kit::qcolor(body.ink));
     p.drawText(plate, Qt::AlignCenter | Qt::TextWordWrap, text);
   }
-  if (viewer.captured()) {
-    // The crosshair: where explore mode's clicks inspect.
-    const QPointF centre = QRectF(rect()).center();
-    p.setPen(QPen(kit::qcolor(body.display_dim), 1.5));
-    p.drawLine(centre - QPointF(7, 0), centre + QPointF(7, 0));
-    p.drawLine(centre - QPointF(0, 7), centre + QPointF(0, 7));
+  if (viewer.captured() && embedded) {
+    // The crosshair, where explore mode's clicks inspect: `ink` bars outlined in `panel`.
+    const QPointF corner = QRectF(rect()).center() - QPointF(7, 7);
+    p.setPen(QPen(kit::qcolor(body.panel), 1));
+    p.setBrush(kit::qcolor(body.ink));
+    p.drawRect(QRectF(corner + QPointF(0, 5.5), QSizeF(14, 3)));
+    p.drawRect(QRectF(corner + QPointF(5.5, 0), QSizeF(3, 14)));
   }
+  // The border: `orange` while the keyboard is here, else none embedded and `hairline` in the
+  // dialog.
+  QColor border = Qt::transparent;
+  if (hasFocus()) {
+    border = kit::qcolor(body.orange);
+  } else if (!embedded) {
+    border = kit::qcolor(body.hairline);
+  }
+  p.setPen(QPen(border, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(box, radius, radius);
 }
 
 void ViewerWidget::keyPressEvent(QKeyEvent* event) {
@@ -227,16 +252,19 @@ void ViewerWidget::wheelEvent(QWheelEvent* event) {
 
 void ViewerWidget::focusInEvent(QFocusEvent* event) {
   if (viewer_) viewer_->set_focused(true);
+  update();
   QWidget::focusInEvent(event);
 }
 
 void ViewerWidget::focusOutEvent(QFocusEvent* event) {
   if (viewer_) viewer_->set_focused(false);
+  update();
   QWidget::focusOutEvent(event);
 }
 
 void ViewerWidget::resizeEvent(QResizeEvent* event) {
-  if (viewer_) viewer_->window_changed();
+  // The first size a widget gets (late, when it was sized while hidden) is no change.
+  if (viewer_ && event->oldSize().isValid()) viewer_->window_changed();
   QWidget::resizeEvent(event);
 }
 

@@ -1,7 +1,8 @@
-// The widget a viewer is shown in: it paints the viewer's last picture over the element, asks for
-// a picture of its own size on every paint, and hands keys, pointer, wheel, focus and window
-// changes to the viewer. Until the first picture (and after a failure) it shows the load state's
-// sentence. The full display with its controls builds on it.
+// The widget a viewer is shown in: it paints the viewer's last picture over the element, hands the
+// theme's colours and a picture request of its own size to the viewer on every paint, and hands
+// keys, pointer, wheel, focus and window changes to the viewer. Until the first picture (and
+// after a failure) it shows the load state's sentence. The full display with its controls
+// (`ViewerDisplay`, render.hpp) builds on it.
 //
 //   viewer::Viewer viewer(options);
 //   ViewerWidget widget(viewer);   // calls the viewer's source on its first paint
@@ -43,6 +44,9 @@ class ViewerWidget final : public QWidget, public viewer::Window {
 
   // The picture as last painted; for tests and the review tool.
   const QImage& picture() const { return picture_; }
+
+  // Off when a display shows the failure with its details key over the picture.
+  bool paints_failure = true;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -71,6 +71,7 @@ void technical_dialog(std::string detail, QWidget* window) {
 
   auto* text = new QLabel(qs(detail));
   text->setObjectName(QStringLiteral("technical-detail"));
+  text->setTextFormat(Qt::PlainText);  // an error's own text, never markup
   text->setFont(kit::mono_font(kit::rem(0.75f)));
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   text->setAlignment(Qt::AlignTop | Qt::AlignLeft);

@@ -2326,3 +2326,25 @@ studio-restore-made-body = This operation wrote this file. Restoring moves it in
 studio-restore-loose-body = This copy goes back where it came from. The current file is backed up first, and the restore is recorded in the history.
 studio-restore-failed = Couldn't restore this schematic
 studio-restored = Restored "{ $file }"
+## Model viewer display and dialog
+model-aria = 3D schematic preview; in Orbital mode, arrow keys rotate and plus/minus zoom; in Explore mode, click or press Enter to capture the mouse, WASD to move, Space to rise, Shift to descend, Esc to release; R resets
+model-reset = Reset view
+model-hint-orbital = Drag to rotate · Scroll to zoom · Arrow keys rotate · + / − to zoom
+model-hint-explore = Click the view or press Enter to enter · WASD to move · Space to rise · Shift to descend
+model-hint-explore-captured = WASD to move · Space to rise · Shift to descend · click to pick the block under the crosshair · Esc to release the mouse
+model-undrawable =
+    { $count ->
+        [one] { $count } block type can't be drawn for this game version and is missing from the preview
+       *[other] { $count } block types can't be drawn for this game version and are missing from the preview
+    }
+model-undrawable-entities =
+    { $count ->
+        [one] { $count } entity type can't be drawn for this game version and is missing from the preview
+       *[other] { $count } entity types can't be drawn for this game version and are missing from the preview
+    }
+model-slice = Slice
+model-slice-layer-label = Layer
+model-slice-off = No slice
+model-slice-along = { $axis } axis
+model-open = Open 3D preview
+model-title = 3D schematic preview

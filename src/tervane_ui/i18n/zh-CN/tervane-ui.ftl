@@ -2108,3 +2108,23 @@ studio-restore-made-body = 此文件是由该操作写入的。恢复会将它�
 studio-restore-loose-body = 此副本会放回原处。当前文件会先被备份，此次恢复会记录在历史中。
 studio-restore-failed = 无法恢复此原理图
 studio-restored = 已恢复“{ $file }”
+## Model viewer display and dialog
+model-aria = 3D 投影预览；环绕模式下，方向键旋转，加号和减号缩放；探索模式下，点击或按 Enter 捕获鼠标，WASD 移动，空格上升，Shift 下降，Esc 释放；R 重置
+model-reset = 重置视图
+model-hint-orbital = 拖动旋转 · 滚轮缩放 · 方向键旋转 · + / − 缩放
+model-hint-explore = 点击视图或按 Enter 进入 · WASD 移动 · 空格上升 · Shift 下降
+model-hint-explore-captured = WASD 移动 · 空格上升 · Shift 下降 · 点击选取准星下的方块 · Esc 释放鼠标
+model-undrawable =
+    { $count ->
+       *[other] 有 { $count } 种方块无法按这个游戏版本绘制，预览中缺少它们
+    }
+model-undrawable-entities =
+    { $count ->
+       *[other] 有 { $count } 种实体无法按这个游戏版本绘制，预览中缺少它们
+    }
+model-slice = 切片
+model-slice-layer-label = 层
+model-slice-off = 不切片
+model-slice-along = { $axis } 轴
+model-open = 打开 3D 预览
+model-title = 3D 投影预览
