@@ -350,9 +350,10 @@ TEST_F(StudioViewTest, ChangedSourcesDrawEveryPictureAgainAndDropTheOneInFlight)
     const auto asked = thumbnails_asked(*backend).size();
     view->event(e);
     EXPECT_TRUE(view->thumbnails().empty()) << e.index();
+    backend->pump();
     EXPECT_EQ(thumbnails_asked(*backend).size(), asked + 1) << e.index();
-    answer_thumbnail(*view->thumbnail_asked());
-    answer_thumbnail(*view->thumbnail_asked());
+    answer_thumbnail(std::string(*view->thumbnail_asked()));
+    answer_thumbnail(std::string(*view->thumbnail_asked()));
     ASSERT_TRUE(pump_until([&] { return view->thumbnails().size() == 2; }));
   }
 }
@@ -372,7 +373,10 @@ TEST_F(StudioViewTest, APictureStillDecodingWhenTheSourcesChangeIsDrawnAgain) {
   ASSERT_TRUE(pump_until([&] { return !view->thumbnail_asked(); }));
   view->event(event::SourcesChanged{true});
   open.set_value();
-  ASSERT_TRUE(pump_until([&] { return thumbnails_asked(*backend).size() == 2; }));
+  ASSERT_TRUE(pump_until([&] {
+    backend->pump();
+    return thumbnails_asked(*backend).size() == 2;
+  }));
   EXPECT_FALSE(view->thumbnails().contains(kA));  // the old picture is not kept
   EXPECT_EQ(view->thumbnail_asked(), kA);
 }
