@@ -2,8 +2,10 @@
 
 #include <QTest>
 #include <QWidget>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,6 +42,23 @@ TEST(Terms, OnlyAMissingOrZeroValueAsks) {
   EXPECT_TRUE(must_ask(0u));
   EXPECT_FALSE(must_ask(1u));
   EXPECT_FALSE(must_ask(7u));
+}
+
+// The start-up dialogs wait for the window's first frame; work asked after it runs at once.
+TEST(FirstFrame, WorkWaitsForTheFirstPaintAndThenRunsAtOnce) {
+  tervane_ui::testing::test_app();
+  QWidget window;
+  window.resize(300, 200);
+  auto* frame = new wiring::FirstFrame(window);
+  std::vector<int> ran;
+  frame->then([&] { ran.push_back(1); });
+  tervane_ui::testing::pump_until([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_TRUE(ran.empty());  // not shown, not painted
+  window.show();
+  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return !ran.empty(); }));
+  EXPECT_TRUE(frame->painted());
+  frame->then([&] { ran.push_back(2); });
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 // A start on a data folder whose settings hold `keys` (set in the written document).

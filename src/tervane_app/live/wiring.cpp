@@ -1,6 +1,8 @@
 #include "tervane_app/live/wiring.hpp"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <spdlog/spdlog.h>
 #include <utility>
@@ -102,6 +104,28 @@ void startup_words(const Wiring& wiring, QWidget* window) {
   wiring.shell->post_toast(tervane_ui::toast::Toast::info(sentence->text()).sticky());
 }
 
+FirstFrame::FirstFrame(QWidget& widget) : QObject(&widget) { widget.installEventFilter(this); }
+
+void FirstFrame::then(std::function<void()> job) {
+  if (painted_) {
+    job();
+    return;
+  }
+  waiting_.push_back(std::move(job));
+}
+
+bool FirstFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    watched->removeEventFilter(this);
+    // On the next turn: the paint in hand finishes first.
+    QTimer::singleShot(0, this, [this] {
+      painted_ = true;
+      for (auto& job : std::exchange(waiting_, {})) job();
+    });
+  }
+  return false;
+}
+
 void start_updates(const Wiring& wiring) {
   if (!wiring.state || !wiring.worker.service) return;
   const auto& service = *wiring.worker.service;
@@ -152,8 +176,12 @@ tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
   start_updates(wiring);
   shell->follow_launcher();
   QPointer<QWidget> main(&window);
-  settings::apply_saved_preferences(wiring, &window, [wiring, main] {
-    if (main) startup_words(wiring, main);
+  QPointer<FirstFrame> frame(new FirstFrame(*shell));
+  settings::apply_saved_preferences(wiring, &window, [wiring, main, frame] {
+    if (!frame) return;
+    frame->then([wiring, main] {
+      if (main) startup_words(wiring, main);
+    });
   });
   switches::open_requested_page(wiring, wiring.requested, &window);
   return shell;

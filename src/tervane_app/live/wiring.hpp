@@ -8,9 +8,11 @@
 //   LauncherShell* shell = wiring::build(backend, window, glue);
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "tervane_app/live/switches.hpp"
 #include "tervane_core/settings/preferences.hpp"
@@ -88,6 +90,23 @@ void follow_settings(const Wiring& wiring);
 // The first-run agreement (and after it the release notes), then the start-up recovery notes
 // as one toast that stays until dismissed.
 void startup_words(const Wiring& wiring, QWidget* window);
+
+// Holds work back until `widget` has finished its first paint, so what the first frame does not
+// show (the start-up dialogs) is not built before it. Made before the widget is first shown.
+class FirstFrame final : public QObject {
+ public:
+  explicit FirstFrame(QWidget& widget);
+  // Runs `job` once the first paint is over: at once when it is.
+  void then(std::function<void()> job);
+  bool painted() const { return painted_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::vector<std::function<void()>> waiting_;
+  bool painted_ = false;
+};
 
 // Starts the update loop for the shell (its client built from the service), or logs why
 // updates are unavailable.

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -164,19 +166,31 @@ Result<instances::modpack::PackIndex> curseforge_plan(const plugins::PluginHost&
 
 }  // namespace
 
-// Runs `job` on the pool's blocking lane and waits for it.
+// Runs `job` on the pool's blocking lane and waits for it. A failure is put into words on the
+// thread that ran the job: the exception itself never crosses threads, so it is made, read and
+// freed on one thread instead of being shared through the future with whichever side lets go of
+// it last.
 Result<void> run_blocking(tervane_runtime::WorkerPool& pool, const std::function<void()>& job) {
+  std::optional<std::string> failure;
   try {
-    pool.spawn_blocking([&job] { job(); }).get();
-    return {};
-  } catch (const std::future_error& failure) {
+    failure = pool.spawn_blocking([&job]() -> std::optional<std::string> {
+                    try {
+                      job();
+                      return std::nullopt;
+                    } catch (const std::exception& thrown) {
+                      return std::string(thrown.what());
+                    } catch (...) {
+                      return std::string();
+                    }
+                  })
+                  .get();
+  } catch (const std::future_error& refused) {
     // The pool refused the job (it is shutting down) or dropped it unrun.
-    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.code().message())));
-  } catch (const std::exception& failure) {
-    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", failure.what())));
-  } catch (...) {
-    return std::unexpected(ServiceError::io("blocking job failed"));
+    return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", refused.code().message())));
   }
+  if (!failure) return {};
+  if (failure->empty()) return std::unexpected(ServiceError::io("blocking job failed"));
+  return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", *failure)));
 }
 
 

@@ -72,6 +72,12 @@ void StudioView::event(Event event) {
             for (const auto& [language, names] : *e.result) table->add(language, names);
             names_ = std::move(table);
           }
+        } else if constexpr (std::is_same_v<E, event::PackAdded>) {
+          if (!e.error) redraw_thumbnails();
+        } else if constexpr (std::is_same_v<E, event::SourceSet>) {
+          if (e.result) redraw_thumbnails();
+        } else if constexpr (std::is_same_v<E, event::SourcesChanged>) {
+          if (e.result && *e.result) redraw_thumbnails();
         } else if constexpr (std::is_same_v<E, event::Thumbnail>) {
           thumbnail_arrived(std::move(e));
         } else if constexpr (std::is_same_v<E, event::Applied>) {
@@ -199,8 +205,28 @@ void StudioView::ask_thumbnail() {
   }
 }
 
+void StudioView::redraw_thumbnails() {
+  std::vector<std::string> drawn;
+  drawn.reserve(thumbnails_.size());
+  for (auto& [file, image] : thumbnails_) {
+    drawn.push_back(file);
+    retire(image);
+  }
+  thumbnails_.clear();
+  thumbnail_failed_.clear();
+  thumbnail_stale_ = thumbnail_asked_;
+  ++thumbnail_round_;
+  for (const auto& file : drawn) want_thumbnail(file, false);
+}
+
 void StudioView::thumbnail_arrived(event::Thumbnail&& thumbnail) {
   if (thumbnail_asked_ == thumbnail.file) thumbnail_asked_.reset();
+  if (thumbnail_stale_ == thumbnail.file) {
+    // Drawn with the old sources: ask again.
+    thumbnail_stale_.reset();
+    want_thumbnail(thumbnail.file, true);
+    return;
+  }
   if (!thumbnail.result) {
     thumbnail_failed_.insert(thumbnail.file);
   } else {
@@ -218,7 +244,15 @@ void StudioView::thumbnail_arrived(event::Thumbnail&& thumbnail) {
           if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return std::unexpected(Undecodable{});
           return Picture{image.convertToFormat(QImage::Format_ARGB32_Premultiplied)};
         },
-        [file = thumbnail.file](StudioView& view, std::expected<Picture, Undecodable> picture) {
+        [file = thumbnail.file, round = thumbnail_round_](StudioView& view,
+                                                          std::expected<Picture, Undecodable> picture) {
+          if (round != view.thumbnail_round_) {
+            // The sources changed while this picture was decoded: it shows the old ones. A
+            // picture or failure of the new round stands.
+            view.want_thumbnail(file, false);
+            emit view.changed();
+            return;
+          }
           if (picture) {
             if (auto found = view.thumbnails_.find(file); found != view.thumbnails_.end()) {
               view.retire(found->second);

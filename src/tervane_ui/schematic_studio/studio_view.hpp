@@ -190,6 +190,7 @@ class StudioView : public QObject {
   const std::unordered_map<std::string, FileInfo>& files() const { return files_; }
   const std::unordered_map<std::string, QImage>& thumbnails() const { return thumbnails_; }
   const std::optional<std::string>& thumbnail_asked() const { return thumbnail_asked_; }
+  const std::optional<std::string>& thumbnail_stale() const { return thumbnail_stale_; }
   const Loaded<std::vector<SchematicLogEntry>>& history() const { return history_; }
   const Loaded<std::vector<KeptBackup>>& backups() const { return backups_; }
   const std::optional<Loaded<std::vector<std::pair<std::string, std::uint32_t>>>>& versions() const {
@@ -247,6 +248,9 @@ class StudioView : public QObject {
   void want_thumbnail(const std::string& file, bool force);
   void ask_thumbnail();
   void thumbnail_arrived(event::Thumbnail&& thumbnail);
+  // Throws every picture away and asks for them again: the resource sources they were drawn
+  // with have changed.
+  void redraw_thumbnails();
   void retire(const QImage& image);
   void drop_viewer();
   void edited(std::shared_ptr<Submission> submission, std::string target, std::optional<FileInfo> expected,
@@ -277,6 +281,9 @@ class StudioView : public QObject {
   std::unordered_map<std::string, QImage> thumbnails_;
   std::deque<std::string> thumbnail_queue_;
   std::optional<std::string> thumbnail_asked_;
+  std::optional<std::string> thumbnail_stale_;
+  // Counts redraws, so a picture decoded from an answer drawn before one is not kept.
+  std::uint64_t thumbnail_round_ = 0;
   std::unordered_set<std::string> thumbnail_failed_;
   std::unordered_map<std::string, Info> infos_;
   std::vector<QImage> retired_images_;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
+#include <future>
 #include <map>
 
 #include "tervane_schematic/document.hpp"
@@ -34,6 +35,17 @@ Bytes litematic_bytes(const std::string& name, const std::string& block) {
   region.set_block(1, 0, 0, BlockState("minecraft:stone"));
   schematic.add_region(std::move(region));
   return tervane_schematic::document::to_litematic_bytes(schematic).value();
+}
+
+// A picture as the back end sends one.
+Bytes thumbnail_png(QSize size) {
+  QImage picture(size, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return Bytes(png.begin(), png.end());
 }
 
 std::string_view name_of(const Command& command) {
@@ -271,13 +283,7 @@ TEST_F(StudioViewTest, AChangedFingerprintForcesANewThumbnail) {
   };
   answer_read(kA);
   ASSERT_EQ(thumbnail_keys(), std::vector<std::string>{view->tree().fingerprint_of(kA)->text()});
-  QImage picture(4, 3, QImage::Format_ARGB32);
-  picture.fill(Qt::red);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  backend->answer_held(held_of<command::Thumbnail>(), event::Thumbnail{Bytes(png.begin(), png.end()), kA});
+  backend->answer_held(held_of<command::Thumbnail>(), event::Thumbnail{thumbnail_png(QSize(4, 3)), kA});
   ASSERT_TRUE(pump_until([&] { return view->thumbnails().contains(kA); }));
   EXPECT_EQ(view->thumbnails().at(kA).size(), QSize(4, 3));
 
@@ -292,6 +298,87 @@ TEST_F(StudioViewTest, AChangedFingerprintForcesANewThumbnail) {
   EXPECT_EQ(keys[1], view->tree().fingerprint_of(kA)->text());
   EXPECT_NE(keys[1], keys[0]);
   EXPECT_FALSE(view->thumbnails().contains(kA));
+}
+
+// Which files the thumbnail commands sent so far were for.
+std::vector<std::string> thumbnails_asked(const Backend& backend) {
+  std::vector<std::string> files;
+  for (const auto& c : backend.seen()) {
+    if (const auto* t = std::get_if<command::Thumbnail>(&c)) files.push_back(t->file);
+  }
+  return files;
+}
+
+TEST_F(StudioViewTest, ChangedSourcesDrawEveryPictureAgainAndDropTheOneInFlight) {
+  listing = std::vector<std::string>{kA, kB};
+  make(false);
+  connect();
+  settle();
+  answer_read(kA);
+  answer_read(kB);
+  auto answer_thumbnail = [&](const std::string& file) {
+    ASSERT_EQ(view->thumbnail_asked(), file);
+    ASSERT_TRUE(backend->answer_held(held_of<command::Thumbnail>(), event::Thumbnail{thumbnail_png(QSize(4, 3)), file}));
+    settle();
+  };
+  answer_thumbnail(kA);
+  ASSERT_TRUE(pump_until([&] { return view->thumbnails().contains(kA); }));
+
+  // Failures and changes that leave the models alone keep the pictures.
+  const std::vector<Event> unchanged = {
+      event::PackAdded{"not a pack"}, event::SourceSet{"/p", true, std::unexpected("denied")},
+      event::SourcesChanged{false}, event::SourcesChanged{std::unexpected("denied")}};
+  for (const auto& e : unchanged) {
+    view->event(e);
+    EXPECT_TRUE(view->thumbnails().contains(kA)) << e.index();
+    EXPECT_EQ(view->thumbnail_stale(), std::nullopt) << e.index();
+  }
+
+  view->event(event::SourcesChanged{true});  // while B's picture is drawn
+  EXPECT_TRUE(view->thumbnails().empty());
+  EXPECT_EQ(view->thumbnail_stale(), kB);
+  answer_thumbnail(kB);  // drawn with the old sources: dropped, asked again after A
+  EXPECT_FALSE(view->thumbnails().contains(kB));
+  EXPECT_EQ(view->thumbnail_stale(), std::nullopt);
+  answer_thumbnail(kA);
+  answer_thumbnail(kB);
+  ASSERT_TRUE(pump_until([&] { return view->thumbnails().size() == 2; }));
+  EXPECT_EQ(thumbnails_asked(*backend), (std::vector<std::string>{kA, kB, kA, kB}));
+
+  // An added pack and a switched source redraw too.
+  for (const Event& e : std::vector<Event>{event::PackAdded{std::nullopt}, event::SourceSet{"/p", false, {}}}) {
+    const auto asked = thumbnails_asked(*backend).size();
+    view->event(e);
+    EXPECT_TRUE(view->thumbnails().empty()) << e.index();
+    backend->pump();
+    EXPECT_EQ(thumbnails_asked(*backend).size(), asked + 1) << e.index();
+    answer_thumbnail(std::string(*view->thumbnail_asked()));
+    answer_thumbnail(std::string(*view->thumbnail_asked()));
+    ASSERT_TRUE(pump_until([&] { return view->thumbnails().size() == 2; }));
+  }
+}
+
+TEST_F(StudioViewTest, APictureStillDecodingWhenTheSourcesChangeIsDrawnAgain) {
+  listing = std::vector<std::string>{kA};
+  make(false);
+  connect();
+  settle();
+  answer_read(kA);
+  // Both workers wait, so the decoding of A's answer cannot finish before the change.
+  std::promise<void> open;
+  std::shared_future<void> gate = open.get_future().share();
+  std::vector<std::future<void>> held;
+  for (int i = 0; i < 2; ++i) held.push_back(worker.pool->spawn([gate] { gate.wait(); }));
+  ASSERT_TRUE(backend->answer_held(held_of<command::Thumbnail>(), event::Thumbnail{thumbnail_png(QSize(4, 3)), kA}));
+  ASSERT_TRUE(pump_until([&] { return !view->thumbnail_asked(); }));
+  view->event(event::SourcesChanged{true});
+  open.set_value();
+  ASSERT_TRUE(pump_until([&] {
+    backend->pump();
+    return thumbnails_asked(*backend).size() == 2;
+  }));
+  EXPECT_FALSE(view->thumbnails().contains(kA));  // the old picture is not kept
+  EXPECT_EQ(view->thumbnail_asked(), kA);
 }
 
 TEST_F(StudioViewTest, AFailedNamesOrSchemesAnswerKeepsTheOldTable) {

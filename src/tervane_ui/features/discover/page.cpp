@@ -52,6 +52,8 @@ void Discover::refresh_installed() {
 }
 
 void Discover::search(const DiscoverQuery& query) {
+  // The first search needs the choices too, unless they are there already.
+  if (!filters_asked_ && !state_.filters.loaded && !state_.filters.failed) load_filters();
   const std::uint64_t stamp = ++search_generation_;
   SearchInputs inputs{.query = query,
                       .provided = state_.provided(),
@@ -95,9 +97,14 @@ void Discover::search(const DiscoverQuery& query) {
       });
 }
 
+void Discover::reload_filters() {
+  if (filters_asked_) load_filters();
+}
+
 void Discover::load_filters() {
   ++filters_loaded_;
   if (!has_worker()) return;
+  filters_asked_ = true;
   std::string requested = state_.query.source;
   job(
       [service = worker().service, requested]() -> tervane_core::Result<FilterBundle> {

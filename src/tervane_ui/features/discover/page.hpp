@@ -74,6 +74,9 @@ class Discover final : public Feature {
   // the photosensitivity note when the change turns that exclusion on.
   void change_query(const DiscoverChange& change, QWidget* window = nullptr);
   void load_filters();
+  // The plug-ins changed: filter choices the page has asked for are asked again. Until the page
+  // first needs them (its first show or search) nothing is asked, so start-up sends no request.
+  void reload_filters();
   // `window` hosts the dependency prompt of a mod's install.
   void handle(const DiscoverIntent& intent, QWidget* window = nullptr);
 
@@ -190,6 +193,7 @@ class Discover final : public Feature {
   int installed_forgotten_ = 0;
   int installed_refreshed_ = 0;
   int filters_loaded_ = 0;
+  bool filters_asked_ = false;
   std::uint64_t installed_reloads_ = 0;
   std::uint64_t redraws_ = 0;
   std::uint64_t warnings_opened_ = 0;

@@ -101,7 +101,7 @@ void follow_step(const Feed& feed, const Context& now) {
   if (d.refresh_accounts) refresh_accounts(feed);
   if (d.reload_plugins) {
     feed.shell->game().reload_plugin_tabs();
-    feed.shell->discover().load_filters();
+    feed.shell->discover().reload_filters();
   }
   if (d.reload_lists) lists::reload(feed);
   if (!feed.shell) return;  // a hand-over above may have closed the window

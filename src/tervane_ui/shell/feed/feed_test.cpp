@@ -104,12 +104,17 @@ TEST_F(FeedTest, ANewCurrentGameRefreshesTheCardsAndTheInstalledMarks) {
   auto feed = std::make_shared<const Feed>(worker_, shell_);
   context::follow(feed);
   // The first context does everything once: the cards, the marks (refreshed when the current
-  // game is taken and again with the cards), the plug-in tabs and filters.
+  // game is taken and again with the cards) and the plug-in tabs. The filter choices wait until
+  // Discover first needs them: start-up asks the network for nothing.
   ASSERT_TRUE(pump_until([&] { return shell_->discover().installed_refreshed() == 2; }));
   EXPECT_EQ(card_names(), std::vector<std::string>{"Current"});
   EXPECT_EQ(shell_->discover().installed_forgotten(), 1);
   EXPECT_EQ(shell_->game().plugin_reloads(), 1);
-  EXPECT_EQ(shell_->discover().filters_loaded(), 1);
+  EXPECT_EQ(shell_->discover().filters_loaded(), 0);
+  shell_->discover().shown();
+  ASSERT_TRUE(pump_until([&] { return shell_->discover().filters_loaded() == 1; }));
+  shell_->discover().reload_filters();  // once asked, a plug-in change asks again
+  EXPECT_EQ(shell_->discover().filters_loaded(), 2);
   {
     auto settings = worker_.service->settings()->lock();
     // A change either way: the game made may already be current.
