@@ -2279,3 +2279,11 @@ project-column-channel = Channel
 project-column-published = Published
 project-switch = Switch
 project-open-in-browser = Open in browser
+
+# Project texts in Chinese: the translate key and its notes
+translation-action = Translate
+translation-loading = Translating…
+translation-original = Show original
+translation-retry = Retry translation
+translation-failed = Translation failed. The original text is kept. You can retry.
+translation-partial = Some text could not be translated. The original text is kept. Translate again to retry.

@@ -2076,3 +2076,11 @@ project-column-channel = 渠道
 project-column-published = 发布时间
 project-switch = 切换
 project-open-in-browser = 在浏览器中打开
+
+# Project texts in Chinese: the translate key and its notes
+translation-action = 翻译
+translation-loading = 正在翻译…
+translation-original = 显示原文
+translation-retry = 重试翻译
+translation-failed = 翻译失败，已保留原文。可以重试。
+translation-partial = 部分文字未能翻译，已保留原文。再次翻译可重试。
