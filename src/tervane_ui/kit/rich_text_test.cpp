@@ -115,7 +115,7 @@ TEST(RichText, ThePictureShowsOnceLoadedAndUnsafeLinksReachNoOpener) {
   for (const char* name : {"file:///etc/passwd", "shot.png", "qrc:/icons/x.svg"}) {
     EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl(name)).isValid()) << name;
   }
-  EXPECT_FALSE(view.loadResource(QTextDocument::StyleSheetResource, QUrl(server.url("/shot.png"))).isValid());
+  EXPECT_FALSE(view.loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromStdString(server.url("/shot.png")))).isValid());
   set_address_opener(std::move(previous));
 }
 

@@ -1,6 +1,7 @@
 // The detail view's translation record: which answers it takes, what the translate key sends
 // and says, and what the About tab shows.
 #include <QLabel>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,11 @@ class TranslationState : public ::testing::Test {
     view_.toggle_translation(nullptr);
     if (sent_.size() == before) return std::nullopt;
     return std::get<DetailIntent::Translate>(sent_.back().value);
+  }
+
+  // The rich-text view under a name, or null.
+  static kit::RichTextView* text_of(const DetailPage& page, const char* name) {
+    return dynamic_cast<kit::RichTextView*>(page.findChild<QTextBrowser*>(QString::fromLatin1(name)));
   }
 
   std::vector<DetailIntent> sent_;
@@ -125,7 +131,7 @@ TEST_F(TranslationState, ABlankBodyTranslatesAndShowsTheSummary) {
   DetailPage page;
   auto shared = std::shared_ptr<ProjectDetailView>(&view_, [](ProjectDetailView*) {});
   page.show_view(shared);
-  auto* body = page.findChild<kit::RichTextView*>(QStringLiteral("detail-body"));
+  auto* body = text_of(page, "detail-body");
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->shown_html(), "Faster rendering");
 }
@@ -140,7 +146,7 @@ TEST_F(TranslationState, ThePartialNoticeShowsOnlyWithTheTranslatedText) {
   view_.set_translation(ask->generation, TranslatedDocument{"<html><p>译 Body</p></html>", true});
   page.refresh();
   EXPECT_NE(page.findChild<QLabel*>(QStringLiteral("detail-translation-partial")), nullptr);
-  auto* translated = page.findChild<kit::RichTextView*>(QStringLiteral("detail-body-translated"));
+  auto* translated = text_of(page, "detail-body-translated");
   ASSERT_NE(translated, nullptr);
   EXPECT_EQ(translated->shown_html(), "<p>译 Body</p>");
 
@@ -148,8 +154,8 @@ TEST_F(TranslationState, ThePartialNoticeShowsOnlyWithTheTranslatedText) {
   page.refresh();
   EXPECT_TRUE(view_.translation().body_partial);
   EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("detail-translation-partial")), nullptr);
-  EXPECT_EQ(page.findChild<kit::RichTextView*>(QStringLiteral("detail-body-translated")), nullptr);
-  EXPECT_NE(page.findChild<kit::RichTextView*>(QStringLiteral("detail-body")), nullptr);
+  EXPECT_EQ(text_of(page, "detail-body-translated"), nullptr);
+  EXPECT_NE(text_of(page, "detail-body"), nullptr);
 }
 
 }  // namespace translation_state_test
