@@ -118,7 +118,7 @@ void rebuild_element(const DocumentNode& node, std::string& out) {
     // A task list's box: its state as a mark, never a control.
     const auto* type = attribute(node, "type");
     if (type != nullptr && tervane_text::equals_ignoring_ascii_case(*type, "checkbox")) {
-      out += attribute(node, "checked") != nullptr ? "\xE2\x98\x91 " : "\xE2\x98\x90 ";
+      out += attribute(node, "checked") != nullptr ? "\xE2\x98\x91" : "\xE2\x98\x90";
     }
     return;
   }

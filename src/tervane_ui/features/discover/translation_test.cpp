@@ -169,7 +169,7 @@ TEST_F(DiscoverTranslation, RowSummariesComeOnlyForRowsOnScreenAndKeepWhatTheAns
   EXPECT_EQ(translated(1), "摘要 p3 #3");
   EXPECT_FALSE(translated(0));
   EXPECT_EQ(page_.summary_requests(), 3u);
-  source_->release(1, tervane_plugin_api::content::SearchPage{});
+  source_->tervane_testkit::FakeContentSource::release(1, tervane_plugin_api::content::SearchPage{});
 }
 
 TEST_F(DiscoverTranslation, TurningTranslationOnAsksOnceForTheRowsAndOncePerLoadedDetail) {
