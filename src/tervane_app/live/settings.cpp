@@ -63,6 +63,7 @@ void apply_preferences(const wiring::Wiring& wiring, const Preferences& preferen
   }
   if (glue != nullptr) glue->apply_motion(wiring.still ? MotionPreference::Reduce : preferences.motion);
   tervane_ui::i18n::apply_language(preferences.language);
+  if (wiring.shell) wiring.shell->set_translate(preferences.translation.enabled);
   if (wiring.worker.pool && wiring.worker.service) {
     (void)wiring.worker.pool->spawn(
         [plugins = wiring.worker.service->plugins(), tag = std::string(plugin_locale(tervane_ui::i18n::locale()))] {

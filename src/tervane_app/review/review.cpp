@@ -46,6 +46,10 @@
 //   tervanex_review /tmp/shots --project       # Sodium opened from the loopback Modrinth: its
 //                                              # About, Versions and Gallery tabs and the
 //                                              # picture viewer over the whole window
+//   tervanex_review /tmp/shots --project-about # the same project's About tab with a description
+//                                              # of a table, a loopback picture and links: as
+//                                              # written, translated through loopback translation
+//                                              # services, and with a partial translation
 //   tervanex_review /tmp/shots --dialogs       # the disclaimer (first-run and read-only), the
 //                                              # release notes (three releases and one) and the
 //                                              # photosensitivity note, in English and Chinese
@@ -181,6 +185,7 @@
 #include "tervane_ui/terms.hpp"
 #include "testing/status_peer.hpp"
 #include "tervane_app/live/switches.hpp"
+#include "testing/translation_peer.hpp"
 
 namespace {
 
@@ -210,6 +215,7 @@ struct Options {
   bool places = false;
   bool discover = false;
   bool project = false;
+  bool project_about = false;
   bool account_looks = false;
   bool update = false;
   bool presets = false;
@@ -1764,6 +1770,59 @@ bool write_project(Program& program, const Options& options) {
   return ok;
 }
 
+// The About tab of a description with a table, a picture and links: as written, translated
+// (the switch turned on in the settings, the translate key clicked, the loopback translation
+// services answering) and partly translated.
+bool write_project_about(Program& program, const Options& options) {
+  namespace detail = tervane_ui::features::discover::project_detail;
+  auto& shell = program.shell();
+  shell.open_project(tervane_ui::features::discover::ProjectKind::mod, "tervane.modrinth", "AANobbMI");
+  const auto opened = shell.location().project;
+  if (!opened) return false;
+  auto view = opened->view;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 15000 && view->state().is<detail::DetailState::Loading>()) settle(50);
+  const auto* loaded = view->state().loaded();
+  if (loaded == nullptr || loaded->project.gallery.empty()) return false;
+  auto rich = std::make_shared<tervane_core::content::installed::ProjectDetail>(*loaded);
+  const std::string& picture = rich->project.gallery.front().url;
+  rich->project.body = review::TranslationPeer::description(picture.substr(0, picture.find("/pictures/")));
+  rich->project.format = tervane_core::content::TextFormat::Markdown;
+  view->set_state({detail::DetailState::Loaded{rich}});
+  view->select_tab(0);
+  settle(900);
+  bool ok = save(program.window().grab(), options.out / (tone_name() + "-project-about-original.png"));
+
+  const auto& service = shell.worker().service;
+  if (!service) return false;
+  auto preferences = service->settings_operations().settings().preferences;
+  preferences.translation.enabled = true;
+  if (!service->settings_operations().set_preferences(preferences)) return false;
+  shell.set_translate(true);
+  settle(300);
+  view->toggle_translation(&program.window());
+  clock.restart();
+  while (clock.elapsed() < 15000 && view->translation().translating) settle(50);
+  settle(900);
+  ok &= view->translation().showing_translation;
+  ok &= save(program.window().grab(), options.out / (tone_name() + "-project-about-translated.png"));
+
+  // A partial answer, as when one batch of pieces could not be translated.
+  view->toggle_translation(&program.window());
+  view->toggle_translation(&program.window());
+  std::string kept = view->translation().body.value_or("");
+  const std::pair<std::string_view, std::string_view> untranslated[] = {{"更快的区块渲染", "Faster chunk rendering"},
+                                                                      {"更少的卡顿", "Fewer stutters"}};
+  for (const auto& [chinese, english] : untranslated) {
+    if (auto at = kept.find(chinese); at != std::string::npos) kept.replace(at, chinese.size(), english);
+  }
+  view->set_translation(view->translation().body_generation, detail::TranslatedDocument{kept, true});
+  settle(900);
+  ok &= save(program.window().grab(), options.out / (tone_name() + "-project-about-partial.png"));
+  return ok;
+}
+
 // The Discover route after its first search of the loopback Modrinth, at a narrow width (the
 // filters behind their key) and a wide one (the sidebar beside the cards).
 bool write_discover(Program& program, const Options& options) {
@@ -2026,7 +2085,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   }
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
-      options.game_page || options.dialogs || options.discover || options.project || options.account_looks || options.update ||
+      options.game_page || options.dialogs || options.discover || options.project || options.project_about || options.account_looks || options.update ||
       options.presets || options.content) {
     close_start_dialogs(program);
   }
@@ -2057,6 +2116,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.places) ok &= write_places(program, options);
   if (options.discover) ok &= write_discover(program, options);
   if (options.project) ok &= write_project(program, options);
+  if (options.project_about) ok &= write_project_about(program, options);
   if (options.account_looks) ok &= write_account_looks(program, options);
   if (options.update) ok &= write_update(program, options);
   if (options.presets) ok &= write_presets(program, options);
@@ -2093,7 +2153,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--content] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--content] | --first-frame\n", name);
   return 2;
 }
 
@@ -2143,6 +2203,8 @@ int main(int argc, char** argv) {
       options.discover = true;
     } else if (arg == "--project") {
       options.project = true;
+    } else if (arg == "--project-about") {
+      options.project_about = true;
     } else if (arg == "--update") {
       options.update = true;
     } else if (arg == "--presets") {
@@ -2198,10 +2260,15 @@ int main(int argc, char** argv) {
     backend_options.endpoints.modrinth_api = content_peer->base_url();
   }
   std::unique_ptr<review::DiscoverPeer> discover_peer;
-  if (options.discover || options.project || asked.project) {
+  if (options.discover || options.project || options.project_about || asked.project) {
     discover_peer = std::make_unique<review::DiscoverPeer>();
     backend_options.endpoints.modrinth_api = discover_peer->base_url();
   }
+  // Translations stay on this machine: every translation service is the loopback peer.
+  auto translation_peer = std::make_unique<review::TranslationPeer>();
+  backend_options.endpoints.edge_translation = translation_peer->base_url();
+  backend_options.endpoints.content_mirror = translation_peer->base_url();
+  backend_options.endpoints.tervane_site = translation_peer->base_url();
   auto started = startup::start(environment, std::move(backend_options));
   if (!started) return started.error();
   if (any_switch(asked)) prepare_switches(*started->backend.service(), asked);

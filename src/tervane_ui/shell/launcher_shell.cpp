@@ -314,7 +314,13 @@ void LauncherShell::sync_discover() {
       })) {
     current = current_game_;
   }
-  discover_->set_inputs(live_model_.library, std::move(current), false);
+  discover_->set_inputs(live_model_.library, std::move(current), translate_);
+}
+
+void LauncherShell::set_translate(bool on) {
+  if (on == translate_) return;
+  translate_ = on;
+  sync_discover();
 }
 
 void LauncherShell::set_update_status(live::UpdateStatus status) {

@@ -181,6 +181,8 @@ class LauncherShell : public QWidget {
   Location location() const { return navigation_.location(); }
 
   features::discover::Discover& discover() { return *discover_; }
+  // The saved translation switch, which Discover and its open projects follow.
+  void set_translate(bool on);
   // Opens the project through Discover and shows it; a game page asks this, and so does the
   // start-page switch.
   void open_project(features::discover::ProjectKind kind, const std::string& source, const std::string& project);
@@ -261,6 +263,7 @@ class LauncherShell : public QWidget {
   std::array<QWidget*, 6> route_pages_{};
   std::map<std::string, GamePage*, std::less<>> game_pages_;
   features::discover::project_detail::DetailPage* detail_page_ = nullptr;
+  bool translate_ = false;
   render::Veil* veil_ = nullptr;
   navigation::Bar* bar_ = nullptr;
   std::uint32_t bar_texts_ = 0;  // the text generation the bar was last described in

@@ -36,11 +36,12 @@ settings::TranslationPreferences Content::translation_preferences() const {
 bool Content::translating() const { return translation_preferences().enabled; }
 
 std::expected<translation::TranslatedDocument, translation::TranslationError> Content::translate_body(
-    std::string_view source, std::string_view project, std::string_view text, TextFormat format) const {
+    std::string_view source, std::string_view project, std::string_view text, TextFormat format,
+    const tervane_transfer::CancellationToken& token) const {
   if (!parts_.translations || !parts_.network) return std::unexpected(translation::TranslationError::disabled());
   return translation::translate_body(
       *parts_.translations, [this] { return translating(); }, *parts_.network->transport(), source, project, text,
-      format);
+      format, token);
 }
 
 std::map<std::string, std::string> Content::translate_summaries(

@@ -195,10 +195,11 @@ class Content {
 
   // --- translation ---
   settings::TranslationPreferences translation_preferences() const;
-  std::expected<translation::TranslatedDocument, translation::TranslationError> translate_body(std::string_view source,
-                                                                                               std::string_view project,
-                                                                                               std::string_view text,
-                                                                                               TextFormat format) const;
+  // `Disabled` when translation is off, was switched while the work ran, or `token` (the
+  // caller's: nobody waits for the answer any more) was cancelled.
+  std::expected<translation::TranslatedDocument, translation::TranslationError> translate_body(
+      std::string_view source, std::string_view project, std::string_view text, TextFormat format,
+      const tervane_transfer::CancellationToken& token = tervane_transfer::CancellationToken()) const;
   // Translated summaries by project id; nothing reaches the caller as an error.
   std::map<std::string, std::string> translate_summaries(
       std::string_view source, const std::vector<std::pair<std::string, std::string>>& items) const;

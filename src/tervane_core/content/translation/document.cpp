@@ -18,18 +18,6 @@
 
 namespace tervane_core::content::translation {
 
-namespace detail {
-struct Node {
-  enum class Kind : std::uint8_t { Document, Element, Text, Comment };
-  Kind kind = Kind::Document;
-  std::string name;  // an element's local name
-  bool html = true;  // an element of the HTML namespace
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::string text;  // a text's or comment's data
-  std::vector<std::unique_ptr<Node>> children;
-};
-}  // namespace detail
-
 namespace {
 
 using detail::Node;

@@ -7,6 +7,7 @@
 //   auto texts = document->texts();                                // every piece, in order
 //   for (auto [start, count] : batches(texts)) ... translate texts[start, start + count) ...
 //   auto html = document->replace(translated);                     // "<html>...</html>"
+//   walk(document->root());                                        // the parsed tree, read only
 //
 // Markdown is converted with cmark-gfm (autolinks, footnotes, strikethrough, tables, task lists;
 // raw HTML passed through, dangerous link and image addresses dropped), HTML is parsed with
@@ -15,10 +16,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tervane_core/content/model.hpp"
@@ -31,8 +34,19 @@ inline constexpr std::size_t max_batch_texts = 50;
 inline constexpr std::size_t max_batch_units = 4000;
 
 namespace detail {
-struct Node;
-}
+// One node of the parsed tree. The root is the Document; the fragment's own elements hang
+// under its "html" element.
+struct Node {
+  enum class Kind : std::uint8_t { Document, Element, Text, Comment };
+  Kind kind = Kind::Document;
+  std::string name;  // an element's local name
+  bool html = true;  // an element of the HTML namespace
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string text;  // a text's or comment's data
+  std::vector<std::unique_ptr<Node>> children;
+};
+}  // namespace detail
+using DocumentNode = detail::Node;
 
 class Document {
  public:
@@ -42,6 +56,8 @@ class Document {
 
   static std::expected<Document, TranslationError> parse(std::string_view body, TextFormat format);
   std::vector<std::string> texts() const;
+  // The tree as parsed (texts replaced once `replace` ran).
+  const DocumentNode& root() const { return *tree_; }
   // One translation per piece of `texts`, same order; Protocol when the count differs (the tree
   // is left as it was).
   std::expected<std::string, TranslationError> replace(const std::vector<std::string>& translations);

@@ -105,8 +105,21 @@ Exchange TranslationService::exchange(const tervane_transfer::Transport& transpo
 
 std::expected<TranslatedDocument, TranslationError> TranslationService::body(
     const tervane_transfer::Transport& transport, std::string_view source, std::string_view project,
-    std::string_view text, TextFormat format) const {
-  const auto exchange = this->exchange(transport, current_token());
+    std::string_view text, TextFormat format, const tervane_transfer::CancellationToken& token) const {
+  // One token for the job that either side can cancel: the caller (nobody waits any more) or
+  // the service (translation switched off).
+  tervane_transfer::CancellationToken joined;
+  const auto own = current_token();
+  auto follow = [joined](const tervane_transfer::CancellationToken& from) {
+    return from.on_change([joined, from]() mutable {
+      if (from.is_cancelled()) joined.cancel();
+    });
+  };
+  const auto by_service = follow(own);
+  const auto by_caller = follow(token);
+  // A cancel before the subscriptions began is seen here.
+  if (own.is_cancelled() || token.is_cancelled()) joined.cancel();
+  const auto exchange = this->exchange(transport, joined);
   auto result = body_inner(exchange, source, project, text, format);
   // Cancelled first: whatever the work made is dropped.
   if (exchange.token.is_cancelled()) return std::unexpected(TranslationError::disabled());
@@ -152,6 +165,7 @@ std::expected<TranslatedDocument, TranslationError> TranslationService::body_inn
     std::vector<std::optional<std::string>> found(batch.count);
     std::vector<std::size_t> missing;
     for (std::size_t i = 0; i < batch.count; ++i) {
+      if (exchange.token.is_cancelled()) return std::unexpected(TranslationError::disabled());
       found[i] = cache_.get(key(source, project, "segment-v1", edge_provider, texts[batch.start + i]), clock_->now());
       if (!found[i]) missing.push_back(i);
     }
@@ -252,9 +266,10 @@ std::expected<TranslatedDocument, TranslationError> translate_body(const Transla
                                                                    const std::function<bool()>& enabled,
                                                                    const tervane_transfer::Transport& transport,
                                                                    std::string_view source, std::string_view project,
-                                                                   std::string_view text, TextFormat format) {
+                                                                   std::string_view text, TextFormat format,
+                                                                   const tervane_transfer::CancellationToken& token) {
   if (!enabled()) return std::unexpected(TranslationError::disabled());
-  auto result = service.body(transport, source, project, text, format);
+  auto result = service.body(transport, source, project, text, format, token);
   if (!enabled()) return std::unexpected(TranslationError::disabled());
   return result;
 }

@@ -12,6 +12,7 @@
 //
 //   TranslationService service(data_root);
 //   auto html = service.body(transport, "tervane.modrinth", project.id, project.body, project.format);
+//   auto stopped = service.body(transport, source, id, body, format, token);   // token.cancel() ends it
 //
 // Both jobs block; callers run them on a worker. The user's translation preference is applied
 // by the caller around each call (and read again afterwards).
@@ -72,9 +73,12 @@ class TranslationService {
   explicit TranslationService(const std::filesystem::path& data_root, TranslationOptions options = {},
                               const Clock& clock = Clock::system());
 
-  std::expected<TranslatedDocument, TranslationError> body(const tervane_transfer::Transport& transport,
-                                                           std::string_view source, std::string_view project,
-                                                           std::string_view text, TextFormat format) const;
+  // Ends as `Disabled` once `token` or the service's own token is cancelled: checked between
+  // pieces, while waiting for the running job, and inside every exchange.
+  std::expected<TranslatedDocument, TranslationError> body(
+      const tervane_transfer::Transport& transport, std::string_view source, std::string_view project,
+      std::string_view text, TextFormat format,
+      const tervane_transfer::CancellationToken& token = tervane_transfer::CancellationToken()) const;
   // Translated summaries by project id; projects no provider translated are absent.
   std::map<std::string, std::string> summaries(const tervane_transfer::Transport& transport, std::string_view source,
                                                std::optional<Catalog> catalog,
@@ -121,7 +125,9 @@ std::expected<TranslatedDocument, TranslationError> translate_body(const Transla
                                                                    const std::function<bool()>& enabled,
                                                                    const tervane_transfer::Transport& transport,
                                                                    std::string_view source, std::string_view project,
-                                                                   std::string_view text, TextFormat format);
+                                                                   std::string_view text, TextFormat format,
+                                                                   const tervane_transfer::CancellationToken& token =
+                                                                       tervane_transfer::CancellationToken());
 // The catalogue is the one whose ids the source `source` (a plug-in id) reads; a source the
 // host cannot reach gives an empty map, and so does any other failure.
 std::map<std::string, std::string> translate_summaries(const TranslationService& service,

@@ -129,6 +129,26 @@ TEST_F(Translation, InvalidatingStopsARunningJobAndVoidsItsWrites) {
   EXPECT_TRUE(service.body(transport, "src", "p", "<p>a</p>", TextFormat::Html));
 }
 
+TEST_F(Translation, TheCallersTokenStopsItsJobInTheTransferAndBeforeTheFirstPiece) {
+  tk::Gate gate;
+  server.inject(translate_path, tk::When::first(1), tk::Fault::hold_before_headers(gate));
+  tt::CancellationToken token;
+  auto job = std::async(std::launch::async,
+                        [&] { return service.body(transport, "src", "p", "<p>a</p>", TextFormat::Html, token); });
+  ASSERT_TRUE(gate.wait_for_waiting(1));
+  token.cancel();
+  EXPECT_EQ(job.get().error(), TranslationError::disabled());
+  gate.open();
+  EXPECT_EQ(service.cache().get(key("src", "p", "body-html", "edge", "<p>a</p>"), clock.now()), std::nullopt);
+
+  // Cancelled before it starts: nothing is sent.
+  EXPECT_EQ(service.body(transport, "src", "p", "<p>b</p>", TextFormat::Html, token).error(),
+            TranslationError::disabled());
+  EXPECT_EQ(server.requests(translate_path), 1u);
+  // The service's own jobs go on.
+  EXPECT_TRUE(service.body(transport, "src", "p", "<p>b</p>", TextFormat::Html));
+}
+
 // A summary service that knows the projects whose ids come before `known_below`.
 tk::HttpResponse summaries_of(const tk::HttpRequest& request, std::string_view known_below,
                               std::string_view changed = {}) {

@@ -58,10 +58,18 @@ void Discover::sync_details() {
 
 OpenedProject Discover::open_project(model::ProjectKind kind, const std::string& source, const std::string& project) {
   QPointer<Discover> page(this);
-  auto sink = [page, source, project, kind](const project_detail::DetailIntent& intent, QWidget* window) {
-    if (page) page->handle_detail(intent, source, project, kind, window);
+  // The sink knows its own view, so a body answer goes back to the view that asked.
+  auto self = std::make_shared<std::weak_ptr<project_detail::ProjectDetailView>>();
+  auto sink = [page, source, project, kind, self](const project_detail::DetailIntent& intent, QWidget* window) {
+    if (!page) return;
+    if (const auto* ask = std::get_if<project_detail::DetailIntent::Translate>(&intent.value)) {
+      page->translate_body(*ask, *self);
+    } else {
+      page->handle_detail(intent, source, project, kind, window);
+    }
   };
   auto view = std::make_shared<project_detail::ProjectDetailView>(project, std::string(), std::move(sink));
+  *self = view;
   view->set_target(detail_target());
   view->set_game_tags(state_.filters.game_versions);
   view->set_translate(state_.translate);
@@ -73,7 +81,7 @@ OpenedProject Discover::open_project(model::ProjectKind kind, const std::string&
     return service->content().project_detail(source, project);
   });
   std::weak_ptr<project_detail::ProjectDetailView> weak = view;
-  task.when_finished([task, weak]() mutable {
+  task.when_finished([task, weak, page]() mutable {
     auto outcome = task.take();
     project_detail::DetailState state;
     if (!outcome) {
@@ -88,6 +96,7 @@ OpenedProject Discover::open_project(model::ProjectKind kind, const std::string&
     if (!shown) return;  // released before the answer: it leaves no trace
     shown->set_state(std::move(state));
     if (auto tab = detail_tab_switch()) shown->select_tab(*tab);
+    if (page) page->request_detail_summary(shown);
   });
   return opened;
 }
@@ -103,7 +112,7 @@ void Discover::handle_detail(const project_detail::DetailIntent& intent, const s
   } else if (const auto* change = std::get_if<DetailIntent::Switch>(&intent.value)) {
     update_installed(kind, source, project, change->title, change->file, change->version);
   }
-  // Body translations come with the translate key.
+  // Body translations go to `translate_body` with the view that asked.
 }
 
 }  // namespace tervane_ui::features::discover

@@ -84,8 +84,14 @@ void Discover::search(const DiscoverQuery& query) {
           const auto now = now_seconds();
           state.rows.clear();
           state.rows.reserve(answer->hits.size());
-          for (const auto& hit : answer->hits) state.rows.push_back(search_row(hit, now, query, state.filters));
+          std::vector<std::pair<std::string, std::string>> summaries;
+          summaries.reserve(answer->hits.size());
+          for (const auto& hit : answer->hits) {
+            state.rows.push_back(search_row(hit, now, query, state.filters));
+            summaries.emplace_back(hit.id, hit.summary);
+          }
           state.status = {SearchStatus::Loaded{answer->total}};
+          page.request_summaries(stamp, query.source, std::move(summaries));
         } else if (answer.error().kind() == tervane_core::ServiceError::Kind::NoContentSource) {
           state.rows.clear();
           state.status = {SearchStatus::NoSource{}};
@@ -238,6 +244,7 @@ bool Discover::set_inputs(std::vector<live::LibraryCard> cards, std::optional<st
   const bool game_changed = current_game != state_.current_game;
   const auto target_before = detail_target();
   const bool switched_off = state_.translate && !translate;
+  const bool switched_on = !state_.translate && translate;
   state_.cards = std::move(cards);
   state_.current_game = std::move(current_game);
   state_.translate = translate;
@@ -254,7 +261,11 @@ bool Discover::set_inputs(std::vector<live::LibraryCard> cards, std::optional<st
     reload_installed();
   }
   if (detail_target() != target_before) retarget_details();
-  state_changed();
+  state_changed();  // the views take the new switch first, so their queries carry its generation
+  if (switched_on) {
+    request_shown_summaries();
+    request_detail_summaries();
+  }
   return true;
 }
 

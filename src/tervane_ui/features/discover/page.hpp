@@ -112,6 +112,25 @@ class Discover final : public Feature {
   void set_shown_detail(const project_detail::ProjectDetailView* view) { shown_detail_ = view; }
   const project_detail::ProjectDetailView* shown_detail() const { return shown_detail_; }
 
+  // --- translations (translation.cpp); the core decides whether anything is translated ---
+  // One request for these (project id, summary) pairs; the answer fills the rows only while
+  // `generation` is still the current search's. Nothing is sent for an empty list.
+  void request_summaries(std::uint64_t generation, const std::string& source,
+                         std::vector<std::pair<std::string, std::string>> items);
+  // The rows of the query's source.
+  void request_shown_summaries();
+  // The view's summary, when it has a query (translation on, loaded).
+  void request_detail_summary(const std::shared_ptr<project_detail::ProjectDetailView>& view);
+  void request_detail_summaries();
+  // The body a view asked for, answered to that view alone. While it runs a watch checks every
+  // 600 ms (on the worker's timers) that the view is still shown and waiting, and otherwise
+  // stops the work and frees the view's key.
+  void translate_body(const project_detail::DetailIntent::Translate& ask,
+                      const std::weak_ptr<project_detail::ProjectDetailView>& asking);
+  std::uint64_t summary_requests() const { return summary_requests_; }
+  std::uint64_t detail_summary_requests() const { return detail_summary_requests_; }
+  std::uint64_t body_requests() const { return body_requests_; }
+
   // --- the search input (none until the page made its controls) ---
   void ensure_controls();
   bool has_controls() const { return input_.has_value(); }
@@ -200,6 +219,9 @@ class Discover final : public Feature {
   std::uint64_t controls_resets_ = 0;
   std::uint64_t installed_lookups_ = 0;
   std::uint64_t dependency_checks_ = 0;
+  std::uint64_t summary_requests_ = 0;
+  std::uint64_t detail_summary_requests_ = 0;
+  std::uint64_t body_requests_ = 0;
   std::optional<InstalledKey> installed_key_;
   platform::FilePanels* panels_ = nullptr;
   std::vector<std::pair<std::weak_ptr<project_detail::ProjectDetailView>, std::string>> details_;

@@ -2348,3 +2348,11 @@ model-slice-off = No slice
 model-slice-along = { $axis } axis
 model-open = Open 3D preview
 model-title = 3D schematic preview
+
+# Project texts in Chinese: the translate key and its notes
+translation-action = Translate
+translation-loading = Translating…
+translation-original = Show original
+translation-retry = Retry translation
+translation-failed = Translation failed. The original text is kept. You can retry.
+translation-partial = Some text could not be translated. The original text is kept. Translate again to retry.

@@ -2128,3 +2128,11 @@ model-slice-off = 不切片
 model-slice-along = { $axis } 轴
 model-open = 打开 3D 预览
 model-title = 3D 投影预览
+
+# Project texts in Chinese: the translate key and its notes
+translation-action = 翻译
+translation-loading = 正在翻译…
+translation-original = 显示原文
+translation-retry = 重试翻译
+translation-failed = 翻译失败，已保留原文。可以重试。
+translation-partial = 部分文字未能翻译，已保留原文。再次翻译可重试。

@@ -1,5 +1,4 @@
-// The content tab's widgets offscreen: the changelog view loads nothing and opens links only
-// through the kit's address function, the switch dialog follows the page's dialog state, and,
+// The content tab's widgets offscreen: the switch dialog follows the page's dialog state, and,
 // when TERVANE_CONTENT_REVIEW names a folder, the tab and the dialog are written as pictures in
 // both tones (a development aid: the pictures stay out of the repository).
 #include <QApplication>
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -47,24 +45,6 @@ namespace {
 using tervane_core::content::installed::ContentEntry;
 using tervane_core::content::installed::ContentList;
 using tervane_core::content::installed::sources::ContentSource;
-
-TEST(ChangelogView, LoadsNothingAndOpensLinksOnlyThroughTheKit) {
-  testing::test_app();
-  std::vector<std::string> opened;
-  auto previous = kit::set_address_opener([&](std::string_view address) { opened.emplace_back(address); });
-  ChangelogView view;
-  EXPECT_FALSE(view.openLinks());
-  EXPECT_FALSE(view.openExternalLinks());
-  view.show_changelog(R"(<p>Fixed<br>crash</p><img src="https://tracker.example/pixel.png">)", true);
-  EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl("https://tracker.example/pixel.png")).isValid());
-  emit view.anchorClicked(QUrl("https://example.org/issue/1"));
-  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/issue/1"});
-  kit::set_address_opener(std::move(previous));
-  // The cap cuts between characters.
-  const std::string long_text = std::string(9, 'a') + "\xC3\xA9";  // "é" over bytes 9 and 10
-  EXPECT_EQ(capped(long_text, 10), std::string(9, 'a'));
-  EXPECT_EQ(capped("short", 10), "short");
-}
 
 ContentEntry entry(const std::string& file, const std::string& title, const std::string& author, bool update) {
   ContentEntry out;

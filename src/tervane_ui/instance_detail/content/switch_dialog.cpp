@@ -7,8 +7,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <utility>
 #include <vector>
@@ -19,9 +19,8 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/frame.hpp"
-#include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/modal_panel.hpp"
-#include "tervane_ui/kit/rich.hpp"
+#include "tervane_ui/kit/rich_text.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 
@@ -157,12 +156,18 @@ class SwitchDialog final : public kit::ModalPanel {
     heading_->setFont(kit::ui_font(kit::rem(1.0f), 600));
     meta_ = new QLabel;
     meta_->setWordWrap(true);
-    changelog_ = new ChangelogView;
+    // The text takes the height it needs; the pane around it scrolls.
+    changelog_ = new kit::RichTextView;
     changelog_->setObjectName("switch-changelog-text");
-    changelog_->setFixedHeight(row_height * 7);
+    auto* changelog_pane = new QScrollArea;
+    changelog_pane->setFrameShape(QFrame::NoFrame);
+    changelog_pane->setWidgetResizable(true);
+    changelog_pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    changelog_pane->setWidget(changelog_);
+    changelog_pane->setFixedHeight(row_height * 7);
     detail->addWidget(heading_);
     detail->addWidget(meta_);
-    detail->addWidget(changelog_);
+    detail->addWidget(changelog_pane);
     across->addWidget(right, 1);
     column()->addWidget(panes);
     note_ = new QLabel;
@@ -240,14 +245,14 @@ class SwitchDialog final : public kit::ModalPanel {
           {{"loaders", loaders_text(*chosen)}, {"versions", game_versions_text(*chosen)}})));
       const Changelog log = changelog_of(*chosen);
       if (tervane_text::trim(log.text).empty()) {
-        changelog_->setPlainText(q(i18n::text("instance-content-no-changelog")));
+        changelog_->show_plain(i18n::text("instance-content-no-changelog"));
       } else {
-        changelog_->show_changelog(log.text, log.html);
+        changelog_->show_text(log.text, log.html ? kit::TextFormat::Html : kit::TextFormat::Markdown, changelog_cap);
       }
     } else {
       heading_->clear();
       meta_->clear();
-      changelog_->clear();
+      changelog_->show_plain("");
     }
     meta_->setStyleSheet(QString("color: %1").arg(kit::qcolor(colors.muted).name()));
     note_->setVisible(state->note().has_value());
@@ -280,43 +285,13 @@ class SwitchDialog final : public kit::ModalPanel {
   controls::Fader* incompatible_ = nullptr;
   QLabel* heading_ = nullptr;
   QLabel* meta_ = nullptr;
-  ChangelogView* changelog_ = nullptr;
+  kit::RichTextView* changelog_ = nullptr;
   QLabel* note_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
   key::KeyButton* commit_ = nullptr;
 };
 
 }  // namespace
-
-std::string_view capped(std::string_view text, std::size_t cap) {
-  if (text.size() <= cap) return text;
-  std::size_t end = cap;
-  // Back off continuation bytes so the cut falls between characters.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
-  return text.substr(0, end);
-}
-
-ChangelogView::ChangelogView(QWidget* parent) : QTextBrowser(parent) {
-  setOpenLinks(false);
-  setOpenExternalLinks(false);
-  setFrameShape(QFrame::NoFrame);
-  QObject::connect(this, &QTextBrowser::anchorClicked, this,
-                   [](const QUrl& url) { kit::open_address(url.toString().toStdString()); });
-}
-
-void ChangelogView::show_changelog(std::string_view text, bool html) {
-  const std::string_view shown = capped(text);
-  if (html) {
-    setHtml(q(kit::paragraph_breaks(shown)));
-  } else {
-    setMarkdown(q(shown));
-  }
-}
-
-QVariant ChangelogView::loadResource(int /*type*/, const QUrl& /*name*/) {
-  // A catalogue's text loads nothing: no images, no style sheets, from anywhere.
-  return {};
-}
 
 bool open_switch_dialog(InstanceDetailView& view, QWidget* window) {
   if (view.version_switch() == nullptr || window == nullptr) return false;

@@ -1,6 +1,5 @@
 #include "tervane_ui/features/discover/project_detail/detail_page.hpp"
 
-#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -10,7 +9,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -23,7 +21,6 @@
 #include "tervane_ui/features/discover/project_detail/versions.hpp"
 #include "tervane_ui/features/discover/presentation.hpp"
 #include "tervane_ui/i18n/texts.hpp"
-#include "tervane_ui/instance_detail/content/switch_dialog.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/flow_layout.hpp"
@@ -31,6 +28,7 @@
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/project_icon.hpp"
+#include "tervane_ui/kit/rich_text.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/choices.hpp"
@@ -118,6 +116,21 @@ void copy_link(const std::weak_ptr<ProjectDetailView>& weak, const std::string& 
   toast::copy_text(url);
   if (weak.expired()) return;  // the copy happened; the toast belongs to a live view
   toast::post(toast::Toast::info(i18n::said("discover-link-copied")));
+}
+
+// The header's translate key: its words follow the view's translation state, orange while it
+// works or shows the translation.
+key::KeyButton* translate_key(const std::weak_ptr<ProjectDetailView>& weak, const ProjectDetailView& view,
+                              QPointer<QWidget> page) {
+  const auto& t = view.translation();
+  return key_of(key::KeySpec("detail-translate")
+                    .label(i18n::text(view.translate_label_id()))
+                    .icon(assets::UiIcon::Languages)
+                    .kind(t.translating || t.showing_translation ? key::KeyFace::Orange : key::KeyFace::White)
+                    .busy(t.translating)
+                    .on_click([weak, page] {
+                      if (auto v = weak.lock()) v->toggle_translation(page ? page->window() : nullptr);
+                    }));
 }
 
 std::string open_in_label(const ProjectDetailView& view) {
@@ -322,7 +335,7 @@ QWidget* DetailPage::build(ProjectDetailView& view) {
                                                                   },
                                                               .wrap = false});
   column->addWidget(kit::toolbar(tabs, nullptr));
-  QWidget* body = selected == about_tab ? about(detail) : selected == versions_tab ? versions(view, detail) : gallery(view, detail);
+  QWidget* body = selected == about_tab ? about(view) : selected == versions_tab ? versions(view, detail) : gallery(view, detail);
   column->addWidget(kit::entrance(body, "detail-body", selected));
   column->addStretch(1);
   return box;
@@ -370,7 +383,7 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
   row->addWidget(texts, 1);
   auto* actions = new QWidget;
   auto* keys = kit::row_layout(actions, 8);
-  // The translate key joins with the body translation.
+  if (view.translation().translate_enabled) keys->addWidget(translate_key(weak, view, this));
   auto* primary_key_button = key_of(key::KeySpec("detail-install")
                                         .label(look.label)
                                         .icon(look.switch_icon ? assets::UiIcon::ChevronsUpDown : assets::UiIcon::Download)
@@ -402,19 +415,26 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
   return box;
 }
 
-QWidget* DetailPage::about(const ProjectDetail& detail) {
-  const auto& project = detail.project;
-  const bool blank = std::ranges::all_of(project.body, [](unsigned char c) { return std::isspace(c) != 0; });
-  const std::string& text = blank ? project.summary : project.body;
-  auto* view = new instance_detail::content::ChangelogView;
-  view->setObjectName(QStringLiteral("detail-body"));
-  // The whole detail scrolls as one: the text takes the height its document needs.
-  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view->setFrameShape(QFrame::NoFrame);
-  QObject::connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, view,
-                   [view](const QSizeF& size) { view->setFixedHeight(static_cast<int>(size.height()) + 4); });
-  view->show_changelog(text, project.format == TextFormat::Html);
-  return view;
+QWidget* DetailPage::about(const ProjectDetailView& view) {
+  auto* box = new QWidget;
+  auto* column = column_of(box, static_cast<int>(kit::rem(0.75f)));
+  const auto& t = view.translation();
+  auto* text = new kit::RichTextView;
+  if (t.showing_translation && t.body) {
+    if (t.body_partial) {
+      auto* partial = kit::wrapped_label(i18n::text("translation-partial"), kit::body().muted, 0.875f);
+      partial->setObjectName(QStringLiteral("detail-translation-partial"));
+      column->addWidget(partial);
+    }
+    text->setObjectName(QStringLiteral("detail-body-translated"));
+    text->show_text(*t.body, TextFormat::Html);
+  } else {
+    const auto [body, format] = view.about_text();
+    text->setObjectName(QStringLiteral("detail-body"));
+    text->show_text(body, format);
+  }
+  column->addWidget(text);
+  return box;
 }
 
 QWidget* DetailPage::versions(ProjectDetailView& view, const ProjectDetail& detail) {

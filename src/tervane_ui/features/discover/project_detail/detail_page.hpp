@@ -60,7 +60,7 @@ class DetailPage final : public QWidget {
   void schedule();
   QWidget* build(ProjectDetailView& view);
   QWidget* header(ProjectDetailView& view, const ProjectDetail& detail);
-  QWidget* about(const ProjectDetail& detail);
+  QWidget* about(const ProjectDetailView& view);
   QWidget* versions(ProjectDetailView& view, const ProjectDetail& detail);
   QWidget* gallery(ProjectDetailView& view, const ProjectDetail& detail);
   void sync_viewer(ProjectDetailView& view);

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "tervane_core/content/fitting.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::features::discover::project_detail {
 namespace {
@@ -174,6 +177,93 @@ void ProjectDetailView::close_picture() {
 
 void ProjectDetailView::send(const DetailIntent& intent, QWidget* window) const {
   if (on_intent_) on_intent_(intent, window);
+}
+
+std::optional<SummaryQuery> ProjectDetailView::summary_query() const {
+  const auto* detail = state_.loaded();
+  if (!translation_.translate_enabled || detail == nullptr) return std::nullopt;
+  return SummaryQuery{.source = detail->source,
+                      .project_id = detail->project.id,
+                      .summary = detail->project.summary,
+                      .generation = translation_.summary_generation};
+}
+
+void ProjectDetailView::set_summary_translation(const SummaryQuery& query, std::optional<std::string> answer) {
+  const auto now = summary_query();
+  if (!now || *now != query) return;
+  translation_.summary = std::move(answer);
+  redraw();
+}
+
+std::pair<std::string_view, TextFormat> ProjectDetailView::about_text() const {
+  const auto* detail = state_.loaded();
+  if (detail == nullptr) return {{}, TextFormat::Markdown};
+  const auto& project = detail->project;
+  // A blank body stands in with the summary, drawn in the body's format.
+  if (tervane_text::is_blank(project.body)) return {project.summary, project.format};
+  return {project.body, project.format};
+}
+
+void ProjectDetailView::toggle_translation(QWidget* window) {
+  auto& t = translation_;
+  if (!t.translate_enabled || t.translating) return;
+  if (t.showing_translation) {
+    t.showing_translation = false;  // the translation stays for the next look
+    redraw();
+    return;
+  }
+  const auto* detail = state_.loaded();
+  if (detail == nullptr) return;
+  const auto& project = detail->project;
+  const bool blank = tervane_text::is_blank(project.body);
+  DetailIntent::Translate ask{.source = detail->source,
+                              .project_id = project.id,
+                              .text = blank ? project.summary : project.body,
+                              .generation = ++t.body_generation,
+                              .format = blank ? TextFormat::Markdown : project.format};
+  t.translating = true;
+  t.translation_failed = false;
+  send({std::move(ask)}, window);
+  redraw();
+}
+
+bool ProjectDetailView::awaits_body(std::uint64_t generation) const {
+  return translation_.translate_enabled && translation_.translating && translation_.body_generation == generation;
+}
+
+void ProjectDetailView::set_translation(std::uint64_t generation,
+                                        std::expected<TranslatedDocument, TranslationError> answer) {
+  if (!awaits_body(generation)) return;
+  auto& t = translation_;
+  t.translating = false;
+  if (answer) {
+    t.body = std::move(answer->html);
+    t.body_partial = answer->partial;
+    t.translation_failed = false;
+    t.showing_translation = true;
+  } else if (answer.error().kind() == TranslationError::Kind::Disabled) {
+    t.translation_failed = false;
+    t.showing_translation = false;
+  } else {
+    t.translation_failed = true;
+    t.showing_translation = false;
+    toast::post(toast::Toast::error(i18n::said("translation-failed")).technical(answer.error().message()));
+  }
+  redraw();
+}
+
+void ProjectDetailView::translation_stopped(std::uint64_t generation) {
+  if (!awaits_body(generation)) return;
+  translation_.translating = false;
+  redraw();
+}
+
+std::string_view ProjectDetailView::translate_label_id() const {
+  const auto& t = translation_;
+  if (t.translating) return "translation-loading";
+  if (t.showing_translation) return "translation-original";
+  if (t.translation_failed) return "translation-retry";
+  return "translation-action";
 }
 
 std::vector<std::string_view> ProjectDetailView::tabs() const {

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <map>
 #include <memory>
@@ -102,7 +103,12 @@ struct VersionFilters {
   bool operator==(const VersionFilters&) const = default;
 };
 
-// The summary and body translations; they arrive with the translate key.
+using tervane_core::content::translation::TranslatedDocument;
+using tervane_core::content::translation::TranslationError;
+
+// The summary and body translations: the summary arrives by itself while translation is on,
+// the body when the translate key asks for it. Two generations stamp the requests, so an answer
+// for an earlier load, switch or click is dropped.
 struct DetailTranslation {
   std::uint64_t summary_generation = 0;
   std::uint64_t body_generation = 0;
@@ -116,6 +122,15 @@ struct DetailTranslation {
 
   // Every translation in flight goes stale; nothing translated stays.
   void reset();
+};
+
+// What one summary request was for; its answer is kept only while the view would ask the same.
+struct SummaryQuery {
+  std::string source;
+  std::string project_id;
+  std::string summary;
+  std::uint64_t generation = 0;
+  bool operator==(const SummaryQuery&) const = default;
 };
 
 // The game-version select's bookkeeping: how many items it was last filled with.
@@ -159,6 +174,27 @@ class ProjectDetailView final : public QObject {
   void close_picture();
   // Hands the intent to the owner.
   void send(const DetailIntent& intent, QWidget* window) const;
+
+  // --- translation ---
+  // What the summary request would carry now; none unless translation is on and loaded.
+  std::optional<SummaryQuery> summary_query() const;
+  // Kept only when `query` is still the view's current one; an absent answer clears it.
+  void set_summary_translation(const SummaryQuery& query, std::optional<std::string> answer);
+  // The translate key: asks for the body (the summary when the body is blank), shows the
+  // original again, or retries; a click while translating does nothing.
+  void toggle_translation(QWidget* window);
+  // A body answer for `generation`: taken only while the view still waits for it. Errors other
+  // than `Disabled` post "translation-failed" with the error's text as details.
+  void set_translation(std::uint64_t generation, std::expected<TranslatedDocument, TranslationError> answer);
+  // The request for `generation` ended without an answer (nobody waited any more, or it could
+  // not be sent): the key is free again, with nothing posted.
+  void translation_stopped(std::uint64_t generation);
+  // Whether the view waits for the body answer of `generation`.
+  bool awaits_body(std::uint64_t generation) const;
+  // The translate key's words.
+  std::string_view translate_label_id() const;
+  // The About text: the project's body, or its summary when the body is blank.
+  std::pair<std::string_view, TextFormat> about_text() const;
 
   // Presets the filters for the browsed game, once per view.
   void prefilter();

@@ -1,0 +1,344 @@
+#include "tervane_ui/kit/rich_text.hpp"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <variant>
+
+#include "tervane_core/content/translation/document.hpp"
+#include "tervane_text/characters.hpp"
+#include "tervane_ui/kit/handlers.hpp"
+#include "tervane_ui/kit/rich.hpp"
+#include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/pictures/picture_cache.hpp"
+#include "tervane_ui/qt_text.hpp"
+
+namespace tervane_ui::kit {
+namespace {
+
+using tervane_core::content::translation::Document;
+using tervane_core::content::translation::DocumentNode;
+
+// Elements Qt's rich text draws, written back under their own name.
+constexpr std::array<std::string_view, 44> kept = {
+    "p",   "br",  "hr",    "h1",    "h2",    "h3",    "h4",    "h5",    "h6",   "b",    "strong",
+    "i",   "em",  "u",     "s",     "code",  "pre",   "kbd",   "samp",  "tt",   "var",  "blockquote",
+    "ul",  "ol",  "li",    "dl",    "dt",    "dd",    "a",     "img",   "table", "thead", "tbody",
+    "tfoot", "tr", "td",   "th",    "sub",   "sup",   "small", "big",   "center", "div",  "span"};
+
+// Dropped with everything inside: active content, embedded documents, forms, and what only a
+// browser's head or media player reads.
+constexpr std::array<std::string_view, 33> dropped = {
+    "script", "style",  "iframe", "object",   "embed",  "applet",   "form",     "button",  "select",
+    "option", "textarea", "noscript", "template", "head", "title",  "meta",     "link",    "base",
+    "frame",  "frameset", "noembed", "noframes", "svg",  "math",    "audio",    "video",   "source",
+    "track",  "canvas",   "param",   "map",      "xmp",  "plaintext"};
+
+// Block containers Qt does not know: drawn as a plain block.
+constexpr std::array<std::string_view, 13> blocks = {"section", "article", "header", "footer",     "main",
+                                                     "nav",     "aside",   "figure", "figcaption", "details",
+                                                     "summary", "caption", "address"};
+
+template <std::size_t N>
+bool among(const std::array<std::string_view, N>& names, std::string_view name) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+void escape(std::string_view text, std::string& out) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+}
+
+const std::string* attribute(const DocumentNode& node, std::string_view name) {
+  for (const auto& [key, value] : node.attributes) {
+    if (tervane_text::equals_ignoring_ascii_case(key, name)) return &value;
+  }
+  return nullptr;
+}
+
+// A small decimal: sizes, spans, list starts.
+bool small_number(std::string_view text, std::size_t digits) {
+  return !text.empty() && text.size() <= digits &&
+         std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool web_address(std::string_view address) { return !address_refusal(tervane_text::trim(address)).has_value(); }
+
+void keep_attribute(const DocumentNode& node, std::string_view name, std::string& out) {
+  const auto* value = attribute(node, name);
+  if (value == nullptr) return;
+  const std::string_view text = tervane_text::trim(*value);
+  bool fine = false;
+  if (name == "href" || name == "src") {
+    fine = web_address(text);
+  } else if (name == "align") {
+    const auto lower = tervane_text::ascii_lower(text);
+    fine = lower == "left" || lower == "right" || lower == "center" || lower == "justify";
+  } else if (name == "width" || name == "height") {
+    fine = small_number(text, 4);
+  } else if (name == "colspan" || name == "rowspan") {
+    fine = small_number(text, 3);
+  } else if (name == "start") {
+    fine = small_number(text, 6);
+  } else if (name == "alt") {
+    fine = true;
+  }
+  if (!fine) return;
+  out += ' ';
+  out += name;
+  out += "=\"";
+  escape(text, out);
+  out += '"';
+}
+
+void rebuild(const DocumentNode& node, std::string& out);
+
+void rebuild_children(const DocumentNode& node, std::string& out) {
+  for (const auto& child : node.children) rebuild(*child, out);
+}
+
+void rebuild_element(const DocumentNode& node, std::string& out) {
+  std::string_view name = node.name;
+  if (!node.html || among(dropped, name)) return;
+  if (name == "input") {
+    // A task list's box: its state as a mark, never a control.
+    const auto* type = attribute(node, "type");
+    if (type != nullptr && tervane_text::equals_ignoring_ascii_case(*type, "checkbox")) {
+      out += attribute(node, "checked") != nullptr ? "\xE2\x98\x91" : "\xE2\x98\x90";
+    }
+    return;
+  }
+  if (name == "del" || name == "strike") name = "s";
+  if (name == "ins") name = "u";
+  if (among(blocks, name)) name = "div";
+  if (!among(kept, name)) {
+    rebuild_children(node, out);  // unknown markup: its text stays, the tag goes
+    return;
+  }
+  if (name == "a" && attribute(node, "href") != nullptr && !web_address(*attribute(node, "href"))) {
+    rebuild_children(node, out);  // an unsafe or local link is plain text
+    return;
+  }
+  if (name == "img" && (attribute(node, "src") == nullptr || !web_address(*attribute(node, "src")))) return;
+  out += '<';
+  out += name;
+  if (name == "a") keep_attribute(node, "href", out);
+  if (name == "img") {
+    for (std::string_view key : {"src", "alt", "width", "height"}) keep_attribute(node, key, out);
+  }
+  if (name == "td" || name == "th") {
+    for (std::string_view key : {"colspan", "rowspan", "align"}) keep_attribute(node, key, out);
+  }
+  if (name == "p" || name == "div" || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')) {
+    keep_attribute(node, "align", out);
+  }
+  if (name == "ol") keep_attribute(node, "start", out);
+  if (name == "table") out += R"( border="1" cellspacing="0" cellpadding="6")";
+  out += '>';
+  if (name == "br" || name == "hr" || name == "img") return;
+  rebuild_children(node, out);
+  out += "</";
+  out += name;
+  out += '>';
+}
+
+void rebuild(const DocumentNode& node, std::string& out) {
+  switch (node.kind) {
+    case DocumentNode::Kind::Document: rebuild_children(node, out); return;
+    case DocumentNode::Kind::Text: escape(node.text, out); return;
+    case DocumentNode::Kind::Comment: return;
+    case DocumentNode::Kind::Element:
+      if (node.html && (node.name == "html" || node.name == "body")) {
+        rebuild_children(node, out);
+        return;
+      }
+      rebuild_element(node, out);
+      return;
+  }
+}
+
+std::string plain_paragraphs(std::string_view text) {
+  std::string out = "<p>";
+  for (char c : text) {
+    if (c == '\n') {
+      out += "<br>";
+    } else {
+      escape(std::string_view(&c, 1), out);
+    }
+  }
+  out += "</p>";
+  return out;
+}
+
+QString css_color(Color color) { return qcolor(color).name(); }
+
+}  // namespace
+
+std::string_view capped(std::string_view text, std::size_t cap) {
+  if (text.size() <= cap) return text;
+  std::size_t end = cap;
+  // Back off continuation bytes so the cut falls between characters.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+  return text.substr(0, end);
+}
+
+std::string rich_html(std::string_view text, TextFormat format) {
+  std::string broken;
+  if (format == TextFormat::Html) {
+    broken = paragraph_breaks(text);
+    text = broken;
+  }
+  auto document = Document::parse(text, format);
+  if (!document) return plain_paragraphs(text);
+  std::string out;
+  rebuild(document->root(), out);
+  return out;
+}
+
+RichTextView::RichTextView(pictures::PictureCache* cache, QWidget* parent)
+    : QTextBrowser(parent), cache_(cache != nullptr ? cache : &pictures::caches().standard()) {
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  viewport()->setAutoFillBackground(false);
+  QObject::connect(this, &QTextBrowser::anchorClicked, this,
+                   [](const QUrl& url) { open_address(url.toString().toStdString()); });
+  // The whole text shows: the view is as tall as its document at its width.
+  QObject::connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                   [this](const QSizeF& size) { setFixedHeight(static_cast<int>(std::ceil(size.height())) + 2); });
+  restyle();
+}
+
+RichTextView::~RichTextView() = default;
+
+void RichTextView::restyle() {
+  const Body colors = body();
+  setFont(ui_font(rem(0.9375f)));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  palette.setColor(QPalette::Text, qcolor(colors.ink));
+  palette.setColor(QPalette::Link, qcolor(colors.orange_text));
+  setPalette(palette);
+  document()->setDefaultStyleSheet(
+      QStringLiteral("a { color: %1; }"
+                     "table { border-color: %2; border-style: solid; border-collapse: collapse; }"
+                     "th { background-color: %3; }"
+                     "code, pre, kbd, samp, tt { font-family: '%4'; background-color: %3; }"
+                     "blockquote { color: %5; }")
+          .arg(css_color(colors.orange_text), css_color(colors.hairline), css_color(colors.panel),
+               mono_font(rem(0.875f)).family(), css_color(colors.muted)));
+}
+
+void RichTextView::show_text(std::string_view text, TextFormat format, std::size_t cap) {
+  waiting_.clear();
+  placed_.clear();
+  html_ = rich_html(capped(text, cap), format);
+  restyle();
+  setHtml(qs(html_));
+}
+
+void RichTextView::show_plain(std::string_view text) {
+  waiting_.clear();
+  placed_.clear();
+  html_ = plain_paragraphs(text);
+  restyle();
+  setHtml(qs(html_));
+}
+
+int RichTextView::heightForWidth(int width) const {
+  // A copy laid out at that width; resources still come from this view.
+  std::unique_ptr<QTextDocument> copy(document()->clone(const_cast<RichTextView*>(this)));
+  copy->setTextWidth(std::max(1, width - 2 * frameWidth()));
+  return static_cast<int>(std::ceil(copy->size().height())) + 2;
+}
+
+QVariant RichTextView::loadResource(int type, const QUrl& name) {
+  // Only pictures, only from the web: a text never reads a file, a style sheet or a page.
+  if (type != QTextDocument::ImageResource) return {};
+  const QString address = name.toString();
+  if (!web_address(address.toStdString()) || cache_ == nullptr) return {};
+  const auto answer = cache_->load(pictures::Source::web(address.toStdString()), viewport());
+  if (const auto* picture = std::get_if<std::shared_ptr<const pictures::Picture>>(&answer)) {
+    placed_[address] = *picture;
+    waiting_.erase(address);
+    const QImage& image = (*picture)->frames.front().image;
+    const int room = std::max(1, viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
+    fitted_width_ = room;
+    return image.width() > room ? image.scaledToWidth(room, Qt::SmoothTransformation) : image;
+  }
+  if (std::holds_alternative<pictures::PictureCache::Loading>(answer)) waiting_.insert(address);
+  // Nothing to draw yet (or ever): a transparent dot keeps Qt's broken-picture mark away.
+  QImage dot(1, 1, QImage::Format_ARGB32);
+  dot.fill(Qt::transparent);
+  return dot;
+}
+
+bool RichTextView::place_arrived() {
+  bool any = false;
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    const auto answer = cache_->load(pictures::Source::web(it->toStdString()), viewport());
+    if (std::holds_alternative<pictures::PictureCache::Loading>(answer)) {
+      ++it;
+      continue;
+    }
+    const QString address = *it;
+    it = waiting_.erase(it);
+    if (const auto* picture = std::get_if<std::shared_ptr<const pictures::Picture>>(&answer)) {
+      place(address, *picture);
+      any = true;
+    }
+  }
+  return any;
+}
+
+void RichTextView::place(const QString& address, const std::shared_ptr<const pictures::Picture>& picture) {
+  placed_[address] = picture;
+  const QImage& image = picture->frames.front().image;
+  const int room = std::max(1, viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
+  document()->addResource(QTextDocument::ImageResource, QUrl(address),
+                          image.width() > room ? image.scaledToWidth(room, Qt::SmoothTransformation) : image);
+}
+
+void RichTextView::paintEvent(QPaintEvent* event) {
+  // The cache repaints this viewport when a picture it waits for has loaded.
+  if (!waiting_.empty() && place_arrived()) {
+    QTimer::singleShot(0, this, [self = QPointer<RichTextView>(this)] {
+      if (self) self->document()->markContentsDirty(0, self->document()->characterCount());
+    });
+  }
+  QTextBrowser::paintEvent(event);
+}
+
+void RichTextView::resizeEvent(QResizeEvent* event) {
+  QTextBrowser::resizeEvent(event);
+  const int room = std::max(1, viewport()->width() - 2 * static_cast<int>(document()->documentMargin()));
+  if (placed_.empty() || room == fitted_width_) return;
+  // Wide pictures follow the width: each is fitted again from the cache's picture.
+  fitted_width_ = room;
+  for (const auto& [address, picture] : placed_) place(address, picture);
+  document()->markContentsDirty(0, document()->characterCount());
+}
+
+void RichTextView::wheelEvent(QWheelEvent* event) {
+  // Nothing to scroll here: the page around the text scrolls.
+  event->ignore();
+}
+
+}  // namespace tervane_ui::kit
