@@ -52,6 +52,9 @@
 //   tervanex_review /tmp/shots --update        # the About tab's update line as this build shows
 //                                              # it, then a faked ready update with the bar's
 //                                              # restart key
+//   tervanex_review /tmp/shots --studio        # the schematic studio's window over fixture
+//                                              # schematics, the real viewer drawing one: the Info
+//                                              # tab, the file switcher and the more menu open
 //   tervanex_review /tmp/shots --model-viewer  # the schematic viewer preparing, without block
 //                                              # assets, and with a stand-in picture and the
 //                                              # pointer capture refused
@@ -102,6 +105,7 @@
 #include <string>
 #include <string_view>
 
+#include "tervane_app/review/studio_review.hpp"
 #include "tervane_app/startup.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/history.hpp"
@@ -197,6 +201,7 @@ struct Options {
   bool update = false;
   bool presets = false;
   bool model_viewer = false;
+  bool studio = false;
   bool content = false;
 };
 
@@ -1935,6 +1940,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.update) ok &= write_update(program, options);
   if (options.presets) ok &= write_presets(program, options);
   if (options.model_viewer) ok &= write_model_viewer(options);
+  if (options.studio) ok &= review::write_studio(options.out, tone_name());
   if (options.content) ok &= write_content(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -2022,6 +2028,8 @@ int main(int argc, char** argv) {
       options.presets = true;
     } else if (arg == "--model-viewer") {
       options.model_viewer = true;
+    } else if (arg == "--studio") {
+      options.studio = true;
     } else if (arg == "--content") {
       options.content = true;
     } else if (arg == "--first-frame") {

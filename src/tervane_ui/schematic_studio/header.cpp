@@ -30,18 +30,21 @@ std::optional<std::string_view> write_reason(const StudioView& view) {
 }
 
 std::string caption(const StudioView& view) {
+  return caption(view.opened().has_value(), view.tree().files.size(), view.inspection().ready(),
+                 view.versions() ? view.versions()->ready() : nullptr,
+                 view.game_version() ? view.game_version()->ready() : nullptr);
+}
+
+std::string caption(bool file_open, std::size_t files, const Analysis* analysis,
+                    const std::vector<std::pair<std::string, std::uint32_t>>* known, const std::string* game) {
   auto& loader = i18n::current_loader();
-  if (!view.opened()) {
-    return loader.format("studio-caption", {{"count", static_cast<std::int64_t>(view.tree().files.size())}});
-  }
-  const Analysis* analysis = view.inspection().ready();
+  if (!file_open) return loader.format("studio-caption", {{"count", static_cast<std::int64_t>(files)}});
   if (analysis == nullptr) return {};
   const auto& size = analysis->info.size;
   std::string text = fmt::format("{} × {} × {}", size.x, size.y, size.z);
-  const auto* game = view.game_version() ? view.game_version()->ready() : nullptr;
   std::optional<std::string> version;
   if (const auto data_version = analysis->info.data_version) {
-    if (const auto* known = view.versions() ? view.versions()->ready() : nullptr) {
+    if (known != nullptr) {
       std::string own = versions::version_name(*known, *data_version);
       if (game == nullptr) {
         version = loader.format("studio-caption-schematic", {{"version", own}});
@@ -60,9 +63,10 @@ std::string caption(const StudioView& view) {
   return text;
 }
 
-bool version_unknown(const StudioView& view) {
-  const Analysis* analysis = view.inspection().ready();
-  return analysis != nullptr && !analysis->info.data_version;
+bool version_unknown(const Analysis* analysis) { return analysis != nullptr && !analysis->info.data_version; }
+
+std::optional<std::string_view> convert_reason(const Analysis* analysis, std::optional<std::string_view> reason) {
+  return version_unknown(analysis) ? std::optional<std::string_view>("studio-convert-unknown") : reason;
 }
 
 std::optional<CompatWarning> compat_warning(const StudioView& view) {
@@ -88,9 +92,8 @@ std::vector<Entry> menu(StudioView& view, const Launchers& launchers) {
       if (weak && file) weak->act(StudioAction{kind, *file});
     };
   };
-  const auto convert_reason = version_unknown(view) ? std::optional<std::string_view>("studio-convert-unknown") : reason;
   std::vector<Entry> entries;
-  entries.push_back({"studio-menu-convert", convert_reason, false, on_studio(launchers.convert)});
+  entries.push_back({"studio-menu-convert", convert_reason(view.inspection().ready(), reason), false, on_studio(launchers.convert)});
   entries.push_back({"studio-menu-png", needs_file, false, on_studio(launchers.export_png)});
   entries.push_back({"studio-menu-metadata", reason, false, on_studio(launchers.metadata)});
   entries.push_back({"studio-menu-csv", needs_file, false, host_action(StudioAction::Kind::ExportCsv)});
@@ -150,7 +153,7 @@ void HeaderBar::refresh() {
   switcher_->refresh();
   caption_->set(header::caption(view_), kit::mono_font(kit::rem(0.75f)), body.muted);
 
-  version_chip_->setVisible(header::version_unknown(view_));
+  version_chip_->setVisible(header::version_unknown(view_.inspection().ready()));
   version_chip_->setToolTip(qs(i18n::text("studio-version-unknown-why")));
 
   const auto reason = header::write_reason(view_);

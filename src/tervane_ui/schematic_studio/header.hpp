@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 
@@ -25,6 +27,7 @@ class KeyButton;
 namespace tervane_ui::schematic_studio {
 
 class StudioView;
+struct Analysis;
 class SwitcherKey;
 class PlainLine;
 
@@ -51,9 +54,14 @@ std::optional<std::string_view> write_reason(const StudioView& view);
 // The caption beside the switcher: the count of schematics without a file, the size and the
 // version text once the open file is analysed, else empty.
 std::string caption(const StudioView& view);
+// The same from its parts: the known versions and the game's version when they are ready.
+std::string caption(bool file_open, std::size_t files, const Analysis* analysis,
+                    const std::vector<std::pair<std::string, std::uint32_t>>* known, const std::string* game);
 
 // The open file is analysed and records no data version.
-bool version_unknown(const StudioView& view);
+bool version_unknown(const Analysis* analysis);
+// "Convert version…" cannot convert a file that records no version, whatever else holds.
+std::optional<std::string_view> convert_reason(const Analysis* analysis, std::optional<std::string_view> reason);
 
 struct CompatWarning {
   std::size_t count = 0;  // block kinds the game's version lacks
