@@ -34,6 +34,14 @@ class StudioWindowTest : public testing_window::StudioWindowFixture {
     listing = std::vector<std::string>{kWinA, kWinB, kWinTower};
   }
 
+  // The first held read, if any.
+  std::optional<std::size_t> held_read() const {
+    for (std::size_t i = 0; i < backend->held().size(); ++i) {
+      if (std::holds_alternative<command::Read>(backend->held()[i])) return i;
+    }
+    return std::nullopt;
+  }
+
   // The more menu's entry by its label id.
   const header::Entry& entry(const std::vector<header::Entry>& entries, std::string_view label) {
     for (const auto& e : entries) {
@@ -79,10 +87,9 @@ TEST_F(StudioWindowTest, WhileReadingAndAfterAFailedReadTheCaptionIsEmptyAndWrit
   EXPECT_EQ(header::write_reason(view()), "studio-reading");
   EXPECT_EQ(entry(header::menu(view(), launchers), "studio-menu-png").reason, std::nullopt);
   // The held reads are the scan's three and the open one; fail them all.
-  while (!backend->held().empty()) {
-    const auto* read = std::get_if<command::Read>(&backend->held().front());
-    ASSERT_NE(read, nullptr);
-    backend->answer_held(0, event::Read{read->file, std::unexpected(std::string("broken <b>file</b>"))});
+  while (const auto index = held_read()) {
+    const std::string file = std::get<command::Read>(backend->held()[*index]).file;
+    backend->answer_held(*index, event::Read{file, std::unexpected(std::string("broken <b>file</b>"))});
   }
   settle();
   ASSERT_TRUE(view().inspection().failed());
@@ -219,11 +226,9 @@ TEST_F(StudioWindowTest, EqualFilesShareABadgeOnlyOnceTheirFingerprintsAreKnown)
   settle();
   for (const auto& choice : switcher::choices(view(), "")) EXPECT_EQ(choice.duplicate, std::nullopt);
   hold_reads = false;
-  while (!backend->held().empty()) {
-    const auto* read = std::get_if<command::Read>(&backend->held().front());
-    ASSERT_NE(read, nullptr);
-    const auto file = read->file;
-    backend->answer_held(0, event::Read{file, FileRead{contents.at(file), FileInfo{"00", 1, 1}}});
+  while (const auto index = held_read()) {
+    const std::string file = std::get<command::Read>(backend->held()[*index]).file;
+    backend->answer_held(*index, event::Read{file, FileRead{contents.at(file), FileInfo{"00", 1, 1}}});
     settle();
   }
   auto& key = window->body().header().switcher();
@@ -267,15 +272,26 @@ TEST_F(StudioWindowTest, PickingInTheSwitcherOpensAnotherFileAndTheOpenOneOnlyCl
 TEST_F(StudioWindowTest, AWindowOnAFileNotYetListedOpensItWithTheListThatHoldsIt) {
   const std::string later = kWindowRoot + "/later.litematic";
   contents[later] = schematic_bytes("Later", "minecraft:stone");
+  listing = std::vector<std::string>{kWinA, later};
   open(later);
-  settle();
+  // Before the first list: nothing open, the file waits.
   EXPECT_EQ(view().opened(), std::nullopt);
   EXPECT_EQ(view().wanted(), later);
-  listing = std::vector<std::string>{kWinA, later};
-  view().files_changed();
   settle();
   EXPECT_EQ(view().opened(), later);
   EXPECT_EQ(window->body().header().switcher().label().toStdString(), "later");
+
+  // A list without the file forgets it: a later list that holds it opens nothing.
+  listing = std::vector<std::string>{kWinA};
+  const std::string gone = kWindowRoot + "/gone.litematic";
+  open(gone);
+  settle();
+  EXPECT_EQ(view().opened(), std::nullopt);
+  EXPECT_EQ(view().wanted(), std::nullopt);
+  listing = std::vector<std::string>{kWinA, gone};
+  view().files_changed();
+  settle();
+  EXPECT_EQ(view().opened(), std::nullopt);
 }
 
 TEST_F(StudioWindowTest, ClosingTheWindowWhileAReadRunsClosesTheChannelAndDropsTheAnswer) {
