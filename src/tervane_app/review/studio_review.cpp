@@ -21,7 +21,7 @@
 #include "tervane_ui/schematic_studio/viewer_glue.hpp"
 #include "tervane_ui/schematic_studio/window.hpp"
 
-namespace review {
+namespace tervane_app::review {
 namespace {
 
 namespace ba = tervane_block_assets;
@@ -185,4 +185,4 @@ bool write_studio(const std::filesystem::path& out, const std::string& tone) {
   return ok;
 }
 
-}  // namespace review
+}  // namespace tervane_app::review

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-namespace review {
+namespace tervane_app::review {
 
 // Writes {tone}-studio-info.png, {tone}-studio-switcher.png and {tone}-studio-menu.png.
 bool write_studio(const std::filesystem::path& out, const std::string& tone);
 
-}  // namespace review
+}  // namespace tervane_app::review
