@@ -56,6 +56,9 @@
 //   tervanex_review /tmp/shots --update        # the About tab's update line as this build shows
 //                                              # it, then a faked ready update with the bar's
 //                                              # restart key
+//   tervanex_review /tmp/shots --studio        # the schematic studio's window over fixture
+//                                              # schematics, the real viewer drawing one: the Info
+//                                              # tab, the file switcher and the more menu open
 //   tervanex_review /tmp/shots --model-viewer  # the schematic viewer preparing, without block
 //                                              # assets, and with a stand-in picture and the
 //                                              # pointer capture refused
@@ -118,6 +121,7 @@
 #include <string>
 #include <string_view>
 
+#include "tervane_app/review/studio_review.hpp"
 #include "tervane_app/startup.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/history.hpp"
@@ -221,6 +225,7 @@ struct Options {
   bool presets = false;
   bool model_viewer = false;
   bool model_dialog = false;
+  bool studio = false;
   bool content = false;
 };
 
@@ -2122,6 +2127,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.presets) ok &= write_presets(program, options);
   if (options.model_viewer) ok &= write_model_viewer(options);
   if (options.model_dialog) ok &= write_model_dialog(options);
+  if (options.studio) ok &= review::write_studio(options.out, tone_name());
   if (options.content) ok &= write_content(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -2153,7 +2159,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--content] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--studio] [--content] | --first-frame\n", name);
   return 2;
 }
 
@@ -2213,6 +2219,8 @@ int main(int argc, char** argv) {
       options.model_viewer = true;
     } else if (arg == "--model-dialog") {
       options.model_dialog = true;
+    } else if (arg == "--studio") {
+      options.studio = true;
     } else if (arg == "--content") {
       options.content = true;
     } else if (arg == "--first-frame") {

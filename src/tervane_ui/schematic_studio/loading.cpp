@@ -113,7 +113,7 @@ void StudioView::open_file(const std::string& file) {
 }
 
 void StudioView::reread(const std::string& file) {
-  tree_.fingerprints.erase(file);
+  if (tree_.fingerprints.erase(file) > 0) ++tree_.generation;
   files_.erase(file);
   if (opened_ == file) {
     opened_.reset();

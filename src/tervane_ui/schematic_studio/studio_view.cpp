@@ -109,6 +109,10 @@ void StudioView::set_search_text(const std::string& text) {
   emit changed();
 }
 
+void StudioView::act(const StudioAction& action) {
+  if (hooks_.on_action) hooks_.on_action(action);
+}
+
 std::string_view StudioView::search_text() const {
   return search_input_ ? std::string_view(search_input_->text) : std::string_view{};
 }
@@ -172,6 +176,32 @@ std::variant<const Analysis*, StudioView::Placeholder> StudioView::analysis() co
   }
   if (inspection_.reading()) return Placeholder{std::string(i18n::text("studio-reading")), std::nullopt};
   return Placeholder{std::string(i18n::text("studio-pick-first")), std::nullopt};
+}
+
+void StudioView::choose_inspector_tab(std::size_t index) {
+  inspector_tab_ = index == 0 ? InspectorTab::Materials : index == 1 ? InspectorTab::Info : InspectorTab::History;
+  emit changed();
+}
+
+void StudioView::toggle_technical() {
+  technical_open_ = !technical_open_;
+  emit changed();
+}
+
+void StudioView::show_technical() {
+  inspector_tab_ = InspectorTab::Info;
+  technical_open_ = true;
+  emit changed();
+}
+
+void StudioView::set_writing(bool writing) {
+  writing_ = writing;
+  emit changed();
+}
+
+void StudioView::set_compat(std::optional<CompatDone> report) {
+  compat_ = std::move(report);
+  emit changed();
 }
 
 void StudioView::retire(const QImage& image) {

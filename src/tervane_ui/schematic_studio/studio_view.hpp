@@ -112,6 +112,17 @@ struct StudioAction {
   std::string path;
 };
 
+// The inspector's tabs, in the tab strip's order.
+enum class InspectorTab : std::uint8_t { Materials, Info, History };
+
+// A finished compatibility report: the block kinds of `file` that the game's version `game` lacks.
+struct CompatDone {
+  std::string file;
+  std::string game;
+  std::vector<std::string> missing;
+  friend bool operator==(const CompatDone&, const CompatDone&) = default;
+};
+
 // A single-line search box's model; the widget mirrors `text` both ways.
 struct SearchInput {
   std::string text;
@@ -157,6 +168,8 @@ class StudioView : public QObject {
   // `double_click`: a mouse click with a click count of exactly 2.
   void card_clicked(const std::string& file, bool double_click);
   void set_search_text(const std::string& text);
+  // Hands a file action to the host.
+  void act(const StudioAction& action);
 
   // Materials fields that steer the viewer's focus.
   void set_chosen_block(std::optional<std::string> block, bool only_chosen);
@@ -205,6 +218,23 @@ class StudioView : public QObject {
   const SearchInput* blocks_input() const { return blocks_input_.get(); }
   // The schematic search's text; empty until the inputs exist.
   std::string_view search_text() const;
+
+  // The inspector column: its tab and whether the Info tab's technical details are open. Both
+  // outlive file changes.
+  InspectorTab inspector_tab() const { return inspector_tab_; }
+  // The tab strip's index: 0 Materials, 1 Info, anything larger History.
+  void choose_inspector_tab(std::size_t index);
+  bool technical_open() const { return technical_open_; }
+  void toggle_technical();
+  // The undrawable-blocks tag: the Info tab with its technical details open.
+  void show_technical();
+
+  // Marks a write in flight as the write coordination does; lets the header's disabled reasons
+  // be shown without a back end.
+  void set_writing(bool writing);
+  // The open file's compatibility report once done; set by the versions check.
+  const std::optional<CompatDone>& compat() const { return compat_; }
+  void set_compat(std::optional<CompatDone> report);
 
   // What a tab that needs the analysis shows instead while there is none: "studio-pick-first",
   // "studio-reading", or "studio-read-failed" with the failure text behind a details key.
@@ -311,6 +341,9 @@ class StudioView : public QObject {
   bool restoring_ = false;
   bool history_this_file_ = false;
   bool close_dialog_ = false;
+  InspectorTab inspector_tab_ = InspectorTab::Materials;
+  bool technical_open_ = false;
+  std::optional<CompatDone> compat_;
 };
 
 }  // namespace tervane_ui::schematic_studio

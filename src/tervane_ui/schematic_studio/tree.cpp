@@ -35,10 +35,13 @@ void Tree::set_files(std::string_view root, std::vector<std::string> listed) {
   std::erase_if(fingerprints,
                 [&](const auto& entry) { return !std::ranges::binary_search(listed, entry.first); });
   files = std::move(listed);
+  ++generation;
 }
 
 void Tree::set_fingerprint(const std::string& file, const Fingerprint& print) {
-  if (lists(file)) fingerprints[file] = print;
+  if (!lists(file)) return;
+  fingerprints[file] = print;
+  ++generation;
 }
 
 bool Tree::lists(std::string_view file) const { return std::ranges::binary_search(files, file); }

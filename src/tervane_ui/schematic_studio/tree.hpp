@@ -7,6 +7,7 @@
 //   for (auto& [folder, files] : tree.sections(root, search_text)) ...
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +34,9 @@ struct Section {
 struct Tree {
   std::vector<std::string> files;  // byte order, no repeats
   std::unordered_map<std::string, Fingerprint> fingerprints;
+  // Bumped by every change of the files or their fingerprints: what is derived from the tree
+  // (switcher rows, duplicate groups) is rebuilt only when it moved.
+  std::uint64_t generation = 0;
 
   // Keeps the schematics strictly under `root`, sorted once; forgets fingerprints of files gone.
   void set_files(std::string_view root, std::vector<std::string> listed);

@@ -8,10 +8,13 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tervane_ui/schematic_studio/viewport.hpp"
+
+class QWidget;
 
 namespace tervane_ui::schematic_studio {
 
@@ -35,6 +38,27 @@ struct ModelPreview {
 };
 using PreviewResult = std::expected<ModelPreview, std::string>;
 
+// A block the viewer points at: its state's text and its cell.
+struct PointedBlock {
+  std::string state;
+  std::array<std::int32_t, 3> position{};
+  friend bool operator==(const PointedBlock&, const PointedBlock&) = default;
+};
+
+// What the studio shows of its viewer: the read-out bar over the viewport and the technical rows.
+struct ViewerFacts {
+  bool ready = false;       // a finished picture is shown
+  bool inspecting = false;  // a block is inspected: its card stands where the bar would
+  std::optional<PointedBlock> hovered;
+  std::optional<PointedBlock> crosshair;
+  bool captured = false;
+  bool explore = false;
+  std::optional<std::string> notice;  // the viewer's own sentence, already in words
+  bool slicing = false;               // a slice axis is chosen
+  std::vector<std::string> undrawable_blocks;
+  std::vector<std::string> undrawable_entities;
+};
+
 class Viewer {
  public:
   virtual ~Viewer() = default;
@@ -44,6 +68,9 @@ class Viewer {
   // Inspected once the picture is ready.
   virtual void remember_inspection(std::array<std::int32_t, 3> position) = 0;
   virtual void show(const PreviewResult& preview) = 0;
+  virtual ViewerFacts facts() const { return {}; }
+  // The viewer's own widget for the window's viewport; none for a viewer that draws nothing.
+  virtual QWidget* widget() { return nullptr; }
 };
 
 // `load` asks the host for the preview (with the viewer's id); `changed` tells the studio that

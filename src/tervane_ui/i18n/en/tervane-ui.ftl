@@ -2356,3 +2356,49 @@ translation-original = Show original
 translation-retry = Retry translation
 translation-failed = Translation failed. The original text is kept. You can retry.
 translation-partial = Some text could not be translated. The original text is kept. Translate again to retry.
+
+## Schematic studio: window, header, switcher, inspector and Info tab
+studio-caption-version = { $version }
+studio-caption-versions = { $schematic } schematic · game { $game }
+studio-caption-schematic = { $version } schematic
+studio-caption-unknown-game = Version unknown · game { $game }
+studio-version-unknown = Version unknown
+studio-version-unknown-why = This schematic does not record its game version. It is drawn with the game version of the instance. It is not converted automatically, and missing blocks are not checked.
+studio-compat-missing =
+    { $count ->
+        [one] { $count } block kind { $version } does not have
+       *[other] { $count } block kinds { $version } does not have
+    }
+studio-compat-convert = Convert to { $version }…
+studio-convert-data-version = Data version { $version }
+studio-menu-replace = Replace blocks…
+studio-switch-tip = Open another schematic
+studio-switch-pick = Choose a schematic
+studio-tab-materials = Materials
+studio-tab-info = Info
+studio-tab-history = History
+studio-none = None
+studio-meta-edit = Edit…
+studio-meta-name = Name
+studio-meta-author = Author
+studio-meta-description = Description
+studio-meta-created = Created
+studio-meta-modified = Modified
+studio-regions = Regions
+studio-entities = Entities
+studio-technical = Technical details
+studio-volume = Volume
+studio-block-entity-count = Block entities
+studio-meta-data-version = Data version
+studio-meta-file = File
+studio-undrawable-blocks = Blocks not drawn
+studio-undrawable-entities = Entities not drawn
+studio-op-replace = Replace blocks
+studio-op-convert = Convert version
+studio-op-metadata = Edit metadata
+studio-op-restore = Restore
+studio-op-delete = Delete
+studio-op-dedupe = Keep one copy
+model-hint-explore = Click the view or press Enter to enter · WASD to move · Space to rise · Shift to descend
+model-hint-explore-captured = WASD to move · Space to rise · Shift to descend · click to pick the block under the crosshair · Esc to release the mouse
+model-hint-orbital-pick = Click to inspect a block · Drag to rotate · Scroll to zoom · Arrow keys rotate · + / − to zoom

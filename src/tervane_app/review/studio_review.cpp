@@ -1,0 +1,188 @@
+#include "tervane_app/review/studio_review.hpp"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "tervane_block_assets/bake/baker.hpp"
+#include "tervane_block_assets/testing/fixtures.hpp"
+#include "tervane_core/worlds/schematic_assets/preview.hpp"
+#include "tervane_schematic_render/testing/scene_fixture.hpp"
+#include "tervane_testkit/fake_studio_backend.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/popover.hpp"
+#include "tervane_ui/schematic_studio/switcher.hpp"
+#include "tervane_ui/schematic_studio/viewer_glue.hpp"
+#include "tervane_ui/schematic_studio/window.hpp"
+
+namespace tervane_app::review {
+namespace {
+
+namespace ba = tervane_block_assets;
+namespace ss = tervane_ui::schematic_studio;
+namespace fixture = tervane_schematic_render::testing;
+using CorePreview = tervane_core::worlds::schematic_assets::ModelPreview;
+
+void studio_settle(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A full cube of one colour with a darker rim.
+std::vector<ba::testing::ZipEntry> studio_cube(const std::string& name, std::array<std::uint8_t, 3> colour) {
+  ba::Image image{16, 16, {}};
+  for (std::uint32_t y = 0; y < 16; ++y) {
+    for (std::uint32_t x = 0; x < 16; ++x) {
+      const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+      for (auto c : colour) image.pixels.push_back(static_cast<std::uint8_t>(rim ? c * 3 / 4 : c));
+      image.pixels.push_back(255);
+    }
+  }
+  std::string faces;
+  for (const char* face : {"north", "south", "east", "west", "up", "down"}) {
+    faces += std::string(faces.empty() ? "" : ",") + "\"" + face + "\":{\"texture\":\"#all\",\"cullface\":\"" + face +
+             "\"}";
+  }
+  return {
+      {"assets/minecraft/blockstates/" + name + ".json", R"({"variants":{"":{"model":"block/)" + name + R"("}}})"},
+      {"assets/minecraft/models/block/" + name + ".json",
+       R"({"elements":[{"from":[0,0,0],"to":[16,16,16],"faces":{)" + faces + R"(}}],"textures":{"all":"block/)" +
+           name + R"("}})"},
+      {"assets/minecraft/textures/block/" + name + ".png", ba::testing::png(image)},
+  };
+}
+
+const ba::BakedPack& studio_pack() {
+  static const ba::BakedPack pack = [] {
+    std::vector<ba::testing::ZipEntry> jar;
+    for (auto [name, colour] : {std::pair{"stone", std::array<std::uint8_t, 3>{128, 128, 132}},
+                                {"bricks", {150, 74, 58}},
+                                {"oak_planks", {176, 138, 84}},
+                                {"grass_block", {104, 160, 72}}}) {
+      for (auto& entry : studio_cube(name, colour)) jar.push_back(std::move(entry));
+    }
+    std::vector<ba::source::AssetSource> sources{ba::source::AssetSource::archive_bytes(ba::testing::make_zip(jar))};
+    return ba::bake::bake_over(nullptr, sources).value();
+  }();
+  return pack;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> studio_files(const std::string& root) {
+  std::vector<fixture::Placed> house = fixture::box_of({0, 0, 0}, {6, 0, 6}, "minecraft:stone");
+  for (auto& cell : fixture::box_of({0, 1, 0}, {6, 3, 6}, "minecraft:oak_planks")) {
+    if (cell.first[0] == 0 || cell.first[0] == 6 || cell.first[2] == 0 || cell.first[2] == 6) house.push_back(cell);
+  }
+  for (auto& cell : fixture::box_of({0, 4, 0}, {6, 4, 6}, "minecraft:bricks")) house.push_back(cell);
+  std::vector<fixture::Placed> tower = fixture::box_of({0, 0, 0}, {2, 9, 2}, "minecraft:stone");
+  for (auto& cell : fixture::box_of({0, 10, 0}, {2, 10, 2}, "minecraft:bricks")) tower.push_back(cell);
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  files[root + "/house.litematic"] = fixture::litematic(fixture::schematic_of(house));
+  files[root + "/castles/Tower.litematic"] = fixture::litematic(fixture::schematic_of(tower));
+  files[root + "/castles/tower copy.litematic"] = files[root + "/castles/Tower.litematic"];
+  files[root + "/garden.litematic"] = fixture::litematic(fixture::schematic_of(fixture::box_of({0, 0, 0}, {9, 0, 5}, "minecraft:grass_block")));
+  files[root + "/wall.litematic"] = fixture::litematic(fixture::schematic_of(fixture::box_of({0, 0, 0}, {11, 2, 0}, "minecraft:bricks")));
+  return files;
+}
+
+bool studio_save(const QPixmap& picture, const std::filesystem::path& file) {
+  if (!picture.save(QString::fromStdString(file.string()))) {
+    std::fprintf(stderr, "could not write %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("%s\n", file.string().c_str());
+  return true;
+}
+
+// The window with a popup drawn where it stands over it.
+QPixmap with_popup(QWidget& window, QWidget& popup) {
+  QPixmap picture = window.grab();
+  QPainter painter(&picture);
+  painter.drawPixmap(window.mapFromGlobal(popup.mapToGlobal(QPoint(0, 0))), popup.grab());
+  return picture;
+}
+
+}  // namespace
+
+bool write_studio(const std::filesystem::path& out, const std::string& tone) {
+  using Backend = tervane_testkit::FakeStudioBackend<ss::Command, ss::Event>;
+  const std::string root = "/review/schematics";
+  const auto files = studio_files(root);
+  tervane_ui::runtime::Worker worker;
+  worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 2});
+  auto [connection, ends] = ss::make_connection(ss::kChannelCapacity);
+  Backend backend(std::move(ends.commands), std::move(ends.events));
+  backend.script([&](const ss::Command& command) -> std::optional<ss::Event> {
+    if (std::holds_alternative<ss::command::Files>(command)) {
+      std::vector<std::string> listed;
+      for (const auto& [path, bytes] : files) listed.push_back(path);
+      return ss::event::Files{listed};
+    }
+    if (std::holds_alternative<ss::command::History>(command)) return ss::event::History{std::vector<ss::SchematicLogEntry>{}};
+    if (std::holds_alternative<ss::command::Backups>(command)) return ss::event::Backups{std::vector<ss::KeptBackup>{}};
+    if (std::holds_alternative<ss::command::CanEdit>(command)) return ss::event::CanEdit{true};
+    if (const auto* read = std::get_if<ss::command::Read>(&command)) {
+      const auto& bytes = files.at(read->file);
+      return ss::event::Read{read->file, ss::FileRead{bytes, ss::FileInfo{"00", bytes.size(), 1}}};
+    }
+    return std::nullopt;
+  });
+  QTimer pump;
+  QObject::connect(&pump, &QTimer::timeout, [&] { backend.pump(); });
+  pump.start(10);
+
+  ss::StudioWindow* window = nullptr;
+  ss::StudioWindowHooks hooks;
+  hooks.make_viewer = ss::model_viewers({});
+  hooks.on_open = [&](const std::string& file, std::uint64_t viewer) {
+    QTimer::singleShot(0, [&, file, viewer] {
+      auto core = std::make_shared<CorePreview>();
+      core->bytes = files.at(file);
+      core->baked = studio_pack();
+      ss::ModelPreview preview{{ss::ProvidedSource{ss::ProvidedSource::Role::Bundle, "1.21.4", false, 4, 4, 0, true}},
+                               std::shared_ptr<const void>(core)};
+      if (window != nullptr) window->view().model_arrived(viewer, std::move(preview));
+    });
+  };
+  auto owned = std::make_unique<ss::StudioWindow>(worker, "review", root, root + "/castles/Tower.litematic",
+                                                  std::move(hooks), std::move(connection));
+  window = owned.get();
+  window->resize(1280, 800);
+  window->show();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 15000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const auto* viewer = window->view().viewer();
+    if (viewer != nullptr && viewer->facts().ready && window->view().inspection().ready() != nullptr) break;
+  }
+  window->view().choose_inspector_tab(1);
+  window->view().toggle_technical();
+  studio_settle(600);
+  bool ok = studio_save(window->grab(), out / (tone + "-studio-info.png"));
+
+  auto& key = window->body().header().switcher();
+  key.open();
+  studio_settle(400);
+  ok &= studio_save(with_popup(*window, *key.popover()), out / (tone + "-studio-switcher.png"));
+  key.popover()->hide();
+
+  auto* more = window->body().header().more_key();
+  QMenu menu;
+  if (more->spec().menu) more->spec().menu(menu);
+  menu.popup(more->mapToGlobal(QPoint(more->width() - 200, more->height() + 4)));
+  studio_settle(400);
+  ok &= studio_save(with_popup(*window, menu), out / (tone + "-studio-menu.png"));
+  menu.hide();
+  owned.reset();
+  pump.stop();
+  return ok;
+}
+
+}  // namespace tervane_app::review

@@ -1,0 +1,89 @@
+#include "tervane_ui/schematic_studio/viewer_glue.hpp"
+
+#include <QPointer>
+#include <utility>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/model_view/viewport.hpp"
+
+namespace tervane_ui::schematic_studio {
+namespace {
+
+namespace mv = model_view::viewer;
+using CorePreview = tervane_core::worlds::schematic_assets::ModelPreview;
+
+std::optional<PointedBlock> pointed(const std::optional<mv::Picked>& picked) {
+  if (!picked) return std::nullopt;
+  return PointedBlock{picked->block, picked->cell};
+}
+
+class ModelViewer final : public Viewer {
+ public:
+  ModelViewer(mv::Viewer::Options options, ViewerHooks hooks) {
+    options.source = std::move(hooks.load);
+    options.on_change = std::move(hooks.changed);
+    options.inline_ = true;
+    viewer_ = std::make_unique<mv::Viewer>(std::move(options));
+  }
+  ~ModelViewer() override {
+    delete display_.data();  // before the controller it shows
+  }
+  ModelViewer(const ModelViewer&) = delete;
+  ModelViewer& operator=(const ModelViewer&) = delete;
+
+  std::uint64_t id() const override { return viewer_->id(); }
+  void set_focus(const viewport::Focus& focus) override {
+    using Mode = viewport::Focus::Mode;
+    if (focus.mode == Mode::None) {
+      viewer_->set_focus(std::nullopt);
+    } else {
+      viewer_->set_focus(mv::Focus{focus.mode == Mode::Hide ? tervane_schematic_render::scene::FocusMode::Hide
+                                                            : tervane_schematic_render::scene::FocusMode::Fade,
+                                   focus.block});
+    }
+  }
+  void remember_inspection(std::array<std::int32_t, 3> position) override { viewer_->show_block(position); }
+  void show(const PreviewResult& preview) override {
+    if (!preview) {
+      viewer_->assets(std::unexpected(preview.error()));
+    } else if (const auto* model = static_cast<const CorePreview*>(preview->model.get())) {
+      viewer_->assets(*model);
+    } else {
+      viewer_->assets(std::unexpected(std::string(i18n::text("model-assets-unavailable"))));
+    }
+  }
+  ViewerFacts facts() const override {
+    ViewerFacts facts;
+    facts.ready = viewer_->state().is_ready() && viewer_->image().has_value();
+    facts.inspecting = viewer_->inspected().has_value();
+    facts.hovered = pointed(viewer_->hovered());
+    facts.crosshair = pointed(viewer_->crosshair());
+    facts.captured = viewer_->captured();
+    facts.explore = viewer_->mode() == mv::Mode::Explore;
+    if (const auto& notice = viewer_->capture_message()) facts.notice = std::string(i18n::text(*notice));
+    facts.slicing = viewer_->slice_axis() != mv::no_axis;
+    facts.undrawable_blocks = viewer_->undrawable();
+    facts.undrawable_entities = viewer_->undrawn_entities();
+    return facts;
+  }
+  QWidget* widget() override {
+    if (!display_) display_ = viewer_display(*viewer_);
+    return display_.data();
+  }
+
+ private:
+  std::unique_ptr<mv::Viewer> viewer_;
+  QPointer<QWidget> display_;
+};
+
+}  // namespace
+
+QWidget* viewer_display(model_view::viewer::Viewer& viewer) { return new model_view::ViewerWidget(viewer); }
+
+ViewerFactory model_viewers(model_view::viewer::Viewer::Options options) {
+  return [options = std::move(options)](const std::string& /*file*/, ViewerHooks hooks) -> std::unique_ptr<Viewer> {
+    return std::make_unique<ModelViewer>(options, std::move(hooks));
+  };
+}
+
+}  // namespace tervane_ui::schematic_studio
