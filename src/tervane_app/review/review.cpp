@@ -121,7 +121,7 @@
 #include <string>
 #include <string_view>
 
-#include "tervane_app/review/studio_review.hpp"
+#include "tervane_app/review/testing/studio_review.hpp"
 #include "tervane_app/startup.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/history.hpp"

@@ -16,20 +16,14 @@
 
 #include "tervane_schematic/document.hpp"
 #include "tervane_testkit/fake_studio_backend.hpp"
+#include "tervane_ui/schematic_studio/schematic_test_support.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::schematic_studio::ops_testing {
 
-inline Bytes schematic_bytes(const std::string& name, const std::string& block) {
-  kelvara::universal_schematic::UniversalSchematic schematic(name);
-  auto region = kelvara::region::Region::try_new(name, {0, 0, 0}, {2, 1, 1}).value();
-  region.set_block(0, 0, 0, kelvara::block_state::BlockState(block));
-  region.set_block(1, 0, 0, kelvara::block_state::BlockState("minecraft:stone"));
-  schematic.add_region(std::move(region));
-  return tervane_schematic::document::to_litematic_bytes(schematic).value();
-}
+using test_schematics::schematic_bytes;
 
 inline std::string_view command_name(const Command& command) {
   static constexpr std::array<std::string_view, 20> names = {

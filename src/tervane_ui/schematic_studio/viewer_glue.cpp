@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "tervane_ui/i18n/texts.hpp"
-#include "tervane_ui/model_view/viewport.hpp"
+#include "tervane_ui/model_view/render.hpp"
 
 namespace tervane_ui::schematic_studio {
 namespace {
@@ -78,7 +78,7 @@ class ModelViewer final : public Viewer {
 
 }  // namespace
 
-QWidget* viewer_display(model_view::viewer::Viewer& viewer) { return new model_view::ViewerWidget(viewer); }
+QWidget* viewer_display(model_view::viewer::Viewer& viewer) { return new model_view::ViewerDisplay(viewer); }
 
 ViewerFactory model_viewers(model_view::viewer::Viewer::Options options) {
   return [options = std::move(options)](const std::string& /*file*/, ViewerHooks hooks) -> std::unique_ptr<Viewer> {

@@ -3,12 +3,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/schematic_studio/history.hpp"
+#include "tervane_ui/schematic_studio/inspector.hpp"
+#include "tervane_ui/schematic_studio/ops.hpp"
 #include "tervane_ui/schematic_studio/readout.hpp"
 
 namespace tervane_ui::schematic_studio {
@@ -16,6 +21,37 @@ namespace {
 
 constexpr int kWindowPadding = 12;
 constexpr int kTitleHeight = 32;
+
+// The studio's own confirmations and bodies where the host supplies none.
+void fill_defaults(QWidget* host, Launchers& launchers, InspectorBodies& bodies) {
+  const QPointer<QWidget> anchor(host);
+  if (!launchers.ask_delete) {
+    launchers.ask_delete = [anchor](StudioView& view) {
+      if (anchor) ops::ask_delete(anchor->window(), view);
+    };
+  }
+  if (!launchers.keep_only) {
+    launchers.keep_only = [anchor](StudioView& view, const std::string& keep) {
+      if (!anchor) return;
+      const auto rows = ops::duplicate_rows(view);
+      if (!rows) return;
+      for (const auto& row : *rows) {
+        if (row.path == keep) {
+          ops::ask_keep_only(anchor->window(), view, keep, row.others);
+          return;
+        }
+      }
+    };
+  }
+  if (!bodies.duplicates) {
+    bodies.duplicates = [](StudioView& view) -> QWidget* { return new ops::DuplicatesSection(view); };
+  }
+  if (!bodies.history) {
+    bodies.history = [now = bodies.now](StudioView& view) -> QWidget* {
+      return new history::HistoryTab(view, now, inspector::operation_label);
+    };
+  }
+}
 
 }  // namespace
 
@@ -136,6 +172,10 @@ StudioWindow::StudioWindow(runtime::Worker worker, std::string game, std::string
                                        std::move(view_hooks));
   view_->connect(std::move(connection));
   if (file) view_->select_file(*file);
+
+  // A window of its own needs its own layer for the confirmations; inside a page the page's serves.
+  if (parent == nullptr) new kit::OverlayRoot(this);
+  fill_defaults(this, hooks.launchers, hooks.bodies);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "kelvara/universal_schematic.hpp"
 #include "tervane_schematic/document.hpp"
 #include "tervane_testkit/fake_studio_backend.hpp"
+#include "tervane_ui/schematic_studio/schematic_test_support.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/schematic_studio/window.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -21,15 +22,7 @@ namespace tervane_ui::schematic_studio::testing_window {
 
 inline const std::string kWindowRoot = "/g/schematics";
 
-// A two-block schematic named `name`; equal `block`s give equal fingerprints.
-inline Bytes schematic_bytes(const std::string& name, const std::string& block) {
-  kelvara::universal_schematic::UniversalSchematic schematic(name);
-  auto region = kelvara::region::Region::try_new(name, {0, 0, 0}, {2, 1, 1}).value();
-  region.set_block(0, 0, 0, kelvara::block_state::BlockState(block));
-  region.set_block(1, 0, 0, kelvara::block_state::BlockState("minecraft:stone"));
-  schematic.add_region(std::move(region));
-  return tervane_schematic::document::to_litematic_bytes(schematic).value();
-}
+using test_schematics::schematic_bytes;
 
 class FakeWindowViewer final : public Viewer {
  public:
@@ -57,6 +50,8 @@ class StudioWindowFixture : public ::testing::Test {
   }
   void TearDown() override {
     window.reset();
+    // Jobs still running at exit would outlive the libraries they use.
+    if (worker.pool) worker.pool->shutdown();
     i18n::apply_language(i18n::Language::SimplifiedChinese, {});
   }
 

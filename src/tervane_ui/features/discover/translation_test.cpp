@@ -71,7 +71,13 @@ class DiscoverTranslation : public ::testing::Test {
     service_ = tervane_ui::testing::open_service(std::move(options));
     ASSERT_TRUE(service_);
     core_translation(true);
-    page_.set_worker(tervane_ui::testing::worker_over(service_, timers_));
+    worker_ = tervane_ui::testing::worker_over(service_, timers_);
+    page_.set_worker(worker_);
+  }
+  void TearDown() override {
+    // A summary still on its way must end before the peers and the libraries it uses.
+    page_.set_worker({});
+    if (worker_.pool) worker_.pool->shutdown();
   }
 
   void core_translation(bool on) {
@@ -132,6 +138,7 @@ class DiscoverTranslation : public ::testing::Test {
   std::shared_ptr<project_detail::testing::DetailSource> source_;
   std::shared_ptr<tervane_core::launcher_service::LauncherService> service_;
   std::shared_ptr<runtime::ManualTimers> timers_ = std::make_shared<runtime::ManualTimers>();
+  runtime::Worker worker_;
   Discover page_;
 };
 

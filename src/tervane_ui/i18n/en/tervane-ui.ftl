@@ -2399,6 +2399,4 @@ studio-op-metadata = Edit metadata
 studio-op-restore = Restore
 studio-op-delete = Delete
 studio-op-dedupe = Keep one copy
-model-hint-explore = Click the view or press Enter to enter · WASD to move · Space to rise · Shift to descend
-model-hint-explore-captured = WASD to move · Space to rise · Shift to descend · click to pick the block under the crosshair · Esc to release the mouse
 model-hint-orbital-pick = Click to inspect a block · Drag to rotate · Scroll to zoom · Arrow keys rotate · + / − to zoom

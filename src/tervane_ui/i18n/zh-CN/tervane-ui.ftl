@@ -2175,6 +2175,4 @@ studio-op-metadata = 编辑元数据
 studio-op-restore = 恢复
 studio-op-delete = 删除
 studio-op-dedupe = 只保留一份
-model-hint-explore = 点击视图或按 Enter 进入 · WASD 移动 · 空格上升 · Shift 下降
-model-hint-explore-captured = WASD 移动 · 空格上升 · Shift 下降 · 点击选取准星下的方块 · Esc 释放鼠标
 model-hint-orbital-pick = 点击检查方块 · 拖动旋转 · 滚轮缩放 · 方向键旋转 · + / − 缩放

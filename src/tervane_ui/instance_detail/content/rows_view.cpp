@@ -472,6 +472,10 @@ void ContentRows::repaint_row(std::optional<std::size_t> row) {
 }
 
 void ContentRows::paintEvent(QPaintEvent* event) {
+  // The list is as tall as its rows and the page scrolls it, so Qt may ask for the whole list;
+  // only the part the page shows is drawn.
+  const QRegion seen = event->region() & viewport()->visibleRegion();
+  if (seen.isEmpty()) return;
   {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
@@ -479,7 +483,8 @@ void ContentRows::paintEvent(QPaintEvent* event) {
     p.setBrush(kit::qcolor(colors_.panel));
     p.drawPath(kit::rounded(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6));
   }
-  QListView::paintEvent(event);
+  QPaintEvent clipped(seen);
+  QListView::paintEvent(&clipped);
 }
 
 void ContentRows::mouseMoveEvent(QMouseEvent* event) {

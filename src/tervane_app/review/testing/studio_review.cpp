@@ -1,4 +1,4 @@
-#include "tervane_app/review/studio_review.hpp"
+#include "tervane_app/review/testing/studio_review.hpp"
 
 #include <QApplication>
 #include <QElapsedTimer>
