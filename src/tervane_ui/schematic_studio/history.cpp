@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/live/library.hpp"
 #include "tervane_ui/live/words.hpp"
+#include "tervane_ui/schematic_studio/refresh.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 
 namespace tervane_ui::schematic_studio {
@@ -220,15 +220,7 @@ HistoryTab::HistoryTab(StudioView& view, Clock clock, OperationLabel label, QWid
   setObjectName("studio-history-tab");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  // Rebuilt after the event that changed the view: a key's own click may be what changed it.
-  QObject::connect(&view, &StudioView::changed, this, [this] {
-    if (queued_) return;
-    queued_ = true;
-    QTimer::singleShot(0, this, [this] {
-      queued_ = false;
-      refresh();
-    });
-  });
+  refresh_on_change(view, this, [this] { refresh(); });
   refresh();
 }
 

@@ -86,7 +86,6 @@ class HistoryTab : public QWidget {
   OperationLabel label_;
   Tab shown_;
   QWidget* body_ = nullptr;
-  bool queued_ = false;
 };
 
 }  // namespace history

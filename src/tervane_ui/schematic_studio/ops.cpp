@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/live/words.hpp"
+#include "tervane_ui/schematic_studio/refresh.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 
 namespace tervane_ui::schematic_studio {
@@ -202,15 +202,7 @@ DuplicatesSection::DuplicatesSection(StudioView& view, QWidget* parent) : QWidge
   setObjectName("studio-duplicates");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  // Rebuilt after the event that changed the view: a row's own click may be what changed it.
-  QObject::connect(&view, &StudioView::changed, this, [this] {
-    if (queued_) return;
-    queued_ = true;
-    QTimer::singleShot(0, this, [this] {
-      queued_ = false;
-      refresh();
-    });
-  });
+  refresh_on_change(view, this, [this] { refresh(); });
   refresh();
 }
 

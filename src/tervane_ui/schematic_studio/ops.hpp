@@ -63,7 +63,6 @@ class DuplicatesSection : public QWidget {
   QPointer<StudioView> view_;
   std::vector<DuplicateRow> rows_;
   QWidget* body_ = nullptr;
-  bool queued_ = false;
 };
 
 }  // namespace ops
