@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -326,6 +327,30 @@ TEST_F(ContentWidgets, OnlyRowsInSightArePainted) {
   const auto painted = rows->painted_rows() - before;
   EXPECT_GT(painted, 0u);
   EXPECT_LE(painted, 20u);  // 860 px of window hold about a dozen rows
+  delete widget;
+}
+
+// Each row shows its controls: the delete key's place is drawn, not left as the list's ground.
+TEST_F(ContentWidgets, RowsDrawTheirControls) {
+  ContentList list;
+  list.entries.push_back(entry("sodium.jar", "Sodium", "", false));
+  page_.arrived(arrived::Content{.list = list, .kind = 1});
+  auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
+  widget->resize(window_.size());
+  window_.show();
+  widget->show();
+  widget->refresh();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  auto* tab = static_cast<ContentTab*>(widget->findChild<QWidget*>("content-tab"));
+  ASSERT_NE(tab, nullptr);
+  ContentRows* rows = tab->rows();
+  const QImage picture = rows->viewport()->grab().toImage();
+  const int middle = rows->visualRect(rows->model()->index(0, 0)).center().y();
+  std::set<QRgb> colours;
+  for (int x = picture.width() - 1; x >= 0; --x) {
+    if (rows->part_at(QPoint(x, middle)).second == RowPart::Delete) colours.insert(picture.pixel(x, middle));
+  }
+  EXPECT_GT(colours.size(), 2u);
   delete widget;
 }
 

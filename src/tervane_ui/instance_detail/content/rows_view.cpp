@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -162,9 +163,15 @@ class ContentRows::Painter final : public QStyledItemDelegate {
                                         .pressed = here && view_->pressed_ == view_->hovered_,
                                         .focus_visible = ring && view_->shown_part(row) == part};
     };
+    // Through a picture: a widget that was never shown draws nothing straight into another's paint.
     auto stamp = [&](controls::Control& control, const QRect& box, RowPart part) {
       control.set_preview(look(part));
-      control.render(painter, box.topLeft(), QRegion(), QWidget::DrawChildren);
+      const qreal scale = painter->device()->devicePixelRatioF();
+      QPixmap picture(control.size() * scale);
+      picture.setDevicePixelRatio(scale);
+      picture.fill(Qt::transparent);
+      control.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+      painter->drawPixmap(box.topLeft(), picture);
     };
 
     const std::string& file = entry.item.file_name;
