@@ -16,6 +16,7 @@
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/test_app.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the tests read answers they asserted or built themselves
 namespace tervane_ui::kit {
 namespace rich_text_test {
 namespace {
@@ -122,3 +123,4 @@ TEST(RichText, ThePictureShowsOnceLoadedAndUnsafeLinksReachNoOpener) {
 }  // namespace
 }  // namespace rich_text_test
 }  // namespace tervane_ui::kit
+// NOLINTEND(bugprone-unchecked-optional-access)

@@ -172,6 +172,7 @@ std::expected<TranslatedDocument, TranslationError> TranslationService::body_inn
     const bool any_cached = missing.size() < batch.count;
     if (!missing.empty()) {
       std::vector<std::string> asked;
+      asked.reserve(missing.size());
       for (auto i : missing) asked.push_back(texts[batch.start + i]);
       auto answer = protocol::edge(exchange, asked);
       if (answer) {
@@ -233,6 +234,7 @@ std::map<std::string, std::string> TranslationService::summaries_inner(
       if (exchange.token.is_cancelled()) return {};
       const std::size_t end = std::min(misses.size(), start + summary_chunk);
       std::vector<std::string> ids;
+      ids.reserve(end - start);
       for (std::size_t i = start; i < end; ++i) ids.push_back(misses[i].first);
       auto answer = protocol::summaries(exchange, *base, catalog, ids);
       for (std::size_t i = start; i < end; ++i) {

@@ -11,6 +11,7 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the tests read answers they asserted or built themselves
 namespace tervane_core::content::translation {
 namespace {
 
@@ -227,3 +228,4 @@ TEST_F(Translation, NothingIsAskedOrStoredWhileTranslationIsOff) {
 
 }  // namespace
 }  // namespace tervane_core::content::translation
+// NOLINTEND(bugprone-unchecked-optional-access)

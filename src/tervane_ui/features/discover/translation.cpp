@@ -28,7 +28,10 @@ struct BodyRun {
   std::uint64_t generation = 0;
   tervane_transfer::CancellationToken token;
   QPointer<Discover> page;
-  runtime::Worker worker;  // its timers run the watch
+  // The worker's own timers (none: the program's). Held weakly: the timers hold the watch's
+  // callbacks, which hold this run.
+  std::weak_ptr<runtime::Timers> timers;
+  bool own_timers = false;
   bool over = false;
 
   void finished() {
@@ -48,7 +51,10 @@ struct BodyRun {
   bool wanted() const { return page && page->shown_detail() == view.get() && view->awaits_body(generation); }
 
   static void watch(const std::shared_ptr<BodyRun>& run) {
-    run->worker.timer().after(body_watch, [run] {
+    const auto own = run->timers.lock();
+    if (run->own_timers && !own) return;  // the worker has gone
+    runtime::Timers& timers = own ? *own : runtime::default_timers();
+    timers.after(body_watch, [run] {
       if (run->over) return;
       if (run->wanted()) {
         watch(run);
@@ -136,7 +142,8 @@ void Discover::translate_body(const project_detail::DetailIntent::Translate& ask
                                                .generation = ask.generation,
                                                .token = token,
                                                .page = QPointer<Discover>(this),
-                                               .worker = worker(),
+                                               .timers = worker().timers,
+                                               .own_timers = worker().timers != nullptr,
                                                .over = false});
   task.when_finished([run] { run->finished(); });
   BodyRun::watch(run);

@@ -121,7 +121,7 @@ void copy_link(const std::weak_ptr<ProjectDetailView>& weak, const std::string& 
 // The header's translate key: its words follow the view's translation state, orange while it
 // works or shows the translation.
 key::KeyButton* translate_key(const std::weak_ptr<ProjectDetailView>& weak, const ProjectDetailView& view,
-                              QPointer<QWidget> page) {
+                              const QPointer<QWidget>& page) {
   const auto& t = view.translation();
   return key_of(key::KeySpec("detail-translate")
                     .label(i18n::text(view.translate_label_id()))
