@@ -170,9 +170,9 @@ Tab tab(const StudioView& view, std::uint64_t now, const OperationLabel& label) 
   }
   out.state = Tab::State::Ready;
   std::optional<std::string> filter;
-  if (view.opened()) {
+  if (const auto opened = view.opened()) {
     out.this_file = view.history_this_file();
-    if (view.history_this_file()) filter = *view.opened();
+    if (view.history_this_file()) filter = *opened;
   }
   std::uint64_t total = 0;
   if (backups) {
@@ -204,7 +204,7 @@ std::string restore_body(const RestoreTarget& target) {
   return i18n::said("studio-restore-loose-body");
 }
 
-bool ask_restore(QWidget* window, StudioView& view, const std::string& name, RestoreTarget target) {
+bool ask_restore(QWidget* window, StudioView& view, const std::string& name, const RestoreTarget& target) {
   return kit::open_alert(window, {.id = "studio-restore-dialog",
                                   .title = i18n::current_loader().format("studio-restore-title", {{"file", name}}),
                                   .body = restore_body(target),

@@ -69,7 +69,7 @@ Tab tab(const StudioView& view, std::uint64_t now, const OperationLabel& label);
 
 // The body of the restore confirmation.
 std::string restore_body(const RestoreTarget& target);
-bool ask_restore(QWidget* window, StudioView& view, const std::string& name, RestoreTarget target);
+bool ask_restore(QWidget* window, StudioView& view, const std::string& name, const RestoreTarget& target);
 
 class HistoryTab : public QWidget {
  public:

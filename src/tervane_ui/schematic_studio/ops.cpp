@@ -120,8 +120,9 @@ Alert keep_only_alert(std::string_view kept, std::size_t others) {
 }
 
 bool ask_delete(QWidget* window, StudioView& view) {
-  if (!view.opened()) return false;
-  const std::string path = *view.opened();
+  const auto opened = view.opened();
+  if (!opened) return false;
+  const std::string path = *opened;
   Alert words = delete_alert(path);
   return kit::open_alert(window, {.id = "studio-delete-dialog",
                                   .title = std::move(words.title),
