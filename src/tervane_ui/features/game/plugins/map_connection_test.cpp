@@ -1,6 +1,7 @@
 #include "tervane_ui/features/game/plugins/map_connection.hpp"
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
@@ -269,8 +270,14 @@ TEST_F(MapBackEnd, DroppingTheSenderAbortsTilesInFlight) {
   connection.reset();
   // The loop saw the sender go: the channel closes with nothing in it, and the view's tokens
   // are cancelled so the plug-in calls end too.
+  // The loop closes the channel first and cancels the tokens right after, so wait for both.
+  const auto all_cancelled = [&] {
+    return std::all_of(tokens.begin(), tokens.end(), [](const CancellationToken& token) { return token.is_cancelled(); });
+  };
   const auto until = std::chrono::steady_clock::now() + 10s;
-  while (!events->is_closed() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+  while ((!events->is_closed() || !all_cancelled()) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(5ms);
+  }
   EXPECT_TRUE(events->is_closed());
   for (const auto& token : tokens) EXPECT_TRUE(token.is_cancelled());
   release.set_value();
