@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "tervane_json/json.hpp"
+#include "tervane_testkit/fake_translator.hpp"
 #include "tervane_testkit/http_server.hpp"
 
 namespace tervane_app::review {
@@ -15,22 +15,11 @@ class TranslationPeer {
  public:
   TranslationPeer() {
     server_.route("POST", "/translate/translatetext", [](const tervane_testkit::HttpRequest& request) {
-      auto texts = tervane_json::parse(request.body);
-      tervane_json::Value answer = tervane_json::Value::array();
-      for (std::size_t i = 0; texts && i < texts->size(); ++i) {
-        const std::string text(texts->ref().at(i).as_string().value_or(""));
+      return tervane_testkit::edge_translation(request, [](const std::string& text) {
         const auto& book = phrases();
         const auto found = book.find(text);
-        tervane_json::Value translation = tervane_json::Value::object();
-        translation.set("text", found == book.end() ? text : found->second);
-        translation.set("to", "zh-Hans");
-        tervane_json::Value list = tervane_json::Value::array();
-        list.push_back(std::move(translation));
-        tervane_json::Value item = tervane_json::Value::object();
-        item.set("translations", std::move(list));
-        answer.push_back(std::move(item));
-      }
-      return tervane_testkit::HttpResponse::ok(answer.dump(), "application/json");
+        return found == book.end() ? text : found->second;
+      });
     });
     server_.route("POST", "/translate/modrinth", tervane_testkit::HttpResponse::ok(summary, "application/json"));
   }

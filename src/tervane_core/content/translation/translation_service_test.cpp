@@ -7,6 +7,7 @@
 
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_testkit/fake_translator.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
@@ -23,19 +24,7 @@ const std::string translate_path = "/translate/translatetext";
 
 // The Edge endpoint: every text comes back as "译" and the text, with its spacing dropped.
 tk::HttpResponse translate(const tk::HttpRequest& request) {
-  auto texts = tervane_json::parse(request.body);
-  tervane_json::Value answer = tervane_json::Value::array();
-  for (std::size_t i = 0; i < texts->size(); ++i) {
-    tervane_json::Value translation = tervane_json::Value::object();
-    translation.set("text", "译" + std::string(*texts->ref().at(i).as_string()));
-    translation.set("to", "zh-Hans");
-    tervane_json::Value list = tervane_json::Value::array();
-    list.push_back(std::move(translation));
-    tervane_json::Value item = tervane_json::Value::object();
-    item.set("translations", std::move(list));
-    answer.push_back(std::move(item));
-  }
-  return tk::HttpResponse::ok(answer.dump(), "application/json");
+  return tk::edge_translation(request, [](const std::string& text) { return "译" + text; });
 }
 
 std::size_t texts_sent(const tk::HttpRequest& request) { return tervane_json::parse(request.body)->size(); }

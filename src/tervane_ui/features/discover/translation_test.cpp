@@ -10,6 +10,7 @@
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_testkit/fake_translator.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/default_transport.hpp"
@@ -34,19 +35,7 @@ const std::string summaries_path = "/translate/modrinth";
 
 // The Edge endpoint: every text comes back as "译" and the text.
 tk::HttpResponse edge(const tk::HttpRequest& request) {
-  auto texts = tervane_json::parse(request.body);
-  tervane_json::Value answer = tervane_json::Value::array();
-  for (std::size_t i = 0; i < texts->size(); ++i) {
-    tervane_json::Value translation = tervane_json::Value::object();
-    translation.set("text", "译" + std::string(*texts->ref().at(i).as_string()));
-    translation.set("to", "zh-Hans");
-    tervane_json::Value list = tervane_json::Value::array();
-    list.push_back(std::move(translation));
-    tervane_json::Value item = tervane_json::Value::object();
-    item.set("translations", std::move(list));
-    answer.push_back(std::move(item));
-  }
-  return tk::HttpResponse::ok(answer.dump(), "application/json");
+  return tk::edge_translation(request, [](const std::string& text) { return "译" + text; });
 }
 
 class DiscoverTranslation : public ::testing::Test {

@@ -110,6 +110,22 @@ class ContentWidgets : public ::testing::Test {
                                  {.title = "", .file_name = "extra.zip", .path = "", .sha1 = {}, .size = 1, .page = {}}});
   }
 
+  // The page shown in the window with `list` as its mods, settled.
+  InstanceDetailPage* show_list(const ContentList& list) {
+    page_.arrived(arrived::Content{.list = list, .kind = 1});
+    auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
+    widget->resize(window_.size());
+    window_.show();
+    widget->show();
+    widget->refresh();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    return widget;
+  }
+  static ContentRows* rows_of(const QWidget* widget) {
+    auto* tab = static_cast<ContentTab*>(widget->findChild<QWidget*>("content-tab"));
+    return tab == nullptr ? nullptr : tab->rows();
+  }
+
   bool app_ = (testing::test_app(), true);  // before any widget
   QWidget window_;
   kit::OverlayRoot* root_ = nullptr;
@@ -311,16 +327,9 @@ TEST_F(ContentWidgets, ARefreshKeepsRowsFocusAndTheTypedSearch) {
 TEST_F(ContentWidgets, OnlyRowsInSightArePainted) {
   ContentList list;
   for (int i = 0; i < 400; ++i) list.entries.push_back(entry("mod-" + std::to_string(i) + ".jar", "Mod " + std::to_string(i), "", false));
-  page_.arrived(arrived::Content{.list = list, .kind = 1});
-  auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
-  widget->resize(window_.size());
-  window_.show();
-  widget->show();
-  widget->refresh();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  auto* tab = static_cast<ContentTab*>(widget->findChild<QWidget*>("content-tab"));
-  ASSERT_NE(tab, nullptr);
-  ContentRows* rows = tab->rows();
+  auto* widget = show_list(list);
+  ContentRows* rows = rows_of(widget);
+  ASSERT_NE(rows, nullptr);
   ASSERT_EQ(rows->keys().size(), 400u);
   const auto before = rows->painted_rows();
   window_.repaint();
@@ -334,16 +343,9 @@ TEST_F(ContentWidgets, OnlyRowsInSightArePainted) {
 TEST_F(ContentWidgets, RowsDrawTheirControls) {
   ContentList list;
   list.entries.push_back(entry("sodium.jar", "Sodium", "", false));
-  page_.arrived(arrived::Content{.list = list, .kind = 1});
-  auto* widget = new InstanceDetailPage(page_, nullptr, &window_);
-  widget->resize(window_.size());
-  window_.show();
-  widget->show();
-  widget->refresh();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  auto* tab = static_cast<ContentTab*>(widget->findChild<QWidget*>("content-tab"));
-  ASSERT_NE(tab, nullptr);
-  ContentRows* rows = tab->rows();
+  auto* widget = show_list(list);
+  ContentRows* rows = rows_of(widget);
+  ASSERT_NE(rows, nullptr);
   const QImage picture = rows->viewport()->grab().toImage();
   const int middle = rows->visualRect(rows->model()->index(0, 0)).center().y();
   std::set<QRgb> colours;
