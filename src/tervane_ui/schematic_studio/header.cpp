@@ -30,9 +30,10 @@ std::optional<std::string_view> write_reason(const StudioView& view) {
 }
 
 std::string caption(const StudioView& view) {
+  const auto& versions = view.versions();
+  const auto& game = view.game_version();
   return caption(view.opened().has_value(), view.tree().files.size(), view.inspection().ready(),
-                 view.versions() ? view.versions()->ready() : nullptr,
-                 view.game_version() ? view.game_version()->ready() : nullptr);
+                 versions ? versions->ready() : nullptr, game ? game->ready() : nullptr);
 }
 
 std::string caption(bool file_open, std::size_t files, const Analysis* analysis,

@@ -325,7 +325,8 @@ void SwitcherKey::pick(int shown_row) {
 }
 
 QString SwitcherKey::label() const {
-  return view_.opened() ? qs(stem(*view_.opened())) : qs(i18n::text("studio-switch-pick"));
+  const auto& opened = view_.opened();
+  return opened ? qs(stem(*opened)) : qs(i18n::text("studio-switch-pick"));
 }
 
 QSize SwitcherKey::sizeHint() const {
@@ -345,9 +346,9 @@ void SwitcherKey::paintEvent(QPaintEvent* /*event*/) {
   painter.setBrush(hovered_ || popover_->isVisible() ? kit::qcolor(body.hairline, 0.35f) : kit::qcolor(body.panel));
   painter.drawPath(kit::rounded(frame, 6));
   QPixmap picture;
-  if (view_.opened()) {
+  if (const auto& opened = view_.opened()) {
     const auto& cache = view_.thumbnails();
-    if (auto found = cache.find(*view_.opened()); found != cache.end() && !found->second.isNull()) {
+    if (auto found = cache.find(*opened); found != cache.end() && !found->second.isNull()) {
       const qreal ratio = devicePixelRatioF();
       picture = QPixmap::fromImage(found->second.scaled(QSize(kTriggerThumb, kTriggerThumb) * ratio,
                                                         Qt::KeepAspectRatio, Qt::SmoothTransformation));

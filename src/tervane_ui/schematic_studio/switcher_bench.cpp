@@ -1,12 +1,27 @@
 // A keystroke in the file switcher over 5,000 schematics against a bare QSortFilterProxyModel
 // over the same paths (target: at most 1.5 times), and the switcher's rows rebuilt only when
 // the file tree moved (counter `rows_built` stays at 5,000 over every keystroke).
+//
+// Scrolling the catalogue and the switcher end to end over 5,000 listed, read and pictured
+// schematics: no file is read and no picture asked or decoded again (counters
+// `reads_while_scrolling`, `pictures_asked_while_scrolling` and `pictures_replaced` stay 0), and
+// the switcher scales each picture at most once (`scaled_per_picture` at most 1).
+#include <QBuffer>
+#include <QImage>
+#include <QListView>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
+#include <atomic>
 #include <fmt/format.h>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
+#include "tervane_schematic/document.hpp"
+#include "tervane_ui/schematic_studio/pane.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 #include "tervane_ui/schematic_studio/switcher.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -63,5 +78,147 @@ void BM_bare_proxy_keystroke(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_bare_proxy_keystroke)->Unit(benchmark::kMicrosecond);
+
+// A back end on its own thread that lists the paths, answers every read with a small schematic
+// (the last hundred repeat the first hundred's blocks) and every picture with one small PNG,
+// counting what it was asked.
+class CountingBackEnd {
+ public:
+  CountingBackEnd(StudioView& view, std::vector<std::string> paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      schematics_.push_back(schematic(i % (paths.size() - 100)));
+    }
+    QImage picture(80, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 20; y < 50; ++y) {
+      for (int x = 20; x < 60; ++x) picture.setPixel(x, y, qRgba(90, 140, 70, 255));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    png_.assign(png.begin(), png.end());
+
+    auto [connection, ends] = make_connection();
+    commands_ = ends.commands;
+    thread_ = std::thread([this, events = ends.events, paths = std::move(paths)] {
+      std::unordered_map<std::string, std::size_t> index;
+      for (std::size_t i = 0; i < paths.size(); ++i) index.emplace(paths[i], i);
+      while (auto command = commands_->recv()) {
+        if (std::holds_alternative<command::Files>(*command)) {
+          events.send(event::Files{paths});
+        } else if (const auto* read = std::get_if<command::Read>(&*command)) {
+          ++reads;
+          const Bytes& bytes = schematics_[index.at(read->file)];
+          events.send(event::Read{read->file, FileRead{bytes, FileInfo{"00", bytes.size(), 1}}});
+        } else if (const auto* thumbnail = std::get_if<command::Thumbnail>(&*command)) {
+          ++pictures;
+          events.send(event::Thumbnail{png_, thumbnail->file});
+        }
+      }
+    });
+    view.connect(std::move(connection));
+  }
+  ~CountingBackEnd() {
+    commands_->close();
+    thread_.join();
+  }
+  CountingBackEnd(const CountingBackEnd&) = delete;
+  CountingBackEnd& operator=(const CountingBackEnd&) = delete;
+
+  std::atomic<int> reads = 0;
+  std::atomic<int> pictures = 0;
+
+ private:
+  // A row of `1 + n / 40` blocks of one of forty kinds: each n its own fingerprint.
+  static Bytes schematic(std::size_t n) {
+    kelvara::universal_schematic::UniversalSchematic made("s");
+    const int length = 1 + static_cast<int>(n / 40);
+    auto region = kelvara::region::Region::try_new("s", {0, 0, 0}, {length, 1, 1}).value();
+    const kelvara::block_state::BlockState block(fmt::format("minecraft:kind_{}", n % 40));
+    for (int x = 0; x < length; ++x) region.set_block(x, 0, 0, block);
+    made.add_region(std::move(region));
+    return tervane_schematic::document::to_litematic_bytes(made).value();
+  }
+
+  std::vector<Bytes> schematics_;
+  Bytes png_;
+  std::shared_ptr<CommandChannel> commands_;
+  std::thread thread_;
+};
+
+// Steps the scroll bar from top to bottom a page at a time, painting the view at each stop;
+// gives the number of stops.
+int scroll_end_to_end(QAbstractScrollArea& area) {
+  QScrollBar& bar = *area.verticalScrollBar();
+  int stops = 0;
+  for (int value = 0;; value = std::min(bar.maximum(), value + bar.pageStep())) {
+    bar.setValue(value);
+    area.viewport()->repaint();
+    ++stops;
+    if (value == bar.maximum()) break;
+  }
+  return stops;
+}
+
+void BM_scroll_catalogue_and_switcher(benchmark::State& state) {
+  tervane_ui::testing::test_app();
+  tervane_ui::runtime::Worker worker;
+  worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 2});
+  StudioView view(worker, "game", "/g/schematics", /*windowed=*/false, {});
+  CountingBackEnd back_end(view, switcher_paths());
+  const bool settled = tervane_ui::testing::pump_until(
+      [&] {
+        return std::cmp_equal(view.tree().fingerprints.size(), kSwitcherFiles) &&
+               std::cmp_equal(view.thumbnails().size(), kSwitcherFiles) &&
+               !view.thumbnail_asked() && view.decoding() == 0;
+      },
+      std::chrono::minutes(5));
+  if (!settled) {
+    state.SkipWithError("the files were not all read and pictured");
+    return;
+  }
+  CataloguePane pane(view);
+  pane.resize(1120, 760);
+  pane.show();
+  QWidget host;
+  host.resize(600, 120);
+  auto* key = new SwitcherKey(view, &host);
+  host.show();
+  key->open();
+  QCoreApplication::processEvents();  // the windows shown, so a repaint paints
+  auto& delegate = dynamic_cast<SwitcherDelegate&>(*key->list()->itemDelegate());
+  if (key->filter().rowCount() != kSwitcherFiles || !key->list()->isVisible()) {
+    state.SkipWithError("the switcher does not list every file");
+    return;
+  }
+  std::unordered_map<std::string, qint64> decoded;
+  for (const auto& [file, image] : view.thumbnails()) decoded.emplace(file, image.cacheKey());
+  const int reads = back_end.reads;
+  const int pictures = back_end.pictures;
+
+  int stops = 0;
+  for (auto _ : state) {
+    stops = scroll_end_to_end(pane.grid()) + scroll_end_to_end(*key->list());
+  }
+
+  QCoreApplication::processEvents();
+  int replaced = 0;
+  for (const auto& [file, image] : view.thumbnails()) replaced += decoded.at(file) != image.cacheKey() ? 1 : 0;
+  state.counters["stops"] = stops;
+  state.counters["files_read"] = reads;
+  state.counters["pictures_decoded"] = pictures;
+  state.counters["reads_while_scrolling"] = back_end.reads - reads;
+  state.counters["pictures_asked_while_scrolling"] = back_end.pictures - pictures;
+  state.counters["pictures_replaced"] = replaced;
+  state.counters["scaled_per_picture"] = static_cast<double>(delegate.scaled()) / kSwitcherFiles;
+  if (pane.grid().painted_cards() == 0 || delegate.scaled() == 0) {
+    state.SkipWithError("nothing was painted");
+  } else if (back_end.reads != reads || back_end.pictures != pictures || replaced != 0 ||
+      delegate.scaled() > static_cast<std::uint64_t>(kSwitcherFiles)) {
+    state.SkipWithError("scrolling read a file or decoded a picture again");
+  }
+}
+BENCHMARK(BM_scroll_catalogue_and_switcher)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

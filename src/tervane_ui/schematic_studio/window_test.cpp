@@ -4,7 +4,10 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <zlib.h>
 
+#include "tervane_nbt/reader.hpp"
+#include "tervane_nbt/writer.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/popover.hpp"
 #include "tervane_ui/schematic_studio/plain_line.hpp"
@@ -23,6 +26,25 @@ const std::string kWinB = kWindowRoot + "/b.litematic";
 const std::string kWinTower = kWindowRoot + "/a/b/Tower.LITEMATIC";
 
 std::string said_id(std::string_view id) { return std::string(i18n::text(id)); }
+
+// The file without its recorded data version, as an old or hand-made one is: gzip again, the
+// only form the reader takes.
+Bytes without_data_version(const Bytes& litematic) {
+  auto root = tervane_nbt::parse_maybe_gzip(litematic).value();
+  root.get_if<tervane_nbt::Tag::Compound>()->erase("MinecraftDataVersion");
+  Bytes plain = tervane_nbt::to_bytes(root);
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  Bytes out(deflateBound(&stream, static_cast<uLong>(plain.size())) + 32);
+  stream.next_in = plain.data();
+  stream.avail_in = static_cast<uInt>(plain.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
 
 class StudioWindowTest : public testing_window::StudioWindowFixture {
  protected:
@@ -171,6 +193,25 @@ TEST_F(StudioWindowTest, TheCaptionNamesTheSchematicsAndTheGamesVersions) {
   EXPECT_EQ(header::caption(true, 4, nullptr, &known, &game), "");
   EXPECT_EQ(header::caption(false, 1, nullptr, &known, &game), "1 schematic");
   EXPECT_FALSE(header::version_unknown(nullptr));
+}
+
+TEST_F(StudioWindowTest, AFileWithoutAVersionShowsTheChipAndCannotBeConverted) {
+  contents[kWinB] = without_data_version(contents.at(kWinB));
+  open(kWinA);
+  settle();
+  auto& head = window->body().header();
+  EXPECT_TRUE(head.version_chip()->isHidden());
+  view().open_file(kWinB);
+  settle();
+  ASSERT_NE(view().inspection().ready(), nullptr);
+  EXPECT_FALSE(head.version_chip()->isHidden());
+  EXPECT_EQ(head.version_chip()->toolTip().toStdString(), said_id("studio-version-unknown-why"));
+  EXPECT_EQ(head.caption()->text(), "2 × 1 × 1 · Version unknown");
+  // Writes are allowed, yet there is no version to convert from.
+  EXPECT_EQ(entry(header::menu(view(), launchers), "studio-menu-convert").reason, "studio-convert-unknown");
+  view().open_file(kWinA);
+  settle();
+  EXPECT_TRUE(head.version_chip()->isHidden());
 }
 
 TEST_F(StudioWindowTest, TheCompatibilityWarningShowsOnlyForTheOpenFilesReport) {

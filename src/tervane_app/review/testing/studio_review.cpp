@@ -176,7 +176,11 @@ bool write_studio(const std::filesystem::path& out, const std::string& tone) {
   auto* more = window->body().header().more_key();
   QMenu menu;
   if (more->spec().menu) more->spec().menu(menu);
-  menu.popup(more->mapToGlobal(QPoint(more->width() - 200, more->height() + 4)));
+  // Right edges aligned under the key. The offscreen screen is narrower than the review window
+  // and popup() pulls the menu into it, far left of its key: put it back where it opens.
+  const QPoint at = more->mapToGlobal(QPoint(more->width() - menu.sizeHint().width(), more->height() + 4));
+  menu.popup(at);
+  menu.move(at);
   studio_settle(400);
   ok &= studio_save(with_popup(*window, menu), out / (tone + "-studio-menu.png"));
   menu.hide();

@@ -176,6 +176,11 @@ TEST_F(AccountLooksTest, ALateLookOfAnEarlierViewerIsDropped) {
   const std::string a = sign_in();
   add_offline("Steve", 40);
   feed();
+  // The list's faces read the Microsoft profile too: let them land, then drop the profile they
+  // cached, so the viewer's own read is the one the gate holds. A face read that got past the
+  // gate first would leave the viewer a fresh profile and nothing to hold.
+  ASSERT_TRUE(pump_until([&] { return accounts_->face_loads_running() == 0; }));
+  service_->appearance().forget(a);
   tk::Gate gate;
   server_.inject("/minecraft/profile", tk::When::always(), tk::Fault::hold_before_headers(gate));
   const std::uint64_t n = accounts_->look_serial();

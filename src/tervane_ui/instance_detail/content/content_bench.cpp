@@ -18,6 +18,7 @@
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/content/rows_view.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/test_app.hpp"
 
 namespace {
 
@@ -39,14 +40,9 @@ std::vector<content::ContentEntry> mods(std::size_t count) {
   return out;
 }
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "content_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
+// The program's one application, shared with its other benchmarks: a second one of its own
+// would be destroyed at exit after the first and crash.
+QApplication& app() { return tervane_ui::testing::test_app(); }
 
 void search_keystroke(benchmark::State& state) {
   app();

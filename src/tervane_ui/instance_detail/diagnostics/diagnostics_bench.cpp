@@ -22,6 +22,7 @@
 #include "tervane_ui/instance_detail/diagnostics/logs.hpp"
 #include "tervane_ui/instance_detail/diagnostics/panel.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/test_app.hpp"
 
 namespace {
 
@@ -29,14 +30,9 @@ namespace logs = tervane_ui::instance_detail::diagnostics::logs;
 using tervane_ui::instance_detail::diagnostics::LogList;
 using Clock = std::chrono::steady_clock;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "diagnostics_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
+// The program's one application, shared with its other benchmarks: a second one of its own
+// would be destroyed at exit after the first and crash.
+QApplication& app() { return tervane_ui::testing::test_app(); }
 
 // A game log of about `bytes`: timed lines of four levels, some of them long.
 std::string game_log(std::size_t bytes) {
