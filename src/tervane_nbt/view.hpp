@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <initializer_list>
 #include <optional>
@@ -134,11 +135,17 @@ class DocumentView {
   bool name_is(const Record& record, std::string_view key, bool plain_key) const;
   // The text (length first) at `at`, decoded as `Reader::string` decodes it.
   std::string decoded_text(std::uint32_t at) const;
-  // Whether every byte is below 0x80 (keys and most texts are short: a plain loop).
+  // Whether every byte is below 0x80, eight bytes at a time (texts are read as often as keys).
   static bool plain(std::string_view text) {
-    unsigned char high = 0;
-    for (char c : text) high |= static_cast<unsigned char>(c);
-    return high < 0x80;
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      high |= word;
+    }
+    for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+    return (high & 0x8080808080808080) == 0;
   }
   // `plain` of each root key, bit k for key k (up to 64 keys; the rest are looked at when met).
   std::uint64_t root_keys_plain_ = 0;
