@@ -147,8 +147,6 @@ class DocumentView {
     for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
     return (high & 0x8080808080808080) == 0;
   }
-  // `plain` of each root key, bit k for key k (up to 64 keys; the rest are looked at when met).
-  std::uint64_t root_keys_plain_ = 0;
 
   std::span<const std::uint8_t> input_;
   std::size_t position_ = 0;
@@ -159,6 +157,8 @@ class DocumentView {
   std::optional<NbtError> error_;
   // Empty: index every root entry.
   std::span<const std::string_view> root_keys_;
+  // `plain` of each root key, bit k for key k (up to 64 keys; the rest are looked at when met).
+  std::uint64_t root_keys_plain_ = 0;
 };
 
 inline constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
