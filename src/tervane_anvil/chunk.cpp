@@ -277,12 +277,12 @@ std::expected<Chunk, Error> decode(const Node& root) {
     // The game stores sections from the bottom up and the chunk keeps them from the top down:
     // a short list is decoded from its end, so that they land in place instead of being turned
     // over. The first error in file order is the one answered, as it would be going forward.
-    constexpr std::size_t kAtHand = 64;
-    if (const std::size_t count = elements.size(); count <= kAtHand) {
-      std::array<Node, kAtHand> at_hand;
+    constexpr std::size_t room_at_hand = 64;
+    if (const std::size_t count = elements.size(); count <= room_at_hand) {
+      std::array<Node, room_at_hand> at_hand;
       std::size_t n = 0;
       for (const Node element : elements.elements()) {
-        if (n == kAtHand) break;
+        if (n == room_at_hand) break;
         at_hand[n++] = element;
       }
       std::optional<Error> failed;
