@@ -1,6 +1,7 @@
 #include "tervane_anvil/chunk.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "tervane_anvil/detail/packed.hpp"
@@ -209,6 +210,7 @@ std::expected<Chunk, Error> decode(const Node& root) {
   chunk.status = base_fields[0].string();
 
   std::optional<std::int32_t> lowest_y;
+  bool from_top = false;  // sections decoded from the list's end
   std::string scratch;  // a palette name that had to be decoded
   const Node elements = base_fields[1];
   if (elements && elements.kind() == Kind::List) {
@@ -218,7 +220,8 @@ std::expected<Chunk, Error> decode(const Node& root) {
     static constexpr std::string_view kOlderFields[] = {"Y", "Blocks", "Palette", "BlockStates"};
     static constexpr std::string_view kNewerFields[] = {"Y", "Blocks", "block_states", "biomes"};
     static constexpr std::string_view kStatesFields[] = {"palette", "data"};
-    for (const Node element : elements.elements()) {
+    // One element's section; an error ends the decoding.
+    auto decode_section = [&](const Node& element) -> std::expected<void, Error> {
       Node fields[4];
       element.get_each(older ? kOlderFields : kNewerFields, fields);
       const std::int32_t y = detail::low_i32(fields[0]).value_or(0);
@@ -235,7 +238,7 @@ std::expected<Chunk, Error> decode(const Node& root) {
         if (fields[1] || (chunk.data_version >= 1 && chunk.data_version < kFlattening)) {
           return std::unexpected(Error::legacy_format(chunk.data_version));
         }
-        continue;
+        return {};
       }
       // Built in its place in the list, and taken out again when it is skipped.
       Section& section = chunk.sections.emplace_back();
@@ -255,7 +258,7 @@ std::expected<Chunk, Error> decode(const Node& root) {
       }
       if (section.palette.empty()) {
         chunk.sections.pop_back();
-        continue;
+        return {};
       }
       if (section.palette.size() > 1) {
         const std::uint64_t last = section.palette.size() - 1;
@@ -269,15 +272,44 @@ std::expected<Chunk, Error> decode(const Node& root) {
           return std::unexpected(unpacked.error());
         }
       }
+      return {};
+    };
+    // The game stores sections from the bottom up and the chunk keeps them from the top down:
+    // a short list is decoded from its end, so that they land in place instead of being turned
+    // over. The first error in file order is the one answered, as it would be going forward.
+    constexpr std::size_t room_at_hand = 64;
+    if (const std::size_t count = elements.size(); count <= room_at_hand) {
+      std::array<Node, room_at_hand> at_hand;
+      std::size_t n = 0;
+      for (const Node element : elements.elements()) {
+        if (n == room_at_hand) break;
+        at_hand[n++] = element;
+      }
+      std::optional<Error> failed;
+      for (std::size_t i = n; i-- > 0;) {
+        if (auto decoded = decode_section(at_hand[i]); !decoded) failed = decoded.error();
+      }
+      if (failed) {
+        return std::unexpected(*failed);
+      }
+      from_top = true;
+    } else {
+      for (const Node element : elements.elements()) {
+        if (auto decoded = decode_section(element); !decoded) {
+          return std::unexpected(decoded.error());
+        }
+      }
     }
   }
-  // The game stores sections from the bottom up: strictly rising y is turned over as it stands,
-  // which keeps the order of equal y because there are none.
+  // Highest first: a list decoded from its end is in place when its y fell strictly; otherwise
+  // the file order is restored and sorted, which keeps the order of equal y.
   auto& sections = chunk.sections;
-  if (std::adjacent_find(sections.begin(), sections.end(),
-                         [](const Section& a, const Section& b) { return a.y >= b.y; }) == sections.end()) {
+  if (!from_top) {
     std::reverse(sections.begin(), sections.end());
-  } else {
+  }
+  if (std::adjacent_find(sections.begin(), sections.end(),
+                         [](const Section& a, const Section& b) { return a.y <= b.y; }) != sections.end()) {
+    std::reverse(sections.begin(), sections.end());
     std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) { return a.y > b.y; });
   }
 

@@ -150,6 +150,29 @@ TEST(Chunk, SectionsSortHighestFirstAndMinYFollowsYPos) {
   EXPECT_EQ(decode(Tag(Tag::Compound{{"DataVersion", Tag(std::int64_t{1} << 40)}}))->data_version, 0);
 }
 
+// Sections of one y keep their file order, short lists and long ones alike, and of two bad
+// sections the first in the file is the one answered.
+TEST(Chunk, EqualYKeepsFileOrderAndTheFirstBadSectionIsAnswered) {
+  auto named = [](std::string name) { return Tag(Tag::List{Tag(Tag::Compound{{"Name", Tag(std::move(name))}})}); };
+  for (std::size_t extra : {0u, 70u}) {  // a list of more than 64 is read front to back
+    Tag::List sections{new_section(1, named("first")), new_section(0, named("low")), new_section(1, named("second"))};
+    for (std::size_t i = 0; i < extra; ++i) sections.push_back(new_section(-10, named("filler")));
+    auto chunk = decode(new_chunk(3000, sections));
+    ASSERT_TRUE(chunk.has_value()) << extra;
+    ASSERT_EQ(chunk->sections.size(), 3 + extra);
+    EXPECT_EQ(chunk->sections[0].palette.front(), "first") << extra;
+    EXPECT_EQ(chunk->sections[1].palette.front(), "second") << extra;
+    EXPECT_EQ(chunk->sections[2].palette.front(), "low") << extra;
+  }
+  const Tag short_states = new_section(0, palette_of(2), Tag::LongArray{});
+  const Tag numeric(Tag::Compound{{"Y", Tag(std::int8_t{1})}, {"Blocks", Tag(Tag::ByteArray(4096))}});
+  const auto short_error = decode(new_chunk(3000, {short_states})).error();
+  const auto numeric_error = decode(new_chunk(3000, {numeric})).error();
+  ASSERT_NE(short_error, numeric_error);
+  EXPECT_EQ(decode(new_chunk(3000, {short_states, numeric})).error(), short_error);
+  EXPECT_EQ(decode(new_chunk(3000, {numeric, short_states})).error(), numeric_error);
+}
+
 TEST(Chunk, HeightmapsUnpackByWordCount) {
   std::vector<std::uint64_t> heights(256, 65);
   heights[1] = 0;

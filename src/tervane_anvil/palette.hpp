@@ -1,19 +1,23 @@
 #pragma once
-// The names of a palette (a section's blocks or biomes), kept side by side in one buffer: a
-// section with a few dozen names then allocates twice, not once for every name too long for a
-// short string, as most of the game's are ("minecraft:deepslate"). Reads like a vector of texts:
+// The names of a palette (a section's blocks or biomes), kept side by side in one buffer with
+// where each ends: a palette allocates once, not once for every name too long for a short string,
+// as most of the game's are ("minecraft:deepslate"). Reads like a vector of texts:
 //
 //   Palette palette{"minecraft:stone", "minecraft:deepslate"};
 //   palette.push_back("minecraft:air");
 //   std::string_view second = palette[1];
 //   for (std::string_view name : palette) ...
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tervane_anvil {
@@ -81,13 +85,30 @@ class Palette {
   Palette(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) push_back(name);
   }
+  Palette(const Palette&) = default;
+  Palette& operator=(const Palette&) = default;
+  // A palette moved from is empty.
+  Palette(Palette&& other) noexcept
+      : store_(std::move(other.store_)),
+        slots_(std::exchange(other.slots_, 0)),
+        count_(std::exchange(other.count_, 0)) {}
+  Palette& operator=(Palette&& other) noexcept {
+    if (this == &other) {
+      return *this;
+    }
+    store_ = std::move(other.store_);
+    slots_ = std::exchange(other.slots_, 0);
+    count_ = std::exchange(other.count_, 0);
+    return *this;
+  }
+  ~Palette() = default;
 
-  std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   // Only for an index below `size()`.
   std::string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(text_).substr(begin, ends_[i] - begin);
+    const std::uint32_t begin = i == 0 ? 0 : store_[i - 1];
+    return std::string_view(text() + begin, store_[i] - begin);
   }
   std::string_view front() const { return (*this)[0]; }
   std::string_view back() const { return (*this)[size() - 1]; }
@@ -96,25 +117,46 @@ class Palette {
 
   // Room for `names` names of `bytes` bytes in all, so that filling it allocates no more.
   void reserve(std::size_t names, std::size_t bytes) {
-    ends_.reserve(names);
-    text_.reserve(bytes);
+    if (names > slots_ || bytes > text_room()) {
+      grow(std::max<std::size_t>(names, slots_), std::max(bytes, text_room()));
+    }
   }
   void push_back(std::string_view name) {
-    text_.append(name);
-    ends_.push_back(text_.size());
+    const std::size_t used = count_ == 0 ? 0 : store_[count_ - 1];
+    if (count_ == slots_ || name.size() > text_room() - used) {
+      grow(std::max<std::size_t>(4, 2 * std::size_t{slots_}), std::max(2 * text_room(), used + name.size()));
+    }
+    if (!name.empty()) {
+      std::memcpy(text() + used, name.data(), name.size());
+    }
+    store_[count_++] = static_cast<std::uint32_t>(used + name.size());
   }
-  void clear() {
-    ends_.clear();
-    text_.clear();
-  }
+  void clear() { count_ = 0; }
 
   // The same names in the same order.
-  friend bool operator==(const Palette& a, const Palette& b) { return a.ends_ == b.ends_ && a.text_ == b.text_; }
+  friend bool operator==(const Palette& a, const Palette& b) { return std::ranges::equal(a, b); }
 
  private:
-  // Where each name ends in `text_`; the next one starts there.
-  std::vector<std::size_t> ends_;
-  std::string text_;
+  char* text() { return reinterpret_cast<char*>(store_.data() + slots_); }
+  const char* text() const { return reinterpret_cast<const char*>(store_.data() + slots_); }
+  std::size_t text_room() const { return (store_.size() - slots_) * sizeof(std::uint32_t); }
+  // Moves to a block of `names` slots and `bytes` bytes of text, keeping what is there.
+  void grow(std::size_t names, std::size_t bytes) {
+    std::vector<std::uint32_t> grown(names + (bytes + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t));
+    const std::size_t used = count_ == 0 ? 0 : store_[count_ - 1];
+    std::copy_n(store_.begin(), count_, grown.begin());
+    if (used != 0) {
+      std::memcpy(reinterpret_cast<char*>(grown.data() + names), text(), used);
+    }
+    store_ = std::move(grown);
+    slots_ = static_cast<std::uint32_t>(names);
+  }
+
+  // The first `slots_` words are where each name ends in the text that follows them (the next
+  // name starts there); `count_` of them are in use.
+  std::vector<std::uint32_t> store_;
+  std::uint32_t slots_ = 0;
+  std::uint32_t count_ = 0;
 };
 
 }  // namespace tervane_anvil

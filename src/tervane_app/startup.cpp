@@ -18,6 +18,7 @@
 #include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_core/version.hpp"
 #include "tervane_ui/assets/fonts.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/model_view/workers.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -68,6 +69,9 @@ Program::Program(QApplication& app, Started started) : glue_(context_), started_
   context_.installed_families = tervane_ui::theme::installed_families;
   (void)tervane_ui::assets::register_fonts();
   tervane_ui::platform::set_review_appearance(started_.switches.appearance);
+  // Before the first text is read: the quit action's name is then in the system's language, and
+  // the catalogue of a language not shown is never parsed.
+  tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
   quit_ = tervane_ui::shell::install_quit(app);
   if (auto client = images::ImageClient::create()) {
     tervane_ui::pictures::use_fetch(*client);

@@ -2,9 +2,13 @@
 // against a bare Qt Widgets program that opens one window plus `LauncherService::open` alone.
 // The three run interleaved in every iteration, all off screen with the same fonts; the
 // counter "ratio" is the program's time over the sum of the other two (target: at most 1.2).
+// Each program reports its first frame on its output; "ratio_to_exit" also counts its closing.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <string_view>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/process/child.hpp"
@@ -14,25 +18,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using tervane_core::process::Command;
+using tervane_core::process::Output;
 
-double seconds_to_run(const std::string& program, std::vector<std::string> arguments,
-                      tervane_core::platform::Environment environment) {
+struct Run {
+  double first_frame = -1;  // seconds from the start to the "first-frame" line
+  double exited = -1;       // seconds from the start to the end of the process
+};
+
+// Both programs print "first-frame" once their window has been painted, then quit: the time to
+// that line is the start-up; the time to the end adds the program's own closing.
+Run time_run(const std::string& program, std::vector<std::string> arguments,
+             tervane_core::platform::Environment environment) {
   environment["QT_QPA_PLATFORM"] = "offscreen";
+  std::atomic<std::int64_t> painted{-1};
   Command command{.program = program, .arguments = std::move(arguments), .environment = std::move(environment)};
-  auto begin = Clock::now();
+  const auto begin = Clock::now();
+  command.out = Output::lines([&](std::string_view line) {
+    if (line == "first-frame") painted = (Clock::now() - begin).count();
+  });
   auto child = tervane_core::process::spawn(std::move(command));
-  if (!child) return -1;
+  if (!child) return {};
   auto ended = child->wait({.limit = std::chrono::seconds(60)});
-  if (!ended || !ended->status.success()) return -1;
-  return std::chrono::duration<double>(Clock::now() - begin).count();
+  if (!ended || !ended->status.success() || painted < 0) return {};
+  const double exited = std::chrono::duration<double>(Clock::now() - begin).count();
+  return {.first_frame = std::chrono::duration<double>(Clock::duration(painted.load())).count(), .exited = exited};
 }
 
 void StartupToFirstFrame(benchmark::State& state) {
   const auto environment = tervane_core::platform::current_environment();
-  double app = 0, bare = 0, open = 0;
+  double app = 0, bare = 0, open = 0, app_exit = 0, bare_exit = 0;
   for (auto _ : state) {
     tervane_testkit::TempDir dir;
-    double b = seconds_to_run(TERVANE_BARE_WINDOW, {}, environment);
+    const Run b = time_run(TERVANE_BARE_WINDOW, {}, environment);
 
     auto begin = Clock::now();
     tervane_core::launcher_service::LauncherServiceOptions options;
@@ -44,21 +61,27 @@ void StartupToFirstFrame(benchmark::State& state) {
 
     auto with_home = environment;
     with_home["TERVANE_HOME"] = (dir.path() / "program").string();
-    double a = seconds_to_run(TERVANEX_REVIEW, {"--first-frame"}, with_home);
-    if (a < 0 || b < 0) {
+    const Run a = time_run(TERVANEX_REVIEW, {"--first-frame"}, with_home);
+    if (a.first_frame < 0 || b.first_frame < 0) {
       state.SkipWithError("a program did not start or paint");
       return;
     }
-    state.SetIterationTime(a);
-    app += a;
-    bare += b;
+    state.SetIterationTime(a.first_frame);
+    app += a.first_frame;
+    bare += b.first_frame;
     open += o;
+    app_exit += a.exited;
+    bare_exit += b.exited;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["program_ms"] = 1000 * app / n;
   state.counters["bare_window_ms"] = 1000 * bare / n;
   state.counters["service_open_ms"] = 1000 * open / n;
   state.counters["ratio"] = app / (bare + open);
+  // The same to the end of each process, the program's closing included.
+  state.counters["program_exit_ms"] = 1000 * app_exit / n;
+  state.counters["bare_exit_ms"] = 1000 * bare_exit / n;
+  state.counters["ratio_to_exit"] = app_exit / (bare_exit + open);
 }
 BENCHMARK(StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

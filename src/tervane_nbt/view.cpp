@@ -120,9 +120,13 @@ std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> 
 std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> input,
                                                   std::span<const std::string_view> root_keys) {
   root_keys_ = root_keys;
+  root_keys_plain_ = 0;
+  for (std::size_t k = 0; k < root_keys.size() && k < 64; ++k) {
+    root_keys_plain_ |= plain(root_keys[k]) ? std::uint64_t{1} << k : 0;
+  }
   input_ = {};
   position_ = 0;
-  records_.clear();
+  record_count_ = 0;
   error_.reset();
   if (input.empty()) {
     return std::unexpected(NbtError::truncated());
@@ -145,11 +149,13 @@ std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> 
   root_keys_ = {};  // the caller's keys are not kept past this call
   if (!walked) {
     input_ = {};
-    records_.clear();
+    record_count_ = 0;
     return std::unexpected(*error_);
   }
   return {};
 }
+
+void DocumentView::grow_records() { records_.resize(std::max<std::size_t>(256, records_.size() * 2)); }
 
 bool DocumentView::fail(NbtError error) {
   error_ = error;
@@ -159,9 +165,8 @@ bool DocumentView::fail(NbtError error) {
 namespace {
 
 // Moves past one payload without children (a number, a text or an array); false when it does not
-// fit. A text of plain bytes is marked in `plain` with `plain_text` (0: not looked at).
-inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* end, std::uint8_t& plain,
-                      std::uint8_t plain_text) {
+// fit.
+[[gnu::always_inline]] inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* end) {
   const auto remaining = static_cast<std::size_t>(end - at);
   if (const std::size_t width = number_width(static_cast<std::uint8_t>(kind)); width != 0) {
     if (remaining < width) {
@@ -174,11 +179,7 @@ inline bool skip_leaf(Kind kind, const std::uint8_t*& at, const std::uint8_t* en
     if (remaining < 2 || remaining - 2 < load_u16(at)) {
       return false;
     }
-    const std::size_t length = load_u16(at);
-    if (plain_text != 0 && is_ascii_within(at + 2, length, end)) {
-      plain |= plain_text;
-    }
-    at += 2 + length;
+    at += 2 + load_u16(at);
     return true;
   }
   // ByteArray, IntArray, LongArray: the whole count must fit before the position moves.
@@ -208,8 +209,13 @@ bool DocumentView::walk(std::uint8_t id, unsigned depth, std::uint32_t name) {
 }
 
 bool DocumentView::root_key_wanted(const Record& record) const {
-  return std::ranges::any_of(root_keys_,
-                             [&](std::string_view key) { return name_is(record, key, DocumentView::plain(key)); });
+  for (std::size_t k = 0; k < root_keys_.size(); ++k) {
+    const bool plain_key = k < 64 ? ((root_keys_plain_ >> k) & 1) != 0 : plain(root_keys_[k]);
+    if (name_is(record, root_keys_[k], plain_key)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 template <bool kRecord>
@@ -222,12 +228,16 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
   }
   const std::uint8_t* const begin = input_.data();
   const std::uint8_t* const end = begin + input_.size();
-  const auto record = static_cast<std::uint32_t>(records_.size());
+  const std::uint32_t record = record_count_;
   named.kind = static_cast<Kind>(id);
-  named.payload = static_cast<std::uint32_t>(at - begin);
-  named.next = record + 1;
   if constexpr (kRecord) {
-    records_.push_back(named);
+    Record& own = add_record();  // field by field, as for a leaf below
+    own.name = named.name;
+    own.payload = static_cast<std::uint32_t>(at - begin);
+    own.next = record + 1;
+    own.kind = named.kind;
+    own.plain = named.plain;
+    own.name_length = named.name_length;
   }
 
   if (named.kind == Kind::List) {
@@ -258,13 +268,12 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
       }
     }
     if constexpr (kRecord) {
-      records_[record].next = static_cast<std::uint32_t>(records_.size());
+      records_[record].next = record_count_;
     }
     return true;
   }
   if (named.kind != Kind::Compound) {
-    std::uint8_t unused = 0;
-    if (!skip_leaf(named.kind, at, end, kRecord ? records_[record].plain : unused, kRecord ? kPlainText : 0)) {
+    if (!skip_leaf(named.kind, at, end)) {
       return fail(NbtError::truncated());
     }
     return true;
@@ -278,7 +287,7 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
     const std::uint8_t entry = *at++;
     if (entry == 0) {
       if constexpr (kRecord) {
-        records_[record].next = static_cast<std::uint32_t>(records_.size());
+        records_[record].next = record_count_;
       }
       return true;
     }
@@ -299,14 +308,19 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
       // A leaf, the common entry, without a call of its own.
       bool fits = false;
       if constexpr (kRecord) {
-        entry_record.kind = static_cast<Kind>(entry);
-        entry_record.payload = static_cast<std::uint32_t>(at - begin);
-        entry_record.next = static_cast<std::uint32_t>(records_.size() + 1);
-        records_.push_back(entry_record);
-        fits = skip_leaf(entry_record.kind, at, end, records_.back().plain, kPlainText);
+        // Written field by field in place: a record put together on the stack and copied in one
+        // wide load stalls on the narrow stores that built it, once for every entry.
+        const std::uint32_t next = record_count_ + 1;
+        Record& leaf = add_record();
+        leaf.name = entry_record.name;
+        leaf.payload = static_cast<std::uint32_t>(at - begin);
+        leaf.next = next;
+        leaf.kind = static_cast<Kind>(entry);
+        leaf.plain = entry_record.plain;
+        leaf.name_length = name_length;
+        fits = skip_leaf(leaf.kind, at, end);
       } else {
-        std::uint8_t unused = 0;
-        fits = skip_leaf(static_cast<Kind>(entry), at, end, unused, 0);
+        fits = skip_leaf(static_cast<Kind>(entry), at, end);
       }
       if (!fits) {
         return fail(NbtError::truncated());
@@ -319,7 +333,7 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
 
 std::string DocumentView::decoded_text(std::uint32_t at) const { return text_at(input_, at); }
 
-TagView DocumentView::root() const { return records_.empty() ? TagView() : view_of(0); }
+TagView DocumentView::root() const { return record_count_ == 0 ? TagView() : view_of(0); }
 
 TagView TagView::at(std::initializer_list<std::string_view> keys) const {
   TagView current = *this;
@@ -344,22 +358,6 @@ template std::optional<std::int32_t> TagView::value<std::int32_t>() const;
 template std::optional<std::int64_t> TagView::value<std::int64_t>() const;
 template std::optional<float> TagView::value<float>() const;
 template std::optional<double> TagView::value<double>() const;
-
-std::size_t TagView::size() const {
-  if (document_ == nullptr) {
-    return 0;
-  }
-  const std::uint8_t* at = document_->input_.data() + payload_;
-  std::int32_t count = 0;
-  switch (kind_) {
-    case Kind::List: count = load_i32(at + 1); break;
-    case Kind::ByteArray:
-    case Kind::IntArray:
-    case Kind::LongArray: count = load_i32(at); break;
-    default: return 0;
-  }
-  return count < 0 ? 0 : static_cast<std::size_t>(count);
-}
 
 std::span<const std::uint8_t> TagView::array_bytes() const {
   if (document_ == nullptr) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <initializer_list>
 #include <optional>
@@ -104,7 +105,6 @@ class DocumentView {
   friend class TagView::Iterator;
   // Set when every byte is below 0x80: such bytes decode to themselves, one for one.
   static constexpr std::uint8_t kPlainName = 1;
-  static constexpr std::uint8_t kPlainText = 2;  // a String's own text
   struct Record {
     std::uint32_t name;     // where the entry's name (length first) starts; 0 for list elements
     std::uint32_t payload;  // where the payload starts
@@ -122,25 +122,43 @@ class DocumentView {
   // Whether the root entry named by `record` is one to index.
   bool root_key_wanted(const Record& record) const;
   bool fail(NbtError error);
+  Record& add_record() {
+    if (record_count_ == records_.size()) [[unlikely]] {
+      grow_records();
+    }
+    return records_[record_count_++];
+  }
+  void grow_records();
   TagView view_of(std::uint32_t record) const {
     return TagView(this, record, records_[record].payload, records_[record].kind);
   }
   bool name_is(const Record& record, std::string_view key, bool plain_key) const;
   // The text (length first) at `at`, decoded as `Reader::string` decodes it.
   std::string decoded_text(std::uint32_t at) const;
-  // Whether every byte is below 0x80 (keys are short: a plain loop).
+  // Whether every byte is below 0x80, eight bytes at a time (texts are read as often as keys).
   static bool plain(std::string_view text) {
-    unsigned char high = 0;
-    for (char c : text) high |= static_cast<unsigned char>(c);
-    return high < 0x80;
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      high |= word;
+    }
+    for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+    return (high & 0x8080808080808080) == 0;
   }
 
   std::span<const std::uint8_t> input_;
   std::size_t position_ = 0;
+  // Storage for the records: the first `record_count_` are this document's. Grown by hand, so
+  // that adding one, done for every tag, stays a few inlined stores.
   std::vector<Record> records_;
+  std::uint32_t record_count_ = 0;
   std::optional<NbtError> error_;
   // Empty: index every root entry.
   std::span<const std::string_view> root_keys_;
+  // `plain` of each root key, bit k for key k (up to 64 keys; the rest are looked at when met).
+  std::uint64_t root_keys_plain_ = 0;
 };
 
 inline constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
@@ -233,13 +251,15 @@ inline bool DocumentView::name_is(const Record& record, std::string_view key, bo
   }
 }
 
+// Texts are looked at when read, not while indexing: most of a document's texts are never read.
 inline std::optional<std::string> TagView::string() const {
   if (document_ == nullptr || kind_ != Kind::String) {
     return std::nullopt;
   }
   const std::uint8_t* at = document_->input_.data() + payload_;
-  if (record_ != kNoRecord && (document_->records_[record_].plain & DocumentView::kPlainText) != 0) {
-    return std::string(reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] << 8) | at[1]));
+  const std::string_view stored(reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] << 8) | at[1]));
+  if (DocumentView::plain(stored)) {
+    return std::string(stored);
   }
   return document_->decoded_text(payload_);
 }
@@ -249,11 +269,30 @@ inline std::optional<std::string_view> TagView::text(std::string& scratch) const
     return std::nullopt;
   }
   const std::uint8_t* at = document_->input_.data() + payload_;
-  if (record_ != kNoRecord && (document_->records_[record_].plain & DocumentView::kPlainText) != 0) {
-    return std::string_view(reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] << 8) | at[1]));
+  const std::string_view stored(reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] << 8) | at[1]));
+  if (DocumentView::plain(stored)) {
+    return stored;
   }
   scratch = document_->decoded_text(payload_);
   return std::string_view(scratch);
+}
+
+inline std::size_t TagView::size() const {
+  if (document_ == nullptr) {
+    return 0;
+  }
+  // A List's count follows its element id; an array's comes first.
+  const std::uint8_t* at = document_->input_.data() + payload_;
+  switch (kind_) {
+    case Kind::List: ++at; break;
+    case Kind::ByteArray:
+    case Kind::IntArray:
+    case Kind::LongArray: break;
+    default: return 0;
+  }
+  const auto count = static_cast<std::int32_t>((std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
+                                                (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]});
+  return count < 0 ? 0 : static_cast<std::size_t>(count);
 }
 
 }  // namespace tervane_nbt

@@ -182,10 +182,10 @@ std::optional<std::string_view> palette_name(const Node& entry, std::string& scr
   if (!entry) return std::nullopt;
   if (entry.kind() == Kind::String) return entry.text(scratch);
   if (entry.kind() != Kind::Compound) return std::nullopt;
-  for (std::string_view key : {std::string_view("Name"), std::string_view("id"), std::string_view("")}) {
-    if (auto s = entry.get(key).text(scratch)) return s;
-  }
-  return std::nullopt;
+  // Each key written out, so that a document's lookup of it is compiled for that key.
+  if (auto s = entry.get("Name").text(scratch)) return s;
+  if (auto s = entry.get("id").text(scratch)) return s;
+  return entry.get("").text(scratch);
 }
 
 // Bytes to set aside for the text of `names` palette names: most of the game's names are shorter

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
 
 class Window final : public QWidget {
@@ -17,7 +19,11 @@ class Window final : public QWidget {
     p.fillRect(rect(), palette().window());
     if (!painted_) {
       painted_ = true;
-      QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+      QTimer::singleShot(0, [] {
+        std::fputs("first-frame\n", stdout);  // the start-up benchmark times this line
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
     }
   }
 

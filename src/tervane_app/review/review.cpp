@@ -78,8 +78,9 @@
 // On a data folder without the agreement the window pictures show the first-run disclaimer;
 // the other pictures are taken with it closed, unanswered.
 // Pictures are taken once the live lists have arrived.
-// `--first-frame` writes nothing and exits at the first paint (the start-up benchmark). The
-// output folder is required so the pictures never land in the source tree by accident.
+// `--first-frame` writes no pictures: it prints "first-frame" at the first paint and exits (the
+// start-up benchmark). The output folder is required so the pictures never land in the source
+// tree by accident.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -2285,6 +2286,8 @@ int main(int argc, char** argv) {
   int status = 0;
   new FirstPaint(&program.shell(), [&] {
     if (options.first_frame) {
+      std::fputs("first-frame\n", stdout);  // the start-up benchmark times this line
+      std::fflush(stdout);
       QCoreApplication::quit();
       return;
     }
