@@ -211,7 +211,7 @@ void StudioView::open_review_dialog(const std::string& which) {
       open_convert();
     } else if (which == "incompatible") {
       if (compat_ && compat_->file == opened_) {
-        replace_kept(compat_->missing, compat_->suggestions);
+        replace_kept(compat_->missing, compat_suggestions_);
       } else {
         replace_kept({}, {});
       }

@@ -195,7 +195,9 @@ void SourcesSection::refresh() {
   shown_ = view_->sources();
   had_viewer_ = viewer;
   if (body_ != nullptr) {
+    // Out of the tree at once, gone once the event that may have come from it has ended.
     body_->hide();
+    body_->setParent(nullptr);
     body_->deleteLater();
   }
   body_ = build();

@@ -206,6 +206,7 @@ void StudioView::set_writing(bool writing) {
 void StudioView::set_compat(std::optional<CompatDone> report) {
   compat_ = std::move(report);
   compat_checking_.reset();
+  compat_suggestions_.clear();
   emit changed();
 }
 

@@ -129,7 +129,6 @@ struct CompatDone {
   std::string file;
   std::string game;
   std::vector<std::string> missing;
-  std::map<std::string, std::string> suggestions;  // missing id -> a block the game has
   friend bool operator==(const CompatDone&, const CompatDone&) = default;
 };
 
@@ -320,6 +319,8 @@ class StudioView : public QObject {
   void want_versions();
   void want_catalogs(const std::string& version, std::int32_t data_version);
   const std::optional<CompatChecking>& compat_checking() const { return compat_checking_; }
+  // The finished report's suggested replacements: missing id -> a block the game has.
+  const std::map<std::string, std::string>& compat_suggestions() const { return compat_suggestions_; }
 
   // Resource sources.
   void switch_source(const std::string& path, bool enabled);
@@ -452,6 +453,7 @@ class StudioView : public QObject {
   std::optional<CompatDone> compat_;
   // Versions, sources and dialogs.
   std::optional<CompatChecking> compat_checking_;
+  std::map<std::string, std::string> compat_suggestions_;
   std::shared_ptr<StudioDialogs> dialogs_;
   DialogSlot dialog_;
   std::shared_ptr<Submission> pack_submission_;

@@ -106,11 +106,13 @@ void StudioView::want_compat(bool ask_failed) {
   const std::int32_t source = *analysis->info.data_version;
   if (std::int64_t{source} <= target) {
     compat_checking_.reset();
-    compat_ = CompatDone{*opened_, *game, {}, {}};
+    compat_ = CompatDone{*opened_, *game, {}};
+    compat_suggestions_.clear();
     emit changed();
     return;
   }
   compat_.reset();
+  compat_suggestions_.clear();
   compat_checking_ = CompatChecking{*opened_, *game};
   want_catalogs(*game, source);
 }
@@ -178,8 +180,8 @@ void StudioView::compat_catalogs(CatalogPair catalogs, const std::string& file, 
         if (view.compat_checking_ != report) return;  // the report moved on meanwhile
         view.compat_checking_.reset();
         if (result && *result) {
-          view.compat_ = CompatDone{report.file, report.game, std::move((*result)->missing),
-                                    std::move((*result)->suggestions)};
+          view.compat_ = CompatDone{report.file, report.game, std::move((*result)->missing)};
+          view.compat_suggestions_ = std::move((*result)->suggestions);
         }
         emit view.changed();
       });
