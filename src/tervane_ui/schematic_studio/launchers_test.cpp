@@ -16,18 +16,18 @@ namespace {
 using launch_testing::catalog_of;
 using launch_testing::versioned_bytes;
 
-const std::string kTower = "/g/schematics/builds/Tower.litematic";
-const std::string kShed = "/g/schematics/shed.litematic";
-const std::string kBare = "/g/schematics/bare.litematic";
+const std::string kLaunchTower = "/g/schematics/builds/Tower.litematic";
+const std::string kLaunchShed = "/g/schematics/shed.litematic";
+const std::string kLaunchBare = "/g/schematics/bare.litematic";
 const launch_testing::Versions kLaunchKnown = {{"1.21", 3953}, {"1.20", 3465}, {"1.19", 3337}};
 
 class LaunchersTest : public launch_testing::StudioLaunchFixture {
  protected:
   void SetUp() override {
     StudioLaunchFixture::SetUp();
-    contents[kTower] = versioned_bytes(3953, {"minecraft:cherry_log", "minecraft:stone"});
-    contents[kShed] = versioned_bytes(1000, {"minecraft:stone"}, "Shed");
-    contents[kBare] = versioned_bytes(std::nullopt, {"minecraft:stone"}, "");
+    contents[kLaunchTower] = versioned_bytes(3953, {"minecraft:cherry_log", "minecraft:stone"});
+    contents[kLaunchShed] = versioned_bytes(1000, {"minecraft:stone"}, "Shed");
+    contents[kLaunchBare] = versioned_bytes(std::nullopt, {"minecraft:stone"}, "");
   }
 };
 
@@ -36,14 +36,14 @@ class LaunchersTest : public launch_testing::StudioLaunchFixture {
 TEST_F(LaunchersTest, ConvertOpenedBeforeTheGamesVersionTakesItAsTargetWhenItArrives) {
   start();
   answer<command::Versions>(event::Versions{kLaunchKnown});
-  open(kTower);
+  open(kLaunchTower);
   view->open_convert();
   auto dialog = converts.back().lock();
   ASSERT_TRUE(dialog);
   EXPECT_FALSE(dialog->target);
-  EXPECT_EQ(dialog->setup.opened.file, kTower);
+  EXPECT_EQ(dialog->setup.opened.file, kLaunchTower);
   EXPECT_EQ(dialog->setup.source_data_version, 3953);
-  EXPECT_TRUE(dialog->setup.existing.contains(kShed));
+  EXPECT_TRUE(dialog->setup.existing.contains(kLaunchShed));
   EXPECT_TRUE(dialog->shown && dialog->shown->ready());
 
   answer<command::GameVersion>(event::GameVersion{std::string("1.20")});
@@ -54,7 +54,7 @@ TEST_F(LaunchersTest, ConvertOpenedBeforeTheGamesVersionTakesItAsTargetWhenItArr
 
 TEST_F(LaunchersTest, AGivenTargetIsKeptAndOnlyTheNewerDialogTakesAnswers) {
   start();
-  open(kTower);
+  open(kLaunchTower);
   view->open_convert_to("1.19");
   auto first = converts.back().lock();
   view->open_convert_to("1.19");
@@ -105,7 +105,7 @@ TEST(ReplaceCatalog, AsksTheNewestVersionNotAboveTheTarget) {
 TEST_F(LaunchersTest, TwoReplaceOpensShareOneCatalogueRequestAndTheOpenDialogGetsIt) {
   start();
   know(kLaunchKnown, "1.20");
-  open(kShed);
+  open(kLaunchShed);
   auto first = view->replace_dialog();
   ASSERT_TRUE(first);
   EXPECT_EQ(view->replace_catalog_asked(), "1.19");
@@ -125,7 +125,7 @@ TEST_F(LaunchersTest, TwoReplaceOpensShareOneCatalogueRequestAndTheOpenDialogGet
 
 TEST_F(LaunchersTest, ChoosingReplacementsClosesConvertAndPresetsTheKeptBlocks) {
   start();
-  open(kTower);
+  open(kLaunchTower);
   view->open_convert_to("1.19");
   auto convert = converts.back();
   convert.lock()->setup.replace_kept({"minecraft:cherry_log", "minecraft:pale_oak_log"},
@@ -149,7 +149,7 @@ TEST_F(LaunchersTest, CommittedNamesLeadTheRecentListEvenWhenTheWriteIsRefused) 
   stored.recent = {"minecraft:dirt", "minecraft:glass"};
   can_edit = false;  // the game runs
   start();
-  open(kShed);
+  open(kLaunchShed);
   auto replace = view->replace_dialog();
   auto fake = replaces.back().lock();
   EXPECT_EQ(fake->setup.schemes.recent, stored.recent);
@@ -178,18 +178,18 @@ TEST_F(LaunchersTest, MetadataOpensWithTheFilesCurrentTexts) {
   start();
   view->open_metadata();  // nothing read yet
   EXPECT_TRUE(metadata.empty());
-  open(kTower);
+  open(kLaunchTower);
   view->open_metadata();
   auto setup = metadata.back().lock();
   ASSERT_TRUE(setup);
-  EXPECT_EQ(setup->opened.file, kTower);
+  EXPECT_EQ(setup->opened.file, kLaunchTower);
   EXPECT_EQ(setup->name, "Tower");
   EXPECT_EQ(setup->author, "Ann");
   EXPECT_EQ(setup->description, "two\nlines ");
   EXPECT_TRUE(setup->submission && setup->submission->finished() && !setup->submission->error);
   EXPECT_TRUE(std::holds_alternative<DialogSlot::Metadata>(view->dialog().slot));
 
-  open(kBare);
+  open(kLaunchBare);
   view->open_metadata();
   EXPECT_EQ(metadata.back().lock()->name, "");
 }
@@ -224,11 +224,11 @@ TEST_F(LaunchersTest, AnExportIsSavedWhereTheUserChoseAndACancelSaysNothing) {
   start();
   view->open_export();  // no file open
   EXPECT_TRUE(exports.empty());
-  open(kTower);
+  open(kLaunchTower);
   view->open_export();
   auto setup = exports.back().lock();
   ASSERT_TRUE(setup);
-  EXPECT_EQ(setup->file, kTower);
+  EXPECT_EQ(setup->file, kLaunchTower);
   ASSERT_EQ(setup->viewer(), view->viewer());
 
   setup->save(png_save::suggested_name(setup->file), Bytes{1, 2, 3});

@@ -12,20 +12,20 @@ using launch_testing::catalog_of;
 using launch_testing::versioned_bytes;
 using tervane_schematic::convert::Loss;
 
-const std::string kSame = "/g/schematics/same.litematic";
-const std::string kOlder = "/g/schematics/older.litematic";
-const std::string kNewer = "/g/schematics/newer.litematic";
-const std::string kUnreadable = "/g/schematics/unreadable.litematic";
-const launch_testing::Versions kKnown = {{"1.21", 3953}, {"1.20", 3465}, {"1.19", 3337}};
+const std::string kVersionsSame = "/g/schematics/same.litematic";
+const std::string kVersionsOlder = "/g/schematics/older.litematic";
+const std::string kVersionsNewer = "/g/schematics/newer.litematic";
+const std::string kVersionsUnreadable = "/g/schematics/unreadable.litematic";
+const launch_testing::Versions kVersionsKnown = {{"1.21", 3953}, {"1.20", 3465}, {"1.19", 3337}};
 
 class VersionsTest : public launch_testing::StudioLaunchFixture {
  protected:
   void SetUp() override {
     StudioLaunchFixture::SetUp();
-    contents[kSame] = versioned_bytes(3465, {"minecraft:cherry_log"});
-    contents[kOlder] = versioned_bytes(3337, {"minecraft:stone"});
-    contents[kNewer] = versioned_bytes(3953, {"minecraft:cherry_log", "minecraft:stone", "gears:cog"});
-    contents[kUnreadable] = Bytes{'n', 'o', 't'};
+    contents[kVersionsSame] = versioned_bytes(3465, {"minecraft:cherry_log"});
+    contents[kVersionsOlder] = versioned_bytes(3337, {"minecraft:stone"});
+    contents[kVersionsNewer] = versioned_bytes(3953, {"minecraft:cherry_log", "minecraft:stone", "gears:cog"});
+    contents[kVersionsUnreadable] = Bytes{'n', 'o', 't'};
   }
 };
 
@@ -58,18 +58,18 @@ TEST_F(VersionsTest, TheGamesOwnAndOlderVersionsNeedNoCheckAndANewerOneIsConvert
   start();
   EXPECT_EQ(seen("Versions"), 1U);
   EXPECT_EQ(seen("GameVersion"), 1U);
-  know(kKnown, "1.20");
+  know(kVersionsKnown, "1.20");
 
-  for (const auto& file : {kSame, kOlder}) {
+  for (const auto& file : {kVersionsSame, kVersionsOlder}) {
     open(file);
     ASSERT_TRUE(view->compat()) << file;
     EXPECT_EQ(*view->compat(), (CompatDone{file, "1.20", {}}));
   }
   EXPECT_EQ(seen("Catalogs"), 0U);
 
-  open(kNewer);
+  open(kVersionsNewer);
   EXPECT_FALSE(view->compat());
-  EXPECT_EQ(view->compat_checking(), (CompatChecking{kNewer, "1.20"}));
+  EXPECT_EQ(view->compat_checking(), (CompatChecking{kVersionsNewer, "1.20"}));
   const auto asked = held<command::Catalogs>();
   ASSERT_EQ(asked.size(), 1U);
   EXPECT_EQ(asked[0].version, "1.20");
@@ -79,7 +79,7 @@ TEST_F(VersionsTest, TheGamesOwnAndOlderVersionsNeedNoCheckAndANewerOneIsConvert
       event::Catalogs{catalog_of({"minecraft:stone", "minecraft:oak_log", "minecraft:dirt"}), "1.20"});
   ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->compat().has_value(); }));
   const CompatDone& report = *view->compat();
-  EXPECT_EQ(report.file, kNewer);
+  EXPECT_EQ(report.file, kVersionsNewer);
   // The mod's block is not the game's business; the vanilla one is listed once.
   EXPECT_EQ(report.missing, (std::vector<std::string>{"minecraft:cherry_log"}));
   EXPECT_EQ(view->compat_suggestions(), (std::map<std::string, std::string>{{"minecraft:cherry_log", "minecraft:oak_log"}}));
@@ -88,19 +88,19 @@ TEST_F(VersionsTest, TheGamesOwnAndOlderVersionsNeedNoCheckAndANewerOneIsConvert
 
 TEST_F(VersionsTest, NoReportWithoutTheGamesVersionInTheListOrForAnotherVersionsAnswer) {
   start();
-  know(kKnown, "1.20.5");
-  open(kNewer);
+  know(kVersionsKnown, "1.20.5");
+  open(kVersionsNewer);
   EXPECT_FALSE(view->compat());
   EXPECT_FALSE(view->compat_checking());
   EXPECT_EQ(seen("Catalogs"), 0U);
 
   view.reset();
   start();
-  know(kKnown, "1.20");
-  open(kNewer);
+  know(kVersionsKnown, "1.20");
+  open(kVersionsNewer);
   view->event(event::Catalogs{catalog_of({"minecraft:stone"}), "1.19"});
   settle();
-  EXPECT_EQ(view->compat_checking(), (CompatChecking{kNewer, "1.20"}));
+  EXPECT_EQ(view->compat_checking(), (CompatChecking{kVersionsNewer, "1.20"}));
   EXPECT_FALSE(view->compat());
   // A failed answer for the report's version leaves no report and raises nothing.
   answer<command::Catalogs>(event::Catalogs{std::unexpected(std::string("no assets")), "1.20"});
@@ -118,7 +118,7 @@ TEST_F(VersionsTest, AFailedVersionListIsNotAskedAgainUntilTheNextFileOrRetry) {
   ASSERT_TRUE(view->versions() && view->versions()->failed());
   EXPECT_EQ(*view->versions()->failed(), "install failed: block asset index unreachable");
 
-  open(kNewer);  // a new file's analysis asks once more
+  open(kVersionsNewer);  // a new file's analysis asks once more
   EXPECT_EQ(seen("Versions"), 2U);
   answer<command::Versions>(event::Versions{std::unexpected(std::string("install failed: block asset index unreachable"))});
   EXPECT_EQ(seen("Versions"), 2U);
@@ -138,17 +138,17 @@ TEST_F(VersionsTest, AFailedVersionListIsNotAskedAgainUntilTheNextFileOrRetry) {
 
 TEST_F(VersionsTest, AnAnswerForAFileNoLongerOpenLeavesNoCheckSoReopeningAsksAgain) {
   start();
-  know(kKnown, "1.20");
-  open(kNewer);
-  view->select_file(kUnreadable);  // no analysis: the report is left alone
+  know(kVersionsKnown, "1.20");
+  open(kVersionsNewer);
+  view->select_file(kVersionsUnreadable);  // no analysis: the report is left alone
   settle();
   ASSERT_TRUE(view->inspection().failed());
-  EXPECT_EQ(view->compat_checking(), (CompatChecking{kNewer, "1.20"}));
+  EXPECT_EQ(view->compat_checking(), (CompatChecking{kVersionsNewer, "1.20"}));
   answer<command::Catalogs>(event::Catalogs{catalog_of({"minecraft:stone"}), "1.20"});
   EXPECT_FALSE(view->compat_checking());
   EXPECT_FALSE(view->compat());
 
-  open(kNewer);
+  open(kVersionsNewer);
   EXPECT_EQ(seen("Catalogs"), 2U);
   answer<command::Catalogs>(event::Catalogs{catalog_of({"minecraft:stone"}), "1.20"});
   ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->compat().has_value(); }));
@@ -157,7 +157,7 @@ TEST_F(VersionsTest, AnAnswerForAFileNoLongerOpenLeavesNoCheckSoReopeningAsksAga
 
 TEST_F(VersionsTest, TheEmbeddedStudioAsksForNoVersions) {
   start(/*windowed=*/false);
-  open(kNewer);
+  open(kVersionsNewer);
   EXPECT_EQ(seen("Versions") + seen("GameVersion") + seen("Catalogs"), 0U);
 }
 
