@@ -112,7 +112,7 @@ void StudioView::open_convert_to(std::optional<std::string> target) {
   want_versions();
   if (!dialogs_->convert) return;
   auto handle = dialogs_->convert(std::move(setup));
-  if (auto dialog = handle.lock()) dialog->set_versions(*versions_);
+  if (auto dialog = handle.lock(); dialog && versions_) dialog->set_versions(*versions_);
   dialog_.slot = DialogSlot::Convert{std::move(handle)};
   emit changed();
 }

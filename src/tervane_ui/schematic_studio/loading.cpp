@@ -157,9 +157,9 @@ void StudioView::decoded(const std::string& file, bool for_open,
     tree_.set_fingerprint(file, result->print);
     infos_[file] = result->info;
     if (tree_.lists(file)) want_thumbnail(file, changed_content);
-    if (result->stats && opened_ == file) {
-      inspection_.state =
-          std::make_shared<const Analysis>(Analysis{std::move(result->info), std::move(*result->stats)});
+    if (auto& decoded_stats = result->stats; opened_ == file && decoded_stats) {
+      SchematicStats stats = std::move(*decoded_stats);
+      inspection_.state = std::make_shared<const Analysis>(Analysis{std::move(result->info), std::move(stats)});
       want_compat();
     }
   }

@@ -99,7 +99,7 @@ void StudioView::open_export() {
     if (!weak || !weak->viewer_ || weak->viewer_->id() != id) return nullptr;
     return weak->viewer_.get();
   };
-  setup.save = [weak](std::string suggested_name, Bytes png) {
+  setup.save = [weak](const std::string& suggested_name, Bytes png) {
     if (!weak) return;
     weak->close_dialog_ = true;
     weak->save_png(suggested_name, std::move(png));

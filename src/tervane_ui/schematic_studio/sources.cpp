@@ -94,8 +94,9 @@ Layout layout(const std::vector<ProvidedSource>& sources) {
 
 std::optional<std::string_view> placeholder(const StudioView& view) {
   const bool viewer = view.viewer() != nullptr;
-  if (!view.sources()) return viewer ? "studio-sources-loading" : "studio-sources-pick";
-  if (view.sources()->empty()) return viewer ? "studio-sources-none" : "studio-sources-pick";
+  const auto& listed = view.sources();
+  if (!listed) return viewer ? "studio-sources-loading" : "studio-sources-pick";
+  if (listed->empty()) return viewer ? "studio-sources-none" : "studio-sources-pick";
   return std::nullopt;
 }
 
@@ -210,12 +211,15 @@ QWidget* SourcesSection::build() {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(static_cast<int>(kit::rem(0.5f)));
-  if (auto line = placeholder(*view_)) {
-    column->addWidget(source_muted(i18n::text(*line), colors));
+  const auto line = placeholder(*view_);
+  const auto& listed = view_->sources();
+  if (line || !listed) {
+    column->addWidget(source_muted(i18n::text(line.value_or("studio-sources-loading")), colors));
   } else {
-    const auto& all = *view_->sources();
+    const auto& all = *listed;
     const Layout shape = sources::layout(all);
     std::vector<QWidget*> rows;
+    rows.reserve(shape.in_use.size());
     for (const auto& row : shape.in_use) rows.push_back(source_row(view_, row.index, all[row.index], row.around, colors));
     column->addWidget(kit::list(rows, colors));
     if (shape.order_note) column->addWidget(source_muted(i18n::text("studio-sources-order"), colors));
@@ -226,6 +230,7 @@ QWidget* SourcesSection::build() {
       heading->setObjectName("studio-sources-unused");
       column->addWidget(heading);
       std::vector<QWidget*> off;
+      off.reserve(shape.off.size());
       for (const std::size_t i : shape.off) off.push_back(source_row(view_, i, all[i], std::nullopt, colors));
       column->addWidget(kit::list(off, colors));
       column->addWidget(source_muted(i18n::text("studio-sources-off"), colors));

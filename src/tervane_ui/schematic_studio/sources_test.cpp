@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/schematic_studio/launchers_test_support.hpp"
