@@ -206,7 +206,7 @@ TEST(PngSave, SuggestsTheFilesNameAndStartsInTheUsersFolder) {
     EXPECT_EQ(png_save::suggested_name(file), name);
   }
   using Env = std::map<std::string, std::string>;
-  const auto folder = [](Env env) {
+  const auto folder = [](const Env& env) {
     return png_save::start_folder([env](const char* name) -> std::optional<std::string> {
       auto found = env.find(name);
       return found == env.end() ? std::nullopt : std::optional<std::string>(found->second);
@@ -215,6 +215,15 @@ TEST(PngSave, SuggestsTheFilesNameAndStartsInTheUsersFolder) {
   EXPECT_EQ(folder({{"HOME", "/home/ann"}, {"USERPROFILE", "C:/Users/ann"}}), "/home/ann");
   EXPECT_EQ(folder({{"USERPROFILE", "C:/Users/ann"}}), "C:/Users/ann");
   EXPECT_EQ(folder({{"HOME", ""}}), std::filesystem::temp_directory_path());
+
+  // A write that cannot land leaves what stood there and no half-written file beside it.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path taken = dir.path().toStdString() + "/Tower.png";
+  std::filesystem::create_directories(taken / "inside");
+  EXPECT_FALSE(png_save::write_file(taken, Bytes{1, 2}));
+  EXPECT_TRUE(std::filesystem::is_directory(taken / "inside"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
 }
 
 TEST_F(LaunchersTest, AnExportIsSavedWhereTheUserChoseAndACancelSaysNothing) {
