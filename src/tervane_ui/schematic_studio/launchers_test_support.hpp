@@ -155,7 +155,7 @@ class StudioLaunchFixture : public ::testing::Test {
   StudioView& start(bool windowed = true) {
     StudioHooks hooks;
     hooks.on_open = [this](const std::string& file, std::uint64_t viewer) { previews.emplace_back(file, viewer); };
-    hooks.make_viewer = [this](const std::string& /*file*/, ViewerHooks /*hooks*/) {
+    hooks.make_viewer = [this](const std::string& /*file*/, const ViewerHooks& /*hooks*/) {
       return std::make_unique<FakeViewer>(++viewers_made);
     };
     view = std::make_unique<StudioView>(worker, "game", root, windowed, std::move(hooks));

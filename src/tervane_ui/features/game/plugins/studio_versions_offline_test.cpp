@@ -69,13 +69,13 @@ TEST(StudioVersionsOffline, WithoutAServiceAddressVersionsFailAndNothingLeavesTh
   auto worker = tervane_ui::testing::worker_over(service);
 
   studio::StudioHooks hooks;
-  hooks.make_viewer = [](const std::string& /*file*/, studio::ViewerHooks /*hooks*/) {
+  hooks.make_viewer = [](const std::string& /*file*/, const studio::ViewerHooks& /*hooks*/) {
     return std::make_unique<OfflineViewer>();
   };
   auto view = std::make_unique<studio::StudioView>(worker, created->id, "schematics", true, hooks);
   std::shared_ptr<OfflineConvert> dialog;
   studio::StudioDialogs dialogs;
-  dialogs.convert = [&dialog](studio::ConvertSetup /*setup*/) -> std::weak_ptr<studio::ConvertPort> {
+  dialogs.convert = [&dialog](const studio::ConvertSetup& /*setup*/) -> std::weak_ptr<studio::ConvertPort> {
     dialog = std::make_shared<OfflineConvert>();
     return dialog;
   };
