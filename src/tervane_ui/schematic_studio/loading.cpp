@@ -85,20 +85,7 @@ void StudioView::open_file(const std::string& file) {
   hovered_block_.reset();
   only_chosen_ = false;
   open_.reset();
-  drop_viewer();
-  if (windowed_ && hooks_.make_viewer) {
-    ViewerHooks viewer_hooks;
-    viewer_hooks.load = [weak = QPointer<StudioView>(this), file](std::uint64_t viewer) {
-      if (weak && weak->hooks_.on_open) weak->hooks_.on_open(file, viewer);
-    };
-    viewer_hooks.changed = [weak = QPointer<StudioView>(this)] {
-      if (!weak) return;
-      QTimer::singleShot(0, weak.data(), [weak] {
-        if (weak) emit weak->changed();
-      });
-    };
-    viewer_ = hooks_.make_viewer(file, std::move(viewer_hooks));
-  }
+  make_viewer(file);
   if (auto position = std::exchange(focus_block_, std::nullopt); position && viewer_) {
     viewer_->remember_inspection(*position);
   }
@@ -110,6 +97,24 @@ void StudioView::open_file(const std::string& file) {
     inspection_.state = Inspection::Failed{std::string(i18n::text("studio-backend-unreachable"))};
   }
   emit changed();
+}
+
+// Replaces the viewer with a new one for `file` (none in the embedded form); its load hook asks
+// the host for the preview.
+void StudioView::make_viewer(const std::string& file) {
+  drop_viewer();
+  if (!windowed_ || !hooks_.make_viewer) return;
+  ViewerHooks viewer_hooks;
+  viewer_hooks.load = [weak = QPointer<StudioView>(this), file](std::uint64_t viewer) {
+    if (weak && weak->hooks_.on_open) weak->hooks_.on_open(file, viewer);
+  };
+  viewer_hooks.changed = [weak = QPointer<StudioView>(this)] {
+    if (!weak) return;
+    QTimer::singleShot(0, weak.data(), [weak] {
+      if (weak) emit weak->changed();
+    });
+  };
+  viewer_ = hooks_.make_viewer(file, std::move(viewer_hooks));
 }
 
 void StudioView::reread(const std::string& file) {
@@ -152,9 +157,10 @@ void StudioView::decoded(const std::string& file, bool for_open,
     tree_.set_fingerprint(file, result->print);
     infos_[file] = result->info;
     if (tree_.lists(file)) want_thumbnail(file, changed_content);
-    if (result->stats && opened_ == file) {
-      inspection_.state =
-          std::make_shared<const Analysis>(Analysis{std::move(result->info), std::move(*result->stats)});
+    if (auto& decoded_stats = result->stats; opened_ == file && decoded_stats) {
+      SchematicStats stats = std::move(*decoded_stats);
+      inspection_.state = std::make_shared<const Analysis>(Analysis{std::move(result->info), std::move(stats)});
+      want_compat();
     }
   }
   scan_next();

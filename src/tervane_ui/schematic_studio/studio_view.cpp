@@ -7,6 +7,7 @@
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/runtime/job.hpp"
+#include "tervane_ui/schematic_studio/dialog_ports.hpp"
 
 namespace tervane_ui::schematic_studio {
 
@@ -19,7 +20,8 @@ StudioView::StudioView(runtime::Worker worker, std::string game, std::string fol
       hooks_(std::move(hooks)),
       names_(std::make_shared<tervane_block_assets::BlockNames>()),
       language_(i18n::generation()),
-      windowed_(windowed) {}
+      windowed_(windowed),
+      dialogs_(std::make_shared<StudioDialogs>()) {}
 
 StudioView::~StudioView() = default;
 
@@ -42,6 +44,7 @@ void StudioView::connect(Connection connection) {
   if (windowed_) {
     send(command::Names{});
     send(command::Schemes{});
+    want_compat();
   }
   emit changed();
 }
@@ -61,11 +64,13 @@ void StudioView::event(Event event) {
         } else if constexpr (std::is_same_v<E, event::CanEdit>) {
           can_edit_ = e.allowed;
         } else if constexpr (std::is_same_v<E, event::Versions>) {
-          versions_.emplace().take(e.result);
+          versions_arrived(std::move(e));
         } else if constexpr (std::is_same_v<E, event::GameVersion>) {
-          game_version_.emplace().take(e.result);
+          game_version_arrived(std::move(e));
         } else if constexpr (std::is_same_v<E, event::Schemes>) {
-          if (e.result) schemes_ = std::move(*e.result);  // a failed read keeps what we had
+          schemes_arrived(std::move(e));
+        } else if constexpr (std::is_same_v<E, event::Catalogs>) {
+          catalogs_arrived(std::move(e));
         } else if constexpr (std::is_same_v<E, event::Names>) {
           if (e.result) {  // a failed read keeps the old table
             auto table = std::make_shared<tervane_block_assets::BlockNames>();
@@ -73,11 +78,11 @@ void StudioView::event(Event event) {
             names_ = std::move(table);
           }
         } else if constexpr (std::is_same_v<E, event::PackAdded>) {
-          if (!e.error) redraw_thumbnails();
+          packs_changed(std::move(e.error));
         } else if constexpr (std::is_same_v<E, event::SourceSet>) {
-          if (e.result) redraw_thumbnails();
+          source_set(std::move(e));
         } else if constexpr (std::is_same_v<E, event::SourcesChanged>) {
-          if (e.result && *e.result) redraw_thumbnails();
+          sources_changed(std::move(e));
         } else if constexpr (std::is_same_v<E, event::Thumbnail>) {
           thumbnail_arrived(std::move(e));
         } else if constexpr (std::is_same_v<E, event::Applied>) {
@@ -87,8 +92,6 @@ void StudioView::event(Event event) {
         } else if constexpr (std::is_same_v<E, event::Restored>) {
           restored(std::move(e));
         }
-        // Sources and catalogues belong to the studio's later parts; their answers change
-        // nothing here yet.
       },
       event);
   emit changed();
@@ -167,6 +170,7 @@ void StudioView::prepare(QWidget* window) {
     toasts_.clear();
   }
   retired_images_.clear();
+  settle_dialog();
 }
 
 std::variant<const Analysis*, StudioView::Placeholder> StudioView::analysis() const {
@@ -201,6 +205,8 @@ void StudioView::set_writing(bool writing) {
 
 void StudioView::set_compat(std::optional<CompatDone> report) {
   compat_ = std::move(report);
+  compat_checking_.reset();
+  compat_suggestions_.clear();
   emit changed();
 }
 

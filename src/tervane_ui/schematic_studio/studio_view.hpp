@@ -19,6 +19,7 @@
 #include <deque>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,15 @@
 #include "tervane_ui/schematic_studio/writes.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
+namespace tervane_ui::platform {
+class FilePanels;
+}
+
 namespace tervane_ui::schematic_studio {
+
+class ConvertPort;
+class ReplacePort;
+struct StudioDialogs;
 
 using tervane_schematic::metadata::Info;
 using tervane_schematic::stats::SchematicStats;
@@ -122,6 +131,38 @@ struct CompatDone {
   std::vector<std::string> missing;
   friend bool operator==(const CompatDone&, const CompatDone&) = default;
 };
+
+// A compatibility check under way: `file` against the version named `game`.
+struct CompatChecking {
+  std::string file;
+  std::string game;
+  friend bool operator==(const CompatChecking&, const CompatChecking&) = default;
+};
+
+// The form dialog the view shows, held weakly: a closed dialog receives nothing.
+struct DialogSlot {
+  struct Convert {
+    std::weak_ptr<ConvertPort> dialog;
+  };
+  struct Replace {
+    std::weak_ptr<ReplacePort> dialog;
+  };
+  struct Metadata {
+    std::weak_ptr<void> dialog;
+  };
+  struct PackPath {
+    std::weak_ptr<Submission> submission;
+  };
+  std::variant<std::monostate, Convert, Replace, Metadata, PackPath> slot;
+
+  // The open convert or replace dialog; null when the slot holds another or it closed.
+  std::shared_ptr<ConvertPort> convert() const;
+  std::shared_ptr<ReplacePort> replace() const;
+  bool empty() const { return std::holds_alternative<std::monostate>(slot); }
+};
+
+// Looks up an environment variable; none when unset.
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
 // A single-line search box's model; the widget mirrors `text` both ways.
 struct SearchInput {
@@ -262,6 +303,56 @@ class StudioView : public QObject {
   bool take_close_dialog() { return std::exchange(close_dialog_, false); }
   const std::vector<toast::Toast>& toasts() const { return toasts_; }
 
+  // --- Versions, compatibility, resource sources and the form dialogs (versions.cpp,
+  // sources.cpp, launchers.cpp, png_save.cpp) ---
+  void set_dialogs(StudioDialogs dialogs);
+  const StudioDialogs& dialogs() const { return *dialogs_; }
+  // The system's file panels (the pack pickers, the PNG's save panel); the program's own by default.
+  void set_panels(platform::FilePanels* panels) { panels_ = panels; }
+  void set_environment(EnvLookup lookup) { environment_ = std::move(lookup); }
+  const DialogSlot& dialog() const { return dialog_; }
+
+  // Brings the version knowledge and the compatibility report up to date (window form only).
+  // `ask_failed`: a failed version list is asked again (not from the answer's own handler).
+  void want_compat(bool ask_failed = true);
+  // Asks for the version list when it was never asked or failed.
+  void want_versions();
+  void want_catalogs(const std::string& version, std::int32_t data_version);
+  const std::optional<CompatChecking>& compat_checking() const { return compat_checking_; }
+  // The finished report's suggested replacements: missing id -> a block the game has.
+  const std::map<std::string, std::string>& compat_suggestions() const { return compat_suggestions_; }
+
+  // Resource sources.
+  void switch_source(const std::string& path, bool enabled);
+  void set_enabled(const std::string& path, bool enabled);
+  void remove_pack(const std::string& path);
+  void swap_sources(const std::string& path, const std::string& neighbour);
+  // Rebuilds the viewer after a change of sources; false when no file is open.
+  bool reload_sources();
+  void pick_pack(bool folder);
+  void open_pack_path();
+  const std::shared_ptr<Submission>& pack_submission() const { return pack_submission_; }
+
+  // The form dialogs' launchers.
+  void open_convert();
+  void open_convert_to(std::optional<std::string> target);
+  std::shared_ptr<ReplacePort> replace_dialog();
+  void open_replace_for(const std::string& state);
+  void replace_kept(std::vector<std::string> names, std::map<std::string, std::string> suggestions);
+  void want_replace_catalog();
+  void save_schemes(ReplaceSchemes schemes);
+  const std::optional<std::string>& replace_catalog_asked() const { return replace_catalog_asked_; }
+  void open_metadata();
+  // "replace", "convert" or "incompatible", opened after the current turn.
+  void open_review_dialog(const std::string& which);
+  void open_export();
+  // The export dialog's encoded picture: closes the dialog, asks where to save, writes as a job.
+  void save_png(const std::string& suggested_name, Bytes png);
+  // Where the PNG's save panel starts: HOME, else USERPROFILE, else the temporary folder.
+  std::string png_folder() const;
+  // The next paint closes the window's dialog when a write or a pack addition finished it.
+  void settle_dialog();
+
  signals:
   void changed();
 
@@ -288,6 +379,22 @@ class StudioView : public QObject {
   void applied(event::Applied&& answer);
   void removed(event::Removed&& answer);
   void restored(event::Restored&& answer);
+
+  // Answers of the versions, sources and dialogs (versions.cpp, sources.cpp, launchers.cpp).
+  void versions_arrived(event::Versions&& answer);
+  void game_version_arrived(event::GameVersion&& answer);
+  void catalogs_arrived(event::Catalogs&& answer);
+  void compat_catalogs(CatalogPair catalogs, const std::string& file, const std::string& game, std::int32_t target);
+  void game_to_dialog(const std::string& version);
+  void schemes_arrived(event::Schemes&& answer);
+  void packs_changed(std::optional<std::string> error);
+  void source_set(event::SourceSet&& answer);
+  void sources_changed(event::SourcesChanged&& answer);
+  void make_viewer(const std::string& file);
+  void sources_failed(const std::string& text);
+  // What a dialog's commit calls: `submit_to` on the file the dialog was opened on.
+  std::function<void(std::shared_ptr<Submission>, std::optional<std::string>, EditStep, DescribeStep)> submitter(
+      const Opened& opened_on);
 
   runtime::Worker worker_;
   std::string game_;
@@ -344,6 +451,15 @@ class StudioView : public QObject {
   InspectorTab inspector_tab_ = InspectorTab::Materials;
   bool technical_open_ = false;
   std::optional<CompatDone> compat_;
+  // Versions, sources and dialogs.
+  std::optional<CompatChecking> compat_checking_;
+  std::map<std::string, std::string> compat_suggestions_;
+  std::shared_ptr<StudioDialogs> dialogs_;
+  DialogSlot dialog_;
+  std::shared_ptr<Submission> pack_submission_;
+  std::optional<std::string> replace_catalog_asked_;
+  platform::FilePanels* panels_ = nullptr;
+  EnvLookup environment_;
 };
 
 }  // namespace tervane_ui::schematic_studio

@@ -178,7 +178,7 @@ TEST_F(StudioViewTest, ConnectSendsTheFirstCommandsAndMoreInTheWindow) {
     std::vector<std::string> sent;
     for (const auto& c : backend->seen()) sent.emplace_back(name_of(c));
     std::vector<std::string> expected = {"Files", "History", "Backups", "CanEdit"};
-    if (windowed) expected.insert(expected.end(), {"Names", "Schemes"});
+    if (windowed) expected.insert(expected.end(), {"Names", "Schemes", "Versions", "GameVersion"});
     EXPECT_EQ(sent, expected) << (windowed ? "window" : "embedded");
   }
 }

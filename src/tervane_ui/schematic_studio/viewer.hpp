@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tervane_schematic/replace.hpp"
 #include "tervane_ui/schematic_studio/viewport.hpp"
 
 class QWidget;
@@ -71,6 +72,10 @@ class Viewer {
   virtual ViewerFacts facts() const { return {}; }
   // The viewer's own widget for the window's viewport; none for a viewer that draws nothing.
   virtual QWidget* widget() { return nullptr; }
+  // What the replace dialog may limit itself to: the shown layer as a box (slicing on, bounds
+  // known), and the box selection.
+  virtual std::optional<tervane_schematic::replace::ScopeBox> slice_box() const { return std::nullopt; }
+  virtual std::optional<tervane_schematic::replace::ScopeBox> selection_box() const { return std::nullopt; }
 };
 
 // `load` asks the host for the preview (with the viewer's id); `changed` tells the studio that

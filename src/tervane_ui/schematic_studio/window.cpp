@@ -13,6 +13,7 @@
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/schematic_studio/history.hpp"
 #include "tervane_ui/schematic_studio/inspector.hpp"
+#include "tervane_ui/schematic_studio/launchers.hpp"
 #include "tervane_ui/schematic_studio/ops.hpp"
 #include "tervane_ui/schematic_studio/readout.hpp"
 
@@ -170,12 +171,14 @@ StudioWindow::StudioWindow(runtime::Worker worker, std::string game, std::string
   view_hooks.make_viewer = std::move(hooks.make_viewer);
   view_ = std::make_unique<StudioView>(std::move(worker), std::move(game), std::move(folder), /*windowed=*/true,
                                        std::move(view_hooks));
+  view_->set_dialogs(std::move(hooks.dialogs));
   view_->connect(std::move(connection));
   if (file) view_->select_file(*file);
 
   // A window of its own needs its own layer for the confirmations; inside a page the page's serves.
   if (parent == nullptr) new kit::OverlayRoot(this);
   fill_defaults(this, hooks.launchers, hooks.bodies);
+  launchers::fill(hooks.launchers, hooks.bodies);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

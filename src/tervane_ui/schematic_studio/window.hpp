@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tervane_ui/runtime/worker.hpp"
+#include "tervane_ui/schematic_studio/dialog_ports.hpp"
 #include "tervane_ui/schematic_studio/header.hpp"
 #include "tervane_ui/schematic_studio/inspector.hpp"
 #include "tervane_ui/schematic_studio/messages.hpp"
@@ -80,6 +81,7 @@ struct StudioWindowHooks {
   ViewerFactory make_viewer;
   Launchers launchers;
   InspectorBodies bodies;
+  StudioDialogs dialogs;  // the form dialogs; unset ones open nothing
 };
 
 class StudioWindow : public QWidget {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 #include <array>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "tervane_block_assets/bake/baker.hpp"
+#include "tervane_block_assets/catalog.hpp"
 #include "tervane_block_assets/testing/fixtures.hpp"
 #include "tervane_core/worlds/schematic_assets/preview.hpp"
 #include "tervane_schematic_render/testing/scene_fixture.hpp"
@@ -131,6 +133,17 @@ bool write_studio(const std::filesystem::path& out, const std::string& tone) {
       const auto& bytes = files.at(read->file);
       return ss::event::Read{read->file, ss::FileRead{bytes, ss::FileInfo{"00", bytes.size(), 1}}};
     }
+    // An old game whose blocks lack the bricks: the header warns.
+    if (std::holds_alternative<ss::command::Versions>(command)) {
+      return ss::event::Versions{std::vector<std::pair<std::string, std::uint32_t>>{{"1.21.4", 4189}, {"1.13", 1519}}};
+    }
+    if (std::holds_alternative<ss::command::GameVersion>(command)) return ss::event::GameVersion{std::string("1.13")};
+    if (const auto* asked = std::get_if<ss::command::Catalogs>(&command)) {
+      auto catalog = std::make_shared<ba::BlockCatalog>();
+      catalog->add_variant("minecraft:stone", "");
+      catalog->add_variant("minecraft:oak_planks", "");
+      return ss::event::Catalogs{ss::CatalogPair{catalog, nullptr}, asked->version};
+    }
     return std::nullopt;
   });
   QTimer pump;
@@ -145,7 +158,14 @@ bool write_studio(const std::filesystem::path& out, const std::string& tone) {
       auto core = std::make_shared<CorePreview>();
       core->bytes = files.at(file);
       core->baked = studio_pack();
-      ss::ModelPreview preview{{ss::ProvidedSource{ss::ProvidedSource::Role::Bundle, "1.21.4", false, 4, 4, 0, true}},
+      using Role = ss::ProvidedSource::Role;
+      ss::ModelPreview preview{{ss::ProvidedSource{Role::Bundle, "1.21.4", false, 4, 4, 0, true},
+                                ss::ProvidedSource{Role::Mod, "/review/mods/Create-0.5.1.jar", false, 212, 1840, 9, true},
+                                ss::ProvidedSource{Role::Added, "/home/ann/packs/Faithful 32x.zip", false, 0, 12, 0,
+                                                   true},
+                                ss::ProvidedSource{Role::Pack, "/review/resourcepacks/Stay True", false, 3, 60, 0,
+                                                   false},
+                                ss::ProvidedSource{Role::Added, "/home/ann/old <pack>.zip", true, 0, 0, 0, true}},
                                std::shared_ptr<const void>(core)};
       if (window != nullptr) window->view().model_arrived(viewer, std::move(preview));
     });
@@ -184,6 +204,26 @@ bool write_studio(const std::filesystem::path& out, const std::string& tone) {
   studio_settle(400);
   ok &= studio_save(with_popup(*window, menu), out / (tone + "-studio-menu.png"));
   menu.hide();
+  // The header's compatibility warning, and the resource sources at the foot of the Info tab.
+  const int header_height = window->body().header().mapTo(window, QPoint(0, window->body().header().height())).y();
+  ok &= studio_save(window->grab(QRect(0, 0, window->width(), header_height + 12)),
+                    out / (tone + "-studio-compat.png"));
+  auto& inspector = window->body().inspector();
+  auto* bar = inspector.scroll().verticalScrollBar();
+  bar->setValue(bar->maximum());
+  studio_settle(300);
+  ok &= studio_save(window->grab(), out / (tone + "-studio-sources.png"));
+  if (auto* add = inspector.findChild<tervane_ui::key::KeyButton*>("studio-sources-add"); add && add->spec().menu) {
+    QMenu adds;
+    add->spec().menu(adds);
+    adds.popup(add->mapToGlobal(QPoint(add->width() - 180, add->height() + 4)));
+    studio_settle(400);
+    ok &= studio_save(with_popup(*window, adds), out / (tone + "-studio-sources-menu.png"));
+    adds.hide();
+  } else {
+    std::fprintf(stderr, "no Add… key in the sources section\n");
+    ok = false;
+  }
   owned.reset();
   pump.stop();
   return ok;

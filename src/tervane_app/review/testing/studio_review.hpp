@@ -7,7 +7,8 @@
 
 namespace tervane_app::review {
 
-// Writes {tone}-studio-info.png, {tone}-studio-switcher.png and {tone}-studio-menu.png.
+// Writes {tone}-studio-info.png, -switcher.png, -menu.png, -compat.png (the header with its
+// compatibility warning), -sources.png and -sources-menu.png (the resource sources and Add…).
 bool write_studio(const std::filesystem::path& out, const std::string& tone);
 
 }  // namespace tervane_app::review

@@ -2400,3 +2400,35 @@ studio-op-restore = Restore
 studio-op-delete = Delete
 studio-op-dedupe = Keep one copy
 model-hint-orbital-pick = Click to inspect a block · Drag to rotate · Scroll to zoom · Arrow keys rotate · + / − to zoom
+studio-sources = Resource sources
+studio-sources-loading = Reading resource sources…
+studio-sources-pick = Select a schematic to see the resources it is drawn with
+studio-sources-none = No resource sources are available
+studio-sources-order = A source lower in the list covers the sources above it. Use ↑ and ↓ to change the order.
+studio-sources-unused = Off · { $count }
+studio-sources-off = Mods and resource packs are off until you switch them on. Then the viewport draws again with them.
+studio-sources-remove = Remove
+studio-source-switch = Draw with { $name }
+studio-source-up = Move up: the sources below cover it
+studio-source-down = Move down: it covers the sources above
+studio-source-missing = File not found
+studio-source-blocks =
+    { $count ->
+        [one] { $count } block
+       *[other] { $count } blocks
+    }
+studio-source-files =
+    { $count ->
+        [one] { $count } resource file
+       *[other] { $count } resource files
+    }
+studio-source-custom =
+    { $count ->
+        [one] { $count } model not drawn
+       *[other] { $count } models not drawn
+    }
+studio-sources-prompt = Add
+studio-sources-path-failed = Not added: this is not a resource pack, or the path cannot be read
+studio-sources-failed = The resource sources did not change
+studio-png-saved = Saved to { $path }
+studio-png-save-failed = Couldn't save the PNG

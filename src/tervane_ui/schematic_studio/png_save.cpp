@@ -1,0 +1,139 @@
+#include "tervane_ui/schematic_studio/png_save.hpp"
+
+#include <QPointer>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/runtime/job.hpp"
+#include "tervane_ui/schematic_studio/dialog_ports.hpp"
+
+namespace tervane_ui::schematic_studio {
+
+namespace png_save {
+
+std::string suggested_name(std::string_view file) {
+  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  constexpr std::string_view ending = ".litematic";
+  if (file.size() >= ending.size()) {
+    const auto tail = file.substr(file.size() - ending.size());
+    const bool same = std::ranges::equal(tail, ending, [](char a, char b) {
+      return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+    if (same) file.remove_suffix(ending.size());
+  }
+  return std::string(file) + ".png";
+}
+
+std::filesystem::path start_folder(const EnvLookup& environment) {
+  for (const char* name : {"HOME", "USERPROFILE"}) {
+    if (auto value = environment ? environment(name) : std::nullopt; value && !value->empty()) return *value;
+  }
+  std::error_code error;
+  auto temporary = std::filesystem::temp_directory_path(error);
+  return error ? std::filesystem::path("/tmp") : temporary;
+}
+
+std::optional<std::string> process_environment(const char* name) {
+  // Read on the UI thread; nothing here sets the environment.
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+namespace {
+std::expected<void, std::string> write_whole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return std::unexpected(std::generic_category().message(errno));
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    return std::unexpected(std::generic_category().message(errno));
+  }
+  // A full disk may show only when the buffer goes out.
+  if (std::fclose(file.release()) != 0) return std::unexpected(std::generic_category().message(errno));
+  return {};
+}
+}  // namespace
+
+std::expected<void, std::string> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  // Written beside the target and moved over it, so a failed write leaves a replaced picture
+  // as it was.
+  auto part = path;
+  part.replace_filename("." + path.filename().string() + ".part");
+  auto written = write_whole(part, bytes);
+  std::error_code error;
+  if (written) {
+    std::filesystem::rename(part, path, error);
+    if (!error) return {};
+    written = std::unexpected(error.message());
+  }
+  std::filesystem::remove(part, error);
+  return written;
+}
+
+}  // namespace png_save
+
+namespace {
+// A write job that broke as a task.
+struct PngWriteBroken {
+  std::string text;
+  explicit PngWriteBroken(std::string message) : text(std::move(message)) {}
+  explicit PngWriteBroken(const runtime::JoinError& /*error*/) : text("the write stopped unexpectedly") {}
+};
+}  // namespace
+
+std::string StudioView::png_folder() const {
+  return png_save::start_folder(environment_ ? environment_ : EnvLookup(png_save::process_environment)).string();
+}
+
+void StudioView::open_export() {
+  if (!opened_ || !viewer_) return;
+  if (!dialogs_->png_export) return;
+  const QPointer<StudioView> weak(this);
+  ExportSetup setup;
+  setup.file = *opened_;
+  setup.viewer = [weak, id = viewer_->id()]() -> Viewer* {
+    if (!weak || !weak->viewer_ || weak->viewer_->id() != id) return nullptr;
+    return weak->viewer_.get();
+  };
+  setup.save = [weak](const std::string& suggested_name, Bytes png) {
+    if (!weak) return;
+    weak->close_dialog_ = true;
+    weak->save_png(suggested_name, std::move(png));
+    emit weak->changed();
+  };
+  dialogs_->png_export(std::move(setup));
+}
+
+void StudioView::save_png(const std::string& suggested_name, Bytes png) {
+  auto bytes = std::make_shared<const Bytes>(std::move(png));
+  platform::pick_save_path(
+      panels_ != nullptr ? *panels_ : platform::panels(), png_folder(), suggested_name,
+      [weak = QPointer<StudioView>(this), bytes](std::optional<std::filesystem::path> chosen) {
+        // A cancelled panel (or one that failed) writes nothing and says nothing.
+        if (!chosen || !weak) return;
+        runtime::job(
+            weak->worker_, weak.data(), {}, std::nullopt,
+            [path = *chosen, bytes]() -> std::expected<std::monostate, PngWriteBroken> {
+              if (auto written = png_save::write_file(path, *bytes); !written) {
+                return std::unexpected(PngWriteBroken(std::move(written.error())));
+              }
+              return std::monostate{};
+            },
+            [path = *chosen](StudioView& view, std::expected<std::monostate, PngWriteBroken> result) {
+              if (result) {
+                view.toasts_.push_back(toast::Toast::success(
+                    i18n::current_loader().format("studio-png-saved", {{"path", path.string()}})));
+              } else {
+                view.toasts_.push_back(
+                    toast::Toast::error(std::string(i18n::text("studio-png-save-failed"))).technical(result.error().text));
+              }
+              emit view.changed();
+            });
+      });
+}
+
+}  // namespace tervane_ui::schematic_studio

@@ -1,0 +1,35 @@
+// The studio's half of a PNG export: the suggested file name, where the save panel starts, and
+// writing the picture the export dialog encoded (`StudioView::open_export`, `save_png` in
+// png_save.cpp).
+//
+//   png_save::suggested_name("builds/Tower.LITEMATIC");   // "Tower.png"
+//
+// UI thread only, except `write_file`.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tervane_ui/schematic_studio/studio_view.hpp"
+
+namespace tervane_ui::schematic_studio::png_save {
+
+// The last path component without a ".litematic" ending (any letter case), plus ".png".
+std::string suggested_name(std::string_view file);
+
+// HOME, else USERPROFILE (empty ones count as unset), else the system's temporary folder.
+std::filesystem::path start_folder(const EnvLookup& environment);
+
+// The environment of the process.
+std::optional<std::string> process_environment(const char* name);
+
+// Writes the bytes as the whole file at `path`, replacing one that is there; the system's error
+// text on failure, the earlier file untouched then.
+std::expected<void, std::string> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace tervane_ui::schematic_studio::png_save
