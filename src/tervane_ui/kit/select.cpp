@@ -144,6 +144,10 @@ void SearchSelect::make_popup() {
   QObject::connect(list_, &QListWidget::itemClicked, list_, [this](QListWidgetItem* item) {
     choose(static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong()));
   });
+  // Without a search field the list has the keyboard: Enter chooses there.
+  QObject::connect(list_, &QListWidget::itemActivated, list_, [this](QListWidgetItem* item) {
+    if (!spec_.searchable) choose(static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong()));
+  });
   search_->installEventFilter(new SearchKeys(
       list_,
       [this] {

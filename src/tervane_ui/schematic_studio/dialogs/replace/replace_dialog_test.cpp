@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/popover.hpp"
 #include "tervane_ui/kit/select.hpp"
@@ -67,7 +69,8 @@ class ReplaceDialogTest : public ::testing::Test {
     auto dialog = std::make_unique<ReplaceDialog>(std::move(made), worker_);
     dialog_ = dialog.get();
     frame_ = form::show(std::move(dialog), "Replace", &window_);
-    view_ = frame_->findChild<ReplaceView*>();
+    // Found by name: the view declares no meta-object of its own.
+    view_ = static_cast<ReplaceView*>(frame_->findChild<QWidget*>(QStringLiteral("studio-replace-view")));
     settle();
     return *dialog_;
   }
@@ -444,12 +447,18 @@ TEST_F(ReplaceDialogTest, SchemesAreSavedUnderTheTrimmedNameAndReplacedOnlyByThe
   dialog.save_scheme();
   dialog.set_name_text("Moat");
   dialog.save_scheme();
+  dialog.set_name_text("R&D");
+  dialog.save_scheme();
   EXPECT_EQ(dialog.schemes().at("Walls"), (std::vector<SchemeRow>{{stairs, {}, "minecraft:wheat"}}));
+  QMenu menu;
+  kit::fill_menu(menu, dialog.scheme_entries());
   std::vector<std::string> labels;
-  for (const auto& entry : dialog.scheme_entries()) labels.push_back(entry.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Moat", "Walls", "walls"}));
+  for (const auto* action : menu.actions()) labels.push_back(action->iconText().toStdString());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Moat", "R&D", "Walls", "walls"}));
+  menu.actions().at(2)->trigger();
+  EXPECT_EQ(*dialog.current_scheme(), "Walls");
   EXPECT_FALSE(footer_child<key::KeyButton>("studio-replace-scheme-pick")->isHidden());
-  EXPECT_EQ(handed_->saved.back().schemes.size(), 3u);
+  EXPECT_EQ(handed_->saved.back().schemes.size(), 4u);
   EXPECT_TRUE(handed_->saved.back().recent.empty());
 
   // The stored record comes back: taken over, rows and current scheme untouched.
@@ -458,7 +467,7 @@ TEST_F(ReplaceDialogTest, SchemesAreSavedUnderTheTrimmedNameAndReplacedOnlyByThe
   dialog.set_schemes(stored);
   settle();
   EXPECT_EQ(dialog.targets().front(), "minecraft:note_block");
-  EXPECT_EQ(*dialog.current_scheme(), "Moat");
+  EXPECT_EQ(*dialog.current_scheme(), "Walls");
   EXPECT_EQ(*dialog.rows()[0].target_id(), "minecraft:wheat");
 }
 
