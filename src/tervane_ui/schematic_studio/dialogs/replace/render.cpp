@@ -8,6 +8,7 @@
 #include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -146,6 +147,13 @@ void ReplaceView::sync() {
   preview_note_->setVisible(!note.empty());
   preview_note_->setText(note.empty() ? QString() : qs(i18n::text(note)));
   preview_note_->setProperty("message", qs(note));
+  // Rows come and go: the panel takes its new height once the layouts have settled.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (auto* root = kit::OverlayRoot::of(window())) root->refit();
+      },
+      Qt::QueuedConnection);
 }
 
 void ReplaceView::build_rows() {

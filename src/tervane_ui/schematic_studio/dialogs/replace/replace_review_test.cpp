@@ -66,6 +66,10 @@ TEST(ReplaceReview, WritesTheDialogMenuAndPopoverInBothTones) {
       };
       choose(0, "minecraft:stone");
       choose(1, "minecraft:wheat");
+      dialog.toggle_any(dialog.rows()[2].id);
+      testing::pump_until([] { return false; }, std::chrono::milliseconds(300));
+      shoot_replace(window, out / ("replace-unready" + suffix));
+      choose(2, "minecraft:note_block");
       ASSERT_TRUE(testing::pump_until([&] { return dialog.ready(); }));
       shoot_replace(window, out / ("replace" + suffix));
 
@@ -74,8 +78,6 @@ TEST(ReplaceReview, WritesTheDialogMenuAndPopoverInBothTones) {
       menu.adjustSize();
       shoot_replace(menu, out / ("replace-menu" + suffix));
 
-      dialog.choose_target(dialog.rows()[2].id, 0);
-      ASSERT_TRUE(testing::pump_until([&] { return dialog.ready(); }));
       dialog.set_name_text("Castle <i>walls</i>");
       dialog.set_naming_open(true);
       QCoreApplication::processEvents();
