@@ -1,7 +1,7 @@
 // Typing into a row of the replace dialog over a million blocks: each keystroke is an edit that
 // counts again. Counts must not pile up (counter `most_at_once`, target at most 2) and the last
-// count must arrive soon after the last keystroke (counter `ratio`: that wait over one count
-// done directly, target at most 1.2).
+// count must arrive soon after the last keystroke (counter `ratio`: the median over the runs of
+// that wait over one count done directly right after it, target at most 1.2).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -46,6 +46,11 @@ const kelvara::universal_schematic::UniversalSchematic& million() {
   return schematic;
 }
 
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void pump_for(int milliseconds) {
   QElapsedTimer clock;
   clock.start();
@@ -64,18 +69,20 @@ void typing_twenty_characters(benchmark::State& state) {
   worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 2});
   const auto setup = fixture::setup_for(schematic);
 
-  // One count done directly, the best of three.
+  // One count done directly: the median of nine, as the waits below are.
   Mapping mapping;
-  mapping.rows.push_back(MappingRow{{fixture::stairs, {}}, "minecraft:stone", {}});
-  double direct_ms = 1e9;
-  for (int i = 0; i < 3; ++i) {
+  mapping.rows.push_back(MappingRow{{fixture::stairs, {{"facing", std::string("north")}}}, "minecraft:stone", {}});
+  std::vector<double> directs;
+  for (int i = 0; i < 9; ++i) {
     QElapsedTimer clock;
     clock.start();
     benchmark::DoNotOptimize(tervane_schematic::replace::mapping_count(schematic, mapping, nullptr));
-    direct_ms = std::min(direct_ms, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    directs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
+  const double direct_ms = median(directs);
 
-  double last_wait_ms = 0;
+  std::vector<double> waits;
+  std::vector<double> ratios;
   std::size_t most_at_once = 0;
   std::size_t started = 0;
   for (auto _ : state) {
@@ -99,19 +106,25 @@ void typing_twenty_characters(benchmark::State& state) {
     QElapsedTimer wait;
     wait.start();
     pump_till([&] { return std::holds_alternative<Counted>(dialog.preview()); });
-    last_wait_ms = static_cast<double>(wait.nsecsElapsed()) / 1e6;
+    waits.push_back(static_cast<double>(wait.nsecsElapsed()) / 1e6);
 
     state.PauseTiming();
+    // The same count done directly just after, so both see the same load on the machine.
+    QElapsedTimer direct;
+    direct.start();
+    benchmark::DoNotOptimize(tervane_schematic::replace::mapping_count(schematic, mapping, nullptr));
+    ratios.push_back(waits.back() / (static_cast<double>(direct.nsecsElapsed()) / 1e6));
     most_at_once = std::max(most_at_once, dialog.most_counts_at_once());
     started = dialog.counts_started() - before;
     state.ResumeTiming();
   }
   state.counters["direct_count_ms"] = direct_ms;
-  state.counters["last_count_wait_ms"] = last_wait_ms;
-  state.counters["ratio"] = last_wait_ms / direct_ms;
+  const double wait_ms = median(waits);
+  state.counters["last_count_wait_ms"] = wait_ms;
+  state.counters["ratio"] = median(ratios);
   state.counters["most_at_once"] = static_cast<double>(most_at_once);
   state.counters["counts_started"] = static_cast<double>(started);
 }
-BENCHMARK(typing_twenty_characters)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(typing_twenty_characters)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }  // namespace replace_bench
