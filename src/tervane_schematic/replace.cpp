@@ -148,7 +148,8 @@ std::optional<MappingCount> count_cells(const UniversalSchematic& schematic, con
 }  // namespace
 
 MappingCount mapping_count(const UniversalSchematic& schematic, const Mapping& mapping, const BlockCatalog* catalog) {
-  return *count_cells(schematic, mapping, catalog, nullptr);
+  auto counted = count_cells(schematic, mapping, catalog, nullptr);  // never stopped without a flag
+  return counted ? std::move(*counted) : MappingCount{};
 }
 
 std::optional<MappingCount> mapping_count(const UniversalSchematic& schematic, const Mapping& mapping,

@@ -61,7 +61,7 @@ TEST(MappingCount, AStopSetGivesUpAndAClearOneCountsAsWithout) {
   std::atomic<bool> stop{false};
   auto counted = mapping_count(schematic, mapping, nullptr, stop);
   ASSERT_TRUE(counted.has_value());
-  EXPECT_EQ(counted->per_row, mapping_count(schematic, mapping, nullptr).per_row);
+  EXPECT_EQ(counted.value_or(MappingCount{}).per_row, (std::vector<std::uint64_t>{2}));
   stop = true;
   EXPECT_FALSE(mapping_count(schematic, mapping, nullptr, stop).has_value());
 }

@@ -16,7 +16,7 @@ class ReplaceDialog::Port final : public ReplacePort {
  public:
   explicit Port(ReplaceDialog* dialog) : dialog_(dialog) {}
   void preset(std::string block, std::vector<std::pair<std::string, std::string>> properties) override {
-    if (dialog_) dialog_->preset(block, properties);
+    if (dialog_) dialog_->preset(block, std::move(properties));
   }
   void preset_many(std::vector<std::string> blocks, std::map<std::string, std::string> suggestions) override {
     if (dialog_) dialog_->preset_many(blocks, suggestions);

@@ -160,7 +160,7 @@ class ReplaceDialog final : public form::DialogForm {
   std::optional<std::vector<SchemeRow>> scheme_rows() const;
   void save_scheme();
   void apply_scheme(const std::string& name);
-  void preset(const std::string& block, const Properties& properties);
+  void preset(const std::string& block, Properties properties);
   void preset_many(const std::vector<std::string>& blocks, const std::map<std::string, std::string>& targets);
   void set_schemes(ReplaceSchemes schemes);
   std::vector<kit::MenuEntry> scheme_entries();

@@ -54,8 +54,9 @@ class ReplaceDialogTest : public ::testing::Test {
                      std::string path = "schematics/castle.litematic") {
     auto made = fixture::setup_for(schematic, std::move(path));
     made.save_schemes = [handed = handed_](ReplaceSchemes schemes) { handed->saved.push_back(std::move(schemes)); };
-    made.submit = [handed = handed_](std::shared_ptr<Submission> submission, std::optional<std::string> /*save_as*/,
-                                     EditStep edit, DescribeStep describe) {
+    made.submit = [handed = handed_](const std::shared_ptr<Submission>& submission,
+                                     const std::optional<std::string>& /*save_as*/, EditStep edit,
+                                     DescribeStep describe) {
       ++handed->submits;
       handed->edit = std::move(edit);
       handed->describe = std::move(describe);
@@ -108,6 +109,7 @@ class ReplaceDialogTest : public ::testing::Test {
   }
   std::vector<std::string> sources() const {
     std::vector<std::string> out;
+    out.reserve(dialog_->rows().size());
     for (const auto& row : dialog_->rows()) out.push_back(row.source_id() ? *row.source_id() : "");
     return out;
   }
@@ -146,6 +148,7 @@ TEST_F(ReplaceDialogTest, ScopesFollowTheRegionsSliceAndSelection) {
     made.selection = c.selection;
     auto& dialog = open(std::move(made));
     std::vector<std::string> labels;
+    labels.reserve(dialog.scopes().size());
     for (const auto& entry : dialog.scopes()) labels.push_back(entry.label);
     EXPECT_EQ(labels, c.labels);
     EXPECT_EQ(dialog.scope(), c.chosen);
@@ -161,6 +164,7 @@ TEST_F(ReplaceDialogTest, ScopesFollowTheRegionsSliceAndSelection) {
   target(0, "minecraft:stone");
   EXPECT_EQ(counted().total, 1u);  // the selection: one top north stair
   std::vector<std::uint64_t> totals;
+  totals.reserve(4);
   for (std::size_t scope = 0; scope < 4; ++scope) {
     dialog.choose_scope(scope);
     settle();
@@ -378,6 +382,7 @@ TEST_F(ReplaceDialogTest, RecentTargetsMoveToTheFrontOnceAndTheListStopsAtTwelve
     std::vector<std::string> expected;
   };
   std::vector<std::string> twelve;
+  twelve.reserve(12);
   for (int i = 0; i < 12; ++i) twelve.push_back("minecraft:b" + std::to_string(i));
   std::vector<std::string> cut = {"minecraft:stone"};
   cut.insert(cut.end(), twelve.begin(), twelve.end() - 1);
@@ -453,6 +458,7 @@ TEST_F(ReplaceDialogTest, SchemesAreSavedUnderTheTrimmedNameAndReplacedOnlyByThe
   QMenu menu;
   kit::fill_menu(menu, dialog.scheme_entries());
   std::vector<std::string> labels;
+  labels.reserve(static_cast<std::size_t>(menu.actions().size()));
   for (const auto* action : menu.actions()) labels.push_back(action->iconText().toStdString());
   EXPECT_EQ(labels, (std::vector<std::string>{"Moat", "R&D", "Walls", "walls"}));
   menu.actions().at(2)->trigger();

@@ -147,12 +147,12 @@ void ReplaceDialog::apply_scheme(const std::string& name) {
   refresh();
 }
 
-void ReplaceDialog::preset(const std::string& block, const Properties& properties) {
+void ReplaceDialog::preset(const std::string& block, Properties properties) {
   if (std::ranges::find(setup_.counts, block, &tervane_schematic::stats::BlockCount::name) == setup_.counts.end()) {
     return;
   }
   remove_all_rows();
-  add_row(block, properties.empty() ? std::nullopt : std::optional(properties));
+  add_row(block, properties.empty() ? std::nullopt : std::optional(std::move(properties)));
   refresh();
 }
 
