@@ -74,14 +74,16 @@ bool visit_mapped(const Region& region, const Mapping& mapping, const BlockCatal
   for (std::uint64_t n = 0; n < region.blocks.size(); ++n) {
     if (stop && n % stop_every == 0 && stop->load(std::memory_order_relaxed)) return false;
     const std::uint64_t index = region.blocks[n];
-    if (index >= entries.size() || !entries[index]) continue;
+    if (index >= entries.size()) continue;
+    const std::optional<EntryMapping>& mapped = entries[index];
+    if (!mapped) continue;
     IVec3 at{static_cast<std::int32_t>(bounds.min.x + static_cast<std::int64_t>(n % width)),
              static_cast<std::int32_t>(bounds.min.y + static_cast<std::int64_t>(n / (width * length))),
              static_cast<std::int32_t>(bounds.min.z + static_cast<std::int64_t>((n / width) % length))};
     if (box && !(at.x >= box->min.x && at.x <= box->max.x && at.y >= box->min.y && at.y <= box->max.y &&
                  at.z >= box->min.z && at.z <= box->max.z))
       continue;
-    visit(at, *entries[index]);
+    visit(at, *mapped);
   }
   return true;
 }

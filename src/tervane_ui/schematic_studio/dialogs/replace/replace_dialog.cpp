@@ -113,7 +113,7 @@ std::optional<std::size_t> ReplaceDialog::index_of(std::uint64_t id) const {
   return static_cast<std::size_t>(found - rows_.begin());
 }
 
-void ReplaceDialog::add_row(const std::string& source, std::optional<Properties> properties) {
+void ReplaceDialog::add_row(const std::string& source, const std::optional<Properties>& properties) {
   Row row;
   row.id = next_row_id_++;
   for (const auto& block : setup_.counts) {

@@ -133,7 +133,7 @@ class ReplaceDialog final : public form::DialogForm {
   QWidget* make_view(QWidget* window) override;
 
   // Rows, chips, targets and the catalogue (replace_dialog.cpp). `add_row` does not refresh.
-  void add_row(const std::string& source, std::optional<Properties> properties);
+  void add_row(const std::string& source, const std::optional<Properties>& properties);
   void set_chips(std::size_t row, const std::string& block, const Properties& presets);
   std::vector<std::string> targets() const;
   // True when some row took its wanted target.

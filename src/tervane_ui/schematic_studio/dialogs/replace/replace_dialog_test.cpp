@@ -420,6 +420,13 @@ TEST_F(ReplaceDialogTest, SchemesAreSavedUnderTheTrimmedNameAndReplacedOnlyByThe
   auto* popover = footer_child<kit::Popover>("studio-replace-scheme-popover");
   ASSERT_NE(popover, nullptr);
   EXPECT_TRUE(popover->isVisible());
+  // Dismissed by the user (a click outside): the dialog follows; the key opens it again.
+  popover->hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dialog.naming_open());
+  save->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(popover->isVisible());
   auto* name = footer_child<QLineEdit>("studio-replace-scheme-name");
   auto* keep = footer_child<key::KeyButton>("studio-replace-scheme-keep");
   name->setText("   ");
