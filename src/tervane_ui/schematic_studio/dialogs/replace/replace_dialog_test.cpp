@@ -491,6 +491,7 @@ TEST_F(ReplaceDialogTest, ApplyingASchemeReplacesEveryRowAsStored) {
                   {"minecraft:wheat", {}, "minecraft:note_block"}}},
       {"elsewhere", {{"minecraft:diorite", {}, "minecraft:stone"}, {"minecraft:stone", {}, "minecraft:dirt"}}},
       {"none", {}},
+      {"gone values", {{stairs, {Pair{"facing", "up"}, Pair{"shape", "outer_left"}}, "minecraft:stone"}}},
   };
   auto& dialog = open(std::move(made));
   dialog.add_row_key();
@@ -516,6 +517,20 @@ TEST_F(ReplaceDialogTest, ApplyingASchemeReplacesEveryRowAsStored) {
   EXPECT_EQ(dialog.rows()[1].target_id(), nullptr);
   EXPECT_TRUE(std::holds_alternative<Waiting>(dialog.preview()));
   EXPECT_FALSE(dialog.scheme_rows());
+
+  // Stored values this schematic lacks stay required, so the row matches nothing rather than
+  // every stair.
+  dialog.apply_scheme("gone values");
+  settle();
+  ASSERT_EQ(dialog.rows().size(), 1u);
+  std::vector<std::string> chosen;
+  chosen.reserve(dialog.rows()[0].chips.size());
+  for (const auto& chip : dialog.rows()[0].chips) chosen.push_back(chip.key + "=" + chip.pick.options[chip.pick.chosen]);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"facing=up", "half=Any", "shape=outer_left"}));
+  EXPECT_EQ(counted().total, 0u);
+  ASSERT_TRUE(dialog.scheme_rows());
+  EXPECT_EQ(dialog.scheme_rows()->front().properties,
+            (std::vector<Pair>{Pair{"facing", "up"}, Pair{"shape", "outer_left"}}));
 
   dialog.apply_scheme("none");
   settle();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tervane_text/characters.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/schematic_studio/dialogs/replace/replace_dialog.hpp"
 
@@ -134,6 +135,20 @@ void ReplaceDialog::apply_scheme(const std::string& name) {
     for (const auto& pair : scheme.properties) properties.emplace_back(pair.name, pair.value);
     add_row(scheme.source, properties.empty() ? std::nullopt : std::optional(properties));
     Row& row = rows_.back();
+    // A stored value this schematic lacks stays required: left on Any, the row would match every
+    // state of its block instead of none.
+    for (const auto& [key, value] : properties) {
+      auto chip = std::ranges::find(row.chips, key, &Chip::key);
+      if (chip == row.chips.end()) {
+        chip = row.chips.insert(std::ranges::upper_bound(row.chips, key, {}, &Chip::key),
+                                Chip{key, {{i18n::said("studio-replace-any")}, 0}});
+      }
+      auto& options = chip->pick.options;
+      if (chip->pick.chosen != 0 && options[chip->pick.chosen] == value) continue;
+      auto at = std::find(options.begin() + 1, options.end(), value);
+      if (at == options.end()) at = options.insert(std::upper_bound(options.begin() + 1, options.end(), value), value);
+      chip->pick.chosen = static_cast<std::size_t>(at - options.begin());
+    }
     auto target = std::ranges::find(row.targets, scheme.target, &BlockChoice::id);
     row.target = target == row.targets.end() ? std::nullopt
                                              : std::optional(static_cast<std::size_t>(target - row.targets.begin()));
