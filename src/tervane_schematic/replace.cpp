@@ -50,9 +50,10 @@ BlockState MappingRow::target_for(const BlockState& source_state, const BlockCat
 namespace {
 
 // Rows are matched once per palette entry; `visit(position, mapping)` is then called for each
-// mapped cell in storage order.
+// mapped cell in storage order. False when `stop` was seen set and the walk left off.
 template <class Visit>
-void visit_mapped(const Region& region, const Mapping& mapping, const BlockCatalog* catalog, Visit&& visit) {
+bool visit_mapped(const Region& region, const Mapping& mapping, const BlockCatalog* catalog, Visit&& visit,
+                  const std::atomic<bool>* stop = nullptr) {
   std::vector<std::optional<EntryMapping>> entries(region.palette.size());
   for (std::size_t i = 0; i < region.palette.size(); ++i) {
     const BlockState& entry = region.palette[i];
@@ -69,17 +70,22 @@ void visit_mapped(const Region& region, const Mapping& mapping, const BlockCatal
   const auto& bounds = region.bounding_box;
   const std::uint64_t width = static_cast<std::uint64_t>(bounds.extent_x());
   const std::uint64_t length = static_cast<std::uint64_t>(bounds.extent_z());
+  constexpr std::uint64_t stop_every = 1U << 14;  // cells between looks at `stop`
   for (std::uint64_t n = 0; n < region.blocks.size(); ++n) {
+    if (stop && n % stop_every == 0 && stop->load(std::memory_order_relaxed)) return false;
     const std::uint64_t index = region.blocks[n];
-    if (index >= entries.size() || !entries[index]) continue;
+    if (index >= entries.size()) continue;
+    const std::optional<EntryMapping>& mapped = entries[index];
+    if (!mapped) continue;
     IVec3 at{static_cast<std::int32_t>(bounds.min.x + static_cast<std::int64_t>(n % width)),
              static_cast<std::int32_t>(bounds.min.y + static_cast<std::int64_t>(n / (width * length))),
              static_cast<std::int32_t>(bounds.min.z + static_cast<std::int64_t>((n / width) % length))};
     if (box && !(at.x >= box->min.x && at.x <= box->max.x && at.y >= box->min.y && at.y <= box->max.y &&
                  at.z >= box->min.z && at.z <= box->max.z))
       continue;
-    visit(at, *entries[index]);
+    visit(at, *mapped);
   }
+  return true;
 }
 
 }  // namespace
@@ -122,15 +128,35 @@ std::uint64_t apply_mapping(UniversalSchematic& schematic, const Mapping& mappin
   return changed;
 }
 
-MappingCount mapping_count(const UniversalSchematic& schematic, const Mapping& mapping, const BlockCatalog* catalog) {
+namespace {
+
+std::optional<MappingCount> count_cells(const UniversalSchematic& schematic, const Mapping& mapping,
+                                        const BlockCatalog* catalog, const std::atomic<bool>* stop) {
   MappingCount out;
   out.per_row.assign(mapping.rows.size(), 0);
-  for (const Region* region : regions_in_scope(schematic, mapping.scope))
-    visit_mapped(*region, mapping, catalog, [&](IVec3, const EntryMapping& mapped) {
-      ++out.per_row[mapped.row];
-      ++out.total;
-    });
+  for (const Region* region : regions_in_scope(schematic, mapping.scope)) {
+    const bool whole = visit_mapped(
+        *region, mapping, catalog,
+        [&](IVec3, const EntryMapping& mapped) {
+          ++out.per_row[mapped.row];
+          ++out.total;
+        },
+        stop);
+    if (!whole) return std::nullopt;
+  }
   return out;
+}
+
+}  // namespace
+
+MappingCount mapping_count(const UniversalSchematic& schematic, const Mapping& mapping, const BlockCatalog* catalog) {
+  auto counted = count_cells(schematic, mapping, catalog, nullptr);  // never stopped without a flag
+  return counted ? std::move(*counted) : MappingCount{};
+}
+
+std::optional<MappingCount> mapping_count(const UniversalSchematic& schematic, const Mapping& mapping,
+                                          const BlockCatalog* catalog, const std::atomic<bool>& stop) {
+  return count_cells(schematic, mapping, catalog, &stop);
 }
 
 }  // namespace tervane_schematic::replace

@@ -3,6 +3,7 @@
 // into another block, within all regions, one region or a box. Counting changes nothing;
 // applying maps every cell of a region before changing any, so one call never chains rows.
 // Properties carry over to the new block where the catalogue says it accepts them.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,5 +73,8 @@ std::vector<const Region*> regions_in_scope(const UniversalSchematic& schematic,
 // The number of cells set.
 std::uint64_t apply_mapping(UniversalSchematic& schematic, const Mapping& mapping, const BlockCatalog* catalog);
 MappingCount mapping_count(const UniversalSchematic& schematic, const Mapping& mapping, const BlockCatalog* catalog);
+// The same count, given up (none) soon after `stop` is set: a newer count is wanted instead.
+std::optional<MappingCount> mapping_count(const UniversalSchematic& schematic, const Mapping& mapping,
+                                          const BlockCatalog* catalog, const std::atomic<bool>& stop);
 
 }  // namespace tervane_schematic::replace

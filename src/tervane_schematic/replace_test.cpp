@@ -54,6 +54,18 @@ TEST(MappingCount, TheFirstApplyingRowDecidesAndUnchangedStatesCountZero) {
   EXPECT_EQ(mapping_count(unsorted, same, nullptr).total, 1u);
 }
 
+TEST(MappingCount, AStopSetGivesUpAndAClearOneCountsAsWithout) {
+  auto schematic = line_of({oak_stairs(), BlockState("minecraft:stone"), oak_stairs()});
+  Mapping mapping;
+  mapping.rows = {row("minecraft:oak_stairs", "minecraft:stone")};
+  std::atomic<bool> stop{false};
+  auto counted = mapping_count(schematic, mapping, nullptr, stop);
+  ASSERT_TRUE(counted.has_value());
+  EXPECT_EQ(counted.value_or(MappingCount{}).per_row, (std::vector<std::uint64_t>{2}));
+  stop = true;
+  EXPECT_FALSE(mapping_count(schematic, mapping, nullptr, stop).has_value());
+}
+
 TEST(ApplyMapping, KeepsBlockEntitiesOnlyWhenTheNameStays) {
   auto chest = BlockState("minecraft:chest").with_property("facing", "north");
   auto schematic = line_of({chest, chest});

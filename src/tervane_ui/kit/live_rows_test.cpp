@@ -93,6 +93,37 @@ TEST(SearchSelect, TypingNarrowsAndEnterChoosesTheFirstMatch) {
   EXPECT_EQ(select->selected(), 0u);
 }
 
+TEST(SearchSelect, CanStartEmptyGoWithoutASearchFieldAndMatchASecondText) {
+  const std::vector<std::string> names = {"Oak Stairs", "Stone"};
+  const std::vector<std::string> ids = {"minecraft:oak_stairs", ""};
+  EXPECT_EQ(select_matches("OAK_ST", names, ids), (std::vector<std::size_t>{0}));
+  EXPECT_EQ(select_matches("minecraft", names, ids), (std::vector<std::size_t>{0}));
+  EXPECT_EQ(select_matches("st", names, ids), (std::vector<std::size_t>{0, 1}));
+
+  testing::test_app();
+  std::vector<std::size_t> confirmed;
+  QWidget window;
+  SelectSpec spec;
+  spec.id = "values";
+  spec.items = {"Any", "east", "north"};
+  spec.selected = no_choice;
+  spec.prompt = "Choose";
+  spec.searchable = false;
+  spec.confirm = [&](std::size_t i) { confirmed.push_back(i); };
+  auto* select = new SearchSelect(spec, &window);
+  window.show();
+  EXPECT_EQ(select->selected(), no_choice);
+  EXPECT_EQ(select->current_text(), "");
+  select->open();
+  ASSERT_TRUE(select->is_open());
+  EXPECT_FALSE(select->search()->isVisible());
+  EXPECT_EQ(select->list()->count(), 3);
+  QTest::keyClick(select->list(), Qt::Key_Down);
+  QTest::keyClick(select->list(), Qt::Key_Return);
+  EXPECT_EQ(confirmed, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(select->current_text(), "east");
+}
+
 }  // namespace
 }  // namespace live_rows_test
 }  // namespace tervane_ui::kit

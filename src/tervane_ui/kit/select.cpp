@@ -67,13 +67,24 @@ class SearchKeys final : public QObject {
   std::function<void()> confirm_;
 };
 
+// Item texts may hold markup-like names; a tooltip shows them as they are.
+QString plain_tip(const std::string& text) {
+  return text.empty() ? QString() : QStringLiteral("<span>%1</span>").arg(qs(text).toHtmlEscaped());
+}
+
 }  // namespace
 
 std::vector<std::size_t> select_matches(std::string_view query, std::span<const std::string> items) {
+  return select_matches(query, items, {});
+}
+
+std::vector<std::size_t> select_matches(std::string_view query, std::span<const std::string> items,
+                                        std::span<const std::string> also) {
   const std::string key = tervane_text::unicode_lower(tervane_text::trim(query));
+  auto has = [&](const std::string& text) { return tervane_text::unicode_lower(text).find(key) != std::string::npos; };
   std::vector<std::size_t> found;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (key.empty() || tervane_text::unicode_lower(items[i]).find(key) != std::string::npos) found.push_back(i);
+    if (key.empty() || has(items[i]) || (i < also.size() && !also[i].empty() && has(also[i]))) found.push_back(i);
   }
   return found;
 }
@@ -89,11 +100,16 @@ SearchSelect::~SearchSelect() { delete popup_.data(); }
 
 void SearchSelect::apply(SelectSpec spec) {
   spec_ = std::move(spec);
-  if (!spec_.items.empty() && spec_.selected >= spec_.items.size()) spec_.selected = spec_.items.size() - 1;
+  if (spec_.selected != no_choice && !spec_.items.empty() && spec_.selected >= spec_.items.size()) {
+    spec_.selected = spec_.items.size() - 1;
+  }
   setObjectName(qs(spec_.id));
   setFixedSize(static_cast<int>(std::lround(spec_.width)), field_height);
-  setToolTip(qs(current_text()));
-  if (search_ != nullptr) search_->setPlaceholderText(qs(spec_.placeholder));
+  setToolTip(plain_tip(current_text()));
+  if (search_ != nullptr) {
+    search_->setPlaceholderText(qs(spec_.placeholder));
+    search_->setVisible(spec_.searchable);
+  }
   if (is_open()) refill();
   update();
 }
@@ -114,6 +130,7 @@ void SearchSelect::make_popup() {
   search_->setPlaceholderText(qs(spec_.placeholder));
   search_->setMinimumWidth(0);
   search_->setMaximumWidth(QWIDGETSIZE_MAX);
+  search_->setVisible(spec_.searchable);
   column->addWidget(search_);
   list_ = new QListWidget(popup_);
   list_->setObjectName(qs(spec_.id + "-list"));
@@ -126,6 +143,10 @@ void SearchSelect::make_popup() {
   QObject::connect(search_, &QLineEdit::textChanged, list_, [this] { refill(); });
   QObject::connect(list_, &QListWidget::itemClicked, list_, [this](QListWidgetItem* item) {
     choose(static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong()));
+  });
+  // Without a search field the list has the keyboard: Enter chooses there.
+  QObject::connect(list_, &QListWidget::itemActivated, list_, [this](QListWidgetItem* item) {
+    if (!spec_.searchable) choose(static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong()));
   });
   search_->installEventFilter(new SearchKeys(
       list_,
@@ -142,12 +163,15 @@ void SearchSelect::refill() {
   palette.setColor(QPalette::Highlight, qcolor(colors.key_grey));
   palette.setColor(QPalette::HighlightedText, qcolor(colors.ink));
   list_->setPalette(palette);
-  shown_ = select_matches(search_->text().toStdString(), spec_.items);
+  shown_ = select_matches(spec_.searchable ? search_->text().toStdString() : std::string(), spec_.items, spec_.also);
   list_->clear();
   int current = shown_.empty() ? -1 : 0;
   for (std::size_t i = 0; i < shown_.size(); ++i) {
     auto* item = new QListWidgetItem(qs(spec_.items[shown_[i]]), list_);
     item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(shown_[i]));
+    if (shown_[i] < spec_.also.size() && !spec_.also[shown_[i]].empty()) {
+      item->setToolTip(plain_tip(spec_.also[shown_[i]]));
+    }
     item->setSizeHint(QSize(0, 28));
     if (shown_[i] == spec_.selected) current = static_cast<int>(i);
   }
@@ -165,7 +189,11 @@ void SearchSelect::open() {
   popup_->adjustSize();
   popup_->move(mapToGlobal(QPoint(0, height() + 4)));
   popup_->show();
-  search_->setFocus();
+  if (spec_.searchable) {
+    search_->setFocus();
+  } else {
+    list_->setFocus();
+  }
 }
 
 bool SearchSelect::is_open() const { return popup_ && popup_->isVisible(); }
@@ -173,7 +201,7 @@ bool SearchSelect::is_open() const { return popup_ && popup_->isVisible(); }
 void SearchSelect::choose(std::size_t index) {
   if (index >= spec_.items.size()) return;
   spec_.selected = index;
-  setToolTip(qs(current_text()));
+  setToolTip(plain_tip(current_text()));
   if (popup_) popup_->hide();
   update();
   // Last: the handler may redraw the page around this field.
@@ -186,6 +214,7 @@ void SearchSelect::paintEvent(QPaintEvent*) {
   const Body colors = body();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  if (!isEnabled()) p.setOpacity(0.5);
   p.setPen(QPen(qcolor(hasFocus() ? colors.orange : colors.hairline), 1));
   p.setBrush(qcolor(hovered_ ? colors.key_grey : colors.panel));
   p.drawPath(rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6));
@@ -194,10 +223,11 @@ void SearchSelect::paintEvent(QPaintEvent*) {
   p.drawPixmap(chevron, icon(assets::path(assets::UiIcon::ChevronDown), qcolor(colors.muted), {14, 14}, devicePixelRatioF()));
   const QFont font = ui_font(rem(0.8125f));
   p.setFont(font);
-  p.setPen(qcolor(colors.ink));
+  const bool chosen = spec_.selected < spec_.items.size();
+  p.setPen(qcolor(chosen ? colors.ink : colors.muted));
   const QRect text(pad, 0, chevron.left() - pad - 4, height());
   p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-             QFontMetrics(font).elidedText(qs(current_text()), Qt::ElideRight, text.width()));
+             QFontMetrics(font).elidedText(qs(chosen ? current_text() : spec_.prompt), Qt::ElideRight, text.width()));
 }
 
 void SearchSelect::mouseReleaseEvent(QMouseEvent* event) {

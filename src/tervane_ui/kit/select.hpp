@@ -25,6 +25,9 @@ class QListWidget;
 
 namespace tervane_ui::kit {
 
+// `selected` of a select with nothing chosen yet: the field shows `prompt`, muted.
+inline constexpr std::size_t no_choice = static_cast<std::size_t>(-1);
+
 struct SelectSpec {
   std::string id{};
   std::vector<std::string> items{};
@@ -32,10 +35,19 @@ struct SelectSpec {
   std::string placeholder{};  // the search field's
   std::function<void(std::size_t)> confirm{};
   float width = 160;
+  // Without a search field the list opens on its own, Up, Down and Enter moving in it.
+  bool searchable = true;
+  std::string prompt{};
+  // A second text per item that the search matches too (a block's id beside its name), also
+  // shown as the item's tooltip; empty entries, or none at all, add nothing.
+  std::vector<std::string> also{};
 };
 
 // The indices, ascending, of the items that contain the query; a blank query keeps all.
 std::vector<std::size_t> select_matches(std::string_view query, std::span<const std::string> items);
+// The same over two texts per item: an item matches when either contains the query.
+std::vector<std::size_t> select_matches(std::string_view query, std::span<const std::string> items,
+                                        std::span<const std::string> also);
 
 class SearchSelect final : public QWidget {
  public:
@@ -47,6 +59,7 @@ class SearchSelect final : public QWidget {
   // New items or choice; an open list is drawn again from them.
   void apply(SelectSpec spec);
   std::size_t selected() const { return spec_.selected; }
+  const SelectSpec& spec() const { return spec_; }
   std::string current_text() const;
 
   void open();

@@ -2432,3 +2432,42 @@ studio-sources-path-failed = Not added: this is not a resource pack, or the path
 studio-sources-failed = The resource sources did not change
 studio-png-saved = Saved to { $path }
 studio-png-save-failed = Couldn't save the PNG
+studio-replace-title = Replace blocks
+studio-replace-all-regions = All regions
+studio-replace-scope-slice = Current slice
+studio-replace-selection = Selection { $x } × { $y } × { $z }
+studio-replace-any = Any
+studio-replace-any-props = Any properties
+studio-replace-add-row = Add a row
+studio-replace-catalog-loading = Reading this version's blocks…
+studio-replace-catalog-failed = Couldn't read this version's blocks. You can only choose blocks this schematic already has, and properties are not kept.
+studio-replace-scope = Scope
+studio-replace-counting = Counting…
+studio-replace-waiting = Choose what each row becomes to count the blocks it replaces
+studio-replace-none = No blocks match
+studio-replace-target-pick = Choose a block
+studio-replace-row-count =
+    { $count ->
+        [one] This row replaces { $count } block
+       *[other] This row replaces { $count } blocks
+    }
+studio-replace-remove-row = Remove this row
+studio-replace-commit = Replace
+studio-replace-commit-count =
+    { $count ->
+        [one] Replace { $count } block
+       *[other] Replace { $count } blocks
+    }
+studio-replace-summary = { $source } → { $target } · { $count }
+studio-replace-summary-scheme = Scheme "{ $name }" · { $count }
+studio-replace-summary-rows = { $rows } rows · { $count }
+studio-replaced =
+    { $count ->
+        [one] Replaced { $count } block in "{ $file }"
+       *[other] Replaced { $count } blocks in "{ $file }"
+    }
+studio-replace-scheme-save = Save as scheme…
+studio-replace-scheme-unready = Choose what every row becomes before you save a scheme
+studio-replace-scheme-current = Scheme "{ $name }"
+studio-replace-scheme-name = Scheme name
+studio-replace-scheme-keep = Save
