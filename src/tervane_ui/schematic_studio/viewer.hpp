@@ -18,6 +18,10 @@ class QWidget;
 
 namespace tervane_ui::schematic_studio {
 
+namespace png_export {
+class RenderSource;
+}
+
 // One resource source behind a model preview.
 struct ProvidedSource {
   enum class Role : std::uint8_t { Bundle, Mod, Pack, Added };
@@ -71,6 +75,8 @@ class Viewer {
   virtual ViewerFacts facts() const { return {}; }
   // The viewer's own widget for the window's viewport; none for a viewer that draws nothing.
   virtual QWidget* widget() { return nullptr; }
+  // What the PNG export renders through; none for a viewer that draws nothing.
+  virtual png_export::RenderSource* render_source() { return nullptr; }
 };
 
 // `load` asks the host for the preview (with the viewer's id); `changed` tells the studio that

@@ -35,9 +35,8 @@ void clear(Submission& submission) {
   if (submission.on_change) submission.on_change();
 }
 
-FormFrame::FormFrame(std::unique_ptr<DialogForm> dialog, std::string_view title)
-    : kit::DialogPanel("studio-dialog", title, dialog->width()), dialog_(dialog.release()) {
-  dialog_->setParent(this);
+FormFrame::FormFrame(std::shared_ptr<DialogForm> dialog, std::string_view title)
+    : kit::DialogPanel("studio-dialog", title, dialog->width()), dialog_(std::move(dialog)) {
   setFocusPolicy(Qt::StrongFocus);
   close_ = add_close("studio-dialog-close", [this] { dismiss(); });
 
@@ -66,12 +65,14 @@ FormFrame::FormFrame(std::unique_ptr<DialogForm> dialog, std::string_view title)
   footer()->addWidget(cancel_);
   footer()->addWidget(commit_);
 
-  connect(dialog_, &DialogForm::changed, this, [this] { refresh(); });
+  connect(dialog_.get(), &DialogForm::changed, this, [this] { refresh(); });
   refresh();
 }
 
 FormFrame::~FormFrame() {
   if (root_) root_->removeEventFilter(this);
+  // The view goes with the panel; a dialog someone still holds must not call into it.
+  if (dialog_) QObject::disconnect(dialog_.get(), nullptr, this, nullptr);
 }
 
 bool FormFrame::busy_now() const {
@@ -171,7 +172,7 @@ bool FormFrame::eventFilter(QObject* watched, QEvent* event) {
   return DialogPanel::eventFilter(watched, event);
 }
 
-FormFrame* show(std::unique_ptr<DialogForm> dialog, std::string_view title, QWidget* window) {
+FormFrame* show(std::shared_ptr<DialogForm> dialog, std::string_view title, QWidget* window) {
   if (dialog == nullptr) return nullptr;
   auto* frame = new FormFrame(std::move(dialog), title);
   kit::OverlayRoot* root = kit::OverlayRoot::open_on(window, frame);
