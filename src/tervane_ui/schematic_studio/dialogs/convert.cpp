@@ -339,6 +339,7 @@ QWidget* ConvertDialog::make_view(QWidget* window) {
     QWidget* area = self->state_view(anchor.data());
     *shown = area;
     state_layout->addWidget(area);
+    area->show();  // now, not on the next turn: the frame sizes itself from it right after
   };
   QObject::connect(this, &DialogForm::changed, view, refresh);
   refresh();

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -88,7 +89,10 @@ void FormFrame::refresh() {
   if (QWidget* start = dialog_->footer_start(this); start != footer_start_.data()) {
     delete footer_start_.data();
     footer_start_ = start;
-    if (start != nullptr) footer()->insertWidget(0, start);
+    if (start != nullptr) {
+      footer()->insertWidget(0, start);
+      start->show();
+    }
   }
 
   if (failure != shown_failure_) {
@@ -118,7 +122,13 @@ void FormFrame::refresh() {
                      }));
   close_->setVisible(!is_busy);
   if (width() != dialog_->width()) setFixedWidth(dialog_->width());
-  if (root_) root_->refit();
+  if (root_) {
+    root_->refit();
+    // Text that wraps settles its height once laid out: fit again on the next turn.
+    QTimer::singleShot(0, this, [self] {
+      if (self && self->root_) self->root_->refit();
+    });
+  }
 }
 
 void FormFrame::try_commit() {
