@@ -11,6 +11,7 @@
 // catalogue answer counts only for the version awaited. UI thread only, except `check`.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <map>
