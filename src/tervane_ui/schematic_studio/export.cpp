@@ -1,6 +1,7 @@
 #include "tervane_ui/schematic_studio/export.hpp"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QThreadPool>

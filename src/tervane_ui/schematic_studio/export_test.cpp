@@ -1,5 +1,6 @@
 #include "tervane_ui/schematic_studio/export.hpp"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 #include "meshwright/testing/tiny_pack.hpp"
 #include "tervane_image/png.hpp"
 #include "tervane_schematic_render/testing/scene_fixture.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/test_app.hpp"

@@ -206,7 +206,7 @@ void ConvertDialog::start_check(const std::string& version, std::uint32_t data_v
   const std::uint64_t generation = generation_;
   QPointer<ConvertDialog> self(this);
   // The bytes are shared with the studio, never copied for a check.
-  QThreadPool::globalInstance()->start([self, generation, version, data_version, catalogs = std::move(catalogs),
+  QThreadPool::globalInstance()->start([self, generation, version = std::string(version), data_version, catalogs = std::move(catalogs),
                                         unchecked = std::move(unchecked), source = setup_.opened.bytes]() mutable {
     auto result = source ? check(*source, static_cast<std::int32_t>(data_version), catalogs)
                          : std::unexpected(std::string("the schematic was not read"));
@@ -265,9 +265,14 @@ std::optional<std::string> ConvertDialog::destination() const {
   const std::string stem = without_ending(last_part(path));
   const std::string version = file_safe(ready->version);
   auto in_folder = [&](const std::string& name) { return slash == std::string::npos ? name : folder + "/" + name; };
-  std::string candidate = in_folder(stem + " (" + version + ").litematic");
+  const std::string named = stem + " (" + version + ")";
+  std::string candidate = in_folder(named + ".litematic");
   for (std::uint64_t n = 2; setup_.existing.contains(candidate); ++n) {
-    candidate = in_folder(stem + " (" + version + ") " + std::to_string(n) + ".litematic");
+    std::string numbered = named;
+    numbered += ' ';
+    numbered += std::to_string(n);
+    numbered += ".litematic";
+    candidate = in_folder(numbered);
   }
   return candidate;
 }
@@ -443,7 +448,12 @@ QWidget* ConvertDialog::losses(const Ready& ready, QWidget* /*window*/) {
       lines->setSpacing(2);
       lines->addWidget(plain(loss.location, kit::mono_font(kit::rem(0.8125f)), colours.ink));
       auto* why = plain(detail(loss, ready.version), kit::ui_font(kit::rem(0.8125f)), colours.muted);
-      why->setObjectName(qs("studio-loss-" + std::string(group_words[g]) + "-" + std::to_string(at) + "-why"));
+      std::string why_id = "studio-loss-";
+      why_id += group_words[g];
+      why_id += '-';
+      why_id += std::to_string(at);
+      why_id += "-why";
+      why->setObjectName(qs(why_id));
       if (loss.kind != "missing_block" && loss.kind != "unknown_property" && !loss.message.empty()) {
         why->setToolTip(writes::plain_tooltip(loss.message));
       }

@@ -36,6 +36,7 @@ const Bytes& million_blocks() {
     schematic.metadata.data_version = kFrom;
     Region region = Region::try_new("million", {0, 0, 0}, {kConvertSide, 64, kConvertSide}).value();
     std::vector<BlockState> states;
+    states.reserve(kinds.size());
     for (const char* kind : kinds) states.emplace_back(kind);
     for (int y = 0; y < 64; ++y) {
       for (int z = 0; z < kConvertSide; ++z) {

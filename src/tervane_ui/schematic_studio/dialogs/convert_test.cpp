@@ -1,6 +1,7 @@
 #include "tervane_ui/schematic_studio/dialogs/convert.hpp"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/schematic_studio/dialogs/form.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::schematic_studio::dialogs {

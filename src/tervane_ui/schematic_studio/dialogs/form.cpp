@@ -99,9 +99,9 @@ void FormFrame::refresh() {
     shown_failure_ = failure;
     failure_block_->setVisible(failure.has_value());
     failure_text_->setText(failure ? qs(failure->message) : QString());
-    const bool detailed = failure && failure->technical;
-    technical_->setVisible(detailed);
-    if (detailed) technical_->apply(kit::technical("studio-dialog-technical", *failure->technical, this));
+    const std::optional<std::string> detail = failure ? failure->technical : std::nullopt;
+    technical_->setVisible(detail.has_value());
+    if (detail) technical_->apply(kit::technical("studio-dialog-technical", *detail, this));
   }
 
   QPointer<FormFrame> self(this);

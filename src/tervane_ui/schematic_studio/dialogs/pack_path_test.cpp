@@ -1,10 +1,12 @@
 #include "tervane_ui/schematic_studio/dialogs/pack_path.hpp"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/test_app.hpp"
