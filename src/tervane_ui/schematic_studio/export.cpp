@@ -219,6 +219,7 @@ QWidget* ExportDialog::make_view(QWidget* /*window*/) {
   layout->addWidget(dialogs::form::field(i18n::text("studio-png-background"), segments, colours));
 
   std::vector<std::string> labels;
+  labels.reserve(angle_labels.size());
   for (auto id : angle_labels) labels.emplace_back(i18n::text(id));
   QPointer<ExportDialog> self(this);
   auto* angles = new kit::SearchSelect({.id = "studio-png-angle",

@@ -31,6 +31,7 @@ Bytes castle_at(std::int32_t data_version, const std::vector<std::string>& block
 
 std::vector<std::string> made_up_blocks(int count) {
   std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) out.push_back("minecraft:made_up_" + std::to_string(i));
   return out;
 }
