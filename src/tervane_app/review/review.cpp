@@ -56,6 +56,7 @@
 //   tervanex_review /tmp/shots --update        # the About tab's update line as this build shows
 //                                              # it, then a faked ready update with the bar's
 //                                              # restart key
+//   tervanex_review /tmp/shots --studio-dialogs  # the studio's form dialogs, idle, busy and failed
 //   tervanex_review /tmp/shots --studio        # the schematic studio's window over fixture
 //                                              # schematics, the real viewer drawing one: the Info
 //                                              # tab, the file switcher and the more menu open
@@ -122,6 +123,7 @@
 #include <string>
 #include <string_view>
 
+#include "tervane_app/review/testing/studio_dialogs_review.hpp"
 #include "tervane_app/review/testing/studio_review.hpp"
 #include "tervane_app/startup.hpp"
 #include "tervane_core/instances/access.hpp"
@@ -227,6 +229,7 @@ struct Options {
   bool model_viewer = false;
   bool model_dialog = false;
   bool studio = false;
+  bool studio_dialogs = false;
   bool content = false;
 };
 
@@ -2129,6 +2132,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.model_viewer) ok &= write_model_viewer(options);
   if (options.model_dialog) ok &= write_model_dialog(options);
   if (options.studio) ok &= review::write_studio(options.out, tone_name());
+  if (options.studio_dialogs) ok &= review::write_studio_dialogs(options.out, tone_name());
   if (options.content) ok &= write_content(program, options);
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -2160,7 +2164,7 @@ class FirstPaint final : public QObject {
 };
 
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--studio] [--content] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--studio] [--studio-dialogs] [--content] | --first-frame\n", name);
   return 2;
 }
 
@@ -2222,6 +2226,8 @@ int main(int argc, char** argv) {
       options.model_dialog = true;
     } else if (arg == "--studio") {
       options.studio = true;
+    } else if (arg == "--studio-dialogs") {
+      options.studio_dialogs = true;
     } else if (arg == "--content") {
       options.content = true;
     } else if (arg == "--first-frame") {

@@ -337,6 +337,12 @@ std::optional<Viewer::IconsReceiver> Viewer::icons(std::vector<std::string> ids,
   return std::move(answer);
 }
 
+bool Viewer::queue(worker::Job job) {
+  if (!worker_) return false;
+  worker_->queue(std::move(job));
+  return true;
+}
+
 std::optional<Viewer::IconsReceiver> Viewer::item_icons(std::vector<std::string> ids, std::uint32_t size) {
   if (!worker_) return std::nullopt;
   auto [reply, answer] = tervane_runtime::oneshot<worker::SceneResult<worker::Icons>>();

@@ -196,6 +196,8 @@ class Viewer final : public QObject {
   using IconsReceiver = tervane_runtime::OneShotReceiver<worker::SceneResult<worker::Icons>>;
   std::optional<IconsReceiver> icons(std::vector<std::string> ids, std::uint32_t size);
   std::optional<IconsReceiver> item_icons(std::vector<std::string> ids, std::uint32_t size);
+  // Queues a job behind the worker's own (an export's render); false while no worker runs.
+  bool queue(worker::Job job);
 
   // Host operations.
   void inspect(const Probe& probe);

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "tervane_core/worlds/schematic_assets/error.hpp"
-#include "tervane_image/png.hpp"
+#include "tervane_ui/schematic_studio/export.hpp"
 #include "tervane_schematic_render/thumbnail.hpp"
 
 namespace tervane_ui::schematic_studio::thumbnails {
@@ -18,14 +18,6 @@ std::string scene_failure(const tervane_schematic_render::scene::SceneError& err
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, std::string> encode_png(const tervane_schematic_render::scene::Frame& frame) {
-  std::vector<std::uint8_t> rgba = frame.pixels;
-  tervane_schematic_render::scene::swap_red_blue(rgba);
-  auto png = tervane_image::encode_png(frame.width, frame.height, rgba, {.level = 1});
-  if (!png) return std::unexpected(png.error().message());
-  return std::move(*png);
-}
-
 std::expected<std::vector<std::uint8_t>, std::string> render_thumbnail(
     const tervane_core::worlds::schematic_assets::ModelPreview& preview) {
   if (!preview.baked) {
@@ -38,7 +30,7 @@ std::expected<std::vector<std::uint8_t>, std::string> render_thumbnail(
                                                            preview.entities.value_or(
                                                                tervane_block_assets::entity::EntityLayers{}));
   if (!frame) return std::unexpected(scene_failure(frame.error()));
-  return encode_png(*frame);
+  return png_export::encode_png(std::move(*frame));
 }
 
 void join_thumbnail_thread() { tervane_schematic_render::thumbnail::join(); }

@@ -1,9 +1,7 @@
 // The pictures on the studio's cards, as the back end draws them: a schematic's preview drawn
-// isometric on the thumbnail thread and encoded as a PNG, and the PNG encoding of any rendered
-// frame (the export uses it too).
+// isometric on the thumbnail thread and encoded as a PNG with the export's encoder.
 //
 //   auto png = thumbnails::render_thumbnail(preview);   // 320 x 240, transparent around the build
-//   auto file = thumbnails::encode_png(frame);           // blue-green-red-alpha in, PNG out
 #pragma once
 
 #include <cstdint>
@@ -12,12 +10,8 @@
 #include <vector>
 
 #include "tervane_core/worlds/schematic_assets/preview.hpp"
-#include "tervane_schematic_render/scene.hpp"
 
 namespace tervane_ui::schematic_studio::thumbnails {
-
-// Fast deflate with a filter per row: a thumbnail is drawn while the person waits.
-std::expected<std::vector<std::uint8_t>, std::string> encode_png(const tervane_schematic_render::scene::Frame& frame);
 
 // Without a baked pack: why the bundle could not be had ("block asset index unreachable", ...)
 // or "no block assets to draw with"; otherwise the scene's failure text or the picture.

@@ -15,16 +15,6 @@ namespace {
 namespace sa = tervane_core::worlds::schematic_assets;
 namespace fixture = tervane_schematic_render::testing;
 
-TEST(StudioThumbnails, EncodingTurnsBlueGreenRedAlphaIntoAPngOfTheSameColours) {
-  const tervane_schematic_render::scene::Frame frame{{10, 20, 30, 255, 1, 2, 3, 0}, 2, 1};
-  auto png = encode_png(frame);
-  ASSERT_TRUE(png) << png.error();
-  auto back = tervane_image::decode_png_rgba(*png);
-  ASSERT_TRUE(back) << back.error().message();
-  EXPECT_EQ(back->pixels, (std::vector<std::uint8_t>{30, 20, 10, 255, 3, 2, 1, 0}));
-  EXPECT_FALSE(encode_png({{1, 2, 3}, 2, 1}));
-}
-
 // Drawn on llvmpipe here: clear corners and the stone's pure red, lit, in the middle.
 TEST(StudioThumbnails, APreviewIsDrawnIsometricOnAClearPicture) {
   sa::ModelPreview preview;

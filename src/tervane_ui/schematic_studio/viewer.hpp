@@ -19,6 +19,10 @@ class QWidget;
 
 namespace tervane_ui::schematic_studio {
 
+namespace png_export {
+class RenderSource;
+}
+
 // One resource source behind a model preview.
 struct ProvidedSource {
   enum class Role : std::uint8_t { Bundle, Mod, Pack, Added };
@@ -76,6 +80,8 @@ class Viewer {
   // known), and the box selection.
   virtual std::optional<tervane_schematic::replace::ScopeBox> slice_box() const { return std::nullopt; }
   virtual std::optional<tervane_schematic::replace::ScopeBox> selection_box() const { return std::nullopt; }
+  // What the PNG export renders through; none for a viewer that draws nothing.
+  virtual png_export::RenderSource* render_source() { return nullptr; }
 };
 
 // `load` asks the host for the preview (with the viewer's id); `changed` tells the studio that

@@ -5,6 +5,7 @@
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/model_view/render.hpp"
+#include "tervane_ui/schematic_studio/export.hpp"
 
 namespace tervane_ui::schematic_studio {
 namespace {
@@ -17,7 +18,7 @@ std::optional<PointedBlock> pointed(const std::optional<mv::Picked>& picked) {
   return PointedBlock{picked->block, picked->cell};
 }
 
-class ModelViewer final : public Viewer {
+class ModelViewer final : public Viewer, public png_export::RenderSource {
  public:
   ModelViewer(mv::Viewer::Options options, ViewerHooks hooks) {
     options.source = std::move(hooks.load);
@@ -66,6 +67,11 @@ class ModelViewer final : public Viewer {
     facts.undrawable_entities = viewer_->undrawn_entities();
     return facts;
   }
+  png_export::RenderSource* render_source() override { return this; }
+  png_export::View present_view() const override { return viewer_->view(); }
+  bool has_worker() const override { return viewer_->has_worker(); }
+  void queue(model_view::worker::job::Render job) override { viewer_->queue(std::move(job)); }
+
   QWidget* widget() override {
     if (!display_) display_ = viewer_display(*viewer_);
     return display_.data();

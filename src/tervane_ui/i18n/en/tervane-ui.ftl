@@ -2471,3 +2471,83 @@ studio-replace-scheme-unready = Choose what every row becomes before you save a 
 studio-replace-scheme-current = Scheme "{ $name }"
 studio-replace-scheme-name = Scheme name
 studio-replace-scheme-keep = Save
+
+## Studio form dialogs: convert, metadata, pack path, PNG export
+studio-convert-title = Convert version
+studio-convert-anyway = Convert anyway
+studio-convert-commit = Convert
+studio-convert-placeholder = Choose a version
+studio-convert-from = Current format: { $version }
+studio-convert-target = Convert to
+studio-convert-current = Current
+studio-convert-versions-failed = Couldn't read the version list
+studio-convert-choose = Choose a version to see whether anything would be lost. Nothing is written until you confirm.
+studio-convert-checking = Trying the conversion…
+studio-convert-failed = Couldn't convert this schematic
+studio-convert-same = This schematic is already in this version's format.
+studio-convert-forward = Converting to a newer version loses nothing.
+studio-convert-backward-clean = Converting to this older version loses nothing.
+studio-convert-lossy =
+    { $count ->
+        [one] Converting to { $version } changes { $count } thing. Nothing is written until you confirm:
+       *[other] Converting to { $version } changes { $count } things. Nothing is written until you confirm:
+    }
+studio-convert-overwrite = Replace the original file
+studio-convert-save-as = Save as "{ $file }" and keep the original
+studio-convert-unchecked = Couldn't check the blocks against { $version }. Blocks that the older version does not have are not listed here.
+studio-convert-lost = Lost
+studio-convert-approximated = Approximated
+studio-convert-kept = Kept
+studio-convert-more = { $count } more not listed
+studio-convert-kept-note = { $version } does not know these blocks. They are written as they are and become air in that version.
+studio-convert-replace-kept = Choose replacements for these blocks…
+studio-convert-suggested = Suggested replacement: { $block }
+studio-convert-missing-block =
+    { $count ->
+        [one] { $version } does not have this block. { $count } block is written as it is and becomes air in that version.
+       *[other] { $version } does not have this block. { $count } blocks are written as they are and become air in that version.
+    }
+studio-convert-unknown-property =
+    { $count ->
+        [one] { $version } does not know this property or value. { $count } block is written as it is and uses the block's default in that version.
+       *[other] { $version } does not know this property or value. { $count } blocks are written as they are and use the block's default in that version.
+    }
+studio-convert-loss-flattening-ambiguous = Versions before 1.13 have no exact match for this block. The nearest old block is written.
+studio-convert-loss-flattening-unknown-block = { $version } does not know this block. It is written as it is.
+studio-convert-loss-item-damage = The durability or the old number of this item cannot be restored.
+studio-convert-loss-component-dropped = { $version } cannot write this item data. It is removed.
+studio-convert-loss-merge-ambiguous = Newer versions merge some entities or items into one kind. One of the old kinds is written.
+studio-convert-loss-rename-ambiguous = Newer versions give some names one new name. One of the old names is written.
+studio-convert-loss-fingerprint = Newer versions keep less detail for this data. The lost detail cannot be restored.
+studio-convert-loss-unsupported = { $version } does not have this. It is removed.
+studio-convert-loss-other = { $version } can write only an approximate value for this.
+studio-convert-summary =
+    { $count ->
+        [one] { $from } → { $to } · { $count } loss
+       *[other] { $from } → { $to } · { $count } losses
+    }
+studio-converted = Converted "{ $file }" to { $version }
+studio-converted-as = Saved "{ $file }" ({ $version })
+studio-meta-title = Edit metadata
+studio-meta-name-empty = The name can't be empty
+studio-meta-summary = Name "{ $name }"
+studio-meta-saved = Saved the metadata of "{ $file }"
+studio-sources-path-title = Add a resource pack by path
+studio-sources-path-label = Full path of a zip or a resource pack folder
+studio-sources-path = Paste a resource pack path (zip or folder)
+studio-sources-path-add = Add
+studio-sources-path-failed = Not added: this is not a resource pack, or the path cannot be read
+studio-png-title = Export PNG
+studio-png-export = Export
+studio-png-width = Width (pixels)
+studio-png-height = Height (pixels)
+studio-png-size-hint = Up to 4096 pixels per side
+studio-png-size-invalid = Width and height must be whole numbers from 1 to 4096
+studio-png-background = Background
+studio-png-background-panel = Panel color
+studio-png-background-clear = Transparent
+studio-png-angle = Angle
+studio-png-angle-current = Current view
+studio-png-not-ready = The 3D preview isn't ready yet
+studio-png-failed = Couldn't draw the image
+studio-png-closed = The viewport closed, so nothing was exported

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -35,9 +36,8 @@ void clear(Submission& submission) {
   if (submission.on_change) submission.on_change();
 }
 
-FormFrame::FormFrame(std::unique_ptr<DialogForm> dialog, std::string_view title)
-    : kit::DialogPanel("studio-dialog", title, dialog->width()), dialog_(dialog.release()) {
-  dialog_->setParent(this);
+FormFrame::FormFrame(std::shared_ptr<DialogForm> dialog, std::string_view title)
+    : kit::DialogPanel("studio-dialog", title, dialog->width()), dialog_(std::move(dialog)) {
   setFocusPolicy(Qt::StrongFocus);
   close_ = add_close("studio-dialog-close", [this] { dismiss(); });
 
@@ -66,12 +66,14 @@ FormFrame::FormFrame(std::unique_ptr<DialogForm> dialog, std::string_view title)
   footer()->addWidget(cancel_);
   footer()->addWidget(commit_);
 
-  connect(dialog_, &DialogForm::changed, this, [this] { refresh(); });
+  connect(dialog_.get(), &DialogForm::changed, this, [this] { refresh(); });
   refresh();
 }
 
 FormFrame::~FormFrame() {
   if (root_) root_->removeEventFilter(this);
+  // The view goes with the panel; a dialog someone still holds must not call into it.
+  if (dialog_) QObject::disconnect(dialog_.get(), nullptr, this, nullptr);
 }
 
 bool FormFrame::busy_now() const {
@@ -87,16 +89,19 @@ void FormFrame::refresh() {
   if (QWidget* start = dialog_->footer_start(this); start != footer_start_.data()) {
     delete footer_start_.data();
     footer_start_ = start;
-    if (start != nullptr) footer()->insertWidget(0, start);
+    if (start != nullptr) {
+      footer()->insertWidget(0, start);
+      start->show();
+    }
   }
 
   if (failure != shown_failure_) {
     shown_failure_ = failure;
     failure_block_->setVisible(failure.has_value());
     failure_text_->setText(failure ? qs(failure->message) : QString());
-    const bool detailed = failure && failure->technical;
-    technical_->setVisible(detailed);
-    if (detailed) technical_->apply(kit::technical("studio-dialog-technical", *failure->technical, this));
+    const std::optional<std::string> detail = failure ? failure->technical : std::nullopt;
+    technical_->setVisible(detail.has_value());
+    if (detail) technical_->apply(kit::technical("studio-dialog-technical", *detail, this));
   }
 
   QPointer<FormFrame> self(this);
@@ -117,7 +122,13 @@ void FormFrame::refresh() {
                      }));
   close_->setVisible(!is_busy);
   if (width() != dialog_->width()) setFixedWidth(dialog_->width());
-  if (root_) root_->refit();
+  if (root_) {
+    root_->refit();
+    // Text that wraps settles its height once laid out: fit again on the next turn.
+    QTimer::singleShot(0, this, [self] {
+      if (self && self->root_) self->root_->refit();
+    });
+  }
 }
 
 void FormFrame::try_commit() {
@@ -171,7 +182,7 @@ bool FormFrame::eventFilter(QObject* watched, QEvent* event) {
   return DialogPanel::eventFilter(watched, event);
 }
 
-FormFrame* show(std::unique_ptr<DialogForm> dialog, std::string_view title, QWidget* window) {
+FormFrame* show(std::shared_ptr<DialogForm> dialog, std::string_view title, QWidget* window) {
   if (dialog == nullptr) return nullptr;
   auto* frame = new FormFrame(std::move(dialog), title);
   kit::OverlayRoot* root = kit::OverlayRoot::open_on(window, frame);

@@ -4,7 +4,8 @@
 // `changed()`: while the submission is busy both keys are disabled, the close key is gone and
 // neither Escape nor a click outside closes it.
 //
-//   auto* frame = form::show(std::make_unique<MetadataDialog>(...), i18n::said("studio-meta-title"), window);
+//   auto dialog = std::make_shared<MetadataDialog>(std::move(setup));
+//   form::show(dialog, i18n::said("studio-meta-title"), window);   // the frame keeps it; keep a weak_ptr
 //
 // A dialog is a plain model (`DialogForm`) that makes its view once; `field` and `note` are the
 // rows its view is built from. UI thread only.
@@ -72,15 +73,15 @@ class DialogForm : public QObject {
   }
 };
 
-// The modal panel around one dialog; it owns the dialog.
+// The modal panel around one dialog; it keeps the dialog alive until it closes.
 class FormFrame final : public kit::DialogPanel {
  public:
-  FormFrame(std::unique_ptr<DialogForm> dialog, std::string_view title);
+  FormFrame(std::shared_ptr<DialogForm> dialog, std::string_view title);
   ~FormFrame() override;
   FormFrame(const FormFrame&) = delete;
   FormFrame& operator=(const FormFrame&) = delete;
 
-  DialogForm* dialog() const { return dialog_; }
+  DialogForm* dialog() const { return dialog_.get(); }
   key::KeyButton* cancel_key() const { return cancel_; }
   key::KeyButton* commit_key() const { return commit_; }
   // Shown only while not busy.
@@ -109,7 +110,7 @@ class FormFrame final : public kit::DialogPanel {
  private:
   bool busy_now() const;
 
-  DialogForm* dialog_ = nullptr;
+  std::shared_ptr<DialogForm> dialog_;
   QPointer<kit::OverlayRoot> root_;
   key::KeyButton* close_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
@@ -123,7 +124,7 @@ class FormFrame final : public kit::DialogPanel {
 
 // Opens the dialog in the window's dialog layer, replacing an open one; `title` is looked up
 // once by the opener. None (and the dialog dropped) when the window has no overlay root.
-FormFrame* show(std::unique_ptr<DialogForm> dialog, std::string_view title, QWidget* window);
+FormFrame* show(std::shared_ptr<DialogForm> dialog, std::string_view title, QWidget* window);
 
 // A labelled control: the label in small ink text at weight 500 over the control, 0.5 rem apart.
 QWidget* field(std::string_view label, QWidget* control, const theme::spec::Body& colours);

@@ -48,7 +48,7 @@ class FormFrameTest : public ::testing::Test {
   }
 
   CountingDialog* open(int width = default_width) {
-    auto dialog = std::make_unique<CountingDialog>(width);
+    auto dialog = std::make_shared<CountingDialog>(width);
     CountingDialog* raw = dialog.get();
     frame_ = show(std::move(dialog), "Title", &window_);
     return raw;
@@ -145,7 +145,7 @@ TEST_F(FormFrameTest, TheDialogSaysHowWideTheFrameIs) {
 
 TEST_F(FormFrameTest, AWindowWithoutAnOverlayRootShowsNothing) {
   QWidget bare;
-  EXPECT_EQ(show(std::make_unique<CountingDialog>(), "Title", &bare), nullptr);
+  EXPECT_EQ(show(std::make_shared<CountingDialog>(), "Title", &bare), nullptr);
 }
 
 }  // namespace
