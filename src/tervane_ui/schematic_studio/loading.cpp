@@ -81,6 +81,7 @@ void StudioView::select_file(const std::string& file) {
 }
 
 void StudioView::open_file(const std::string& file) {
+  forget_icons(file);
   chosen_block_.reset();
   hovered_block_.reset();
   only_chosen_ = false;
@@ -94,7 +95,9 @@ void StudioView::open_file(const std::string& file) {
     viewer_hooks.changed = [weak = QPointer<StudioView>(this)] {
       if (!weak) return;
       QTimer::singleShot(0, weak.data(), [weak] {
-        if (weak) emit weak->changed();
+        if (!weak) return;
+        weak->want_item_icons();
+        emit weak->changed();
       });
     };
     viewer_ = hooks_.make_viewer(file, std::move(viewer_hooks));
@@ -155,6 +158,8 @@ void StudioView::decoded(const std::string& file, bool for_open,
     if (result->stats && opened_ == file) {
       inspection_.state =
           std::make_shared<const Analysis>(Analysis{std::move(result->info), std::move(*result->stats)});
+      take_pending_choice();
+      want_icons();
     }
   }
   scan_next();
@@ -169,6 +174,7 @@ bool StudioView::model_arrived(std::uint64_t viewer, PreviewResult result) {
     sources_.reset();
   }
   viewer_->show(result);
+  want_icons();
   emit changed();
   return true;
 }

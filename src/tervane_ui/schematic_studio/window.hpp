@@ -26,6 +26,7 @@ class QLabel;
 namespace tervane_ui::schematic_studio {
 
 class ReadOutBar;
+class InspectCard;
 
 // The viewport column: the viewer's widget (or the empty panel's line) with the read-out bar
 // placed over it on every resize and every change of the viewer.
@@ -36,6 +37,7 @@ class StudioViewport : public QWidget {
   explicit StudioViewport(StudioView& view, QWidget* parent = nullptr);
   void refresh();
   ReadOutBar& read_out() const { return *bar_; }
+  InspectCard& card() const { return *card_; }
   QWidget* shown() const { return shown_; }
 
  protected:
@@ -49,6 +51,7 @@ class StudioViewport : public QWidget {
   QWidget* empty_ = nullptr;
   QWidget* shown_ = nullptr;  // the viewer's widget or `empty_`
   ReadOutBar* bar_ = nullptr;
+  InspectCard* card_ = nullptr;
 };
 
 // The window's layout of a view: the header over the viewport and the inspector column.

@@ -2400,3 +2400,41 @@ studio-op-restore = Restore
 studio-op-delete = Delete
 studio-op-dedupe = Keep one copy
 model-hint-orbital-pick = Click to inspect a block · Drag to rotate · Scroll to zoom · Arrow keys rotate · + / − to zoom
+
+## Schematic studio: materials and the block inspection card
+studio-inspect-copy = Copy block state
+studio-inspect-kind = Select this kind
+studio-inspect-kind-tip = Select this block kind in Materials
+studio-inspect-quoted = “{ $name }”
+studio-inspect-stack = { $name } ×{ $count }
+studio-inspect-stacks = { $name } ×{ $count } · { $stacks }
+studio-detail-replace = Replace…
+studio-detail-copy = Copy ID
+studio-detail-count =
+    { $count ->
+        [one] { $count } block
+       *[other] { $count } blocks
+    } · { $stacks }
+studio-detail-only = Show only these
+studio-detail-all = Show all
+studio-card-undrawable = This game version cannot draw this block; the picture shows a missing-texture placeholder
+studio-state-count = { $words } ×{ $count }
+studio-state-default = Default state
+studio-scope-selection = Selection { $x }×{ $y }×{ $z } ·{ " " }
+studio-scope-layer = Layer { $axis } { $layer } ·{ " " }
+studio-scope-count =
+    { $count ->
+        [one] { $count } block
+       *[other] { $count } blocks
+    }
+studio-scope-clear = Clear selection
+studio-scope-empty = Only air here
+studio-blocks-none = This schematic holds only air
+studio-only-incompatible = Only incompatible
+studio-materials-summary =
+    { $kinds ->
+        [one] { $kinds } kind
+       *[other] { $kinds } kinds
+    } · { $count }
+studio-tile-tip = { $name } · { $count } · { $stacks }
+studio-tile-missing = { $version } does not have this block
