@@ -475,6 +475,7 @@ MaterialsGrid::MaterialsGrid(StudioView& view, QWidget* parent) : QListView(pare
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setMouseTracking(true);
+  viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
   setCursor(Qt::PointingHandCursor);

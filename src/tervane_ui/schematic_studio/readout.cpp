@@ -19,7 +19,7 @@ std::optional<ReadOut> read_out(const StudioView& view) {
   const Viewer* viewer = view.viewer();
   if (viewer == nullptr) return std::nullopt;
   const ViewerFacts facts = viewer->facts();
-  if (!facts.ready || facts.inspecting) return std::nullopt;
+  if (!facts.ready || facts.inspecting || facts.inspected) return std::nullopt;
   ReadOut out;
   out.slicing = facts.slicing;
   const std::optional<PointedBlock>& pointed = facts.captured ? facts.crosshair : facts.hovered;
