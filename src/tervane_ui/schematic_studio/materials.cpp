@@ -196,6 +196,15 @@ std::optional<Detail> detail(const StudioView& view) {
   return out;
 }
 
+std::optional<std::string> undrawable_text(const StudioView& view) {
+  const Viewer* viewer = view.viewer();
+  if (viewer == nullptr) return std::nullopt;
+  const ViewerFacts facts = viewer->facts();
+  if (!facts.loaded || facts.undrawable_blocks.empty()) return std::nullopt;
+  return i18n::current_loader().format("studio-undrawable-count",
+                                       {{"count", static_cast<std::int64_t>(facts.undrawable_blocks.size())}});
+}
+
 }  // namespace materials
 
 // --- the view's icons ---------------------------------------------------------------------------
@@ -375,6 +384,29 @@ QLabel* muted_label(std::string_view text) {
 }
 
 }  // namespace
+
+UndrawableTag::UndrawableTag(StudioView& view, QWidget* parent) : QWidget(parent), view_(view) {
+  setObjectName(QStringLiteral("studio-undrawable"));
+  setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  refresh_on_change(view_, this, [this] { refresh(); });
+  refresh();
+}
+
+void UndrawableTag::refresh() {
+  const auto text = materials::undrawable_text(view_);
+  setVisible(text.has_value());
+  if (!text || (*text == shown_ && tag_ != nullptr)) return;
+  delete tag_;
+  tag_ = new kit::Tag(*text, kit::TagKind::Plain, this);
+  layout()->addWidget(tag_);
+  shown_ = *text;
+}
+
+void UndrawableTag::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) view_.show_technical();
+}
 
 QWidget* block_icon(const StudioView& view, const std::string& id, int size) {
   const auto& icons = view.block_icons();

@@ -110,6 +110,9 @@ struct Detail {
 // Only on the Materials tab with a chosen kind that the whole schematic lists.
 std::optional<Detail> detail(const StudioView& view);
 
+// The header's "3 block types have no model": only once the viewer has loaded and lacks some.
+std::optional<std::string> undrawable_text(const StudioView& view);
+
 }  // namespace materials
 
 // The grid's rows: the materials with their lower-cased id and name, rebuilt only when the list,
@@ -245,6 +248,24 @@ class MaterialDetail : public QWidget {
   std::function<void(StudioView&, const std::string&)> replace_;
   std::optional<materials::Detail> shown_;
   QWidget* content_ = nullptr;
+};
+
+// The header's tag of block kinds the viewer cannot draw; a click opens the Info tab's technical
+// details, which list them.
+class UndrawableTag : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit UndrawableTag(StudioView& view, QWidget* parent = nullptr);
+  void refresh();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  StudioView& view_;
+  QWidget* tag_ = nullptr;
+  std::string shown_;
 };
 
 // A block kind's icon in its recessed well: the cached picture, or the empty well.

@@ -196,6 +196,25 @@ TEST_F(MaterialsTest, IconsAreAskedOnceAndAStaleAnswerIsDropped) {
   EXPECT_TRUE(view().block_icons().empty());
 }
 
+TEST_F(MaterialsTest, UndrawableKindsShowInTheHeaderAndTheDetail) {
+  open_logs();
+  auto* tag = window->body().header().findChild<UndrawableTag*>();
+  ASSERT_NE(tag, nullptr);
+  EXPECT_FALSE(tag->isVisibleTo(window.get()));
+  log.facts.undrawable_blocks = {"minecraft:oak_log", "minecraft:log_q"};
+  viewer_changed();
+  EXPECT_FALSE(tag->isVisibleTo(window.get()));  // not loaded yet
+  log.facts.loaded = true;
+  viewer_changed();
+  EXPECT_EQ(materials::undrawable_text(view()), "2 block types have no model");
+  EXPECT_TRUE(tag->isVisibleTo(window.get()));
+  view().choose_block("minecraft:oak_log");
+  EXPECT_TRUE(materials::detail(view())->undrawable);
+  QTest::mouseClick(tag, Qt::LeftButton);
+  EXPECT_EQ(view().inspector_tab(), InspectorTab::Info);
+  EXPECT_TRUE(view().technical_open());
+}
+
 TEST(MaterialsWords, IconWellsAndFrames) {
   EXPECT_EQ(materials::well_side(32), 40);
   EXPECT_EQ(materials::well_side(48), 60);

@@ -2438,3 +2438,8 @@ studio-materials-summary =
     } · { $count }
 studio-tile-tip = { $name } · { $count } · { $stacks }
 studio-tile-missing = { $version } does not have this block
+studio-undrawable-count =
+    { $count ->
+        [one] { $count } block type has no model
+       *[other] { $count } block types have no model
+    }

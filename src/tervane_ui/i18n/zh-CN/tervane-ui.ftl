@@ -2202,3 +2202,4 @@ studio-only-incompatible = 仅不兼容
 studio-materials-summary = { $kinds } 种 · { $count }
 studio-tile-tip = { $name } · { $count } · { $stacks }
 studio-tile-missing = { $version } 没有这种方块
+studio-undrawable-count = { $count } 种方块没有模型
