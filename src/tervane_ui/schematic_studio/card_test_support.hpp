@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +49,7 @@ struct ViewerLog {
   int let_go = 0;
   int cleared = 0;
   bool worker = true;  // icon requests are taken
+  bool with_widget = false;  // the viewer shows a widget of its own in the viewport
   struct Ask {
     std::vector<std::string> ids;
     std::uint32_t size = 0;
@@ -58,8 +60,21 @@ struct ViewerLog {
 };
 
 class ScriptedViewer final : public Viewer {
+  // As big as a real display: the next one is likely made where the last one was.
+  struct Display : QWidget {
+    std::array<char, 3000> room{};
+  };
+
  public:
   ScriptedViewer(std::uint64_t id, ViewerLog& log) : id_(id), log_(log) {}
+  ~ScriptedViewer() override { delete widget_.data(); }
+  ScriptedViewer(const ScriptedViewer&) = delete;
+  ScriptedViewer& operator=(const ScriptedViewer&) = delete;
+  QWidget* widget() override {
+    if (!log_.with_widget) return nullptr;
+    if (!widget_) widget_ = new Display;  // made when first shown, as the real display is
+    return widget_.data();
+  }
   std::uint64_t id() const override { return id_; }
   void set_focus(const viewport::Focus& focus) override {
     if (log_.focus.empty() || log_.focus.back() != focus) log_.focus.push_back(focus);
@@ -83,6 +98,7 @@ class ScriptedViewer final : public Viewer {
  private:
   std::uint64_t id_;
   ViewerLog& log_;
+  QPointer<QWidget> widget_;
 };
 
 // A 2 × 2 frame of one colour.

@@ -276,6 +276,8 @@ QWidget* InspectCard::build(const InspectedBlock& block) {
   const kit::Body body = kit::body();
   const auto state = viewport::split_state(block.block.state);
   auto* content = new QWidget;
+  // As wide as the card, whatever its lines would like: chips wrap, names are cut.
+  content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
@@ -361,12 +363,16 @@ QWidget* InspectCard::build(const InspectedBlock& block) {
                                               if (weak && replace) replace(*weak, text);
                                             })));
   actions->addStretch(1);
+  column->addLayout(actions);
   if (block.contents && !block.contents->data.empty()) {
+    // On a line of its own at the right end: the card is too narrow for three keys in a row.
+    auto* data = new QHBoxLayout;
+    data->addStretch(1);
     auto spec = kit::technical("studio-inspect-data", block.contents->data, window());
     spec.key_size = key::KeySize::Mini;
-    actions->addWidget(new key::KeyButton(std::move(spec)));
+    data->addWidget(new key::KeyButton(std::move(spec)));
+    column->addLayout(data);
   }
-  column->addLayout(actions);
   return content;
 }
 

@@ -220,6 +220,21 @@ TEST_F(InspectCardTest, AChoiceOrInspectionMadeBeforeTheFileIsReadLandsWhenItIs)
   EXPECT_EQ(log.remembered.back(), (Cell3{5, 6, 7}));
 }
 
+// The next file's viewer may be made where the last one's widget was: its widget must still be shown.
+TEST_F(InspectCardTest, EachOpenedFilesViewerIsShownInTheViewport) {
+  log.with_widget = true;
+  open(kChest);
+  settle();
+  for (const auto& file : {kSign, kChest, kSign}) {
+    view().open_file(file);
+    settle();
+    QWidget* shown = view().viewer()->widget();
+    EXPECT_EQ(shown->parentWidget(), &window->body().viewport()) << file;
+    EXPECT_TRUE(shown->isVisibleTo(window.get())) << file;
+    EXPECT_EQ(window->body().viewport().shown(), shown) << file;
+  }
+}
+
 TEST_F(InspectCardTest, AStaleItemIconAnswerIsDropped) {
   open(kChest);
   settle();

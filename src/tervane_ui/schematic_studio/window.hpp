@@ -10,6 +10,7 @@
 // UI thread only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -49,7 +50,9 @@ class StudioViewport : public QWidget {
 
   StudioView& view_;
   QWidget* empty_ = nullptr;
-  QWidget* shown_ = nullptr;  // the viewer's widget or `empty_`
+  // The viewer's widget or `empty_`. Guarded: a dropped viewer's widget goes with it, and the
+  // next viewer's may be made at the same address, which a plain pointer would take as shown.
+  QPointer<QWidget> shown_;
   ReadOutBar* bar_ = nullptr;
   InspectCard* card_ = nullptr;
 };
