@@ -153,7 +153,8 @@ void StudioView::want_item_icons() {
 namespace {
 
 QColor well_colour(const kit::Body& body) {
-  return kit::qcolor(body.tone == theme::spec::Tone::Dark ? body.page : body.key_grey);
+  // The dark tone's page and panel are too close to set a well apart: a veil of the muted ink does.
+  return body.tone == theme::spec::Tone::Dark ? kit::qcolor(body.muted, 0.22f) : kit::qcolor(body.key_grey);
 }
 
 // One 20 px slot: the item's picture or a placeholder, its count over the lower right corner.
@@ -246,6 +247,11 @@ InspectCard::InspectCard(StudioView& view, QWidget* parent) : QFrame(parent), vi
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
+  // The card's own ground shows through the scroll area.
+  QPalette clear = scroll_->palette();
+  clear.setColor(QPalette::Window, Qt::transparent);
+  scroll_->setPalette(clear);
+  scroll_->viewport()->setPalette(clear);
   layout->addWidget(scroll_);
 }
 

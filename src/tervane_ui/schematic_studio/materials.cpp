@@ -221,6 +221,12 @@ void StudioView::forget_icons(const std::string& file) {
   icons_asked_ = false;
 }
 
+void StudioView::redraw_block_icons() {
+  for (auto& [id, image] : block_icons_) retire(image);
+  block_icons_.clear();
+  icons_asked_ = false;
+}
+
 void StudioView::want_icons() {
   if (icons_asked_ || !viewer_ || !opened_) return;
   const Analysis* analysis = inspection_.ready();
@@ -297,7 +303,8 @@ std::string_view StudioView::blocks_text() const {
 namespace {
 
 QColor recessed(const kit::Body& body) {
-  return kit::qcolor(body.tone == theme::spec::Tone::Dark ? body.page : body.key_grey);
+  // The dark tone's page and panel are too close to set a well apart: a veil of the muted ink does.
+  return body.tone == theme::spec::Tone::Dark ? kit::qcolor(body.muted, 0.22f) : kit::qcolor(body.key_grey);
 }
 
 class IconWell : public QWidget {

@@ -269,6 +269,8 @@ class StudioView : public QObject {
   void inspect_block(Cell3 position);
   // Asks the viewer once per open file for the icons of all its block kinds.
   void want_icons();
+  // The resource sources changed: the block icons are drawn again by the next `want_icons`.
+  void redraw_block_icons();
   // Asks the viewer for the icons of the inspected container's items not yet asked.
   void want_item_icons();
   // The detail's close key: no kind chosen, nothing hidden.
