@@ -200,14 +200,14 @@ class SlotCell : public QWidget {
   QImage image_;
 };
 
-QWidget* slots_grid(const StudioView& view, const CardContents& contents) {
+QWidget* slots_grid(const StudioView& view, const std::vector<CardStack>& items, const CardGrid& shape) {
   auto* grid = new QWidget;
   grid->setObjectName(QStringLiteral("studio-inspect-slots"));
   auto* column = new QVBoxLayout(grid);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  const auto stacks = inspect_card::by_slot(*contents.items);
-  for (const auto& indexes : inspect_card::slot_rows(contents.grid->columns, contents.grid->count)) {
+  const auto stacks = inspect_card::by_slot(items);
+  for (const auto& indexes : inspect_card::slot_rows(shape.columns, shape.count)) {
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
     for (const auto index : indexes) {
@@ -328,7 +328,10 @@ QWidget* InspectCard::build(const InspectedBlock& block) {
       const auto& [name, value] = state.properties[i];
       auto* tag = new kit::Tag(words::property_line(name, value), kit::TagKind::Plain, chips);
       tag->setObjectName(qs(fmt::format("studio-inspect-property-{}", i)));
-      tag->setToolTip(escaped_tip(qs(name + "=" + value)));
+      std::string raw = name;
+      raw += '=';
+      raw += value;
+      tag->setToolTip(escaped_tip(qs(raw)));
       flow->addWidget(tag);
     }
     column->addWidget(chips);
@@ -337,7 +340,7 @@ QWidget* InspectCard::build(const InspectedBlock& block) {
   if (const auto& contents = block.contents) {
     auto* held = new QVBoxLayout;
     held->setSpacing(static_cast<int>(kit::rem(0.25f)));
-    if (contents->items && contents->grid) held->addWidget(slots_grid(view_, *contents));
+    if (contents->items && contents->grid) held->addWidget(slots_grid(view_, *contents->items, *contents->grid));
     if (contents->name) {
       held->addWidget(line(content, "studio-inspect-custom-name",
                            i18n::current_loader().format("studio-inspect-quoted", {{"name", *contents->name}}),

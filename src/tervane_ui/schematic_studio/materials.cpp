@@ -94,7 +94,7 @@ Scope scope(const StudioView& view) {
 
 std::vector<std::string> missing_of(const StudioView& view) {
   const auto& report = view.compat();
-  if (!report || !view.opened() || report->file != *view.opened()) return {};
+  if (!report || view.opened() != report->file) return {};
   return report->missing;
 }
 
@@ -167,10 +167,11 @@ std::vector<std::string> icon_states(const tervane_schematic::stats::SchematicSt
 }
 
 std::optional<Detail> detail(const StudioView& view) {
-  if (view.inspector_tab() != InspectorTab::Materials || !view.chosen_block()) return std::nullopt;
+  const auto& chosen = view.chosen_block();
+  if (view.inspector_tab() != InspectorTab::Materials || !chosen) return std::nullopt;
   const Analysis* analysis = view.inspection().ready();
   if (analysis == nullptr) return std::nullopt;
-  const auto& id = *view.chosen_block();
+  const std::string& id = *chosen;
   const auto found = std::ranges::find(analysis->stats.blocks, id, &tervane_schematic::stats::BlockCount::name);
   if (found == analysis->stats.blocks.end()) return std::nullopt;
   Detail out;
@@ -249,8 +250,9 @@ void StudioView::icons_arrived(const std::string& asked_for, const std::vector<s
   auto& cache = items ? item_icons_ : block_icons_;
   const auto& frames = **answer;
   for (std::size_t i = 0; i < ids.size() && i < frames.size(); ++i) {
-    if (!frames[i]) continue;
-    auto image = materials::icon_image(*frames[i]);
+    const auto& frame = frames[i];
+    if (!frame) continue;
+    auto image = materials::icon_image(*frame);
     if (!image) continue;
     if (auto found = cache.find(ids[i]); found != cache.end()) retire(found->second);
     cache[ids[i]] = std::move(*image);

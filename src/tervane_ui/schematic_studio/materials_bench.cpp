@@ -12,6 +12,8 @@
 
 namespace {
 
+// NOLINTBEGIN(readability-identifier-naming): Google Benchmark's naming.
+
 using namespace tervane_ui::schematic_studio;
 
 constexpr int kKinds = 2000;
@@ -60,5 +62,7 @@ void BM_bare_proxy_materials_keystroke(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_bare_proxy_materials_keystroke)->Unit(benchmark::kMicrosecond);
+
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace
