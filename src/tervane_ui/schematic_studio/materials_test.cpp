@@ -8,6 +8,7 @@
 #include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/schematic_studio/card_test_support.hpp"
 #include "tervane_ui/schematic_studio/plain_line.hpp"
+#include "tervane_ui/schematic_studio/readout.hpp"
 
 // NOLINTBEGIN(bugprone-unchecked-optional-access): the tests assert each optional before reading it.
 namespace tervane_ui::schematic_studio {
@@ -213,6 +214,25 @@ TEST_F(MaterialsTest, UndrawableKindsShowInTheHeaderAndTheDetail) {
   QTest::mouseClick(tag, Qt::LeftButton);
   EXPECT_EQ(view().inspector_tab(), InspectorTab::Info);
   EXPECT_TRUE(view().technical_open());
+}
+
+TEST_F(MaterialsTest, TheReadOutShowsTheHoveredKindsIcon) {
+  open_logs();
+  ASSERT_EQ(log.icons.size(), 1u);
+  log.icons[0].done(IconsAnswer(std::vector<std::optional<IconFrame>>{testing_card::solid_frame()}));
+  EXPECT_EQ(view().block_icons().size(), 1u);
+  log.facts.ready = true;
+  log.facts.hovered = PointedBlock{"minecraft:stone", {1, 0, 0}};
+  viewer_changed();
+  const auto read = readout::read_out(view());
+  ASSERT_TRUE(read && read->block);
+  EXPECT_FALSE(read->block->icon.isNull());
+  EXPECT_TRUE(window->body().viewport().read_out().findChild<QLabel*>("studio-read-out-icon")->isVisibleTo(
+      window.get()));
+  log.facts.hovered = PointedBlock{"minecraft:oak_log", {1, 0, 1}};  // no picture yet
+  viewer_changed();
+  EXPECT_FALSE(window->body().viewport().read_out().findChild<QLabel*>("studio-read-out-icon")->isVisibleTo(
+      window.get()));
 }
 
 TEST(MaterialsWords, IconWellsAndFrames) {
