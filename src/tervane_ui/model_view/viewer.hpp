@@ -188,6 +188,7 @@ class Viewer final : public QObject {
 
   // Drawing: the picture element's bounds (logical pixels) and size request on every paint.
   void set_bounds(Bounds bounds) { bounds_ = bounds; }
+  const Bounds& bounds() const { return bounds_; }
   void request(float width, float height, float scale);
   // The theme's colours, linear; the display writes them on every paint. A changed colour or
   // band width goes to the worker again for a mark or selection it shows.

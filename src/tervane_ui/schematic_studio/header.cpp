@@ -13,6 +13,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/schematic_studio/materials.hpp"
 #include "tervane_ui/schematic_studio/plain_line.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 #include "tervane_ui/schematic_studio/switcher.hpp"
@@ -132,6 +133,7 @@ HeaderBar::HeaderBar(StudioView& view, Launchers launchers, QWidget* parent)
   chip_row->setContentsMargins(0, 0, 0, 0);
   chip_row->addWidget(new kit::Tag(std::string(i18n::text("studio-version-unknown")), kit::TagKind::Accent));
   row->addWidget(version_chip_);
+  row->addWidget(new UndrawableTag(view_, this));
 
   compat_ = new QWidget(this);
   compat_->setObjectName(QStringLiteral("studio-compat"));

@@ -25,6 +25,7 @@
 #include "tervane_ui/live/library.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/schematic_studio/header.hpp"
+#include "tervane_ui/schematic_studio/materials.hpp"
 #include "tervane_ui/schematic_studio/plain_line.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 #include "tervane_ui/schematic_studio/words.hpp"
@@ -277,6 +278,16 @@ InspectorColumn::InspectorColumn(StudioView& view, InspectorBodies bodies, QWidg
   column->addWidget(toolbar_);
   scroll_ = new InspectorScroll(this);
   column->addWidget(scroll_, 1);
+  // The Materials tab: its search and summary above the scroll area, its detail below.
+  auto* bar = new QHBoxLayout(toolbar_);
+  bar->setContentsMargins(0, 0, 0, 0);
+  materials_toolbar_ = new MaterialsToolbar(view_, toolbar_);
+  bar->addWidget(materials_toolbar_);
+  detail_ = new MaterialDetail(view_, bodies_.replace_for, this);
+  column->addWidget(detail_);
+  if (!bodies_.materials) {
+    bodies_.materials = [](StudioView& view) -> QWidget* { return new MaterialsBody(view); };
+  }
   refresh();
 }
 
@@ -315,7 +326,9 @@ QWidget* InspectorColumn::build_body() {
       if (const auto* placeholder = std::get_if<StudioView::Placeholder>(&analysis)) {
         column->addWidget(placeholder_of(*placeholder, window()));
       } else if (bodies_.materials) {
-        column->addWidget(bodies_.materials(view_));
+        // Kept, not rebuilt: moved into the new holder before the old one goes.
+        if (!materials_) materials_ = bodies_.materials(view_);
+        column->addWidget(materials_);
       }
       break;
     }

@@ -9,6 +9,7 @@
 // UI thread only.
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 #include <cstdint>
@@ -34,6 +35,8 @@ class KeyButton;
 namespace tervane_ui::schematic_studio {
 
 class StudioView;
+class MaterialsToolbar;
+class MaterialDetail;
 
 namespace inspector {
 
@@ -86,6 +89,8 @@ struct InspectorBodies {
   std::function<QWidget*(StudioView&)> sources;     // the resource sources in the technical details
   std::function<void(StudioView&)> edit_metadata;   // the metadata key
   std::function<std::uint64_t()> now = inspector::now_seconds;
+  // The replace dialog for one block kind or state (the detail's and the card's Replace… key).
+  std::function<void(StudioView&, const std::string&)> replace_for;
 };
 
 class InspectorColumn : public QWidget {
@@ -98,6 +103,10 @@ class InspectorColumn : public QWidget {
   controls::PortTabs& tabs() const { return *tabs_; }
   InspectorScroll& scroll() const { return *scroll_; }
   QWidget* body() const { return body_; }
+  // The Materials tab's own parts: kept across refreshes, so the grid keeps its place and the
+  // search its focus.
+  MaterialsToolbar* materials_toolbar() const { return materials_toolbar_; }
+  MaterialDetail* detail() const { return detail_; }
   // The Info tab's metadata key; null on other tabs.
   key::KeyButton* edit_key() const;
 
@@ -112,6 +121,9 @@ class InspectorColumn : public QWidget {
   QWidget* toolbar_ = nullptr;
   InspectorScroll* scroll_ = nullptr;
   QWidget* body_ = nullptr;
+  QPointer<QWidget> materials_;
+  MaterialsToolbar* materials_toolbar_ = nullptr;
+  MaterialDetail* detail_ = nullptr;
 };
 
 }  // namespace tervane_ui::schematic_studio

@@ -81,6 +81,7 @@ void StudioView::select_file(const std::string& file) {
 }
 
 void StudioView::open_file(const std::string& file) {
+  forget_icons(file);
   chosen_block_.reset();
   hovered_block_.reset();
   only_chosen_ = false;
@@ -111,7 +112,9 @@ void StudioView::make_viewer(const std::string& file) {
   viewer_hooks.changed = [weak = QPointer<StudioView>(this)] {
     if (!weak) return;
     QTimer::singleShot(0, weak.data(), [weak] {
-      if (weak) emit weak->changed();
+      if (!weak) return;
+      weak->want_item_icons();
+      emit weak->changed();
     });
   };
   viewer_ = hooks_.make_viewer(file, std::move(viewer_hooks));
@@ -161,6 +164,8 @@ void StudioView::decoded(const std::string& file, bool for_open,
       SchematicStats stats = std::move(*decoded_stats);
       inspection_.state = std::make_shared<const Analysis>(Analysis{std::move(result->info), std::move(stats)});
       want_compat();
+      take_pending_choice();
+      want_icons();
     }
   }
   scan_next();
@@ -175,6 +180,7 @@ bool StudioView::model_arrived(std::uint64_t viewer, PreviewResult result) {
     sources_.reset();
   }
   viewer_->show(result);
+  want_icons();
   emit changed();
   return true;
 }

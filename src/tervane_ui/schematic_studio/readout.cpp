@@ -1,6 +1,7 @@
 #include "tervane_ui/schematic_studio/readout.hpp"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <algorithm>
 #include <fmt/format.h>
@@ -19,7 +20,7 @@ std::optional<ReadOut> read_out(const StudioView& view) {
   const Viewer* viewer = view.viewer();
   if (viewer == nullptr) return std::nullopt;
   const ViewerFacts facts = viewer->facts();
-  if (!facts.ready || facts.inspecting) return std::nullopt;
+  if (!facts.ready || facts.inspecting || facts.inspected) return std::nullopt;
   ReadOut out;
   out.slicing = facts.slicing;
   const std::optional<PointedBlock>& pointed = facts.captured ? facts.crosshair : facts.hovered;
@@ -32,7 +33,11 @@ std::optional<ReadOut> read_out(const StudioView& view) {
       properties += word;
     }
     out.block = Block{state.id, words::block_name(*view.names(), state.id), std::move(properties),
-                      fmt::format("{}, {}, {}", pointed->position[0], pointed->position[1], pointed->position[2])};
+                      fmt::format("{}, {}, {}", pointed->position[0], pointed->position[1], pointed->position[2]),
+                      {}};
+    if (auto icon = view.block_icons().find(state.id); icon != view.block_icons().end()) {
+      out.block->icon = icon->second;
+    }
   } else if (facts.notice) {
     out.hint = *facts.notice;
   } else if (facts.explore) {
@@ -58,6 +63,9 @@ ReadOutBar::ReadOutBar(QWidget* parent) : QWidget(parent) {
   row->setContentsMargins(static_cast<int>(kit::rem(0.5f)), static_cast<int>(kit::rem(0.25f)),
                           static_cast<int>(kit::rem(0.5f)), static_cast<int>(kit::rem(0.25f)));
   row->setSpacing(static_cast<int>(kit::rem(0.5f)));
+  icon_ = new QLabel(this);
+  icon_->setObjectName(QStringLiteral("studio-read-out-icon"));
+  icon_->setFixedSize(24, 24);
   name_ = new PlainLine(this);
   properties_ = new PlainLine(this);
   position_ = new PlainLine(this);
@@ -66,6 +74,7 @@ ReadOutBar::ReadOutBar(QWidget* parent) : QWidget(parent) {
   name_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   position_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   properties_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  row->addWidget(icon_);
   row->addWidget(name_);
   row->addWidget(properties_, 1);
   row->addWidget(position_);
@@ -83,6 +92,12 @@ void ReadOutBar::set(const readout::ReadOut& read_out) {
   } else {
     hint_->set(read_out.hint, small, body.muted);
   }
+  const bool pictured = read_out.block && !read_out.block->icon.isNull();
+  if (pictured) {
+    icon_->setPixmap(QPixmap::fromImage(
+        read_out.block->icon.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
+  icon_->setVisible(pictured);
   name_->setVisible(read_out.block.has_value());
   properties_->setVisible(read_out.block && !read_out.block->properties.empty());
   position_->setVisible(read_out.block.has_value());

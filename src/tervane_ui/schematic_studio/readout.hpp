@@ -7,9 +7,12 @@
 // UI thread only.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <optional>
 #include <string>
+
+class QLabel;
 
 namespace tervane_ui::schematic_studio {
 
@@ -26,6 +29,7 @@ struct Block {
   std::string name;        // in the UI language
   std::string properties;  // readable property words, joined; empty when none reads
   std::string position;    // "x, y, z"
+  QImage icon;             // the kind's block icon once drawn
   friend bool operator==(const Block&, const Block&) = default;
 };
 
@@ -56,6 +60,7 @@ class ReadOutBar : public QWidget {
 
  private:
   readout::ReadOut shown_;
+  QLabel* icon_ = nullptr;
   PlainLine* name_ = nullptr;
   PlainLine* properties_ = nullptr;
   PlainLine* position_ = nullptr;

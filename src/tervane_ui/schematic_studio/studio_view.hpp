@@ -352,6 +352,35 @@ class StudioView : public QObject {
   std::string png_folder() const;
   // The next paint closes the window's dialog when a write or a pack addition finished it.
   void settle_dialog();
+  // Materials and the inspection card (materials.cpp, inspect_card.cpp).
+  // Chooses a block kind in the Materials tab; before the open file's analysis, once it arrives.
+  void choose_block(const std::string& block);
+  // Inspects the block at a position in the viewer; without a viewer, in the next file's.
+  void inspect_block(Cell3 position);
+  // Asks the viewer once per open file for the icons of all its block kinds.
+  void want_icons();
+  // The resource sources changed: the block icons are drawn again by the next `want_icons`.
+  void redraw_block_icons();
+  // Asks the viewer for the icons of the inspected container's items not yet asked.
+  void want_item_icons();
+  // The detail's close key: no kind chosen, nothing hidden.
+  void close_detail();
+  void toggle_only_chosen();
+  void toggle_only_missing();
+  // A tile under the pointer (`entering`) or left; leaving clears only the kind still hovered.
+  void hover_tile(const std::string& block, bool entering);
+  void set_blocks_text(const std::string& text);
+  std::string_view blocks_text() const;
+  const std::optional<std::string>& chosen_block() const { return chosen_block_; }
+  const std::optional<std::string>& hovered_block() const { return hovered_block_; }
+  const std::optional<std::string>& pending_choice() const { return pending_choice_; }
+  const std::optional<Cell3>& focus_block() const { return focus_block_; }
+  bool only_chosen() const { return only_chosen_; }
+  bool only_missing() const { return only_missing_; }
+  bool icons_asked() const { return icons_asked_; }
+  const std::unordered_map<std::string, QImage>& block_icons() const { return block_icons_; }
+  const std::unordered_map<std::string, QImage>& item_icons() const { return item_icons_; }
+  const std::unordered_set<std::string>& item_icons_asked() const { return item_icons_asked_; }
 
  signals:
   void changed();
@@ -374,6 +403,11 @@ class StudioView : public QObject {
   void redraw_thumbnails();
   void retire(const QImage& image);
   void drop_viewer();
+  // Materials and the inspection card.
+  void forget_icons(const std::string& file);
+  void take_pending_choice();
+  void icons_arrived(const std::string& asked_for, const std::vector<std::string>& ids,
+                     std::optional<IconsAnswer> answer, bool items);
   void edited(std::shared_ptr<Submission> submission, std::string target, std::optional<FileInfo> expected,
               std::optional<std::string> open_after, DescribeStep describe, std::expected<Edited, EditFailure> result);
   void applied(event::Applied&& answer);
@@ -460,6 +494,14 @@ class StudioView : public QObject {
   std::optional<std::string> replace_catalog_asked_;
   platform::FilePanels* panels_ = nullptr;
   EnvLookup environment_;
+  // Materials and the inspection card.
+  std::optional<std::string> pending_choice_;
+  std::unordered_map<std::string, QImage> block_icons_;
+  std::unordered_map<std::string, QImage> item_icons_;
+  std::unordered_set<std::string> item_icons_asked_;
+  std::optional<std::string> icons_file_;  // the file the icons were drawn for
+  bool icons_asked_ = false;
+  bool only_missing_ = false;
 };
 
 }  // namespace tervane_ui::schematic_studio

@@ -12,6 +12,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/schematic_studio/history.hpp"
+#include "tervane_ui/schematic_studio/inspect_card.hpp"
 #include "tervane_ui/schematic_studio/inspector.hpp"
 #include "tervane_ui/schematic_studio/launchers.hpp"
 #include "tervane_ui/schematic_studio/ops.hpp"
@@ -68,6 +69,8 @@ StudioViewport::StudioViewport(StudioView& view, QWidget* parent) : QWidget(pare
   shown_ = empty_;
   bar_ = new ReadOutBar(this);
   bar_->hide();
+  card_ = new InspectCard(view_, this);
+  card_->hide();
   refresh();
 }
 
@@ -100,10 +103,29 @@ void StudioViewport::refresh() {
   } else {
     bar_->hide();
   }
+  // The inspection card stands where the bar would while the viewer holds an inspected block.
+  const Viewer* viewer = view_.viewer();
+  const ViewerFacts facts = viewer != nullptr ? viewer->facts() : ViewerFacts{};
+  if (facts.ready && facts.inspected) {
+    card_->show_block(*facts.inspected);
+    card_->show();
+  } else {
+    card_->hide();
+  }
   place();
 }
 
 void StudioViewport::place() {
+  if (!card_->isHidden()) {
+    const Viewer* viewer = view_.viewer();
+    const ViewerFacts facts = viewer != nullptr ? viewer->facts() : ViewerFacts{};
+    const float reserve = static_cast<float>(facts.slicing ? readout::kBottomSlicing : readout::kBottom);
+    const auto rect = facts.inspected ? facts.inspected->rect : std::nullopt;
+    const auto where = inspect_card::placement(rect, static_cast<float>(facts.width),
+                                               static_cast<float>(facts.height), reserve);
+    card_->setGeometry(inspect_card::box(where, card_->wanted_height(), static_cast<float>(facts.height)));
+    card_->raise();
+  }
   if (bar_->isHidden()) return;
   bar_->setGeometry(readout::bar_box(size(), bar_->sizeHint(), bar_->shown().slicing));
   bar_->raise();
@@ -132,6 +154,7 @@ StudioBody::StudioBody(StudioView& view, Launchers launchers, InspectorBodies bo
   auto* row = new QHBoxLayout;
   row->setSpacing(static_cast<int>(kit::rem(0.75f)));
   viewport_ = new StudioViewport(view_, this);
+  viewport_->card().set_replace(bodies.replace_for);
   row->addWidget(viewport_, 1);
   inspector_ = new InspectorColumn(view_, std::move(bodies), this);
   inspector_->setFixedWidth(inspector::column_width(0));

@@ -10,6 +10,7 @@
 // UI thread only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@ class QLabel;
 namespace tervane_ui::schematic_studio {
 
 class ReadOutBar;
+class InspectCard;
 
 // The viewport column: the viewer's widget (or the empty panel's line) with the read-out bar
 // placed over it on every resize and every change of the viewer.
@@ -37,6 +39,7 @@ class StudioViewport : public QWidget {
   explicit StudioViewport(StudioView& view, QWidget* parent = nullptr);
   void refresh();
   ReadOutBar& read_out() const { return *bar_; }
+  InspectCard& card() const { return *card_; }
   QWidget* shown() const { return shown_; }
 
  protected:
@@ -48,8 +51,11 @@ class StudioViewport : public QWidget {
 
   StudioView& view_;
   QWidget* empty_ = nullptr;
-  QWidget* shown_ = nullptr;  // the viewer's widget or `empty_`
+  // The viewer's widget or `empty_`. Guarded: a dropped viewer's widget goes with it, and the
+  // next viewer's may be made at the same address, which a plain pointer would take as shown.
+  QPointer<QWidget> shown_;
   ReadOutBar* bar_ = nullptr;
+  InspectCard* card_ = nullptr;
 };
 
 // The window's layout of a view: the header over the viewport and the inspector column.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "kelvara/block_entity/generic.hpp"
 #include "tervane_block_assets/bake/baker.hpp"
 #include "tervane_block_assets/catalog.hpp"
 #include "tervane_block_assets/testing/fixtures.hpp"
@@ -76,6 +77,51 @@ const ba::BakedPack& studio_pack() {
   return pack;
 }
 
+kelvara::nbt::NbtValue studio_item(const std::string& id, std::int8_t slot, std::int8_t count) {
+  kelvara::nbt::NbtMap out;
+  out.set_string("id", id);
+  out.insert("Slot", kelvara::nbt::NbtValue(slot));
+  out.insert("Count", kelvara::nbt::NbtValue(count));
+  return out;
+}
+
+void studio_entity(kelvara::universal_schematic::UniversalSchematic& schematic, const std::string& id,
+                   std::array<std::int32_t, 3> at, kelvara::nbt::NbtMap data) {
+  data.set_i32("x", at[0]);
+  data.set_i32("y", at[1]);
+  data.set_i32("z", at[2]);
+  data.set_string("id", id);
+  schematic.default_region.block_entities.insert(
+      {at[0], at[1], at[2]}, kelvara::block_entity::generic::BlockEntity(
+                                 id, {at[0], at[1], at[2]}, std::make_shared<const kelvara::nbt::NbtMap>(std::move(data))));
+}
+
+// A stone floor with brick and plank walls, a chest of items and a sign.
+std::vector<std::uint8_t> storeroom() {
+  std::vector<fixture::Placed> cells = fixture::box_of({0, 0, 0}, {6, 0, 6}, "minecraft:stone");
+  for (auto& cell : fixture::box_of({0, 1, 6}, {6, 2, 6}, "minecraft:bricks")) cells.push_back(cell);
+  for (auto& cell : fixture::box_of({0, 1, 0}, {0, 2, 5}, "minecraft:oak_planks")) cells.push_back(cell);
+  cells.push_back({{3, 1, 3}, "minecraft:chest[facing=north,type=single,waterlogged=false]"});
+  cells.push_back({{5, 1, 1}, "minecraft:oak_sign[rotation=4,waterlogged=false]"});
+  auto schematic = fixture::schematic_of(cells);
+  kelvara::nbt::NbtMap chest;
+  chest.insert("Items", kelvara::nbt::NbtValue(kelvara::nbt::NbtValue::List{
+                            studio_item("minecraft:stone", 0, 64), studio_item("minecraft:bricks", 1, 23),
+                            studio_item("minecraft:oak_planks", 4, 1), studio_item("minecraft:grass_block", 13, 40),
+                            studio_item("minecraft:diamond", 26, 3)}));
+  chest.set_string("CustomName", R"({"text":"Tools & <spares>"})");
+  studio_entity(schematic, "minecraft:chest", {3, 1, 3}, std::move(chest));
+  kelvara::nbt::NbtMap sign;
+  kelvara::nbt::NbtMap front;
+  front.insert("messages", kelvara::nbt::NbtValue(kelvara::nbt::NbtValue::List{
+                               kelvara::nbt::NbtValue(R"({"text":"Storeroom"})"),
+                               kelvara::nbt::NbtValue(R"({"text":"<keep tidy>"})"), kelvara::nbt::NbtValue(R"("")"),
+                               kelvara::nbt::NbtValue(R"("")")}));
+  sign.insert("front_text", kelvara::nbt::NbtValue(std::move(front)));
+  studio_entity(schematic, "minecraft:sign", {5, 1, 1}, std::move(sign));
+  return fixture::litematic(schematic);
+}
+
 std::map<std::string, std::vector<std::uint8_t>> studio_files(const std::string& root) {
   std::vector<fixture::Placed> house = fixture::box_of({0, 0, 0}, {6, 0, 6}, "minecraft:stone");
   for (auto& cell : fixture::box_of({0, 1, 0}, {6, 3, 6}, "minecraft:oak_planks")) {
@@ -89,6 +135,7 @@ std::map<std::string, std::vector<std::uint8_t>> studio_files(const std::string&
   files[root + "/castles/Tower.litematic"] = fixture::litematic(fixture::schematic_of(tower));
   files[root + "/castles/tower copy.litematic"] = files[root + "/castles/Tower.litematic"];
   files[root + "/garden.litematic"] = fixture::litematic(fixture::schematic_of(fixture::box_of({0, 0, 0}, {9, 0, 5}, "minecraft:grass_block")));
+  files[root + "/storeroom.litematic"] = storeroom();
   files[root + "/wall.litematic"] = fixture::litematic(fixture::schematic_of(fixture::box_of({0, 0, 0}, {11, 2, 0}, "minecraft:bricks")));
   return files;
 }
@@ -108,6 +155,49 @@ QPixmap with_popup(QWidget& window, QWidget& popup) {
   QPainter painter(&picture);
   painter.drawPixmap(window.mapFromGlobal(popup.mapToGlobal(QPoint(0, 0))), popup.grab());
   return picture;
+}
+
+// Waits until `done` holds, at most `limit` ms.
+template <class Done>
+bool studio_wait(Done done, int limit = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < limit) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (done()) return true;
+  }
+  return false;
+}
+
+// The storeroom: the Materials tab with a chosen kind, then the card over its chest and its sign.
+bool write_studio_materials(ss::StudioWindow& window, const std::filesystem::path& out, const std::string& tone,
+                            const std::string& file) {
+  auto& view = window.view();
+  view.select_file(file);
+  studio_wait([&] {
+    return view.viewer() != nullptr && view.viewer()->facts().ready && view.inspection().ready() != nullptr &&
+           !view.block_icons().empty();
+  });
+  view.choose_block("minecraft:bricks");
+  studio_settle(800);
+  bool ok = studio_save(window.grab(), out / (tone + "-studio-materials.png"));
+
+  view.inspect_block({3, 1, 3});
+  studio_wait([&] {
+    const auto facts = view.viewer()->facts();
+    return facts.inspected && facts.inspected->block.position == ss::Cell3{3, 1, 3} && view.item_icons().size() >= 3;
+  });
+  studio_settle(800);
+  ok &= studio_save(window.grab(), out / (tone + "-studio-card-chest.png"));
+
+  view.inspect_block({5, 1, 1});
+  studio_wait([&] {
+    const auto facts = view.viewer()->facts();
+    return facts.inspected && facts.inspected->block.position == ss::Cell3{5, 1, 1};
+  });
+  studio_settle(800);
+  ok &= studio_save(window.grab(), out / (tone + "-studio-card-sign.png"));
+  return ok;
 }
 
 }  // namespace
@@ -224,6 +314,7 @@ bool write_studio(const std::filesystem::path& out, const std::string& tone) {
     std::fprintf(stderr, "no Add… key in the sources section\n");
     ok = false;
   }
+  ok &= write_studio_materials(*window, out, tone, root + "/storeroom.litematic");
   owned.reset();
   pump.stop();
   return ok;

@@ -2413,6 +2413,29 @@ studio-source-up = Move up: the sources below cover it
 studio-source-down = Move down: it covers the sources above
 studio-source-missing = File not found
 studio-source-blocks =
+
+## Schematic studio: materials and the block inspection card
+studio-inspect-copy = Copy block state
+studio-inspect-kind = Select this kind
+studio-inspect-kind-tip = Select this block kind in Materials
+studio-inspect-quoted = “{ $name }”
+studio-inspect-stack = { $name } ×{ $count }
+studio-inspect-stacks = { $name } ×{ $count } · { $stacks }
+studio-detail-replace = Replace…
+studio-detail-copy = Copy ID
+studio-detail-count =
+    { $count ->
+        [one] { $count } block
+       *[other] { $count } blocks
+    } · { $stacks }
+studio-detail-only = Show only these
+studio-detail-all = Show all
+studio-card-undrawable = This game version cannot draw this block; the picture shows a missing-texture placeholder
+studio-state-count = { $words } ×{ $count }
+studio-state-default = Default state
+studio-scope-selection = Selection { $x }×{ $y }×{ $z } ·{ " " }
+studio-scope-layer = Layer { $axis } { $layer } ·{ " " }
+studio-scope-count =
     { $count ->
         [one] { $count } block
        *[other] { $count } blocks
@@ -2536,7 +2559,6 @@ studio-sources-path-title = Add a resource pack by path
 studio-sources-path-label = Full path of a zip or a resource pack folder
 studio-sources-path = Paste a resource pack path (zip or folder)
 studio-sources-path-add = Add
-studio-sources-path-failed = Not added: this is not a resource pack, or the path cannot be read
 studio-png-title = Export PNG
 studio-png-export = Export
 studio-png-width = Width (pixels)
@@ -2551,3 +2573,19 @@ studio-png-angle-current = Current view
 studio-png-not-ready = The 3D preview isn't ready yet
 studio-png-failed = Couldn't draw the image
 studio-png-closed = The viewport closed, so nothing was exported
+studio-scope-clear = Clear selection
+studio-scope-empty = Only air here
+studio-blocks-none = This schematic holds only air
+studio-only-incompatible = Only incompatible
+studio-materials-summary =
+    { $kinds ->
+        [one] { $kinds } kind
+       *[other] { $kinds } kinds
+    } · { $count }
+studio-tile-tip = { $name } · { $count } · { $stacks }
+studio-tile-missing = { $version } does not have this block
+studio-undrawable-count =
+    { $count ->
+        [one] { $count } block type has no model
+       *[other] { $count } block types have no model
+    }
