@@ -2400,3 +2400,9 @@ studio-op-restore = Restore
 studio-op-delete = Delete
 studio-op-dedupe = Keep one copy
 model-hint-orbital-pick = Click to inspect a block · Drag to rotate · Scroll to zoom · Arrow keys rotate · + / − to zoom
+
+# Plug-in tab actions
+instance-plugin-action-failed = It didn't finish
+instance-plugin-unavailable = This plugin isn't available right now
+instance-saved-to = Saved to { $path }
+instance-save-failed = Couldn't save

@@ -2176,3 +2176,9 @@ studio-op-restore = 恢复
 studio-op-delete = 删除
 studio-op-dedupe = 只保留一份
 model-hint-orbital-pick = 点击检查方块 · 拖动旋转 · 滚轮缩放 · 方向键旋转 · + / − 缩放
+
+# Plug-in tab actions
+instance-plugin-action-failed = 未能完成
+instance-plugin-unavailable = 此插件目前不可用
+instance-saved-to = 已保存到 { $path }
+instance-save-failed = 无法保存
