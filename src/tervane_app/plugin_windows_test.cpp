@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kelvara/formats/litematic.hpp"
+#include "kelvara/universal_schematic.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/map_operations.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -29,6 +33,7 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/features/game/plugins/windows.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/platform/platform.hpp"
@@ -113,11 +118,24 @@ class PluginWindowsOverAGame : public ::testing::Test {
     id = created->id;
     game = service->layout().game(id);
     namespace lt = tervane_plugin_litematica::testing;
+    // The plug-in reads a block named "=x"; the studio shows a schematic the game could have made.
     const auto tower = lt::schematic({{"Main", {2, 1, 2}, {"minecraft:stone", "=x"}, {0, 1, 1, 0}}});
-    const auto hut = lt::schematic({{"Main", {1, 1, 1}, {"minecraft:oak_planks"}, {0}}});
+    kelvara::universal_schematic::UniversalSchematic built("hut");
+    for (std::int32_t x = 0; x < 4; ++x) {
+      for (std::int32_t z = 0; z < 4; ++z) {
+        built.set_block_str(x, 0, z, "minecraft:oak_planks");
+        if (x == 0 || z == 0 || x == 3 || z == 3) built.set_block_str(x, 1, z, "minecraft:stone_bricks");
+      }
+    }
+    const auto hut = kelvara::formats::litematic::to_litematic(built).value();
     put(game / "schematics/tower.litematic", std::string(tower.begin(), tower.end()));
     put(game / "schematics/huts/hut.litematic", std::string(hut.begin(), hut.end()));
     write_save(game);
+    put(game / "xaero/minimap/World/dim%0/mw$default_1.txt",
+        "#\n#waypoint:name:initials:x:y:z:color:disabled:type:set:rotate_on_tp:tp_yaw:visibility_type:destination\n#\n"
+        "waypoint:Home:H:40:66:50:3:false:0:gui.xaero_default:false:0:0:false\n"
+        "sets:gui.xaero_default\n");
+    ASSERT_TRUE(tervane_core::launcher_service::link_map_xaero(*service, id, "World", "World"));
 
     controller.set_worker(tervane_ui::testing::worker_over(service));
     controller.use_panels(&panels);
@@ -138,6 +156,57 @@ class PluginWindowsOverAGame : public ::testing::Test {
     }
     for (const auto& widget : open) delete widget.data();
     tervane_ui::toast::posted().take_all();
+  }
+
+  static std::vector<tervane_ui::world_explorer::MapWindow*> map_windows() {
+    std::vector<tervane_ui::world_explorer::MapWindow*> maps;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* map = qobject_cast<tervane_ui::world_explorer::MapWindow*>(widget);
+      if (map != nullptr && map->isVisible()) maps.push_back(map);
+    }
+    return maps;
+  }
+
+  // The page's map popped out; the new window once it shows the save's tiles.
+  tervane_ui::world_explorer::MapWindow* pop_out() {
+    const auto before = map_windows();
+    tervane_ui::world_explorer::MapHandoff handoff;
+    handoff.scale = 0.5;
+    handoff.centre_x = 64;
+    handoff.centre_z = 64;
+    handoff.layers = tervane_ui::world_explorer::initial_layers();
+    handoff.layers.insert("xaero.waypoints");
+    ask(intent::PopOutMap{.handoff = handoff});
+    tervane_ui::world_explorer::MapWindow* made = nullptr;
+    for (auto* map : map_windows()) {
+      if (std::ranges::find(before, map) == before.end()) made = map;
+    }
+    if (made == nullptr) {
+      ADD_FAILURE() << "no map window opened";
+      return nullptr;
+    }
+    auto& view = made->view();
+    EXPECT_TRUE(pump_until([&] { return view.world.has_value(); }));
+    std::size_t save = view.providers.base_maps.size();
+    for (std::size_t i = 0; i < view.providers.base_maps.size(); ++i) {
+      if (view.providers.base_maps[i].second.id == "save") save = i;
+    }
+    EXPECT_LT(save, view.providers.base_maps.size());
+    if (save < view.providers.base_maps.size() && view.base != save) tervane_ui::world_explorer::choose_base(view, save);
+    EXPECT_TRUE(pump_until([&] {
+      view.refresh();
+      return !view.wanted.empty() && std::ranges::all_of(view.wanted, [&](const auto& key) {
+        return view.loaded.contains(key) || view.failures.contains(key);
+      });
+    }));
+    return made;
+  }
+
+  static std::size_t tiles_drawn(tervane_ui::world_explorer::MapWindow* window) {
+    if (window == nullptr) return 0;
+    std::size_t drawn = 0;
+    for (const auto& [key, tile] : window->view().loaded) drawn += tile.image ? 1 : 0;
+    return drawn;
   }
 
   void ask(tervane_ui::instance_detail::InstanceIntent request) { controller.dispatch(id, page, std::move(request), nullptr); }
@@ -193,34 +262,39 @@ TEST_F(PluginWindowsOverAGame, TheSchematicsTabOpensTheStudioWindowWhoseExportIs
 }
 
 TEST_F(PluginWindowsOverAGame, ThePoppedOutMapShowsTheSave) {
-  tervane_ui::world_explorer::MapHandoff handoff;
-  handoff.scale = 0.5;
-  handoff.centre_x = 64;
-  handoff.centre_z = 64;
-  ask(intent::PopOutMap{.handoff = handoff});
-  ask(intent::PopOutMap{.handoff = handoff});
-  std::vector<tervane_ui::world_explorer::MapWindow*> maps;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* map = qobject_cast<tervane_ui::world_explorer::MapWindow*>(widget)) maps.push_back(map);
+  EXPECT_GE(tiles_drawn(pop_out()), 1U);
+  pop_out();
+  EXPECT_EQ(map_windows().size(), 2U);
+}
+
+// With TERVANE_PLUGIN_REVIEW=FOLDER: the studio and map windows in both tones.
+TEST_F(PluginWindowsOverAGame, WindowPictures) {
+  const char* folder = std::getenv("TERVANE_PLUGIN_REVIEW");  // NOLINT(concurrency-mt-unsafe): no thread yet
+  if (folder == nullptr) GTEST_SKIP() << "TERVANE_PLUGIN_REVIEW names no folder";
+  const fs::path out(folder);
+  fs::create_directories(out);
+  tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::English);
+  panels.target = out / "tower-materials.csv";
+  for (auto tone : {tervane_ui::theme::spec::Tone::Light, tervane_ui::theme::spec::Tone::Dark}) {
+    const std::string name = tone == tervane_ui::theme::spec::Tone::Dark ? "dark" : "light";
+    tervane_ui::testing::use_tone(tone);
+    ask(intent::OpenStudioWindow{
+        .plugin = std::string(litematica_id), .folder = "schematics", .select = "schematics/huts/hut.litematic"});
+    auto* studio = qobject_cast<tervane_ui::schematic_studio::StudioWindow*>(
+        controller.studios().entries.back().window.data());
+    ASSERT_NE(studio, nullptr);
+    ASSERT_TRUE(pump_until([&] { return studio->view().tree().lists("schematics/huts/hut.litematic"); }));
+    pump_until([&] { return studio->view().inspection().ready() != nullptr; }, std::chrono::seconds(5));
+    studio->view().act({tervane_ui::schematic_studio::StudioAction::Kind::ExportCsv, "schematics/tower.litematic"});
+    pump_until([] { return false; }, std::chrono::milliseconds(600));
+    EXPECT_TRUE(studio->grab().save(QString::fromStdString((out / (name + "-studio-window.png")).string()), "PNG"));
+    studio->close();
+    auto* map = pop_out();
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(map->grab().save(QString::fromStdString((out / (name + "-map-window.png")).string()), "PNG"));
+    map->close();
+    pump_until([] { return false; }, std::chrono::milliseconds(100));
   }
-  ASSERT_EQ(maps.size(), 2U);
-  auto& view = maps[0]->view();
-  ASSERT_TRUE(pump_until([&] { return view.world.has_value(); }));
-  std::size_t save = view.providers.base_maps.size();
-  for (std::size_t i = 0; i < view.providers.base_maps.size(); ++i) {
-    if (view.providers.base_maps[i].second.id == "save") save = i;
-  }
-  ASSERT_LT(save, view.providers.base_maps.size());
-  if (view.base != save) tervane_ui::world_explorer::choose_base(view, save);
-  ASSERT_TRUE(pump_until([&] {
-    view.refresh();
-    return !view.wanted.empty() && std::ranges::all_of(view.wanted, [&](const auto& key) {
-      return view.loaded.contains(key) || view.failures.contains(key);
-    });
-  }));
-  std::size_t drawn = 0;
-  for (const auto& [key, tile] : view.loaded) drawn += tile.image ? 1 : 0;
-  EXPECT_GE(drawn, 1U);
 }
 
 }  // namespace
