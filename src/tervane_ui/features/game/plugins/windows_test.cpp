@@ -8,6 +8,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/features/game/plugins/plugin_test_support.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 
@@ -139,6 +140,35 @@ TEST_F(ToolWindows, AStudioWindowsActionsReachThePluginAsTheyAreAndToastInTheWin
     return root != nullptr && root->notifications().size() == 2;
   }));
   EXPECT_TRUE(toast::posted().toasts().empty());
+}
+
+TEST_F(ToolWindows, TheGameControllerReachesTheOpenStudiosOfOneGame) {
+  Game idle;
+  idle.open_studio(id, "test.tab", "schematics", std::nullopt);  // without a worker: nothing
+  EXPECT_TRUE(idle.studios().entries.empty());
+
+  Game controller;
+  controller.set_worker(work.worker);
+  controller.set_windows(*work.windows);
+  controller.open_studio(id, "test.tab", "schematics", std::nullopt);
+  controller.open_studio("another-game", "test.tab", "schematics", std::nullopt);
+  auto& opened = controller.studios().entries;
+  ASSERT_EQ(opened.size(), 2U);
+  std::vector<std::string> chosen;
+  for (auto& entry : opened) {
+    entry.choose = [&chosen, game = entry.game](const std::string& block) { chosen.push_back(game + " " + block); };
+  }
+  controller.studios_choose(id, "minecraft:stone");
+  EXPECT_EQ(chosen, std::vector<std::string>{id + " minecraft:stone"});
+
+  // A closed window is skipped, and stays listed until the next request.
+  QPointer<QWidget> window = opened[0].window;
+  window->close();
+  ASSERT_TRUE(testing::pump_until([&] { return window.isNull(); }));
+  controller.studios_choose(id, "minecraft:dirt");
+  controller.game_changed(id, false);
+  EXPECT_EQ(chosen.size(), 1U);
+  EXPECT_EQ(opened.size(), 2U);
 }
 
 }  // namespace
