@@ -28,7 +28,7 @@ class PluginTabActions : public PluginGame {
  protected:
   void SetUp() override {
     PluginGame::SetUp();
-    page = new instance_detail::InstanceDetailView(id, [](instance_detail::InstanceIntent, QWidget*) {});
+    page = new instance_detail::InstanceDetailView(id, [](const instance_detail::InstanceIntent&, QWidget*) {});
     page->plugin_tabs_arrived({{"test.tab", {}}}, nullptr);
   }
   void TearDown() override {

@@ -20,7 +20,7 @@ class PluginRequests : public PluginGame {
  protected:
   void SetUp() override {
     PluginGame::SetUp();
-    page = new instance_detail::InstanceDetailView(id, [](instance_detail::InstanceIntent, QWidget*) {});
+    page = new instance_detail::InstanceDetailView(id, [](const instance_detail::InstanceIntent&, QWidget*) {});
   }
   void TearDown() override {
     delete page.data();

@@ -38,7 +38,7 @@ std::expected<void, std::string> qt_window(QWidget& window) {
 using ViewSlot = std::shared_ptr<QPointer<schematic_studio::StudioView>>;
 
 std::function<void(const std::string&, std::uint64_t)> model_request(const GameWork& work, const std::string& id,
-                                                                      const std::string& plugin, ViewSlot slot) {
+                                                                      const std::string& plugin, const ViewSlot& slot) {
   return [work, id, plugin, slot](const std::string& model, std::uint64_t viewer) {
     if (!*slot) return;  // before the window opened
     auto task =
@@ -53,7 +53,7 @@ std::function<void(const std::string&, std::uint64_t)> model_request(const GameW
 }
 
 std::function<void(const schematic_studio::StudioAction&)> action_request(const GameWork& work, const std::string& id,
-                                                                           const std::string& plugin, ViewSlot slot) {
+                                                                           const std::string& plugin, const ViewSlot& slot) {
   return [work, id, plugin, slot](const schematic_studio::StudioAction& action) {
     if (!*slot) return;
     // The path goes to the plug-in as it is: it splits at the first colon only.
@@ -137,7 +137,7 @@ void open_studio_window(const GameWork& work, const std::string& id, const std::
   hooks.on_action = action_request(work, id, plugin, slot);
   auto* window = new schematic_studio::StudioWindow(work.worker, id, folder, file, std::move(hooks), std::move(connection));
   QPointer<schematic_studio::StudioView> view(&window->view());
-  const QSize size = work.windows && work.windows->size ? *work.windows->size : studio_size;
+  const QSize size = work.windows ? work.windows->size.value_or(studio_size) : studio_size;
   auto opened = open_window(work, window,
                             WindowSettings{std::string(i18n::text("studio-window-title")), size, studio_minimum});
   if (!opened) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <chrono>
+#include <format>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -156,10 +157,10 @@ TEST_F(ToolWindows, TheGameControllerReachesTheOpenStudiosOfOneGame) {
   ASSERT_EQ(opened.size(), 2U);
   std::vector<std::string> chosen;
   for (auto& entry : opened) {
-    entry.choose = [&chosen, game = entry.game](const std::string& block) { chosen.push_back(game + " " + block); };
+    entry.choose = [&chosen, game = entry.game](const std::string& block) { chosen.push_back(std::format("{} {}", game, block)); };
   }
   controller.studios_choose(id, "minecraft:stone");
-  EXPECT_EQ(chosen, std::vector<std::string>{id + " minecraft:stone"});
+  EXPECT_EQ(chosen, std::vector<std::string>{std::format("{} minecraft:stone", id)});
 
   // A closed window is skipped, and stays listed until the next request.
   QPointer<QWidget> window = opened[0].window;
