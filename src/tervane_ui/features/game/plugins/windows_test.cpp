@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <chrono>
-#include <format>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -157,10 +156,10 @@ TEST_F(ToolWindows, TheGameControllerReachesTheOpenStudiosOfOneGame) {
   ASSERT_EQ(opened.size(), 2U);
   std::vector<std::string> chosen;
   for (auto& entry : opened) {
-    entry.choose = [&chosen, game = entry.game](const std::string& block) { chosen.push_back(std::format("{} {}", game, block)); };
+    entry.choose = [&chosen, game = entry.game](const std::string& block) { chosen.push_back(std::string(game).append(" ").append(block)); };
   }
   controller.studios_choose(id, "minecraft:stone");
-  EXPECT_EQ(chosen, std::vector<std::string>{std::format("{} minecraft:stone", id)});
+  EXPECT_EQ(chosen, std::vector<std::string>{std::string(id).append(" minecraft:stone")});
 
   // A closed window is skipped, and stays listed until the next request.
   QPointer<QWidget> window = opened[0].window;
