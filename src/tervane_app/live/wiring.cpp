@@ -19,6 +19,9 @@
 #include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/network/network.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_app/startup.hpp"
+#include "tervane_ui/features/game/game_actions.hpp"
+#include "tervane_ui/features/game/plugins/windows.hpp"
 #include "tervane_ui/features/settings/event.hpp"
 #include "tervane_ui/features/settings/page.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -139,6 +142,14 @@ void start_updates(const Wiring& wiring) {
   update::start(wiring, {.client = std::make_shared<const tervane_updater::UpdateClient>(std::move(*client))});
 }
 
+void open_studio(tervane_ui::shell::LauncherShell& shell, const switches::StudioRequest& request) {
+  auto& game = shell.game();
+  game.open_studio(request.game, request.plugin, request.tab, request.file);
+  if (request.block) game.studios_choose(request.game, *request.block);
+  if (request.inspect) game.studios_inspect(request.game, {request.inspect->x, request.inspect->y, request.inspect->z});
+  if (request.dialog) game.studios_dialog(request.game, *request.dialog);
+}
+
 Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still,
             switches::PageSwitches requested) {
   Wiring wiring;
@@ -150,6 +161,7 @@ Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, b
   wiring.quit = [] { QCoreApplication::quit(); };
   wiring.requested = std::move(requested);
   wiring.timers = std::make_shared<tervane_ui::runtime::QtTimers>();
+  wiring.studio = open_studio;
   return wiring;
 }
 
@@ -170,6 +182,9 @@ tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
     dispatch::on_live_intent(weak, std::move(intent), [wiring] { update::apply(wiring); });
   });
   shell->with_worker(wiring.worker);
+  tervane_ui::features::game::plugins::GameWindows windows;
+  windows.app_id = std::string(startup::application_id);
+  shell->game().set_windows(std::move(windows));
   follow_discover(wiring);
   follow_library(wiring);
   follow_settings(wiring);

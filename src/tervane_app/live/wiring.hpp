@@ -112,6 +112,9 @@ class FirstFrame final : public QObject {
 // updates are unavailable.
 void start_updates(const Wiring& wiring);
 
+// The studio switches: the game's studio window on the file, then its block, cell and dialog.
+void open_studio(tervane_ui::shell::LauncherShell& shell, const switches::StudioRequest& request);
+
 // The wiring of a shell: the backend's worker, a fresh state and save queue.
 Wiring make(const backend::Backend& backend, tervane_ui::platform::Glue& glue, bool still,
             switches::PageSwitches requested = {});

@@ -946,6 +946,9 @@ bool write_plugin_tab(Program& program, tervane_ui::instance_detail::InstanceDet
   game.plugin_tabs_arrived({{"example.structures", {"结构", "Structures"}}, {"example.map", {"地图", "Map"}}},
                            &program.window());
   game.open_plugin("example.structures", &program.window());
+  // The page asks the real host for the opened tab's view, which has no such plug-in: that answer
+  // lands first, and the sample replaces it.
+  settle(600);
   game.plugin_view_arrived("example.structures", std::optional<View>(view), &program.window());
   settle(600);
   return save(program.window().grab(), options.out / (tone + "-game-page-plugin.png"));

@@ -128,6 +128,11 @@ Result<std::pair<std::string, GameFacts>> Diagnostics::crash_report(std::string_
   return std::move(**read);
 }
 
+Result<GameFacts> Diagnostics::game_facts(const instances::InstanceRecord& record,
+                                          std::span<const java::JavaRuntime> runtimes) const {
+  return on_blocking_pool([&] { return inspect::game_facts(parts_.layout, record, runtimes, parts_.mods); });
+}
+
 Result<instances::HistoryRead> Diagnostics::history(std::string_view id) const {
   auto record = parts_.instances.record(id);
   if (!record) return std::unexpected(std::move(record.error()));

@@ -122,6 +122,9 @@ class Diagnostics {
   [[nodiscard]] Result<std::pair<std::string, tervane_plugin_api::analysis::GameFacts>> crash_report(
       std::string_view id, std::string_view name, std::span<const java::JavaRuntime> runtimes) const;
   [[nodiscard]] Result<instances::HistoryRead> history(std::string_view id) const;
+  // What the plug-ins are told about the game, gathered on the blocking pool.
+  [[nodiscard]] Result<tervane_plugin_api::analysis::GameFacts> game_facts(
+      const instances::InstanceRecord& record, std::span<const java::JavaRuntime> runtimes) const;
 
   // --- problems and analysis ---
   // The game's problems; after a failed or crashed last session the analyzers' findings on the

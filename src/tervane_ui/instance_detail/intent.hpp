@@ -26,6 +26,7 @@
 #include "tervane_core/instances/modpack/pack_export.hpp"
 #include "tervane_core/worlds/multiplayer/server_list.hpp"
 #include "tervane_ui/live/intent.hpp"
+#include "tervane_ui/world_explorer/handoff.hpp"
 
 namespace tervane_ui::instance_detail {
 
@@ -64,10 +65,7 @@ struct ContentUpdateItem {
 };
 
 // What the map view hands a window of its own when it pops out.
-struct MapHandoff {
-  std::string state;
-  bool operator==(const MapHandoff&) const = default;
-};
+using MapHandoff = world_explorer::MapHandoff;
 
 using ProblemAction = live::ProblemAction;
 

@@ -133,6 +133,11 @@ void StudioView::set_hovered_block(std::optional<std::string> block) {
   emit changed();
 }
 
+void StudioView::post_toast(toast::Toast toast) {
+  toasts_.push_back(std::move(toast));
+  emit changed();
+}
+
 void StudioView::sync_focus() {
   if (viewer_) viewer_->set_focus(viewport::focus_for(chosen_block_, hovered_block_, only_chosen_));
 }

@@ -211,6 +211,8 @@ class StudioView : public QObject {
   void set_search_text(const std::string& text);
   // Hands a file action to the host.
   void act(const StudioAction& action);
+  // A toast of the host's (a plug-in action's), shown in the studio's window with its own.
+  void post_toast(toast::Toast toast);
 
   // Materials fields that steer the viewer's focus.
   void set_chosen_block(std::optional<std::string> block, bool only_chosen);

@@ -25,6 +25,7 @@ struct MapHandoff {
   std::set<std::string> layers;
   bool chunk_grid = false;
   bool region_lines = false;
+  bool operator==(const MapHandoff&) const = default;
 };
 
 }  // namespace tervane_ui::world_explorer

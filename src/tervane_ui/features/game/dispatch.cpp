@@ -9,6 +9,9 @@
 #include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/features/game/logs.hpp"
 #include "tervane_ui/features/game/options.hpp"
+#include "tervane_ui/features/game/plugins/actions.hpp"
+#include "tervane_ui/features/game/plugins/requests.hpp"
+#include "tervane_ui/features/game/plugins/windows.hpp"
 #include "tervane_ui/features/game/write.hpp"
 
 namespace tervane_ui::features::game {
@@ -162,6 +165,22 @@ void dispatch(const GameWork& work, const std::string& id, const QPointer<Instan
         } else if constexpr (std::is_same_v<I, intent::WriteOption> || std::is_same_v<I, intent::ResolveOptions> ||
                              std::is_same_v<I, intent::RecoverOptions>) {
           options::write_option(work, id, page, instance_detail::InstanceIntent(request));
+        } else if constexpr (std::is_same_v<I, intent::PluginTabs>) {
+          plugins::plugin_tabs(work, id, page, window);
+        } else if constexpr (std::is_same_v<I, intent::PluginView>) {
+          plugins::plugin_view(work, id, page, request.tab, window);
+        } else if constexpr (std::is_same_v<I, intent::PluginAction>) {
+          plugins::plugin_action(work, id, page, request.tab, request.action, window);
+        } else if constexpr (std::is_same_v<I, intent::PluginModel>) {
+          plugins::plugin_model(work, id, page, request.tab, request.model, request.serial);
+        } else if constexpr (std::is_same_v<I, intent::PluginMap>) {
+          plugins::plugin_map(work, id, page, request.serial);
+        } else if constexpr (std::is_same_v<I, intent::PluginStudio>) {
+          plugins::plugin_studio(work, id, page, request.plugin, request.folder, request.serial);
+        } else if constexpr (std::is_same_v<I, intent::PopOutMap>) {
+          plugins::pop_out_map(work, id, request.handoff);
+        } else if constexpr (std::is_same_v<I, intent::OpenStudioWindow>) {
+          plugins::open_studio_window(work, id, request.plugin, request.folder, request.select);
         }
         // Every other kind is the shell's, or belongs to a handler still to come.
       },

@@ -3,6 +3,7 @@
 
 #include "tervane_ui/features/game/dispatch.hpp"
 #include "tervane_ui/features/game/load.hpp"
+#include "tervane_ui/features/game/plugins/windows.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
@@ -14,6 +15,8 @@ namespace tervane_ui::features::game {
 Game::Game(QObject* parent)
     : Feature(parent),
       loads_(std::make_shared<SectionLoads>()),
+      studios_(std::make_shared<plugins::StudioWindows>()),
+      windows_(std::make_shared<plugins::GameWindows>()),
       reveal_([](const std::filesystem::path& path) { platform::reveal(path); }) {}
 
 Game::~Game() = default;
@@ -27,7 +30,42 @@ GameWork Game::work() {
                   .reveal = reveal_,
                   .panels = panels_,
                   .copy_image = copy_image_,
-                  .data_root = worker().service ? worker().service->layout().root() : std::filesystem::path()};
+                  .data_root = worker().service ? worker().service->layout().root() : std::filesystem::path(),
+                  .studios = studios_,
+                  .windows = windows_,
+                  .env = {}};
+}
+
+void Game::set_windows(plugins::GameWindows windows) { *windows_ = std::move(windows); }
+
+void Game::open_studio(const std::string& game, const std::string& plugin, const std::string& folder,
+                       const std::optional<std::string>& file) {
+  if (!has_worker()) return;
+  plugins::open_studio_window(work(), game, plugin, folder, file);
+}
+
+void Game::game_changed(std::string_view game, bool running) {
+  changes_.emplace_back(game, running);
+  // Both a start and a stop change the files and whether they may be written.
+  for (auto* entry : studios_->of_game(game)) entry->view->files_changed();
+}
+
+void Game::studios_choose(std::string_view game, const std::string& block) {
+  for (auto* entry : studios_->of_game(game)) {
+    if (entry->choose) entry->choose(block);
+  }
+}
+
+void Game::studios_inspect(std::string_view game, std::array<std::int32_t, 3> position) {
+  for (auto* entry : studios_->of_game(game)) {
+    if (entry->inspect) entry->inspect(position);
+  }
+}
+
+void Game::studios_dialog(std::string_view game, const std::string& dialog) {
+  for (auto* entry : studios_->of_game(game)) {
+    if (entry->dialog) entry->dialog(dialog);
+  }
 }
 
 void Game::use_reads(CoreCalls reads) { reads_ = std::make_shared<const CoreCalls>(std::move(reads)); }

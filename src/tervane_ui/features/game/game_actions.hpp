@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +40,10 @@ namespace tervane_ui::features::game {
 struct CoreCalls;
 struct GameWork;
 class SectionLoads;
+namespace plugins {
+struct StudioWindows;
+struct GameWindows;
+}  // namespace plugins
 
 class Game final : public Feature {
   Q_OBJECT
@@ -71,12 +77,25 @@ class Game final : public Feature {
   // The game whose page last passed a request on.
   const std::string& last_game() const { return last_game_; }
 
-  // A game started (`running`) or stopped: its open tool windows may see changed files.
-  void game_changed(std::string_view game, bool running) { changes_.emplace_back(game, running); }
+  // A game started (`running`) or stopped: its open studio windows may see changed files.
+  void game_changed(std::string_view game, bool running);
   const std::vector<std::pair<std::string, bool>>& game_changes() const { return changes_; }
   // The plug-ins changed: the pages' plug-in tabs are read again.
   void reload_plugin_tabs() { ++plugin_reloads_; }
   int plugin_reloads() const { return plugin_reloads_; }
+
+  // The studio of a game's folder in its window, opened or brought to the front; without a
+  // worker nothing happens.
+  void open_studio(const std::string& game, const std::string& plugin, const std::string& folder,
+                   const std::optional<std::string>& file);
+  // The open studio windows of a game: choose a block, inspect a cell, open a dialog. Windows
+  // that have closed are skipped.
+  void studios_choose(std::string_view game, const std::string& block);
+  void studios_inspect(std::string_view game, std::array<std::int32_t, 3> position);
+  void studios_dialog(std::string_view game, const std::string& dialog);
+  // The application's settings of the tool windows, given once at start.
+  void set_windows(plugins::GameWindows windows);
+  plugins::StudioWindows& studios() const { return *studios_; }
 
  signals:
   void lists_changed();
@@ -86,6 +105,8 @@ class Game final : public Feature {
  private:
   std::shared_ptr<SectionLoads> loads_;
   std::shared_ptr<const CoreCalls> reads_;
+  std::shared_ptr<plugins::StudioWindows> studios_;
+  std::shared_ptr<plugins::GameWindows> windows_;
   std::function<void(const std::filesystem::path&)> reveal_;
   platform::FilePanels* panels_ = nullptr;
   std::function<void(std::span<const std::byte>)> copy_image_;

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/plugin_tab_operations.hpp"
+#include "tervane_core/launcher_service/schematic_operations.hpp"
 #include "tervane_image/decode.hpp"
 #include "tervane_image/resize.hpp"
 #include "tervane_ui/features/game/content_reads.hpp"
@@ -63,6 +65,16 @@ bool SectionLoads::finish(std::uint64_t page, Section section, std::uint64_t gen
 
 CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service) {
   CoreCalls reads;
+  reads.plugin_tabs = [service](const std::string& id) { return tervane_core::launcher_service::plugin_tabs(*service, id); };
+  reads.plugin_view = [service](const std::string& id, const std::string& plugin) {
+    return tervane_core::launcher_service::plugin_view(*service, id, plugin);
+  };
+  reads.plugin_action = [service](const std::string& id, const std::string& plugin, const std::string& action) {
+    return tervane_core::launcher_service::plugin_action(*service, id, plugin, action);
+  };
+  reads.plugin_model = [service](const std::string& id, const std::string& plugin, const std::string& model) {
+    return tervane_core::launcher_service::plugin_model(*service, id, plugin, model);
+  };
   reads.record = [service](const std::string& id) { return pages::page_record(*service, id); };
   reads.machine_memory = [] { return tervane_core::settings::total_memory_mb(); };
   reads.content = [service](const std::string& id, ProjectKind kind) { return pages::content(*service, id, kind); };

@@ -28,6 +28,9 @@
 #include "tervane_core/game_page/option_writes.hpp"
 #include "tervane_core/game_page/section_reads.hpp"
 #include "tervane_core/game_page/write.hpp"
+#include "tervane_core/plugins/tabs.hpp"
+#include "tervane_core/worlds/schematic_assets/preview.hpp"
+#include "tervane_plugin_api/view.hpp"
 #include "tervane_ui/instance_detail/arrived.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/platform/platform.hpp"
@@ -130,8 +133,26 @@ struct CoreCalls {
       write_option;
   std::function<tervane_core::Result<void>(const std::string& id, std::optional<std::int64_t> preset)> bind_preset;
 
+  // The plug-in tabs of a game: the listing, one tab's view, one action, and a model's preview.
+  std::function<tervane_core::Result<std::vector<tervane_core::plugins::tabs::PluginTab>>(const std::string& id)>
+      plugin_tabs;
+  std::function<tervane_core::Result<std::optional<tervane_plugin_api::view::View>>(const std::string& id,
+                                                                                   const std::string& plugin)>
+      plugin_view;
+  std::function<tervane_core::Result<std::optional<std::vector<tervane_core::plugins::tabs::PluginEffect>>>(
+      const std::string& id, const std::string& plugin, const std::string& action)>
+      plugin_action;
+  std::function<tervane_core::Result<tervane_core::worlds::schematic_assets::ModelPreview>(
+      const std::string& id, const std::string& plugin, const std::string& model)>
+      plugin_model;
+
   static CoreCalls of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service);
 };
+
+namespace plugins {
+struct StudioWindows;
+struct GameWindows;
+}  // namespace plugins
 
 // What every action of the game controller gets: a cheap copy sharing the controller's tables.
 struct GameWork {
@@ -145,6 +166,11 @@ struct GameWork {
   std::function<void(std::span<const std::byte>)> copy_image;
   // Where save panels open when neither HOME nor USERPROFILE is set.
   std::filesystem::path data_root;
+  // The open studio windows and the tool windows' settings, shared by every copy.
+  std::shared_ptr<plugins::StudioWindows> studios;
+  std::shared_ptr<plugins::GameWindows> windows;
+  // Reads an environment variable; none: the process's own.
+  std::function<std::optional<std::string>(const char* name)> env;
 };
 
 // The sections whose loads exist so far; a request for another one is left unanswered.

@@ -2589,3 +2589,9 @@ studio-undrawable-count =
         [one] { $count } block type has no model
        *[other] { $count } block types have no model
     }
+
+# Plug-in tab actions
+instance-plugin-action-failed = It didn't finish
+instance-plugin-unavailable = This plugin isn't available right now
+instance-saved-to = Saved to { $path }
+instance-save-failed = Couldn't save

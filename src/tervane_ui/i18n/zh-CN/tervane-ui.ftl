@@ -2313,3 +2313,9 @@ studio-materials-summary = { $kinds } 种 · { $count }
 studio-tile-tip = { $name } · { $count } · { $stacks }
 studio-tile-missing = { $version } 没有这种方块
 studio-undrawable-count = { $count } 种方块没有模型
+
+# Plug-in tab actions
+instance-plugin-action-failed = 未能完成
+instance-plugin-unavailable = 此插件目前不可用
+instance-saved-to = 已保存到 { $path }
+instance-save-failed = 无法保存
