@@ -24,6 +24,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
+#include "tervane_ui/schematic_studio/thumbnails.hpp"
 
 namespace tervane_ui::schematic_studio {
 namespace {
@@ -37,6 +38,8 @@ constexpr int kInset = 6;
 constexpr int kNameHeight = 20;
 constexpr int kFactsHeight = 16;
 constexpr int kCardHeight = kInset + kPictureHeight + kInset + kNameHeight + kFactsHeight + kInset;
+// Pictures are kept at the size of this box (device pixels included).
+static_assert(kCardWidth - 2 * kInset == thumbnails::kShownWidth && kPictureHeight == thumbnails::kShownHeight);
 
 // Qt guesses rich text from a tooltip's look; an escaped text inside a tag always shows as typed.
 QString plain_tip(const QString& text) { return QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped()); }
@@ -51,32 +54,58 @@ std::string facts(const Info& info) {
 
 CatalogueModel::CatalogueModel(const StudioView& view, QObject* parent) : QAbstractListModel(parent), view_(view) {}
 
-void CatalogueModel::refresh() {
+void CatalogueModel::set_content(Content content) {
+  if (content_ == content && cards_.empty()) return;
   beginResetModel();
+  content_ = content;
   cards_.clear();
   sections_.clear();
-  if (view_.listing().loading()) {
-    content_ = Content::Listing;
-  } else if (view_.listing().failed()) {
-    content_ = Content::Failed;
-  } else if (view_.tree().files.empty()) {
-    content_ = Content::Empty;
-  } else {
-    sections_ = view_.tree().sections(view_.folder(), view_.search_text());
-    content_ = sections_.empty() ? Content::NoMatch : Content::Cards;
-    std::unordered_map<std::string_view, DuplicateMark> marks;
-    const auto groups = view_.tree().duplicates();
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      for (const auto& file : groups[g]) marks.try_emplace(file, DuplicateMark{g + 1, groups[g].size() - 1});
-    }
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-      for (const auto& file : sections_[s].files) {
-        auto mark = marks.find(file);
-        cards_.push_back({file, s, mark == marks.end() ? std::nullopt : std::optional(mark->second)});
-      }
-    }
-  }
+  built_.reset();
   endResetModel();
+}
+
+void CatalogueModel::mark_cards() {
+  const Tree& tree = view_.tree();
+  marked_ = tree.groups_generation;
+  std::unordered_map<std::string_view, DuplicateMark> marks;
+  const auto groups = tree.duplicates();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const auto& file : groups[g]) marks.try_emplace(file, DuplicateMark{g + 1, groups[g].size() - 1});
+  }
+  for (auto& card : cards_) {
+    auto mark = marks.find(card.path);
+    card.mark = mark == marks.end() ? std::nullopt : std::optional(mark->second);
+  }
+}
+
+void CatalogueModel::refresh() {
+  const Tree& tree = view_.tree();
+  if (view_.listing().loading()) return set_content(Content::Listing);
+  if (view_.listing().failed()) return set_content(Content::Failed);
+  if (tree.files.empty()) return set_content(Content::Empty);
+
+  const std::string_view query = view_.search_text();
+  if (!built_ || built_->files != tree.files_generation || built_->query != query) {
+    // Every read bumps the tree's generation; only a listing or the search moves the cards.
+    beginResetModel();
+    built_ = Built{tree.files_generation, std::string(query)};
+    sections_ = tree.sections(view_.folder(), query);
+    content_ = sections_.empty() ? Content::NoMatch : Content::Cards;
+    cards_.clear();
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+      for (const auto& file : sections_[s].files) cards_.push_back({file, s, std::nullopt});
+    }
+    mark_cards();
+    endResetModel();
+    return;
+  }
+  if (cards_.empty()) return;
+  QList<int> roles = {FactsRole, SelectedRole, ThumbnailRole};
+  if (marked_ != tree.groups_generation) {
+    mark_cards();
+    roles.append({DuplicateRole, DuplicateTipRole});
+  }
+  emit dataChanged(index(0), index(static_cast<int>(cards_.size()) - 1), roles);
 }
 
 int CatalogueModel::row_of(std::string_view path) const {
@@ -137,6 +166,9 @@ CatalogueGrid::CatalogueGrid(StudioView& view, const CatalogueModel& model, QWid
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(kCardHeight / 4);
+  // A reset moves the cards; anything else (a picture, facts, a mark) repaints the ones in view.
+  QObject::connect(&model_, &QAbstractItemModel::modelReset, this, &CatalogueGrid::relayout);
+  QObject::connect(&model_, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 void CatalogueGrid::relayout() {
@@ -473,7 +505,6 @@ void CataloguePane::refresh() {
       body_->setCurrentWidget(grid_);
       break;
   }
-  grid_->relayout();
 }
 
 }  // namespace tervane_ui::schematic_studio

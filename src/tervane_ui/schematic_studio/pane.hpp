@@ -61,6 +61,8 @@ class CatalogueModel : public QAbstractListModel {
 
   explicit CatalogueModel(const StudioView& view, QObject* parent = nullptr);
 
+  // Resets the model only when the cards move (a listing, the search, the body's state); a
+  // read, a picture or a new duplicate group changes the cards in place.
   void refresh();
   Content content() const { return content_; }
   const std::vector<Section>& sections() const { return sections_; }
@@ -77,10 +79,21 @@ class CatalogueModel : public QAbstractListModel {
     std::optional<DuplicateMark> mark;
   };
 
+  // What the cards were built from: the listing's generation and the search.
+  struct Built {
+    std::uint64_t files = 0;
+    std::string query;
+  };
+
+  void set_content(Content content);
+  void mark_cards();
+
   const StudioView& view_;
   Content content_ = Content::Listing;
   std::vector<Section> sections_;
   std::vector<Card> cards_;
+  std::optional<Built> built_;
+  std::optional<std::uint64_t> marked_;  // the groups generation the marks follow
 };
 
 // The cards in a wrapping grid per section, titled sections after the root's own files.
@@ -90,7 +103,7 @@ class CatalogueGrid : public QAbstractScrollArea {
  public:
   CatalogueGrid(StudioView& view, const CatalogueModel& model, QWidget* parent = nullptr);
 
-  // Lays the cards out again after the model changed.
+  // Lays the cards out again; follows the model's resets by itself.
   void relayout();
   // The card's box in content coordinates (before scrolling); empty when not laid out.
   QRect card_box(int row) const;
