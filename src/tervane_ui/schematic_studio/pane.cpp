@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -108,6 +109,23 @@ void CatalogueModel::refresh() {
   emit dataChanged(index(0), index(static_cast<int>(cards_.size()) - 1), roles);
 }
 
+CatalogueModel::Look CatalogueModel::look(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  const Card& card = cards_[static_cast<std::size_t>(row)];
+  Look out;
+  if (auto picture = view_.thumbnails().find(card.path); picture != view_.thumbnails().end()) {
+    out.picture = picture->second.cacheKey();
+  }
+  if (auto info = view_.infos().find(card.path); info != view_.infos().end()) {
+    const auto& read = info->second;
+    out.facts = std::array<std::int64_t, 4>{read.size.x, read.size.y, read.size.z,
+                                            static_cast<std::int64_t>(read.block_total)};
+  }
+  out.mark = card.mark;
+  out.selected = view_.opened() == card.path;
+  return out;
+}
+
 int CatalogueModel::row_of(std::string_view path) const {
   auto found = std::ranges::find(cards_, path, &Card::path);
   return found == cards_.end() ? -1 : static_cast<int>(found - cards_.begin());
@@ -168,7 +186,20 @@ CatalogueGrid::CatalogueGrid(StudioView& view, const CatalogueModel& model, QWid
   verticalScrollBar()->setSingleStep(kCardHeight / 4);
   // A reset moves the cards; anything else (a picture, facts, a mark) repaints the ones in view.
   QObject::connect(&model_, &QAbstractItemModel::modelReset, this, &CatalogueGrid::relayout);
-  QObject::connect(&model_, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
+  QObject::connect(&model_, &QAbstractItemModel::dataChanged, this, &CatalogueGrid::repaint_changed);
+}
+
+void CatalogueGrid::repaint_changed() {
+  const int top = verticalScrollBar()->value();
+  const QRect seen(0, top, viewport()->width(), viewport()->height());
+  auto first = std::ranges::lower_bound(boxes_, top - kCardHeight, {}, &QRect::top);
+  for (auto it = first; it != boxes_.end() && it->top() <= seen.bottom(); ++it) {
+    const int row = static_cast<int>(it - boxes_.begin());
+    auto painted = looks_.find(row);
+    if (it->intersects(seen) && (painted == looks_.end() || painted->second != model_.look(row))) {
+      viewport()->update(it->translated(0, -top));
+    }
+  }
 }
 
 void CatalogueGrid::relayout() {
@@ -197,6 +228,7 @@ void CatalogueGrid::relayout() {
   content_height_ = y;
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setRange(0, std::max(0, content_height_ - viewport()->height()));
+  looks_.clear();
   if (hovered_ >= static_cast<int>(boxes_.size())) hovered_ = -1;
   if (focused_ >= static_cast<int>(boxes_.size())) focused_ = -1;
   viewport()->update();
@@ -222,11 +254,12 @@ void CatalogueGrid::resizeEvent(QResizeEvent* event) {
   relayout();
 }
 
-void CatalogueGrid::paintEvent(QPaintEvent* /*event*/) {
+void CatalogueGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::Antialiasing);
   const int top = verticalScrollBar()->value();
-  const QRect seen(0, top, viewport()->width(), viewport()->height());
+  // Only what was asked for: a card that changed in place repaints alone.
+  const QRect seen = event->rect().translated(0, top);
   const Body body = kit::body();
   painter.translate(0, -top);
   for (const auto& caption : captions_) {
@@ -250,7 +283,8 @@ void CatalogueGrid::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void CatalogueGrid::paint_card(QPainter& painter, int row, const QRect& box) const {
+void CatalogueGrid::paint_card(QPainter& painter, int row, const QRect& box) {
+  looks_[row] = model_.look(row);
   const Body body = kit::body();
   const QModelIndex index = model_.index(row);
   const bool selected = index.data(CatalogueModel::SelectedRole).toBool();
@@ -469,15 +503,21 @@ CataloguePane::CataloguePane(StudioView& view, QWidget* parent) : QWidget(parent
 
 void CataloguePane::refresh() {
   view_.prepare(window());
-  title_->setText(qs(i18n::text("studio-title")));
-  caption_->setText(qs(i18n::current_loader().format(
-      "studio-caption", {{"count", static_cast<std::int64_t>(view_.tree().files.size())}})));
+  // A scan changes the view for every read and picture: the texts follow only the language and
+  // the count.
+  const std::pair texts{i18n::generation(), view_.tree().files.size()};
+  if (texts_ != texts) {
+    texts_ = texts;
+    title_->setText(qs(i18n::text("studio-title")));
+    caption_->setText(qs(i18n::current_loader().format(
+        "studio-caption", {{"count", static_cast<std::int64_t>(view_.tree().files.size())}})));
+    open_key_->setToolTip(plain_tip(qs(i18n::text("studio-open-window-tip"))));
+  }
   if (const SearchInput* input = view_.search_input()) {
     search_box_->show();
     search_->setPlaceholderText(qs(input->placeholder));
     if (search_->text().toStdString() != input->text) search_->setText(qs(input->text));
   }
-  open_key_->setToolTip(plain_tip(qs(i18n::text("studio-open-window-tip"))));
 
   model_->refresh();
   switch (model_->content()) {

@@ -238,16 +238,40 @@ double thread_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// One scan from the listing to the last picture, with or without the catalogue on screen; the
-// UI thread's processor time, or a negative figure when the scan did not end.
-double scan_seconds(bool shown) {
+struct Scan {
+  double seconds = -1;
+  int changes = 0;
+  int paints = 0;
+};
+
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+ public:
+  using QObject::QObject;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// One scan from the listing to the last picture, with or without the catalogue on screen: the
+// UI thread's processor time (negative when the scan did not end), the view's changes and the
+// catalogue's paints.
+Scan scan(bool shown) {
   tervane_ui::runtime::Worker worker;
   worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 2});
   StudioView view(worker, "game", "/g/schematics", /*windowed=*/false, {});
+  Scan out;
+  QObject::connect(&view, &StudioView::changed, [&] { ++out.changes; });
+  PaintCounter counter;
   std::optional<CataloguePane> pane;
   if (shown) {
     pane.emplace(view);
     pane->resize(1120, 760);
+    pane->grid().viewport()->installEventFilter(&counter);
     pane->show();
     QCoreApplication::processEvents();
   }
@@ -262,11 +286,13 @@ double scan_seconds(bool shown) {
   while (!(std::cmp_equal(view.tree().fingerprints.size(), kSwitcherFiles) &&
            std::cmp_equal(view.thumbnails().size(), kSwitcherFiles) && !view.thumbnail_asked() &&
            view.decoding() == 0)) {
-    if (clock.elapsed() > std::chrono::milliseconds(std::chrono::minutes(10)).count()) return -1;
+    if (clock.elapsed() > std::chrono::milliseconds(std::chrono::minutes(10)).count()) return out;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   QCoreApplication::processEvents();  // the last repaint
-  return thread_seconds() - start;
+  out.seconds = thread_seconds() - start;
+  out.paints = counter.paints;
+  return out;
 }
 
 double median_of(std::array<double, 3> runs) {
@@ -278,10 +304,12 @@ void BM_scan_with_catalogue_shown(benchmark::State& state) {
   tervane_ui::testing::test_app();
   std::array<double, 3> bare{};
   std::array<double, 3> shown{};
+  Scan last;
   for (auto _ : state) {
     for (std::size_t run = 0; run < 3; ++run) {
-      bare[run] = scan_seconds(false);
-      shown[run] = scan_seconds(true);
+      bare[run] = scan(false).seconds;
+      last = scan(true);
+      shown[run] = last.seconds;
     }
   }
   if (std::ranges::min(bare) < 0 || std::ranges::min(shown) < 0) {
@@ -293,6 +321,8 @@ void BM_scan_with_catalogue_shown(benchmark::State& state) {
   state.counters["shown_min"] = std::ranges::min(shown);
   state.counters["shown_median"] = median_of(shown);
   state.counters["ratio"] = median_of(shown) / median_of(bare);
+  state.counters["changes"] = last.changes;
+  state.counters["paints"] = last.paints;
 }
 BENCHMARK(BM_scan_with_catalogue_shown)->Unit(benchmark::kSecond)->Iterations(1);
 
