@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -196,6 +197,45 @@ TEST_F(PaneTest, ReadsPicturesAndNewDuplicatesChangeTheCardsInPlace) {
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(pane.model().rowCount(), 10);
   EXPECT_EQ(text_of(pane, 2, CatalogueModel::DuplicateRole), "≡1");  // f42's mark follows the new rows
+}
+
+// Paint areas of the watched widget.
+class PaintAreas : public QObject {
+ public:
+  using QObject::QObject;
+  std::vector<QRect> areas;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// A scan changes the view thousands of times: only a card in view that changed is painted again.
+TEST_F(PaneTest, AChangeRepaintsOnlyTheCardInViewThatShowsIt) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 60; ++i) files.push_back(fmt::format("/g/schematics/f{:02}.litematic", i));
+  CataloguePane pane(*view);
+  pane.resize(1120, 400);
+  list(files);
+  pane.show();
+  ASSERT_TRUE(pump_until([&] { return view->search_input() != nullptr; }));
+  QCoreApplication::processEvents();
+  PaintAreas paints;
+  pane.grid().viewport()->installEventFilter(&paints);
+
+  read(files[59], litematic("far", "minecraft:stone", 4));  // below the view
+  view->event(event::Thumbnail{frame_png(), files[59]});
+  ASSERT_TRUE(pump_until([&] { return view->thumbnails().contains(files[59]); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(paints.areas.empty());
+
+  read(files[1], litematic("near", "minecraft:dirt", 4));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(paints.areas.size(), 1u);
+  EXPECT_EQ(paints.areas[0], pane.grid().card_box(1));
+  EXPECT_EQ(pane.grid().painted_cards(), 1);
 }
 
 // The switcher's rows are built per listing: a read repaints them, a new group marks them.
