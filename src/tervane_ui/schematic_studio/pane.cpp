@@ -184,7 +184,8 @@ CatalogueGrid::CatalogueGrid(StudioView& view, const CatalogueModel& model, QWid
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(kCardHeight / 4);
-  // A reset moves the cards; anything else (a picture, facts, a mark) repaints the ones in view.
+  // A reset moves the cards; anything else (a picture, facts, a mark) repaints the cards in view
+  // whose look changed.
   QObject::connect(&model_, &QAbstractItemModel::modelReset, this, &CatalogueGrid::relayout);
   QObject::connect(&model_, &QAbstractItemModel::dataChanged, this, &CatalogueGrid::repaint_changed);
 }
@@ -512,6 +513,7 @@ void CataloguePane::refresh() {
     caption_->setText(qs(i18n::current_loader().format(
         "studio-caption", {{"count", static_cast<std::int64_t>(view_.tree().files.size())}})));
     open_key_->setToolTip(plain_tip(qs(i18n::text("studio-open-window-tip"))));
+    grid_->viewport()->update();  // the facts lines are in the language too
   }
   if (const SearchInput* input = view_.search_input()) {
     search_box_->show();
