@@ -168,6 +168,7 @@ Bytes frame_png() {
 // (the place in the list, the focused card) and only the listing or the search moves them.
 TEST_F(PaneTest, ReadsPicturesAndNewDuplicatesChangeTheCardsInPlace) {
   std::vector<std::string> files;
+  files.reserve(60);
   for (int i = 0; i < 60; ++i) files.push_back(fmt::format("/g/schematics/f{:02}.litematic", i));
   CataloguePane pane(*view);
   pane.resize(1120, 400);
@@ -215,6 +216,7 @@ class PaintAreas : public QObject {
 // A scan changes the view thousands of times: only a card in view that changed is painted again.
 TEST_F(PaneTest, AChangeRepaintsOnlyTheCardInViewThatShowsIt) {
   std::vector<std::string> files;
+  files.reserve(60);
   for (int i = 0; i < 60; ++i) files.push_back(fmt::format("/g/schematics/f{:02}.litematic", i));
   CataloguePane pane(*view);
   pane.resize(1120, 400);
