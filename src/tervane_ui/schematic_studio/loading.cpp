@@ -121,7 +121,7 @@ void StudioView::make_viewer(const std::string& file) {
 }
 
 void StudioView::reread(const std::string& file) {
-  if (tree_.fingerprints.erase(file) > 0) ++tree_.generation;
+  tree_.forget_fingerprint(file);
   files_.erase(file);
   if (opened_ == file) {
     opened_.reset();

@@ -69,7 +69,7 @@ void StudioView::removed(event::Removed&& answer) {
   } else {
     const auto& entries = *answer.result;
     for (const auto& entry : entries) {
-      tree_.fingerprints.erase(entry.file);
+      tree_.forget_fingerprint(entry.file);
       files_.erase(entry.file);
     }
     if (entries.size() == 1 && entries.front().operation == "delete") {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -24,6 +25,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
+#include "tervane_ui/schematic_studio/thumbnails.hpp"
 
 namespace tervane_ui::schematic_studio {
 namespace {
@@ -37,6 +39,8 @@ constexpr int kInset = 6;
 constexpr int kNameHeight = 20;
 constexpr int kFactsHeight = 16;
 constexpr int kCardHeight = kInset + kPictureHeight + kInset + kNameHeight + kFactsHeight + kInset;
+// Pictures are kept at the size of this box (device pixels included).
+static_assert(kCardWidth - 2 * kInset == thumbnails::kShownWidth && kPictureHeight == thumbnails::kShownHeight);
 
 // Qt guesses rich text from a tooltip's look; an escaped text inside a tag always shows as typed.
 QString plain_tip(const QString& text) { return QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped()); }
@@ -51,32 +55,75 @@ std::string facts(const Info& info) {
 
 CatalogueModel::CatalogueModel(const StudioView& view, QObject* parent) : QAbstractListModel(parent), view_(view) {}
 
-void CatalogueModel::refresh() {
+void CatalogueModel::set_content(Content content) {
+  if (content_ == content && cards_.empty()) return;
   beginResetModel();
+  content_ = content;
   cards_.clear();
   sections_.clear();
-  if (view_.listing().loading()) {
-    content_ = Content::Listing;
-  } else if (view_.listing().failed()) {
-    content_ = Content::Failed;
-  } else if (view_.tree().files.empty()) {
-    content_ = Content::Empty;
-  } else {
-    sections_ = view_.tree().sections(view_.folder(), view_.search_text());
-    content_ = sections_.empty() ? Content::NoMatch : Content::Cards;
-    std::unordered_map<std::string_view, DuplicateMark> marks;
-    const auto groups = view_.tree().duplicates();
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      for (const auto& file : groups[g]) marks.try_emplace(file, DuplicateMark{g + 1, groups[g].size() - 1});
-    }
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-      for (const auto& file : sections_[s].files) {
-        auto mark = marks.find(file);
-        cards_.push_back({file, s, mark == marks.end() ? std::nullopt : std::optional(mark->second)});
-      }
-    }
-  }
+  built_.reset();
   endResetModel();
+}
+
+void CatalogueModel::mark_cards() {
+  const Tree& tree = view_.tree();
+  marked_ = tree.groups_generation;
+  std::unordered_map<std::string_view, DuplicateMark> marks;
+  const auto groups = tree.duplicates();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const auto& file : groups[g]) marks.try_emplace(file, DuplicateMark{g + 1, groups[g].size() - 1});
+  }
+  for (auto& card : cards_) {
+    auto mark = marks.find(card.path);
+    card.mark = mark == marks.end() ? std::nullopt : std::optional(mark->second);
+  }
+}
+
+void CatalogueModel::refresh() {
+  const Tree& tree = view_.tree();
+  if (view_.listing().loading()) return set_content(Content::Listing);
+  if (view_.listing().failed()) return set_content(Content::Failed);
+  if (tree.files.empty()) return set_content(Content::Empty);
+
+  const std::string_view query = view_.search_text();
+  if (!built_ || built_->files != tree.files_generation || built_->query != query) {
+    // Every read bumps the tree's generation; only a listing or the search moves the cards.
+    beginResetModel();
+    built_ = Built{tree.files_generation, std::string(query)};
+    sections_ = tree.sections(view_.folder(), query);
+    content_ = sections_.empty() ? Content::NoMatch : Content::Cards;
+    cards_.clear();
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+      for (const auto& file : sections_[s].files) cards_.push_back({file, s, std::nullopt});
+    }
+    mark_cards();
+    endResetModel();
+    return;
+  }
+  if (cards_.empty()) return;
+  QList<int> roles = {FactsRole, SelectedRole, ThumbnailRole};
+  if (marked_ != tree.groups_generation) {
+    mark_cards();
+    roles.append({DuplicateRole, DuplicateTipRole});
+  }
+  emit dataChanged(index(0), index(static_cast<int>(cards_.size()) - 1), roles);
+}
+
+CatalogueModel::Look CatalogueModel::look(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  const Card& card = cards_[static_cast<std::size_t>(row)];
+  Look out;
+  if (auto picture = view_.thumbnails().find(card.path); picture != view_.thumbnails().end()) {
+    out.picture = picture->second.cacheKey();
+  }
+  if (auto info = view_.infos().find(card.path); info != view_.infos().end()) {
+    const auto& read = info->second;
+    out.facts = std::array<std::int64_t, 4>{read.size.x, read.size.y, read.size.z,
+                                            static_cast<std::int64_t>(read.block_total)};
+  }
+  out.mark = card.mark;
+  out.selected = view_.opened() == card.path;
+  return out;
 }
 
 int CatalogueModel::row_of(std::string_view path) const {
@@ -137,6 +184,23 @@ CatalogueGrid::CatalogueGrid(StudioView& view, const CatalogueModel& model, QWid
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(kCardHeight / 4);
+  // A reset moves the cards; anything else (a picture, facts, a mark) repaints the cards in view
+  // whose look changed.
+  QObject::connect(&model_, &QAbstractItemModel::modelReset, this, &CatalogueGrid::relayout);
+  QObject::connect(&model_, &QAbstractItemModel::dataChanged, this, &CatalogueGrid::repaint_changed);
+}
+
+void CatalogueGrid::repaint_changed() {
+  const int top = verticalScrollBar()->value();
+  const QRect seen(0, top, viewport()->width(), viewport()->height());
+  auto first = std::ranges::lower_bound(boxes_, top - kCardHeight, {}, &QRect::top);
+  for (auto it = first; it != boxes_.end() && it->top() <= seen.bottom(); ++it) {
+    const int row = static_cast<int>(it - boxes_.begin());
+    auto painted = looks_.find(row);
+    if (it->intersects(seen) && (painted == looks_.end() || painted->second != model_.look(row))) {
+      viewport()->update(it->translated(0, -top));
+    }
+  }
 }
 
 void CatalogueGrid::relayout() {
@@ -165,6 +229,7 @@ void CatalogueGrid::relayout() {
   content_height_ = y;
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setRange(0, std::max(0, content_height_ - viewport()->height()));
+  looks_.clear();
   if (hovered_ >= static_cast<int>(boxes_.size())) hovered_ = -1;
   if (focused_ >= static_cast<int>(boxes_.size())) focused_ = -1;
   viewport()->update();
@@ -190,11 +255,12 @@ void CatalogueGrid::resizeEvent(QResizeEvent* event) {
   relayout();
 }
 
-void CatalogueGrid::paintEvent(QPaintEvent* /*event*/) {
+void CatalogueGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::Antialiasing);
   const int top = verticalScrollBar()->value();
-  const QRect seen(0, top, viewport()->width(), viewport()->height());
+  // Only what was asked for: a card that changed in place repaints alone.
+  const QRect seen = event->rect().translated(0, top);
   const Body body = kit::body();
   painter.translate(0, -top);
   for (const auto& caption : captions_) {
@@ -218,7 +284,8 @@ void CatalogueGrid::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void CatalogueGrid::paint_card(QPainter& painter, int row, const QRect& box) const {
+void CatalogueGrid::paint_card(QPainter& painter, int row, const QRect& box) {
+  looks_[row] = model_.look(row);
   const Body body = kit::body();
   const QModelIndex index = model_.index(row);
   const bool selected = index.data(CatalogueModel::SelectedRole).toBool();
@@ -437,15 +504,22 @@ CataloguePane::CataloguePane(StudioView& view, QWidget* parent) : QWidget(parent
 
 void CataloguePane::refresh() {
   view_.prepare(window());
-  title_->setText(qs(i18n::text("studio-title")));
-  caption_->setText(qs(i18n::current_loader().format(
-      "studio-caption", {{"count", static_cast<std::int64_t>(view_.tree().files.size())}})));
+  // A scan changes the view for every read and picture: the texts follow only the language and
+  // the count.
+  const std::pair texts{i18n::generation(), view_.tree().files.size()};
+  if (texts_ != texts) {
+    texts_ = texts;
+    title_->setText(qs(i18n::text("studio-title")));
+    caption_->setText(qs(i18n::current_loader().format(
+        "studio-caption", {{"count", static_cast<std::int64_t>(view_.tree().files.size())}})));
+    open_key_->setToolTip(plain_tip(qs(i18n::text("studio-open-window-tip"))));
+    grid_->viewport()->update();  // the facts lines are in the language too
+  }
   if (const SearchInput* input = view_.search_input()) {
     search_box_->show();
     search_->setPlaceholderText(qs(input->placeholder));
     if (search_->text().toStdString() != input->text) search_->setText(qs(input->text));
   }
-  open_key_->setToolTip(plain_tip(qs(i18n::text("studio-open-window-tip"))));
 
   model_->refresh();
   switch (model_->content()) {
@@ -473,7 +547,6 @@ void CataloguePane::refresh() {
       body_->setCurrentWidget(grid_);
       break;
   }
-  grid_->relayout();
 }
 
 }  // namespace tervane_ui::schematic_studio

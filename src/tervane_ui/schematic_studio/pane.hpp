@@ -12,11 +12,14 @@
 #include <QAbstractListModel>
 #include <QAbstractScrollArea>
 #include <QWidget>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tervane_ui/schematic_studio/tree.hpp"
@@ -61,8 +64,21 @@ class CatalogueModel : public QAbstractListModel {
 
   explicit CatalogueModel(const StudioView& view, QObject* parent = nullptr);
 
+  // Resets the model only when the cards move (a listing, the search, the body's state); a
+  // read, a picture or a new duplicate group changes the cards in place.
   void refresh();
   Content content() const { return content_; }
+
+  // What a card shows that reads, pictures and marks change: a card whose look stayed is not
+  // painted again.
+  struct Look {
+    qint64 picture = 0;  // the cached picture's key; 0 without one
+    std::optional<std::array<std::int64_t, 4>> facts;  // extents and block count, once read
+    std::optional<DuplicateMark> mark;
+    bool selected = false;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  Look look(int row) const;
   const std::vector<Section>& sections() const { return sections_; }
   int row_of(std::string_view path) const;
 
@@ -77,10 +93,21 @@ class CatalogueModel : public QAbstractListModel {
     std::optional<DuplicateMark> mark;
   };
 
+  // What the cards were built from: the listing's generation and the search.
+  struct Built {
+    std::uint64_t files = 0;
+    std::string query;
+  };
+
+  void set_content(Content content);
+  void mark_cards();
+
   const StudioView& view_;
   Content content_ = Content::Listing;
   std::vector<Section> sections_;
   std::vector<Card> cards_;
+  std::optional<Built> built_;
+  std::optional<std::uint64_t> marked_;  // the groups generation the marks follow
 };
 
 // The cards in a wrapping grid per section, titled sections after the root's own files.
@@ -90,7 +117,7 @@ class CatalogueGrid : public QAbstractScrollArea {
  public:
   CatalogueGrid(StudioView& view, const CatalogueModel& model, QWidget* parent = nullptr);
 
-  // Lays the cards out again after the model changed.
+  // Lays the cards out again; follows the model's resets by itself.
   void relayout();
   // The card's box in content coordinates (before scrolling); empty when not laid out.
   QRect card_box(int row) const;
@@ -115,7 +142,9 @@ class CatalogueGrid : public QAbstractScrollArea {
     std::size_t section = 0;
   };
 
-  void paint_card(QPainter& painter, int row, const QRect& box) const;
+  void paint_card(QPainter& painter, int row, const QRect& box);
+  // After the cards changed in place: repaints those in view whose look moved.
+  void repaint_changed();
 
   StudioView& view_;
   const CatalogueModel& model_;
@@ -125,6 +154,7 @@ class CatalogueGrid : public QAbstractScrollArea {
   int hovered_ = -1;
   int focused_ = -1;
   int painted_ = 0;
+  std::unordered_map<int, CatalogueModel::Look> looks_;  // as last painted, by row
 };
 
 class CataloguePane : public QWidget {
@@ -152,6 +182,7 @@ class CataloguePane : public QWidget {
   key::KeyButton* technical_ = nullptr;
   CatalogueGrid* grid_ = nullptr;
   std::string technical_text_;
+  std::optional<std::pair<std::uint32_t, std::size_t>> texts_;  // language and count shown
 };
 
 }  // namespace tervane_ui::schematic_studio

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -17,6 +18,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
+#include "tervane_ui/schematic_studio/switcher.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/test_tone.hpp"
 #include "tervane_ui/theme/look.hpp"
@@ -149,6 +151,113 @@ TEST_F(PaneTest, ADoubleClickOnAnUnselectedCardOpensItThenAsksForTheWindow) {
   QTest::keyClick(&pane.grid(), Qt::Key_Return);  // keys open, never ask for the window
   EXPECT_EQ(view->opened(), "/g/schematics/a.litematic");
   EXPECT_EQ(asked.size(), 1u);
+}
+
+// A picture drawn as the back end sends it: a full frame as PNG bytes.
+Bytes frame_png() {
+  QImage image(320, 240, QImage::Format_ARGB32);
+  image.fill(QColor(90, 140, 70));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return {png.begin(), png.end()};
+}
+
+// During a scan every read and every picture changes the view: the cards stay where they are
+// (the place in the list, the focused card) and only the listing or the search moves them.
+TEST_F(PaneTest, ReadsPicturesAndNewDuplicatesChangeTheCardsInPlace) {
+  std::vector<std::string> files;
+  files.reserve(60);
+  for (int i = 0; i < 60; ++i) files.push_back(fmt::format("/g/schematics/f{:02}.litematic", i));
+  CataloguePane pane(*view);
+  pane.resize(1120, 400);
+  list(files);
+  pane.show();
+  ASSERT_TRUE(pump_until([&] { return view->search_input() != nullptr; }));
+  int resets = 0;
+  QObject::connect(&pane.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QScrollBar& bar = *pane.grid().verticalScrollBar();
+  bar.setValue(bar.maximum() / 2);
+  const int place = bar.value();
+  ASSERT_GT(place, 0);
+
+  read(files[40], litematic("a", "minecraft:stone", 4));
+  read(files[41], litematic("b", "minecraft:dirt", 4));
+  view->event(event::Thumbnail{frame_png(), files[40]});
+  ASSERT_TRUE(pump_until([&] { return view->thumbnails().contains(files[40]); }));
+  EXPECT_EQ(text_of(pane, 40, CatalogueModel::FactsRole), "4×1×1 · 4 blocks");
+  EXPECT_TRUE(pane.model().index(40).data(CatalogueModel::ThumbnailRole).isValid());
+  read(files[42], litematic("a", "minecraft:stone", 4));  // forms a group with the first
+  EXPECT_EQ(text_of(pane, 42, CatalogueModel::DuplicateRole), "≡1");
+  EXPECT_EQ(text_of(pane, 40, CatalogueModel::DuplicateTipRole), "Same blocks as 1 other schematic");
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(bar.value(), place);
+
+  pane.findChild<QLineEdit*>("studio-search")->setText("f4");
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(pane.model().rowCount(), 10);
+  EXPECT_EQ(text_of(pane, 2, CatalogueModel::DuplicateRole), "≡1");  // f42's mark follows the new rows
+}
+
+// Paint areas of the watched widget.
+class PaintAreas : public QObject {
+ public:
+  using QObject::QObject;
+  std::vector<QRect> areas;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// A scan changes the view thousands of times: only a card in view that changed is painted again.
+TEST_F(PaneTest, AChangeRepaintsOnlyTheCardInViewThatShowsIt) {
+  std::vector<std::string> files;
+  files.reserve(60);
+  for (int i = 0; i < 60; ++i) files.push_back(fmt::format("/g/schematics/f{:02}.litematic", i));
+  CataloguePane pane(*view);
+  pane.resize(1120, 400);
+  list(files);
+  pane.show();
+  ASSERT_TRUE(pump_until([&] { return view->search_input() != nullptr; }));
+  QCoreApplication::processEvents();
+  PaintAreas paints;
+  pane.grid().viewport()->installEventFilter(&paints);
+
+  read(files[59], litematic("far", "minecraft:stone", 4));  // below the view
+  view->event(event::Thumbnail{frame_png(), files[59]});
+  ASSERT_TRUE(pump_until([&] { return view->thumbnails().contains(files[59]); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(paints.areas.empty());
+
+  read(files[1], litematic("near", "minecraft:dirt", 4));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(paints.areas.size(), 1u);
+  EXPECT_EQ(paints.areas[0], pane.grid().card_box(1));
+  EXPECT_EQ(pane.grid().painted_cards(), 1);
+}
+
+// The switcher's rows are built per listing: a read repaints them, a new group marks them.
+TEST_F(PaneTest, TheSwitcherRebuildsItsRowsOnlyForAListing) {
+  list({"/g/schematics/a.litematic", "/g/schematics/b.litematic", "/g/schematics/c.litematic"});
+  SwitcherModel model(*view);
+  model.refresh();
+  int resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  read("/g/schematics/a.litematic", litematic("a", "minecraft:stone", 4));
+  model.refresh();
+  read("/g/schematics/b.litematic", litematic("b", "minecraft:stone", 4));
+  model.refresh();
+  EXPECT_EQ(model.index(1).data(SwitcherModel::DuplicateRole).toString().toStdString(), "≡1");
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(model.rebuilds(), 3u);
+  list({"/g/schematics/a.litematic"});
+  model.refresh();
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(model.index(0).data(SwitcherModel::DuplicateRole).toString().toStdString(), "");
 }
 
 // Writes the catalogue's states in both tones when TERVANE_STUDIO_REVIEW names a folder (a

@@ -1,5 +1,6 @@
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <type_traits>
@@ -8,6 +9,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/runtime/job.hpp"
 #include "tervane_ui/schematic_studio/dialog_ports.hpp"
+#include "tervane_ui/schematic_studio/thumbnails.hpp"
 
 namespace tervane_ui::schematic_studio {
 
@@ -280,10 +282,12 @@ void StudioView::thumbnail_arrived(event::Thumbnail&& thumbnail) {
     };
     runtime::job(
         worker_, this, {}, std::nullopt,
-        [bytes = std::move(*thumbnail.result)]() -> std::expected<Picture, Undecodable> {
+        [bytes = std::move(*thumbnail.result),
+         ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0]() -> std::expected<Picture, Undecodable> {
           QImage image;
           if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return std::unexpected(Undecodable{});
-          return Picture{image.convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+          // Kept at the size it is shown at on the sharpest screen, scaled here once.
+          return Picture{thumbnails::shown_size(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), ratio)};
         },
         [file = thumbnail.file, round = thumbnail_round_](StudioView& view,
                                                           std::expected<Picture, Undecodable> picture) {

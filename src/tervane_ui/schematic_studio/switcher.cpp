@@ -99,13 +99,28 @@ SwitcherModel::SwitcherModel(const StudioView& view, QObject* parent) : QAbstrac
 
 void SwitcherModel::refresh() {
   const Tree& tree = view_.tree();
-  if (generation_ == tree.generation) {
+  const std::pair now{tree.files_generation, tree.groups_generation};
+  if (built_ == now) {
     // Only the open file and the cached pictures may have moved.
     if (!rows_.empty()) emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1), {CurrentRole, ThumbnailRole});
     return;
   }
+  if (built_ && built_->first == now.first) {
+    // Only the duplicate groups moved: the marks change in place and the list keeps its place.
+    const auto marks = switcher_marks(tree);
+    for (auto& row : rows_) {
+      auto found = marks.find(row.path);
+      row.duplicate = found == marks.end() ? std::nullopt : std::optional(found->second);
+    }
+    built_ = now;
+    if (!rows_.empty()) {
+      emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1),
+                       {DuplicateRole, DuplicateTipRole, CurrentRole, ThumbnailRole});
+    }
+    return;
+  }
   beginResetModel();
-  generation_ = tree.generation;
+  built_ = now;
   const auto marks = switcher_marks(tree);
   rows_.clear();
   rows_.reserve(tree.files.size());

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tervane_ui/schematic_studio/pane.hpp"
@@ -54,7 +55,8 @@ std::vector<Choice> choices(const StudioView& view, std::string_view query);
 
 }  // namespace switcher
 
-// Every file of the tree, one row each; `refresh` rebuilds only when the tree moved.
+// Every file of the tree, one row each; `refresh` rebuilds only when the paths or the duplicate
+// groups moved (a file read alone repaints).
 class SwitcherModel : public QAbstractListModel {
   Q_OBJECT
 
@@ -90,7 +92,7 @@ class SwitcherModel : public QAbstractListModel {
 
   const StudioView& view_;
   std::vector<Row> rows_;
-  std::optional<std::uint64_t> generation_;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> built_;  // files and groups generations
   std::uint64_t rebuilds_ = 0;
 };
 

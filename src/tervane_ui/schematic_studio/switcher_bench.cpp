@@ -6,14 +6,24 @@
 // schematics: no file is read and no picture asked or decoded again (counters
 // `reads_while_scrolling`, `pictures_asked_while_scrolling` and `pictures_replaced` stay 0), and
 // the switcher scales each picture at most once (`scaled_per_picture` at most 1).
+//
+// Listing, reading and picturing 5,000 schematics with the catalogue shown against without it:
+// the UI thread's processor time over three interleaved runs of each (`bare_min`, `bare_median`,
+// `shown_min`, `shown_median`, in seconds) and `ratio` of the medians; every read and picture
+// changes the cards in place, so the ratio stays near 1.
 #include <QBuffer>
 #include <QImage>
 #include <QListView>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
+#include <QTimer>
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <ctime>
 #include <fmt/format.h>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -220,5 +230,100 @@ void BM_scroll_catalogue_and_switcher(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_scroll_catalogue_and_switcher)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Processor time of the calling thread, in seconds.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Scan {
+  double seconds = -1;
+  int changes = 0;
+  int paints = 0;
+};
+
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+ public:
+  using QObject::QObject;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// One scan from the listing to the last picture, with or without the catalogue on screen: the
+// UI thread's processor time (negative when the scan did not end), the view's changes and the
+// catalogue's paints.
+Scan scan(bool shown) {
+  tervane_ui::runtime::Worker worker;
+  worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 2});
+  StudioView view(worker, "game", "/g/schematics", /*windowed=*/false, {});
+  Scan out;
+  QObject::connect(&view, &StudioView::changed, [&] { ++out.changes; });
+  PaintCounter counter;
+  std::optional<CataloguePane> pane;
+  if (shown) {
+    pane.emplace(view);
+    pane->resize(1120, 760);
+    pane->grid().viewport()->installEventFilter(&counter);
+    pane->show();
+    QCoreApplication::processEvents();
+  }
+  // Waits for events instead of polling, so the time counted is the work they bring; the timer
+  // only looks at the clock now and then.
+  QTimer tick;
+  tick.start(20);
+  CountingBackEnd back_end(view, switcher_paths());  // its answers wait for the loop below
+  QElapsedTimer clock;
+  clock.start();
+  const double start = thread_seconds();
+  while (!(std::cmp_equal(view.tree().fingerprints.size(), kSwitcherFiles) &&
+           std::cmp_equal(view.thumbnails().size(), kSwitcherFiles) && !view.thumbnail_asked() &&
+           view.decoding() == 0)) {
+    if (clock.elapsed() > std::chrono::milliseconds(std::chrono::minutes(10)).count()) return out;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QCoreApplication::processEvents();  // the last repaint
+  out.seconds = thread_seconds() - start;
+  out.paints = counter.paints;
+  return out;
+}
+
+double median_of(std::array<double, 3> runs) {
+  std::ranges::sort(runs);
+  return runs[1];
+}
+
+void BM_scan_with_catalogue_shown(benchmark::State& state) {
+  tervane_ui::testing::test_app();
+  std::array<double, 3> bare{};
+  std::array<double, 3> shown{};
+  Scan last;
+  for (auto _ : state) {
+    for (std::size_t run = 0; run < 3; ++run) {
+      bare[run] = scan(false).seconds;
+      last = scan(true);
+      shown[run] = last.seconds;
+    }
+  }
+  if (std::ranges::min(bare) < 0 || std::ranges::min(shown) < 0) {
+    state.SkipWithError("a scan did not end");
+    return;
+  }
+  state.counters["bare_min"] = std::ranges::min(bare);
+  state.counters["bare_median"] = median_of(bare);
+  state.counters["shown_min"] = std::ranges::min(shown);
+  state.counters["shown_median"] = median_of(shown);
+  state.counters["ratio"] = median_of(shown) / median_of(bare);
+  state.counters["changes"] = last.changes;
+  state.counters["paints"] = last.paints;
+}
+BENCHMARK(BM_scan_with_catalogue_shown)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

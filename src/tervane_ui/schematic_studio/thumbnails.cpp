@@ -1,5 +1,6 @@
 #include "tervane_ui/schematic_studio/thumbnails.hpp"
 
+#include <cmath>
 #include <variant>
 
 #include "tervane_core/worlds/schematic_assets/error.hpp"
@@ -31,6 +32,12 @@ std::expected<std::vector<std::uint8_t>, std::string> render_thumbnail(
                                                                tervane_block_assets::entity::EntityLayers{}));
   if (!frame) return std::unexpected(scene_failure(frame.error()));
   return png_export::encode_png(std::move(*frame));
+}
+
+QImage shown_size(const QImage& decoded, double ratio) {
+  const QSize box(static_cast<int>(std::ceil(kShownWidth * ratio)), static_cast<int>(std::ceil(kShownHeight * ratio)));
+  if (decoded.width() <= box.width() && decoded.height() <= box.height()) return decoded;
+  return decoded.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void join_thumbnail_thread() { tervane_schematic_render::thumbnail::join(); }

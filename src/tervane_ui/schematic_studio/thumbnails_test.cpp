@@ -16,6 +16,26 @@ namespace sa = tervane_core::worlds::schematic_assets;
 namespace fixture = tervane_schematic_render::testing;
 
 // Drawn on llvmpipe here: clear corners and the stone's pure red, lit, in the middle.
+// A picture is kept at the size of a card's picture box in device pixels, and never enlarged.
+TEST(StudioThumbnails, PicturesAreKeptAtTheSizeTheyAreShownAt) {
+  struct Case {
+    QSize decoded;
+    double ratio;
+    QSize kept;
+  };
+  const std::vector<Case> cases = {
+      {{320, 240}, 1.0, {164, 123}}, {{320, 240}, 1.5, {246, 185}}, {{320, 240}, 2.0, {320, 240}},
+      {{320, 240}, 3.0, {320, 240}}, {{4, 3}, 1.0, {4, 3}},           {{400, 100}, 1.0, {164, 41}},
+  };
+  for (const auto& c : cases) {
+    QImage decoded(c.decoded, QImage::Format_ARGB32_Premultiplied);
+    decoded.fill(Qt::red);
+    const QImage kept = shown_size(decoded, c.ratio);
+    EXPECT_EQ(kept.size(), c.kept) << c.decoded.width() << " at " << c.ratio;
+    EXPECT_EQ(kept.pixelColor(kept.width() / 2, kept.height() / 2), QColor(Qt::red));
+  }
+}
+
 TEST(StudioThumbnails, APreviewIsDrawnIsometricOnAClearPicture) {
   sa::ModelPreview preview;
   preview.bytes = fixture::litematic(fixture::schematic_of(fixture::box_of({0, 0, 0}, {1, 1, 1}, "minecraft:stone")));

@@ -35,12 +35,46 @@ void Tree::set_files(std::string_view root, std::vector<std::string> listed) {
   std::erase_if(fingerprints,
                 [&](const auto& entry) { return !std::ranges::binary_search(listed, entry.first); });
   files = std::move(listed);
+  recount();
   ++generation;
+  ++files_generation;
+  ++groups_generation;
+}
+
+void Tree::count(const Fingerprint& print, bool add) {
+  auto found = counts_.try_emplace(print, 0).first;
+  // A print shared before or after the change: some group gains, loses or forms.
+  const bool grouped = found->second >= (add ? 1U : 2U);
+  if (add) {
+    ++found->second;
+  } else if (--found->second == 0) {
+    counts_.erase(found);
+  }
+  if (grouped) ++groups_generation;
+}
+
+void Tree::recount() {
+  counts_.clear();
+  for (const auto& [file, print] : fingerprints) ++counts_[print];
 }
 
 void Tree::set_fingerprint(const std::string& file, const Fingerprint& print) {
   if (!lists(file)) return;
-  fingerprints[file] = print;
+  auto [found, added] = fingerprints.try_emplace(file, print);
+  if (!added) {
+    if (found->second == print) return;
+    count(found->second, false);
+    found->second = print;
+  }
+  count(print, true);
+  ++generation;
+}
+
+void Tree::forget_fingerprint(const std::string& file) {
+  auto found = fingerprints.find(file);
+  if (found == fingerprints.end()) return;
+  count(found->second, false);
+  fingerprints.erase(found);
   ++generation;
 }
 

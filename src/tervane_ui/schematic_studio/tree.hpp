@@ -7,7 +7,9 @@
 //   for (auto& [folder, files] : tree.sections(root, search_text)) ...
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,15 +35,22 @@ struct Section {
 
 struct Tree {
   std::vector<std::string> files;  // byte order, no repeats
+  // Changed only through the members below, which keep the generations and counts in step.
   std::unordered_map<std::string, Fingerprint> fingerprints;
-  // Bumped by every change of the files or their fingerprints: what is derived from the tree
-  // (switcher rows, duplicate groups) is rebuilt only when it moved.
+  // Bumped by every change of the files or their fingerprints.
   std::uint64_t generation = 0;
+  // Bumped by every listing: what derives from the paths alone (sections, switcher rows).
+  std::uint64_t files_generation = 0;
+  // Bumped by every listing and by every fingerprint that may join, leave or form a duplicate
+  // group; a scan of unique files leaves it alone, so the marks are not rebuilt per read.
+  std::uint64_t groups_generation = 0;
 
   // Keeps the schematics strictly under `root`, sorted once; forgets fingerprints of files gone.
   void set_files(std::string_view root, std::vector<std::string> listed);
-  // Ignored for a file that is not listed.
+  // Ignored for a file that is not listed, and for the fingerprint it already has.
   void set_fingerprint(const std::string& file, const Fingerprint& print);
+  // The file is to be read again.
+  void forget_fingerprint(const std::string& file);
   bool lists(std::string_view file) const;
   const Fingerprint* fingerprint_of(const std::string& file) const;
 
@@ -50,6 +59,13 @@ struct Tree {
   std::vector<Section> sections(std::string_view root, std::string_view query) const;
   // Files with equal fingerprints, two or more a group, each sorted, ordered by their first file.
   std::vector<std::vector<std::string>> duplicates() const;
+
+ private:
+  void count(const Fingerprint& print, bool add);
+  void recount();
+
+  // Files per fingerprint: tells in one look whether a new fingerprint touches a group.
+  std::map<Fingerprint, std::size_t> counts_;
 };
 
 }  // namespace tervane_ui::schematic_studio

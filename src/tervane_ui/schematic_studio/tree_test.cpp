@@ -1,5 +1,6 @@
 #include "tervane_ui/schematic_studio/tree.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tervane_ui::schematic_studio {
@@ -58,9 +59,6 @@ TEST(Tree, SectionsGroupByFolderAndFilterByTheTrimmedQuery) {
 }
 
 TEST(Tree, DuplicatesFormGroupsOrderedByTheirFirstFile) {
-  Tree tree;
-  tree.set_files("/r", {"/r/a.litematic", "/r/b.litematic", "/r/c.litematic", "/r/d.litematic", "/r/e.litematic",
-                        "/r/f.litematic", "/r/g.litematic"});
   struct Case {
     std::vector<std::pair<std::string, std::uint8_t>> prints;
     std::vector<std::vector<std::string>> groups;
@@ -74,10 +72,46 @@ TEST(Tree, DuplicatesFormGroupsOrderedByTheirFirstFile) {
        {{"/r/a.litematic", "/r/g.litematic"}, {"/r/b.litematic", "/r/e.litematic"}}},
   };
   for (const auto& c : cases) {
-    tree.fingerprints.clear();
+    Tree tree;
+    tree.set_files("/r", {"/r/a.litematic", "/r/b.litematic", "/r/c.litematic", "/r/d.litematic", "/r/e.litematic",
+                          "/r/f.litematic", "/r/g.litematic"});
     for (const auto& [file, first] : c.prints) tree.set_fingerprint(file, print(first));
     EXPECT_EQ(tree.duplicates(), c.groups);
   }
+}
+
+// Reads arrive one by one; the duplicate marks are rebuilt only for those that may move a group.
+TEST(Tree, TheGroupsGenerationMovesOnlyWhenAFingerprintMayTouchAGroup) {
+  Tree tree;
+  tree.set_files("/r", {"/r/a.litematic", "/r/b.litematic", "/r/c.litematic"});
+  struct Step {
+    std::string what;
+    std::function<void()> change;
+    bool files;
+    bool groups;
+  };
+  const std::vector<Step> steps = {
+      {"a unique print", [&] { tree.set_fingerprint("/r/a.litematic", print(1)); }, false, false},
+      {"another unique print", [&] { tree.set_fingerprint("/r/b.litematic", print(2)); }, false, false},
+      {"the same print again", [&] { tree.set_fingerprint("/r/b.litematic", print(2)); }, false, false},
+      {"b joins a", [&] { tree.set_fingerprint("/r/b.litematic", print(1)); }, false, true},
+      {"c joins the group", [&] { tree.set_fingerprint("/r/c.litematic", print(1)); }, false, true},
+      {"c forgotten", [&] { tree.forget_fingerprint("/r/c.litematic"); }, false, true},
+      {"b leaves for a print of its own", [&] { tree.set_fingerprint("/r/b.litematic", print(3)); }, false, true},
+      {"c with a print of its own", [&] { tree.set_fingerprint("/r/c.litematic", print(4)); }, false, false},
+      {"an unlisted file", [&] { tree.set_fingerprint("/r/z.litematic", print(1)); }, false, false},
+      {"a listing", [&] { tree.set_files("/r", {"/r/a.litematic", "/r/b.litematic"}); }, true, true},
+      // The listing dropped c's print: a print equal to it is unique again.
+      {"b takes c's old print", [&] { tree.set_fingerprint("/r/b.litematic", print(4)); }, false, false},
+  };
+  for (const auto& step : steps) {
+    const auto files = tree.files_generation;
+    const auto groups = tree.groups_generation;
+    step.change();
+    EXPECT_EQ(tree.files_generation != files, step.files) << step.what;
+    EXPECT_EQ(tree.groups_generation != groups, step.groups) << step.what;
+  }
+  EXPECT_TRUE(tree.duplicates().empty());
 }
 
 TEST(Tree, StemCutsTheEndingInAnyCase) {
