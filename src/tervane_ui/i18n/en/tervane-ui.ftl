@@ -2413,6 +2413,10 @@ studio-source-up = Move up: the sources below cover it
 studio-source-down = Move down: it covers the sources above
 studio-source-missing = File not found
 studio-source-blocks =
+    { $count ->
+        [one] { $count } block
+       *[other] { $count } blocks
+    }
 
 ## Schematic studio: materials and the block inspection card
 studio-inspect-copy = Copy block state
