@@ -288,6 +288,7 @@ bool StudioView::reload_sources() {
   if (!opened_) return false;
   const std::string file = *opened_;
   make_viewer(file);
+  redraw_block_icons();
   sync_focus();
   return true;
 }
@@ -311,8 +312,12 @@ void StudioView::open_pack_path() {
     auto submission = held.lock();
     if (!weak || !submission) return;
     submission->start();
-    weak->pack_submission_ = std::move(submission);
-    weak->send(command::AddPack{std::move(path)});
+    weak->pack_submission_ = submission;
+    // Unsent, no answer would ever settle it: the dialog would stay busy and could not close.
+    if (!weak->send(command::AddPack{std::move(path)})) {
+      weak->pack_submission_.reset();
+      submission->refuse(i18n::said("studio-sources-path-failed"), writes::unreachable_details());
+    }
     emit weak->changed();
   };
   if (dialogs_->pack_path) dialogs_->pack_path(std::move(setup));

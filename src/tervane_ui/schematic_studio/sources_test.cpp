@@ -197,6 +197,21 @@ TEST_F(SourcesTest, APathTheBackEndRefusesStaysInTheDialogAndAPickedOneShowsAToa
   EXPECT_TRUE(held<command::AddPack>().empty());
 }
 
+TEST_F(SourcesTest, APathThatCannotBeSentFailsAtOnceAndLeavesTheDialogClosable) {
+  start();
+  model(kTwoOn);
+  backend->commands()->close();  // the back end is gone: the command has nowhere to go
+  view->open_pack_path();
+  auto dialog = pack_paths.back().lock();
+  ASSERT_TRUE(dialog);
+  dialog->add("/home/ann/pack.zip");
+  EXPECT_FALSE(dialog->submission->working);
+  ASSERT_TRUE(dialog->submission->error);
+  EXPECT_EQ(dialog->submission->error->message, "Not added: this is not a resource pack, or the path cannot be read");
+  EXPECT_EQ(dialog->submission->error->technical, writes::unreachable_details());
+  EXPECT_FALSE(view->pack_submission());
+}
+
 TEST_F(SourcesTest, AChangeWithNoFileOpenOnlyRedrawsThumbnails) {
   start();
   view->remove_pack("/packs/b.zip");
