@@ -45,6 +45,9 @@ void fill(Launchers& launchers, InspectorBodies& bodies) {
   if (!launchers.metadata) launchers.metadata = [](StudioView& view) { view.open_metadata(); };
   if (!launchers.replace) launchers.replace = [](StudioView& view) { view.replace_dialog(); };
   if (!bodies.edit_metadata) bodies.edit_metadata = [](StudioView& view) { view.open_metadata(); };
+  if (!bodies.replace_for) {
+    bodies.replace_for = [](StudioView& view, const std::string& state) { view.open_replace_for(state); };
+  }
   if (!bodies.sources) {
     bodies.sources = [](StudioView& view) -> QWidget* { return new sources::SourcesSection(view); };
   }
@@ -201,6 +204,36 @@ void StudioView::open_metadata() {
   if (!dialogs_->metadata) return;
   dialog_.slot = DialogSlot::Metadata{dialogs_->metadata(std::move(setup))};
   emit changed();
+}
+
+void StudioView::want_dialog(const std::string& which) {
+  if (which == "replace" || which == "convert" || which == "incompatible") {
+    wanted_dialog_ = which;
+  } else {
+    wanted_dialog_.reset();
+  }
+  emit changed();
+}
+
+void StudioView::take_wanted_dialog() {
+  if (!wanted_dialog_ || !open_ || inspection_.ready() == nullptr || dialog_open()) return;
+  if (*wanted_dialog_ == "incompatible" && !(compat_ && compat_->file == opened_ && !compat_->missing.empty())) return;
+  open_review_dialog(*std::exchange(wanted_dialog_, std::nullopt));
+}
+
+bool StudioView::dialog_open() const {
+  return std::visit(
+      [](const auto& held) {
+        using Held = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<Held, std::monostate>) {
+          return false;
+        } else if constexpr (std::is_same_v<Held, DialogSlot::PackPath>) {
+          return !held.submission.expired();
+        } else {
+          return !held.dialog.expired();
+        }
+      },
+      dialog_.slot);
 }
 
 void StudioView::open_review_dialog(const std::string& which) {

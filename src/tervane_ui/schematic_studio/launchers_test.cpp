@@ -123,6 +123,36 @@ TEST_F(LaunchersTest, TwoReplaceOpensShareOneCatalogueRequestAndTheOpenDialogGet
   EXPECT_EQ(fake->setup.counts[0].name, "minecraft:stone");
 }
 
+TEST_F(LaunchersTest, AReviewRequestOpensItsDialogAtTheFirstPaintItsConditionsHold) {
+  start();
+  view->want_dialog("incompatible");
+  view->prepare();  // no file yet: the request waits
+  settle();
+  open(kLaunchShed);
+  view->prepare();  // the file is ready, but no report lists missing blocks
+  settle();
+  EXPECT_TRUE(replaces.empty());
+  EXPECT_EQ(view->wanted_dialog(), "incompatible");
+
+  view->set_compat(CompatDone{*view->opened(), "1.20", {"minecraft:cherry_log"}});
+  view->prepare();
+  settle();
+  ASSERT_EQ(replaces.size(), 1U);
+  EXPECT_EQ(replaces.back().lock()->rows, (std::vector<std::string>{"minecraft:cherry_log"}));
+  EXPECT_FALSE(view->wanted_dialog());
+
+  // While a dialog is open the next request waits for it to close.
+  view->want_dialog("convert");
+  view->prepare();
+  settle();
+  EXPECT_TRUE(converts.empty());
+  alive.clear();
+  view->prepare();
+  settle();
+  EXPECT_EQ(converts.size(), 1U);
+  EXPECT_FALSE(view->wanted_dialog());
+}
+
 TEST_F(LaunchersTest, ChoosingReplacementsClosesConvertAndPresetsTheKeptBlocks) {
   start();
   open(kLaunchTower);

@@ -178,6 +178,7 @@ void StudioView::prepare(QWidget* window) {
   }
   retired_images_.clear();
   settle_dialog();
+  take_wanted_dialog();
 }
 
 std::variant<const Analysis*, StudioView::Placeholder> StudioView::analysis() const {

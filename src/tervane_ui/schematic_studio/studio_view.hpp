@@ -347,6 +347,10 @@ class StudioView : public QObject {
   void open_metadata();
   // "replace", "convert" or "incompatible", opened after the current turn.
   void open_review_dialog(const std::string& which);
+  // A review request: that dialog opens at the first paint where the open file is ready and no
+  // dialog is open ("incompatible" once the report lists missing blocks). Other names ask nothing.
+  void want_dialog(const std::string& which);
+  const std::optional<std::string>& wanted_dialog() const { return wanted_dialog_; }
   void open_export();
   // The export dialog's encoded picture: closes the dialog, asks where to save, writes as a job.
   void save_png(const std::string& suggested_name, Bytes png);
@@ -408,6 +412,9 @@ class StudioView : public QObject {
   // Materials and the inspection card.
   void forget_icons(const std::string& file);
   void take_pending_choice();
+  // Opens the wanted review dialog once its file is ready (every paint asks).
+  void take_wanted_dialog();
+  bool dialog_open() const;
   void icons_arrived(const std::string& asked_for, const std::vector<std::string>& ids,
                      std::optional<IconsAnswer> answer, bool items);
   void edited(std::shared_ptr<Submission> submission, std::string target, std::optional<FileInfo> expected,
@@ -498,6 +505,7 @@ class StudioView : public QObject {
   EnvLookup environment_;
   // Materials and the inspection card.
   std::optional<std::string> pending_choice_;
+  std::optional<std::string> wanted_dialog_;
   std::unordered_map<std::string, QImage> block_icons_;
   std::unordered_map<std::string, QImage> item_icons_;
   std::unordered_set<std::string> item_icons_asked_;

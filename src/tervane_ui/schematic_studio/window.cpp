@@ -11,6 +11,8 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/schematic_studio/dialogs/factories.hpp"
+#include "tervane_ui/schematic_studio/dialogs/replace/replace_dialog.hpp"
 #include "tervane_ui/schematic_studio/history.hpp"
 #include "tervane_ui/schematic_studio/inspect_card.hpp"
 #include "tervane_ui/schematic_studio/inspector.hpp"
@@ -53,6 +55,22 @@ void fill_defaults(QWidget* host, Launchers& launchers, InspectorBodies& bodies)
       return new history::HistoryTab(view, now, inspector::operation_label);
     };
   }
+}
+
+// The studio's own form dialogs, shown in this window, for every factory the host leaves unset.
+StudioDialogs with_default_dialogs(StudioDialogs given, QWidget* window, const runtime::Worker& worker) {
+  StudioDialogs own = dialogs::studio_dialogs(window);
+  if (!given.convert) given.convert = std::move(own.convert);
+  if (!given.metadata) given.metadata = std::move(own.metadata);
+  if (!given.pack_path) given.pack_path = std::move(own.pack_path);
+  if (!given.png_export) given.png_export = std::move(own.png_export);
+  if (!given.close) given.close = std::move(own.close);
+  if (!given.replace) {
+    given.replace = [at = QPointer<QWidget>(window), worker](ReplaceSetup setup) -> std::weak_ptr<ReplacePort> {
+      return at ? dialogs::replace::show(at.data(), worker, std::move(setup)) : std::weak_ptr<ReplacePort>{};
+    };
+  }
+  return given;
 }
 
 }  // namespace
@@ -192,9 +210,9 @@ StudioWindow::StudioWindow(runtime::Worker worker, std::string game, std::string
   view_hooks.on_open = std::move(hooks.on_open);
   view_hooks.on_action = std::move(hooks.on_action);
   view_hooks.make_viewer = std::move(hooks.make_viewer);
-  view_ = std::make_unique<StudioView>(std::move(worker), std::move(game), std::move(folder), /*windowed=*/true,
+  view_ = std::make_unique<StudioView>(worker, std::move(game), std::move(folder), /*windowed=*/true,
                                        std::move(view_hooks));
-  view_->set_dialogs(std::move(hooks.dialogs));
+  view_->set_dialogs(with_default_dialogs(std::move(hooks.dialogs), this, worker));
   view_->connect(std::move(connection));
   if (file) view_->select_file(*file);
 

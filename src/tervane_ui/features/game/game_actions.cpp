@@ -52,19 +52,19 @@ void Game::game_changed(std::string_view game, bool running) {
 
 void Game::studios_choose(std::string_view game, const std::string& block) {
   for (auto* entry : studios_->of_game(game)) {
-    if (entry->choose) entry->choose(block);
+    entry->view->choose_block(block);
   }
 }
 
 void Game::studios_inspect(std::string_view game, std::array<std::int32_t, 3> position) {
   for (auto* entry : studios_->of_game(game)) {
-    if (entry->inspect) entry->inspect(position);
+    entry->view->inspect_block(position);
   }
 }
 
 void Game::studios_dialog(std::string_view game, const std::string& dialog) {
   for (auto* entry : studios_->of_game(game)) {
-    if (entry->dialog) entry->dialog(dialog);
+    entry->view->want_dialog(dialog);
   }
 }
 

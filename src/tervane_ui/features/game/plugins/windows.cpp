@@ -145,8 +145,7 @@ void open_studio_window(const GameWork& work, const std::string& id, const std::
     return;
   }
   *slot = view;
-  work.studios->entries.push_back(StudioWindowEntry{.game = id, .folder = folder, .window = window, .view = view,
-                                                    .choose = {}, .inspect = {}, .dialog = {}});
+  work.studios->entries.push_back(StudioWindowEntry{.game = id, .folder = folder, .window = window, .view = view});
 }
 
 void pop_out_map(const GameWork& work, const std::string& id, const world_explorer::MapHandoff& handoff) {

@@ -49,16 +49,12 @@ struct GameWindows {
   std::function<schematic_studio::StudioWindowHooks()> studio_hooks;
 };
 
-// One open studio window. The requests the studio view has no call for yet go through the
-// entry's own hooks.
+// One open studio window.
 struct StudioWindowEntry {
   std::string game;
   std::string folder;
   QPointer<QWidget> window;
   QPointer<schematic_studio::StudioView> view;
-  std::function<void(const std::string& block)> choose;
-  std::function<void(std::array<std::int32_t, 3> position)> inspect;
-  std::function<void(const std::string& dialog)> dialog;
 };
 
 // The open studio windows in the order they opened; entries whose view has gone leave at the

@@ -154,12 +154,15 @@ TEST_F(ToolWindows, TheGameControllerReachesTheOpenStudiosOfOneGame) {
   controller.open_studio("another-game", "test.tab", "schematics", std::nullopt);
   auto& opened = controller.studios().entries;
   ASSERT_EQ(opened.size(), 2U);
-  std::vector<std::string> chosen;
-  for (auto& entry : opened) {
-    entry.choose = [&chosen, game = entry.game](const std::string& block) { chosen.push_back(std::string(game).append(" ").append(block)); };
-  }
+  // No file is read yet: the choice waits in the view for its analysis.
   controller.studios_choose(id, "minecraft:stone");
-  EXPECT_EQ(chosen, std::vector<std::string>{std::string(id).append(" minecraft:stone")});
+  controller.studios_dialog(id, "convert");
+  EXPECT_EQ(opened[0].view->pending_choice(), "minecraft:stone");
+  EXPECT_EQ(opened[0].view->wanted_dialog(), "convert");
+  EXPECT_FALSE(opened[1].view->pending_choice());
+  EXPECT_FALSE(opened[1].view->wanted_dialog());
+  controller.studios_dialog(id, "nonsense");
+  EXPECT_FALSE(opened[0].view->wanted_dialog());
 
   // A closed window is skipped, and stays listed until the next request.
   QPointer<QWidget> window = opened[0].window;
@@ -167,7 +170,7 @@ TEST_F(ToolWindows, TheGameControllerReachesTheOpenStudiosOfOneGame) {
   ASSERT_TRUE(testing::pump_until([&] { return window.isNull(); }));
   controller.studios_choose(id, "minecraft:dirt");
   controller.game_changed(id, false);
-  EXPECT_EQ(chosen.size(), 1U);
+  EXPECT_FALSE(opened[1].view->pending_choice());
   EXPECT_EQ(opened.size(), 2U);
 }
 
