@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tervane_ui/schematic_studio/export.hpp"
 #include "tervane_ui/schematic_studio/launchers_test_support.hpp"
 #include "tervane_ui/schematic_studio/png_save.hpp"
 
@@ -233,7 +234,7 @@ TEST(PngSave, SuggestsTheFilesNameAndStartsInTheUsersFolder) {
            {"castle.schem", "castle.schem.png"},
            {"a/.litematic", ".png"},
        }) {
-    EXPECT_EQ(png_save::suggested_name(file), name);
+    EXPECT_EQ(png_export::suggested_name(file), name);
   }
   using Env = std::map<std::string, std::string>;
   const auto folder = [](const Env& env) {
@@ -270,7 +271,7 @@ TEST_F(LaunchersTest, AnExportIsSavedWhereTheUserChoseAndACancelSaysNothing) {
   EXPECT_EQ(setup->file, kLaunchTower);
   ASSERT_EQ(setup->viewer(), view->viewer());
 
-  setup->save(png_save::suggested_name(setup->file), Bytes{1, 2, 3});
+  setup->save(png_export::suggested_name(setup->file), Bytes{1, 2, 3});
   EXPECT_TRUE(view->close_dialog());
   view->prepare();
   EXPECT_EQ(closed, 1);  // closed before the panel answers

@@ -17,19 +17,6 @@ namespace tervane_ui::schematic_studio {
 
 namespace png_save {
 
-std::string suggested_name(std::string_view file) {
-  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  constexpr std::string_view ending = ".litematic";
-  if (file.size() >= ending.size()) {
-    const auto tail = file.substr(file.size() - ending.size());
-    const bool same = std::ranges::equal(tail, ending, [](char a, char b) {
-      return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
-    if (same) file.remove_suffix(ending.size());
-  }
-  return std::string(file) + ".png";
-}
-
 std::filesystem::path start_folder(const EnvLookup& environment) {
   for (const char* name : {"HOME", "USERPROFILE"}) {
     if (auto value = environment ? environment(name) : std::nullopt; value && !value->empty()) return *value;

@@ -1,8 +1,6 @@
-// The studio's half of a PNG export: the suggested file name, where the save panel starts, and
-// writing the picture the export dialog encoded (`StudioView::open_export`, `save_png` in
-// png_save.cpp).
-//
-//   png_save::suggested_name("builds/Tower.LITEMATIC");   // "Tower.png"
+// The studio's half of a PNG export: where the save panel starts, and writing the picture the
+// export dialog encoded (`StudioView::open_export`, `save_png` in png_save.cpp). The suggested
+// name comes with the dialog (`png_export::suggested_name`).
 //
 // UI thread only, except `write_file`.
 #pragma once
@@ -18,9 +16,6 @@
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 
 namespace tervane_ui::schematic_studio::png_save {
-
-// The last path component without a ".litematic" ending (any letter case), plus ".png".
-std::string suggested_name(std::string_view file);
 
 // HOME, else USERPROFILE (empty ones count as unset), else the system's temporary folder.
 std::filesystem::path start_folder(const EnvLookup& environment);
