@@ -45,6 +45,8 @@ class StudioBackEndHistory : public ::testing::Test {
   }
   void TearDown() override {
     view.reset();
+    // The connection's tasks still running at exit would outlive the libraries they use.
+    if (worker.pool) worker.pool->shutdown();
     i18n::apply_language(i18n::Language::SimplifiedChinese, {});
   }
 
