@@ -44,6 +44,8 @@ bool ModalPanel::open_in(QWidget* window) {
   return true;
 }
 
+OverlayRoot* ModalPanel::root() const { return root_.data(); }
+
 void ModalPanel::close() {
   if (root_) {
     root_->removeEventFilter(this);

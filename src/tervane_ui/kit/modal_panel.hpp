@@ -38,7 +38,7 @@ class ModalPanel : public DialogPanel {
   // Closes the panel wherever it stands.
   void close();
   // Escape, the backdrop or the close key: closes a dismissible panel only.
-  void dismiss();
+  virtual void dismiss();
 
   // The height its wrapped text needs at the panel's width, so nothing is stretched apart.
   QSize sizeHint() const override;
@@ -46,6 +46,8 @@ class ModalPanel : public DialogPanel {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The root the panel is open on; null before `open_in` and after it closed.
+  OverlayRoot* root() const;
 
  private:
   Leave leave_;

@@ -37,8 +37,8 @@ void clear(Submission& submission) {
 }
 
 FormFrame::FormFrame(std::shared_ptr<DialogForm> dialog, std::string_view title)
-    : kit::DialogPanel("studio-dialog", title, dialog->width()), dialog_(std::move(dialog)) {
-  setFocusPolicy(Qt::StrongFocus);
+    : kit::ModalPanel("studio-dialog", title, dialog->width(), Leave::OnlyByKeys), dialog_(std::move(dialog)) {
+  // Its own close key: the frame hides it while busy.
   close_ = add_close("studio-dialog-close", [this] { dismiss(); });
 
   auto* content = new QWidget;
@@ -71,7 +71,6 @@ FormFrame::FormFrame(std::shared_ptr<DialogForm> dialog, std::string_view title)
 }
 
 FormFrame::~FormFrame() {
-  if (root_) root_->removeEventFilter(this);
   // The view goes with the panel; a dialog someone still holds must not call into it.
   if (dialog_) QObject::disconnect(dialog_.get(), nullptr, this, nullptr);
 }
@@ -122,11 +121,11 @@ void FormFrame::refresh() {
                      }));
   close_->setVisible(!is_busy);
   if (width() != dialog_->width()) setFixedWidth(dialog_->width());
-  if (root_) {
-    root_->refit();
+  if (root() != nullptr) {
+    root()->refit();
     // Text that wraps settles its height once laid out: fit again on the next turn.
     QTimer::singleShot(0, this, [self] {
-      if (self && self->root_) self->root_->refit();
+      if (self && self->root() != nullptr) self->root()->refit();
     });
   }
 }
@@ -140,54 +139,10 @@ void FormFrame::dismiss() {
   if (!busy_now()) close();
 }
 
-void FormFrame::close() {
-  if (root_) {
-    root_->removeEventFilter(this);
-    root_->close_dialog(this);
-  }
-}
-
-void FormFrame::attach(kit::OverlayRoot* root) {
-  root_ = root;
-  root->installEventFilter(this);
-}
-
-QSize FormFrame::sizeHint() const {
-  QSize hint = DialogPanel::sizeHint();
-  if (layout() != nullptr && layout()->hasHeightForWidth()) hint.setHeight(layout()->totalHeightForWidth(width()));
-  return hint;
-}
-
-void FormFrame::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();  // swallowed while busy too, so nothing beneath reacts
-    dismiss();
-    return;
-  }
-  DialogPanel::keyPressEvent(event);
-}
-
-bool FormFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (root_ && watched == root_.data() && root_->dialog() == this) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      if (!geometry().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        dismiss();
-        return true;
-      }
-    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      dismiss();
-      return true;
-    }
-  }
-  return DialogPanel::eventFilter(watched, event);
-}
-
 FormFrame* show(std::shared_ptr<DialogForm> dialog, std::string_view title, QWidget* window) {
   if (dialog == nullptr) return nullptr;
   auto* frame = new FormFrame(std::move(dialog), title);
-  kit::OverlayRoot* root = kit::OverlayRoot::open_on(window, frame);
-  if (root == nullptr) return nullptr;  // open_on deleted the frame and its dialog
-  frame->attach(root);
+  if (!frame->open_in(window)) return nullptr;  // the frame and its dialog are gone
   return frame;
 }
 

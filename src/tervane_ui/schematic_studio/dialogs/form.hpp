@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "tervane_ui/kit/dialog.hpp"
+#include "tervane_ui/kit/modal_panel.hpp"
 #include "tervane_ui/schematic_studio/writes.hpp"
 #include "tervane_ui/theme/spec.hpp"
 
@@ -74,7 +75,7 @@ class DialogForm : public QObject {
 };
 
 // The modal panel around one dialog; it keeps the dialog alive until it closes.
-class FormFrame final : public kit::DialogPanel {
+class FormFrame final : public kit::ModalPanel {
  public:
   FormFrame(std::shared_ptr<DialogForm> dialog, std::string_view title);
   ~FormFrame() override;
@@ -93,25 +94,14 @@ class FormFrame final : public kit::DialogPanel {
   // The frame as the dialog's state says.
   void refresh();
   // Escape, an outside click or the close key: closes only while not busy.
-  void dismiss();
+  void dismiss() override;
   // The commit key's check: ready and not busy, read again now.
   void try_commit();
-  void close();
-
-  // Put on the overlay root (`form::show` does).
-  void attach(kit::OverlayRoot* root);
-
-  QSize sizeHint() const override;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool busy_now() const;
 
   std::shared_ptr<DialogForm> dialog_;
-  QPointer<kit::OverlayRoot> root_;
   key::KeyButton* close_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
   key::KeyButton* commit_ = nullptr;
