@@ -13,10 +13,10 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/features/game/plugins/studio_connection.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/schematic_studio/back_end_test_support.hpp"
 #include "tervane_ui/schematic_studio/dialogs/convert.hpp"
 #include "tervane_ui/schematic_studio/dialogs/metadata.hpp"
 #include "tervane_ui/schematic_studio/ops_test_support.hpp"
-#include "tervane_ui/service_test_support.hpp"
 
 namespace tervane_ui::schematic_studio::dialogs {
 namespace {
@@ -26,40 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DialogsOverTheBackEnd : public ::testing::Test {
+class DialogsOverTheBackEnd : public back_end_testing::StudioOverTheBackEnd {
  protected:
   void SetUp() override {
-    tervane_ui::testing::test_app();
-    i18n::apply_language(i18n::Language::English, {});
-    auto options = tervane_ui::testing::offline_options(dir.path() / "data");
-    options.plugins = {std::make_shared<tervane_core::worlds::testing::ShelfPlugin>(
-        std::string(tervane_core::worlds::testing::shelf_id), true)};
-    service = tervane_ui::testing::open_service(std::move(options));
-    ASSERT_TRUE(service);
-    auto created =
-        service->instance_library().create_instance("Game", "1.21.4", tervane_core::instances::Loader::Vanilla, {});
-    ASSERT_TRUE(created) << created.error().message();
-    id = created->id;
-    game = service->layout().game(id);
-    fs::create_directories(game / "schematics");
-    worker = tervane_ui::testing::worker_over(service);
+    StudioOverTheBackEnd::SetUp();
     window.resize(1000, 800);
     root = new kit::OverlayRoot(&window);
   }
-  void TearDown() override {
-    view.reset();
-    i18n::apply_language(i18n::Language::SimplifiedChinese, {});
-  }
 
-  void open_studio_on(const std::string& file, const Bytes& bytes) {
-    tervane_core::worlds::schematic_assets::testing::write_file(game / file, std::string(bytes.begin(), bytes.end()));
-    view = std::make_unique<StudioView>(worker, id, "schematics", false, StudioHooks{});
-    view->connect(features::game::plugins::studio_connection::connect(
-        worker, id, std::string(tervane_core::worlds::testing::shelf_id), "schematics", {}));
-    ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->can_edit() && view->tree().lists(file); }));
-    view->select_file(file);
-    ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->open().has_value(); }));
-  }
   SubmitFn submit_on(Opened opened) {
     return [this, opened = std::move(opened)](std::shared_ptr<Submission> submission,
                                               std::optional<std::string> save_as, EditStep edit,
@@ -77,12 +51,6 @@ class DialogsOverTheBackEnd : public ::testing::Test {
   }
 
   bool app_ = (tervane_ui::testing::test_app(), true);
-  tervane_testkit::TempDir dir{"studio-dialogs-backend"};
-  std::shared_ptr<tervane_core::launcher_service::LauncherService> service;
-  std::string id;
-  fs::path game;
-  runtime::Worker worker;
-  std::unique_ptr<StudioView> view;
   QWidget window;
   kit::OverlayRoot* root = nullptr;
 };

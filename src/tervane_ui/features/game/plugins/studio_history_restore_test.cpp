@@ -13,9 +13,9 @@
 #include "tervane_ui/features/game/plugins/studio_connection.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/schematic_studio/back_end_test_support.hpp"
 #include "tervane_ui/schematic_studio/history.hpp"
 #include "tervane_ui/schematic_studio/ops_test_support.hpp"
-#include "tervane_ui/service_test_support.hpp"
 
 namespace tervane_ui::features::game::plugins::studio_connection {
 namespace {
@@ -25,49 +25,13 @@ namespace {
 
 namespace ss = schematic_studio;
 
-class StudioBackEndHistory : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tervane_ui::testing::test_app();
-    i18n::apply_language(i18n::Language::English, {});
-    auto options = tervane_ui::testing::offline_options(dir.path() / "data");
-    options.plugins = {std::make_shared<tervane_core::worlds::testing::ShelfPlugin>(
-        std::string(tervane_core::worlds::testing::shelf_id), true)};
-    service = tervane_ui::testing::open_service(std::move(options));
-    ASSERT_TRUE(service);
-    auto created =
-        service->instance_library().create_instance("Game", "1.21.4", tervane_core::instances::Loader::Vanilla, {});
-    ASSERT_TRUE(created) << created.error().message();
-    id = created->id;
-    game = service->layout().game(id);
-    std::filesystem::create_directories(game / "schematics");
-    worker = tervane_ui::testing::worker_over(service);
-  }
-  void TearDown() override {
-    view.reset();
-    // The connection's tasks still running at exit would outlive the libraries they use.
-    if (worker.pool) worker.pool->shutdown();
-    i18n::apply_language(i18n::Language::SimplifiedChinese, {});
-  }
-
-  tervane_testkit::TempDir dir{"studio-history-restore"};
-  std::shared_ptr<tervane_core::launcher_service::LauncherService> service;
-  std::string id;
-  std::filesystem::path game;
-  runtime::Worker worker;
-  std::unique_ptr<ss::StudioView> view;
-};
+class StudioBackEndHistory : public ss::back_end_testing::StudioOverTheBackEnd {};
 
 TEST_F(StudioBackEndHistory, AMetadataEditIsLoggedWithABackupAndRestoringItBringsTheOldBytesBack) {
   const std::string file = "schematics/house.litematic";
   const ss::Bytes before = ss::ops_testing::schematic_bytes("House", "minecraft:oak_planks");
-  tervane_core::worlds::schematic_assets::testing::write_file(game / file, std::string(before.begin(), before.end()));
-
-  view = std::make_unique<ss::StudioView>(worker, id, "schematics", false, ss::StudioHooks{});
-  view->connect(connect(worker, id, std::string(tervane_core::worlds::testing::shelf_id), "schematics", {}));
-  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->can_edit() && view->tree().lists(file); }));
-  view->select_file(file);
-  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->open().has_value(); }));
+  open_studio_on(file, before);
+  ASSERT_FALSE(HasFatalFailure());
 
   auto submission = std::make_shared<ss::Submission>();
   view->submit_to(submission, *view->open(), std::nullopt, ss::writes::metadata_step({"Cottage", "Ana", ""}),

@@ -14,9 +14,9 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/schematic_studio/back_end_test_support.hpp"
 #include "tervane_ui/schematic_studio/dialogs/replace/replace_dialog.hpp"
 #include "tervane_ui/schematic_studio/dialogs/replace/replace_test_support.hpp"
-#include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::schematic_studio::dialogs::replace {
@@ -25,56 +25,17 @@ namespace {
 // The check cannot see that a failed ASSERT ends the test before an optional is read.
 // NOLINTBEGIN(bugprone-unchecked-optional-access)
 
-namespace sc = features::game::plugins::studio_connection;
 namespace stored_schemes = tervane_core::worlds::schematic_ops::schemes;
 using namespace std::chrono_literals;
 
-class ReplaceBackEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tervane_ui::testing::test_app();
-    i18n::apply_language(i18n::Language::English, {});
-    auto options = tervane_ui::testing::offline_options(dir.path() / "data");
-    options.plugins = {std::make_shared<tervane_core::worlds::testing::ShelfPlugin>(
-        std::string(tervane_core::worlds::testing::shelf_id), true)};
-    service = tervane_ui::testing::open_service(std::move(options));
-    ASSERT_TRUE(service);
-    auto created =
-        service->instance_library().create_instance("Game", "1.21.4", tervane_core::instances::Loader::Vanilla, {});
-    ASSERT_TRUE(created) << created.error().message();
-    id = created->id;
-    game = service->layout().game(id);
-    std::filesystem::create_directories(game / "schematics");
-    worker = tervane_ui::testing::worker_over(service);
-  }
-  void TearDown() override {
-    view.reset();
-    i18n::apply_language(i18n::Language::SimplifiedChinese, {});
-  }
-
-  sc::Connection studio() {
-    return sc::connect(worker, id, std::string(tervane_core::worlds::testing::shelf_id), "schematics", {});
-  }
-
-  tervane_testkit::TempDir dir{"replace-back-end"};
-  std::shared_ptr<tervane_core::launcher_service::LauncherService> service;
-  std::string id;
-  std::filesystem::path game;
-  runtime::Worker worker;
-  std::unique_ptr<StudioView> view;
-};
+class ReplaceBackEnd : public back_end_testing::StudioOverTheBackEnd {};
 
 TEST_F(ReplaceBackEnd, ACommittedReplacementIsWrittenLoggedAndBackedUpAndItsSchemesStored) {
   const std::string file = "schematics/castle.litematic";
   const auto castle = fixture::castle();
   const Bytes before = tervane_schematic::document::to_litematic_bytes(castle).value();
-  tervane_core::worlds::schematic_assets::testing::write_file(game / file, std::string(before.begin(), before.end()));
-
-  view = std::make_unique<StudioView>(worker, id, "schematics", false, StudioHooks{});
-  view->connect(studio());
-  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->can_edit() && view->tree().lists(file); }));
-  view->select_file(file);
-  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return view->open().has_value(); }));
+  open_studio_on(file, before);
+  ASSERT_FALSE(HasFatalFailure());
 
   // The schemes travel on a connection of their own here; the studio view has no sender for them.
   auto schemes_line = studio();
