@@ -218,7 +218,7 @@ void StudioView::want_dialog(const std::string& which) {
 void StudioView::take_wanted_dialog() {
   if (!wanted_dialog_ || !open_ || inspection_.ready() == nullptr || dialog_open()) return;
   if (*wanted_dialog_ == "incompatible" && !(compat_ && compat_->file == opened_ && !compat_->missing.empty())) return;
-  open_review_dialog(*std::exchange(wanted_dialog_, std::nullopt));
+  if (const auto which = std::exchange(wanted_dialog_, std::nullopt)) open_review_dialog(*which);
 }
 
 bool StudioView::dialog_open() const {

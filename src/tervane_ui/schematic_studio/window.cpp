@@ -210,9 +210,10 @@ StudioWindow::StudioWindow(runtime::Worker worker, std::string game, std::string
   view_hooks.on_open = std::move(hooks.on_open);
   view_hooks.on_action = std::move(hooks.on_action);
   view_hooks.make_viewer = std::move(hooks.make_viewer);
-  view_ = std::make_unique<StudioView>(worker, std::move(game), std::move(folder), /*windowed=*/true,
+  StudioDialogs dialogs = with_default_dialogs(std::move(hooks.dialogs), this, worker);
+  view_ = std::make_unique<StudioView>(std::move(worker), std::move(game), std::move(folder), /*windowed=*/true,
                                        std::move(view_hooks));
-  view_->set_dialogs(with_default_dialogs(std::move(hooks.dialogs), this, worker));
+  view_->set_dialogs(std::move(dialogs));
   view_->connect(std::move(connection));
   if (file) view_->select_file(*file);
 
