@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "tervane_schematic/document.hpp"
-#include "tervane_schematic/suggest.hpp"
 #include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/features/new_game/version_picker.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -19,6 +18,7 @@
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/schematic_studio/tree.hpp"
+#include "tervane_ui/schematic_studio/versions.hpp"
 
 namespace tervane_ui::schematic_studio::dialogs::convert {
 namespace {
@@ -61,17 +61,7 @@ std::expected<Checked, std::string> check(const Bytes& source, std::int32_t targ
   auto converted = tervane_schematic::convert::to_bytes_for_data_version(*schematic, target, with);
   if (!converted) return std::unexpected(converted.error().message());
   Checked out{std::move(converted->second), std::make_shared<const Bytes>(std::move(converted->first)), {}};
-  if (with) {
-    std::vector<std::string> candidates;
-    candidates.reserve(with->target.blocks().size());
-    for (const auto& [id, properties] : with->target.blocks()) candidates.push_back(id);
-    for (const Loss& loss : out.conversion.losses) {
-      if (loss.kind != "missing_block" || out.suggestions.contains(loss.location)) continue;
-      if (auto proposal = tervane_schematic::suggest::suggest(loss.location, candidates)) {
-        out.suggestions.emplace(loss.location, std::move(*proposal));
-      }
-    }
-  }
+  if (with) out.suggestions = versions::suggestions(out.conversion.losses, with->target);
   return out;
 }
 
