@@ -360,9 +360,33 @@ TEST_F(PluginWindowsOverAGame, WindowPictures) {
   fs::create_directories(out);
   tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::English);
   panels.target = out / "tower-materials.csv";
+  controller.opened(page);
+  ask(intent::PluginTabs{});
+  ASSERT_TRUE(pump_until([&] { return !page->plugin_tabs().empty(); }));
   for (auto tone : {tervane_ui::theme::spec::Tone::Light, tervane_ui::theme::spec::Tone::Dark}) {
     const std::string name = tone == tervane_ui::theme::spec::Tone::Dark ? "dark" : "light";
     tervane_ui::testing::use_tone(tone);
+    {
+      // The page's Schematics tab and an embedded map as the page draws them.
+      auto shown = std::make_unique<tervane_ui::instance_detail::InstanceDetailPage>(*page);
+      shown->resize(1280, 800);
+      shown->show();
+      page->open_plugin(std::string(litematica_id), shown.get());
+      pump_until([&] {
+        auto* pane = shown->findChild<tervane_ui::schematic_studio::CataloguePane*>();
+        return pane != nullptr && pane->model().rowCount() == 2;
+      });
+      pump_until([] { return false; }, std::chrono::milliseconds(1500));
+      EXPECT_TRUE(shown->grab().save(QString::fromStdString((out / (name + "-schematics-tab.png")).string()), "PNG"));
+      auto map = plugins::real_views(controller.worker(), id).map({.connect = {}, .pop_out = {}});
+      std::unique_ptr<QWidget> drawn(map->draw());
+      drawn->resize(1000, 640);
+      drawn->show();
+      map->connect(std::make_unique<plugins::MapEnd>(plugins::map_connection(controller.work(), id)));
+      pump_until([&] { return plugins::map_model(*map)->world.has_value(); });
+      pump_until([] { return false; }, std::chrono::milliseconds(800));
+      EXPECT_TRUE(drawn->grab().save(QString::fromStdString((out / (name + "-embedded-map.png")).string()), "PNG"));
+    }
     ask(intent::OpenStudioWindow{
         .plugin = std::string(litematica_id), .folder = "schematics", .select = "schematics/huts/hut.litematic"});
     auto* studio = qobject_cast<tervane_ui::schematic_studio::StudioWindow*>(
