@@ -44,6 +44,7 @@
 #include "tervane_ui/instance_detail/page_widget.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/model_view/modal.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/schematic_studio/pane.hpp"
 #include "tervane_ui/service_test_support.hpp"
@@ -350,6 +351,28 @@ TEST_F(PluginWindowsOverAGame, TheEmbeddedMapShowsTheSave) {
   std::unique_ptr<QWidget> again(map->draw());
   pump_until([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(asked.size(), 1U);
+}
+
+// A plug-in page's model key opens the 3D preview, whose viewer asks the page for its model; the
+// answer reaches that viewer.
+TEST_F(PluginWindowsOverAGame, TheModelKeyOpensAViewerThatAsksForItsModel) {
+  auto views = plugins::real_views(controller.worker(), id);
+  std::vector<std::uint64_t> asked;
+  auto model = views.model("tower", {.request = [&](std::uint64_t viewer) { asked.push_back(viewer); }});
+  auto host = std::make_unique<QWidget>();
+  host->resize(1000, 700);
+  QWidget* key = model->draw();
+  key->setParent(host.get());
+  host->show();
+  EXPECT_FALSE(model->viewer_id().has_value());
+  QTest::mouseClick(key, Qt::LeftButton);
+  ASSERT_TRUE(pump_until([&] { return !asked.empty(); }));
+  EXPECT_EQ(model->viewer_id(), asked[0]);
+  model->assets(std::unexpected(std::string("no blocks")));
+  const auto* viewer = plugins::model_model(*model)->viewer();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(pump_until([&] { return viewer->state().kind == tervane_ui::model_view::viewer::State::Kind::Failed; }));
+  EXPECT_EQ(viewer->state().detail, "no blocks");
 }
 
 // With TERVANE_PLUGIN_REVIEW=FOLDER: the studio and map windows in both tones.

@@ -5,7 +5,10 @@
 #include <memory>
 #include <utility>
 
+#include "tervane_core/worlds/schematic_assets/preview.hpp"
 #include "tervane_ui/features/game/plugins/requests.hpp"
+#include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/model_view/modal.hpp"
 #include "tervane_ui/schematic_studio/pane.hpp"
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
@@ -119,10 +122,45 @@ class EmbeddedMap final : public tabs::MapView {
   bool asked_ = false;
 };
 
+// The 3D preview behind a plug-in page's model key: a dialog with its own viewer.
+class EmbeddedModel final : public tabs::ModelView {
+ public:
+  explicit EmbeddedModel(const tabs::ModelCallbacks& callbacks) {
+    model_view::modal::ModelView::Options options;
+    options.source = callbacks.request;
+    view_ = std::make_shared<model_view::modal::ModelView>(std::move(options));
+  }
+
+  std::optional<std::uint64_t> viewer_id() const override { return view_->viewer_id(); }
+  void assets(tabs::PreviewResult result) override {
+    using CorePreview = tervane_core::worlds::schematic_assets::ModelPreview;
+    if (!result) {
+      view_->assets(std::unexpected(std::move(result.error())));
+    } else if (const auto* model = static_cast<const CorePreview*>(result->model.get())) {
+      view_->assets(*model);
+    } else {
+      view_->assets(std::unexpected(std::string(i18n::text("model-assets-unavailable"))));
+    }
+  }
+  QWidget* draw() override {
+    QWidget* key = view_->draw();
+    keep_with(key, view_);
+    return key;
+  }
+
+  model_view::modal::ModelView& model() { return *view_; }
+
+ private:
+  std::shared_ptr<model_view::modal::ModelView> view_;
+};
+
 }  // namespace
 
 tabs::HostViews real_views(runtime::Worker worker, std::string game) {
-  tabs::HostViews views = tabs::placeholder_views();
+  tabs::HostViews views;
+  views.model = [](const std::string& /*name*/, const tabs::ModelCallbacks& callbacks) -> std::shared_ptr<tabs::ModelView> {
+    return std::make_shared<EmbeddedModel>(callbacks);
+  };
   views.map = [](tabs::MapCallbacks callbacks) -> std::shared_ptr<tabs::MapView> {
     return std::make_shared<EmbeddedMap>(std::move(callbacks));
   };
@@ -135,6 +173,11 @@ tabs::HostViews real_views(runtime::Worker worker, std::string game) {
 
 schematic_studio::StudioView* studio_model(tabs::StudioView& view) {
   auto* embedded = dynamic_cast<EmbeddedStudio*>(&view);
+  return embedded == nullptr ? nullptr : &embedded->model();
+}
+
+model_view::modal::ModelView* model_model(tabs::ModelView& view) {
+  auto* embedded = dynamic_cast<EmbeddedModel*>(&view);
   return embedded == nullptr ? nullptr : &embedded->model();
 }
 

@@ -1,6 +1,6 @@
 // The real views a game page embeds in its plug-in tabs: the schematic studio's catalogue and
 // the world explorer's map, each over its own model, which the page connects to a back end when
-// the controller hands one over. The 3D-model button stays a stand-in.
+// the controller hands one over; and the 3D-model key, whose dialog asks the page for its model.
 //
 //   page.use_host_views(real_views(work.worker, "pack"));
 //
@@ -18,6 +18,9 @@ class StudioView;
 namespace tervane_ui::world_explorer {
 class MapView;
 }
+namespace tervane_ui::model_view::modal {
+class ModelView;
+}
 
 namespace tervane_ui::features::game::plugins {
 
@@ -25,6 +28,7 @@ instance_detail::plugin_tabs::HostViews real_views(runtime::Worker worker, std::
 
 // The model behind an embedded view made by `real_views`; null for any other view.
 schematic_studio::StudioView* studio_model(instance_detail::plugin_tabs::StudioView& view);
+model_view::modal::ModelView* model_model(instance_detail::plugin_tabs::ModelView& view);
 world_explorer::MapView* map_model(instance_detail::plugin_tabs::MapView& view);
 
 }  // namespace tervane_ui::features::game::plugins
