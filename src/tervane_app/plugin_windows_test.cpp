@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "kelvara/formats/litematic.hpp"
@@ -32,11 +34,19 @@
 #include "tervane_testkit/save_region.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
+#include "tervane_ui/features/game/plugins/host_views.hpp"
+#include "tervane_ui/features/game/plugins/map_connection.hpp"
+#include "tervane_ui/features/game/plugins/requests.hpp"
+#include "tervane_ui/features/game/plugins/studio_connection.hpp"
 #include "tervane_ui/features/game/plugins/windows.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
+#include "tervane_ui/instance_detail/page_widget.hpp"
+#include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/model_view/modal.hpp"
 #include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/schematic_studio/pane.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/test_tone.hpp"
@@ -267,6 +277,104 @@ TEST_F(PluginWindowsOverAGame, ThePoppedOutMapShowsTheSave) {
   EXPECT_EQ(map_windows().size(), 2U);
 }
 
+// The page's own Schematics tab draws the studio's real catalogue over the game's files, and its
+// open-window key opens the studio window.
+TEST_F(PluginWindowsOverAGame, TheSchematicsTabEmbedsTheRealCatalogue) {
+  controller.opened(page);  // what the shell does: the page gets the real embedded views
+  auto* shown = new tervane_ui::instance_detail::InstanceDetailPage(*page);
+  shown->resize(1280, 800);
+  shown->show();
+  ask(intent::PluginTabs{});
+  ASSERT_TRUE(pump_until([&] { return !page->plugin_tabs().empty(); }));
+  page->open_plugin(std::string(litematica_id), shown);
+
+  tervane_ui::schematic_studio::CataloguePane* pane = nullptr;
+  ASSERT_TRUE(pump_until([&] {
+    pane = shown->findChild<tervane_ui::schematic_studio::CataloguePane*>();
+    return pane != nullptr;
+  }));
+  const auto* ready = page->plugin_page(std::string(litematica_id))->ready();
+  ASSERT_NE(ready, nullptr);
+  ASSERT_EQ(ready->studios.size(), 1U);
+  auto* studio = plugins::studio_model(*ready->studios[0]);
+  ASSERT_NE(studio, nullptr);
+  EXPECT_FALSE(studio->windowed());
+  // Connected through the controller: the listing comes from the game's folder.
+  ASSERT_TRUE(pump_until([&] {
+    return studio->tree().lists("schematics/tower.litematic") && studio->tree().lists("schematics/huts/hut.litematic");
+  }));
+  std::vector<std::string> cards;
+  ASSERT_TRUE(pump_until([&] {
+    pane = shown->findChild<tervane_ui::schematic_studio::CataloguePane*>();
+    if (pane == nullptr) return false;
+    const auto& model = pane->model();
+    cards.clear();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      cards.push_back(model.index(row).data(tervane_ui::schematic_studio::CatalogueModel::PathRole).toString().toStdString());
+    }
+    return cards.size() == 2;
+  }));
+  std::ranges::sort(cards);
+  EXPECT_EQ(cards, (std::vector<std::string>{"schematics/huts/hut.litematic", "schematics/tower.litematic"}));
+
+  auto* open_key = pane->findChild<tervane_ui::key::KeyButton*>("studio-open-window");
+  ASSERT_NE(open_key, nullptr);
+  QTest::mouseClick(open_key, Qt::LeftButton);
+  ASSERT_TRUE(pump_until([&] { return !controller.studios().entries.empty(); }));
+  const auto& entry = controller.studios().entries[0];
+  EXPECT_EQ(entry.folder, "schematics");
+  EXPECT_NE(qobject_cast<tervane_ui::schematic_studio::StudioWindow*>(entry.window.data()), nullptr);
+  delete shown;
+}
+
+// An embedded map asks for its back end after its first drawing and shows the game's save over
+// the end it is handed; an end of another kind is dropped.
+TEST_F(PluginWindowsOverAGame, TheEmbeddedMapShowsTheSave) {
+  auto views = plugins::real_views(controller.worker(), id);
+  std::vector<std::uint64_t> asked;
+  auto map = views.map({.connect = [&](std::uint64_t serial) { asked.push_back(serial); }, .pop_out = {}});
+  auto* model = plugins::map_model(*map);
+  ASSERT_NE(model, nullptr);
+  std::unique_ptr<QWidget> drawn(map->draw());
+  drawn->resize(900, 600);
+  drawn->show();
+  ASSERT_TRUE(pump_until([&] { return !asked.empty(); }));
+  EXPECT_EQ(asked, std::vector<std::uint64_t>{map->id()});
+
+  map->connect(std::make_unique<plugins::StudioEnd>(
+      tervane_ui::features::game::plugins::studio_connection::connect(controller.worker(), id, std::string(litematica_id), "schematics")));
+  EXPECT_FALSE(model->connected());
+  map->connect(std::make_unique<plugins::MapEnd>(plugins::map_connection(controller.work(), id)));
+  EXPECT_TRUE(model->connected());
+  ASSERT_TRUE(pump_until([&] { return model->world.has_value(); }));
+  // A second drawing asks for nothing more.
+  std::unique_ptr<QWidget> again(map->draw());
+  pump_until([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(asked.size(), 1U);
+}
+
+// A plug-in page's model key opens the 3D preview, whose viewer asks the page for its model; the
+// answer reaches that viewer.
+TEST_F(PluginWindowsOverAGame, TheModelKeyOpensAViewerThatAsksForItsModel) {
+  auto views = plugins::real_views(controller.worker(), id);
+  std::vector<std::uint64_t> asked;
+  auto model = views.model("tower", {.request = [&](std::uint64_t viewer) { asked.push_back(viewer); }});
+  auto host = std::make_unique<QWidget>();
+  host->resize(1000, 700);
+  QWidget* key = model->draw();
+  key->setParent(host.get());
+  host->show();
+  EXPECT_FALSE(model->viewer_id().has_value());
+  QTest::mouseClick(key, Qt::LeftButton);
+  ASSERT_TRUE(pump_until([&] { return !asked.empty(); }));
+  EXPECT_EQ(model->viewer_id(), asked[0]);
+  model->assets(std::unexpected(std::string("no blocks")));
+  const auto* viewer = plugins::model_model(*model)->viewer();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(pump_until([&] { return viewer->state().kind == tervane_ui::model_view::viewer::State::Kind::Failed; }));
+  EXPECT_EQ(viewer->state().detail, "no blocks");
+}
+
 // With TERVANE_PLUGIN_REVIEW=FOLDER: the studio and map windows in both tones.
 TEST_F(PluginWindowsOverAGame, WindowPictures) {
   const char* folder = std::getenv("TERVANE_PLUGIN_REVIEW");  // NOLINT(concurrency-mt-unsafe): no thread yet
@@ -275,9 +383,33 @@ TEST_F(PluginWindowsOverAGame, WindowPictures) {
   fs::create_directories(out);
   tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::English);
   panels.target = out / "tower-materials.csv";
+  controller.opened(page);
+  ask(intent::PluginTabs{});
+  ASSERT_TRUE(pump_until([&] { return !page->plugin_tabs().empty(); }));
   for (auto tone : {tervane_ui::theme::spec::Tone::Light, tervane_ui::theme::spec::Tone::Dark}) {
     const std::string name = tone == tervane_ui::theme::spec::Tone::Dark ? "dark" : "light";
     tervane_ui::testing::use_tone(tone);
+    {
+      // The page's Schematics tab and an embedded map as the page draws them.
+      auto shown = std::make_unique<tervane_ui::instance_detail::InstanceDetailPage>(*page);
+      shown->resize(1280, 800);
+      shown->show();
+      page->open_plugin(std::string(litematica_id), shown.get());
+      pump_until([&] {
+        auto* pane = shown->findChild<tervane_ui::schematic_studio::CataloguePane*>();
+        return pane != nullptr && pane->model().rowCount() == 2;
+      });
+      pump_until([] { return false; }, std::chrono::milliseconds(1500));
+      EXPECT_TRUE(shown->grab().save(QString::fromStdString((out / (name + "-schematics-tab.png")).string()), "PNG"));
+      auto map = plugins::real_views(controller.worker(), id).map({.connect = {}, .pop_out = {}});
+      std::unique_ptr<QWidget> drawn(map->draw());
+      drawn->resize(1000, 640);
+      drawn->show();
+      map->connect(std::make_unique<plugins::MapEnd>(plugins::map_connection(controller.work(), id)));
+      pump_until([&] { return plugins::map_model(*map)->world.has_value(); });
+      pump_until([] { return false; }, std::chrono::milliseconds(800));
+      EXPECT_TRUE(drawn->grab().save(QString::fromStdString((out / (name + "-embedded-map.png")).string()), "PNG"));
+    }
     ask(intent::OpenStudioWindow{
         .plugin = std::string(litematica_id), .folder = "schematics", .select = "schematics/huts/hut.litematic"});
     auto* studio = qobject_cast<tervane_ui::schematic_studio::StudioWindow*>(

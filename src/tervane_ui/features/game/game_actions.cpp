@@ -3,6 +3,7 @@
 
 #include "tervane_ui/features/game/dispatch.hpp"
 #include "tervane_ui/features/game/load.hpp"
+#include "tervane_ui/features/game/plugins/host_views.hpp"
 #include "tervane_ui/features/game/plugins/windows.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
@@ -81,6 +82,7 @@ void Game::use_reveal(const std::function<void(const std::filesystem::path&)>& r
 void Game::opened(instance_detail::InstanceDetailView* page) {
   if (!has_worker() || page == nullptr) return;
   const std::string id = page->instance_id();
+  page->use_host_views(plugins::real_views(worker(), id));
   emit page_opened(id);
   load_instance(work(), id, QPointer(page));
 }
