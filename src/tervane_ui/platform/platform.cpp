@@ -189,9 +189,19 @@ void copy_image(std::span<const std::byte> bytes) {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
 }
 
-std::filesystem::path save_panel_folder(const std::filesystem::path& fallback) {
+std::filesystem::path save_panel_folder(const std::filesystem::path& fallback) { return save_panel_folder({}, fallback); }
+
+std::filesystem::path save_panel_folder(const std::function<std::optional<std::string>(const char*)>& environment,
+                                        const std::filesystem::path& fallback) {
   for (const char* name : {"HOME", "USERPROFILE"}) {
-    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return value;
+    std::optional<std::string> value;
+    if (environment) {
+      value = environment(name);
+    } else if (const char* set = std::getenv(name)) {  // NOLINT(concurrency-mt-unsafe): read on the UI thread
+      value = set;
+    }
+    // An empty value would start the panel in the working folder.
+    if (value && !value->empty()) return *value;
   }
   return fallback;
 }

@@ -141,8 +141,10 @@ class QtFilePanels final : public FilePanels {
 FilePanels& panels();
 
 // Where save panels open: HOME, else USERPROFILE (an empty one counts as unset), else `fallback`
-// (the launcher's data folder).
+// (the launcher's data folder), read from the process's environment or from `environment`.
 std::filesystem::path save_panel_folder(const std::filesystem::path& fallback);
+std::filesystem::path save_panel_folder(const std::function<std::optional<std::string>(const char*)>& environment,
+                                        const std::filesystem::path& fallback);
 // The first chosen path, or nothing.
 void pick_path(FilePanels& panels, const OpenOptions& options,
                std::function<void(std::optional<std::filesystem::path>)> done);

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -18,18 +17,9 @@ namespace tervane_ui::schematic_studio {
 namespace png_save {
 
 std::filesystem::path start_folder(const EnvLookup& environment) {
-  for (const char* name : {"HOME", "USERPROFILE"}) {
-    if (auto value = environment ? environment(name) : std::nullopt; value && !value->empty()) return *value;
-  }
   std::error_code error;
   auto temporary = std::filesystem::temp_directory_path(error);
-  return error ? std::filesystem::path("/tmp") : temporary;
-}
-
-std::optional<std::string> process_environment(const char* name) {
-  // Read on the UI thread; nothing here sets the environment.
-  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
-  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  return platform::save_panel_folder(environment, error ? std::filesystem::path("/tmp") : temporary);
 }
 
 namespace {
@@ -73,7 +63,7 @@ struct PngWriteBroken {
 }  // namespace
 
 std::string StudioView::png_folder() const {
-  return png_save::start_folder(environment_ ? environment_ : EnvLookup(png_save::process_environment)).string();
+  return png_save::start_folder(environment_).string();
 }
 
 void StudioView::open_export() {

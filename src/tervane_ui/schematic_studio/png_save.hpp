@@ -17,11 +17,9 @@
 
 namespace tervane_ui::schematic_studio::png_save {
 
-// HOME, else USERPROFILE (empty ones count as unset), else the system's temporary folder.
+// HOME, else USERPROFILE (empty ones count as unset), else the system's temporary folder; read
+// from `environment`, or from the process's when it is empty.
 std::filesystem::path start_folder(const EnvLookup& environment);
-
-// The environment of the process.
-std::optional<std::string> process_environment(const char* name);
 
 // Writes the bytes as the whole file at `path`, replacing one that is there; the system's error
 // text on failure, the earlier file untouched then.

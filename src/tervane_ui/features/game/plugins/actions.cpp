@@ -95,19 +95,7 @@ void ActionTask::when_finished(std::function<void()> fn) const {
   state_->waiters.push_back(std::move(fn));
 }
 
-std::filesystem::path save_start(const GameWork& work) {
-  for (const char* name : {"HOME", "USERPROFILE"}) {
-    std::optional<std::string> value;
-    if (work.env) {
-      value = work.env(name);
-    } else if (const char* set = std::getenv(name)) {  // NOLINT(concurrency-mt-unsafe): read on the UI thread
-      value = set;
-    }
-    // An empty value would start the panel in the working folder.
-    if (value && !value->empty()) return *value;
-  }
-  return work.data_root;
-}
+std::filesystem::path save_start(const GameWork& work) { return platform::save_panel_folder(work.env, work.data_root); }
 
 std::expected<void, std::string> write_whole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::filesystem::path temporary;
