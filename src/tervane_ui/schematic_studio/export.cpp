@@ -28,12 +28,6 @@ namespace {
 
 using FrameAnswer = model_view::worker::SceneResult<Frame>;
 
-std::string scene_text(const SceneError& error) {
-  if (!error.text.empty()) return error.text;
-  if (error.kind == SceneError::Kind::NoGpu) return "no graphics device to draw with";
-  return "the picture could not be drawn";
-}
-
 struct Preset {
   float yaw;
   float pitch;
@@ -89,6 +83,12 @@ std::optional<std::uint32_t> side(std::string_view text) {
   }
   if (value < 1 || value > max_side) return std::nullopt;
   return static_cast<std::uint32_t>(value);
+}
+
+std::string scene_text(const SceneError& error) {
+  if (!error.text.empty()) return error.text;
+  if (error.kind == SceneError::Kind::NoGpu) return "no graphics device to draw with";
+  return "the picture could not be drawn";
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(Frame frame) {

@@ -51,6 +51,8 @@ std::optional<std::uint32_t> side(std::string_view text);
 // Reorders the pixels in place and encodes them (fast deflate, a filter per row); pixels beyond
 // width x height x 4 are ignored, fewer fail with `frame_mismatch`.
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(Frame frame);
+// A drawing failure's words for technical details (the thumbnails use them too).
+std::string scene_text(const tervane_schematic_render::scene::SceneError& error);
 
 // "{stem}.png" from the last part of the path, ".litematic" (any case) dropped.
 std::string suggested_name(std::string_view file);

@@ -9,16 +9,6 @@
 
 namespace tervane_ui::schematic_studio::thumbnails {
 
-namespace {
-
-std::string scene_failure(const tervane_schematic_render::scene::SceneError& error) {
-  if (!error.text.empty()) return error.text;
-  if (error.kind == tervane_schematic_render::scene::SceneError::Kind::NoGpu) return "no graphics device to draw with";
-  return "the picture could not be drawn";
-}
-
-}  // namespace
-
 std::expected<std::vector<std::uint8_t>, std::string> render_thumbnail(
     const tervane_core::worlds::schematic_assets::ModelPreview& preview) {
   if (!preview.baked) {
@@ -30,7 +20,7 @@ std::expected<std::vector<std::uint8_t>, std::string> render_thumbnail(
   auto frame = tervane_schematic_render::thumbnail::render(preview.bytes, *preview.baked,
                                                            preview.entities.value_or(
                                                                tervane_block_assets::entity::EntityLayers{}));
-  if (!frame) return std::unexpected(scene_failure(frame.error()));
+  if (!frame) return std::unexpected(png_export::scene_text(frame.error()));
   return png_export::encode_png(std::move(*frame));
 }
 
