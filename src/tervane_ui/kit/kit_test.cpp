@@ -205,19 +205,22 @@ TEST(KitMenu, TwoGroupsSharedHandlersAndHints) {
       {std::make_shared<std::function<void()>>([&] { ++removed; }), "Delete", std::nullopt, false, true},
       {std::make_shared<std::function<void()>>([&] { ++renamed; }), "Rename", "Give it a new name"},
       {std::make_shared<std::function<void()>>([] {}), "Copy", std::nullopt, true},
+      {std::make_shared<std::function<void()>>([] {}), "Salt & Pepper", std::nullopt},
   };
   QMenu menu;
   fill_menu(menu, entries);
   auto actions = menu.actions();
-  ASSERT_EQ(actions.size(), 5);
+  ASSERT_EQ(actions.size(), 6);
   EXPECT_EQ(actions[0]->text(), "Rename");
   EXPECT_EQ(actions[0]->toolTip(), "Give it a new name");
   EXPECT_TRUE(actions[1]->isSeparator());
   EXPECT_EQ(actions[2]->text(), "Copy");
-  EXPECT_TRUE(actions[3]->isSeparator());
-  EXPECT_EQ(actions[4]->text(), "Delete");
+  // A label's "&" is shown, not taken as a shortcut mark.
+  EXPECT_EQ(actions[3]->iconText(), "Salt & Pepper");
+  EXPECT_TRUE(actions[4]->isSeparator());
+  EXPECT_EQ(actions[5]->text(), "Delete");
   actions[0]->trigger();
-  actions[4]->trigger();
+  actions[5]->trigger();
   EXPECT_EQ(renamed, 1);
   EXPECT_EQ(removed, 1);
 }

@@ -74,7 +74,9 @@ void fill_menu(QMenu& menu, const std::vector<MenuEntry>& entries) {
   for (const MenuLine& line : menu_layout(entries)) {
     const MenuEntry& entry = entries[line.entry];
     if (line.separator_before) menu.addSeparator();
-    QAction* item = menu.addAction(QString::fromStdString(entry.label));
+    // A menu reads "&" as a shortcut mark; labels (names of games, schemes, files) show as written.
+    QAction* item =
+        menu.addAction(QString::fromStdString(entry.label).replace(QStringLiteral("&"), QStringLiteral("&&")));
     if (entry.hint) item->setToolTip(QString::fromStdString(*entry.hint));
     item->setEnabled(!entry.disabled);
     if (entry.dangerous) item->setProperty(danger_property, true);

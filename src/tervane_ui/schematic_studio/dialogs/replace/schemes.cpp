@@ -200,10 +200,7 @@ void ReplaceDialog::set_schemes(ReplaceSchemes schemes) {
 std::vector<kit::MenuEntry> ReplaceDialog::scheme_entries() {
   std::vector<kit::MenuEntry> entries;
   for (const auto& [name, rows] : schemes_) {
-    // A menu takes "&" as a shortcut mark; the name shows as typed.
-    std::string label;
-    for (char c : name) label += c == '&' ? std::string("&&") : std::string(1, c);
-    entries.emplace_back(label, [self = QPointer<ReplaceDialog>(this), name] {
+    entries.emplace_back(name, [self = QPointer<ReplaceDialog>(this), name] {
       if (self) self->apply_scheme(name);
     });
   }
