@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <array>
@@ -264,6 +266,10 @@ bool write_studio(const std::filesystem::path& out, const std::string& tone) {
                                                   std::move(hooks), std::move(connection));
   window = owned.get();
   window->resize(1280, 800);
+  // Centred as the game page places its tool windows, so a screen grab shows it whole.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window->move(screen->availableGeometry().center() - window->rect().center());
+  }
   window->show();
   QElapsedTimer clock;
   clock.start();
