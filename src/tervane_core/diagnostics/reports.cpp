@@ -171,8 +171,10 @@ std::vector<Problem> Diagnostics::inspect_with_analysis(const instances::Instanc
     return input;
   });
   // Without an input the list stands as diagnosed: the analysis only adds to it.
-  if (!built || !*built) return list;
-  for (auto& finding : parts_.plugins->analyze(std::move(**built))) list.push_back(from_finding(std::move(finding)));
+  if (!built) return list;
+  auto& input = *built;
+  if (!input) return list;
+  for (auto& finding : parts_.plugins->analyze(std::move(*input))) list.push_back(from_finding(std::move(finding)));
   problems::sort_by_severity(list);
   return list;
 }
