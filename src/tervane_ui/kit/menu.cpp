@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -37,6 +39,22 @@ class DangerStyle final : public QProxyStyle {
       }
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+  }
+
+  // The platform's frame is a shade of the menu's own ground, which vanishes on the dark page:
+  // the menu gets the hairline every other panel has.
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelMenu) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      painter->save();
+      painter->setPen(QPen(qcolor(body().hairline), 1));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+      painter->restore();
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
 };
 
