@@ -12,7 +12,8 @@
 
 #include <zip.h>
 
-// The functions the module calls, each a slot of the table under its own name.
+// The functions the module and its test writers (testing/) call, each a slot of the table under
+// its own name.
 #define TERVANE_LIBZIP_FUNCTIONS(X) \
   X(zip_close) \
   X(zip_discard) \
@@ -30,6 +31,7 @@
   X(zip_file_get_error) \
   X(zip_file_get_external_attributes) \
   X(zip_file_set_external_attributes) \
+  X(zip_file_set_encryption) \
   X(zip_file_set_mtime) \
   X(zip_file_strerror) \
   X(zip_fopen_index) \
@@ -40,6 +42,7 @@
   X(zip_open_from_source) \
   X(zip_set_file_compression) \
   X(zip_source_buffer_create) \
+  X(zip_source_buffer) \
   X(zip_source_close) \
   X(zip_source_error) \
   X(zip_source_free) \
