@@ -569,7 +569,7 @@ void Writer::before_each(std::function<std::optional<ZipError>()> check) { archi
 
 std::expected<void, ZipError> Writer::finish() {
   if (lz().zip_close(archive_->zip) != 0) {
-    if (archive_->first_failure) return std::unexpected(*archive_->first_failure);
+    if (const auto& failure = archive_->first_failure) return std::unexpected(*failure);
     return std::unexpected(from_archive(archive_->zip));
   }
   archive_->zip = nullptr;
