@@ -106,7 +106,8 @@ std::expected<std::optional<Entry>, TarError> Reader::next() {
     if (const char* target = la().archive_entry_symlink(entry)) out.link = target;
   }
   out.permissions = static_cast<std::uint32_t>(la().archive_entry_perm(entry));
-  out.size = la().archive_entry_size_is_set(entry) != 0 ? static_cast<std::uint64_t>(la().archive_entry_size(entry)) : 0;
+  out.size =
+      la().archive_entry_size_is_set(entry) != 0 ? static_cast<std::uint64_t>(la().archive_entry_size(entry)) : 0;
   return out;
 }
 
@@ -116,11 +117,13 @@ struct DiskWriter::Archive {
   Handle handle;
 
   std::expected<void, TarError> header(struct ::archive_entry* entry) {
-    if (la().archive_write_header(handle.get(), entry) < ARCHIVE_WARN) return std::unexpected(library_error(handle.get()));
+    if (la().archive_write_header(handle.get(), entry) < ARCHIVE_WARN)
+      return std::unexpected(library_error(handle.get()));
     return {};
   }
   std::expected<void, TarError> finish() {
-    if (la().archive_write_finish_entry(handle.get()) < ARCHIVE_WARN) return std::unexpected(library_error(handle.get()));
+    if (la().archive_write_finish_entry(handle.get()) < ARCHIVE_WARN)
+      return std::unexpected(library_error(handle.get()));
     return {};
   }
 };
@@ -180,7 +183,8 @@ std::expected<void, TarError> DiskWriter::copy_file(const fs::path& source, cons
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto count = in.gcount();
-    if (count > 0 && la().archive_write_data(archive_->handle.get(), buffer.data(), static_cast<std::size_t>(count)) < 0)
+    if (count > 0 &&
+        la().archive_write_data(archive_->handle.get(), buffer.data(), static_cast<std::size_t>(count)) < 0)
       return std::unexpected(library_error(archive_->handle.get()));
   }
   if (in.bad()) return std::unexpected(file_error(source, std::error_code(errno, std::generic_category())));

@@ -443,7 +443,7 @@ zip_int64_t source_callback(void* state, void* data, zip_uint64_t length, zip_so
       return 0;
     case ZIP_SOURCE_SUPPORTS:
       return lz().zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+                                                 ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default: lz().zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
   }
 }
@@ -491,7 +491,7 @@ struct Writer::Archive {
     const auto at = static_cast<zip_uint64_t>(index);
     const bool stored = folder;
     if (lz().zip_set_file_compression(zip, at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 stored ? 0 : static_cast<zip_uint32_t>(options.deflate_level)) != 0 ||
+                                      stored ? 0 : static_cast<zip_uint32_t>(options.deflate_level)) != 0 ||
         lz().zip_file_set_mtime(zip, at, time, 0) != 0) {
       return std::unexpected(from_archive(zip));
     }
@@ -582,7 +582,8 @@ std::expected<std::string, ZipError> Writer::finish_bytes() {
   zip_source_t* memory = archive_->memory;
   zip_stat_t stat;
   lz().zip_stat_init(&stat);
-  if (lz().zip_source_stat(memory, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 || lz().zip_source_open(memory) != 0) {
+  if (lz().zip_source_stat(memory, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+      lz().zip_source_open(memory) != 0) {
     return std::unexpected(ZipError{library_text(lz().zip_source_error(memory)), {}});
   }
   std::string bytes(static_cast<std::size_t>(stat.size), '\0');

@@ -7,53 +7,53 @@
 //   if (!library) return std::unexpected(Error{library.error()});  // "could not load libzip (…): …"
 //   (*library)->zip_open(path.c_str(), ZIP_RDONLY, &code);
 
+#include <zip.h>
+
 #include <expected>
 #include <string>
 
-#include <zip.h>
-
 // The functions the module and its test writers (testing/) call, each a slot of the table under
 // its own name.
-#define TERVANE_LIBZIP_FUNCTIONS(X) \
-  X(zip_close) \
-  X(zip_discard) \
-  X(zip_error_code_system) \
-  X(zip_error_code_zip) \
-  X(zip_error_fini) \
-  X(zip_error_init) \
-  X(zip_error_init_with_code) \
-  X(zip_error_set) \
-  X(zip_error_strerror) \
-  X(zip_error_system_type) \
-  X(zip_error_to_data) \
-  X(zip_fclose) \
-  X(zip_file_add) \
-  X(zip_file_get_error) \
+#define TERVANE_LIBZIP_FUNCTIONS(X)   \
+  X(zip_close)                        \
+  X(zip_discard)                      \
+  X(zip_error_code_system)            \
+  X(zip_error_code_zip)               \
+  X(zip_error_fini)                   \
+  X(zip_error_init)                   \
+  X(zip_error_init_with_code)         \
+  X(zip_error_set)                    \
+  X(zip_error_strerror)               \
+  X(zip_error_system_type)            \
+  X(zip_error_to_data)                \
+  X(zip_fclose)                       \
+  X(zip_file_add)                     \
+  X(zip_file_get_error)               \
   X(zip_file_get_external_attributes) \
   X(zip_file_set_external_attributes) \
-  X(zip_file_set_encryption) \
-  X(zip_file_set_mtime) \
-  X(zip_file_strerror) \
-  X(zip_fopen_index) \
-  X(zip_fread) \
-  X(zip_get_num_entries) \
-  X(zip_name_locate) \
-  X(zip_open) \
-  X(zip_open_from_source) \
-  X(zip_set_file_compression) \
-  X(zip_source_buffer_create) \
-  X(zip_source_buffer) \
-  X(zip_source_close) \
-  X(zip_source_error) \
-  X(zip_source_free) \
-  X(zip_source_function_create) \
-  X(zip_source_keep) \
-  X(zip_source_make_command_bitmap) \
-  X(zip_source_open) \
-  X(zip_source_read) \
-  X(zip_source_stat) \
-  X(zip_stat_index) \
-  X(zip_stat_init) \
+  X(zip_file_set_encryption)          \
+  X(zip_file_set_mtime)               \
+  X(zip_file_strerror)                \
+  X(zip_fopen_index)                  \
+  X(zip_fread)                        \
+  X(zip_get_num_entries)              \
+  X(zip_name_locate)                  \
+  X(zip_open)                         \
+  X(zip_open_from_source)             \
+  X(zip_set_file_compression)         \
+  X(zip_source_buffer_create)         \
+  X(zip_source_buffer)                \
+  X(zip_source_close)                 \
+  X(zip_source_error)                 \
+  X(zip_source_free)                  \
+  X(zip_source_function_create)       \
+  X(zip_source_keep)                  \
+  X(zip_source_make_command_bitmap)   \
+  X(zip_source_open)                  \
+  X(zip_source_read)                  \
+  X(zip_source_stat)                  \
+  X(zip_stat_index)                   \
+  X(zip_stat_init)                    \
   X(zip_strerror)
 
 namespace tervane_archive::detail {
