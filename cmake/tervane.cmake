@@ -344,3 +344,31 @@ function(_tervane_test_units_check)
             -DDECLARED=${CMAKE_BINARY_DIR}/layering/test_units.cmake
             -P ${PROJECT_SOURCE_DIR}/cmake/check_test_units.cmake)
 endfunction()
+
+# tervane_link_archive(<imported target> <archive>… [LIBS <library they need>…]): the target
+# links Debian's static archives `lib<archive>.a` instead of its shared library, keeping its
+# headers and flags. For libraries that only some actions use (pictures other than PNG, Markdown,
+# HTML, patterns, name look-ups, the database): every shared library the program names is mapped
+# and bound before `main`, whether the start uses it or not.
+function(tervane_link_archive target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(archives "")
+  foreach(archive IN LISTS ARG_UNPARSED_ARGUMENTS)
+    find_library(TERVANE_ARCHIVE_${archive} NAMES lib${archive}.a REQUIRED NO_CACHE)
+    list(APPEND archives ${TERVANE_ARCHIVE_${archive}})
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES ${archives} ${ARG_LIBS})
+    return()
+  endif()
+  # An imported library of its own (find modules): one archive, for every configuration.
+  list(GET archives 0 archive)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${archive} INTERFACE_LINK_LIBRARIES "${ARG_LIBS}")
+  get_target_property(configurations ${target} IMPORTED_CONFIGURATIONS)
+  if(configurations)
+    foreach(configuration IN LISTS configurations)
+      set_target_properties(${target} PROPERTIES IMPORTED_LOCATION_${configuration} ${archive})
+    endforeach()
+  endif()
+endfunction()

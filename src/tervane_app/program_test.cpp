@@ -79,9 +79,10 @@ TEST(Program, WithoutADataFolderEndsWithStatusOneAndSaysNothing) {
   EXPECT_EQ(ended->err_tail, "");
 }
 
-// libcurl and libsecret (with the libraries they bring) are loaded by their first use: none of
-// them is among what the loader maps before `main`.
-TEST(Program, StartsWithoutCurlOrTheKeyringLibrary) {
+// libcurl, libsecret, libarchive and libzip (with the libraries they bring) are loaded by their
+// first use, and what only some actions need is linked from static archives: none of them is
+// among what the loader maps before `main`.
+TEST(Program, StartsWithoutTheLibrariesOnlySomeActionsUse) {
   Command command{.program = "/usr/bin/ldd", .arguments = {TERVANEX_PROGRAM}, .environment = {}};
   command.out = Output::tail(64 * 1024);
   auto child = tervane_core::process::spawn(std::move(command));
@@ -89,7 +90,10 @@ TEST(Program, StartsWithoutCurlOrTheKeyringLibrary) {
   auto ended = child->wait({.limit = 60s});
   ASSERT_TRUE(ended);
   ASSERT_NE(ended->out_tail.find("libQt6Widgets"), std::string::npos) << ended->out_tail;
-  for (const char* library : {"libcurl", "libsecret", "libgnutls", "libgssapi", "libldap"}) {
+  for (const char* library :
+       {"libcurl",    "libsecret", "libgnutls", "libgssapi", "libldap",  "libarchive",      "libzip",
+        "libxml2",    "libacl",    "libnettle", "libbz2",    "libjpeg",  "libwebp",         "libgif",
+        "libsqlite3", "libre2",    "libgumbo",  "libcmark",  "libcares", "libtomlplusplus", "libdeflate"}) {
     EXPECT_EQ(ended->out_tail.find(library), std::string::npos) << library;
   }
 }

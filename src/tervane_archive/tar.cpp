@@ -1,8 +1,5 @@
 #include "tervane_archive/tar.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -10,6 +7,7 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include "tervane_archive/detail/libarchive.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_archive::tar {
@@ -20,11 +18,21 @@ namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
+// The library every handle was made with: loaded by the entry point that made it.
+const detail::Libarchive& la() { return detail::loaded_libarchive(); }
+
+// Entry points load the library first: a system without it gets the loader's reason.
+std::optional<TarError> library_missing() {
+  const auto& library = detail::libarchive();
+  if (library) return std::nullopt;
+  return TarError{library.error(), {}};
+}
+
 std::string display(const fs::path& path) { return tervane_text::lossy_utf8(path.native()); }
 
 TarError library_error(struct ::archive* handle) {
-  const char* text = archive_error_string(handle);
-  const int code = archive_errno(handle);
+  const char* text = la().archive_error_string(handle);
+  const int code = la().archive_errno(handle);
   return TarError{text != nullptr ? text : "the archive cannot be read",
                   code > 0 ? std::error_code(code, std::generic_category()) : std::error_code()};
 }
@@ -34,18 +42,18 @@ TarError file_error(const fs::path& path, std::error_code code) {
 }
 
 struct ArchiveFree {
-  void operator()(struct ::archive* handle) const { archive_free(handle); }
+  void operator()(struct ::archive* handle) const { la().archive_free(handle); }
 };
 using Handle = std::unique_ptr<struct ::archive, ArchiveFree>;
 
 struct EntryFree {
-  void operator()(struct ::archive_entry* entry) const { archive_entry_free(entry); }
+  void operator()(struct ::archive_entry* entry) const { la().archive_entry_free(entry); }
 };
 using EntryHandle = std::unique_ptr<struct ::archive_entry, EntryFree>;
 
 EntryType type_of(struct ::archive_entry* entry) {
-  if (archive_entry_hardlink(entry) != nullptr) return EntryType::HardLink;
-  switch (archive_entry_filetype(entry)) {
+  if (la().archive_entry_hardlink(entry) != nullptr) return EntryType::HardLink;
+  switch (la().archive_entry_filetype(entry)) {
     case AE_IFREG: return EntryType::File;
     case AE_IFDIR: return EntryType::Folder;
     case AE_IFLNK: return EntryType::SymbolicLink;
@@ -68,11 +76,12 @@ Reader& Reader::operator=(Reader&&) noexcept = default;
 Reader::~Reader() = default;
 
 std::expected<Reader, TarError> Reader::open(const fs::path& path) {
-  Handle handle(archive_read_new());
+  if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
+  Handle handle(la().archive_read_new());
   if (!handle) return std::unexpected(TarError{"the archive cannot be read", {}});
-  archive_read_support_filter_gzip(handle.get());
-  archive_read_support_format_tar(handle.get());
-  if (archive_read_open_filename(handle.get(), path.c_str(), kBlock) != ARCHIVE_OK)
+  la().archive_read_support_filter_gzip(handle.get());
+  la().archive_read_support_format_tar(handle.get());
+  if (la().archive_read_open_filename(handle.get(), path.c_str(), kBlock) != ARCHIVE_OK)
     return std::unexpected(library_error(handle.get()));
   auto archive = std::make_unique<Archive>();
   archive->handle = std::move(handle);
@@ -81,23 +90,24 @@ std::expected<Reader, TarError> Reader::open(const fs::path& path) {
 
 std::expected<std::optional<Entry>, TarError> Reader::next() {
   struct ::archive_entry* entry = nullptr;
-  const int read = archive_read_next_header(archive_->handle.get(), &entry);
+  const int read = la().archive_read_next_header(archive_->handle.get(), &entry);
   archive_->current = nullptr;
   if (read == ARCHIVE_EOF) return std::optional<Entry>();
   if (read < ARCHIVE_WARN) return std::unexpected(library_error(archive_->handle.get()));
-  const char* name = archive_entry_pathname(entry);
+  const char* name = la().archive_entry_pathname(entry);
   if (name == nullptr) return std::unexpected(library_error(archive_->handle.get()));
   archive_->current = entry;
   Entry out;
   out.path = name;
   out.type = type_of(entry);
-  if (const char* hard = archive_entry_hardlink(entry)) {
+  if (const char* hard = la().archive_entry_hardlink(entry)) {
     out.link = hard;
   } else if (out.type == EntryType::SymbolicLink) {
-    if (const char* target = archive_entry_symlink(entry)) out.link = target;
+    if (const char* target = la().archive_entry_symlink(entry)) out.link = target;
   }
-  out.permissions = static_cast<std::uint32_t>(archive_entry_perm(entry));
-  out.size = archive_entry_size_is_set(entry) != 0 ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+  out.permissions = static_cast<std::uint32_t>(la().archive_entry_perm(entry));
+  out.size =
+      la().archive_entry_size_is_set(entry) != 0 ? static_cast<std::uint64_t>(la().archive_entry_size(entry)) : 0;
   return out;
 }
 
@@ -107,11 +117,13 @@ struct DiskWriter::Archive {
   Handle handle;
 
   std::expected<void, TarError> header(struct ::archive_entry* entry) {
-    if (archive_write_header(handle.get(), entry) < ARCHIVE_WARN) return std::unexpected(library_error(handle.get()));
+    if (la().archive_write_header(handle.get(), entry) < ARCHIVE_WARN)
+      return std::unexpected(library_error(handle.get()));
     return {};
   }
   std::expected<void, TarError> finish() {
-    if (archive_write_finish_entry(handle.get()) < ARCHIVE_WARN) return std::unexpected(library_error(handle.get()));
+    if (la().archive_write_finish_entry(handle.get()) < ARCHIVE_WARN)
+      return std::unexpected(library_error(handle.get()));
     return {};
   }
 };
@@ -122,13 +134,14 @@ DiskWriter& DiskWriter::operator=(DiskWriter&&) noexcept = default;
 DiskWriter::~DiskWriter() = default;
 
 std::expected<DiskWriter, TarError> DiskWriter::create(bool keep_permissions) {
-  Handle handle(archive_write_disk_new());
+  if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
+  Handle handle(la().archive_write_disk_new());
   if (!handle) return std::unexpected(TarError{"the archive cannot be written", {}});
   // Never through a link on disk (refused, not removed), never to a path with "..": whatever
   // the caller's own checks missed.
   const int options =
       (keep_permissions ? ARCHIVE_EXTRACT_PERM : 0) | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
-  archive_write_disk_set_options(handle.get(), options);
+  la().archive_write_disk_set_options(handle.get(), options);
   auto archive = std::make_unique<Archive>();
   archive->handle = std::move(handle);
   return DiskWriter(std::move(archive));
@@ -137,16 +150,16 @@ std::expected<DiskWriter, TarError> DiskWriter::create(bool keep_permissions) {
 std::expected<void, TarError> DiskWriter::write_file(Reader& from, const fs::path& target, std::uint32_t permissions) {
   struct ::archive_entry* entry = from.archive_->current;
   if (entry == nullptr) return std::unexpected(TarError{"no entry to write", {}});
-  archive_entry_set_pathname(entry, target.c_str());
-  archive_entry_set_perm(entry, static_cast<mode_t>(permissions & 0777));
+  la().archive_entry_set_pathname(entry, target.c_str());
+  la().archive_entry_set_perm(entry, static_cast<mode_t>(permissions & 0777));
   if (auto done = archive_->header(entry); !done) return done;
   const void* block = nullptr;
   std::size_t size = 0;
   la_int64_t offset = 0;
   int status = ARCHIVE_OK;
   struct ::archive* in = from.archive_->handle.get();
-  while ((status = archive_read_data_block(in, &block, &size, &offset)) == ARCHIVE_OK) {
-    if (archive_write_data_block(archive_->handle.get(), block, size, offset) < ARCHIVE_OK)
+  while ((status = la().archive_read_data_block(in, &block, &size, &offset)) == ARCHIVE_OK) {
+    if (la().archive_write_data_block(archive_->handle.get(), block, size, offset) < ARCHIVE_OK)
       return std::unexpected(library_error(archive_->handle.get()));
   }
   if (status != ARCHIVE_EOF) return std::unexpected(library_error(in));
@@ -160,17 +173,18 @@ std::expected<void, TarError> DiskWriter::copy_file(const fs::path& source, cons
   std::error_code error;
   const auto size = fs::file_size(source, error);
   if (error) return std::unexpected(file_error(source, error));
-  EntryHandle entry(archive_entry_new());
-  archive_entry_set_pathname(entry.get(), target.c_str());
-  archive_entry_set_filetype(entry.get(), AE_IFREG);
-  archive_entry_set_perm(entry.get(), static_cast<mode_t>(permissions & 0777));
-  archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
+  EntryHandle entry(la().archive_entry_new());
+  la().archive_entry_set_pathname(entry.get(), target.c_str());
+  la().archive_entry_set_filetype(entry.get(), AE_IFREG);
+  la().archive_entry_set_perm(entry.get(), static_cast<mode_t>(permissions & 0777));
+  la().archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
   if (auto done = archive_->header(entry.get()); !done) return done;
   std::vector<char> buffer(kBlock);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto count = in.gcount();
-    if (count > 0 && archive_write_data(archive_->handle.get(), buffer.data(), static_cast<std::size_t>(count)) < 0)
+    if (count > 0 &&
+        la().archive_write_data(archive_->handle.get(), buffer.data(), static_cast<std::size_t>(count)) < 0)
       return std::unexpected(library_error(archive_->handle.get()));
   }
   if (in.bad()) return std::unexpected(file_error(source, std::error_code(errno, std::generic_category())));
@@ -178,21 +192,21 @@ std::expected<void, TarError> DiskWriter::copy_file(const fs::path& source, cons
 }
 
 std::expected<void, TarError> DiskWriter::write_folder(const fs::path& target, std::uint32_t permissions) {
-  EntryHandle entry(archive_entry_new());
-  archive_entry_set_pathname(entry.get(), target.c_str());
-  archive_entry_set_filetype(entry.get(), AE_IFDIR);
-  archive_entry_set_perm(entry.get(), static_cast<mode_t>(permissions & 0777));
+  EntryHandle entry(la().archive_entry_new());
+  la().archive_entry_set_pathname(entry.get(), target.c_str());
+  la().archive_entry_set_filetype(entry.get(), AE_IFDIR);
+  la().archive_entry_set_perm(entry.get(), static_cast<mode_t>(permissions & 0777));
   if (auto done = archive_->header(entry.get()); !done) return done;
   return archive_->finish();
 }
 
 std::expected<void, TarError> DiskWriter::write_symbolic_link(const fs::path& target, std::string_view link) {
-  EntryHandle entry(archive_entry_new());
+  EntryHandle entry(la().archive_entry_new());
   const std::string text(link);
-  archive_entry_set_pathname(entry.get(), target.c_str());
-  archive_entry_set_filetype(entry.get(), AE_IFLNK);
-  archive_entry_set_perm(entry.get(), 0777);
-  archive_entry_set_symlink(entry.get(), text.c_str());
+  la().archive_entry_set_pathname(entry.get(), target.c_str());
+  la().archive_entry_set_filetype(entry.get(), AE_IFLNK);
+  la().archive_entry_set_perm(entry.get(), 0777);
+  la().archive_entry_set_symlink(entry.get(), text.c_str());
   if (auto done = archive_->header(entry.get()); !done) return done;
   return archive_->finish();
 }
@@ -205,19 +219,19 @@ struct Writer::Archive {
 
   std::expected<void, TarError> add(std::string_view name, unsigned type, std::uint32_t permissions,
                                     std::string_view bytes, const char* symbolic, const char* hard) {
-    EntryHandle entry(archive_entry_new());
+    EntryHandle entry(la().archive_entry_new());
     const std::string path(name);
-    archive_entry_set_pathname(entry.get(), path.c_str());
-    archive_entry_set_mtime(entry.get(), time, 0);
-    archive_entry_set_filetype(entry.get(), type);
-    archive_entry_set_perm(entry.get(), static_cast<mode_t>(permissions & 07777));
-    archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
-    if (symbolic != nullptr) archive_entry_set_symlink(entry.get(), symbolic);
-    if (hard != nullptr) archive_entry_set_hardlink(entry.get(), hard);
-    if (archive_write_header(handle.get(), entry.get()) != ARCHIVE_OK)
+    la().archive_entry_set_pathname(entry.get(), path.c_str());
+    la().archive_entry_set_mtime(entry.get(), time, 0);
+    la().archive_entry_set_filetype(entry.get(), type);
+    la().archive_entry_set_perm(entry.get(), static_cast<mode_t>(permissions & 07777));
+    la().archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
+    if (symbolic != nullptr) la().archive_entry_set_symlink(entry.get(), symbolic);
+    if (hard != nullptr) la().archive_entry_set_hardlink(entry.get(), hard);
+    if (la().archive_write_header(handle.get(), entry.get()) != ARCHIVE_OK)
       return std::unexpected(library_error(handle.get()));
     if (!bytes.empty() &&
-        archive_write_data(handle.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size())) {
+        la().archive_write_data(handle.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size())) {
       return std::unexpected(library_error(handle.get()));
     }
     return {};
@@ -230,11 +244,12 @@ Writer& Writer::operator=(Writer&&) noexcept = default;
 Writer::~Writer() = default;
 
 std::expected<Writer, TarError> Writer::create(const fs::path& path, std::time_t entry_time) {
-  Handle handle(archive_write_new());
+  if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
+  Handle handle(la().archive_write_new());
   if (!handle) return std::unexpected(TarError{"the archive cannot be written", {}});
-  if (archive_write_add_filter_gzip(handle.get()) != ARCHIVE_OK ||
-      archive_write_set_format_pax_restricted(handle.get()) != ARCHIVE_OK ||
-      archive_write_open_filename(handle.get(), path.c_str()) != ARCHIVE_OK) {
+  if (la().archive_write_add_filter_gzip(handle.get()) != ARCHIVE_OK ||
+      la().archive_write_set_format_pax_restricted(handle.get()) != ARCHIVE_OK ||
+      la().archive_write_open_filename(handle.get(), path.c_str()) != ARCHIVE_OK) {
     return std::unexpected(library_error(handle.get()));
   }
   auto archive = std::make_unique<Archive>();
@@ -263,7 +278,7 @@ std::expected<void, TarError> Writer::add_hard_link(std::string_view name, std::
 }
 
 std::expected<void, TarError> Writer::finish() {
-  if (archive_write_close(archive_->handle.get()) != ARCHIVE_OK)
+  if (la().archive_write_close(archive_->handle.get()) != ARCHIVE_OK)
     return std::unexpected(library_error(archive_->handle.get()));
   return {};
 }

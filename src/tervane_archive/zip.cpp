@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <array>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include "tervane_archive/detail/libzip.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/output_file.hpp"
 #include "tervane_text/quoting.hpp"
@@ -24,35 +24,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The library every handle was made with: loaded by the entry point that made it.
+const detail::Libzip& lz() { return detail::loaded_libzip(); }
+
+// Entry points load the library before they touch anything: a system without it gets the
+// loader's reason, and a target file is left as it was.
+std::optional<ZipError> library_missing() {
+  const auto& library = detail::libzip();
+  if (library) return std::nullopt;
+  return ZipError{library.error(), {}};
+}
+
 constexpr std::size_t kStep = 64 * 1024;
 // Deflate's worst case still fits the 32-bit fields below this many input bytes; libzip would
 // switch to ZIP64 on its own above it, which an archive without ZIP64 must not do.
 constexpr std::uint64_t kLargestPlainEntry = 0xFFFF'FFFEull;
 
-std::string library_text(zip_error_t* error) { return zip_error_strerror(error); }
+std::string library_text(zip_error_t* error) { return lz().zip_error_strerror(error); }
 
 std::string display(const fs::path& path) { return tervane_text::lossy_utf8(path.native()); }
 
 // A failure of libzip as the caller reads it: opening or reading the file is the file system's.
 ZipError from_library(zip_error_t* error) {
   ZipError failure{library_text(error), {}};
-  const int code = zip_error_code_zip(error);
-  if ((code == ZIP_ER_OPEN || code == ZIP_ER_READ) && zip_error_system_type(error) == ZIP_ET_SYS &&
-      zip_error_code_system(error) != 0) {
-    failure.code = std::error_code(zip_error_code_system(error), std::generic_category());
+  const int code = lz().zip_error_code_zip(error);
+  if ((code == ZIP_ER_OPEN || code == ZIP_ER_READ) && lz().zip_error_system_type(error) == ZIP_ET_SYS &&
+      lz().zip_error_code_system(error) != 0) {
+    failure.code = std::error_code(lz().zip_error_code_system(error), std::generic_category());
   }
   return failure;
 }
 
 ZipError from_code(int code) {
   zip_error_t error;
-  zip_error_init_with_code(&error, code);
+  lz().zip_error_init_with_code(&error, code);
   ZipError failure = from_library(&error);
-  zip_error_fini(&error);
+  lz().zip_error_fini(&error);
   return failure;
 }
 
-ZipError from_archive(zip_t* archive) { return ZipError{zip_strerror(archive), {}}; }
+ZipError from_archive(zip_t* archive) { return ZipError{lz().zip_strerror(archive), {}}; }
 
 // 1980-01-01 00:00:00 local time: libzip turns a time into DOS fields through the local zone.
 std::time_t earliest_zip_time() {
@@ -120,7 +131,7 @@ bool is_folder_name(std::string_view stored) noexcept {
 struct Reader::Archive {
   zip_t* zip = nullptr;
   ~Archive() {
-    if (zip != nullptr) zip_discard(zip);
+    if (zip != nullptr) lz().zip_discard(zip);
   }
 };
 
@@ -130,13 +141,14 @@ Reader& Reader::operator=(Reader&&) noexcept = default;
 Reader::~Reader() = default;
 
 std::expected<Reader, ZipError> Reader::open(const fs::path& path) {
+  if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
   // Told apart from a damaged archive: the file itself could not be opened.
   auto probe = tervane_io::Descriptor::open(path, O_RDONLY);
   if (!probe)
     return std::unexpected(ZipError{fmt::format("{}: {}", display(path), probe.error().message()), probe.error()});
   (void)probe->close();
   int code = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  zip_t* zip = lz().zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (zip == nullptr) return std::unexpected(from_code(code));
   auto archive = std::make_unique<Archive>();
   archive->zip = zip;
@@ -144,17 +156,18 @@ std::expected<Reader, ZipError> Reader::open(const fs::path& path) {
 }
 
 std::expected<Reader, ZipError> Reader::open_bytes(std::span<const std::uint8_t> bytes) {
+  if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  zip_t* zip = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
+  lz().zip_error_init(&error);
+  zip_source_t* source = lz().zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* zip = source == nullptr ? nullptr : lz().zip_open_from_source(source, ZIP_RDONLY, &error);
   if (zip == nullptr) {
-    if (source != nullptr) zip_source_free(source);
+    if (source != nullptr) lz().zip_source_free(source);
     ZipError failure = from_library(&error);
-    zip_error_fini(&error);
+    lz().zip_error_fini(&error);
     return std::unexpected(std::move(failure));
   }
-  zip_error_fini(&error);
+  lz().zip_error_fini(&error);
   auto archive = std::make_unique<Archive>();
   archive->zip = zip;
   return Reader(std::move(archive));
@@ -165,21 +178,21 @@ std::expected<Reader, ZipError> Reader::open_bytes(std::string_view bytes) {
 }
 
 std::uint64_t Reader::count() const noexcept {
-  const zip_int64_t n = zip_get_num_entries(archive_->zip, 0);
+  const zip_int64_t n = lz().zip_get_num_entries(archive_->zip, 0);
   return n < 0 ? 0 : static_cast<std::uint64_t>(n);
 }
 
 std::expected<EntryInfo, ZipError> Reader::entry(std::uint64_t index) const {
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive_->zip, index, 0, &stat) != 0) return std::unexpected(from_archive(archive_->zip));
+  lz().zip_stat_init(&stat);
+  if (lz().zip_stat_index(archive_->zip, index, 0, &stat) != 0) return std::unexpected(from_archive(archive_->zip));
   EntryInfo info;
   if ((stat.valid & ZIP_STAT_NAME) != 0 && stat.name != nullptr) info.name = stat.name;
   if ((stat.valid & ZIP_STAT_SIZE) != 0) info.size = stat.size;
   info.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive_->zip, index, 0, &system, &attributes) == 0) {
+  if (lz().zip_file_get_external_attributes(archive_->zip, index, 0, &system, &attributes) == 0) {
     info.host = system == ZIP_OPSYS_UNIX  ? HostSystem::Unix
                 : system == ZIP_OPSYS_DOS ? HostSystem::Dos
                                           : HostSystem::Other;
@@ -192,7 +205,7 @@ std::expected<EntryInfo, ZipError> Reader::entry(std::uint64_t index) const {
 
 std::optional<std::uint64_t> Reader::find(std::string_view name) const {
   const std::string copy(name);
-  const zip_int64_t index = zip_name_locate(archive_->zip, copy.c_str(), 0);
+  const zip_int64_t index = lz().zip_name_locate(archive_->zip, copy.c_str(), 0);
   if (index < 0) return std::nullopt;
   return static_cast<std::uint64_t>(index);
 }
@@ -200,24 +213,24 @@ std::optional<std::uint64_t> Reader::find(std::string_view name) const {
 namespace {
 
 struct FileClose {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  void operator()(zip_file_t* file) const { lz().zip_fclose(file); }
 };
 using OpenEntry = std::unique_ptr<zip_file_t, FileClose>;
 
 std::expected<OpenEntry, ZipError> open_entry_of(zip_t* zip, std::uint64_t index, const EntryInfo& info) {
   if (info.encrypted) return std::unexpected(ZipError{std::string(encrypted_text), {}});
-  OpenEntry file(zip_fopen_index(zip, index, 0));
+  OpenEntry file(lz().zip_fopen_index(zip, index, 0));
   if (!file) return std::unexpected(from_archive(zip));
   return file;
 }
 
-std::string entry_error(zip_file_t* file) { return zip_file_strerror(file); }
+std::string entry_error(zip_file_t* file) { return lz().zip_file_strerror(file); }
 
 ZipError read_failure(zip_file_t* file) {
   ZipError failure{entry_error(file), {}};
-  zip_error_t* error = zip_file_get_error(file);
-  if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
-    failure.code = std::error_code(zip_error_code_system(error), std::generic_category());
+  zip_error_t* error = lz().zip_file_get_error(file);
+  if (lz().zip_error_system_type(error) == ZIP_ET_SYS && lz().zip_error_code_system(error) != 0)
+    failure.code = std::error_code(lz().zip_error_code_system(error), std::generic_category());
   return failure;
 }
 
@@ -249,7 +262,7 @@ EntryReader& EntryReader::operator=(EntryReader&&) noexcept = default;
 EntryReader::~EntryReader() = default;
 
 std::expected<std::size_t, ZipError> EntryReader::read(std::span<std::uint8_t> buffer) {
-  const zip_int64_t got = zip_fread(file_->entry.get(), buffer.data(), buffer.size());
+  const zip_int64_t got = lz().zip_fread(file_->entry.get(), buffer.data(), buffer.size());
   if (got < 0) return std::unexpected(read_failure(file_->entry.get()));
   return static_cast<std::size_t>(got);
 }
@@ -279,7 +292,7 @@ std::expected<std::string, ZipError> Reader::read_prefix(std::uint64_t index, st
   std::array<char, kStep> buffer{};
   while (text.size() < cap) {
     const std::size_t want = std::min(buffer.size(), cap - text.size());
-    const zip_int64_t got = zip_fread(file->get(), buffer.data(), want);
+    const zip_int64_t got = lz().zip_fread(file->get(), buffer.data(), want);
     if (got < 0) return std::unexpected(ZipError{entry_error(file->get()), {}});
     if (got == 0) break;
     text.append(buffer.data(), static_cast<std::size_t>(got));
@@ -299,7 +312,7 @@ std::expected<std::uint64_t, ExtractError> Reader::extract(std::uint64_t index, 
   std::array<std::uint8_t, kStep> buffer{};
   std::uint64_t written = 0;
   for (;;) {
-    const zip_int64_t got = zip_fread(file->get(), buffer.data(), buffer.size());
+    const zip_int64_t got = lz().zip_fread(file->get(), buffer.data(), buffer.size());
     if (got < 0) return std::unexpected(ExtractError{true, entry_error(file->get()), {}});
     if (got == 0) break;
     written += static_cast<std::uint64_t>(got);
@@ -335,7 +348,7 @@ struct Source {
 
   zip_int64_t fail(ZipError failure, int zip_code, int system_code) {
     if (!*first_failure) *first_failure = std::move(failure);
-    zip_error_set(&error, zip_code, system_code);
+    lz().zip_error_set(&error, zip_code, system_code);
     return -1;
   }
 
@@ -389,11 +402,11 @@ struct Source {
 
   zip_int64_t stat(void* data, zip_uint64_t length) {
     if (length < sizeof(zip_stat_t)) {
-      zip_error_set(&error, ZIP_ER_INVAL, 0);
+      lz().zip_error_set(&error, ZIP_ER_INVAL, 0);
       return -1;
     }
     auto* out = static_cast<zip_stat_t*>(data);
-    zip_stat_init(out);
+    lz().zip_stat_init(out);
     if (report_size) {
       std::uint64_t size = bytes.size();
       if (from_file) {
@@ -423,15 +436,15 @@ zip_int64_t source_callback(void* state, void* data, zip_uint64_t length, zip_so
     case ZIP_SOURCE_READ: return source->read(data, length);
     case ZIP_SOURCE_CLOSE: (void)source->fd.close(); return 0;
     case ZIP_SOURCE_STAT: return source->stat(data, length);
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_ERROR: return lz().zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
-      zip_error_fini(&source->error);
+      lz().zip_error_fini(&source->error);
       delete source;
       return 0;
     case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default: zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+      return lz().zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                 ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: lz().zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
   }
 }
 
@@ -447,8 +460,8 @@ struct Writer::Archive {
   zip_source_t* memory = nullptr;
 
   ~Archive() {
-    if (zip != nullptr) zip_discard(zip);
-    if (memory != nullptr) zip_source_free(memory);
+    if (zip != nullptr) lz().zip_discard(zip);
+    if (memory != nullptr) lz().zip_source_free(memory);
   }
 
   std::expected<void, ZipError> add(std::string_view name, std::unique_ptr<Source> data, bool folder) {
@@ -456,37 +469,37 @@ struct Writer::Archive {
     data->first_failure = &first_failure;
     data->report_size = !options.force_zip64;
     data->zip64_above = options.zip64_above;
-    zip_error_init(&data->error);
+    lz().zip_error_init(&data->error);
     zip_error_t error;
-    zip_error_init(&error);
+    lz().zip_error_init(&error);
     Source* raw = data.release();
-    zip_source_t* source = zip_source_function_create(source_callback, raw, &error);
+    zip_source_t* source = lz().zip_source_function_create(source_callback, raw, &error);
     if (source == nullptr) {
-      zip_error_fini(&raw->error);
+      lz().zip_error_fini(&raw->error);
       delete raw;
       std::string text = library_text(&error);
-      zip_error_fini(&error);
+      lz().zip_error_fini(&error);
       return std::unexpected(ZipError{std::move(text), {}});
     }
-    zip_error_fini(&error);
+    lz().zip_error_fini(&error);
     const std::string copy(name);
-    const zip_int64_t index = zip_file_add(zip, copy.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index = lz().zip_file_add(zip, copy.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
-      zip_source_free(source);
+      lz().zip_source_free(source);
       return std::unexpected(from_archive(zip));
     }
     const auto at = static_cast<zip_uint64_t>(index);
     const bool stored = folder;
-    if (zip_set_file_compression(zip, at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 stored ? 0 : static_cast<zip_uint32_t>(options.deflate_level)) != 0 ||
-        zip_file_set_mtime(zip, at, time, 0) != 0) {
+    if (lz().zip_set_file_compression(zip, at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                      stored ? 0 : static_cast<zip_uint32_t>(options.deflate_level)) != 0 ||
+        lz().zip_file_set_mtime(zip, at, time, 0) != 0) {
       return std::unexpected(from_archive(zip));
     }
     // Unix mode in the upper half (libzip's own default lets anyone write the file), the DOS
     // folder bit in the lower.
     const zip_uint32_t attributes = folder ? (static_cast<zip_uint32_t>(S_IFDIR | 0755) << 16) | 0x10
                                            : static_cast<zip_uint32_t>(S_IFREG | 0644) << 16;
-    if (zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, attributes) != 0) {
+    if (lz().zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, attributes) != 0) {
       return std::unexpected(from_archive(zip));
     }
     return {};
@@ -499,13 +512,14 @@ Writer& Writer::operator=(Writer&&) noexcept = default;
 Writer::~Writer() = default;
 
 std::expected<Writer, ZipError> Writer::create(const fs::path& path, WriterOptions options) {
+  if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
   {
     auto made = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (!made)
       return std::unexpected(ZipError{fmt::format("{}: {}", display(path), made.error().message()), made.error()});
   }
   int code = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* zip = lz().zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (zip == nullptr) return std::unexpected(from_code(code));
   auto archive = std::make_unique<Archive>();
   archive->zip = zip;
@@ -514,18 +528,19 @@ std::expected<Writer, ZipError> Writer::create(const fs::path& path, WriterOptio
 }
 
 std::expected<Writer, ZipError> Writer::create_in_memory(WriterOptions options) {
+  if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* zip = memory == nullptr ? nullptr : zip_open_from_source(memory, ZIP_TRUNCATE, &error);
+  lz().zip_error_init(&error);
+  zip_source_t* memory = lz().zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* zip = memory == nullptr ? nullptr : lz().zip_open_from_source(memory, ZIP_TRUNCATE, &error);
   if (zip == nullptr) {
-    if (memory != nullptr) zip_source_free(memory);
+    if (memory != nullptr) lz().zip_source_free(memory);
     ZipError failure = from_library(&error);
-    zip_error_fini(&error);
+    lz().zip_error_fini(&error);
     return std::unexpected(std::move(failure));
   }
-  zip_error_fini(&error);
-  zip_source_keep(memory);
+  lz().zip_error_fini(&error);
+  lz().zip_source_keep(memory);
   auto archive = std::make_unique<Archive>();
   archive->zip = zip;
   archive->options = options;
@@ -553,8 +568,8 @@ std::expected<void, ZipError> Writer::add_folder(std::string_view name) {
 void Writer::before_each(std::function<std::optional<ZipError>()> check) { archive_->before = std::move(check); }
 
 std::expected<void, ZipError> Writer::finish() {
-  if (zip_close(archive_->zip) != 0) {
-    if (archive_->first_failure) return std::unexpected(*archive_->first_failure);
+  if (lz().zip_close(archive_->zip) != 0) {
+    if (const auto& failure = archive_->first_failure) return std::unexpected(*failure);
     return std::unexpected(from_archive(archive_->zip));
   }
   archive_->zip = nullptr;
@@ -566,15 +581,16 @@ std::expected<std::string, ZipError> Writer::finish_bytes() {
   if (auto done = finish(); !done) return std::unexpected(done.error());
   zip_source_t* memory = archive_->memory;
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_source_stat(memory, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 || zip_source_open(memory) != 0) {
-    return std::unexpected(ZipError{library_text(zip_source_error(memory)), {}});
+  lz().zip_stat_init(&stat);
+  if (lz().zip_source_stat(memory, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+      lz().zip_source_open(memory) != 0) {
+    return std::unexpected(ZipError{library_text(lz().zip_source_error(memory)), {}});
   }
   std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-  const zip_int64_t read = zip_source_read(memory, bytes.data(), stat.size);
-  zip_source_close(memory);
+  const zip_int64_t read = lz().zip_source_read(memory, bytes.data(), stat.size);
+  lz().zip_source_close(memory);
   if (read != static_cast<zip_int64_t>(stat.size))
-    return std::unexpected(ZipError{library_text(zip_source_error(memory)), {}});
+    return std::unexpected(ZipError{library_text(lz().zip_source_error(memory)), {}});
   return bytes;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 // Zip files for tests, hostile ones included: entries with any stored name, encrypted entries,
-// and sizes in the directory that lie about the data. Written with libzip directly, as no
-// ordinary writer would make them; a test program that includes this links libzip.
-
-#include <zip.h>
+// and sizes in the directory that lie about the data. Written with libzip's own calls, as no
+// ordinary writer would make them, through the library the archive module loads.
 
 #include <cstdint>
 #include <cstring>
@@ -14,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tervane_archive/detail/libzip.hpp"
 
 namespace tervane_archive::testing {
 
@@ -34,32 +34,35 @@ struct ZipEntry {
 
 // Writes the entries as given (Deflate), names unchanged. False when libzip refused.
 inline bool write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
+  const auto& library = detail::libzip();
+  if (!library) return false;
+  const detail::Libzip& lz = **library;
   int code = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* zip = lz.zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (zip == nullptr) return false;
   for (const auto& entry : entries) {
-    zip_source_t* source = zip_source_buffer(zip, entry.content.data(), entry.content.size(), 0);
-    const zip_int64_t index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
+    zip_source_t* source = lz.zip_source_buffer(zip, entry.content.data(), entry.content.size(), 0);
+    const zip_int64_t index = lz.zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
     if (index < 0) {
-      zip_source_free(source);
-      zip_discard(zip);
+      lz.zip_source_free(source);
+      lz.zip_discard(zip);
       return false;
     }
     const auto at = static_cast<zip_uint64_t>(index);
-    if (entry.encrypted && zip_file_set_encryption(zip, at, ZIP_EM_AES_256, "secret") != 0) {
-      zip_discard(zip);
+    if (entry.encrypted && lz.zip_file_set_encryption(zip, at, ZIP_EM_AES_256, "secret") != 0) {
+      lz.zip_discard(zip);
       return false;
     }
     int set = 0;
     if (entry.attributes == Attributes::Unix)
-      set = zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, entry.unix_mode << 16);
-    if (entry.attributes == Attributes::Bare) set = zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_DOS, 0);
+      set = lz.zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, entry.unix_mode << 16);
+    if (entry.attributes == Attributes::Bare) set = lz.zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_DOS, 0);
     if (set != 0) {
-      zip_discard(zip);
+      lz.zip_discard(zip);
       return false;
     }
   }
-  return zip_close(zip) == 0;
+  return lz.zip_close(zip) == 0;
 }
 
 // The bytes of a zip of the entries, for readers of archives held in memory.
