@@ -574,7 +574,7 @@ struct Resource::Impl {
     for (const auto& arm : select.variants) {
       if (number) {
         if (arm.number ? *arm.number == *number : arm.name == category_name) return *arm.value;
-      } else if (!arm.number && arm.name == *text) {
+      } else if (!arm.number && arm.name == text) {
         return *arm.value;
       }
     }
@@ -640,9 +640,11 @@ std::optional<Formatted> Resource::format(std::string_view id, const Args& args)
   std::string error;
   const Message* message = impl_->find(id, &error);
   if (!error.empty()) return Formatted{.text = {}, .errors = {std::move(error)}};
-  if (message == nullptr || !message->value) return std::nullopt;
+  if (message == nullptr) return std::nullopt;
+  const std::optional<Pattern>& value = message->value;
+  if (!value) return std::nullopt;
   Formatted out;
-  impl_->write(*message->value, args, out);
+  impl_->write(*value, args, out);
   return out;
 }
 
@@ -651,7 +653,9 @@ std::vector<std::string> Resource::ids() const { return impl_->ids; }
 std::set<std::string> Resource::variables(std::string_view id) const {
   std::set<std::string> out;
   const Message* message = impl_->find(id);
-  if (message != nullptr && message->value) collect_variables(*message->value, out);
+  if (message == nullptr) return out;
+  const std::optional<Pattern>& value = message->value;
+  if (value) collect_variables(*value, out);
   return out;
 }
 

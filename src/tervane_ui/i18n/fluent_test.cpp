@@ -9,6 +9,7 @@
 
 #include "tervane_testkit/temp_dir.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted first
 namespace tervane_ui::i18n::fluent {
 namespace {
 
@@ -185,3 +186,4 @@ TEST(Fluent, RefusesBrokenResourcesNamingTheLine) {
 
 }  // namespace
 }  // namespace tervane_ui::i18n::fluent
+// NOLINTEND(bugprone-unchecked-optional-access)

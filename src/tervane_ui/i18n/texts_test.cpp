@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted or checked against their twin first
 namespace tervane_ui::i18n {
 namespace {
 
@@ -179,3 +180,4 @@ TEST(Texts, LanguageSwitchCachesAndFallbacks) {
 
 }  // namespace
 }  // namespace tervane_ui::i18n
+// NOLINTEND(bugprone-unchecked-optional-access)

@@ -5,6 +5,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/theme/look.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted first
 namespace tervane_ui::theme::tokens {
 namespace {
 
@@ -189,3 +190,4 @@ TEST(Tune, ChineseFallsBackToTheSimplifiedFaceUnlessTheLookNamesOne) {
 
 }  // namespace
 }  // namespace tervane_ui::theme::tokens
+// NOLINTEND(bugprone-unchecked-optional-access)
