@@ -3,12 +3,16 @@
 // The three run interleaved in every iteration, all off screen with the same fonts; the
 // counter "ratio" is the program's time over the sum of the other two (target: at most 1.2).
 // Each program reports its first frame on its output; "ratio_to_exit" also counts its closing.
+// Both programs run in one language, English or Chinese, whatever the caller's locale: the bare
+// window shows a heading and a line of the program's start page in it, in the program's faces.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/process/child.hpp"
@@ -44,12 +48,44 @@ Run time_run(const std::string& program, std::vector<std::string> arguments,
   return {.first_frame = std::chrono::duration<double>(Clock::duration(painted.load())).count(), .exited = exited};
 }
 
-void StartupToFirstFrame(benchmark::State& state) {
-  const auto environment = tervane_core::platform::current_environment();
+struct Language {
+  const char* locale;
+  std::vector<std::string> families;  // the program's UI faces in this language
+  const char* title;                  // the start page's heading and first line on an empty folder
+  const char* text;
+};
+
+const Language english{"en_US.UTF-8", {"Space Grotesk"}, "Keep a familiar world close",
+                       "Import your old game; the rest of the settings can unfold later."};
+const Language chinese{"zh_CN.UTF-8", {"Space Grotesk", "Noto Sans CJK SC"}, "\u628A\u719F\u6089\u7684\u4E16\u754C\u7559\u5728\u8EAB\u8FB9",
+                       "\u5148\u628A\u65E7\u6E38\u620F\u5BFC\u5165\u8FDB\u6765\uFF0C\u5176\u4F59\u8BBE\u7F6E\u4EE5\u540E\u518D\u6162\u6162\u8C03\u6574\u3002"};
+
+// The caller's environment with the language's locale in every variable Qt reads it from.
+tervane_core::platform::Environment in_language(const Language& language) {
+  auto environment = tervane_core::platform::current_environment();
+  environment.erase("LC_ALL");
+  environment.erase("LC_MESSAGES");
+  environment["LANG"] = language.locale;
+  environment["LANGUAGE"] = std::string(language.locale).substr(0, 5);
+  return environment;
+}
+
+std::vector<std::string> bare_arguments(const Language& language) {
+  std::vector<std::string> arguments;
+  for (const std::string& family : language.families) {
+    arguments.emplace_back("--family");
+    arguments.push_back(family);
+  }
+  arguments.insert(arguments.end(), {"--title", language.title, "--text", language.text});
+  return arguments;
+}
+
+void StartupToFirstFrame(benchmark::State& state, const Language& language) {
+  const auto environment = in_language(language);
   double app = 0, bare = 0, open = 0, app_exit = 0, bare_exit = 0;
   for (auto _ : state) {
     tervane_testkit::TempDir dir;
-    const Run b = time_run(TERVANE_BARE_WINDOW, {}, environment);
+    const Run b = time_run(TERVANE_BARE_WINDOW, bare_arguments(language), environment);
 
     auto begin = Clock::now();
     tervane_core::launcher_service::LauncherServiceOptions options;
@@ -83,6 +119,7 @@ void StartupToFirstFrame(benchmark::State& state) {
   state.counters["bare_exit_ms"] = 1000 * bare_exit / n;
   state.counters["ratio_to_exit"] = app_exit / (bare_exit + open);
 }
-BENCHMARK(StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(StartupToFirstFrame, english, english)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(StartupToFirstFrame, chinese, chinese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

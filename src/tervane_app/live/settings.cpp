@@ -44,6 +44,8 @@ std::string_view plugin_locale(tervane_ui::i18n::Locale locale) {
 void apply_preferences(const wiring::Wiring& wiring, const Preferences& preferences, QWidget* window) {
   using tervane_core::settings::MotionPreference;
   if (wiring.state) wiring.state->preferences = preferences;
+  // Before the look: the fallback typefaces follow the language.
+  tervane_ui::i18n::apply_language(preferences.language);
   tervane_ui::platform::Glue* glue = wiring.glue;
   if (glue != nullptr) {
     glue->apply_appearance(preferences.appearance);
@@ -62,7 +64,6 @@ void apply_preferences(const wiring::Wiring& wiring, const Preferences& preferen
     });
   }
   if (glue != nullptr) glue->apply_motion(wiring.still ? MotionPreference::Reduce : preferences.motion);
-  tervane_ui::i18n::apply_language(preferences.language);
   if (wiring.shell) wiring.shell->set_translate(preferences.translation.enabled);
   if (wiring.worker.pool && wiring.worker.service) {
     (void)wiring.worker.pool->spawn(

@@ -1203,6 +1203,7 @@ bool write_settings(Program& program, const Options& options) {
       {tervane_core::settings::Language::English, "en"}, {tervane_core::settings::Language::SimplifiedChinese, "zh"}};
   for (const auto& [language, name] : languages) {
     tervane_ui::i18n::apply_language(language);
+    if (program.glue().sync) program.glue().sync();  // the fallback faces follow the language
     for (std::size_t tab = 0; tab < tervane_ui::features::settings::settings_tab_count; ++tab) {
       page->choose_tab(static_cast<SettingsTab>(tab));
       page->refresh();
@@ -1612,6 +1613,7 @@ bool write_dialogs(Program& program, const Options& options) {
       {tervane_core::settings::Language::English, "en"}, {tervane_core::settings::Language::SimplifiedChinese, "zh"}};
   for (const auto& [language, name] : languages) {
     tervane_ui::i18n::apply_language(language);
+    if (program.glue().sync) program.glue().sync();  // the fallback faces follow the language
     for (const auto& [id, open] : dialogs) {
       open();
       settle(250);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cctype>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -63,7 +65,10 @@ struct Message {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : s_(text) {}
+  explicit Parser(std::string_view text, std::size_t from = 0) : s_(text), pos_(from) {}
+
+  // The entry starting at the cursor (an indexed message, read on its first use).
+  Message entry_here() { return entry(); }
 
   std::expected<void, std::string> resource(std::vector<Message>& messages, std::vector<std::string>& sections) {
     try {
@@ -433,13 +438,69 @@ void collect_variables(const Pattern& pattern, std::set<std::string>& out) {
 
 }  // namespace
 
+// A message of an indexed resource, read on its first use.
+struct Slot {
+  std::size_t offset = 0;  // where its line starts in the text
+  std::once_flag once;
+  std::optional<Message> message;
+  std::string error;  // why it could not be read
+};
+
 struct Resource::Impl {
-  std::vector<Message> messages;
-  std::unordered_map<std::string, std::size_t> index;
+  std::string_view text;  // what indexed entries are read from; empty when read whole
+  std::vector<std::string> ids;
+  std::unique_ptr<Slot[]> entries;
+  std::unordered_map<std::string_view, std::size_t> index;  // views into `ids`
   std::vector<std::string> sections;
-  std::unique_ptr<icu::PluralRules> plurals;
+  std::string language;
+  mutable std::once_flag plurals_once;
+  mutable std::unique_ptr<icu::PluralRules> plurals;
+
+  void make_slots(std::vector<std::string> names) {
+    ids = std::move(names);
+    entries = std::make_unique<Slot[]>(ids.size());
+  }
+
+  // Fails on an id defined twice.
+  std::expected<void, std::string> make_index() {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!index.emplace(ids[i], i).second) return std::unexpected(fmt::format("message `{}` is defined twice", ids[i]));
+    }
+    return {};
+  }
+
+  // The message, read now when it was indexed only; none (with `error` set) when it is broken.
+  const Message* message(std::size_t i) const {
+    Slot& slot = entries[i];
+    std::call_once(slot.once, [&] {
+      if (slot.message) return;
+      try {
+        Parser parser(text, slot.offset);
+        slot.message = parser.entry_here();
+      } catch (const std::string& error) {
+        slot.error = error;
+      }
+    });
+    return slot.message ? &*slot.message : nullptr;
+  }
+
+  const Message* find(std::string_view id, std::string* error = nullptr) const {
+    auto it = index.find(id);
+    if (it == index.end()) return nullptr;
+    const Message* found = message(it->second);
+    if (found == nullptr && error != nullptr) *error = entries[it->second].error;
+    return found;
+  }
 
   std::string category(double n) const {
+    // ICU's rules are loaded on the first number a selector meets.
+    std::call_once(plurals_once, [&] {
+      UErrorCode status = U_ZERO_ERROR;
+      icu::Locale locale = icu::Locale::forLanguageTag(language, status);
+      if (U_FAILURE(status)) return;
+      plurals.reset(icu::PluralRules::forLocale(locale, status));
+      if (U_FAILURE(status)) plurals.reset();
+    });
     if (!plurals) return "other";
     std::string out;
     plurals->select(n).toUTF8String(out);
@@ -513,7 +574,7 @@ struct Resource::Impl {
     for (const auto& arm : select.variants) {
       if (number) {
         if (arm.number ? *arm.number == *number : arm.name == category_name) return *arm.value;
-      } else if (!arm.number && arm.name == *text) {
+      } else if (!arm.number && arm.name == text) {
         return *arm.value;
       }
     }
@@ -528,46 +589,73 @@ Resource::~Resource() = default;
 
 std::expected<Resource, std::string> Resource::parse(std::string_view text, std::string_view language) {
   auto impl = std::make_unique<Impl>();
+  impl->language = std::string(language);
   Parser parser(text);
-  if (auto parsed = parser.resource(impl->messages, impl->sections); !parsed) return std::unexpected(parsed.error());
-  for (std::size_t i = 0; i < impl->messages.size(); ++i) {
-    if (!impl->index.emplace(impl->messages[i].id, i).second) {
-      return std::unexpected(fmt::format("message `{}` is defined twice", impl->messages[i].id));
-    }
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale locale = icu::Locale::forLanguageTag(std::string(language), status);
-  if (U_SUCCESS(status)) {
-    impl->plurals.reset(icu::PluralRules::forLocale(locale, status));
-    if (U_FAILURE(status)) impl->plurals.reset();
-  }
+  std::vector<Message> messages;
+  if (auto parsed = parser.resource(messages, impl->sections); !parsed) return std::unexpected(parsed.error());
+  std::vector<std::string> ids;
+  ids.reserve(messages.size());
+  for (const Message& m : messages) ids.push_back(m.id);
+  impl->make_slots(std::move(ids));
+  for (std::size_t i = 0; i < messages.size(); ++i) impl->entries[i].message = std::move(messages[i]);
+  if (auto unique = impl->make_index(); !unique) return std::unexpected(unique.error());
   return Resource(std::move(impl));
 }
 
-bool Resource::has(std::string_view id) const { return impl_->index.contains(std::string(id)); }
+std::expected<Resource, std::string> Resource::index(std::string_view text, std::string_view language) {
+  auto impl = std::make_unique<Impl>();
+  impl->language = std::string(language);
+  impl->text = text;
+  std::vector<std::string> ids;
+  std::vector<std::size_t> offsets;
+  // Every entry starts at the start of a line; the lines of a pattern are indented.
+  for (std::size_t line = 0; line < text.size();) {
+    std::size_t end = text.find('\n', line);
+    if (end == std::string_view::npos) end = text.size();
+    const char c = text[line];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      std::size_t id_end = line;
+      while (id_end < end && (std::isalnum(static_cast<unsigned char>(text[id_end])) || text[id_end] == '-' ||
+                              text[id_end] == '_')) {
+        ++id_end;
+      }
+      ids.emplace_back(text.substr(line, id_end - line));
+      offsets.push_back(line);
+    } else if (text.substr(line, end - line).starts_with("## ")) {
+      std::string_view heading = text.substr(line + 3, end - line - 3);
+      if (heading.ends_with('\r')) heading.remove_suffix(1);
+      impl->sections.emplace_back(heading);
+    }
+    line = end + 1;
+  }
+  impl->make_slots(std::move(ids));
+  for (std::size_t i = 0; i < offsets.size(); ++i) impl->entries[i].offset = offsets[i];
+  if (auto unique = impl->make_index(); !unique) return std::unexpected(unique.error());
+  return Resource(std::move(impl));
+}
+
+bool Resource::has(std::string_view id) const { return impl_->index.contains(id); }
 
 std::optional<Formatted> Resource::format(std::string_view id, const Args& args) const {
-  auto it = impl_->index.find(std::string(id));
-  if (it == impl_->index.end()) return std::nullopt;
-  const Message& message = impl_->messages[it->second];
-  if (!message.value) return std::nullopt;
+  std::string error;
+  const Message* message = impl_->find(id, &error);
+  if (!error.empty()) return Formatted{.text = {}, .errors = {std::move(error)}};
+  if (message == nullptr) return std::nullopt;
+  const std::optional<Pattern>& value = message->value;
+  if (!value) return std::nullopt;
   Formatted out;
-  impl_->write(*message.value, args, out);
+  impl_->write(*value, args, out);
   return out;
 }
 
-std::vector<std::string> Resource::ids() const {
-  std::vector<std::string> ids;
-  for (const auto& m : impl_->messages) ids.push_back(m.id);
-  return ids;
-}
+std::vector<std::string> Resource::ids() const { return impl_->ids; }
 
 std::set<std::string> Resource::variables(std::string_view id) const {
   std::set<std::string> out;
-  auto it = impl_->index.find(std::string(id));
-  if (it != impl_->index.end() && impl_->messages[it->second].value) {
-    collect_variables(*impl_->messages[it->second].value, out);
-  }
+  const Message* message = impl_->find(id);
+  if (message == nullptr) return out;
+  const std::optional<Pattern>& value = message->value;
+  if (value) collect_variables(*value, out);
   return out;
 }
 

@@ -8,7 +8,7 @@
 //   Args args{{"count", std::int64_t{3}}};
 //   auto out = resource->format("settings-theme-missing", args);  // text, and errors (none)
 //
-// Plain C++ and ICU; immutable after parsing, so any thread may format.
+// Plain C++ and ICU; any thread may format (an indexed message is read once, under its own flag).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,10 @@ class Resource {
  public:
   // The resource's language ("en", "zh-CN") picks the plural rules. Errors name the line.
   static std::expected<Resource, std::string> parse(std::string_view text, std::string_view language);
+  // Finds the messages' ids only, each message being read on its first use (a broken one then
+  // formats as its syntax error). For large texts that live as long as the resource, such as
+  // the embedded catalogues, whose whole reading the tests check. Fails on an id defined twice.
+  static std::expected<Resource, std::string> index(std::string_view text, std::string_view language);
 
   Resource(Resource&&) noexcept;
   Resource& operator=(Resource&&) noexcept;

@@ -3,11 +3,13 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted first
 namespace tervane_ui::i18n::fluent {
 namespace {
 
@@ -48,6 +50,33 @@ with-attribute = Value
   EXPECT_EQ(format(r, "with-attribute"), "Value");
   EXPECT_FALSE(r.format("brand").has_value());
   EXPECT_FALSE(r.format("missing").has_value());
+}
+
+// An indexed resource reads a message when it is asked for: a broken message formats as its
+// syntax error (named by its line in the whole text) and leaves the others readable.
+TEST(Fluent, IndexedResourceReadsMessagesOnUse) {
+  const std::string text =
+      "## Top\n# note\n-term = T\ngood = fine\n    and more\n    .title = dropped\n"
+      "bad = open }\ncount = { $n ->\n   [one] one file\n  *[other] {$n} files\n}\nlast = ok\n";
+  auto r = Resource::index(text, "en");
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(r->ids(), (std::vector<std::string>{"good", "bad", "count", "last"}));
+  EXPECT_EQ(r->sections(), std::vector<std::string>{"Top"});
+  EXPECT_TRUE(r->has("bad"));
+  EXPECT_FALSE(r->has("term"));
+  EXPECT_EQ(format(*r, "good"), "fine\nand more");
+  EXPECT_EQ(format(*r, "count", {{"n", std::int64_t{1}}}), "one file");
+  EXPECT_EQ(format(*r, "count", {{"n", std::int64_t{3}}}), "3 files");
+  EXPECT_EQ(r->variables("count"), std::set<std::string>{"n"});
+  auto bad = r->format("bad");
+  ASSERT_TRUE(bad.has_value());
+  EXPECT_EQ(bad->errors, std::vector<std::string>{"line 7: unbalanced closing brace"});
+  EXPECT_EQ(format(*r, "last"), "ok");
+  EXPECT_FALSE(r->format("missing").has_value());
+
+  auto twice = Resource::index("a = one\na = two\n", "en");
+  ASSERT_FALSE(twice.has_value());
+  EXPECT_EQ(twice.error(), "message `a` is defined twice");
 }
 
 TEST(Fluent, JoinsMultilinePatternsWithoutTheirCommonIndent) {
@@ -157,3 +186,4 @@ TEST(Fluent, RefusesBrokenResourcesNamingTheLine) {
 
 }  // namespace
 }  // namespace tervane_ui::i18n::fluent
+// NOLINTEND(bugprone-unchecked-optional-access)

@@ -30,25 +30,29 @@ std::atomic<std::uint32_t> changes{0};
 
 Locale current_locale() { return current.load() == static_cast<std::uint8_t>(Locale::En) ? Locale::En : Locale::ZhCn; }
 
-// Both catalogues, parsed once on first use; they are embedded, so a failure is a defect.
+// Each catalogue is indexed on first use and its messages read as they are asked for; the
+// catalogue of a language never shown or fallen back to is never read. They are embedded (the
+// tests read them whole), so a missing or broken catalogue is a defect.
 const fluent::Resource& resource(Locale locale) {
-  auto parse = [](Locale which) {
+  auto index = [](Locale which) {
     std::string path = fmt::format("{}/tervane-ui.ftl", tag_of(which));
     auto text = Catalogs::load(path);
     if (!text) {
       std::fprintf(stderr, "the catalogue %s is not embedded\n", path.c_str());
       std::abort();
     }
-    auto parsed = fluent::Resource::parse(*text, tag_of(which));
-    if (!parsed) {
-      std::fprintf(stderr, "the catalogue %s does not parse: %s\n", path.c_str(), parsed.error().c_str());
+    auto indexed = fluent::Resource::index(*text, tag_of(which));
+    if (!indexed) {
+      std::fprintf(stderr, "the catalogue %s does not parse: %s\n", path.c_str(), indexed.error().c_str());
       std::abort();
     }
-    return std::move(*parsed);
+    return std::move(*indexed);
   };
-  static const fluent::Resource zh = parse(Locale::ZhCn);
-  if (locale == Locale::ZhCn) return zh;
-  static const fluent::Resource en = parse(Locale::En);
+  if (locale == Locale::ZhCn) {
+    static const fluent::Resource zh = index(Locale::ZhCn);
+    return zh;
+  }
+  static const fluent::Resource en = index(Locale::En);
   return en;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted or checked against their twin first
 namespace tervane_ui::i18n {
 namespace {
 
@@ -34,6 +35,31 @@ TEST(LocaleOf, FollowsTheChoiceOrTheSystemsLanguages) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(locale_of(c.choice, c.preferred), c.want) << ::testing::PrintToString(c.preferred);
+}
+
+// The program reads the catalogues message by message: every message reads as the whole file's
+// reading gives it, with and without a number to choose a plural form.
+TEST(Catalogs, IndexedReadingMatchesTheWholeReading) {
+  for (auto [path, language] : {std::pair{"en/tervane-ui.ftl", "en"}, std::pair{"zh-CN/tervane-ui.ftl", "zh-CN"}}) {
+    fluent::Resource whole = catalogue(path, language);
+    auto indexed = fluent::Resource::index(Catalogs::load(path).value_or(""), language);
+    ASSERT_TRUE(indexed.has_value()) << path << ": " << indexed.error();
+    ASSERT_EQ(indexed->ids(), whole.ids()) << path;
+    EXPECT_EQ(indexed->sections(), whole.sections()) << path;
+    for (const std::string& id : whole.ids()) {
+      fluent::Args args;
+      for (const std::string& name : whole.variables(id)) args[name] = std::int64_t{1};
+      for (std::int64_t count : {1, 5}) {
+        for (auto& [name, value] : args) value = count;
+        auto want = whole.format(id, args);
+        auto got = indexed->format(id, args);
+        ASSERT_EQ(got.has_value(), want.has_value()) << path << " " << id;
+        if (!want) continue;
+        EXPECT_EQ(got->text, want->text) << path << " " << id;
+        EXPECT_EQ(got->errors, want->errors) << path << " " << id;
+      }
+    }
+  }
 }
 
 TEST(Catalogs, ServesTheTwoEmbeddedFiles) {
@@ -154,3 +180,4 @@ TEST(Texts, LanguageSwitchCachesAndFallbacks) {
 
 }  // namespace
 }  // namespace tervane_ui::i18n
+// NOLINTEND(bugprone-unchecked-optional-access)

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/theme/look.hpp"
 
 namespace tervane_ui::theme::tokens {
@@ -104,7 +105,12 @@ void tune(look::Context& context) {
   theme.font_family = look.sans;
   theme.mono_font_family = look.mono;
   theme.fallback_families.clear();
-  if (look.cjk) theme.fallback_families.push_back(*look.cjk);
+  if (look.cjk) {
+    theme.fallback_families.push_back(*look.cjk);
+  } else if (i18n::locale() == i18n::Locale::ZhCn) {
+    // Without a named family the system's first CJK face wins, often with Japanese glyph forms.
+    theme.fallback_families.emplace_back(simplified_chinese_family);
+  }
   theme.font_size = 16 * s;
   theme.mono_font_size = 13 * s;
   theme.radius = look.resolved.radius;

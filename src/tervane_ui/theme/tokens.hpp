@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tervane_ui/theme/spec.hpp"
@@ -116,7 +117,11 @@ struct Context;
 }
 
 namespace tervane_ui::theme::tokens {
+// The CJK fallback while the UI shows Simplified Chinese and the look names no CJK family.
+inline constexpr std::string_view simplified_chinese_family = "Noto Sans CJK SC";
+
 // Resolves the look for the component theme's mode, stores it in the context (notifying its
-// observers), sets the monospace family and rewrites fonts, sizes, radii and colour roles.
+// observers), sets the monospace family and rewrites fonts, sizes, radii and colour roles. The
+// fallback families follow the applied UI language, so tune again after changing it.
 void tune(look::Context& context);
 }  // namespace tervane_ui::theme::tokens

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/theme/look.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted first
 namespace tervane_ui::theme::tokens {
 namespace {
 
@@ -144,6 +146,7 @@ TEST(Tune, ScalesFontsAndFollowsTheMode) {
 }
 
 TEST(Tune, SetsTheProcessWideMonospaceFamily) {
+  i18n::apply_language(i18n::Language::English);
   Context context;
   tune(context);
   EXPECT_EQ(mono_font(), "JetBrains Mono");
@@ -161,5 +164,30 @@ TEST(Tune, SetsTheProcessWideMonospaceFamily) {
   EXPECT_EQ(context.component.fallback_families, std::vector<std::string>{"Noto Sans CJK SC"});
 }
 
+TEST(Tune, ChineseFallsBackToTheSimplifiedFaceUnlessTheLookNamesOne) {
+  struct Case {
+    i18n::Language language;
+    std::optional<std::string> chosen;
+    std::vector<std::string> want;
+  };
+  const std::vector<std::string> han{std::string(simplified_chinese_family)};
+  for (const Case& c : {Case{i18n::Language::SimplifiedChinese, std::nullopt, han},
+                        Case{i18n::Language::English, std::nullopt, {}},
+                        Case{i18n::Language::SimplifiedChinese, "LXGW WenKai", {"LXGW WenKai"}},
+                        // A chosen face that is not installed leaves the fallback in place.
+                        Case{i18n::Language::SimplifiedChinese, "Missing Sans", han}}) {
+    i18n::apply_language(c.language);
+    Context context;
+    tervane_core::settings::LookPreferences choice;
+    choice.cjk_font = c.chosen;
+    context.choice = choice;
+    context.installed_families = [] { return std::vector<std::string>{"LXGW WenKai"}; };
+    tune(context);
+    EXPECT_EQ(context.component.fallback_families, c.want) << c.chosen.value_or("none");
+  }
+  i18n::apply_language(i18n::Language::English);
+}
+
 }  // namespace
 }  // namespace tervane_ui::theme::tokens
+// NOLINTEND(bugprone-unchecked-optional-access)
