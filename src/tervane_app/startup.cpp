@@ -11,17 +11,17 @@
 #include <spdlog/spdlog.h>
 
 #include "tervane_app/images.hpp"
+#include "tervane_app/live/wiring.hpp"
 #include "tervane_app/logging.hpp"
 #include "tervane_app/relaunch.hpp"
-#include "tervane_app/live/wiring.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_core/version.hpp"
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
-#include "tervane_ui/model_view/workers.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/model_view/workers.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/schematic_studio/thumbnails.hpp"
@@ -44,34 +44,57 @@ QSize logical(WindowSize size) {
 
 }  // namespace
 
-std::expected<Started, int> start(const tervane_core::platform::Environment& environment,
+std::expected<Opening, int> begin(const tervane_core::platform::Environment& environment,
                                   backend::BackendOptions options) {
   auto root = backend::data_root(environment);
-  // Without a data root there is no log yet: the refusal reaches no output.
   if (!root) return std::unexpected(1);
   logging::install(*root);
+  logging::logger(target)->info("{} {} starting", application_name, tervane_core::launcher_version);
+  auto backend = std::async(std::launch::async, [root = *root, options = std::move(options)]() mutable {
+    return backend::Backend::open(root, std::move(options));
+  });
+  return Opening(std::move(*root), read_switches(environment), std::move(backend));
+}
+
+std::expected<Started, int> Opening::finish() {
   auto log = logging::logger(target);
-  log->info("{} {} starting", application_name, tervane_core::launcher_version);
-  auto opened = backend::Backend::open(*root, std::move(options));
+  auto opened = backend_.get();
   if (!opened) {
     log->error("could not open the data folder: {}", opened.error());
     return std::unexpected(1);
   }
   for (const auto& note : opened->service()->recovery_notes()) log->info("start-up recovery: {}", note.debug());
-  return Started{.data_root = std::move(*root), .backend = std::move(*opened), .switches = read_switches(environment)};
+  return Started{.data_root = std::move(data_root_), .backend = std::move(*opened), .switches = std::move(switches_)};
 }
 
-Program::Program(QApplication& app, Started started) : glue_(context_), started_(std::move(started)) {
+std::expected<Started, int> start(const tervane_core::platform::Environment& environment,
+                                  backend::BackendOptions options) {
+  auto opening = begin(environment, std::move(options));
+  if (!opening) return std::unexpected(opening.error());
+  return opening->finish();
+}
+
+void prepare_ui(const Switches& switches) {
   QGuiApplication::setApplicationName(qs(application_name));
   QGuiApplication::setApplicationDisplayName(qs(application_name));
   QGuiApplication::setDesktopFileName(qs(application_id));
-  tervane_ui::kit::use_context(&context_);
-  context_.installed_families = tervane_ui::theme::installed_families;
-  (void)tervane_ui::assets::register_fonts();
-  tervane_ui::platform::set_review_appearance(started_.switches.appearance);
+  // Typefaces belong to the application object and are registered once for it: a second
+  // registration would add every face again.
+  constexpr const char* registered = "tervane-fonts-registered";
+  if (!qApp->property(registered).toBool()) {
+    qApp->setProperty(registered, true);
+    (void)tervane_ui::assets::register_fonts();
+  }
+  tervane_ui::platform::set_review_appearance(switches.appearance);
   // Before the first text is read: the quit action's name is then in the system's language, and
   // the catalogue of a language not shown is never parsed.
   tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
+}
+
+Program::Program(QApplication& app, Started started) : glue_(context_), started_(std::move(started)) {
+  tervane_ui::kit::use_context(&context_);
+  context_.installed_families = tervane_ui::theme::installed_families;
+  prepare_ui(started_.switches);
   quit_ = tervane_ui::shell::install_quit(app);
   if (auto client = images::ImageClient::create()) {
     tervane_ui::pictures::use_fetch(*client);
@@ -107,16 +130,20 @@ Program::~Program() {
   tervane_ui::kit::use_context(nullptr);
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   // Read once, here, before the log, the core's threads or the UI exist.
   const auto environment = tervane_core::platform::current_environment();
-  auto started = start(environment);
-  if (!started) return started.error();
+  auto opening = begin(environment);
+  if (!opening) return opening.error();
   QApplication app(argc, argv);
+  prepare_ui(opening->switches());
+  auto started = opening->finish();
+  if (!started) return started.error();
   std::weak_ptr<const void> service;
   {
     Program program(app, std::move(*started));
     service = program.started().backend.service();
+    if (shown) shown(program);
     app.exec();
   }
   // Map render threads end once their views are gone; a frame in progress is waited for here.

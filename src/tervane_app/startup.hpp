@@ -3,15 +3,22 @@
 // window with the launcher shell.
 //
 //   auto environment = tervane_core::platform::current_environment();   // before any thread
-//   auto started = start(environment);           // exit status 1 on failure
+//   auto opening = begin(environment);          // exit status 1 on failure; the core opens meanwhile
 //   QApplication app(argc, argv);
+//   prepare_ui(opening->switches());             // fonts and language, beside the core's opening
+//   auto started = opening->finish();            // exit status 1 on failure
 //   Program program(app, std::move(*started));   // the main window is shown
 //   return app.exec();
+//
+// `start` is `begin` and `finish` in one step, for callers with nothing to do in between.
 #pragma once
 
 #include <expected>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
+#include <string>
 
 #include "tervane_app/assets.hpp"
 #include "tervane_app/backend.hpp"
@@ -39,11 +46,38 @@ struct Started {
   Switches switches;
 };
 
-// Data root, file log, the "starting" line, the backend and its recovery notes. On failure the
-// Error record "could not open the data folder: …" is logged (nowhere, when there is no data
-// root and so no log yet) and the exit status is returned.
+// The backend on its way: it opens on a thread of its own while the UI application and its
+// fonts are made, which cost about as long.
+class Opening {
+ public:
+  Opening(std::filesystem::path data_root, Switches switches,
+          std::future<std::expected<backend::Backend, std::string>> backend)
+      : data_root_(std::move(data_root)), switches_(std::move(switches)), backend_(std::move(backend)) {}
+
+  const Switches& switches() const { return switches_; }
+  // Waits for the backend and logs its recovery notes, or the Error record "could not open
+  // the data folder: …" and exit status 1.
+  std::expected<Started, int> finish();
+
+ private:
+  std::filesystem::path data_root_;
+  Switches switches_;
+  std::future<std::expected<backend::Backend, std::string>> backend_;
+};
+
+// Data root, file log and the "starting" line, then the backend starts opening. Without a data
+// root there is no log yet: exit status 1, and the refusal reaches no output.
+std::expected<Opening, int> begin(const tervane_core::platform::Environment& environment,
+                                  backend::BackendOptions options = {});
+
+// `begin` and `finish` in one step.
 std::expected<Started, int> start(const tervane_core::platform::Environment& environment,
                                   backend::BackendOptions options = {});
+
+// What the UI needs before its first text and no core for: the application's identity, its
+// typefaces (once per application object), the review's appearance and the system's language.
+// `Program` runs it too; after an earlier call that costs next to nothing.
+void prepare_ui(const Switches& switches);
 
 // The run step: application identity, fonts, the quit action, and the main window with the
 // launcher shell, shown. Lives as long as the run loop.
@@ -72,7 +106,8 @@ class Program {
   tervane_ui::shell::LauncherShell* shell_ = nullptr;
 };
 
-// The whole program: what `main` runs.
-int run(int argc, char** argv);
+// The whole program: what `main` runs. `shown` (for development tools) runs once the main
+// window is shown, before the run loop.
+int run(int argc, char** argv, const std::function<void(Program&)>& shown = {});
 
 }  // namespace tervane_app::startup

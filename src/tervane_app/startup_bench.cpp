@@ -97,7 +97,7 @@ void StartupToFirstFrame(benchmark::State& state, const Language& language) {
 
     auto with_home = environment;
     with_home["TERVANE_HOME"] = (dir.path() / "program").string();
-    const Run a = time_run(TERVANEX_REVIEW, {"--first-frame"}, with_home);
+    const Run a = time_run(TERVANEX_FIRST_FRAME, {}, with_home);
     if (a.first_frame < 0 || b.first_frame < 0) {
       state.SkipWithError("a program did not start or paint");
       return;

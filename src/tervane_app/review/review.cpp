@@ -79,9 +79,7 @@
 // On a data folder without the agreement the window pictures show the first-run disclaimer;
 // the other pictures are taken with it closed, unanswered.
 // Pictures are taken once the live lists have arrived.
-// `--first-frame` writes no pictures: it prints "first-frame" at the first paint and exits (the
-// start-up benchmark). The output folder is required so the pictures never land in the source
-// tree by accident.
+// The output folder is required so the pictures never land in the source tree by accident.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -123,6 +121,7 @@
 #include <string>
 #include <string_view>
 
+#include "tervane_app/review/first_paint.hpp"
 #include "tervane_app/review/testing/studio_dialogs_review.hpp"
 #include "tervane_app/review/testing/studio_review.hpp"
 #include "tervane_app/startup.hpp"
@@ -203,7 +202,6 @@ struct Options {
   std::filesystem::path out;
   bool tabs = false;
   bool screen = false;
-  bool first_frame = false;
   bool failure = false;
   bool switchers = false;
   bool library = false;
@@ -2148,28 +2146,8 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
 }
 
 // Runs `then` once, just after the widget's first paint has finished.
-class FirstPaint final : public QObject {
- public:
-  FirstPaint(QWidget* widget, std::function<void()> then) : QObject(widget), then_(std::move(then)) {
-    widget->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && then_) {
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, watched, std::move(then_));
-      then_ = nullptr;
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> then_;
-};
-
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--studio] [--studio-dialogs] [--content] | --first-frame\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--studio] [--studio-dialogs] [--content]\n", name);
   return 2;
 }
 
@@ -2235,15 +2213,13 @@ int main(int argc, char** argv) {
       options.studio_dialogs = true;
     } else if (arg == "--content") {
       options.content = true;
-    } else if (arg == "--first-frame") {
-      options.first_frame = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {
       options.out = arg;
     } else {
       return usage(argv[0]);
     }
   }
-  if (options.out.empty() && !options.first_frame) return usage(argv[0]);
+  if (options.out.empty()) return usage(argv[0]);
 
   VirtualDisplay display;
   if (options.screen) {
@@ -2289,19 +2265,16 @@ int main(int argc, char** argv) {
   backend_options.endpoints.edge_translation = translation_peer->base_url();
   backend_options.endpoints.content_mirror = translation_peer->base_url();
   backend_options.endpoints.tervane_site = translation_peer->base_url();
-  auto started = startup::start(environment, std::move(backend_options));
+  auto opening = startup::begin(environment, std::move(backend_options));
+  if (!opening) return opening.error();
+  QApplication app(argc, argv);
+  startup::prepare_ui(opening->switches());
+  auto started = opening->finish();
   if (!started) return started.error();
   if (any_switch(asked)) prepare_switches(*started->backend.service(), asked);
-  QApplication app(argc, argv);
   startup::Program program(app, std::move(*started));
   int status = 0;
-  new FirstPaint(&program.shell(), [&] {
-    if (options.first_frame) {
-      std::fputs("first-frame\n", stdout);  // the start-up benchmark times this line
-      std::fflush(stdout);
-      QCoreApplication::quit();
-      return;
-    }
+  new review::FirstPaint(&program.shell(), [&] {
     // The X server shows the window a moment after Qt painted it.
     QTimer::singleShot(options.screen ? 600 : 0, [&] {
       status = write_pictures(program, options, mirror.get()) ? 0 : 1;

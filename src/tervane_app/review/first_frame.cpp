@@ -1,0 +1,18 @@
+// The start-up benchmark's program: `tervanex` itself, linked as the program is, which prints
+// "first-frame" once the main window has been painted and quits.
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "tervane_app/review/first_paint.hpp"
+#include "tervane_app/startup.hpp"
+#include "tervane_ui/shell/launcher_shell.hpp"
+
+int main(int argc, char** argv) {
+  return tervane_app::startup::run(argc, argv, [](tervane_app::startup::Program& program) {
+    new tervane_app::review::FirstPaint(&program.shell(), [] {
+      std::fputs("first-frame\n", stdout);
+      std::fflush(stdout);
+      QCoreApplication::quit();
+    });
+  });
+}
