@@ -24,12 +24,17 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 OutputFile::~OutputFile() { close(); }
 
 std::expected<OutputFile, std::error_code> OutputFile::open(const fs::path& path, bool truncate) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+  // The folder is there nearly always: looking for it first would cost a call per file written.
+  if (const int fd = ::open(path.c_str(), flags, 0666); fd >= 0) return OutputFile(fd);
+  if (errno != ENOENT && errno != ENOTDIR) return std::unexpected(last_error());
+  // A missing folder, or a file where one belongs: the folder's creation tells which.
   std::error_code code;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), code);
     if (code) return std::unexpected(code);
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0666);
+  const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return std::unexpected(last_error());
   return OutputFile(fd);
 }

@@ -20,6 +20,8 @@
 
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
+#include "tervane_transfer/detail/transfer_run.hpp"
+#include "tervane_transfer/resource_lock.hpp"
 #include "tervane_transfer/sources.hpp"
 
 namespace tervane_transfer {
@@ -117,7 +119,7 @@ class Crew : public std::enable_shared_from_this<Crew> {
       }
       Ended ended{request->id, std::nullopt, std::nullopt};
       try {
-        ended.result = engine_.transfer(std::move(*request), token_);
+        ended.result = detail::transfer(engine_, std::move(*request), token_, &folders_);
       } catch (const std::exception& error) {
         ended.death = error.what();
       } catch (...) {
@@ -143,6 +145,8 @@ class Crew : public std::enable_shared_from_this<Crew> {
   std::size_t active_ = 0;
   bool restaff_ = false;
   CancellationToken token_;
+  // A batch's files lie in few folders: each folder is canonicalised once, not once a file.
+  resource_lock::FolderKeys folders_;
 };
 
 }  // namespace

@@ -34,6 +34,14 @@ TransferEngine TransferEngine::watched_by(std::shared_ptr<EventChannel> watcher)
 
 std::expected<TransferOutcome, TransferError> TransferEngine::transfer(TransferRequest request,
                                                                        CancellationToken token) const {
+  return detail::transfer(*this, std::move(request), std::move(token), nullptr);
+}
+
+namespace detail {
+
+std::expected<TransferOutcome, TransferError> transfer(const TransferEngine& engine, TransferRequest request,
+                                                       CancellationToken token, resource_lock::FolderKeys* folders) {
+  const Events& events = engine.events;
   const std::string id = request.id;
   const auto destination = request.destination;
   events.send(TransferEvent{TransferEvent::Started{id, destination}});
@@ -41,7 +49,7 @@ std::expected<TransferOutcome, TransferError> TransferEngine::transfer(TransferR
   std::expected<TransferOutcome, TransferError> result = std::unexpected(TransferError::cancelled());
   // Declared before the run so that the lock is released last, after the result is announced.
   resource_lock::Guards guards;
-  auto locked = resource_lock::acquire({destination}, &token);
+  auto locked = resource_lock::acquire({destination}, &token, folders);
   if (!locked) {
     if (locked.error().kind == resource_lock::Error::Kind::Cancelled) {
       result = std::unexpected(TransferError::cancelled());
@@ -51,7 +59,7 @@ std::expected<TransferOutcome, TransferError> TransferEngine::transfer(TransferR
     }
   } else {
     guards = std::move(*locked);
-    detail::TransferRun run(*this, std::move(request), std::move(token));
+    TransferRun run(engine, std::move(request), std::move(token));
     result = run.transfer_locked();
     run.release_connection();
   }
@@ -63,8 +71,6 @@ std::expected<TransferOutcome, TransferError> TransferEngine::transfer(TransferR
   }
   return result;
 }
-
-namespace detail {
 
 TransferRun::TransferRun(const TransferEngine& engine, TransferRequest request, CancellationToken token)
     : engine_(engine),

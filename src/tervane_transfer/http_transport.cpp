@@ -1,11 +1,16 @@
 #include "tervane_transfer/http_transport.hpp"
 
 #include <pthread.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -66,6 +71,63 @@ bool retryable(CURLcode code) {
 std::string curl_message(CURLcode code, const char* detail) {
   return error_text::with_causes({curl().easy_strerror(code), detail});
 }
+
+// curl takes its receive buffer from malloc when a transfer starts and frees it when the
+// transfer ends. Freed at the top of the heap, half a megabyte goes back to the kernel, and the
+// next transfer faults the pages in again: about a tenth of a small file's CPU. Blocks that large
+// are kept for the next transfer instead, about one per connection of a budget.
+struct LargeBlocks {
+  static constexpr std::size_t smallest = std::size_t{128} << 10;
+  static constexpr std::size_t kept = 16;
+
+  std::mutex mutex;
+  std::array<void*, kept> blocks{};  // guarded by mutex, the first `count` in use
+  std::size_t count = 0;             // guarded by mutex
+};
+
+// Never destroyed: curl may free a block while the program's statics are torn down.
+LargeBlocks& large_blocks() {
+  static auto* const blocks = new LargeBlocks;
+  return *blocks;
+}
+
+#if defined(__GLIBC__)
+void* curl_allocate(std::size_t size) {
+  if (size >= LargeBlocks::smallest) {
+    auto& stash = large_blocks();
+    std::lock_guard lock(stash.mutex);
+    for (std::size_t i = 0; i < stash.count; ++i) {
+      const std::size_t usable = malloc_usable_size(stash.blocks[i]);
+      // Not a block much larger than asked for, which a smaller request would hold on to.
+      if (usable >= size && usable / 2 <= size) {
+        void* block = stash.blocks[i];
+        stash.blocks[i] = stash.blocks[--stash.count];
+        return block;
+      }
+    }
+  }
+  return std::malloc(size);
+}
+
+void curl_release(void* block) {
+  if (block && malloc_usable_size(block) >= LargeBlocks::smallest) {
+    auto& stash = large_blocks();
+    std::lock_guard lock(stash.mutex);
+    if (stash.count < LargeBlocks::kept) {
+      stash.blocks[stash.count++] = block;
+      return;
+    }
+  }
+  std::free(block);
+}
+#else
+void* curl_allocate(std::size_t size) { return std::malloc(size); }
+void curl_release(void* block) { std::free(block); }
+#endif
+
+void* curl_reallocate(void* block, std::size_t size) { return std::realloc(block, size); }
+char* curl_duplicate(const char* text) { return ::strdup(text); }
+void* curl_allocate_zeroed(std::size_t count, std::size_t size) { return std::calloc(count, size); }
 
 }  // namespace
 
@@ -294,11 +356,15 @@ class CurlDriver {
   enum class Command { Add, Remove, Unpause };
 
   void command(Command kind, std::shared_ptr<Exchange> exchange) {
+    bool wake = false;
     {
       tervane_runtime::MutexLock lock(mutex_);
       commands_.emplace_back(kind, std::move(exchange));
+      wake = !std::exchange(wake_sent_, true);
     }
-    curl().multi_wakeup(multi_);
+    // One wake-up until the driver takes the queue: each costs a write to curl's socket pair and
+    // a turn of the driver's poll, per file of a batch.
+    if (wake) curl().multi_wakeup(multi_);
   }
 
   void run() {
@@ -310,6 +376,7 @@ class CurlDriver {
         tervane_runtime::MutexLock lock(mutex_);
         if (stopping_) break;
         commands.swap(commands_);
+        wake_sent_ = false;
       }
       for (auto& [kind, exchange] : commands) apply(kind, exchange);
       int running = 0;
@@ -381,6 +448,8 @@ class CurlDriver {
   tervane_runtime::Mutex mutex_;
   bool stopping_ TERVANE_GUARDED_BY(mutex_) = false;
   std::vector<std::pair<Command, std::shared_ptr<Exchange>>> commands_ TERVANE_GUARDED_BY(mutex_);
+  // A wake-up is on its way for the queued commands.
+  bool wake_sent_ TERVANE_GUARDED_BY(mutex_) = false;
   std::unordered_map<Exchange*, std::shared_ptr<Exchange>> active_;  // driver thread only
   std::thread thread_;
 };
@@ -402,7 +471,10 @@ class DriverStart {
   static std::expected<std::shared_ptr<CurlDriver>, TransportError> start(HttpTransportOptions options) {
     const auto& library = curl_library();
     if (!library) return std::unexpected(TransportError{library.error(), false});
-    static const CURLcode global = (*library)->global_init(CURL_GLOBAL_DEFAULT);
+    // Every block curl frees comes from the C allocator either way, so blocks it took before
+    // this (a URL parsed early) may pass through the stash.
+    static const CURLcode global = (*library)->global_init_mem(CURL_GLOBAL_DEFAULT, curl_allocate, curl_release,
+                                                               curl_reallocate, curl_duplicate, curl_allocate_zeroed);
     if (global != CURLE_OK) return std::unexpected(TransportError{curl_message(global, ""), false});
     CURLM* multi = curl().multi_init();
     if (!multi) return std::unexpected(TransportError{"could not create the HTTP client", false});

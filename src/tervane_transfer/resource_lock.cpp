@@ -10,6 +10,9 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 #include "tervane_io/descriptor.hpp"
 #include "tervane_runtime/semaphore.hpp"
@@ -108,10 +111,50 @@ std::expected<fs::path, Error> key(const fs::path& path) {
   }
 }
 
-std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const CancellationToken* token) {
+struct FolderKeys::State {
+  std::mutex mutex;
+  std::unordered_map<std::string, fs::path> keys;  // guarded by mutex
+};
+
+FolderKeys::FolderKeys() : state_(std::make_unique<State>()) {}
+FolderKeys::~FolderKeys() = default;
+
+std::expected<fs::path, Error> FolderKeys::key(const fs::path& path) {
+  std::error_code code;
+  const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, code);
+  if (absolute.empty() || code) return resource_lock::key(path);
+  fs::path tidy;
+  for (const auto& part : absolute) {
+    if (part.empty() || part == ".") continue;
+    tidy /= part;
+  }
+  fs::path name = tidy.filename();
+  if (name.empty() || name == ".." || !tidy.has_relative_path()) return resource_lock::key(path);
+  // A link names another file, and a path the kernel cannot look at has its verdict taken from
+  // the walk; otherwise the file's key is its folder's key and its name, whether it exists or not.
+  struct stat info {};
+  if (::lstat(tidy.c_str(), &info) == 0 ? S_ISLNK(info.st_mode) : errno != ENOENT) return resource_lock::key(path);
+  fs::path folder = tidy.parent_path();
+  {
+    std::lock_guard lock(state_->mutex);
+    if (const auto found = state_->keys.find(folder.native()); found != state_->keys.end()) {
+      return found->second / name;
+    }
+  }
+  // Worked out outside the lock: other threads go on with other folders meanwhile.
+  auto folder_key = resource_lock::key(folder);
+  if (!folder_key) return resource_lock::key(path);
+  fs::path result = *folder_key / name;
+  std::lock_guard lock(state_->mutex);
+  state_->keys.emplace(std::move(folder).native(), std::move(*folder_key));
+  return result;
+}
+
+std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const CancellationToken* token,
+                                     FolderKeys* folders) {
   std::vector<fs::path> keys;
   for (const auto& path : paths) {
-    auto k = key(path);
+    auto k = folders ? folders->key(path) : key(path);
     if (!k) return std::unexpected(std::move(k.error()));
     keys.push_back(std::move(*k));
   }

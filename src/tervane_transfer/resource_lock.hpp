@@ -27,6 +27,8 @@ struct Error {
   std::string message;
 };
 
+class FolderKeys;
+
 // Holds one lock per distinct file until destroyed.
 class Guards {
  public:
@@ -38,7 +40,8 @@ class Guards {
   std::size_t size() const { return held_.size(); }
 
  private:
-  friend std::expected<Guards, Error> acquire(const std::vector<std::filesystem::path>&, const CancellationToken*);
+  friend std::expected<Guards, Error> acquire(const std::vector<std::filesystem::path>&, const CancellationToken*,
+                                              FolderKeys*);
   struct Held;
   std::vector<std::shared_ptr<Held>> held_;
 };
@@ -47,9 +50,32 @@ class Guards {
 // existing ancestor followed by the missing components unchanged.
 [[nodiscard]] std::expected<std::filesystem::path, Error> key(const std::filesystem::path& path);
 
+// The keys of folders, each worked out once, for many files in few folders (a batch): the key of
+// a file that is not a symbolic link is then its folder's key and its name, one `lstat` in place
+// of a walk through the file system. A folder keeps the key it had when first asked for, so a
+// cache lives no longer than the work it serves. Thread-safe.
+//
+//   resource_lock::FolderKeys folders;
+//   for (...) auto guards = resource_lock::acquire({destination}, token, &folders);
+class FolderKeys {
+ public:
+  FolderKeys();
+  ~FolderKeys();
+  FolderKeys(const FolderKeys&) = delete;
+  FolderKeys& operator=(const FolderKeys&) = delete;
+
+  // The same as `resource_lock::key(path)`, as long as no folder changed since it was cached.
+  [[nodiscard]] std::expected<std::filesystem::path, Error> key(const std::filesystem::path& path);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // Locks every path, waiting as long as needed; gives up with `Cancelled` when `token` is
-// cancelled first, releasing whatever it already held.
+// cancelled first, releasing whatever it already held. With `folders`, keys come through it.
 [[nodiscard]] std::expected<Guards, Error> acquire(const std::vector<std::filesystem::path>& paths,
-                                                   const CancellationToken* token = nullptr);
+                                                   const CancellationToken* token = nullptr,
+                                                   FolderKeys* folders = nullptr);
 
 }  // namespace tervane_transfer::resource_lock

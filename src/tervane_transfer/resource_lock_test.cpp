@@ -48,6 +48,47 @@ TEST(ResourceLock, refuses_paths_without_a_key) {
   EXPECT_EQ(up.error().message, "resource has no existing ancestor");
 }
 
+// Every spelling the walk knows gives the same key through a folder cache, and the cache keeps
+// a folder's key while its files come and go.
+TEST(ResourceLock, folder_keys_agree_with_the_walk) {
+  tervane_testkit::TempDir dir;
+  InDirectory here(dir.path());
+  fs::create_directories(dir.path() / "real" / "sub");
+  fs::create_symlink(dir.path() / "real", dir.path() / "link");
+  std::ofstream(dir.path() / "real" / "present") << "x";
+  fs::create_symlink(dir.path() / "real" / "present", dir.path() / "real" / "alias");
+  const std::vector<fs::path> cases = {"a/b/file",
+                                       "./a/b/file",
+                                       "link/file",
+                                       "link/present",
+                                       "real/alias",
+                                       "link/alias",
+                                       "link/../real/present",
+                                       "real/sub/../present",
+                                       "real/sub/",
+                                       "real/./sub/file",
+                                       dir.path() / "real" / "present",
+                                       dir.path() / "missing" / "..",
+                                       ""};
+  resource_lock::FolderKeys folders;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& path : cases) {
+      const auto expected = resource_lock::key(path);
+      const auto found = folders.key(path);
+      ASSERT_EQ(found.has_value(), expected.has_value()) << path;
+      if (expected) {
+        EXPECT_EQ(*found, *expected) << path;
+      } else {
+        EXPECT_EQ(found.error().message, expected.error().message) << path;
+      }
+    }
+    // The second pass meets cached folders and files that are there now.
+    std::ofstream(dir.path() / "real" / "file") << "x";
+    fs::create_directories(dir.path() / "a" / "b");
+    std::ofstream(dir.path() / "a" / "b" / "file") << "x";
+  }
+}
+
 TEST(ResourceLock, second_caller_waits_until_the_first_releases) {
   tervane_testkit::TempDir dir;
   InDirectory here(dir.path());

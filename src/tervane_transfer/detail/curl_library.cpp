@@ -34,6 +34,7 @@ std::expected<CurlLibrary, std::string> load_curl_library(const char* file) {
   CurlLibrary curl{};
   std::string missing;
   resolve(library, "curl_global_init", curl.global_init, missing);
+  resolve(library, "curl_global_init_mem", curl.global_init_mem, missing);
   resolve(library, "curl_free", curl.free, missing);
   resolve(library, "curl_easy_init", curl.easy_init, missing);
   resolve(library, "curl_easy_cleanup", curl.easy_cleanup, missing);

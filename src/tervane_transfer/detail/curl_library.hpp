@@ -17,6 +17,7 @@ namespace tervane_transfer::detail {
 // The curl functions the transfer library calls, resolved from the loaded library.
 struct CurlLibrary {
   decltype(&::curl_global_init) global_init;
+  decltype(&::curl_global_init_mem) global_init_mem;
   decltype(&::curl_free) free;
   decltype(&::curl_easy_init) easy_init;
   decltype(&::curl_easy_cleanup) easy_cleanup;

@@ -13,6 +13,7 @@
 //     signal->wait(seen, deadline);
 //   }
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -27,28 +28,12 @@ class Signal : public std::enable_shared_from_this<Signal> {
  public:
   using Clock = std::chrono::steady_clock;
 
-  void notify() {
-    {
-      std::lock_guard lock(mutex_);
-      ++generation_;
-    }
-    changed_.notify_all();
-  }
+  void notify();
 
-  std::uint64_t generation() const {
-    std::lock_guard lock(mutex_);
-    return generation_;
-  }
+  std::uint64_t generation() const { return generation_.load(); }
 
   // Returns when the generation differs from `seen`, or at `deadline`.
-  void wait(std::uint64_t seen, std::optional<Clock::time_point> deadline = std::nullopt) const {
-    std::unique_lock lock(mutex_);
-    if (deadline) {
-      changed_.wait_until(lock, *deadline, [&] { return generation_ != seen; });
-    } else {
-      changed_.wait(lock, [&] { return generation_ != seen; });
-    }
-  }
+  void wait(std::uint64_t seen, std::optional<Clock::time_point> deadline = std::nullopt) const;
 
   // A callback for sources to call; it keeps the signal alive as long as they hold it.
   std::function<void()> waker() {
@@ -56,9 +41,17 @@ class Signal : public std::enable_shared_from_this<Signal> {
   }
 
  private:
+  std::atomic<std::uint64_t> generation_{0};
+#if defined(__linux__)
+  // Every file of a batch wakes its transfer at least once: a futex word costs the notifier one
+  // call only when someone sleeps, where a condition variable's broadcast can make the notifier
+  // wait for the woken thread to leave its group.
+  mutable std::atomic<std::uint32_t> word_{0};
+  mutable std::atomic<std::uint32_t> sleepers_{0};
+#else
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
-  std::uint64_t generation_ = 0;
+#endif
 };
 
 }  // namespace tervane_transfer::detail

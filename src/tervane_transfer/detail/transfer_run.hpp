@@ -17,8 +17,15 @@
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/engine.hpp"
 #include "tervane_transfer/partials.hpp"
+#include "tervane_transfer/resource_lock.hpp"
 
 namespace tervane_transfer::detail {
+
+// `TransferEngine::transfer`, with the destination's lock key found through `folders` when given
+// (a batch's folders, canonicalised once for all their files).
+[[nodiscard]] std::expected<TransferOutcome, TransferError> transfer(const TransferEngine& engine,
+                                                                     TransferRequest request, CancellationToken token,
+                                                                     resource_lock::FolderKeys* folders);
 
 class TransferRun {
  public:
