@@ -76,7 +76,7 @@ class Crew : public std::enable_shared_from_this<Crew> {
       } else {
         report.results.insert_or_assign(
             fmt::format("worker-{}", report.results.size()),
-            std::unexpected(TransferError::invalid_request(fmt::format("transfer worker failed: {}", *ended.death))));
+            std::unexpected(TransferError::invalid_request(fmt::format("transfer worker failed: {}", ended.death.value_or("unknown error")))));
       }
     }
   }
@@ -246,6 +246,8 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
   const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max()));
   if (auto refused = body.gather(std::move(buffer), most)) {
     buffer = std::move(*refused);
+  } else {
+    buffer = {};  // the transport's now: the document comes back as one chunk
   }
   std::size_t counted = 0;  // of a gathered body, already added to the budget's progress
   for (;;) {

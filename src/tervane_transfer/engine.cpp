@@ -128,7 +128,7 @@ std::expected<TransferOutcome, TransferError> TransferRun::transfer_locked() {
     }
   }
 
-  if (engine_.partials()) note_ = engine_.partials()->read(request_.destination);
+  if (const auto& partials = engine_.partials()) note_ = partials->read(request_.destination);
   auto result = download_from_sources();
   settle(result);
   return result;
@@ -172,6 +172,7 @@ std::expected<TransferOutcome, TransferError> TransferRun::download_from_sources
         case AttemptFailure::Kind::Paused:
           // The same attempt again once resumed; `connect` waits for the resume.
           continue;
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a fatal failure always carries its error
         case AttemptFailure::Kind::Fatal: return std::unexpected(std::move(*failure.fatal));
         case AttemptFailure::Kind::Failed: break;
       }

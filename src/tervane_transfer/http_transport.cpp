@@ -617,16 +617,18 @@ class CurlBody final : public BodySource {
     bool resume = false;
     {
       tervane_runtime::MutexLock lock(exchange_->mutex);
-      if (exchange_->gathered) {
+      std::optional<Bytes>& gathered = exchange_->gathered;
+      const std::optional<TransportError>& body_error = exchange_->body_error;
+      if (gathered) {
         // The whole document at its end, or as soon as it outgrew the reader's limit.
-        result.gathered = exchange_->gathered->size();
-        if (exchange_->gathered_full || (exchange_->finished && !exchange_->body_error)) {
+        result.gathered = gathered->size();
+        if (exchange_->gathered_full || (exchange_->finished && !body_error)) {
           result.state = BodyPoll::State::Chunk;
-          result.chunk = std::move(*exchange_->gathered);
-          exchange_->gathered.reset();
-        } else if (exchange_->body_error) {
+          result.chunk = std::move(*gathered);
+          gathered.reset();
+        } else if (body_error) {
           result.state = BodyPoll::State::Failed;
-          result.error = *exchange_->body_error;
+          result.error = *body_error;
         }
       } else if (!exchange_->chunks.empty()) {
         result.state = BodyPoll::State::Chunk;
@@ -637,9 +639,9 @@ class CurlBody final : public BodySource {
           exchange_->paused = false;
           resume = true;
         }
-      } else if (exchange_->body_error) {
+      } else if (body_error) {
         result.state = BodyPoll::State::Failed;
-        result.error = *exchange_->body_error;
+        result.error = *body_error;
       } else if (exchange_->finished) {
         result.state = BodyPoll::State::End;
       }
@@ -668,7 +670,7 @@ class CurlBody final : public BodySource {
     return std::nullopt;
   }
 
-  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, std::move(wake)); }
+  void set_waker(std::function<void()> wake) override { set_wake(*exchange_, wake); }
 
   void recycle(Bytes buffer) override {
     // A few are enough: the driver fills at most the buffered chunks ahead of the reader.
@@ -700,9 +702,9 @@ class CurlResponse final : public ResponseSource {
     {
       tervane_runtime::MutexLock lock(exchange_->mutex);
       if (exchange_->response_taken) return std::nullopt;
-      if (exchange_->failure) {
+      if (const auto& failure = exchange_->failure) {
         exchange_->response_taken = true;
-        return std::unexpected(*exchange_->failure);
+        return std::unexpected(*failure);
       }
       if (!exchange_->answered) return std::nullopt;
       exchange_->response_taken = true;
@@ -787,7 +789,9 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     has_content_type = has_content_type || name == "content-type";
     // "name;" is curl's way to send a header with an empty value.
-    const auto line = value.empty() ? name + ";" : name + ": " + value;
+    std::string line = name;
+    line += value.empty() ? ";" : ": ";
+    line += value;
     exchange->header_list = curl.slist_append(exchange->header_list, line.c_str());
   }
   if (request.body) {

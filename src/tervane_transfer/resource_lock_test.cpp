@@ -11,6 +11,7 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_transfer/testing/eventually.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted first
 namespace tervane_transfer {
 namespace {
 
@@ -112,7 +113,7 @@ TEST(ResourceLock, overlapping_sets_in_any_order_do_not_deadlock) {
   const auto x = dir.path() / "x";
   const auto y = dir.path() / "y";
   std::atomic<int> done{0};
-  auto worker = [&](std::vector<fs::path> paths) {
+  auto worker = [&](const std::vector<fs::path>& paths) {
     for (int i = 0; i < 200; ++i) {
       auto guards = resource_lock::acquire(paths);
       ASSERT_TRUE(guards);
@@ -148,3 +149,4 @@ TEST(ResourceLock, a_cancelled_waiter_leaves_the_queue) {
 
 }  // namespace
 }  // namespace tervane_transfer
+// NOLINTEND(bugprone-unchecked-optional-access)
