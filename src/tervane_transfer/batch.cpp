@@ -74,9 +74,9 @@ class Crew : public std::enable_shared_from_this<Crew> {
       if (ended.result) {
         report.results.insert_or_assign(ended.id, std::move(*ended.result));
       } else {
-        report.results.insert_or_assign(
-            fmt::format("worker-{}", report.results.size()),
-            std::unexpected(TransferError::invalid_request(fmt::format("transfer worker failed: {}", ended.death.value_or("unknown error")))));
+        report.results.insert_or_assign(fmt::format("worker-{}", report.results.size()),
+                                        std::unexpected(TransferError::invalid_request(fmt::format(
+                                            "transfer worker failed: {}", ended.death.value_or("unknown error")))));
       }
     }
   }
