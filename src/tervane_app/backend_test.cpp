@@ -1,6 +1,10 @@
 #include "tervane_app/backend.hpp"
 
+#include <chrono>
 #include <fstream>
+#include <set>
+#include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -14,16 +18,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Threads of this process with that name, as the system lists them.
-int threads_named(std::string_view name) {
-  int count = 0;
+// The ids of this process's threads with that name, as the system lists them.
+std::set<std::string> threads_named(std::string_view name) {
+  std::set<std::string> ids;
   for (const auto& task : fs::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string line;
     std::getline(comm, line);
-    if (line == name) ++count;
+    if (line == name) ids.insert(task.path().filename().string());
   }
-  return count;
+  return ids;
+}
+
+// How many threads of that name are not among `before`, once `expected` are or after ten seconds:
+// a thread names itself once it runs, and a joined one leaves the list a moment after `join`.
+std::size_t new_threads_named(std::string_view name, const std::set<std::string>& before, std::size_t expected) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    std::size_t count = 0;
+    for (const auto& id : threads_named(name)) count += before.contains(id) ? 0 : 1;
+    if (count == expected || std::chrono::steady_clock::now() >= until) return count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 BackendOptions loopback_only() { return {.transport = std::make_shared<tervane_transfer::FileTransport>()}; }
@@ -48,11 +64,11 @@ TEST(DataRoot, TervaneHomeElseTheHostsDefault) {
 
 TEST(Backend, RunsTwoWorkerThreadsWithTheBuiltInPlugins) {
   tervane_testkit::TempDir dir;
-  const int before = threads_named("tervane-worker");
+  const auto before = threads_named("tervane-worker");
   {
     auto backend = Backend::open(dir.path() / "data", loopback_only());
     ASSERT_TRUE(backend) << backend.error();
-    EXPECT_EQ(threads_named("tervane-worker") - before, 2);
+    EXPECT_EQ(new_threads_named("tervane-worker", before, 2), 2u);
     std::vector<std::string> ids;
     for (const auto& plugin : builtin_plugins({})) ids.push_back(plugin->manifest().id);
     EXPECT_EQ(ids, (std::vector<std::string>{"tervane.crash-analyzer", "tervane.litematica", "tervane.modrinth",
@@ -66,9 +82,9 @@ TEST(Backend, RunsTwoWorkerThreadsWithTheBuiltInPlugins) {
     auto second = Backend::open(dir.path() / "data", loopback_only());
     ASSERT_FALSE(second);
     EXPECT_NE(second.error().find("already in use"), std::string::npos) << second.error();
-    EXPECT_EQ(threads_named("tervane-worker") - before, 2);
+    EXPECT_EQ(new_threads_named("tervane-worker", before, 2), 2u);
   }
-  EXPECT_EQ(threads_named("tervane-worker"), before);
+  EXPECT_EQ(new_threads_named("tervane-worker", before, 0), 0u);
 }
 
 }  // namespace
