@@ -91,9 +91,9 @@ TEST(Program, StartsWithoutTheLibrariesOnlySomeActionsUse) {
   ASSERT_TRUE(ended);
   ASSERT_NE(ended->out_tail.find("libQt6Widgets"), std::string::npos) << ended->out_tail;
   for (const char* library :
-       {"libcurl",    "libsecret", "libgnutls", "libgssapi", "libldap",  "libarchive",      "libzip",
-        "libxml2",    "libacl",    "libnettle", "libbz2",    "libjpeg",  "libwebp",         "libgif",
-        "libsqlite3", "libre2",    "libgumbo",  "libcmark",  "libcares", "libtomlplusplus", "libdeflate"}) {
+       {"libcurl",  "libsecret", "libgnutls", "libgssapi",       "libldap",    "libarchive", "libzip",     "libxml2",
+        "libacl",   "libnettle", "libbz2",    "libjpeg",         "libwebp",    "libgif",     "libsqlite3", "libre2",
+        "libgumbo", "libcmark",  "libcares",  "libtomlplusplus", "libdeflate", "libcrypto"}) {
     EXPECT_EQ(ended->out_tail.find(library), std::string::npos) << library;
   }
 }

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include <openssl/err.h>
-#include <openssl/rand.h>
+#include "tervane_io/crypto_library.hpp"
 
 namespace tervane_core {
 namespace {
@@ -12,14 +11,20 @@ class SystemRandom final : public RandomSource {
  public:
   RandomResult<void> fill(std::span<std::byte> out) override {
     if (out.empty()) return {};
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(out.size())) == 1) return {};
     // Without a working random source no temporary name or nonce can be trusted: the draw fails.
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
+    const auto& library = tervane_io::crypto_library();
+    if (!library) {
+      return std::unexpected(RandomError{"the system random source failed: " + library.error(),
+                                         std::make_error_code(std::errc::io_error)});
+    }
+    const tervane_io::CryptoLibrary& crypto = **library;
+    if (crypto.RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(out.size())) == 1) return {};
+    const unsigned long code = crypto.ERR_get_error();
+    crypto.ERR_clear_error();
     std::string text = "the system random source failed";
     if (code != 0) {
       char buffer[256] = {};
-      ERR_error_string_n(code, buffer, sizeof buffer);
+      crypto.ERR_error_string_n(code, buffer, sizeof buffer);
       text += ": ";
       text += buffer;
     }

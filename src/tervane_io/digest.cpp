@@ -9,8 +9,7 @@
 #include <cerrno>
 #include <limits>
 
-#include <openssl/evp.h>
-
+#include "tervane_io/crypto_library.hpp"
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/hex.hpp"
 
@@ -19,14 +18,14 @@ namespace {
 
 constexpr std::size_t read_size = 65536;
 
-const EVP_MD* algorithm(DigestKind kind) {
+const EVP_MD* algorithm(const CryptoLibrary& crypto, DigestKind kind) {
   switch (kind) {
-    case DigestKind::Md5: return EVP_md5();
-    case DigestKind::Sha1: return EVP_sha1();
-    case DigestKind::Sha256: return EVP_sha256();
-    case DigestKind::Sha512: return EVP_sha512();
+    case DigestKind::Md5: return crypto.EVP_md5();
+    case DigestKind::Sha1: return crypto.EVP_sha1();
+    case DigestKind::Sha256: return crypto.EVP_sha256();
+    case DigestKind::Sha512: return crypto.EVP_sha512();
   }
-  return EVP_sha256();
+  return crypto.EVP_sha256();
 }
 
 }  // namespace
@@ -41,20 +40,31 @@ std::size_t digest_size(DigestKind kind) noexcept {
   return 0;
 }
 
+// Without libcrypto there is no context and the hasher computes nothing.
 struct Hasher::State {
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  ~State() { EVP_MD_CTX_free(context); }
+  const CryptoLibrary* crypto = nullptr;
+  EVP_MD_CTX* context = nullptr;
+  ~State() {
+    if (context != nullptr) crypto->EVP_MD_CTX_free(context);
+  }
 };
 
 Hasher::Hasher(DigestKind kind) : kind_(kind), state_(std::make_unique<State>()) {
-  EVP_DigestInit_ex(state_->context, algorithm(kind), nullptr);
+  const auto& crypto = crypto_library();
+  if (!crypto) return;
+  state_->crypto = *crypto;
+  state_->context = state_->crypto->EVP_MD_CTX_new();
+  if (state_->context != nullptr)
+    state_->crypto->EVP_DigestInit_ex(state_->context, algorithm(**crypto, kind), nullptr);
 }
 Hasher::Hasher(Hasher&&) noexcept = default;
 Hasher& Hasher::operator=(Hasher&&) noexcept = default;
 Hasher::~Hasher() = default;
 
 void Hasher::update(std::span<const std::uint8_t> bytes) {
-  if (!bytes.empty()) EVP_DigestUpdate(state_->context, bytes.data(), bytes.size());
+  if (!bytes.empty() && state_->context != nullptr) {
+    state_->crypto->EVP_DigestUpdate(state_->context, bytes.data(), bytes.size());
+  }
 }
 
 void Hasher::update(std::string_view bytes) {
@@ -62,9 +72,10 @@ void Hasher::update(std::string_view bytes) {
 }
 
 std::vector<std::uint8_t> Hasher::finish() && {
+  if (state_->context == nullptr) return {};
   std::array<std::uint8_t, EVP_MAX_MD_SIZE> value{};
   unsigned int length = 0;
-  EVP_DigestFinal_ex(state_->context, value.data(), &length);
+  state_->crypto->EVP_DigestFinal_ex(state_->context, value.data(), &length);
   return {value.begin(), value.begin() + length};
 }
 
@@ -84,6 +95,12 @@ std::string digest_hex(DigestKind kind, std::string_view bytes) {
   return digest_hex(kind, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+std::expected<void, std::string> digests_ready() {
+  const auto& crypto = crypto_library();
+  if (!crypto) return std::unexpected(crypto.error());
+  return {};
+}
+
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) noexcept {
   uLong value = crc;
   while (!bytes.empty()) {
@@ -97,6 +114,9 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) noex
 std::expected<void, Error> hash_file(const std::filesystem::path& path, Hasher& hasher,
                                      std::optional<std::uint64_t> limit) {
   if (limit == 0) return {};
+  if (auto ready = digests_ready(); !ready) {
+    return std::unexpected(Error{"hash", path, std::make_error_code(std::errc::function_not_supported), ready.error()});
+  }
   auto in = Descriptor::open(path, O_RDONLY);
   if (!in) return std::unexpected(Error{"open", path, in.error(), {}});
   std::vector<std::uint8_t> buffer(read_size);

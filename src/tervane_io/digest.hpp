@@ -5,6 +5,10 @@
 //   auto hasher = Hasher(DigestKind::Sha256);
 //   hasher.update(bytes);
 //   std::string hex = std::move(hasher).finish_hex();
+//
+// libcrypto is loaded by the first hasher. Without it a hasher computes nothing and its digest
+// is empty, which matches no digest it is checked against; `hash_file` and `digests_ready` say
+// why in the loader's sentence.
 
 #include <cstdint>
 #include <expected>
@@ -51,11 +55,15 @@ class Hasher {
 [[nodiscard]] std::string digest_hex(DigestKind kind, std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::string digest_hex(DigestKind kind, std::string_view bytes);
 
+// Whether digests can be made: the error is the loader's sentence, "could not load libcrypto
+// (libcrypto.so.3): …".
+[[nodiscard]] std::expected<void, std::string> digests_ready();
+
 // Continues `crc` (0 to start) over `bytes`.
 [[nodiscard]] std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0) noexcept;
 
 // Feeds the file to the hasher, at most `limit` bytes when given (fewer when the file is
-// shorter). Errors name the operation, "open" or "read".
+// shorter). Errors name the operation, "open" or "read", or "hash" when libcrypto is missing.
 [[nodiscard]] std::expected<void, Error> hash_file(const std::filesystem::path& path, Hasher& hasher,
                                                    std::optional<std::uint64_t> limit = std::nullopt);
 

@@ -1,8 +1,8 @@
 #include "tervane_updater/signature.hpp"
 
-#include <openssl/evp.h>
-
 #include <memory>
+
+#include "tervane_io/crypto_library.hpp"
 
 namespace tervane_updater {
 
@@ -17,15 +17,19 @@ const PublicKey& release_public_key() {
 std::expected<void, std::string> verify_signature(std::string_view message, std::string_view signature,
                                                   const PublicKey& key) {
   if (signature.size() != 64) return std::unexpected("the checksum list's signature is not 64 bytes");
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()), &EVP_PKEY_free);
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!pkey || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
+  const auto& library = tervane_io::crypto_library();
+  if (!library) return std::unexpected(library.error());
+  const tervane_io::CryptoLibrary& crypto = **library;
+  std::unique_ptr<EVP_PKEY, decltype(crypto.EVP_PKEY_free)> pkey(
+      crypto.EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()), crypto.EVP_PKEY_free);
+  std::unique_ptr<EVP_MD_CTX, decltype(crypto.EVP_MD_CTX_free)> context(crypto.EVP_MD_CTX_new(),
+                                                                        crypto.EVP_MD_CTX_free);
+  if (!pkey || !context || crypto.EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
     return std::unexpected("the signature check could not start");
   }
-  const int verified = EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                                        signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
-                                        message.size());
+  const int verified =
+      crypto.EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                              reinterpret_cast<const unsigned char*>(message.data()), message.size());
   if (verified != 1) return std::unexpected("the checksum list's signature does not match");
   return {};
 }

@@ -1,11 +1,11 @@
 #include "tervane_archive/detail/libarchive.hpp"
 
-#include "tervane_archive/detail/shared_library.hpp"
+#include "tervane_runtime/shared_library.hpp"
 
 namespace tervane_archive::detail {
 
 std::expected<Libarchive, std::string> load_libarchive(const char* file) {
-  return load_library<Libarchive>("libarchive", file, [](Resolver& resolve, Libarchive& table) {
+  return tervane_runtime::load_library<Libarchive>("libarchive", file, [](auto& resolve, Libarchive& table) {
 #define TERVANE_RESOLVE(name) resolve(#name, table.name);
     TERVANE_LIBARCHIVE_FUNCTIONS(TERVANE_RESOLVE)
 #undef TERVANE_RESOLVE

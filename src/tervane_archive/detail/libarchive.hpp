@@ -1,7 +1,7 @@
 #pragma once
-// libarchive, loaded by the first tar archive opened or written rather than when the program starts
-// (detail/shared_library.hpp says why). Entry points call `libarchive()` and report its error; what
-// runs on a handle they made calls `loaded_libarchive()`.
+// libarchive, loaded by the first tar archive opened or written rather than when the program
+// starts (tervane_runtime/shared_library.hpp says why). Entry points call `libarchive()` and report
+// its error; what runs on a handle they made calls `loaded_libarchive()`.
 //
 //   auto library = libarchive();
 //   if (!library) return std::unexpected(Error{library.error()});  // "could not load libarchive (…): …"

@@ -1,11 +1,11 @@
 #include "tervane_archive/detail/libzip.hpp"
 
-#include "tervane_archive/detail/shared_library.hpp"
+#include "tervane_runtime/shared_library.hpp"
 
 namespace tervane_archive::detail {
 
 std::expected<Libzip, std::string> load_libzip(const char* file) {
-  return load_library<Libzip>("libzip", file, [](Resolver& resolve, Libzip& table) {
+  return tervane_runtime::load_library<Libzip>("libzip", file, [](auto& resolve, Libzip& table) {
 #define TERVANE_RESOLVE(name) resolve(#name, table.name);
     TERVANE_LIBZIP_FUNCTIONS(TERVANE_RESOLVE)
 #undef TERVANE_RESOLVE

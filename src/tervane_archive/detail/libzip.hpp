@@ -1,7 +1,7 @@
 #pragma once
-// libzip, loaded by the first zip archive opened or written rather than when the program starts
-// (detail/shared_library.hpp says why). Entry points call `libzip()` and report its error; what
-// runs on a handle they made calls `loaded_libzip()`.
+// libzip, loaded by the first zip archive opened or written rather than when the program
+// starts (tervane_runtime/shared_library.hpp says why). Entry points call `libzip()` and report
+// its error; what runs on a handle they made calls `loaded_libzip()`.
 //
 //   auto library = libzip();
 //   if (!library) return std::unexpected(Error{library.error()});  // "could not load libzip (…): …"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include <openssl/evp.h>
+#include "tervane_io/digest.hpp"
 
 namespace tervane_cubiomes::kit {
 
@@ -127,10 +127,10 @@ bool init_legacy_octaves(Octaves& octaves, JavaRandom& random, int first_octave,
 }
 
 NameHash md5_words(const char* text, std::size_t length) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
   NameHash words;
-  if (EVP_Digest(text, length, digest, &size, EVP_md5(), nullptr) != 1 || size != 16) return words;
+  const auto digest =
+      tervane_io::digest(tervane_io::DigestKind::Md5, std::span(reinterpret_cast<const std::uint8_t*>(text), length));
+  if (digest.size() != 16) return words;
   for (int i = 0; i < 8; ++i) {
     words.lo = (words.lo << 8) | digest[i];
     words.hi = (words.hi << 8) | digest[8 + i];

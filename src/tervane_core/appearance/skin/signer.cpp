@@ -9,40 +9,45 @@
 #include <system_error>
 #include <vector>
 
-#include <openssl/bio.h>
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
 #include <sys/stat.h>
 
 #include "tervane_io/base64.hpp"
+#include "tervane_io/crypto_library.hpp"
 #include "tervane_io/descriptor.hpp"
 
 namespace tervane_core::appearance::skin {
 
+// Made only once libcrypto is loaded.
 struct Signer::Key {
   EVP_PKEY* pkey = nullptr;
-  ~Key() { EVP_PKEY_free(pkey); }
+  ~Key() { tervane_io::loaded_crypto().EVP_PKEY_free(pkey); }
 };
 
 namespace {
+
+const tervane_io::CryptoLibrary& crypto() { return tervane_io::loaded_crypto(); }
+
+// Every way in to a signer starts here, so the rest of the module may call `crypto()`.
+Result<void> crypto_loaded() {
+  const auto& library = tervane_io::crypto_library();
+  if (!library) return std::unexpected(ServiceError::io(library.error(), std::make_error_code(std::errc::io_error)));
+  return {};
+}
 
 // Text that held a private key: overwritten before its memory is given back.
 struct WipedText {
   std::string text;
   ~WipedText() {
-    if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+    if (!text.empty()) crypto().OPENSSL_cleanse(text.data(), text.size());
   }
 };
 
 std::string openssl_failure(std::string_view what) {
-  const unsigned long code = ERR_get_error();
-  ERR_clear_error();
+  const unsigned long code = crypto().ERR_get_error();
+  crypto().ERR_clear_error();
   if (code == 0) return std::string(what);
   char buffer[256];
-  ERR_error_string_n(code, buffer, sizeof buffer);
+  crypto().ERR_error_string_n(code, buffer, sizeof buffer);
   return std::string(what) + ": " + buffer;
 }
 
@@ -56,7 +61,7 @@ ServiceError io_other(std::string_view what) {
 
 std::string bio_text(BIO* bio) {
   char* data = nullptr;
-  const long length = BIO_get_mem_data(bio, &data);
+  const long length = crypto().BIO_ctrl(bio, BIO_CTRL_INFO, 0, &data);
   return length > 0 ? std::string(data, static_cast<std::size_t>(length)) : std::string();
 }
 
@@ -98,29 +103,30 @@ Signer::Signer(std::unique_ptr<Key> key, std::string public_pem)
 Signer::~Signer() = default;
 
 Result<std::shared_ptr<const Signer>> Signer::from_key(std::unique_ptr<Key> key) {
-  BIO* bio = BIO_new(BIO_s_mem());
+  BIO* bio = crypto().BIO_new(crypto().BIO_s_mem());
   if (bio == nullptr) return std::unexpected(io_other("the public key could not be encoded"));
-  if (PEM_write_bio_PUBKEY(bio, key->pkey) != 1) {
-    BIO_free(bio);
+  if (crypto().PEM_write_bio_PUBKEY(bio, key->pkey) != 1) {
+    crypto().BIO_free(bio);
     return std::unexpected(io_other("the public key could not be encoded"));
   }
   std::string pem = bio_text(bio);
-  BIO_free(bio);
+  crypto().BIO_free(bio);
   return std::shared_ptr<const Signer>(new Signer(std::move(key), std::move(pem)));
 }
 
 Result<std::shared_ptr<const Signer>> Signer::from_private_pem(std::string_view pem) {
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (auto loaded = crypto_loaded(); !loaded) return std::unexpected(loaded.error());
+  BIO* bio = crypto().BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   if (bio == nullptr) return std::unexpected(io_other("the key could not be read"));
   // Only the PKCS#8 form ("PRIVATE KEY") is the file's format.
   EVP_PKEY* pkey = nullptr;
   if (pem.find("-----BEGIN PRIVATE KEY-----") != std::string_view::npos) {
-    pkey = PEM_read_bio_PrivateKey(bio, nullptr, no_passphrase, nullptr);
+    pkey = crypto().PEM_read_bio_PrivateKey(bio, nullptr, no_passphrase, nullptr);
   }
-  BIO_free(bio);
-  if (pkey == nullptr || EVP_PKEY_base_id(pkey) != EVP_PKEY_RSA) {
-    EVP_PKEY_free(pkey);
-    ERR_clear_error();
+  crypto().BIO_free(bio);
+  if (pkey == nullptr || crypto().EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA) {
+    crypto().EVP_PKEY_free(pkey);
+    crypto().ERR_clear_error();
     return std::unexpected(ServiceError::io("the key file holds no RSA private key"));
   }
   auto key = std::make_unique<Key>();
@@ -129,6 +135,7 @@ Result<std::shared_ptr<const Signer>> Signer::from_private_pem(std::string_view 
 }
 
 Result<std::shared_ptr<const Signer>> Signer::load_or_create(const std::filesystem::path& path, std::size_t bits) {
+  if (auto loaded = crypto_loaded(); !loaded) return std::unexpected(loaded.error());
   {
     std::ifstream in(path, std::ios::binary);
     if (in) {
@@ -139,44 +146,47 @@ Result<std::shared_ptr<const Signer>> Signer::load_or_create(const std::filesyst
     }
   }
   auto key = std::make_unique<Key>();
-  key->pkey = EVP_RSA_gen(static_cast<unsigned int>(bits));
+  // EVP_RSA_gen(bits), a macro over the variadic call.
+  key->pkey = crypto().EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<std::size_t>(bits));
   if (key->pkey == nullptr) return std::unexpected(io_other("the key could not be generated"));
   WipedText pem;
   {
-    BIO* bio = BIO_new(BIO_s_mem());
-    if (bio == nullptr || PEM_write_bio_PrivateKey(bio, key->pkey, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-      BIO_free(bio);
+    BIO* bio = crypto().BIO_new(crypto().BIO_s_mem());
+    if (bio == nullptr ||
+        crypto().PEM_write_bio_PrivateKey(bio, key->pkey, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+      crypto().BIO_free(bio);
       return std::unexpected(io_other("the key could not be encoded"));
     }
     char* data = nullptr;
-    const long length = BIO_get_mem_data(bio, &data);
+    const long length = crypto().BIO_ctrl(bio, BIO_CTRL_INFO, 0, &data);
     pem.text.assign(data, static_cast<std::size_t>(std::max(length, 0L)));
     // The BIO's own buffer held the key too.
-    if (length > 0) OPENSSL_cleanse(data, static_cast<std::size_t>(length));
-    BIO_free(bio);
+    if (length > 0) crypto().OPENSSL_cleanse(data, static_cast<std::size_t>(length));
+    crypto().BIO_free(bio);
   }
   if (auto written = write_private(path, pem.text); !written) return std::unexpected(written.error());
   return from_key(std::move(key));
 }
 
 Result<std::string> Signer::sign(std::string_view data) const {
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  EVP_MD_CTX* context = crypto().EVP_MD_CTX_new();
   std::vector<unsigned char> signature;
   bool signed_ok = false;
-  if (context != nullptr && EVP_DigestSignInit(context, nullptr, EVP_sha1(), nullptr, key_->pkey) == 1) {
+  if (context != nullptr &&
+      crypto().EVP_DigestSignInit(context, nullptr, crypto().EVP_sha1(), nullptr, key_->pkey) == 1) {
     std::size_t length = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    if (EVP_DigestSign(context, nullptr, &length, bytes, data.size()) == 1) {
+    if (crypto().EVP_DigestSign(context, nullptr, &length, bytes, data.size()) == 1) {
       signature.resize(length);
-      if (EVP_DigestSign(context, signature.data(), &length, bytes, data.size()) == 1) {
+      if (crypto().EVP_DigestSign(context, signature.data(), &length, bytes, data.size()) == 1) {
         signature.resize(length);
         signed_ok = true;
       }
     }
   }
-  EVP_MD_CTX_free(context);
+  crypto().EVP_MD_CTX_free(context);
   if (!signed_ok) {
-    ERR_clear_error();
+    crypto().ERR_clear_error();
     return std::unexpected(ServiceError::unexpected("signature operation failed"));
   }
   return tervane_io::encode_base64(signature);

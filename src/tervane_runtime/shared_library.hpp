@@ -1,8 +1,8 @@
 #pragma once
 // A C library loaded on its first use instead of when the program starts: the functions a module
 // calls sit in a table resolved by name. Every shared library the program names is mapped and
-// bound before `main`; the archive libraries (with the compression, XML and ACL libraries they
-// bring) are needed only once an archive is opened or written.
+// bound before `main`; curl, the archive libraries and libcrypto (with the libraries they bring)
+// are needed only once a request is made, an archive opened or a digest computed.
 //
 //   auto table = load_library<Libzip>("libzip", "libzip.so.4", [](Resolver& resolve, Libzip& zip) {
 //     resolve("zip_open", zip.zip_open);
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace tervane_archive::detail {
+namespace tervane_runtime {
 
 // Fills a table's slots from the loaded library and keeps the first name it lacks.
 struct Resolver {
@@ -54,4 +54,4 @@ std::expected<Table, std::string> load_library(std::string_view what, const char
   return table;
 }
 
-}  // namespace tervane_archive::detail
+}  // namespace tervane_runtime
