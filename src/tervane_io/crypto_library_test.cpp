@@ -24,7 +24,6 @@ TEST(CryptoLibrary, loads_the_system_library_once_for_every_caller) {
   ASSERT_TRUE(first) << first.error();
   EXPECT_EQ(&crypto_library(), &first);
   EXPECT_EQ(&loaded_crypto(), *first);
-  EXPECT_TRUE(digests_ready());
 
   const CryptoLibrary& crypto = **first;
 #define TERVANE_FILLED(name) EXPECT_NE(crypto.name, nullptr) << #name;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "tervane_io/crypto_library.hpp"
@@ -40,7 +42,6 @@ std::size_t digest_size(DigestKind kind) noexcept {
   return 0;
 }
 
-// Without libcrypto there is no context and the hasher computes nothing.
 struct Hasher::State {
   const CryptoLibrary* crypto = nullptr;
   EVP_MD_CTX* context = nullptr;
@@ -51,7 +52,11 @@ struct Hasher::State {
 
 Hasher::Hasher(DigestKind kind) : kind_(kind), state_(std::make_unique<State>()) {
   const auto& crypto = crypto_library();
-  if (!crypto) return;
+  if (!crypto) {
+    // An empty digest would pass for content: two cached files under one name.
+    std::fprintf(stderr, "cannot compute digests: %s\n", crypto.error().c_str());
+    std::abort();
+  }
   state_->crypto = *crypto;
   state_->context = state_->crypto->EVP_MD_CTX_new();
   if (state_->context != nullptr)
@@ -95,12 +100,6 @@ std::string digest_hex(DigestKind kind, std::string_view bytes) {
   return digest_hex(kind, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::expected<void, std::string> digests_ready() {
-  const auto& crypto = crypto_library();
-  if (!crypto) return std::unexpected(crypto.error());
-  return {};
-}
-
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) noexcept {
   uLong value = crc;
   while (!bytes.empty()) {
@@ -114,9 +113,6 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) noex
 std::expected<void, Error> hash_file(const std::filesystem::path& path, Hasher& hasher,
                                      std::optional<std::uint64_t> limit) {
   if (limit == 0) return {};
-  if (auto ready = digests_ready(); !ready) {
-    return std::unexpected(Error{"hash", path, std::make_error_code(std::errc::function_not_supported), ready.error()});
-  }
   auto in = Descriptor::open(path, O_RDONLY);
   if (!in) return std::unexpected(Error{"open", path, in.error(), {}});
   std::vector<std::uint8_t> buffer(read_size);

@@ -6,9 +6,9 @@
 //   hasher.update(bytes);
 //   std::string hex = std::move(hasher).finish_hex();
 //
-// libcrypto is loaded by the first hasher. Without it a hasher computes nothing and its digest
-// is empty, which matches no digest it is checked against; `hash_file` and `digests_ready` say
-// why in the loader's sentence.
+// libcrypto is loaded by the first hasher. A digest stands for content (names in caches, checks
+// of downloads), so none is made up: without libcrypto the process ends at the first hasher with
+// the loader's sentence.
 
 #include <cstdint>
 #include <expected>
@@ -54,10 +54,6 @@ class Hasher {
 [[nodiscard]] std::vector<std::uint8_t> digest(DigestKind kind, std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::string digest_hex(DigestKind kind, std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::string digest_hex(DigestKind kind, std::string_view bytes);
-
-// Whether digests can be made: the error is the loader's sentence, "could not load libcrypto
-// (libcrypto.so.3): …".
-[[nodiscard]] std::expected<void, std::string> digests_ready();
 
 // Continues `crc` (0 to start) over `bytes`.
 [[nodiscard]] std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0) noexcept;

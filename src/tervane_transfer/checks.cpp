@@ -7,8 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "tervane_io/digest.hpp"
-
 namespace tervane_transfer {
 namespace {
 
@@ -93,9 +91,6 @@ std::expected<void, std::string> verify_digest(const TransferRequest& request, s
   if (!request.expected_digest || !hasher) return {};
   const auto& expected = *request.expected_digest;
   const std::string computed = std::move(*hasher).finish_hex();
-  if (computed.empty()) {
-    if (auto ready = tervane_io::digests_ready(); !ready) return std::unexpected(ready.error());
-  }
   const bool same = computed.size() == expected.hex.size() &&
                     std::equal(computed.begin(), computed.end(), expected.hex.begin(), [](char a, char b) {
                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
