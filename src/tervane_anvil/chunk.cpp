@@ -853,16 +853,10 @@ std::optional<std::string_view> Chunk::biome(unsigned x, std::int32_t y, unsigne
   }
   const std::int32_t section_y = y >> 4;  // arithmetic shift: rounds toward negative infinity
   auto section = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.y == section_y; });
-  if (section == sections.end() || !section->biomes) {
+  if (section == sections.end()) {
     return std::nullopt;
   }
-  const SectionBiomes& cells = *section->biomes;
-  const std::size_t cell = static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4;
-  std::size_t entry = 0;
-  if (cells.indices && cell < cells.indices->size()) {
-    entry = (*cells.indices)[cell];
-  }
-  return cells.palette[std::min(entry, cells.palette.size() - 1)];
+  return section->biome(x, static_cast<unsigned>(y & 15), z);
 }
 
 }  // namespace tervane_anvil
