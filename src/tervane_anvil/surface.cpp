@@ -22,10 +22,20 @@ class Scan {
  public:
   Scan(const Chunk& chunk, SeeThrough see_through)
       : chunk_(chunk), see_through_(see_through), sections_(chunk.sections.size()) {
-    for (std::size_t s = 0; s < chunk.sections.size(); ++s) {
-      sections_[s].bottom = std::int64_t{chunk.sections[s].y} * 16;
-      falling_ = falling_ && (s == 0 || sections_[s].bottom < sections_[s - 1].bottom);
+    std::size_t entries = 0;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+      const Section& section = chunk.sections[s];
+      SectionState& state = sections_[s];
+      state.bottom = std::int64_t{section.y} * 16;
+      state.indices = section.indices && section.indices->size() >= 4096 ? section.indices->data() : nullptr;
+      state.entries = section.palette.size();
+      state.empty = section.is_empty();
+      state.classes = entries;
+      entries += state.entries;
+      falling_ = falling_ && (s == 0 || state.bottom < sections_[s - 1].bottom);
+      steps_ = steps_ && state.bottom == sections_[0].bottom - 16 * static_cast<std::int64_t>(s);
     }
+    classes_.assign(entries, Unknown);
   }
 
   // The column into `out`, left as it is when there is none. Written field by field: a column
@@ -37,39 +47,30 @@ class Scan {
     const std::size_t cell = z * 16 + x;
     const std::size_t count = sections_.size();
     const SectionState* states = sections_.data();
-    std::size_t s = 0;
-    if (falling_) {
-      // Sections from the top down, as a decoded chunk holds them: the first one to look at is found
-      // by halves instead of passing each one above the limit for every column.
-      s = static_cast<std::size_t>(
-          std::partition_point(states, states + count, [&](const SectionState& state) { return state.bottom > max_y; }) -
-          states);
-    }
+    std::uint8_t* classes = classes_.data();
+    std::size_t s = first_below(max_y);
     for (; s < count; ++s) {
-      const std::int64_t bottom = states[s].bottom;
+      const SectionState& state = states[s];
+      const std::int64_t bottom = state.bottom;
       if (bottom > max_y) {
         continue;
       }
-      const Section& section = chunk_.sections[s];
-      SectionState& state = state_of(s);
       if (state.empty) {
         open = true;
         continue;
       }
-      const std::uint16_t* indices = section.indices && section.indices->size() >= 4096 ? section.indices->data()
-                                                                                         : nullptr;
-      const std::uint8_t* classes = classes_.data() + state.classes;
-      const std::size_t palette = section.palette.size();
-      int local = 15;
-      if (bottom + local > max_y) {
-        local = static_cast<int>(max_y - bottom);
-      }
-      for (; local >= 0; --local) {
-        const std::size_t entry = indices != nullptr ? indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
-        std::uint8_t kind = entry < palette ? classes[entry] : std::uint8_t{Air};
+      std::uint8_t* kinds = classes + state.classes;
+      const int top_local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15;
+      for (int local = top_local; local >= 0; --local) {
+        const std::size_t entry =
+            state.indices != nullptr ? state.indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
+        if (entry >= state.entries) {
+          open = true;  // past the palette: air
+          continue;
+        }
+        std::uint8_t kind = kinds[entry];
         if (kind == Unknown) {
-          kind = classes_[state.classes + entry] = class_of(section.palette[entry]);
-          classes = classes_.data() + state.classes;
+          kind = kinds[entry] = class_of(chunk_.sections[s].palette[entry]);
         }
         if (kind == Air) {
           open = true;
@@ -82,12 +83,12 @@ class Scan {
           }
         } else {
           if (kind == Other) {
-            kind = classes_[state.classes + entry] = see_through_(section.palette[entry]) ? Clear : Solid;
+            kind = kinds[entry] = see_through_(chunk_.sections[s].palette[entry]) ? Clear : Solid;
           }
           if (kind == Solid) {
             const auto top = static_cast<std::int32_t>(bottom + local);
             Column& found = out.emplace();
-            found.block = section.palette[entry];
+            found.block = chunk_.sections[s].palette[entry];
             found.biome = biome(s, x, top, z);
             found.y = top;
             found.water_depth = water_top ? *water_top - top : 0;
@@ -107,26 +108,31 @@ class Scan {
  private:
   struct SectionState {
     std::int64_t bottom = 0;
-    bool seen = false;
-    bool empty = false;
+    const std::uint16_t* indices = nullptr;  // none: every block is the first entry
+    std::size_t entries = 0;
     std::size_t classes = 0;  // where the section's entries start in `classes_`
     std::optional<std::size_t> first_of_y;
+    bool empty = false;
   };
 
-  static Class class_of(std::string_view name) {
-    return is_air(name) ? Air : name == kWater ? Water : Other;
-  }
+  static Class class_of(std::string_view name) { return is_air(name) ? Air : name == kWater ? Water : Other; }
 
-  SectionState& state_of(std::size_t s) {
-    SectionState& state = sections_[s];
-    if (!state.seen) {
-      const Section& section = chunk_.sections[s];
-      state.seen = true;
-      state.empty = section.is_empty();
-      state.classes = classes_.size();
-      classes_.resize(classes_.size() + section.palette.size(), Unknown);
+  // The first section that can hold a block at or below `max_y`, found at once where the
+  // sections come from the top down without gaps, as a decoded chunk's do, else by halves, else
+  // from the first. The sections passed are those the scan would pass.
+  std::size_t first_below(std::int32_t max_y) const {
+    if (sections_.empty() || !falling_) {
+      return 0;
     }
-    return state;
+    const std::int64_t top = sections_.front().bottom;
+    if (steps_) {
+      const std::int64_t floor = std::int64_t{max_y} - (((std::int64_t{max_y} % 16) + 16) % 16);
+      return floor >= top ? 0 : std::min(sections_.size(), static_cast<std::size_t>((top - floor) / 16));
+    }
+    return static_cast<std::size_t>(
+        std::partition_point(sections_.begin(), sections_.end(),
+                             [&](const SectionState& state) { return state.bottom > max_y; }) -
+        sections_.begin());
   }
 
   // `Chunk::biome` of a block of section `s`: the first section of its y answers for it.
@@ -147,8 +153,9 @@ class Scan {
   const Chunk& chunk_;
   SeeThrough see_through_;
   std::vector<SectionState> sections_;
-  bool falling_ = true;  // each section lower than the one before
   std::vector<std::uint8_t> classes_;
+  bool falling_ = true;  // each section lower than the one before
+  bool steps_ = true;    // and each right below it
 };
 
 }  // namespace
