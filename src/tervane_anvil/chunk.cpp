@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <tuple>
@@ -365,16 +366,34 @@ class OnePass {
     return static_cast<std::int32_t>((std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
                                      (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]});
   }
-  static bool ascii(const std::uint8_t* at, std::size_t length) {
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at + i, 8);
-      high |= word;
+  // Whether the `length` bytes at `at` are all below 0x80. Names and texts are short: where the
+  // document has the room, one load of eight bytes covers them, and a longer one ends with a load
+  // that overlaps the one before instead of a loop over its last bytes.
+  bool ascii(const std::uint8_t* at, std::size_t length) const {
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    std::uint64_t word = 0;
+    if (length >= 8) {
+      std::uint64_t high = 0;
+      for (std::size_t i = 0; i + 8 <= length; i += 8) {
+        std::memcpy(&word, at + i, 8);
+        high |= word;
+      }
+      std::memcpy(&word, at + length - 8, 8);
+      return ((high | word) & kHigh) == 0;
     }
-    for (; i < length; ++i) high |= at[i];
-    return (high & 0x8080808080808080) == 0;
+    if (length == 0) return true;
+    if (std::endian::native != std::endian::little || end_ - at < 8) {
+      std::uint8_t high = 0;
+      for (std::size_t i = 0; i < length; ++i) high |= at[i];
+      return (high & 0x80) == 0;
+    }
+    std::memcpy(&word, at, 8);
+    return (word & ((std::uint64_t{1} << (8 * length)) - 1) & kHigh) == 0;  // its bytes are the low ones
+  }
+  // A key compared at its known length, without a call.
+  template <std::size_t N>
+  static bool is(std::string_view name, const char (&key)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), key, N - 1) == 0;
   }
 
   // The next entry of a compound: its id, 0 at the compound's end, and its name, which must be
@@ -472,7 +491,7 @@ bool OnePass::entry_name(unsigned depth, std::optional<std::string_view>& name) 
     std::string_view key;
     if (!entry(id, key)) return false;
     if (id == 0) break;
-    const int k = key == "Name" ? 0 : key == "id" ? 1 : key.empty() ? 2 : -1;
+    const int k = is(key, "Name") ? 0 : is(key, "id") ? 1 : key.empty() ? 2 : -1;
     if (k < 0) {
       if (!skip(id, depth + 1)) return false;
       continue;
@@ -529,14 +548,14 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
     std::string_view key;
     if (!entry(id, key)) return false;
     if (id == 0) break;
-    if (key == "palette") {
+    if (is(key, "palette")) {
       if (!first(seen, 1)) return false;
       if (id == static_cast<std::uint8_t>(Kind::List)) {
         listed = true;
         if (!palette(depth + 1, biomes.palette, std::nullopt)) return false;
         continue;
       }
-    } else if (key == "data") {
+    } else if (is(key, "data")) {
       if (!first(seen, 2)) return false;
       if (id == static_cast<std::uint8_t>(Kind::LongArray)) {
         if (!long_array(words, count)) return false;
@@ -583,7 +602,7 @@ bool OnePass::section(unsigned depth) {
     std::string_view key;
     if (!entry(id, key)) return false;
     if (id == 0) break;
-    if (key == "Y") {
+    if (is(key, "Y")) {
       if (!first(seen, 1)) return false;
       if (id >= 1 && id <= 4) {
         std::int64_t value = 0;
@@ -591,30 +610,30 @@ bool OnePass::section(unsigned depth) {
         y = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
         continue;
       }
-    } else if (key == "Blocks") {
+    } else if (is(key, "Blocks")) {
       if (!first(seen, 2)) return false;
       blocks = true;
-    } else if (key == "biomes") {
+    } else if (is(key, "biomes")) {
       if (!first(seen, 4)) return false;
       if (id == static_cast<std::uint8_t>(Kind::Compound)) {
         if (!biomes(depth + 1, section.biomes)) return false;
         continue;
       }
-    } else if (key == "block_states") {
+    } else if (is(key, "block_states")) {
       if (!first(seen, 8)) return false;
       if (id == static_cast<std::uint8_t>(Kind::Compound)) {
         std::uint32_t inner = 0;
         for (;;) {
           if (!entry(id, key)) return false;
           if (id == 0) break;
-          if (key == "palette") {
+          if (is(key, "palette")) {
             if (!first(inner, 1)) return false;
             if (id == static_cast<std::uint8_t>(Kind::List)) {
               listed = true;
               if (!palette(depth + 2, section.palette, kAir)) return false;
               continue;
             }
-          } else if (key == "data") {
+          } else if (is(key, "data")) {
             if (!first(inner, 2)) return false;
             if (id == static_cast<std::uint8_t>(Kind::LongArray)) {
               if (!long_array(words, count)) return false;
@@ -669,7 +688,7 @@ bool OnePass::heightmaps(unsigned depth) {
     std::string_view key;
     if (!entry(id, key)) return false;
     if (id == 0) return true;
-    const int k = key == "WORLD_SURFACE" ? 0 : key == "MOTION_BLOCKING" ? 1 : -1;
+    const int k = is(key, "WORLD_SURFACE") ? 0 : is(key, "MOTION_BLOCKING") ? 1 : -1;
     if (k >= 0) {
       if (!first(seen, 1u << k)) return false;
       if (id == static_cast<std::uint8_t>(Kind::LongArray)) {
@@ -703,9 +722,9 @@ std::optional<Chunk> OnePass::decode() {
     if (!entry(id, key)) return std::nullopt;
     if (id == 0) break;
     bool read = false;
-    if (key == "Level") {
+    if (is(key, "Level")) {
       return std::nullopt;
-    } else if (key == "DataVersion") {
+    } else if (is(key, "DataVersion")) {
       if (!first(seen, 1)) return std::nullopt;
       version_known_ = true;
       if (id >= 1 && id <= 4) {
@@ -716,7 +735,7 @@ std::optional<Chunk> OnePass::decode() {
         }
         read = true;
       }
-    } else if (key == "yPos") {
+    } else if (is(key, "yPos")) {
       if (!first(seen, 2)) return std::nullopt;
       if (id >= 1 && id <= 4) {
         std::int64_t value = 0;
@@ -724,7 +743,7 @@ std::optional<Chunk> OnePass::decode() {
         y_pos = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
         read = true;
       }
-    } else if (key == "Status") {
+    } else if (is(key, "Status")) {
       if (!first(seen, 4)) return std::nullopt;
       if (id == static_cast<std::uint8_t>(Kind::String)) {
         std::string_view status;
@@ -732,13 +751,13 @@ std::optional<Chunk> OnePass::decode() {
         chunk_.status = std::string(status);
         read = true;
       }
-    } else if (key == "sections") {
+    } else if (is(key, "sections")) {
       if (!first(seen, 8)) return std::nullopt;
       if (id == static_cast<std::uint8_t>(Kind::List)) {
         if (!sections(1)) return std::nullopt;
         read = true;
       }
-    } else if (key == "Heightmaps") {
+    } else if (is(key, "Heightmaps")) {
       if (!first(seen, 16)) return std::nullopt;
       if (id == static_cast<std::uint8_t>(Kind::Compound)) {
         if (!heightmaps(1)) return std::nullopt;

@@ -73,6 +73,8 @@ struct Section {
   std::string_view block(unsigned x, unsigned y, unsigned z) const;
   // The biome at section-local (x, y, z) from the section's own biomes, if it has them.
   std::optional<std::string_view> biome(unsigned x, unsigned y, unsigned z) const;
+  // Where that biome is in `biomes->palette`; only for a section with biomes and x, z below 16.
+  std::size_t biome_entry(unsigned x, unsigned y, unsigned z) const;
   // True for a section known to be all air without looking at its blocks one by one.
   bool is_empty() const;
 
@@ -80,14 +82,18 @@ struct Section {
 };
 
 // Inline: a map asks it for every column it draws.
+inline std::size_t Section::biome_entry(unsigned x, unsigned y, unsigned z) const {
+  const SectionBiomes& cells = *biomes;
+  const std::size_t cell = static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4;
+  const std::size_t entry = cells.indices && cell < cells.indices->size() ? (*cells.indices)[cell] : 0;
+  return std::min(entry, cells.palette.size() - 1);
+}
+
 inline std::optional<std::string_view> Section::biome(unsigned x, unsigned y, unsigned z) const {
   if (!biomes || x > 15 || z > 15) {
     return std::nullopt;
   }
-  const SectionBiomes& cells = *biomes;
-  const std::size_t cell = static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4;
-  const std::size_t entry = cells.indices && cell < cells.indices->size() ? (*cells.indices)[cell] : 0;
-  return cells.palette[std::min(entry, cells.palette.size() - 1)];
+  return biomes->palette[biome_entry(x, y, z)];
 }
 
 struct Chunk {

@@ -89,7 +89,7 @@ class Scan {
             const auto top = static_cast<std::int32_t>(bottom + local);
             Column& found = out.emplace();
             found.block = chunk_.sections[s].palette[entry];
-            found.biome = biome(s, x, top, z);
+            biome(found.biome, s, x, top, z);
             found.y = top;
             found.water_depth = water_top ? *water_top - top : 0;
             return;
@@ -100,7 +100,7 @@ class Scan {
     if (water_top) {
       Column& found = out.emplace();
       found.block = kWater;
-      found.biome = biome(water_section, x, *water_top, z);
+      biome(found.biome, water_section, x, *water_top, z);
       found.y = *water_top;
     }
   }
@@ -135,10 +135,12 @@ class Scan {
         sections_.begin());
   }
 
-  // `Chunk::biome` of a block of section `s`: the first section of its y answers for it.
-  std::optional<std::string_view> biome(std::size_t s, unsigned x, std::int32_t y, unsigned z) {
-    if (chunk_.biomes) {
-      return chunk_.biome(x, y, z);
+  // `Chunk::biome` of a block of section `s` into `out`, which is empty: the first section of its
+  // y answers for it. Written in place, for the same reason as the column.
+  void biome(std::optional<std::string_view>& out, std::size_t s, unsigned x, std::int32_t y, unsigned z) {
+    if (chunk_.biomes) [[unlikely]] {
+      out = chunk_.biome(x, y, z);
+      return;
     }
     SectionState& state = sections_[s];
     if (!state.first_of_y) {
@@ -147,7 +149,10 @@ class Scan {
       while (sections[first].y != sections[s].y) ++first;
       state.first_of_y = first;
     }
-    return chunk_.sections[*state.first_of_y].biome(x, static_cast<unsigned>(y & 15), z);
+    const Section& section = chunk_.sections[*state.first_of_y];
+    if (section.biomes) {
+      out.emplace(section.biomes->palette[section.biome_entry(x, static_cast<unsigned>(y & 15), z)]);
+    }
   }
 
   const Chunk& chunk_;
