@@ -371,15 +371,20 @@ class OnePass {
   // that overlaps the one before instead of a loop over its last bytes.
   bool ascii(const std::uint8_t* at, std::size_t length) const {
     constexpr std::uint64_t kHigh = 0x8080808080808080;
-    std::uint64_t word = 0;
+    auto load = [](const std::uint8_t* from) {
+      std::uint64_t word;
+      std::memcpy(&word, from, 8);
+      return word;
+    };
     if (length >= 8) {
-      std::uint64_t high = 0;
-      for (std::size_t i = 0; i + 8 <= length; i += 8) {
-        std::memcpy(&word, at + i, 8);
-        high |= word;
+      // Up to 32 bytes, the length of most names, in four loads that may overlap.
+      if (length <= 32) {
+        const std::size_t middle = length > 16 ? 8 : 0;
+        return ((load(at) | load(at + middle) | load(at + length - 8 - middle) | load(at + length - 8)) & kHigh) == 0;
       }
-      std::memcpy(&word, at + length - 8, 8);
-      return ((high | word) & kHigh) == 0;
+      std::uint64_t high = load(at + length - 8);
+      for (std::size_t i = 0; i + 8 <= length; i += 8) high |= load(at + i);
+      return (high & kHigh) == 0;
     }
     if (length == 0) return true;
     if (std::endian::native != std::endian::little || end_ - at < 8) {
@@ -387,8 +392,7 @@ class OnePass {
       for (std::size_t i = 0; i < length; ++i) high |= at[i];
       return (high & 0x80) == 0;
     }
-    std::memcpy(&word, at, 8);
-    return (word & ((std::uint64_t{1} << (8 * length)) - 1) & kHigh) == 0;  // its bytes are the low ones
+    return (load(at) & ((std::uint64_t{1} << (8 * length)) - 1) & kHigh) == 0;  // its bytes are the low ones
   }
   // A key compared at its known length, without a call.
   template <std::size_t N>
@@ -538,7 +542,7 @@ bool OnePass::palette(unsigned depth, Palette& out, std::optional<std::string_vi
 }
 
 bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
-  SectionBiomes biomes;
+  SectionBiomes& biomes = out.emplace();  // in place: a section's biomes are large to move
   bool listed = false;
   const std::uint8_t* words = nullptr;
   std::size_t count = 0;
@@ -565,6 +569,7 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
     if (!skip(id, depth + 1)) return false;
   }
   if (!listed || biomes.palette.empty()) {
+    out.reset();
     return true;
   }
   if (biomes.palette.size() > 1 && words != nullptr) {
@@ -575,7 +580,6 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
       return false;
     }
   }
-  out = std::move(biomes);
   return true;
 }
 
@@ -842,14 +846,16 @@ std::optional<std::array<std::optional<std::int32_t>, 256>> Chunk::heightmap(Hei
   if (!bits) {
     return std::nullopt;
   }
-  auto values = unpack_bits(stored->second, *bits, kColumns, data_version < kNoSpanning);
-  if (!values) {
+  // At most 16 bits each: unpacked on the stack, as `unpack_bits` would give them.
+  std::array<std::uint16_t, kColumns> values;
+  if (!detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits, kColumns,
+                              data_version < kNoSpanning, 0xFFFF, values.data())) {
     return std::nullopt;
   }
   std::array<std::optional<std::int32_t>, 256> heights{};
   for (std::size_t i = 0; i < kColumns; ++i) {
-    if ((*values)[i] != 0) {
-      heights[i] = saturate(std::int64_t{min_y} + static_cast<std::int64_t>((*values)[i]) - 1);
+    if (values[i] != 0) {
+      heights[i] = saturate(std::int64_t{min_y} + std::int64_t{values[i]} - 1);
     }
   }
   return heights;

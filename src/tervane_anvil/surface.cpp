@@ -38,6 +38,35 @@ class Scan {
     classes_.assign(entries, Unknown);
   }
 
+  // The common column of a bounded scan at once: when the block at `max_y` is one already known
+  // to stop the scan, it is the column, without the scan's set-up. False, with `out` untouched,
+  // for every other case, which the scan then answers.
+  bool solid_top(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
+    if (!steps_ || sections_.empty()) {
+      return false;
+    }
+    const std::int64_t floor = std::int64_t{max_y} - (((std::int64_t{max_y} % 16) + 16) % 16);
+    const std::int64_t top = sections_.front().bottom;
+    if (floor > top || static_cast<std::size_t>((top - floor) / 16) >= sections_.size()) {
+      return false;
+    }
+    const std::size_t s = static_cast<std::size_t>((top - floor) / 16);
+    const SectionState& state = sections_[s];
+    if (state.empty) {
+      return false;
+    }
+    const std::size_t local = static_cast<std::size_t>(max_y - floor);
+    const std::size_t entry = state.indices != nullptr ? state.indices[local * 256 + z * 16 + x] : 0;
+    if (entry >= state.entries || classes_[state.classes + entry] != Solid) {
+      return false;
+    }
+    Column& found = out.emplace();
+    found.block = chunk_.sections[s].palette[entry];
+    biome(found.biome, s, x, max_y, z);
+    found.y = max_y;
+    return true;
+  }
+
   // The column into `out`, left as it is when there is none. Written field by field: a column
   // built whole and copied out stalls on the narrow stores that built it, once for every column.
   void column(unsigned x, unsigned z, std::int32_t max_y, bool under_roof, std::optional<Column>& out) {
@@ -181,8 +210,8 @@ std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_th
     const unsigned z = i / 16;
     if (!heights) {
       scan.column(x, z, kWholeColumn, false, out[i]);
-    } else if ((*heights)[i]) {
-      scan.column(x, z, *(*heights)[i], false, out[i]);
+    } else if (const auto max_y = (*heights)[i]; max_y && !scan.solid_top(x, z, *max_y, out[i])) {
+      scan.column(x, z, *max_y, false, out[i]);
     }
   }
   return out;
