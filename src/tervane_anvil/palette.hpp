@@ -130,14 +130,14 @@ class Palette {
     }
   }
   void push_back(std::string_view name) {
-    const std::size_t used = count_ == 0 ? 0 : words()[count_ - 1];
+    std::uint32_t* ends = words();
+    const std::size_t used = count_ == 0 ? 0 : ends[count_ - 1];
     if (count_ == slots_ || name.size() > text_room() - used) {
       grow(std::max<std::size_t>(4, 2 * std::size_t{slots_}), std::max(2 * text_room(), used + name.size()));
+      ends = words();
     }
-    if (!name.empty()) {
-      std::memcpy(text() + used, name.data(), name.size());
-    }
-    words()[count_++] = static_cast<std::uint32_t>(used + name.size());
+    copy(reinterpret_cast<char*>(ends + slots_) + used, name);
+    ends[count_++] = static_cast<std::uint32_t>(used + name.size());
   }
   void clear() { count_ = 0; }
 
@@ -145,6 +145,29 @@ class Palette {
   friend bool operator==(const Palette& a, const Palette& b) { return std::ranges::equal(a, b); }
 
  private:
+  // A name's bytes, those of up to 32 in a few moves that may overlap instead of a call: palettes
+  // are filled for every section decoded, and the game's names are short.
+  static void copy(char* to, std::string_view name) {
+    const char* from = name.data();
+    const std::size_t n = name.size();
+    auto move = [&]<std::size_t W>(std::size_t at) {
+      char bytes[W];
+      std::memcpy(bytes, from + at, W);
+      std::memcpy(to + at, bytes, W);
+    };
+    if (n >= 16 && n <= 32) {
+      move.template operator()<16>(0);
+      move.template operator()<16>(n - 16);
+    } else if (n >= 8 && n < 16) {
+      move.template operator()<8>(0);
+      move.template operator()<8>(n - 8);
+    } else if (n >= 4 && n < 8) {
+      move.template operator()<4>(0);
+      move.template operator()<4>(n - 4);
+    } else if (n > 32 || n > 0) {
+      std::memcpy(to, from, n);
+    }
+  }
   // The words in use: `local_` until a palette outgrows it, then `store_`.
   std::uint32_t* words() { return store_.empty() ? local_.data() : store_.data(); }
   const std::uint32_t* words() const { return store_.empty() ? local_.data() : store_.data(); }

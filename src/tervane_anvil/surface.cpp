@@ -38,9 +38,9 @@ class Scan {
     classes_.assign(entries, Unknown);
   }
 
-  // The common column of a bounded scan at once: when the block at `max_y` is one already known
-  // to stop the scan, it is the column, without the scan's set-up. False, with `out` untouched,
-  // for every other case, which the scan then answers.
+  // The common column of a bounded scan at once: when the block at `max_y`, or the first below
+  // water starting there, is one already known to stop the scan, it is the column, without the
+  // scan's set-up. False, with `out` untouched, for every other case, which the scan then answers.
   bool solid_top(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
     if (!steps_ || sections_.empty()) {
       return false;
@@ -55,16 +55,31 @@ class Scan {
     if (state.empty) {
       return false;
     }
-    const std::size_t local = static_cast<std::size_t>(max_y - floor);
-    const std::size_t entry = state.indices != nullptr ? state.indices[local * 256 + z * 16 + x] : 0;
-    if (entry >= state.entries || classes_[state.classes + entry] != Solid) {
-      return false;
+    // Water over a known solid block in the same section is passed here too: the sea floor.
+    const std::uint8_t* kinds = classes_.data() + state.classes;
+    const std::size_t cell = z * 16 + x;
+    for (auto local = static_cast<std::ptrdiff_t>(max_y - floor); local >= 0; --local) {
+      const std::size_t entry =
+          state.indices != nullptr ? state.indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
+      if (entry >= state.entries) {
+        return false;
+      }
+      const std::uint8_t kind = kinds[entry];
+      if (kind == Water) {
+        continue;
+      }
+      if (kind != Solid) {
+        return false;
+      }
+      const auto y = static_cast<std::int32_t>(floor + local);
+      Column& found = out.emplace();
+      found.block = chunk_.sections[s].palette[entry];
+      biome(found.biome, s, x, y, z);
+      found.y = y;
+      found.water_depth = max_y - y;
+      return true;
     }
-    Column& found = out.emplace();
-    found.block = chunk_.sections[s].palette[entry];
-    biome(found.biome, s, x, max_y, z);
-    found.y = max_y;
-    return true;
+    return false;
   }
 
   // The column into `out`, left as it is when there is none. Written field by field: a column
