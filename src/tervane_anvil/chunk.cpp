@@ -10,6 +10,7 @@
 #include "tervane_anvil/detail/packed.hpp"
 #include "tervane_anvil/detail/section_biomes.hpp"
 #include "tervane_anvil/detail/tag_fields.hpp"
+#include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/view.hpp"
 
 namespace tervane_anvil {
@@ -419,6 +420,24 @@ class OnePass {
     at_ = *after;
     return true;
   }
+  // A compound's entries after its id, as `skip` passes them, with texts (a block's properties)
+  // passed here and anything else handed to `skip`.
+  bool skip_texts(unsigned depth) {
+    if (depth > tervane_nbt::kMaxDepth) return false;
+    for (;;) {
+      if (at_ == end_) return false;
+      const std::uint8_t id = *at_++;
+      if (id == 0) return true;
+      if (left() < 2 || left() - 2 < u16(at_)) return false;
+      at_ += 2 + u16(at_);
+      if (id != static_cast<std::uint8_t>(Kind::String) || depth + 1 > tervane_nbt::kMaxDepth) {
+        if (!skip(id, depth + 1)) return false;
+        continue;
+      }
+      if (left() < 2 || left() - 2 < u16(at_)) return false;
+      at_ += 2 + u16(at_);
+    }
+  }
   // A Byte, Short, Int or Long (ids 1 to 4).
   bool number(std::uint8_t id, std::int64_t& value) {
     const std::size_t width = std::size_t{1} << (id - 1);
@@ -497,7 +516,7 @@ bool OnePass::entry_name(unsigned depth, std::optional<std::string_view>& name) 
     if (id == 0) break;
     const int k = is(key, "Name") ? 0 : is(key, "id") ? 1 : key.empty() ? 2 : -1;
     if (k < 0) {
-      if (!skip(id, depth + 1)) return false;
+      if (!(id == static_cast<std::uint8_t>(Kind::Compound) ? skip_texts(depth + 1) : skip(id, depth + 1))) return false;
       continue;
     }
     if (!first(seen, 1u << k)) return false;
@@ -777,12 +796,16 @@ std::optional<Chunk> OnePass::decode() {
     if (!unpack(piece)) return std::nullopt;
   }
 
-  // Highest first, as `decode` orders them.
+  // Highest first, as `decode` orders them: a list that rises, as the game writes it, is moved
+  // over from its end once (a section is large to swap), anything else sorted keeping file order.
   auto& list = chunk_.sections;
-  std::reverse(list.begin(), list.end());
-  if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y <= b.y; }) !=
+  if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y >= b.y; }) ==
       list.end()) {
-    std::reverse(list.begin(), list.end());
+    std::vector<Section, BlockIndexAllocator<Section>> falling;
+    falling.reserve(list.size());
+    for (auto section = list.rbegin(); section != list.rend(); ++section) falling.push_back(std::move(*section));
+    list = std::move(falling);
+  } else {
     std::stable_sort(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y > b.y; });
   }
   chunk_.min_y = saturate(std::int64_t{y_pos ? *y_pos : lowest_y_.value_or(0)} * 16);

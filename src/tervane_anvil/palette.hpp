@@ -116,7 +116,7 @@ class Palette {
   std::string_view operator[](std::size_t i) const {
     const std::uint32_t* ends = words();
     const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
-    return std::string_view(text() + begin, ends[i] - begin);
+    return std::string_view(reinterpret_cast<const char*>(ends + slots_) + begin, ends[i] - begin);
   }
   std::string_view front() const { return (*this)[0]; }
   std::string_view back() const { return (*this)[size() - 1]; }
@@ -129,7 +129,8 @@ class Palette {
       grow(std::max<std::size_t>(names, slots_), std::max<std::size_t>(bytes, count_ == 0 ? 0 : words()[count_ - 1]));
     }
   }
-  void push_back(std::string_view name) {
+  // Inlined into the decoder's loop over a palette's entries.
+  [[gnu::always_inline]] void push_back(std::string_view name) {
     std::uint32_t* ends = words();
     const std::size_t used = count_ == 0 ? 0 : ends[count_ - 1];
     if (count_ == slots_ || name.size() > text_room() - used) {

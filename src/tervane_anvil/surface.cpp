@@ -45,12 +45,12 @@ class Scan {
     if (!steps_ || sections_.empty()) {
       return false;
     }
-    const std::int64_t floor = std::int64_t{max_y} - (((std::int64_t{max_y} % 16) + 16) % 16);
+    const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
     const std::int64_t top = sections_.front().bottom;
-    if (floor > top || static_cast<std::size_t>((top - floor) / 16) >= sections_.size()) {
+    const auto s = static_cast<std::size_t>(static_cast<std::uint64_t>(top - floor) >> 4);
+    if (floor > top || s >= sections_.size()) {
       return false;
     }
-    const std::size_t s = static_cast<std::size_t>((top - floor) / 16);
     const SectionState& state = sections_[s];
     if (state.empty) {
       return false;
@@ -170,8 +170,8 @@ class Scan {
     }
     const std::int64_t top = sections_.front().bottom;
     if (steps_) {
-      const std::int64_t floor = std::int64_t{max_y} - (((std::int64_t{max_y} % 16) + 16) % 16);
-      return floor >= top ? 0 : std::min(sections_.size(), static_cast<std::size_t>((top - floor) / 16));
+      const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
+      return floor >= top ? 0 : std::min(sections_.size(), static_cast<std::size_t>((top - floor) >> 4));
     }
     return static_cast<std::size_t>(
         std::partition_point(sections_.begin(), sections_.end(),
