@@ -402,8 +402,9 @@ class OnePass {
   }
 
   // The next entry of a compound: its id, 0 at the compound's end, and its name, which must be
-  // plain ASCII for a name compared with keys to mean what it says.
-  bool entry(std::uint8_t& id, std::string_view& name) {
+  // plain ASCII for a name compared with keys to mean what it says. Inlined into each loop over
+  // entries, as the index's walk is.
+  [[gnu::always_inline]] bool entry(std::uint8_t& id, std::string_view& name) {
     if (at_ == end_) return false;
     id = *at_++;
     if (id == 0) return true;
@@ -449,7 +450,7 @@ class OnePass {
     at_ += width;
     return true;
   }
-  bool text(std::string_view& out) {
+  [[gnu::always_inline]] bool text(std::string_view& out) {
     if (left() < 2 || left() - 2 < u16(at_)) return false;
     const std::size_t length = u16(at_);
     if (!ascii(at_ + 2, length)) return false;
