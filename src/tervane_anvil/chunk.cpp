@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "tervane_anvil/detail/packed.hpp"
 #include "tervane_anvil/detail/section_biomes.hpp"
 #include "tervane_anvil/detail/tag_fields.hpp"
+#include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/view.hpp"
 
 namespace tervane_anvil {
@@ -335,6 +339,488 @@ std::expected<Chunk, Error> decode(const Node& root) {
   return chunk;
 }
 
+// The road for the layout the game writes since 1.18: one pass over the document that checks it as
+// `parse` would and decodes the fields a chunk keeps where it meets them, passing everything else
+// with `skip_payload`, instead of indexing the sections and looking them up after. What it is not
+// sure of (the older layout, a name met twice, text that is not plain ASCII, anything that fails)
+// it leaves to the indexed road, which answers those as before: a bad chunk costs two passes, and
+// every error keeps coming from one place.
+class OnePass {
+ public:
+  explicit OnePass(std::span<const std::uint8_t> document)
+      : at_(document.data()), end_(document.data() + document.size()) {}
+
+  // Nothing where the indexed road has to answer.
+  std::optional<Chunk> decode();
+
+ private:
+  // The pieces of one section held until the chunk's version is known.
+  struct Pending {
+    std::size_t section;
+    const std::uint8_t* words;
+    std::size_t count;
+  };
+
+  std::size_t left() const { return static_cast<std::size_t>(end_ - at_); }
+  static std::uint16_t u16(const std::uint8_t* at) { return static_cast<std::uint16_t>((at[0] << 8) | at[1]); }
+  static std::int32_t i32(const std::uint8_t* at) {
+    return static_cast<std::int32_t>((std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
+                                     (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]});
+  }
+  // Whether the `length` bytes at `at` are all below 0x80. Names and texts are short: where the
+  // document has the room, one load of eight bytes covers them, and a longer one ends with a load
+  // that overlaps the one before instead of a loop over its last bytes.
+  bool ascii(const std::uint8_t* at, std::size_t length) const {
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    auto load = [](const std::uint8_t* from) {
+      std::uint64_t word;
+      std::memcpy(&word, from, 8);
+      return word;
+    };
+    if (length >= 8) {
+      // Up to 32 bytes, the length of most names, in four loads that may overlap.
+      if (length <= 32) {
+        const std::size_t middle = length > 16 ? 8 : 0;
+        return ((load(at) | load(at + middle) | load(at + length - 8 - middle) | load(at + length - 8)) & kHigh) == 0;
+      }
+      std::uint64_t high = load(at + length - 8);
+      for (std::size_t i = 0; i + 8 <= length; i += 8) high |= load(at + i);
+      return (high & kHigh) == 0;
+    }
+    if (length == 0) return true;
+    if (std::endian::native != std::endian::little || end_ - at < 8) {
+      std::uint8_t high = 0;
+      for (std::size_t i = 0; i < length; ++i) high |= at[i];
+      return (high & 0x80) == 0;
+    }
+    return (load(at) & ((std::uint64_t{1} << (8 * length)) - 1) & kHigh) == 0;  // its bytes are the low ones
+  }
+  // A key compared at its known length, without a call.
+  template <std::size_t N>
+  static bool is(std::string_view name, const char (&key)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), key, N - 1) == 0;
+  }
+
+  // The next entry of a compound: its id, 0 at the compound's end, and its name, which must be
+  // plain ASCII for a name compared with keys to mean what it says. Inlined into each loop over
+  // entries, as the index's walk is.
+  [[gnu::always_inline]] bool entry(std::uint8_t& id, std::string_view& name) {
+    if (at_ == end_) return false;
+    id = *at_++;
+    if (id == 0) return true;
+    if (left() < 2 || left() - 2 < u16(at_)) return false;
+    const std::size_t length = u16(at_);
+    if (!ascii(at_ + 2, length)) return false;
+    name = std::string_view(reinterpret_cast<const char*>(at_ + 2), length);
+    at_ += 2 + length;
+    return true;
+  }
+  bool skip(std::uint8_t id, unsigned depth) {
+    auto after = tervane_nbt::skip_payload(id, depth, at_, end_);
+    if (!after) return false;
+    at_ = *after;
+    return true;
+  }
+  // A compound's entries after its id, as `skip` passes them, with texts (a block's properties)
+  // passed here and anything else handed to `skip`.
+  bool skip_texts(unsigned depth) {
+    if (depth > tervane_nbt::kMaxDepth) return false;
+    for (;;) {
+      if (at_ == end_) return false;
+      const std::uint8_t id = *at_++;
+      if (id == 0) return true;
+      if (left() < 2 || left() - 2 < u16(at_)) return false;
+      at_ += 2 + u16(at_);
+      if (id != static_cast<std::uint8_t>(Kind::String) || depth + 1 > tervane_nbt::kMaxDepth) {
+        if (!skip(id, depth + 1)) return false;
+        continue;
+      }
+      if (left() < 2 || left() - 2 < u16(at_)) return false;
+      at_ += 2 + u16(at_);
+    }
+  }
+  // A Byte, Short, Int or Long (ids 1 to 4).
+  bool number(std::uint8_t id, std::int64_t& value) {
+    const std::size_t width = std::size_t{1} << (id - 1);
+    if (left() < width) return false;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < width; ++i) bits = (bits << 8) | at_[i];
+    const unsigned unused = 64 - 8 * static_cast<unsigned>(width);
+    value = static_cast<std::int64_t>(bits << unused) >> unused;
+    at_ += width;
+    return true;
+  }
+  [[gnu::always_inline]] bool text(std::string_view& out) {
+    if (left() < 2 || left() - 2 < u16(at_)) return false;
+    const std::size_t length = u16(at_);
+    if (!ascii(at_ + 2, length)) return false;
+    out = std::string_view(reinterpret_cast<const char*>(at_ + 2), length);
+    at_ += 2 + length;
+    return true;
+  }
+  bool long_array(const std::uint8_t*& words, std::size_t& count) {
+    if (left() < 4) return false;
+    const std::int32_t n = i32(at_);
+    count = n < 0 ? 0 : static_cast<std::size_t>(n);
+    if (count > (left() - 4) / 8) return false;
+    words = at_ + 4;
+    at_ += 4 + 8 * count;
+    return true;
+  }
+  // A List's element id and count; a count below one reads as none.
+  bool list(std::uint8_t& element, std::size_t& count) {
+    if (left() < 5) return false;
+    element = at_[0];
+    const std::int32_t n = i32(at_ + 1);
+    count = n < 0 ? 0 : static_cast<std::size_t>(n);
+    at_ += 5;
+    return true;
+  }
+  // Marks `bit` in `seen`; false when it was already there (the later entry would win).
+  static bool first(std::uint32_t& seen, std::uint32_t bit) {
+    if ((seen & bit) != 0) return false;
+    seen |= bit;
+    return true;
+  }
+
+  // A palette entry that is a compound, at `depth`: its "Name", else "id", else "" text.
+  bool entry_name(unsigned depth, std::optional<std::string_view>& name);
+  // The names of a palette list at `depth`, as `palette_name` gives them; an entry without one is
+  // `missing`, or dropped without it.
+  bool palette(unsigned depth, Palette& out, std::optional<std::string_view> missing);
+  bool biomes(unsigned depth, std::optional<SectionBiomes>& out);
+  bool section(unsigned depth);
+  bool sections(unsigned depth);
+  bool heightmaps(unsigned depth);
+  bool unpack(const Pending& pending);
+
+  const std::uint8_t* at_;
+  const std::uint8_t* end_;
+  Chunk chunk_;
+  bool version_known_ = false;  // once DataVersion is read; a second one sends the chunk away
+  bool version_checks_ = false;  // a section without a palette, an error for a legacy version
+  std::optional<std::int32_t> lowest_y_;
+  std::vector<Pending> pending_;
+  const std::uint8_t* world_surface_ = nullptr;
+  std::size_t world_surface_count_ = 0;
+  const std::uint8_t* motion_blocking_ = nullptr;
+  std::size_t motion_blocking_count_ = 0;
+};
+
+bool OnePass::entry_name(unsigned depth, std::optional<std::string_view>& name) {
+  std::optional<std::string_view> found[3];  // "Name", "id", ""
+  std::uint32_t seen = 0;
+  for (;;) {
+    std::uint8_t id = 0;
+    std::string_view key;
+    if (!entry(id, key)) return false;
+    if (id == 0) break;
+    const int k = is(key, "Name") ? 0 : is(key, "id") ? 1 : key.empty() ? 2 : -1;
+    if (k < 0) {
+      if (!(id == static_cast<std::uint8_t>(Kind::Compound) ? skip_texts(depth + 1) : skip(id, depth + 1))) return false;
+      continue;
+    }
+    if (!first(seen, 1u << k)) return false;
+    if (id == static_cast<std::uint8_t>(Kind::String)) {
+      std::string_view value;
+      if (!text(value)) return false;
+      found[k] = value;
+    } else if (!skip(id, depth + 1)) {
+      return false;
+    }
+  }
+  name = found[0] ? found[0] : found[1] ? found[1] : found[2];
+  return true;
+}
+
+bool OnePass::palette(unsigned depth, Palette& out, std::optional<std::string_view> missing) {
+  std::uint8_t element = 0;
+  std::size_t count = 0;
+  if (!list(element, count)) return false;
+  if (count == 0) return true;
+  if (element != static_cast<std::uint8_t>(Kind::String) && element != static_cast<std::uint8_t>(Kind::Compound)) {
+    return false;
+  }
+  // The count is not trusted with more storage than a real palette needs before its names are read.
+  out.reserve(std::min<std::size_t>(count, kBlocks), detail::name_room(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    std::optional<std::string_view> name;
+    if (element == static_cast<std::uint8_t>(Kind::String)) {
+      std::string_view value;
+      if (!text(value)) return false;
+      name = value;
+    } else if (!entry_name(depth + 1, name)) {
+      return false;
+    }
+    if (name) {
+      out.push_back(*name);
+    } else if (missing) {
+      out.push_back(*missing);
+    }
+  }
+  return true;
+}
+
+bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
+  SectionBiomes& biomes = out.emplace();  // in place: a section's biomes are large to move
+  bool listed = false;
+  const std::uint8_t* words = nullptr;
+  std::size_t count = 0;
+  std::uint32_t seen = 0;
+  for (;;) {
+    std::uint8_t id = 0;
+    std::string_view key;
+    if (!entry(id, key)) return false;
+    if (id == 0) break;
+    if (is(key, "palette")) {
+      if (!first(seen, 1)) return false;
+      if (id == static_cast<std::uint8_t>(Kind::List)) {
+        listed = true;
+        if (!palette(depth + 1, biomes.palette, std::nullopt)) return false;
+        continue;
+      }
+    } else if (is(key, "data")) {
+      if (!first(seen, 2)) return false;
+      if (id == static_cast<std::uint8_t>(Kind::LongArray)) {
+        if (!long_array(words, count)) return false;
+        continue;
+      }
+    }
+    if (!skip(id, depth + 1)) return false;
+  }
+  if (!listed || biomes.palette.empty()) {
+    out.reset();
+    return true;
+  }
+  if (biomes.palette.size() > 1 && words != nullptr) {
+    const std::uint64_t last = biomes.palette.size() - 1;
+    auto& indices = biomes.indices.emplace();
+    if (!detail::unpack_indices(detail::BigEndianWords{words}, count, detail::bit_length(last), indices.size(), false,
+                                last, indices.data())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool OnePass::unpack(const Pending& pending) {
+  Section& section = chunk_.sections[pending.section];
+  const std::uint64_t last = section.palette.size() - 1;
+  const unsigned bits = std::max(4u, detail::bit_length(last));
+  auto& indices = section.indices.emplace(kBlocks);
+  return detail::unpack_indices(detail::BigEndianWords{pending.words}, pending.count, bits, kBlocks,
+                                chunk_.data_version < kNoSpanning, last, indices.data())
+      .has_value();
+}
+
+bool OnePass::section(unsigned depth) {
+  Section& section = chunk_.sections.emplace_back();
+  std::int32_t y = 0;
+  bool blocks = false;
+  bool listed = false;
+  const std::uint8_t* words = nullptr;
+  std::size_t count = 0;
+  std::uint32_t seen = 0;
+  for (;;) {
+    std::uint8_t id = 0;
+    std::string_view key;
+    if (!entry(id, key)) return false;
+    if (id == 0) break;
+    if (is(key, "Y")) {
+      if (!first(seen, 1)) return false;
+      if (id >= 1 && id <= 4) {
+        std::int64_t value = 0;
+        if (!number(id, value)) return false;
+        y = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+        continue;
+      }
+    } else if (is(key, "Blocks")) {
+      if (!first(seen, 2)) return false;
+      blocks = true;
+    } else if (is(key, "biomes")) {
+      if (!first(seen, 4)) return false;
+      if (id == static_cast<std::uint8_t>(Kind::Compound)) {
+        if (!biomes(depth + 1, section.biomes)) return false;
+        continue;
+      }
+    } else if (is(key, "block_states")) {
+      if (!first(seen, 8)) return false;
+      if (id == static_cast<std::uint8_t>(Kind::Compound)) {
+        std::uint32_t inner = 0;
+        for (;;) {
+          if (!entry(id, key)) return false;
+          if (id == 0) break;
+          if (is(key, "palette")) {
+            if (!first(inner, 1)) return false;
+            if (id == static_cast<std::uint8_t>(Kind::List)) {
+              listed = true;
+              if (!palette(depth + 2, section.palette, kAir)) return false;
+              continue;
+            }
+          } else if (is(key, "data")) {
+            if (!first(inner, 2)) return false;
+            if (id == static_cast<std::uint8_t>(Kind::LongArray)) {
+              if (!long_array(words, count)) return false;
+              continue;
+            }
+          }
+          if (!skip(id, depth + 2)) return false;
+        }
+        continue;
+      }
+    }
+    if (!skip(id, depth + 1)) return false;
+  }
+  lowest_y_ = std::min(lowest_y_.value_or(y), y);
+  section.y = y;
+  if (!listed) {
+    if (blocks) return false;  // numeric block ids: the indexed road names the error
+    version_checks_ = true;
+    chunk_.sections.pop_back();
+    return true;
+  }
+  if (section.palette.empty()) {
+    chunk_.sections.pop_back();
+    return true;
+  }
+  if (section.palette.size() > 1 && words != nullptr) {
+    const Pending piece{chunk_.sections.size() - 1, words, count};
+    if (version_known_) return unpack(piece);
+    pending_.push_back(piece);
+  }
+  return true;
+}
+
+bool OnePass::sections(unsigned depth) {
+  std::uint8_t element = 0;
+  std::size_t count = 0;
+  if (!list(element, count)) return false;
+  if (count == 0) return true;
+  if (element != static_cast<std::uint8_t>(Kind::Compound)) return false;
+  // Room for the game's tallest worlds at once; a count that lies gets no more before it is read.
+  chunk_.sections.reserve(std::min<std::size_t>(count, 256));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!section(depth + 1)) return false;
+  }
+  return true;
+}
+
+bool OnePass::heightmaps(unsigned depth) {
+  std::uint32_t seen = 0;
+  for (;;) {
+    std::uint8_t id = 0;
+    std::string_view key;
+    if (!entry(id, key)) return false;
+    if (id == 0) return true;
+    const int k = is(key, "WORLD_SURFACE") ? 0 : is(key, "MOTION_BLOCKING") ? 1 : -1;
+    if (k >= 0) {
+      if (!first(seen, 1u << k)) return false;
+      if (id == static_cast<std::uint8_t>(Kind::LongArray)) {
+        if (!long_array(k == 0 ? world_surface_ : motion_blocking_,
+                        k == 0 ? world_surface_count_ : motion_blocking_count_)) {
+          return false;
+        }
+        continue;
+      }
+    }
+    if (!skip(id, depth + 1)) return false;
+  }
+}
+
+std::optional<Chunk> OnePass::decode() {
+  // The root's id and name, as `parse` reads them; a document of 4 GiB or more is the index's
+  // to refuse.
+  if (left() < 3 || *at_ != static_cast<std::uint8_t>(Kind::Compound) ||
+      left() > std::numeric_limits<std::uint32_t>::max()) {
+    return std::nullopt;
+  }
+  ++at_;
+  if (left() < 2 || left() - 2 < u16(at_)) return std::nullopt;
+  at_ += 2 + u16(at_);
+  pending_.clear();
+  std::optional<std::int32_t> y_pos;
+  std::uint32_t seen = 0;
+  for (;;) {
+    std::uint8_t id = 0;
+    std::string_view key;
+    if (!entry(id, key)) return std::nullopt;
+    if (id == 0) break;
+    bool read = false;
+    if (is(key, "Level")) {
+      return std::nullopt;
+    } else if (is(key, "DataVersion")) {
+      if (!first(seen, 1)) return std::nullopt;
+      version_known_ = true;
+      if (id >= 1 && id <= 4) {
+        std::int64_t version = 0;
+        if (!number(id, version)) return std::nullopt;
+        if (version >= std::numeric_limits<std::int32_t>::min() && version <= std::numeric_limits<std::int32_t>::max()) {
+          chunk_.data_version = static_cast<std::int32_t>(version);
+        }
+        read = true;
+      }
+    } else if (is(key, "yPos")) {
+      if (!first(seen, 2)) return std::nullopt;
+      if (id >= 1 && id <= 4) {
+        std::int64_t value = 0;
+        if (!number(id, value)) return std::nullopt;
+        y_pos = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+        read = true;
+      }
+    } else if (is(key, "Status")) {
+      if (!first(seen, 4)) return std::nullopt;
+      if (id == static_cast<std::uint8_t>(Kind::String)) {
+        std::string_view status;
+        if (!text(status)) return std::nullopt;
+        chunk_.status = std::string(status);
+        read = true;
+      }
+    } else if (is(key, "sections")) {
+      if (!first(seen, 8)) return std::nullopt;
+      if (id == static_cast<std::uint8_t>(Kind::List)) {
+        if (!sections(1)) return std::nullopt;
+        read = true;
+      }
+    } else if (is(key, "Heightmaps")) {
+      if (!first(seen, 16)) return std::nullopt;
+      if (id == static_cast<std::uint8_t>(Kind::Compound)) {
+        if (!heightmaps(1)) return std::nullopt;
+        read = true;
+      }
+    }
+    if (!read && !skip(id, 1)) return std::nullopt;
+  }
+  if (version_checks_ && chunk_.data_version >= 1 && chunk_.data_version < kFlattening) {
+    return std::nullopt;  // a legacy chunk: the indexed road names the error
+  }
+  for (const Pending& piece : pending_) {
+    if (!unpack(piece)) return std::nullopt;
+  }
+
+  // Highest first, as `decode` orders them: a list that rises, as the game writes it, is moved
+  // over from its end once (a section is large to swap), anything else sorted keeping file order.
+  auto& list = chunk_.sections;
+  if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y >= b.y; }) ==
+      list.end()) {
+    std::vector<Section, BlockIndexAllocator<Section>> falling;
+    falling.reserve(list.size());
+    for (auto section = list.rbegin(); section != list.rend(); ++section) falling.push_back(std::move(*section));
+    list = std::move(falling);
+  } else {
+    std::stable_sort(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y > b.y; });
+  }
+  chunk_.min_y = saturate(std::int64_t{y_pos ? *y_pos : lowest_y_.value_or(0)} * 16);
+  for (auto [words, count, kind] : {std::tuple(world_surface_, world_surface_count_, Heightmap::WorldSurface),
+                                    std::tuple(motion_blocking_, motion_blocking_count_, Heightmap::MotionBlocking)}) {
+    if (words == nullptr) continue;
+    std::vector<std::int64_t> copy(count);
+    const detail::BigEndianWords stored{words};
+    for (std::size_t i = 0; i < count; ++i) copy[i] = static_cast<std::int64_t>(stored[i]);
+    chunk_.heightmaps.emplace_back(kind, std::move(copy));
+  }
+  return std::move(chunk_);
+}
+
 }  // namespace
 
 std::expected<Chunk, Error> Chunk::from_nbt(const Tag& root) { return decode(TagRef(&root)); }
@@ -343,6 +829,9 @@ std::expected<Chunk, Error> Chunk::from_document(std::span<const std::uint8_t> d
   // The index of an ordinary chunk is kept from call to call on each thread; a huge document gets
   // one of its own, so that no thread holds on to its size.
   constexpr std::size_t kReusedUpTo = 512 * 1024;
+  if (auto decoded = OnePass(document).decode()) {
+    return std::move(*decoded);
+  }
   thread_local tervane_nbt::DocumentView reused;
   tervane_nbt::DocumentView own;
   tervane_nbt::DocumentView& view = document.size() <= kReusedUpTo ? reused : own;
@@ -381,14 +870,16 @@ std::optional<std::array<std::optional<std::int32_t>, 256>> Chunk::heightmap(Hei
   if (!bits) {
     return std::nullopt;
   }
-  auto values = unpack_bits(stored->second, *bits, kColumns, data_version < kNoSpanning);
-  if (!values) {
+  // At most 16 bits each: unpacked on the stack, as `unpack_bits` would give them.
+  std::array<std::uint16_t, kColumns> values;
+  if (!detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits, kColumns,
+                              data_version < kNoSpanning, 0xFFFF, values.data())) {
     return std::nullopt;
   }
   std::array<std::optional<std::int32_t>, 256> heights{};
   for (std::size_t i = 0; i < kColumns; ++i) {
-    if ((*values)[i] != 0) {
-      heights[i] = saturate(std::int64_t{min_y} + static_cast<std::int64_t>((*values)[i]) - 1);
+    if (values[i] != 0) {
+      heights[i] = saturate(std::int64_t{min_y} + std::int64_t{values[i]} - 1);
     }
   }
   return heights;
@@ -411,16 +902,10 @@ std::optional<std::string_view> Chunk::biome(unsigned x, std::int32_t y, unsigne
   }
   const std::int32_t section_y = y >> 4;  // arithmetic shift: rounds toward negative infinity
   auto section = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.y == section_y; });
-  if (section == sections.end() || !section->biomes) {
+  if (section == sections.end()) {
     return std::nullopt;
   }
-  const SectionBiomes& cells = *section->biomes;
-  const std::size_t cell = static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4;
-  std::size_t entry = 0;
-  if (cells.indices && cell < cells.indices->size()) {
-    entry = (*cells.indices)[cell];
-  }
-  return cells.palette[std::min(entry, cells.palette.size() - 1)];
+  return section->biome(x, static_cast<unsigned>(y & 15), z);
 }
 
 }  // namespace tervane_anvil

@@ -7,6 +7,7 @@
 //   auto chunk = Chunk::from_nbt(root);
 //   std::string_view top = chunk->sections.front().block(0, 15, 0);
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -70,11 +71,30 @@ struct Section {
 
   // The block at section-local (x, y, z); "minecraft:air" outside the palette.
   std::string_view block(unsigned x, unsigned y, unsigned z) const;
+  // The biome at section-local (x, y, z) from the section's own biomes, if it has them.
+  std::optional<std::string_view> biome(unsigned x, unsigned y, unsigned z) const;
+  // Where that biome is in `biomes->palette`; only for a section with biomes and x, z below 16.
+  std::size_t biome_entry(unsigned x, unsigned y, unsigned z) const;
   // True for a section known to be all air without looking at its blocks one by one.
   bool is_empty() const;
 
   friend bool operator==(const Section&, const Section&) = default;
 };
+
+// Inline: a map asks it for every column it draws.
+inline std::size_t Section::biome_entry(unsigned x, unsigned y, unsigned z) const {
+  const SectionBiomes& cells = *biomes;
+  const std::size_t cell = static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4;
+  const std::size_t entry = cells.indices && cell < cells.indices->size() ? (*cells.indices)[cell] : 0;
+  return std::min(entry, cells.palette.size() - 1);
+}
+
+inline std::optional<std::string_view> Section::biome(unsigned x, unsigned y, unsigned z) const {
+  if (!biomes || x > 15 || z > 15) {
+    return std::nullopt;
+  }
+  return biomes->palette[biome_entry(x, y, z)];
+}
 
 struct Chunk {
   // Highest first; sections sharing a y keep their file order.

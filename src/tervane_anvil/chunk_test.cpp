@@ -262,6 +262,97 @@ TEST(Chunk, InPlaceDecodingMatchesTheTreeForEveryWidth) {
   EXPECT_EQ(Chunk::from_document({}).error(), Error::decode("data ends unexpectedly"));
 }
 
+// A compound's entries written in the order given, names met twice included, which a tree cannot
+// hold: the game's files come in any order.
+struct Entry {
+  std::uint8_t id;
+  std::string name;
+  std::vector<std::uint8_t> payload;
+};
+
+Entry entry(std::string name, const Tag& tag) {
+  std::vector<std::uint8_t> payload;
+  tervane_nbt::write_payload(payload, tag);
+  return {static_cast<std::uint8_t>(tag.kind()), std::move(name), std::move(payload)};
+}
+
+std::vector<std::uint8_t> entries_payload(const std::vector<Entry>& entries) {
+  std::vector<std::uint8_t> out;
+  for (const Entry& e : entries) {
+    out.push_back(e.id);
+    tervane_nbt::write_name(out, e.name);
+    out.insert(out.end(), e.payload.begin(), e.payload.end());
+  }
+  out.push_back(0);
+  return out;
+}
+
+Entry entry(std::string name, const std::vector<Entry>& entries) {
+  return {static_cast<std::uint8_t>(tervane_nbt::Kind::Compound), std::move(name), entries_payload(entries)};
+}
+
+Entry compounds(std::string name, const std::vector<std::vector<Entry>>& elements) {
+  std::vector<std::uint8_t> payload{static_cast<std::uint8_t>(tervane_nbt::Kind::Compound), 0, 0, 0,
+                                    static_cast<std::uint8_t>(elements.size())};
+  for (const auto& element : elements) {
+    const auto bytes = entries_payload(element);
+    payload.insert(payload.end(), bytes.begin(), bytes.end());
+  }
+  return {static_cast<std::uint8_t>(tervane_nbt::Kind::List), std::move(name), std::move(payload)};
+}
+
+std::vector<std::uint8_t> document(const std::vector<Entry>& entries) {
+  std::vector<std::uint8_t> out{0x0A, 0x00, 0x00};
+  const auto body = entries_payload(entries);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// Documents in orders and with repeats a tree cannot show: in place they decode as their tree.
+TEST(Chunk, InPlaceDecodingFollowsTheTreeInAnyEntryOrder) {
+  std::vector<std::uint64_t> values(4096);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = (i * 7) % 20;
+  auto states = [&](int version) {
+    auto words = testing::pack(values, 5, version < 2529);
+    return entry("block_states", {entry("data", Tag(Tag::LongArray(words.begin(), words.end()))),
+                                  entry("palette", palette_of(20))});
+  };
+  auto named = [](std::vector<Entry> fields) { return compounds("palette", {std::move(fields)}); };
+  const std::vector<Entry> low{entry("Y", Tag(std::int8_t{-1})), states(2500)};
+  const std::vector<Entry> high{states(3000), entry("Y", Tag(std::int32_t{5}))};
+  const std::vector<std::pair<const char*, std::vector<Entry>>> cases = {
+      {"version after spanning sections", {compounds("sections", {low}), entry("DataVersion", Tag(std::int16_t{2500}))}},
+      {"version after sections", {compounds("sections", {high}), entry("DataVersion", Tag(std::int64_t{3000}))}},
+      {"no version", {compounds("sections", {low})}},
+      {"sections twice", {compounds("sections", {low}), entry("DataVersion", Tag(3000)), compounds("sections", {high})}},
+      {"version twice", {entry("DataVersion", Tag(3000)), compounds("sections", {high}), entry("DataVersion", Tag(2500))}},
+      {"name twice",
+       {compounds("sections",
+                  {{entry("Y", Tag(std::int8_t{0})),
+                    entry("block_states", {named({entry("Name", Tag("a")), entry("Name", Tag("b"))})})}})}},
+      {"name not text",
+       {compounds("sections", {{entry("block_states", {named({entry("Name", Tag(1)), entry("id", Tag("b"))})})}})}},
+      {"heightmap twice",
+       {entry("Heightmaps", {entry("WORLD_SURFACE", Tag(Tag::LongArray(37, 1))),
+                             entry("WORLD_SURFACE", Tag(Tag::LongArray(37, 2)))})}},
+      {"key not ASCII", {entry("caf\xC3\xA9", Tag(1)), compounds("sections", {high})}},
+      {"older layout beside newer", {compounds("sections", {high}), entry("Level", {entry("Status", Tag("full"))})}},
+      {"legacy version after a bare section",
+       {compounds("sections", {{entry("Y", Tag(std::int8_t{0}))}}), entry("DataVersion", Tag(1000))}},
+      {"bad states after the version",
+       {entry("DataVersion", Tag(3000)),
+        compounds("sections", {{entry("block_states", {entry("data", Tag(Tag::LongArray(3))),
+                                                      entry("palette", palette_of(20))})}})}},
+  };
+  for (const auto& [name, entries] : cases) {
+    const auto bytes = document(entries);
+    auto root = tervane_nbt::parse(bytes);
+    ASSERT_TRUE(root.has_value()) << name;
+    auto tree = Chunk::from_nbt(*root);
+    EXPECT_TRUE(Chunk::from_document(bytes) == tree) << name;
+  }
+}
+
 TEST(LegacyBiomeName, CoversTheTableAndItsGaps) {
   EXPECT_EQ(legacy_name(0), "minecraft:ocean");
   EXPECT_EQ(legacy_name(175), "minecraft:lush_caves");

@@ -1,7 +1,8 @@
 #pragma once
 // The names of a palette (a section's blocks or biomes), kept side by side in one buffer with
 // where each ends: a palette allocates once, not once for every name too long for a short string,
-// as most of the game's are ("minecraft:deepslate"). Reads like a vector of texts:
+// as most of the game's are ("minecraft:deepslate"), and a palette of one short name, as the air
+// above the ground and most biomes have, not at all. Reads like a vector of texts:
 //
 //   Palette palette{"minecraft:stone", "minecraft:deepslate"};
 //   palette.push_back("minecraft:air");
@@ -9,6 +10,7 @@
 //   for (std::string_view name : palette) ...
 
 #include <algorithm>
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -90,13 +92,18 @@ class Palette {
   // A palette moved from is empty.
   Palette(Palette&& other) noexcept
       : store_(std::move(other.store_)),
+        local_(other.local_),
         slots_(std::exchange(other.slots_, 0)),
-        count_(std::exchange(other.count_, 0)) {}
+        count_(std::exchange(other.count_, 0)) {
+    other.store_.clear();
+  }
   Palette& operator=(Palette&& other) noexcept {
     if (this == &other) {
       return *this;
     }
     store_ = std::move(other.store_);
+    other.store_.clear();
+    local_ = other.local_;
     slots_ = std::exchange(other.slots_, 0);
     count_ = std::exchange(other.count_, 0);
     return *this;
@@ -107,8 +114,9 @@ class Palette {
   bool empty() const { return count_ == 0; }
   // Only for an index below `size()`.
   std::string_view operator[](std::size_t i) const {
-    const std::uint32_t begin = i == 0 ? 0 : store_[i - 1];
-    return std::string_view(text() + begin, store_[i] - begin);
+    const std::uint32_t* ends = words();
+    const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(reinterpret_cast<const char*>(ends + slots_) + begin, ends[i] - begin);
   }
   std::string_view front() const { return (*this)[0]; }
   std::string_view back() const { return (*this)[size() - 1]; }
@@ -118,18 +126,19 @@ class Palette {
   // Room for `names` names of `bytes` bytes in all, so that filling it allocates no more.
   void reserve(std::size_t names, std::size_t bytes) {
     if (names > slots_ || bytes > text_room()) {
-      grow(std::max<std::size_t>(names, slots_), std::max(bytes, text_room()));
+      grow(std::max<std::size_t>(names, slots_), std::max<std::size_t>(bytes, count_ == 0 ? 0 : words()[count_ - 1]));
     }
   }
-  void push_back(std::string_view name) {
-    const std::size_t used = count_ == 0 ? 0 : store_[count_ - 1];
+  // Inlined into the decoder's loop over a palette's entries.
+  [[gnu::always_inline]] void push_back(std::string_view name) {
+    std::uint32_t* ends = words();
+    const std::size_t used = count_ == 0 ? 0 : ends[count_ - 1];
     if (count_ == slots_ || name.size() > text_room() - used) {
       grow(std::max<std::size_t>(4, 2 * std::size_t{slots_}), std::max(2 * text_room(), used + name.size()));
+      ends = words();
     }
-    if (!name.empty()) {
-      std::memcpy(text() + used, name.data(), name.size());
-    }
-    store_[count_++] = static_cast<std::uint32_t>(used + name.size());
+    copy(reinterpret_cast<char*>(ends + slots_) + used, name);
+    ends[count_++] = static_cast<std::uint32_t>(used + name.size());
   }
   void clear() { count_ = 0; }
 
@@ -137,14 +146,50 @@ class Palette {
   friend bool operator==(const Palette& a, const Palette& b) { return std::ranges::equal(a, b); }
 
  private:
-  char* text() { return reinterpret_cast<char*>(store_.data() + slots_); }
-  const char* text() const { return reinterpret_cast<const char*>(store_.data() + slots_); }
-  std::size_t text_room() const { return (store_.size() - slots_) * sizeof(std::uint32_t); }
-  // Moves to a block of `names` slots and `bytes` bytes of text, keeping what is there.
+  // A name's bytes, those of up to 32 in a few moves that may overlap instead of a call: palettes
+  // are filled for every section decoded, and the game's names are short.
+  static void copy(char* to, std::string_view name) {
+    const char* from = name.data();
+    const std::size_t n = name.size();
+    auto move = [&]<std::size_t W>(std::size_t at) {
+      char bytes[W];
+      std::memcpy(bytes, from + at, W);
+      std::memcpy(to + at, bytes, W);
+    };
+    if (n >= 16 && n <= 32) {
+      move.template operator()<16>(0);
+      move.template operator()<16>(n - 16);
+    } else if (n >= 8 && n < 16) {
+      move.template operator()<8>(0);
+      move.template operator()<8>(n - 8);
+    } else if (n >= 4 && n < 8) {
+      move.template operator()<4>(0);
+      move.template operator()<4>(n - 4);
+    } else if (n > 32 || n > 0) {
+      std::memcpy(to, from, n);
+    }
+  }
+  // The words in use: `local_` until a palette outgrows it, then `store_`.
+  std::uint32_t* words() { return store_.empty() ? local_.data() : store_.data(); }
+  const std::uint32_t* words() const { return store_.empty() ? local_.data() : store_.data(); }
+  std::size_t capacity() const { return store_.empty() ? local_.size() : store_.size(); }
+  char* text() { return reinterpret_cast<char*>(words() + slots_); }
+  const char* text() const { return reinterpret_cast<const char*>(words() + slots_); }
+  std::size_t text_room() const { return (capacity() - slots_) * sizeof(std::uint32_t); }
+  // Makes room for `names` slots (never fewer than now) and `bytes` bytes of text (never less than
+  // in use), keeping what is there.
   void grow(std::size_t names, std::size_t bytes) {
-    std::vector<std::uint32_t> grown(names + (bytes + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t));
-    const std::size_t used = count_ == 0 ? 0 : store_[count_ - 1];
-    std::copy_n(store_.begin(), count_, grown.begin());
+    const std::size_t needed = names + (bytes + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t);
+    const std::size_t used = count_ == 0 ? 0 : words()[count_ - 1];
+    if (store_.empty() && needed <= local_.size()) {
+      if (used != 0) {
+        std::memmove(reinterpret_cast<char*>(local_.data() + names), text(), used);
+      }
+      slots_ = static_cast<std::uint32_t>(names);
+      return;
+    }
+    std::vector<std::uint32_t> grown(needed);
+    std::copy_n(words(), count_, grown.begin());
     if (used != 0) {
       std::memcpy(reinterpret_cast<char*>(grown.data() + names), text(), used);
     }
@@ -155,6 +200,7 @@ class Palette {
   // The first `slots_` words are where each name ends in the text that follows them (the next
   // name starts there); `count_` of them are in use.
   std::vector<std::uint32_t> store_;
+  std::array<std::uint32_t, 8> local_{};
   std::uint32_t slots_ = 0;
   std::uint32_t count_ = 0;
 };

@@ -26,5 +26,32 @@ TEST(Palette, NamesKeepTheirBoundsAndCompareWhole) {
   EXPECT_TRUE(palette.empty());
 }
 
+// Palettes kept in place and palettes grown out of it, copied, moved and reserved in every order,
+// read back name for name.
+TEST(Palette, GrowingCopyingAndMovingKeepTheNames) {
+  const std::vector<std::string_view> names = {"minecraft:air", "", "b", "minecraft:deepslate_redstone_ore",
+                                               "minecraft:plains", "minecraft:polished_blackstone_brick_stairs"};
+  for (std::size_t n = 0; n <= names.size(); ++n) {
+    for (std::size_t reserved : {0u, 1u, 3u, 20u}) {
+      Palette palette;
+      palette.reserve(reserved, reserved * 8);
+      for (std::size_t i = 0; i < n; ++i) palette.push_back(names[i]);
+      palette.reserve(n + 2, 100);
+      const std::vector<std::string_view> expected(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(n));
+      Palette copy = palette;
+      Palette moved = std::move(copy);
+      EXPECT_TRUE(copy.empty());
+      Palette assigned{"other"};
+      assigned = moved;
+      for (const Palette* p : {&palette, &moved, &assigned}) {
+        EXPECT_EQ(std::vector<std::string_view>(p->begin(), p->end()), expected) << n << " " << reserved;
+      }
+      moved.push_back("minecraft:one_more_name_past_the_room");
+      EXPECT_EQ(moved.back(), "minecraft:one_more_name_past_the_room");
+      EXPECT_EQ(std::vector<std::string_view>(palette.begin(), palette.end()), expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tervane_anvil

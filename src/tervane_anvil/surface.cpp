@@ -1,5 +1,8 @@
 #include "tervane_anvil/surface.hpp"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace tervane_anvil::surface {
 namespace {
 
@@ -10,57 +13,220 @@ bool is_air(std::string_view name) {
   return name == "minecraft:air" || name == "minecraft:cave_air" || name == "minecraft:void_air";
 }
 
+// What a palette entry is to the scan, worked out the first time a column meets it: names are
+// compared, and the caller's test asked, once for each entry of a chunk rather than once for
+// every block of every column.
+enum Class : std::uint8_t { Unknown, Air, Water, Other, Clear, Solid };
+
+class Scan {
+ public:
+  Scan(const Chunk& chunk, SeeThrough see_through)
+      : chunk_(chunk), see_through_(see_through), sections_(chunk.sections.size()) {
+    std::size_t entries = 0;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+      const Section& section = chunk.sections[s];
+      SectionState& state = sections_[s];
+      state.bottom = std::int64_t{section.y} * 16;
+      state.indices = section.indices && section.indices->size() >= 4096 ? section.indices->data() : nullptr;
+      state.entries = section.palette.size();
+      state.empty = section.is_empty();
+      state.classes = entries;
+      entries += state.entries;
+      falling_ = falling_ && (s == 0 || state.bottom < sections_[s - 1].bottom);
+      steps_ = steps_ && state.bottom == sections_[0].bottom - 16 * static_cast<std::int64_t>(s);
+    }
+    classes_.assign(entries, Unknown);
+  }
+
+  // The common column of a bounded scan at once: when the block at `max_y`, or the first below
+  // water starting there, is one already known to stop the scan, it is the column, without the
+  // scan's set-up. False, with `out` untouched, for every other case, which the scan then answers.
+  bool solid_top(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
+    if (!steps_ || sections_.empty()) {
+      return false;
+    }
+    const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
+    const std::int64_t top = sections_.front().bottom;
+    const auto s = static_cast<std::size_t>(static_cast<std::uint64_t>(top - floor) >> 4);
+    if (floor > top || s >= sections_.size()) {
+      return false;
+    }
+    const SectionState& state = sections_[s];
+    if (state.empty) {
+      return false;
+    }
+    // Water over a known solid block in the same section is passed here too: the sea floor.
+    const std::uint8_t* kinds = classes_.data() + state.classes;
+    const std::size_t cell = z * 16 + x;
+    for (auto local = static_cast<std::ptrdiff_t>(max_y - floor); local >= 0; --local) {
+      const std::size_t entry =
+          state.indices != nullptr ? state.indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
+      if (entry >= state.entries) {
+        return false;
+      }
+      const std::uint8_t kind = kinds[entry];
+      if (kind == Water) {
+        continue;
+      }
+      if (kind != Solid) {
+        return false;
+      }
+      const auto y = static_cast<std::int32_t>(floor + local);
+      Column& found = out.emplace();
+      found.block = chunk_.sections[s].palette[entry];
+      biome(found.biome, s, x, y, z);
+      found.y = y;
+      found.water_depth = max_y - y;
+      return true;
+    }
+    return false;
+  }
+
+  // The column into `out`, left as it is when there is none. Written field by field: a column
+  // built whole and copied out stalls on the narrow stores that built it, once for every column.
+  void column(unsigned x, unsigned z, std::int32_t max_y, bool under_roof, std::optional<Column>& out) {
+    bool open = !under_roof;
+    std::optional<std::int32_t> water_top;
+    std::size_t water_section = 0;
+    const std::size_t cell = z * 16 + x;
+    const std::size_t count = sections_.size();
+    const SectionState* states = sections_.data();
+    std::uint8_t* classes = classes_.data();
+    std::size_t s = first_below(max_y);
+    for (; s < count; ++s) {
+      const SectionState& state = states[s];
+      const std::int64_t bottom = state.bottom;
+      if (bottom > max_y) {
+        continue;
+      }
+      if (state.empty) {
+        open = true;
+        continue;
+      }
+      std::uint8_t* kinds = classes + state.classes;
+      const int top_local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15;
+      for (int local = top_local; local >= 0; --local) {
+        const std::size_t entry =
+            state.indices != nullptr ? state.indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
+        if (entry >= state.entries) {
+          open = true;  // past the palette: air
+          continue;
+        }
+        std::uint8_t kind = kinds[entry];
+        if (kind == Unknown) {
+          kind = kinds[entry] = class_of(chunk_.sections[s].palette[entry]);
+        }
+        if (kind == Air) {
+          open = true;
+        } else if (!open) {
+          // still inside the roof
+        } else if (kind == Water) {
+          if (!water_top) {
+            water_top = static_cast<std::int32_t>(bottom + local);
+            water_section = s;
+          }
+        } else {
+          if (kind == Other) {
+            kind = kinds[entry] = see_through_(chunk_.sections[s].palette[entry]) ? Clear : Solid;
+          }
+          if (kind == Solid) {
+            const auto top = static_cast<std::int32_t>(bottom + local);
+            Column& found = out.emplace();
+            found.block = chunk_.sections[s].palette[entry];
+            biome(found.biome, s, x, top, z);
+            found.y = top;
+            found.water_depth = water_top ? *water_top - top : 0;
+            return;
+          }
+        }
+      }
+    }
+    if (water_top) {
+      Column& found = out.emplace();
+      found.block = kWater;
+      biome(found.biome, water_section, x, *water_top, z);
+      found.y = *water_top;
+    }
+  }
+
+ private:
+  struct SectionState {
+    std::int64_t bottom = 0;
+    const std::uint16_t* indices = nullptr;  // none: every block is the first entry
+    std::size_t entries = 0;
+    std::size_t classes = 0;  // where the section's entries start in `classes_`
+    std::optional<std::size_t> first_of_y;
+    bool empty = false;
+  };
+
+  static Class class_of(std::string_view name) { return is_air(name) ? Air : name == kWater ? Water : Other; }
+
+  // The first section that can hold a block at or below `max_y`, found at once where the
+  // sections come from the top down without gaps, as a decoded chunk's do, else by halves, else
+  // from the first. The sections passed are those the scan would pass.
+  std::size_t first_below(std::int32_t max_y) const {
+    if (sections_.empty() || !falling_) {
+      return 0;
+    }
+    const std::int64_t top = sections_.front().bottom;
+    if (steps_) {
+      const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
+      return floor >= top ? 0 : std::min(sections_.size(), static_cast<std::size_t>((top - floor) >> 4));
+    }
+    return static_cast<std::size_t>(
+        std::partition_point(sections_.begin(), sections_.end(),
+                             [&](const SectionState& state) { return state.bottom > max_y; }) -
+        sections_.begin());
+  }
+
+  // `Chunk::biome` of a block of section `s` into `out`, which is empty: the first section of its
+  // y answers for it. Written in place, for the same reason as the column.
+  void biome(std::optional<std::string_view>& out, std::size_t s, unsigned x, std::int32_t y, unsigned z) {
+    if (chunk_.biomes) [[unlikely]] {
+      out = chunk_.biome(x, y, z);
+      return;
+    }
+    SectionState& state = sections_[s];
+    if (!state.first_of_y) {
+      const auto& sections = chunk_.sections;
+      std::size_t first = 0;
+      while (sections[first].y != sections[s].y) ++first;
+      state.first_of_y = first;
+    }
+    const Section& section = chunk_.sections[*state.first_of_y];
+    if (section.biomes) {
+      out.emplace(section.biomes->palette[section.biome_entry(x, static_cast<unsigned>(y & 15), z)]);
+    }
+  }
+
+  const Chunk& chunk_;
+  SeeThrough see_through_;
+  std::vector<SectionState> sections_;
+  std::vector<std::uint8_t> classes_;
+  bool falling_ = true;  // each section lower than the one before
+  bool steps_ = true;    // and each right below it
+};
+
 }  // namespace
 
 std::optional<Column> column(const Chunk& chunk, unsigned x, unsigned z, std::int32_t max_y, bool under_roof,
                              SeeThrough see_through) {
-  bool open = !under_roof;
-  std::optional<std::int32_t> water_top;
-  for (const Section& section : chunk.sections) {
-    const std::int64_t bottom = std::int64_t{section.y} * 16;
-    if (bottom > max_y) {
-      continue;
-    }
-    if (section.is_empty()) {
-      open = true;
-      continue;
-    }
-    for (int local = 15; local >= 0; --local) {
-      const std::int64_t y = bottom + local;
-      if (y > max_y) {
-        continue;
-      }
-      std::string_view block = section.block(x, static_cast<unsigned>(local), z);
-      if (is_air(block)) {
-        open = true;
-      } else if (!open) {
-        // still inside the roof
-      } else if (block == kWater) {
-        if (!water_top) {
-          water_top = static_cast<std::int32_t>(y);
-        }
-      } else if (!see_through(block)) {
-        const auto top = static_cast<std::int32_t>(y);
-        return Column{block, chunk.biome(x, top, z), top, water_top ? *water_top - top : 0};
-      }
-    }
-  }
-  if (water_top) {
-    return Column{kWater, chunk.biome(x, *water_top, z), *water_top, 0};
-  }
-  return std::nullopt;
+  std::optional<Column> out;
+  Scan(chunk, see_through).column(x, z, max_y, under_roof, out);
+  return out;
 }
 
 std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_through) {
   const auto heights = chunk.heightmap(Heightmap::WorldSurface);
+  Scan scan(chunk, see_through);
   std::vector<std::optional<Column>> out(256);
   for (unsigned i = 0; i < 256; ++i) {
     const unsigned x = i % 16;
     const unsigned z = i / 16;
     if (!heights) {
-      out[i] = column(chunk, x, z, kWholeColumn, false, see_through);
-    } else if ((*heights)[i]) {
-      out[i] = column(chunk, x, z, *(*heights)[i], false, see_through);
+      scan.column(x, z, kWholeColumn, false, out[i]);
+    } else if (const auto max_y = (*heights)[i]; max_y && !scan.solid_top(x, z, *max_y, out[i])) {
+      scan.column(x, z, *max_y, false, out[i]);
     }
   }
   return out;

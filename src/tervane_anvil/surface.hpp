@@ -26,7 +26,8 @@ struct Column {
 };
 
 // The caller's see-through test, taken by reference without allocating. It never sees air, cave
-// air, void air or water: the scan handles those itself.
+// air, void air or water: the scan handles those itself. Its answer is kept for each palette entry
+// of the chunk, so it should depend on the name alone.
 class SeeThrough {
  public:
   template <class F>

@@ -1,6 +1,8 @@
 #include "tervane_anvil/surface.hpp"
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,87 @@ TEST(Surface, UnderARoofTheViewOpensAtAir) {
   EXPECT_EQ(surface::column(gap, 0, 0, 127, true, solid)->block, "minecraft:basalt");
   Chunk above = column_chunk(merge(fill(96, 127, "minecraft:netherrack"), {{79, "minecraft:basalt"}}), {8});
   EXPECT_EQ(surface::column(above, 0, 0, 127, true, solid), std::nullopt);
+}
+
+// The column read block by block from the top, as the scan is defined: what `column` must give
+// however it gets there.
+std::optional<surface::Column> read_down(const Chunk& chunk, unsigned x, unsigned z, std::int32_t max_y,
+                                         bool under_roof, surface::SeeThrough see_through) {
+  bool open = !under_roof;
+  std::optional<std::int32_t> water_top;
+  for (const Section& section : chunk.sections) {
+    if (section.is_empty() && section.y * 16 <= max_y) open = true;
+    if (section.is_empty()) continue;
+    for (int local = 15; local >= 0; --local) {
+      const std::int32_t y = section.y * 16 + local;
+      if (y > max_y) continue;
+      const std::string_view block = section.block(x, static_cast<unsigned>(local), z);
+      if (block == "minecraft:air" || block == "minecraft:cave_air" || block == "minecraft:void_air") {
+        open = true;
+      } else if (open && block == "minecraft:water") {
+        water_top = water_top.value_or(y);
+      } else if (open && !see_through(block)) {
+        return surface::Column{block, chunk.biome(x, y, z), y, water_top ? *water_top - y : 0};
+      }
+    }
+  }
+  if (!water_top) return std::nullopt;
+  return surface::Column{"minecraft:water", chunk.biome(x, *water_top, z), *water_top, 0};
+}
+
+// Random chunks of few blocks, with sections out of order, of one y twice, all air, with indices
+// past their palette and with biomes: every column, bounded or not, under a roof or open, reads as
+// block by block, and the caller's test is asked at most once for each palette entry.
+TEST(Surface, ColumnsReadAsBlockByBlock) {
+  const std::vector<std::string> names = {"minecraft:air",   "minecraft:cave_air", "minecraft:water",
+                                          "minecraft:stone", "minecraft:glass",    "minecraft:oak_leaves"};
+  std::mt19937 rng(9);
+  for (int round = 0; round < 40; ++round) {
+    Chunk chunk;
+    const int count = 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < count; ++i) {
+      Section section;
+      section.y = static_cast<std::int32_t>(rng() % 5) - 1;
+      const std::size_t entries = 1 + rng() % 4;
+      for (std::size_t e = 0; e < entries; ++e) section.palette.push_back(names[rng() % names.size()]);
+      if (rng() % 4 != 0) {
+        section.indices.emplace(4096);
+        for (auto& index : *section.indices) index = static_cast<std::uint16_t>(rng() % (entries + 1));
+      }
+      if (rng() % 2 == 0) {
+        section.biomes.emplace();
+        section.biomes->palette = {"minecraft:plains", "minecraft:desert"};
+        section.biomes->indices.emplace();
+        for (auto& cell : *section.biomes->indices) cell = static_cast<std::uint16_t>(rng() % 2);
+      }
+      chunk.sections.push_back(std::move(section));
+    }
+    if (round % 2 == 0) {
+      std::stable_sort(chunk.sections.begin(), chunk.sections.end(),
+                       [](const Section& a, const Section& b) { return a.y > b.y; });
+    }
+    std::map<std::string_view, int> asked;
+    auto clear = [&](std::string_view b) {
+      ++asked[b];
+      return b == "minecraft:glass" || b == "minecraft:oak_leaves";
+    };
+    auto clear_uncounted = [](std::string_view b) { return b == "minecraft:glass" || b == "minecraft:oak_leaves"; };
+    const auto all = surface::columns(chunk, clear);
+    std::size_t entries = 0;
+    for (const Section& section : chunk.sections) entries += section.palette.size();
+    for (const auto& [name, times] : asked) EXPECT_LE(static_cast<std::size_t>(times), entries) << name;
+    for (unsigned i = 0; i < 256; ++i) {
+      const unsigned x = i % 16, z = i / 16;
+      ASSERT_EQ(all[i], read_down(chunk, x, z, 2147483647, false, clear_uncounted)) << round << " " << i;
+      for (std::int32_t max_y : {-20, 7, 40}) {
+        for (bool roof : {false, true}) {
+          ASSERT_EQ(surface::column(chunk, x, z, max_y, roof, clear_uncounted),
+                    read_down(chunk, x, z, max_y, roof, clear_uncounted))
+              << round << " " << i << " " << max_y << " " << roof;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

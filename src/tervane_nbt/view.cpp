@@ -196,14 +196,92 @@ namespace {
   return true;
 }
 
+// The compound's entries after its id, up to and past its end.
+std::expected<const std::uint8_t*, NbtError> skip_entries(unsigned depth, const std::uint8_t* at,
+                                                          const std::uint8_t* end) {
+  for (;;) {
+    if (at == end) {
+      return std::unexpected(NbtError::truncated());
+    }
+    const std::uint8_t entry = *at++;
+    if (entry == 0) {
+      return at;
+    }
+    if (end - at < 2 || static_cast<std::size_t>(end - at) - 2 < load_u16(at)) {
+      return std::unexpected(NbtError::truncated());
+    }
+    at += 2 + load_u16(at);
+    if (entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth) {
+      if (!skip_leaf(static_cast<Kind>(entry), at, end)) {
+        return std::unexpected(NbtError::truncated());
+      }
+      continue;
+    }
+    auto after = skip_payload(entry, depth + 1, at, end);
+    if (!after) {
+      return after;
+    }
+    at = *after;
+  }
+}
+
 }  // namespace
+
+// In the order `Reader::payload` checks: depth, then the id, then each field's room.
+std::expected<const std::uint8_t*, NbtError> skip_payload(std::uint8_t id, unsigned depth, const std::uint8_t* at,
+                                                          const std::uint8_t* end) {
+  if (depth > kMaxDepth) {
+    return std::unexpected(NbtError::too_deep());
+  }
+  if (id == 0 || id > 12) {
+    return std::unexpected(NbtError::bad_tag(id));
+  }
+  const auto kind = static_cast<Kind>(id);
+  if (kind == Kind::Compound) {
+    return skip_entries(depth, at, end);
+  }
+  if (kind != Kind::List) {
+    if (!skip_leaf(kind, at, end)) {
+      return std::unexpected(NbtError::truncated());
+    }
+    return at;
+  }
+  if (end - at < 5) {
+    return std::unexpected(NbtError::truncated());
+  }
+  const std::uint8_t element = at[0];
+  const std::int32_t count = load_i32(at + 1);
+  at += 5;
+  if (count <= 0) {
+    return at;
+  }
+  if (const std::size_t width = number_width(element); width != 0) {
+    // Their room at once, which fails as reading them one by one would, after the depth of the first.
+    if (depth + 1 > kMaxDepth) {
+      return std::unexpected(NbtError::too_deep());
+    }
+    if (static_cast<std::size_t>(count) > static_cast<std::size_t>(end - at) / width) {
+      return std::unexpected(NbtError::truncated());
+    }
+    return at + static_cast<std::size_t>(count) * width;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto after = element == kCompoundId && depth + 1 <= kMaxDepth ? skip_entries(depth + 1, at, end)
+                                                                  : skip_payload(element, depth + 1, at, end);
+    if (!after) {
+      return after;
+    }
+    at = *after;
+  }
+  return at;
+}
 
 // Mirrors `Reader::payload` step for step, so that a document fails here exactly where and how it
 // fails there: depth first, then the id, then each field's room. The cursor is kept in a local
 // and written back once, so that it can live in a register through the loops.
 bool DocumentView::walk(std::uint8_t id, unsigned depth, std::uint32_t name) {
   const std::uint8_t* at = input_.data() + position_;
-  const bool ok = walk_at<true>(id, depth, Record{name, 0, 0, Kind::Compound, 0, 0}, at);
+  const bool ok = walk_at(id, depth, Record{name, 0, 0, Kind::Compound, 0, 0}, at);
   position_ = static_cast<std::size_t>(at - input_.data());
   return ok;
 }
@@ -218,7 +296,6 @@ bool DocumentView::root_key_wanted(const Record& record) const {
   return false;
 }
 
-template <bool kRecord>
 bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const std::uint8_t*& at) {
   if (depth > kMaxDepth) {
     return fail(NbtError::too_deep());
@@ -230,7 +307,7 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
   const std::uint8_t* const end = begin + input_.size();
   const std::uint32_t record = record_count_;
   named.kind = static_cast<Kind>(id);
-  if constexpr (kRecord) {
+  {
     Record& own = add_record();  // field by field, as for a leaf below
     own.name = named.name;
     own.payload = static_cast<std::uint32_t>(at - begin);
@@ -263,13 +340,11 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
       return true;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-      if (!walk_at<kRecord>(element, depth + 1, Record{0, 0, 0, Kind::Compound, 0, 0}, at)) {
+      if (!walk_at(element, depth + 1, Record{0, 0, 0, Kind::Compound, 0, 0}, at)) {
         return false;
       }
     }
-    if constexpr (kRecord) {
-      records_[record].next = record_count_;
-    }
+    records_[record].next = record_count_;
     return true;
   }
   if (named.kind != Kind::Compound) {
@@ -279,16 +354,14 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
     return true;
   }
 
-  const bool choosing = kRecord && record == 0 && !root_keys_.empty();
+  const bool choosing = record == 0 && !root_keys_.empty();
   for (;;) {
     if (at == end) {
       return fail(NbtError::truncated());
     }
     const std::uint8_t entry = *at++;
     if (entry == 0) {
-      if constexpr (kRecord) {
-        records_[record].next = record_count_;
-      }
+      records_[record].next = record_count_;
       return true;
     }
     if (end - at < 2 || static_cast<std::size_t>(end - at) - 2 < load_u16(at)) {
@@ -296,36 +369,32 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
     }
     const std::uint16_t name_length = load_u16(at);
     Record entry_record{static_cast<std::uint32_t>(at - begin), 0, 0, Kind::Compound, 0, name_length};
-    if (kRecord && is_ascii_within(at + 2, name_length, end)) {
+    if (is_ascii_within(at + 2, name_length, end)) {
       entry_record.plain = kPlainName;
     }
     at += 2 + name_length;
     if (choosing && !root_key_wanted(entry_record)) {
-      if (!walk_at<false>(entry, depth + 1, entry_record, at)) {
-        return false;
+      auto after = skip_payload(entry, depth + 1, at, end);
+      if (!after) {
+        return fail(after.error());
       }
+      at = *after;
     } else if (entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth) {
-      // A leaf, the common entry, without a call of its own.
-      bool fits = false;
-      if constexpr (kRecord) {
-        // Written field by field in place: a record put together on the stack and copied in one
-        // wide load stalls on the narrow stores that built it, once for every entry.
-        const std::uint32_t next = record_count_ + 1;
-        Record& leaf = add_record();
-        leaf.name = entry_record.name;
-        leaf.payload = static_cast<std::uint32_t>(at - begin);
-        leaf.next = next;
-        leaf.kind = static_cast<Kind>(entry);
-        leaf.plain = entry_record.plain;
-        leaf.name_length = name_length;
-        fits = skip_leaf(leaf.kind, at, end);
-      } else {
-        fits = skip_leaf(static_cast<Kind>(entry), at, end);
-      }
-      if (!fits) {
+      // A leaf, the common entry, without a call of its own. Written field by field in place: a
+      // record put together on the stack and copied in one wide load stalls on the narrow stores
+      // that built it, once for every entry.
+      const std::uint32_t next = record_count_ + 1;
+      Record& leaf = add_record();
+      leaf.name = entry_record.name;
+      leaf.payload = static_cast<std::uint32_t>(at - begin);
+      leaf.next = next;
+      leaf.kind = static_cast<Kind>(entry);
+      leaf.plain = entry_record.plain;
+      leaf.name_length = name_length;
+      if (!skip_leaf(leaf.kind, at, end)) {
         return fail(NbtError::truncated());
       }
-    } else if (!walk_at<kRecord>(entry, depth + 1, entry_record, at)) {
+    } else if (!walk_at(entry, depth + 1, entry_record, at)) {
       return false;
     }
   }

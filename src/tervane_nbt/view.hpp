@@ -115,9 +115,7 @@ class DocumentView {
   };
 
   bool walk(std::uint8_t id, unsigned depth, std::uint32_t name);
-  // One tag of id `id` at `at`, recorded from `named` (its name, if any) when `kRecord`, else only
-  // checked: both fail alike.
-  template <bool kRecord>
+  // One tag of id `id` at `at`, recorded from `named` (its name, if any).
   bool walk_at(std::uint8_t id, unsigned depth, Record named, const std::uint8_t*& at);
   // Whether the root entry named by `record` is one to index.
   bool root_key_wanted(const Record& record) const;
@@ -160,6 +158,12 @@ class DocumentView {
   // `plain` of each root key, bit k for key k (up to 64 keys; the rest are looked at when met).
   std::uint64_t root_keys_plain_ = 0;
 };
+
+// Checks the payload of kind `id` that starts at `at`, `depth` levels below the root, as `parse`
+// reads it (the same limits and the same first error) without building anything, and gives where
+// it ends. For readers that decode the parts of a document they know and pass over the rest.
+std::expected<const std::uint8_t*, NbtError> skip_payload(std::uint8_t id, unsigned depth, const std::uint8_t* at,
+                                                          const std::uint8_t* end);
 
 inline constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
 

@@ -214,6 +214,64 @@ TEST(DocumentView, FailsWhereAndHowParseFails) {
   }
 }
 
+// `skip_payload` over a document's root, after its id and name: where it ends, or its error.
+std::expected<std::size_t, NbtError> skipped(const Bytes& input) {
+  const std::size_t from = 3 + ((std::size_t{input[1]} << 8) | input[2]);
+  auto end = skip_payload(0x0A, 0, input.data() + from, input.data() + input.size());
+  if (!end) return std::unexpected(end.error());
+  return static_cast<std::size_t>(*end - input.data());
+}
+
+// Skipping checks as parsing does: the first error alike, and a whole document passed to its end,
+// for the hand-made cases of `FailsWhereAndHowParseFails` and for damaged copies of a document.
+TEST(SkipPayload, EndsAndFailsWhereParseDoes) {
+  auto nested = [](int levels, Bytes innermost) {
+    Bytes body;
+    for (int i = 0; i < levels; ++i) body.insert(body.end(), {0x0A, 0x00, 0x00});
+    body.insert(body.end(), innermost.begin(), innermost.end());
+    body.insert(body.end(), static_cast<std::size_t>(levels) + 1, 0x00);
+    return view_doc(body);
+  };
+  std::vector<std::pair<std::string, Bytes>> cases = {
+      {"sample", to_bytes(view_sample())},
+      {"unknown entry id", view_doc({0x0D, 0x00, 0x01, 'x'})},
+      {"list of ends", view_doc({0x09, 0x00, 0x01, 'l', 0x00, 0x00, 0x00, 0x00, 0x01})},
+      {"empty list of ends", view_doc({0x09, 0x00, 0x01, 'l', 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},
+      {"list of unknown ids", view_doc({0x09, 0x00, 0x01, 'l', 0x0D, 0x00, 0x00, 0x00, 0x01, 0x00})},
+      {"lying int array", view_doc({0x0B, 0x00, 0x01, 'a', 0x7F, 0xFF, 0xFF, 0xFF, 0x01})},
+      {"lying list of numbers", view_doc({0x09, 0x00, 0x01, 'l', 0x06, 0x7F, 0xFF, 0xFF, 0xFF, 0x00})},
+      {"lying list of compounds", view_doc({0x09, 0x00, 0x01, 'l', 0x0A, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00})},
+      {"missing end", view_doc({0x01, 0x00, 0x01, 'b', 0x05})},
+      {"short name", view_doc({0x01, 0x00, 0x09, 'b'})},
+      {"128 levels", nested(128, {})},
+      {"129 levels", nested(129, {})},
+      {"numbers too deep", nested(128, {0x09, 0x00, 0x01, 'l', 0x01, 0x00, 0x00, 0x00, 0x01, 0x07})},
+      {"compounds in a list too deep", nested(128, {0x09, 0x00, 0x01, 'l', 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00})},
+      {"scalar too deep", nested(129, {0x01, 0x00, 0x01, 'b', 0x01})},
+  };
+  std::mt19937 rng(3);
+  for (int round = 0; round < 3000; ++round) {
+    Bytes input = cases.front().second;
+    const std::size_t at = 3 + rng() % (input.size() - 3);  // the root's id and name stay whole
+    if (rng() % 2 == 0) {
+      input[at] = static_cast<std::uint8_t>(rng());
+    } else {
+      input.resize(at);
+    }
+    cases.emplace_back("damaged " + std::to_string(round), std::move(input));
+  }
+  for (const auto& [name, input] : cases) {
+    auto tree = parse(input);
+    auto end = skipped(input);
+    ASSERT_EQ(end.has_value(), tree.has_value()) << name;
+    if (!tree) {
+      EXPECT_EQ(end.error(), tree.error()) << name;
+    } else if (!name.starts_with("damaged")) {
+      EXPECT_EQ(*end, input.size()) << name;
+    }
+  }
+}
+
 // Damaged copies of a document: the view fails with the tree reader's error or agrees with it.
 TEST(DocumentView, DamagedDocumentsAgreeWithTheTreeReader) {
   const Bytes original = to_bytes(view_sample());
