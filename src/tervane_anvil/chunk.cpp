@@ -25,6 +25,8 @@ constexpr std::int32_t kFlattening = 1451;  // first data version with named blo
 constexpr std::int32_t kNoSpanning = 2529;  // packed values stop crossing words here
 constexpr std::size_t kBlocks = 4096;
 constexpr std::size_t kColumns = 256;
+// Room asked for sections up front: a tall world's, never what a list declares.
+constexpr std::size_t kSectionRoom = 256;
 
 constexpr std::string_view kAir = "minecraft:air";
 
@@ -219,7 +221,8 @@ std::expected<Chunk, Error> decode(const Node& root) {
   const Node elements = base_fields[1];
   if (elements && elements.kind() == Kind::List) {
     const bool spanning = chunk.data_version < kNoSpanning;
-    chunk.sections.reserve(elements.size());
+    // A list may hold millions of elements that are no sections at all.
+    chunk.sections.reserve(std::min(elements.size(), kSectionRoom));
     // Each element's fields are looked up in one pass over its entries.
     static constexpr std::string_view kOlderFields[] = {"Y", "Blocks", "Palette", "BlockStates"};
     static constexpr std::string_view kNewerFields[] = {"Y", "Blocks", "block_states", "biomes"};
@@ -698,7 +701,7 @@ bool OnePass::sections(unsigned depth) {
   if (count == 0) return true;
   if (element != static_cast<std::uint8_t>(Kind::Compound)) return false;
   // Room for the game's tallest worlds at once; a count that lies gets no more before it is read.
-  chunk_.sections.reserve(std::min<std::size_t>(count, 256));
+  chunk_.sections.reserve(std::min<std::size_t>(count, kSectionRoom));
   for (std::size_t i = 0; i < count; ++i) {
     if (!section(depth + 1)) return false;
   }

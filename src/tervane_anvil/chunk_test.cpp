@@ -1,5 +1,9 @@
 #include "tervane_anvil/chunk.hpp"
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -368,6 +372,40 @@ TEST(UnpackBits, SpanningValuesCrossWords) {
   ASSERT_TRUE(values.has_value());
   EXPECT_EQ((*values)[12], 0b11111u);  // bits 60..64: four high bits of word 0 and bit 0 of word 1
   EXPECT_EQ(unpack_bits(words, 5, 26, true).error(), Error::corrupt("block states are too short"));
+}
+
+// A chunk whose section list holds millions of empty compounds (a few MiB of end bytes) is
+// decoded without asking room for millions of sections.
+TEST(Chunk, AListOfEmptySectionsAsksNoRoomForThemAll) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#else
+  constexpr std::uint32_t count = 8'000'000;  // 312 bytes a section: 2.5 GB if reserved
+  std::vector<std::uint8_t> bytes = {0x0A, 0, 0, 0x03, 0, 11};
+  for (char c : std::string_view("DataVersion")) bytes.push_back(static_cast<std::uint8_t>(c));
+  bytes.insert(bytes.end(), {0, 0, 0x0D, 0x89});  // 3465
+  // A name outside plain ASCII sends the chunk down the document index's road as well.
+  bytes.insert(bytes.end(), {0x01, 0, 2, 0xC3, 0xA9, 0x00, 0x09, 0, 8});
+  for (char c : std::string_view("sections")) bytes.push_back(static_cast<std::uint8_t>(c));
+  bytes.insert(bytes.end(), {0x0A, static_cast<std::uint8_t>(count >> 24), static_cast<std::uint8_t>(count >> 16),
+                             static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)});
+  bytes.resize(bytes.size() + count + 1, 0x00);  // every section ends at once, then the root
+  // In a child, under an address-space limit a reservation for every element would break.
+  const auto decode_within_a_gigabyte = [&bytes] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    rlim_t used = 0;
+    while (std::getline(status, line)) {
+      if (line.starts_with("VmSize:")) used = std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+    }
+    const rlim_t limit = used + (rlim_t{1} << 30);
+    const rlimit address_space{limit, limit};
+    setrlimit(RLIMIT_AS, &address_space);
+    auto chunk = Chunk::from_document(bytes);
+    std::exit(chunk && chunk->sections.empty() ? 0 : 2);
+  };
+  EXPECT_EXIT(decode_within_a_gigabyte(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
