@@ -1,12 +1,11 @@
 #include "tervane_anvil/chunk.hpp"
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <random>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "tervane_anvil/testing/region_writer.hpp"
 #include "tervane_nbt/reader.hpp"
