@@ -11,6 +11,7 @@
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/writer.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted first
 namespace tervane_anvil {
 namespace {
 
@@ -409,3 +410,4 @@ TEST(Chunk, AListOfEmptySectionsAsksNoRoomForThemAll) {
 
 }  // namespace
 }  // namespace tervane_anvil
+// NOLINTEND(bugprone-unchecked-optional-access)

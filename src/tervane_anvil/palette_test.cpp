@@ -40,7 +40,7 @@ TEST(Palette, GrowingCopyingAndMovingKeepTheNames) {
       const std::vector<std::string_view> expected(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(n));
       Palette copy = palette;
       Palette moved = std::move(copy);
-      EXPECT_TRUE(copy.empty());
+      EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): a moved-from palette is empty
       Palette assigned{"other"};
       assigned = moved;
       for (const Palette* p : {&palette, &moved, &assigned}) {
