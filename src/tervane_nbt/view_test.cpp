@@ -170,14 +170,16 @@ TEST(DocumentView, NamesOfEveryLengthAndPlaceMatchAsDecoded) {
   }
 }
 
+// A document of `levels` compounds one inside the other around `innermost`.
+Bytes nested(int levels, const Bytes& innermost) {
+  Bytes body;
+  for (int i = 0; i < levels; ++i) body.insert(body.end(), {0x0A, 0x00, 0x00});
+  body.insert(body.end(), innermost.begin(), innermost.end());
+  body.insert(body.end(), static_cast<std::size_t>(levels) + 1, 0x00);
+  return view_doc(body);
+}
+
 TEST(DocumentView, FailsWhereAndHowParseFails) {
-  auto nested = [](int levels, Bytes innermost) {
-    Bytes body;
-    for (int i = 0; i < levels; ++i) body.insert(body.end(), {0x0A, 0x00, 0x00});
-    body.insert(body.end(), innermost.begin(), innermost.end());
-    body.insert(body.end(), static_cast<std::size_t>(levels) + 1, 0x00);
-    return view_doc(body);
-  };
   std::vector<std::pair<const char*, Bytes>> cases = {
       {"empty", {}},
       {"name length missing", {0x0A}},
@@ -225,13 +227,6 @@ std::expected<std::size_t, NbtError> skipped(const Bytes& input) {
 // Skipping checks as parsing does: the first error alike, and a whole document passed to its end,
 // for the hand-made cases of `FailsWhereAndHowParseFails` and for damaged copies of a document.
 TEST(SkipPayload, EndsAndFailsWhereParseDoes) {
-  auto nested = [](int levels, Bytes innermost) {
-    Bytes body;
-    for (int i = 0; i < levels; ++i) body.insert(body.end(), {0x0A, 0x00, 0x00});
-    body.insert(body.end(), innermost.begin(), innermost.end());
-    body.insert(body.end(), static_cast<std::size_t>(levels) + 1, 0x00);
-    return view_doc(body);
-  };
   std::vector<std::pair<std::string, Bytes>> cases = {
       {"sample", to_bytes(view_sample())},
       {"unknown entry id", view_doc({0x0D, 0x00, 0x01, 'x'})},
