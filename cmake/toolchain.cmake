@@ -23,6 +23,23 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 
+# GCC collects its garbage often while it compiles this code's templates (an eighth of a unit's
+# time). Where every compile job can have 4 GiB, it lets its heap grow first: 10-15% less compile
+# time for a third more memory. TERVANE_COMPILE_JOBS is the build's parallelism (tools/test passes
+# it), so a job count the machine's memory cannot carry keeps GCC's defaults.
+set(TERVANE_COMPILE_JOBS 0 CACHE STRING "Compile jobs the build runs at once (0: one per processor)")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  cmake_host_system_information(RESULT memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+  set(compile_jobs ${TERVANE_COMPILE_JOBS})
+  if(compile_jobs LESS_EQUAL 0)
+    cmake_host_system_information(RESULT compile_jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
+  math(EXPR memory_per_job "${memory_mib} / ${compile_jobs}")
+  if(memory_per_job GREATER_EQUAL 4096)
+    add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
+  endif()
+endif()
+
 if(TERVANE_SANITIZE STREQUAL "thread")
   # -DTERVANE_SANITIZE=thread: ThreadSanitizer instead (the two cannot be combined).
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
