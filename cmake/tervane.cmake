@@ -304,6 +304,20 @@ function(tervane_benchmarks name)
   endif()
   add_executable(${name}_bench ${benches})
   target_link_libraries(${name}_bench PRIVATE ${name} ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # Benchmark files parse the same headers as the library's tests: compiled several to a unit
+  # too, and held to the same rule on the names they declare.
+  list(LENGTH benches count)
+  if(count GREATER 1 AND TERVANE_TEST_UNIT_SIZE GREATER 1)
+    set_target_properties(${name}_bench PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TERVANE_TEST_UNIT_SIZE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # At -O2, inlining across a unit's files makes GCC 12 warn that std::variant's storage
+      # may be used uninitialized when it is constructed from a temporary (a false positive).
+      target_compile_options(${name}_bench PRIVATE -Wno-subobject-linkage -Wno-maybe-uninitialized)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TERVANE_TEST_PROGRAMS ${name}_bench)
+    set_property(GLOBAL PROPERTY TERVANE_TEST_FILES_${name}_bench "${benches}")
+  endif()
 endfunction()
 
 # Writes what every library declares and registers the test that compares it with the include

@@ -5,7 +5,7 @@
 #include "tervane_ui/theme/look.hpp"
 #include "tervane_ui/theme/tokens.hpp"
 
-namespace {
+namespace ui_bench {
 
 using namespace tervane_ui;
 
@@ -39,4 +39,4 @@ void ParseThemeFile(benchmark::State& state) {
 }
 BENCHMARK(ParseThemeFile);
 
-}  // namespace
+}  // namespace ui_bench

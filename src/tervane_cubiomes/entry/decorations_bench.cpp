@@ -9,7 +9,7 @@
 #include "tervane_cubiomes/kit/feature_random.hpp"
 #include "tervane_cubiomes/kit/population_seed.hpp"
 
-namespace {
+namespace decorations_bench {
 
 constexpr int kVersion = 30;
 constexpr int kChunks = 64;
@@ -75,4 +75,4 @@ void ten_per_chunk_draws_alone(benchmark::State& state) {
 }
 BENCHMARK(ten_per_chunk_draws_alone)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace decorations_bench

@@ -8,7 +8,7 @@
 #include "tervane_cubiomes/entry/entries.hpp"
 #include "tervane_cubiomes/terrain/ore_veins.hpp"
 
-namespace {
+namespace veins_bench {
 
 constexpr int kCells = 512;
 constexpr int kStep = 4;
@@ -43,4 +43,4 @@ void SameDoublePerlinPointsAlone(benchmark::State& state) {
 }
 BENCHMARK(SameDoublePerlinPointsAlone)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace veins_bench

@@ -8,7 +8,7 @@
 #include "tervane_ui/cover/cover.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace cover_bench {
 
 using namespace tervane_ui;
 
@@ -27,4 +27,4 @@ void cover_uncached(benchmark::State& state) {
 }
 BENCHMARK(cover_uncached)->Args({1280, 300})->Args({2560, 600})->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace cover_bench

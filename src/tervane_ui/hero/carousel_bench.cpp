@@ -4,7 +4,7 @@
 
 #include "tervane_ui/hero/carousel.hpp"
 
-namespace {
+namespace carousel_bench {
 
 using namespace tervane_ui::hero;
 
@@ -24,4 +24,4 @@ void carousel_frame_with_dissolve(benchmark::State& state) {
 }
 BENCHMARK(carousel_frame_with_dissolve)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace carousel_bench

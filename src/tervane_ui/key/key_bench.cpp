@@ -8,7 +8,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace key_bench {
 
 using namespace tervane_ui;
 
@@ -27,4 +27,4 @@ void KeyPaint(benchmark::State& state) {
 }
 BENCHMARK(KeyPaint);
 
-}  // namespace
+}  // namespace key_bench

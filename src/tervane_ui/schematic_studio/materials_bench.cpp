@@ -10,7 +10,7 @@
 #include "tervane_ui/schematic_studio/materials.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace materials_bench {
 
 // NOLINTBEGIN(readability-identifier-naming): Google Benchmark's naming.
 
@@ -65,4 +65,4 @@ BENCHMARK(BM_bare_proxy_materials_keystroke)->Unit(benchmark::kMicrosecond);
 
 // NOLINTEND(readability-identifier-naming)
 
-}  // namespace
+}  // namespace materials_bench

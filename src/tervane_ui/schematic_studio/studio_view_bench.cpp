@@ -16,7 +16,7 @@
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace studio_view_bench {
 
 using namespace tervane_ui::schematic_studio;
 using kelvara::block_state::BlockState;
@@ -106,4 +106,4 @@ void open_through_the_view(benchmark::State& state) {
 }
 BENCHMARK(open_through_the_view)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+}  // namespace studio_view_bench

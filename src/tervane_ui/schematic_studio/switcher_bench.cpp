@@ -36,7 +36,7 @@
 #include "tervane_ui/schematic_studio/switcher.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace switcher_bench {
 
 using namespace tervane_ui::schematic_studio;
 
@@ -326,4 +326,4 @@ void BM_scan_with_catalogue_shown(benchmark::State& state) {
 }
 BENCHMARK(BM_scan_with_catalogue_shown)->Unit(benchmark::kSecond)->Iterations(1);
 
-}  // namespace
+}  // namespace switcher_bench

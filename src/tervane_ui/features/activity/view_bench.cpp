@@ -15,7 +15,7 @@
 #include "tervane_ui/features/activity/view.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace view_bench {
 
 using namespace tervane_ui;
 using features::activity::Activity;
@@ -125,4 +125,4 @@ void activity_scroll_step_vs_list_view(benchmark::State& state) {
 }
 BENCHMARK(activity_scroll_step_vs_list_view)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace view_bench

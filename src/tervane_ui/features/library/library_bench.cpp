@@ -20,7 +20,7 @@
 #include "tervane_ui/features/library/view.hpp"
 #include "tervane_ui/kit/frame.hpp"
 
-namespace {
+namespace library_bench {
 
 using namespace tervane_ui;
 
@@ -138,4 +138,4 @@ void library_search_keystroke(benchmark::State& state) {
 }
 BENCHMARK(library_search_keystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace library_bench

@@ -14,7 +14,7 @@
 
 #include "tervane_ui/features/new_game/version_picker.hpp"
 
-namespace {
+namespace version_picker_bench {
 
 using namespace tervane_ui::features::new_game;
 
@@ -90,4 +90,4 @@ void version_picker_keystroke(benchmark::State& state) {
 }
 BENCHMARK(version_picker_keystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace version_picker_bench

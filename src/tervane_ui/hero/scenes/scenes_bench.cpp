@@ -5,7 +5,7 @@
 #include "tervane_ui/hero/raster.hpp"
 #include "tervane_ui/hero/scenes/scene.hpp"
 
-namespace {
+namespace scenes_bench {
 
 using namespace tervane_ui::hero;
 
@@ -24,4 +24,4 @@ void scene_frame(benchmark::State& state) {
 }
 BENCHMARK(scene_frame)->ArgName("scene")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace scenes_bench

@@ -20,7 +20,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace content_bench {
 
 namespace content = tervane_ui::instance_detail::content;
 using Clock = std::chrono::steady_clock;
@@ -125,4 +125,4 @@ void search_keystroke_drawn(benchmark::State& state) {
 }
 BENCHMARK(search_keystroke_drawn)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace content_bench

@@ -24,7 +24,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace diagnostics_bench {
 
 namespace logs = tervane_ui::instance_detail::diagnostics::logs;
 using tervane_ui::instance_detail::diagnostics::LogList;
@@ -146,4 +146,4 @@ void scroll_to_end_500k(benchmark::State& state) {
 }
 BENCHMARK(scroll_to_end_500k)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-}  // namespace
+}  // namespace diagnostics_bench

@@ -13,7 +13,7 @@
 #include "tervane_ui/schematic_studio/dialogs/convert.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace {
+namespace convert_bench {
 
 using namespace tervane_ui::schematic_studio;
 using kelvara::block_state::BlockState;
@@ -100,4 +100,4 @@ void convert_check_in_the_dialog(benchmark::State& state) {
 }
 BENCHMARK(convert_check_in_the_dialog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+}  // namespace convert_bench

@@ -8,7 +8,7 @@
 #include "tervane_ui/live/live_model.hpp"
 #include "tervane_ui/shell/feed/feed.hpp"
 
-namespace {
+namespace lists_bench {
 
 using namespace tervane_ui;
 
@@ -62,4 +62,4 @@ void apply_one_reload(benchmark::State& state) {
 }
 BENCHMARK(apply_one_reload)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace lists_bench

@@ -13,7 +13,7 @@
 #include "tervane_ui/schematic_studio/dialogs/replace/replace_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 
-namespace replace_bench {
+namespace replace_dialog_bench {
 
 using namespace tervane_ui::schematic_studio::dialogs::replace;
 using kelvara::block_state::BlockState;
@@ -127,4 +127,4 @@ void typing_twenty_characters(benchmark::State& state) {
 }
 BENCHMARK(typing_twenty_characters)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
-}  // namespace replace_bench
+}  // namespace replace_dialog_bench
