@@ -11,7 +11,7 @@ namespace tervane_block_assets {
 
 namespace {
 
-constexpr std::string_view magic = "TERVNAME";
+constexpr std::string_view names_magic = "TERVNAME";
 
 struct NamesDocument {
   std::map<std::string, std::map<std::string, std::string>> languages;
@@ -31,7 +31,7 @@ std::expected<BlockNames, ContainerError> BlockNames::read(std::span<const std::
 }
 
 std::expected<BlockNames, ContainerError> BlockNames::from_decompressed(std::span<const std::uint8_t> bytes) {
-  if (auto header = detail::check_header(bytes, magic, 12); !header) return std::unexpected(header.error());
+  if (auto header = detail::check_header(bytes, names_magic, 12); !header) return std::unexpected(header.error());
   auto document = tervane_json::read<NamesDocument>(detail::as_text(bytes.subspan(12)));
   if (!document) return std::unexpected(ContainerError::damaged("names: " + document.error().message()));
   return BlockNames{std::move(document->languages)};
@@ -40,7 +40,7 @@ std::expected<BlockNames, ContainerError> BlockNames::from_decompressed(std::spa
 std::expected<std::vector<std::uint8_t>, ContainerError> BlockNames::to_bytes() const {
   auto document = tervane_json::write_compact(NamesDocument{languages});
   if (!document) return std::unexpected(ContainerError::damaged("names: " + document.error().message()));
-  std::vector<std::uint8_t> raw(magic.begin(), magic.end());
+  std::vector<std::uint8_t> raw(names_magic.begin(), names_magic.end());
   detail::put_u32_le(raw, 1);
   raw.insert(raw.end(), document->begin(), document->end());
   auto compressed = detail::compress(raw, 3);

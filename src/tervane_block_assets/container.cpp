@@ -14,7 +14,7 @@ namespace tervane_block_assets {
 
 namespace {
 
-constexpr std::string_view magic = "TERVBAKE";
+constexpr std::string_view container_magic = "TERVBAKE";
 constexpr std::uint32_t format_version = 1;
 constexpr std::size_t header_size = 16;
 // Width and height before an image's pixels.
@@ -81,7 +81,7 @@ std::expected<Bundle, ContainerError> Bundle::read(std::span<const std::uint8_t>
 }
 
 std::expected<Bundle, ContainerError> Bundle::open_decompressed(std::vector<std::uint8_t> bytes) {
-  if (auto header = detail::check_header(bytes, magic, header_size); !header) return std::unexpected(header.error());
+  if (auto header = detail::check_header(bytes, container_magic, header_size); !header) return std::unexpected(header.error());
   std::uint64_t index_length = detail::read_u32_le(bytes.data() + 12);
   if (header_size + index_length > bytes.size())
     return std::unexpected(ContainerError::damaged("the index is cut short"));
@@ -182,7 +182,7 @@ std::expected<std::vector<std::uint8_t>, ContainerError> write_bundle_at(
   if (index_text->size() > UINT32_MAX) return std::unexpected(ContainerError::io("the index is larger than 4 GiB"));
 
   // The pieces go to the compressor as they are: no copy of the whole bundle is made.
-  std::vector<std::uint8_t> header(magic.begin(), magic.end());
+  std::vector<std::uint8_t> header(container_magic.begin(), container_magic.end());
   detail::put_u32_le(header, format_version);
   detail::put_u32_le(header, static_cast<std::uint32_t>(index_text->size()));
   const auto bytes_of = [](std::string_view text) {

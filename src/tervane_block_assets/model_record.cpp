@@ -4,7 +4,11 @@
 
 namespace tervane_block_assets {
 
-using namespace tervane_json;
+using tervane_json::Default;
+using tervane_json::KeepEmpty;
+using tervane_json::Record;
+using tervane_json::SkipDefault;
+using tervane_json::Tag;
 
 Record<Rotation> json_record(Tag<Rotation>) {
   return Record<Rotation>("struct Rotation")

@@ -2,7 +2,12 @@
 
 namespace tervane_block_assets {
 
-using namespace tervane_json;
+using tervane_json::Default;
+using tervane_json::Enumeration;
+using tervane_json::KeepEmpty;
+using tervane_json::Record;
+using tervane_json::SkipDefault;
+using tervane_json::Tag;
 
 const Image* BakedAssets::texture_image(std::string_view texture) const {
   auto found = textures.find(std::string(texture));

@@ -8,7 +8,10 @@
 
 namespace tervane_block_assets::entity {
 
-using namespace tervane_json;
+using tervane_json::Default;
+using tervane_json::DefaultFields;
+using tervane_json::Record;
+using tervane_json::Tag;
 
 Record<Cube> json_record(Tag<Cube>) {
   return Record<Cube>("struct Cube")
