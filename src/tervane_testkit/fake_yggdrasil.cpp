@@ -7,7 +7,7 @@
 namespace tervane_testkit {
 namespace {
 
-std::string json_text(const std::string& text) { return tervane_json::write_compact(text).value_or("\"\""); }
+std::string json_quoted(const std::string& text) { return tervane_json::write_compact(text).value_or("\"\""); }
 
 std::optional<std::string> member(const tervane_json::Value& object, std::string_view key) {
   auto found = object.find(key);
@@ -17,7 +17,7 @@ std::optional<std::string> member(const tervane_json::Value& object, std::string
 }
 
 HttpResponse forbidden(std::string message) {
-  return HttpResponse::text(403, R"({"error":"ForbiddenOperationException","errorMessage":)" + json_text(message) + "}")
+  return HttpResponse::text(403, R"({"error":"ForbiddenOperationException","errorMessage":)" + json_quoted(message) + "}")
       .with_header("content-type", "application/json");
 }
 
@@ -37,13 +37,13 @@ struct FakeYggdrasil::State {
   std::vector<std::string> issued;
 
   std::string profile_json(const Character& c) const {
-    return R"({"id":)" + json_text(c.id) + R"(,"name":)" + json_text(c.name) + "}";
+    return R"({"id":)" + json_quoted(c.id) + R"(,"name":)" + json_quoted(c.name) + "}";
   }
 
   // Called with the mutex held.
   HttpResponse session(const std::string& access, const Grant& grant) const {
     const auto& account = accounts[grant.account];
-    std::string body = R"({"accessToken":)" + json_text(access) + R"(,"clientToken":)" + json_text(grant.client_token);
+    std::string body = R"({"accessToken":)" + json_quoted(access) + R"(,"clientToken":)" + json_quoted(grant.client_token);
     body += R"(,"availableProfiles":[)";
     for (std::size_t i = 0; i < account.characters.size(); ++i) {
       if (i > 0) body += ",";
@@ -56,7 +56,7 @@ struct FakeYggdrasil::State {
     for (const auto& [name, value] : account.properties) {
       if (!first) body += ",";
       first = false;
-      body += R"({"name":)" + json_text(name) + R"(,"value":)" + json_text(value) + "}";
+      body += R"({"name":)" + json_quoted(name) + R"(,"value":)" + json_quoted(value) + "}";
     }
     body += "]}}";
     return HttpResponse::ok(body, "application/json");

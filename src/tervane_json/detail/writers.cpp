@@ -20,7 +20,7 @@ void check_text(Writer& writer, std::string_view text) {
 }
 
 // Walks a tree through a writer, so that values nested in records are laid out like the rest.
-void write_tree(Writer& out, const Tree& node) {
+void walk_tree(Writer& out, const Tree& node) {
   switch (node.type()) {
     case Tree::value_t::null:
     case Tree::value_t::discarded:
@@ -32,14 +32,14 @@ void write_tree(Writer& out, const Tree& node) {
     case Tree::value_t::string: out.string(node.get_ref<const std::string&>()); return;
     case Tree::value_t::array:
       out.begin_array();
-      for (const auto& element : node) write_tree(out, element);
+      for (const auto& element : node) walk_tree(out, element);
       out.end_array();
       return;
     case Tree::value_t::object:
       out.begin_object();
       for (const auto& [k, v] : node.get_ref<const Tree::object_t&>()) {
         out.key(k);
-        write_tree(out, v);
+        walk_tree(out, v);
       }
       out.end_object();
       return;
@@ -126,7 +126,7 @@ void TextWriter::string(std::string_view text) {
   quoted(text);
 }
 
-void TextWriter::value(ValueRef v) { write_tree(*this, v.tree()); }
+void TextWriter::value(ValueRef v) { walk_tree(*this, v.tree()); }
 
 void TextWriter::begin_array() {
   before_value();
