@@ -7,8 +7,15 @@
 # Sources are found by name below the folder: `*_test.cpp` are tests, `*_bench.cpp` benchmarks,
 # `*_fuzz.cpp` fuzz targets, every other `*.cpp` belongs to the library.
 
-# Test files compiled together, at most this many to a unit (1: each on its own).
-set(TERVANE_TEST_UNIT_SIZE 16 CACHE STRING "Test files compiled together in one unit (1: each on its own)")
+# Test files compiled together, at most this many to a unit (1: each on its own). Files of a unit
+# share the parsing of their headers: twice as many to a unit take a fifth less time in all, but a
+# change recompiles twice as much, and fewer units leave processors idle. So the larger units only
+# where the build runs few jobs at once, each with memory to spare.
+set(unit_size 16)
+if(tervane_compile_jobs LESS_EQUAL 4 AND tervane_memory_per_job GREATER_EQUAL 4096)
+  set(unit_size 32)
+endif()
+set(TERVANE_TEST_UNIT_SIZE ${unit_size} CACHE STRING "Test files compiled together in one unit (1: each on its own)")
 
 # EXCLUDE_DIRS names sub-folders that are libraries of their own (built by their own
 # CMakeLists.txt) or another library's part of a shared folder. FOLDERS, when set, names the

@@ -23,21 +23,21 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 
+# The build's parallelism (tools/test passes it) and the memory each compile job can have: a build
+# on few processors with ample memory spends it on faster compiles.
+set(TERVANE_COMPILE_JOBS 0 CACHE STRING "Compile jobs the build runs at once (0: one per processor)")
+set(tervane_compile_jobs ${TERVANE_COMPILE_JOBS})
+if(tervane_compile_jobs LESS_EQUAL 0)
+  cmake_host_system_information(RESULT tervane_compile_jobs QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
+cmake_host_system_information(RESULT memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR tervane_memory_per_job "${memory_mib} / ${tervane_compile_jobs}")
+
 # GCC collects its garbage often while it compiles this code's templates (an eighth of a unit's
 # time). Where every compile job can have 4 GiB, it lets its heap grow first: 10-15% less compile
-# time for a third more memory. TERVANE_COMPILE_JOBS is the build's parallelism (tools/test passes
-# it), so a job count the machine's memory cannot carry keeps GCC's defaults.
-set(TERVANE_COMPILE_JOBS 0 CACHE STRING "Compile jobs the build runs at once (0: one per processor)")
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  cmake_host_system_information(RESULT memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
-  set(compile_jobs ${TERVANE_COMPILE_JOBS})
-  if(compile_jobs LESS_EQUAL 0)
-    cmake_host_system_information(RESULT compile_jobs QUERY NUMBER_OF_LOGICAL_CORES)
-  endif()
-  math(EXPR memory_per_job "${memory_mib} / ${compile_jobs}")
-  if(memory_per_job GREATER_EQUAL 4096)
-    add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
-  endif()
+# time for a third more memory.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND tervane_memory_per_job GREATER_EQUAL 4096)
+  add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
 endif()
 
 if(TERVANE_SANITIZE STREQUAL "thread")
