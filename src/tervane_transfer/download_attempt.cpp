@@ -200,9 +200,26 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   const TransferEngine& engine = context.engine;
   const fs::path& part = context.part;
 
-  auto opened = open_part(part, offset);
-  if (!opened) return std::unexpected(AttemptFailure::file_error("open partial download", part, opened.error()));
-  OutputFile file = std::move(*opened);
+  // With no store of notes nothing of a fresh download outlives the transfer but the published
+  // file: its bytes go to an unnamed file, which gets a name only if they must outlive the
+  // attempt. Not when the ranged download may take over, which reopens the part by its name.
+  const bool may_switch = switch_allowed && total && *total >= engine.options().parallel_threshold;
+  std::optional<OutputFile> unnamed;
+  if (offset == 0 && !engine.partials() && !may_switch) unnamed = create_unnamed_file(destination_folder(part));
+  const bool named = !unnamed;
+  OutputFile file;
+  if (unnamed) {
+    file = std::move(*unnamed);
+  } else {
+    auto opened = open_part(part, offset);
+    if (!opened) return std::unexpected(AttemptFailure::file_error("open partial download", part, opened.error()));
+    file = std::move(*opened);
+  }
+  // The bytes stay for a later attempt under the part's name; a part that cannot be had is not
+  // resumed from.
+  const auto keep_part = [&] {
+    if (!named && name_unnamed_file(file, part)) context.note.reset();
+  };
 
   std::optional<ContentHasher> hasher;
   if (request.expected_digest) {
@@ -277,7 +294,10 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   // The last figure always goes out, however the body ended.
   if (received > 0 && reported != saturating_add(offset, received)) report(saturating_add(offset, received));
   // Writes go straight to the descriptor: there is nothing buffered to flush before a close.
-  if (failure) return std::unexpected(std::move(*failure));
+  if (failure) {
+    keep_part();
+    return std::unexpected(std::move(*failure));
+  }
 
   if (spare) {
     if (auto error = file.close())
@@ -294,6 +314,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
 
   if (announced && received < *announced) {
     // The note stays, so the next attempt asks only for the rest.
+    keep_part();
     return std::unexpected(
         AttemptFailure::failed(fmt::format("response ended after {} of {} bytes", received, *announced), true));
   }
@@ -309,6 +330,14 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   if (!request.expected_digest) {
     if (auto error = file.sync())
       return std::unexpected(AttemptFailure::file_error("sync partial download", part, error));
+  }
+  if (!named) {
+    if (auto published = publish_unnamed_file(std::move(file), part, request.destination, "sync partial download");
+        !published) {
+      return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));
+    }
+    context.note.reset();
+    return size;
   }
   if (auto error = file.close())
     return std::unexpected(AttemptFailure::file_error("sync partial download", part, error));

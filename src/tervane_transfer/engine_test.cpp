@@ -373,8 +373,11 @@ TEST_F(Engine, pause_during_a_stalled_body_gives_back_the_connection_and_resumes
   auto transfer = start(r, token);
   std::vector<Event> seen;
   ASSERT_TRUE(next<Event::Progress>(seen));
+  // Without a note store the bytes have no name while they stream; a pause gives them the part's.
+  EXPECT_FALSE(fs::exists(part_path(r.destination)));
   token.pause();
   ASSERT_TRUE(next<Event::Connections>(seen));
+  EXPECT_EQ(fs::file_size(part_path(r.destination)), 4000u);
   EXPECT_TRUE(eventually([&] { return engine_->budget.open() == 0; }));
   // Paused transfers hold no connection: another transfer gets one at once.
   EXPECT_TRUE(engine_->budget.try_acquire());

@@ -1,10 +1,12 @@
 #include "tervane_transfer/files.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include <sys/stat.h>
@@ -15,7 +17,74 @@ namespace {
 
 std::atomic<std::uint64_t> backup_sequence{0};
 
+// An unnamed file is named through its descriptor's link in /proc, so none is made without it.
+bool can_name_unnamed_files() {
+#if defined(O_TMPFILE)
+  static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+  return proc;
+#else
+  return false;
+#endif
+}
+
+std::string descriptor_link(const OutputFile& file) { return "/proc/self/fd/" + std::to_string(file.descriptor()); }
+
+// linkat's error, or none.
+std::error_code link_descriptor(const OutputFile& file, const fs::path& path) {
+  const std::string link = descriptor_link(file);
+  if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+  return tervane_io::last_error();
+}
+
 }  // namespace
+
+std::optional<OutputFile> create_unnamed_file(const fs::path& folder) {
+#if defined(O_TMPFILE)
+  if (!can_name_unnamed_files()) return std::nullopt;
+  const fs::path where = folder.empty() ? fs::path(".") : folder;
+  const auto open = [&] { return ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); };
+  int fd = open();
+  if (fd < 0 && errno == ENOENT) {
+    std::error_code code;
+    fs::create_directories(where, code);
+    if (!code) fd = open();
+  }
+  // Any other refusal (a file system without such files among them) is the named file's to report.
+  if (fd < 0) return std::nullopt;
+  return OutputFile(fd);
+#else
+  (void)folder;
+  return std::nullopt;
+#endif
+}
+
+std::error_code name_unnamed_file(const OutputFile& file, const fs::path& path) {
+  auto error = link_descriptor(file, path);
+  if (error != std::errc::file_exists) return error;
+  if (::unlink(path.c_str()) != 0) return tervane_io::last_error();
+  return link_descriptor(file, path);
+}
+
+std::expected<void, TransferError> publish_unnamed_file(OutputFile file, const fs::path& temporary,
+                                                        const fs::path& destination, const std::string& closing) {
+  auto error = link_descriptor(file, destination);
+  if (!error) {
+    // The name came from nothing: a failed close takes it back, leaving nothing as before.
+    if (auto closed = file.close()) {
+      ::unlink(destination.c_str());
+      return std::unexpected(file_system_error(closing, temporary, closed));
+    }
+    return {};
+  }
+  if (error != std::errc::file_exists)
+    return std::unexpected(file_system_error("publish verified file", destination, error));
+  // A file or a folder is in the way: replaced by one rename, as for a named download.
+  if (auto named = name_unnamed_file(file, temporary)) {
+    return std::unexpected(file_system_error("publish verified file", destination, named));
+  }
+  if (auto closed = file.close()) return std::unexpected(file_system_error(closing, temporary, closed));
+  return publish_temporary(temporary, destination);
+}
 
 ContentHasher ContentHasher::for_digest(const ContentDigest& digest) { return for_kind(digest.kind); }
 

@@ -72,6 +72,22 @@ using tervane_io::TemporaryFile;
 [[nodiscard]] std::expected<void, TransferError> publish_temporary(const std::filesystem::path& temporary,
                                                                    const std::filesystem::path& destination);
 
+// A download's file without a name (O_TMPFILE) in `folder`, which is created when missing: it
+// appears under a name only once its bytes are verified, and no name is made and renamed away
+// for each file. Nothing where the system cannot make one; the caller then writes a named file.
+[[nodiscard]] std::optional<OutputFile> create_unnamed_file(const std::filesystem::path& folder);
+
+// Gives the unnamed `file` the name `path`, replacing a file there.
+[[nodiscard]] std::error_code name_unnamed_file(const OutputFile& file, const std::filesystem::path& path);
+
+// Closes the verified unnamed `file` and publishes it at `destination`: given the destination's
+// name where nothing is there yet, else named `temporary` and renamed over the destination as
+// `publish_temporary` does. `closing` names the operation of a failed close.
+[[nodiscard]] std::expected<void, TransferError> publish_unnamed_file(OutputFile file,
+                                                                      const std::filesystem::path& temporary,
+                                                                      const std::filesystem::path& destination,
+                                                                      const std::string& closing);
+
 // Copies a cache candidate to a temporary sibling of the destination, verifies the copy and
 // publishes it; the temporary is deleted on every failure.
 [[nodiscard]] std::expected<void, TransferError> copy_verified_candidate(

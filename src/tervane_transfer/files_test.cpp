@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,59 @@ TEST(PublishTemporary, replaces_the_destination_in_one_rename) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().operation(), "publish verified file");
   EXPECT_EQ(failed.error().path(), destination);
+}
+
+// What a folder holds, by name.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(UnnamedFile, appears_only_once_published_whatever_stood_at_the_destination) {
+  struct Case {
+    const char* name;
+    const char* existing;  // a file's content, "/" for a folder, nullptr for nothing
+  };
+  for (const auto& c : {Case{"nothing there", nullptr}, Case{"an old file", "old"}, Case{"a folder", "/"}}) {
+    SCOPED_TRACE(c.name);
+    tervane_testkit::TempDir dir;
+    const auto folder = dir.path() / "new" / "sub";
+    const auto destination = folder / "a.jar";
+    if (c.existing && std::string_view(c.existing) == "/") {
+      dir.write("new/sub/a.jar/inside", "x");
+    } else if (c.existing) {
+      dir.write("new/sub/a.jar", c.existing);
+    }
+    auto file = create_unnamed_file(folder);
+    if (!file) GTEST_SKIP() << "no unnamed files here";
+    ASSERT_FALSE(file->write_all(std::string_view("new")));
+    const std::vector<std::string> before = c.existing ? std::vector<std::string>{"a.jar"} : std::vector<std::string>{};
+    EXPECT_EQ(names_in(folder), before);
+
+    ASSERT_TRUE(publish_unnamed_file(std::move(*file), part_path(destination), destination, "sync partial download"));
+    EXPECT_EQ(file_contents(destination), "new");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"a.jar"});
+  }
+}
+
+TEST(UnnamedFile, takes_a_name_over_a_file_there_and_fails_in_the_publication_words) {
+  tervane_testkit::TempDir dir;
+  const auto part = dir.write(".a.jar.tervane.part", "stale bytes");
+  auto file = create_unnamed_file(dir.path());
+  if (!file) GTEST_SKIP() << "no unnamed files here";
+  ASSERT_FALSE(file->write_all(std::string_view("fresh")));
+  EXPECT_FALSE(name_unnamed_file(*file, part));
+  EXPECT_EQ(file_contents(part), "fresh");
+
+  auto other = create_unnamed_file(dir.path());
+  ASSERT_TRUE(other);
+  const auto nowhere = dir.path() / "missing" / "a.jar";
+  auto failed = publish_unnamed_file(std::move(*other), part_path(nowhere), nowhere, "sync partial download");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().operation(), "publish verified file");
+  EXPECT_EQ(failed.error().path(), nowhere);
 }
 
 TEST(CopyVerifiedCandidate, publishes_a_matching_copy_and_leaves_nothing_behind_otherwise) {
