@@ -28,6 +28,14 @@ AttemptFailure interrupted(const CancellationToken& token) {
   return token.is_cancelled() ? AttemptFailure::cancelled() : AttemptFailure::paused();
 }
 
+// The transfer's signal, or a new one that `watching` subscribes to the token.
+std::shared_ptr<detail::Signal> attempt_signal(const AttemptContext& context, tervane_runtime::Subscription& watching) {
+  if (context.signal) return context.signal;
+  auto signal = std::make_shared<detail::Signal>();
+  watching = context.token.on_change(signal->waker());
+  return signal;
+}
+
 bool serves_ranges(const TransportResponse& response) {
   if (response.status == 206) return true;
   auto header = response.header("accept-ranges");
@@ -126,8 +134,8 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   std::optional<std::string> validator;
   if (context.note && context.note->source == source) validator = context.note->validator;
 
-  const auto signal = std::make_shared<detail::Signal>();
-  const auto watching = context.token.on_change(signal->waker());
+  tervane_runtime::Subscription watching;
+  const auto signal = attempt_signal(context, watching);
   const auto stop = [&] { return context.token.is_cancelled() || context.token.is_paused(); };
 
   auto pending = kept.empty() ? engine.transport->get(source)
@@ -233,8 +241,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   context.note = std::move(note);
 
   const auto announced = response.content_length;
-  const auto signal = std::make_shared<detail::Signal>();
-  const auto watching = context.token.on_change(signal->waker());
+  tervane_runtime::Subscription watching;
+  const auto signal = attempt_signal(context, watching);
   Body body = std::move(response).into_body();
   body.set_waker(signal->waker());
 

@@ -99,7 +99,14 @@ std::expected<void, TransferError> TransferRun::connect() {
       continue;
     }
     if (connection_) return {};
-    if (!waiter) waiter.emplace(engine_.budget.wait(signal_->waker()));
+    if (!waiter) {
+      // A free connection nobody waits for is taken at once, without joining the queue.
+      if (auto free = engine_.budget.try_acquire()) {
+        connection_.emplace(std::move(*free));
+        continue;
+      }
+      waiter.emplace(engine_.budget.wait(signal_->waker()));
+    }
     if (auto granted = waiter->poll()) {
       connection_.emplace(std::move(*granted));
       waiter.reset();
@@ -160,7 +167,7 @@ std::expected<TransferOutcome, TransferError> TransferRun::download_from_sources
     while (attempt <= attempts) {
       if (auto connected = connect(); !connected) return std::unexpected(std::move(connected.error()));
       send(TransferEvent{TransferEvent::Attempt{request_.id, source, attempt}});
-      AttemptContext context{engine_, request_, part_, note_, token_, &sequential_sources_};
+      AttemptContext context{engine_, request_, part_, note_, token_, &sequential_sources_, signal_};
       auto size = download_once(context, source);
       if (size) {
         return TransferOutcome{TransferOutcome::Downloaded{source, failed_attempts + 1, *size}};

@@ -425,6 +425,10 @@ class CurlDriver {
     active_.erase(found);
     curl().multi_remove_handle(multi_, easy);
     finish(*exchange, code, exchange->error_buffer);
+    // The handle goes back to the pool here rather than with the reader's last reference: its
+    // reset frees what curl allocated on this thread, where a reader's frees would contend for
+    // this thread's heap. Nothing reads the handle after `finish`.
+    share_->give_back_handle(std::exchange(exchange->easy, nullptr));
   }
 
   static void finish(Exchange& exchange, CURLcode code, const char* detail) {

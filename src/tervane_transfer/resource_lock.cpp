@@ -178,10 +178,18 @@ std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const C
   }
 
   Guards guards;
-  auto signal = std::make_shared<detail::Signal>();
+  // Made for the first lock that is held: a free lock nobody waits for is taken at once.
+  std::shared_ptr<detail::Signal> signal;
   tervane_runtime::Subscription on_token;
-  if (token) on_token = token->on_change(signal->waker());
   for (auto& lock : locks) {
+    if (auto free = lock->try_acquire()) {
+      guards.held_.push_back(std::make_shared<Guards::Held>(std::move(lock), std::move(*free)));
+      continue;
+    }
+    if (!signal) {
+      signal = std::make_shared<detail::Signal>();
+      if (token) on_token = token->on_change(signal->waker());
+    }
     auto ticket = lock->enqueue(signal->waker());
     std::optional<Semaphore::Permit> permit;
     for (;;) {
