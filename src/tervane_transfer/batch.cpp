@@ -104,10 +104,21 @@ class Crew : public std::enable_shared_from_this<Crew> {
   }
 
   void work() {
+    // Filed with the next request taken: one turn of the crew's lock a file.
+    std::optional<Ended> finished;
     for (;;) {
       std::optional<TransferRequest> request;
       {
         std::lock_guard lock(mutex_);
+        if (finished) {
+          ended_.push_back(std::move(*finished));
+          finished.reset();
+          // The budget grew: the coordinator adds a worker.
+          if (!restaff_ && !queue_.empty() && active_ < engine_.budget.size()) {
+            restaff_ = true;
+            ready_.notify_one();
+          }
+        }
         if (queue_.empty() || active_ > engine_.budget.size()) {
           // The last message of this worker: nothing of the crew is read after it.
           --active_;
@@ -125,13 +136,7 @@ class Crew : public std::enable_shared_from_this<Crew> {
       } catch (...) {
         ended.death = "unknown error";
       }
-      std::lock_guard lock(mutex_);
-      ended_.push_back(std::move(ended));
-      // The budget grew: the coordinator adds a worker.
-      if (!restaff_ && !queue_.empty() && active_ < engine_.budget.size()) {
-        restaff_ = true;
-        ready_.notify_one();
-      }
+      finished = std::move(ended);
     }
   }
 

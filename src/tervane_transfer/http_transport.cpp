@@ -712,10 +712,11 @@ class CurlResponse final : public ResponseSource {
       }
       if (!exchange_->answered) return std::nullopt;
       exchange_->response_taken = true;
+      // Nothing reads them once the response is taken.
       response.status = exchange_->status;
-      response.headers = exchange_->headers;
+      response.headers = std::move(exchange_->headers);
       response.content_length = exchange_->content_length;
-      response.url = exchange_->url;
+      response.url = std::move(exchange_->url);
     }
     response.body = Body(std::make_unique<CurlBody>(exchange_, driver_));
     return response;
