@@ -27,13 +27,24 @@ bool can_name_unnamed_files() {
 #endif
 }
 
-std::string descriptor_link(const OutputFile& file) { return "/proc/self/fd/" + std::to_string(file.descriptor()); }
+// Set once linking a descriptor itself (AT_EMPTY_PATH) was refused where its link in /proc was
+// not: older kernels keep the former to privileged callers, and answer it with ENOENT.
+std::atomic<bool> empty_path_refused{false};
 
 // linkat's error, or none.
 std::error_code link_descriptor(const OutputFile& file, const fs::path& path) {
-  const std::string link = descriptor_link(file);
-  if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
-  return tervane_io::last_error();
+#if defined(AT_EMPTY_PATH)
+  if (!empty_path_refused.load(std::memory_order_relaxed)) {
+    // No walk through /proc where the kernel allows it.
+    if (::linkat(file.descriptor(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return {};
+    if (errno != ENOENT) return tervane_io::last_error();
+  }
+#endif
+  // A missing folder also gives ENOENT: only a link that works this way tells of a refusal.
+  const std::string link = "/proc/self/fd/" + std::to_string(file.descriptor());
+  if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return tervane_io::last_error();
+  empty_path_refused.store(true, std::memory_order_relaxed);
+  return {};
 }
 
 }  // namespace

@@ -506,6 +506,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (exchange.abandoned) return 0;
     if (line.starts_with("HTTP/")) {
       exchange.headers.clear();
+      // Room for a usual answer's headers at once, rather than grown one by one.
+      exchange.headers.reserve(16);
       exchange.content_length.reset();
       exchange.chunked = false;
       exchange.status = 0;
