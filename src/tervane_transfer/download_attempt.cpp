@@ -1,5 +1,7 @@
 #include "tervane_transfer/download_attempt.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -192,6 +194,7 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   std::optional<Connection> spare;
   if (remaining >= engine.options().parallel_threshold) spare = engine.budget.try_acquire();
   if (has_gaps() || spare) {
+    if (context.part_named) *context.part_named = true;
     return download_pieces(context, source,
                            Handover{std::move(response).into_body(), offset,
                                     RangedPlan{kept.ranges, std::move(keep_validator)}, *total, std::move(spare)});
@@ -219,6 +222,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   if (unnamed) {
     file = std::move(*unnamed);
   } else {
+    if (context.part_named) *context.part_named = true;
     auto opened = open_part(part, offset);
     if (!opened) return std::unexpected(AttemptFailure::file_error("open partial download", part, opened.error()));
     file = std::move(*opened);
@@ -226,7 +230,9 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   // The bytes stay for a later attempt under the part's name; a part that cannot be had is not
   // resumed from.
   const auto keep_part = [&] {
-    if (!named && name_unnamed_file(file, part)) context.note.reset();
+    if (named) return;
+    if (context.part_named) *context.part_named = true;
+    if (name_unnamed_file(file, part)) context.note.reset();
   };
 
   std::optional<ContentHasher> hasher;
@@ -344,6 +350,9 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
         !published) {
       return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));
     }
+    // What an earlier attempt left under the part's name would otherwise stay: a named download
+    // renames its part away.
+    if (!context.part_named || *context.part_named) ::unlink(part.c_str());
     context.note.reset();
     return size;
   }

@@ -49,6 +49,9 @@ struct AttemptContext {
   // Sources this transfer reads whole on one connection, because their ranges turned out not to
   // be served for the file at hand; an attempt adds to it.
   std::vector<std::string>* sequential_sources = nullptr;
+  // Set once an attempt may have left a file under the part's name: an attempt that publishes
+  // from an unnamed file then removes it. Without one, such an attempt always looks.
+  bool* part_named = nullptr;
   // The transfer's wake-up point, which the token already wakes: an attempt waits on it rather
   // than on one of its own, subscribed anew. Without one, each wait makes its own.
   std::shared_ptr<detail::Signal> signal{};

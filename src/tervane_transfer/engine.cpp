@@ -167,7 +167,7 @@ std::expected<TransferOutcome, TransferError> TransferRun::download_from_sources
     while (attempt <= attempts) {
       if (auto connected = connect(); !connected) return std::unexpected(std::move(connected.error()));
       send(TransferEvent{TransferEvent::Attempt{request_.id, source, attempt}});
-      AttemptContext context{engine_, request_, part_, note_, token_, &sequential_sources_, signal_};
+      AttemptContext context{engine_, request_, part_, note_, token_, &sequential_sources_, &part_named_, signal_};
       auto size = download_once(context, source);
       if (size) {
         return TransferOutcome{TransferOutcome::Downloaded{source, failed_attempts + 1, *size}};

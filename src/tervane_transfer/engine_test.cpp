@@ -444,6 +444,8 @@ TEST_F(Engine, starts_afresh_when_a_resumed_request_gets_the_wrong_answer) {
     auto outcome = run(r);
     ASSERT_TRUE(outcome) << outcome.error().message();
     EXPECT_EQ(file_contents(r.destination), body);
+    // The bytes the first answer left under the part's name do not outlive the fresh download.
+    EXPECT_FALSE(fs::exists(part_path(r.destination)));
     const auto requests = server.received("/f");
     if (c.reason.empty()) {
       EXPECT_EQ(requests.size(), 2u);

@@ -60,6 +60,7 @@ class TransferRun {
   // Lives for the whole call, store or not, so a pause and resume continue from the part file.
   std::optional<Note> note_;
   std::vector<std::string> sequential_sources_;
+  bool part_named_ = false;
 };
 
 }  // namespace tervane_transfer::detail
