@@ -216,7 +216,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   // attempt. Not when the ranged download may take over, which reopens the part by its name.
   const bool may_switch = switch_allowed && total && *total >= engine.options().parallel_threshold;
   std::optional<OutputFile> unnamed;
-  if (offset == 0 && !engine.partials() && !may_switch) unnamed = create_unnamed_file(destination_folder(part));
+  if (offset == 0 && !engine.partials() && !may_switch) unnamed = create_unnamed_file(part);
   const bool named = !unnamed;
   OutputFile file;
   if (unnamed) {

@@ -49,10 +49,13 @@ std::error_code link_descriptor(const OutputFile& file, const fs::path& path) {
 
 }  // namespace
 
-std::optional<OutputFile> create_unnamed_file(const fs::path& folder) {
+std::optional<OutputFile> create_unnamed_file(const fs::path& beside) {
 #if defined(O_TMPFILE)
   if (!can_name_unnamed_files()) return std::nullopt;
-  const fs::path where = folder.empty() ? fs::path(".") : folder;
+  // The folder as text, as the call takes it: a path of its own would be split up for nothing.
+  const std::string& text = beside.native();
+  const std::size_t slash = text.rfind('/');
+  const std::string where = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
   const auto open = [&] { return ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); };
   int fd = open();
   if (fd < 0 && errno == ENOENT) {
@@ -64,7 +67,7 @@ std::optional<OutputFile> create_unnamed_file(const fs::path& folder) {
   if (fd < 0) return std::nullopt;
   return OutputFile(fd);
 #else
-  (void)folder;
+  (void)beside;
   return std::nullopt;
 #endif
 }

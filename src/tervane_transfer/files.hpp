@@ -72,10 +72,11 @@ using tervane_io::TemporaryFile;
 [[nodiscard]] std::expected<void, TransferError> publish_temporary(const std::filesystem::path& temporary,
                                                                    const std::filesystem::path& destination);
 
-// A download's file without a name (O_TMPFILE) in `folder`, which is created when missing: it
-// appears under a name only once its bytes are verified, and no name is made and renamed away
-// for each file. Nothing where the system cannot make one; the caller then writes a named file.
-[[nodiscard]] std::optional<OutputFile> create_unnamed_file(const std::filesystem::path& folder);
+// A download's file without a name (O_TMPFILE) in the folder of `beside`, which is created when
+// missing: it appears under a name only once its bytes are verified, and no name is made and
+// renamed away for each file. Nothing where the system cannot make one; the caller then writes
+// a named file.
+[[nodiscard]] std::optional<OutputFile> create_unnamed_file(const std::filesystem::path& beside);
 
 // Gives the unnamed `file` the name `path`, replacing a file there.
 [[nodiscard]] std::error_code name_unnamed_file(const OutputFile& file, const std::filesystem::path& path);

@@ -110,7 +110,7 @@ TEST(UnnamedFile, appears_only_once_published_whatever_stood_at_the_destination)
     } else if (c.existing) {
       dir.write("new/sub/a.jar", c.existing);
     }
-    auto file = create_unnamed_file(folder);
+    auto file = create_unnamed_file(destination);
     if (!file) GTEST_SKIP() << "no unnamed files here";
     ASSERT_FALSE(file->write_all(std::string_view("new")));
     const std::vector<std::string> before = c.existing ? std::vector<std::string>{"a.jar"} : std::vector<std::string>{};
@@ -125,13 +125,13 @@ TEST(UnnamedFile, appears_only_once_published_whatever_stood_at_the_destination)
 TEST(UnnamedFile, takes_a_name_over_a_file_there_and_fails_in_the_publication_words) {
   tervane_testkit::TempDir dir;
   const auto part = dir.write(".a.jar.tervane.part", "stale bytes");
-  auto file = create_unnamed_file(dir.path());
+  auto file = create_unnamed_file(part);
   if (!file) GTEST_SKIP() << "no unnamed files here";
   ASSERT_FALSE(file->write_all(std::string_view("fresh")));
   EXPECT_FALSE(name_unnamed_file(*file, part));
   EXPECT_EQ(file_contents(part), "fresh");
 
-  auto other = create_unnamed_file(dir.path());
+  auto other = create_unnamed_file(part);
   ASSERT_TRUE(other);
   const auto nowhere = dir.path() / "missing" / "a.jar";
   auto failed = publish_unnamed_file(std::move(*other), part_path(nowhere), nowhere, "sync partial download");

@@ -1,6 +1,6 @@
 #include "tervane_transfer/partials.hpp"
 
-#include <fmt/format.h>
+#include <string>
 
 #include "tervane_transfer/files.hpp"
 
@@ -12,7 +12,10 @@ bool Note::continues(std::string_view url, const std::optional<ContentDigest>& e
 }
 
 std::filesystem::path part_path(const std::filesystem::path& destination) {
-  return destination_folder(destination) / fmt::format(".{}.tervane.part", destination_file_name(destination));
+  std::string name = ".";
+  name += destination_file_name(destination);
+  name += ".tervane.part";
+  return destination_folder(destination) / name;
 }
 
 }  // namespace tervane_transfer
