@@ -104,6 +104,9 @@ class Crew : public std::enable_shared_from_this<Crew> {
   }
 
   void work() {
+    // One wake-up point for all the worker's transfers, subscribed to the token once.
+    const auto signal = std::make_shared<detail::Signal>();
+    const auto watching = token_.on_change(signal->waker());
     // Filed with the next request taken: one turn of the crew's lock a file.
     std::optional<Ended> finished;
     for (;;) {
@@ -130,7 +133,7 @@ class Crew : public std::enable_shared_from_this<Crew> {
       }
       Ended ended{request->id, std::nullopt, std::nullopt};
       try {
-        ended.result = detail::transfer(engine_, std::move(*request), token_, &folders_);
+        ended.result = detail::transfer(engine_, std::move(*request), token_, &folders_, signal);
       } catch (const std::exception& error) {
         ended.death = error.what();
       } catch (...) {
