@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -162,14 +164,19 @@ class Crew : public std::enable_shared_from_this<Crew> {
 TransferBatchReport transfer_batch(const TransferEngine& engine, std::vector<TransferRequest> requests,
                                    CancellationToken token) {
   TransferBatchReport report;
-  std::set<std::string> seen, duplicated;
-  for (const auto& request : requests) {
-    if (!seen.insert(request.id).second) duplicated.insert(request.id);
+  // The ids sorted as views: no copy nor tree node for each of thousands of requests.
+  std::vector<std::string_view> ids;
+  ids.reserve(requests.size());
+  for (const auto& request : requests) ids.push_back(request.id);
+  std::sort(ids.begin(), ids.end());
+  std::set<std::string> duplicated;
+  for (std::size_t i = 1; i < ids.size(); ++i) {
+    if (ids[i] == ids[i - 1]) duplicated.emplace(ids[i]);
   }
 
   std::deque<TransferRequest> queue;
   for (auto& request : requests) {
-    if (duplicated.contains(request.id)) {
+    if (!duplicated.empty() && duplicated.contains(request.id)) {
       report.results.insert_or_assign(
           request.id,
           std::unexpected(TransferError::invalid_request(fmt::format("duplicate transfer id: {}", request.id))));

@@ -157,6 +157,14 @@ TEST(PartPath, is_hidden_beside_the_destination) {
   EXPECT_EQ(part_path("/a/b/client.jar"), fs::path("/a/b/.client.jar.tervane.part"));
   EXPECT_EQ(part_path("/"), fs::path(".download.tervane.part"));
   EXPECT_EQ(part_path("x").filename(), ".x.tervane.part");
+  const std::pair<fs::path, fs::path> cases[] = {
+      {"/x", "/.x.tervane.part"},
+      {"a/b/", "a/b/.download.tervane.part"},
+      {"a/..", "a/.download.tervane.part"},
+      {"a/\xff.jar", "a/.download.tervane.part"},
+      {"a//b.jar", "a/.b.jar.tervane.part"},
+  };
+  for (const auto& [destination, part] : cases) EXPECT_EQ(part_path(destination), part) << destination;
 }
 
 }  // namespace
