@@ -1,12 +1,16 @@
 #pragma once
 // The file work of a download: digests, verification of a file against what a request expects,
-// temporary siblings of a destination, and publication of a verified file by one rename. A
-// download never writes its destination directly; `publish_temporary` is the only step that
-// changes it.
+// temporary siblings of a destination, and publication of a verified file in one step: a
+// rename, or the first name of an unnamed file. A download never writes its destination
+// directly; `publish_temporary` and `publish_unnamed_file` are the only steps that change it.
 //
 //   auto temp = create_temporary_sibling(destination);    // ".a.jar.tervane.<pid>.<n>.part"
 //   ... write and verify temp->path ...
 //   if (auto published = publish_temporary(temp->path, destination); !published) ...
+//
+//   auto file = create_unnamed_file(part);                 // no name until it is published
+//   ... write and verify *file ...
+//   if (auto published = publish_unnamed_file(std::move(*file), part, destination, "sync partial download"); ...
 
 #include <cstdint>
 #include <expected>
