@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -47,6 +49,24 @@ std::error_code link_descriptor(const OutputFile& file, const fs::path& path) {
   return {};
 }
 
+// Writes the bytes of `file` from its start to a file at `path` (truncated) in a folder that
+// is there: the unnamed file's own folder, which a copy does not make again.
+std::error_code copy_descriptor(const OutputFile& file, const fs::path& path) {
+  auto opened = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!opened) return opened.error();
+  OutputFile copy(std::move(*opened));
+  std::vector<std::uint8_t> buffer(std::size_t{256} << 10);
+  for (off_t offset = 0;;) {
+    const ssize_t read = ::pread(file.descriptor(), buffer.data(), buffer.size(), offset);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return tervane_io::last_error();
+    if (read == 0) break;
+    if (auto error = copy.write_all(std::span(buffer.data(), static_cast<std::size_t>(read)))) return error;
+    offset += read;
+  }
+  return copy.close();
+}
+
 }  // namespace
 
 std::optional<OutputFile> create_unnamed_file(const fs::path& beside) {
@@ -74,9 +94,14 @@ std::optional<OutputFile> create_unnamed_file(const fs::path& beside) {
 
 std::error_code name_unnamed_file(const OutputFile& file, const fs::path& path) {
   auto error = link_descriptor(file, path);
-  if (error != std::errc::file_exists) return error;
-  if (::unlink(path.c_str()) != 0) return tervane_io::last_error();
-  return link_descriptor(file, path);
+  if (error == std::errc::file_exists) {
+    if (::unlink(path.c_str()) != 0) return tervane_io::last_error();
+    error = link_descriptor(file, path);
+  }
+  if (!error) return {};
+  // A system that refuses the link (a sandbox's rule on links, a file system's limit) still
+  // takes a copy of the bytes under the name.
+  return copy_descriptor(file, path);
 }
 
 std::expected<void, TransferError> publish_unnamed_file(OutputFile file, const fs::path& temporary,
@@ -90,9 +115,8 @@ std::expected<void, TransferError> publish_unnamed_file(OutputFile file, const f
     }
     return {};
   }
-  if (error != std::errc::file_exists)
-    return std::unexpected(file_system_error("publish verified file", destination, error));
-  // A file or a folder is in the way: replaced by one rename, as for a named download.
+  // A file or a folder is in the way, or the link was refused: the bytes take the temporary's
+  // name and replace the destination by one rename, as for a named download.
   if (auto named = name_unnamed_file(file, temporary)) {
     return std::unexpected(file_system_error("publish verified file", destination, named));
   }

@@ -82,7 +82,8 @@ using tervane_io::TemporaryFile;
 // a named file.
 [[nodiscard]] std::optional<OutputFile> create_unnamed_file(const std::filesystem::path& beside);
 
-// Gives the unnamed `file` the name `path`, replacing a file there.
+// Gives the unnamed `file` the name `path`, replacing a file there; where the system refuses to
+// link it, a copy of its bytes takes the name.
 [[nodiscard]] std::error_code name_unnamed_file(const OutputFile& file, const std::filesystem::path& path);
 
 // Closes the verified unnamed `file` and publishes it at `destination`: given the destination's

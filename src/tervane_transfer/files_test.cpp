@@ -1,5 +1,6 @@
 #include "tervane_transfer/files.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,6 +139,30 @@ TEST(UnnamedFile, takes_a_name_over_a_file_there_and_fails_in_the_publication_wo
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().operation(), "publish verified file");
   EXPECT_EQ(failed.error().path(), nowhere);
+}
+
+TEST(UnnamedFile, one_the_system_will_not_link_is_published_as_a_copy) {
+  tervane_testkit::TempDir dir;
+  if (!create_unnamed_file(dir.path() / "probe")) GTEST_SKIP() << "no unnamed files here";
+  struct Case {
+    const char* name;
+    const char* existing;  // the destination's content before, nullptr for nothing
+  };
+  for (const auto& c : {Case{"nothing there", nullptr}, Case{"an old file", "old"}}) {
+    SCOPED_TRACE(c.name);
+    const auto destination = dir.path() / "a.jar";
+    fs::remove(destination);
+    if (c.existing) dir.write("a.jar", c.existing);
+    // An unnamed file opened exclusive can never be linked.
+    const int fd = ::open(dir.path().c_str(), O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    OutputFile file(fd);
+    const std::string bytes(300000, 'b');
+    ASSERT_FALSE(file.write_all(bytes));
+    ASSERT_TRUE(publish_unnamed_file(std::move(file), part_path(destination), destination, "sync partial download"));
+    EXPECT_EQ(file_contents(destination), bytes);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"a.jar"});
+  }
 }
 
 TEST(CopyVerifiedCandidate, publishes_a_matching_copy_and_leaves_nothing_behind_otherwise) {
