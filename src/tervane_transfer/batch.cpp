@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -104,10 +106,24 @@ class Crew : public std::enable_shared_from_this<Crew> {
   }
 
   void work() {
+    // One wake-up point for all the worker's transfers, subscribed to the token once.
+    const auto signal = std::make_shared<detail::Signal>();
+    const auto watching = token_.on_change(signal->waker());
+    // Filed with the next request taken: one turn of the crew's lock a file.
+    std::optional<Ended> finished;
     for (;;) {
       std::optional<TransferRequest> request;
       {
         std::lock_guard lock(mutex_);
+        if (finished) {
+          ended_.push_back(std::move(*finished));
+          finished.reset();
+          // The budget grew: the coordinator adds a worker.
+          if (!restaff_ && !queue_.empty() && active_ < engine_.budget.size()) {
+            restaff_ = true;
+            ready_.notify_one();
+          }
+        }
         if (queue_.empty() || active_ > engine_.budget.size()) {
           // The last message of this worker: nothing of the crew is read after it.
           --active_;
@@ -119,19 +135,13 @@ class Crew : public std::enable_shared_from_this<Crew> {
       }
       Ended ended{request->id, std::nullopt, std::nullopt};
       try {
-        ended.result = detail::transfer(engine_, std::move(*request), token_, &folders_);
+        ended.result = detail::transfer(engine_, std::move(*request), token_, &folders_, signal);
       } catch (const std::exception& error) {
         ended.death = error.what();
       } catch (...) {
         ended.death = "unknown error";
       }
-      std::lock_guard lock(mutex_);
-      ended_.push_back(std::move(ended));
-      // The budget grew: the coordinator adds a worker.
-      if (!restaff_ && !queue_.empty() && active_ < engine_.budget.size()) {
-        restaff_ = true;
-        ready_.notify_one();
-      }
+      finished = std::move(ended);
     }
   }
 
@@ -154,14 +164,19 @@ class Crew : public std::enable_shared_from_this<Crew> {
 TransferBatchReport transfer_batch(const TransferEngine& engine, std::vector<TransferRequest> requests,
                                    CancellationToken token) {
   TransferBatchReport report;
-  std::set<std::string> seen, duplicated;
-  for (const auto& request : requests) {
-    if (!seen.insert(request.id).second) duplicated.insert(request.id);
+  // The ids sorted as views: no copy nor tree node for each of thousands of requests.
+  std::vector<std::string_view> ids;
+  ids.reserve(requests.size());
+  for (const auto& request : requests) ids.push_back(request.id);
+  std::sort(ids.begin(), ids.end());
+  std::set<std::string> duplicated;
+  for (std::size_t i = 1; i < ids.size(); ++i) {
+    if (ids[i] == ids[i - 1]) duplicated.emplace(ids[i]);
   }
 
   std::deque<TransferRequest> queue;
   for (auto& request : requests) {
-    if (duplicated.contains(request.id)) {
+    if (!duplicated.empty() && duplicated.contains(request.id)) {
       report.results.insert_or_assign(
           request.id,
           std::unexpected(TransferError::invalid_request(fmt::format("duplicate transfer id: {}", request.id))));

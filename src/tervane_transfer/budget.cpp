@@ -11,7 +11,7 @@ namespace tervane_transfer {
 namespace detail {
 
 struct BudgetState {
-  explicit BudgetState(std::size_t size) : slots(size), size(size) {}
+  explicit BudgetState(std::size_t size) : slots(size), size(size), size_now(size) {}
 
   // Permits are counted, not held: a connection's permit is forgotten when taken and added back
   // when the connection ends.
@@ -20,6 +20,8 @@ struct BudgetState {
   tervane_runtime::Mutex lock;
   std::size_t size TERVANE_GUARDED_BY(lock);
   std::size_t retiring TERVANE_GUARDED_BY(lock) = 0;
+  // `size` for readers, who take no lock: every batch worker reads it at each file.
+  std::atomic<std::size_t> size_now;
 
   std::atomic<std::size_t> open{0};
   std::atomic<std::size_t> waiting{0};
@@ -110,16 +112,14 @@ std::expected<void, TransferError> ConnectionBudget::resize(std::size_t size) co
       state_->retiring += shrink - withdrawn;
     }
     state_->size = size;
+    state_->size_now.store(size);
   }
   // Released outside the state lock: it wakes waiters, whose callbacks may touch the budget.
   if (added > 0) state_->slots.add_permits(added);
   return {};
 }
 
-std::size_t ConnectionBudget::size() const {
-  tervane_runtime::MutexLock guard(state_->lock);
-  return state_->size;
-}
+std::size_t ConnectionBudget::size() const { return state_->size_now.load(); }
 
 std::size_t ConnectionBudget::open() const { return state_->open.load(); }
 std::size_t ConnectionBudget::waiting() const { return state_->waiting.load(); }

@@ -1,5 +1,7 @@
 #include "tervane_transfer/cancel.hpp"
 
+#include <atomic>
+#include <mutex>
 #include <utility>
 
 #include "tervane_runtime/watch.hpp"
@@ -13,6 +15,19 @@ using tervane_runtime::Watch;
 struct CancellationToken::State {
   Watch<bool> cancelled{false};
   Watch<bool> paused{false};
+  // The flags as readers see them, without the watches' lock: every transfer of a batch shares
+  // one token and reads it at each turn. Stored before the watches tell their subscribers.
+  std::atomic<bool> cancelled_now{false};
+  std::atomic<bool> paused_now{false};
+  // Keeps a pause and a resume from different threads in one order for both views; recursive,
+  // as a subscriber may pause or resume the token it hears.
+  std::recursive_mutex pausing;
+
+  void set_paused(bool value) {
+    std::lock_guard lock(pausing);
+    paused_now.store(value);
+    paused.set(value);
+  }
 };
 
 namespace {
@@ -33,12 +48,15 @@ void wait_until(const CancellationToken& token, Done done) {
 
 CancellationToken::CancellationToken() : state_(std::make_shared<State>()) {}
 
-void CancellationToken::cancel() { state_->cancelled.set(true); }
-void CancellationToken::pause() { state_->paused.set(true); }
-void CancellationToken::resume() { state_->paused.set(false); }
+void CancellationToken::cancel() {
+  state_->cancelled_now.store(true);
+  state_->cancelled.set(true);
+}
+void CancellationToken::pause() { state_->set_paused(true); }
+void CancellationToken::resume() { state_->set_paused(false); }
 
-bool CancellationToken::is_cancelled() const { return state_->cancelled.get(); }
-bool CancellationToken::is_paused() const { return state_->paused.get(); }
+bool CancellationToken::is_cancelled() const { return state_->cancelled_now.load(); }
+bool CancellationToken::is_paused() const { return state_->paused_now.load(); }
 
 void CancellationToken::wait_cancelled() const { wait_for(Flag::Cancelled, true); }
 

@@ -1,5 +1,7 @@
 #include "tervane_transfer/download_attempt.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -26,6 +28,14 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 AttemptFailure interrupted(const CancellationToken& token) {
   return token.is_cancelled() ? AttemptFailure::cancelled() : AttemptFailure::paused();
+}
+
+// The transfer's signal, or a new one that `watching` subscribes to the token.
+std::shared_ptr<detail::Signal> attempt_signal(const AttemptContext& context, tervane_runtime::Subscription& watching) {
+  if (context.signal) return context.signal;
+  auto signal = std::make_shared<detail::Signal>();
+  watching = context.token.on_change(signal->waker());
+  return signal;
 }
 
 bool serves_ranges(const TransportResponse& response) {
@@ -126,8 +136,8 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   std::optional<std::string> validator;
   if (context.note && context.note->source == source) validator = context.note->validator;
 
-  const auto signal = std::make_shared<detail::Signal>();
-  const auto watching = context.token.on_change(signal->waker());
+  tervane_runtime::Subscription watching;
+  const auto signal = attempt_signal(context, watching);
   const auto stop = [&] { return context.token.is_cancelled() || context.token.is_paused(); };
 
   auto pending = kept.empty() ? engine.transport->get(source)
@@ -184,6 +194,7 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   std::optional<Connection> spare;
   if (remaining >= engine.options().parallel_threshold) spare = engine.budget.try_acquire();
   if (has_gaps() || spare) {
+    if (context.part_named) *context.part_named = true;
     return download_pieces(context, source,
                            Handover{std::move(response).into_body(), offset,
                                     RangedPlan{kept.ranges, std::move(keep_validator)}, *total, std::move(spare)});
@@ -200,9 +211,29 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   const TransferEngine& engine = context.engine;
   const fs::path& part = context.part;
 
-  auto opened = open_part(part, offset);
-  if (!opened) return std::unexpected(AttemptFailure::file_error("open partial download", part, opened.error()));
-  OutputFile file = std::move(*opened);
+  // With no store of notes nothing of a fresh download outlives the transfer but the published
+  // file: its bytes go to an unnamed file, which gets a name only if they must outlive the
+  // attempt. Not when the ranged download may take over, which reopens the part by its name.
+  const bool may_switch = switch_allowed && total && *total >= engine.options().parallel_threshold;
+  std::optional<OutputFile> unnamed;
+  if (offset == 0 && !engine.partials() && !may_switch) unnamed = create_unnamed_file(part);
+  const bool named = !unnamed;
+  OutputFile file;
+  if (unnamed) {
+    file = std::move(*unnamed);
+  } else {
+    if (context.part_named) *context.part_named = true;
+    auto opened = open_part(part, offset);
+    if (!opened) return std::unexpected(AttemptFailure::file_error("open partial download", part, opened.error()));
+    file = std::move(*opened);
+  }
+  // The bytes stay for a later attempt under the part's name; a part that cannot be had is not
+  // resumed from.
+  const auto keep_part = [&] {
+    if (named) return;
+    if (context.part_named) *context.part_named = true;
+    if (name_unnamed_file(file, part)) context.note.reset();
+  };
 
   std::optional<ContentHasher> hasher;
   if (request.expected_digest) {
@@ -216,8 +247,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   context.note = std::move(note);
 
   const auto announced = response.content_length;
-  const auto signal = std::make_shared<detail::Signal>();
-  const auto watching = context.token.on_change(signal->waker());
+  tervane_runtime::Subscription watching;
+  const auto signal = attempt_signal(context, watching);
   Body body = std::move(response).into_body();
   body.set_waker(signal->waker());
 
@@ -277,7 +308,10 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   // The last figure always goes out, however the body ended.
   if (received > 0 && reported != saturating_add(offset, received)) report(saturating_add(offset, received));
   // Writes go straight to the descriptor: there is nothing buffered to flush before a close.
-  if (failure) return std::unexpected(std::move(*failure));
+  if (failure) {
+    keep_part();
+    return std::unexpected(std::move(*failure));
+  }
 
   if (spare) {
     if (auto error = file.close())
@@ -294,6 +328,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
 
   if (announced && received < *announced) {
     // The note stays, so the next attempt asks only for the rest.
+    keep_part();
     return std::unexpected(
         AttemptFailure::failed(fmt::format("response ended after {} of {} bytes", received, *announced), true));
   }
@@ -309,6 +344,17 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   if (!request.expected_digest) {
     if (auto error = file.sync())
       return std::unexpected(AttemptFailure::file_error("sync partial download", part, error));
+  }
+  if (!named) {
+    if (auto published = publish_unnamed_file(std::move(file), part, request.destination, "sync partial download");
+        !published) {
+      return std::unexpected(AttemptFailure::fatal_error(std::move(published.error())));
+    }
+    // What an earlier attempt left under the part's name would otherwise stay: a named download
+    // renames its part away.
+    if (!context.part_named || *context.part_named) ::unlink(part.c_str());
+    context.note.reset();
+    return size;
   }
   if (auto error = file.close())
     return std::unexpected(AttemptFailure::file_error("sync partial download", part, error));

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -32,6 +33,10 @@
 
 namespace tervane_transfer {
 
+namespace detail {
+class Signal;
+}
+
 // The transfer's state an attempt works on. The note slot outlives attempts: an attempt fills,
 // rewrites or empties it, and the next attempt resumes from it. Notes reach the disk only
 // through the engine's `partials` store.
@@ -44,6 +49,12 @@ struct AttemptContext {
   // Sources this transfer reads whole on one connection, because their ranges turned out not to
   // be served for the file at hand; an attempt adds to it.
   std::vector<std::string>* sequential_sources = nullptr;
+  // Set once an attempt may have left a file under the part's name: an attempt that publishes
+  // from an unnamed file then removes it. Without one, such an attempt always looks.
+  bool* part_named = nullptr;
+  // The transfer's wake-up point, which the token already wakes: an attempt waits on it rather
+  // than on one of its own, subscribed anew. Without one, each wait makes its own.
+  std::shared_ptr<detail::Signal> signal{};
 };
 
 // What the part file holds that this attempt on `source` may keep.

@@ -40,7 +40,8 @@ std::expected<TransferOutcome, TransferError> TransferEngine::transfer(TransferR
 namespace detail {
 
 std::expected<TransferOutcome, TransferError> transfer(const TransferEngine& engine, TransferRequest request,
-                                                       CancellationToken token, resource_lock::FolderKeys* folders) {
+                                                       CancellationToken token, resource_lock::FolderKeys* folders,
+                                                       std::shared_ptr<Signal> signal) {
   const Events& events = engine.events;
   const std::string id = request.id;
   const auto destination = request.destination;
@@ -59,7 +60,7 @@ std::expected<TransferOutcome, TransferError> transfer(const TransferEngine& eng
     }
   } else {
     guards = std::move(*locked);
-    TransferRun run(engine, std::move(request), std::move(token));
+    TransferRun run(engine, std::move(request), std::move(token), std::move(signal));
     result = run.transfer_locked();
     run.release_connection();
   }
@@ -72,13 +73,17 @@ std::expected<TransferOutcome, TransferError> transfer(const TransferEngine& eng
   return result;
 }
 
-TransferRun::TransferRun(const TransferEngine& engine, TransferRequest request, CancellationToken token)
+TransferRun::TransferRun(const TransferEngine& engine, TransferRequest request, CancellationToken token,
+                         std::shared_ptr<Signal> signal)
     : engine_(engine),
       request_(std::move(request)),
       token_(std::move(token)),
-      signal_(std::make_shared<Signal>()),
-      token_subscription_(token_.on_change(signal_->waker())),
-      part_(part_path(request_.destination)) {}
+      signal_(std::move(signal)),
+      part_(part_path(request_.destination)) {
+  if (signal_) return;
+  signal_ = std::make_shared<Signal>();
+  token_subscription_ = token_.on_change(signal_->waker());
+}
 
 TransferRun::Interrupt TransferRun::interrupted() const {
   if (token_.is_cancelled()) return Interrupt::Cancelled;
@@ -99,7 +104,14 @@ std::expected<void, TransferError> TransferRun::connect() {
       continue;
     }
     if (connection_) return {};
-    if (!waiter) waiter.emplace(engine_.budget.wait(signal_->waker()));
+    if (!waiter) {
+      // A free connection nobody waits for is taken at once, without joining the queue.
+      if (auto free = engine_.budget.try_acquire()) {
+        connection_.emplace(std::move(*free));
+        continue;
+      }
+      waiter.emplace(engine_.budget.wait(signal_->waker()));
+    }
     if (auto granted = waiter->poll()) {
       connection_.emplace(std::move(*granted));
       waiter.reset();
@@ -160,7 +172,7 @@ std::expected<TransferOutcome, TransferError> TransferRun::download_from_sources
     while (attempt <= attempts) {
       if (auto connected = connect(); !connected) return std::unexpected(std::move(connected.error()));
       send(TransferEvent{TransferEvent::Attempt{request_.id, source, attempt}});
-      AttemptContext context{engine_, request_, part_, note_, token_, &sequential_sources_};
+      AttemptContext context{engine_, request_, part_, note_, token_, &sequential_sources_, &part_named_, signal_};
       auto size = download_once(context, source);
       if (size) {
         return TransferOutcome{TransferOutcome::Downloaded{source, failed_attempts + 1, *size}};

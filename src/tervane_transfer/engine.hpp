@@ -18,7 +18,9 @@
 // With a `partials` store, a transfer that is cancelled or whose sources all fail keeps its part
 // file and note, and the next transfer of the same destination resumes from them. Without one
 // no note reaches the disk and a failed transfer leaves no part file behind; a pause and resume
-// within one call still continues from the bytes on disk.
+// within one call still continues from the bytes on disk. A fresh download without one streams
+// into a file with no name yet, which takes the destination's name once verified (or the
+// part's, when an attempt ends with bytes worth resuming).
 //
 // Copies of an engine share the transport, the budget, the event channel and the executor.
 // Engines built with `with_budget` over one budget never hold more connections together than

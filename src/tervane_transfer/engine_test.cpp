@@ -373,8 +373,11 @@ TEST_F(Engine, pause_during_a_stalled_body_gives_back_the_connection_and_resumes
   auto transfer = start(r, token);
   std::vector<Event> seen;
   ASSERT_TRUE(next<Event::Progress>(seen));
+  // Without a note store the bytes have no name while they stream; a pause gives them the part's.
+  EXPECT_FALSE(fs::exists(part_path(r.destination)));
   token.pause();
   ASSERT_TRUE(next<Event::Connections>(seen));
+  EXPECT_EQ(fs::file_size(part_path(r.destination)), 4000u);
   EXPECT_TRUE(eventually([&] { return engine_->budget.open() == 0; }));
   // Paused transfers hold no connection: another transfer gets one at once.
   EXPECT_TRUE(engine_->budget.try_acquire());
@@ -441,6 +444,8 @@ TEST_F(Engine, starts_afresh_when_a_resumed_request_gets_the_wrong_answer) {
     auto outcome = run(r);
     ASSERT_TRUE(outcome) << outcome.error().message();
     EXPECT_EQ(file_contents(r.destination), body);
+    // The bytes the first answer left under the part's name do not outlive the fresh download.
+    EXPECT_FALSE(fs::exists(part_path(r.destination)));
     const auto requests = server.received("/f");
     if (c.reason.empty()) {
       EXPECT_EQ(requests.size(), 2u);

@@ -1,11 +1,15 @@
 #include "tervane_transfer/files.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -15,7 +19,110 @@ namespace {
 
 std::atomic<std::uint64_t> backup_sequence{0};
 
+// An unnamed file is named through its descriptor's link in /proc, so none is made without it.
+bool can_name_unnamed_files() {
+#if defined(O_TMPFILE)
+  static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+  return proc;
+#else
+  return false;
+#endif
+}
+
+// Set once linking a descriptor itself (AT_EMPTY_PATH) was refused where its link in /proc was
+// not: older kernels keep the former to privileged callers, and answer it with ENOENT.
+std::atomic<bool> empty_path_refused{false};
+
+// linkat's error, or none.
+std::error_code link_descriptor(const OutputFile& file, const fs::path& path) {
+#if defined(AT_EMPTY_PATH)
+  if (!empty_path_refused.load(std::memory_order_relaxed)) {
+    // No walk through /proc where the kernel allows it.
+    if (::linkat(file.descriptor(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return {};
+    if (errno != ENOENT) return tervane_io::last_error();
+  }
+#endif
+  // A missing folder also gives ENOENT: only a link that works this way tells of a refusal.
+  const std::string link = "/proc/self/fd/" + std::to_string(file.descriptor());
+  if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return tervane_io::last_error();
+  empty_path_refused.store(true, std::memory_order_relaxed);
+  return {};
+}
+
+// Writes the bytes of `file` from its start to a file at `path` (truncated) in a folder that
+// is there: the unnamed file's own folder, which a copy does not make again.
+std::error_code copy_descriptor(const OutputFile& file, const fs::path& path) {
+  auto opened = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!opened) return opened.error();
+  OutputFile copy(std::move(*opened));
+  std::vector<std::uint8_t> buffer(std::size_t{256} << 10);
+  for (off_t offset = 0;;) {
+    const ssize_t read = ::pread(file.descriptor(), buffer.data(), buffer.size(), offset);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return tervane_io::last_error();
+    if (read == 0) break;
+    if (auto error = copy.write_all(std::span(buffer.data(), static_cast<std::size_t>(read)))) return error;
+    offset += read;
+  }
+  return copy.close();
+}
+
 }  // namespace
+
+std::optional<OutputFile> create_unnamed_file(const fs::path& beside) {
+#if defined(O_TMPFILE)
+  if (!can_name_unnamed_files()) return std::nullopt;
+  // The folder as text, as the call takes it: a path of its own would be split up for nothing.
+  const std::string& text = beside.native();
+  const std::size_t slash = text.rfind('/');
+  const std::string where = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+  const auto open = [&] { return ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); };
+  int fd = open();
+  if (fd < 0 && errno == ENOENT) {
+    std::error_code code;
+    fs::create_directories(where, code);
+    if (!code) fd = open();
+  }
+  // Any other refusal (a file system without such files among them) is the named file's to report.
+  if (fd < 0) return std::nullopt;
+  return OutputFile(fd);
+#else
+  (void)beside;
+  return std::nullopt;
+#endif
+}
+
+std::error_code name_unnamed_file(const OutputFile& file, const fs::path& path) {
+  auto error = link_descriptor(file, path);
+  if (error == std::errc::file_exists) {
+    if (::unlink(path.c_str()) != 0) return tervane_io::last_error();
+    error = link_descriptor(file, path);
+  }
+  if (!error) return {};
+  // A system that refuses the link (a sandbox's rule on links, a file system's limit) still
+  // takes a copy of the bytes under the name.
+  return copy_descriptor(file, path);
+}
+
+std::expected<void, TransferError> publish_unnamed_file(OutputFile file, const fs::path& temporary,
+                                                        const fs::path& destination, const std::string& closing) {
+  auto error = link_descriptor(file, destination);
+  if (!error) {
+    // The name came from nothing: a failed close takes it back, leaving nothing as before.
+    if (auto closed = file.close()) {
+      ::unlink(destination.c_str());
+      return std::unexpected(file_system_error(closing, temporary, closed));
+    }
+    return {};
+  }
+  // A file or a folder is in the way, or the link was refused: the bytes take the temporary's
+  // name and replace the destination by one rename, as for a named download.
+  if (auto named = name_unnamed_file(file, temporary)) {
+    return std::unexpected(file_system_error("publish verified file", destination, named));
+  }
+  if (auto closed = file.close()) return std::unexpected(file_system_error(closing, temporary, closed));
+  return publish_temporary(temporary, destination);
+}
 
 ContentHasher ContentHasher::for_digest(const ContentDigest& digest) { return for_kind(digest.kind); }
 

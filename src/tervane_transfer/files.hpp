@@ -1,12 +1,16 @@
 #pragma once
 // The file work of a download: digests, verification of a file against what a request expects,
-// temporary siblings of a destination, and publication of a verified file by one rename. A
-// download never writes its destination directly; `publish_temporary` is the only step that
-// changes it.
+// temporary siblings of a destination, and publication of a verified file in one step: a
+// rename, or the first name of an unnamed file. A download never writes its destination
+// directly; `publish_temporary` and `publish_unnamed_file` are the only steps that change it.
 //
 //   auto temp = create_temporary_sibling(destination);    // ".a.jar.tervane.<pid>.<n>.part"
 //   ... write and verify temp->path ...
 //   if (auto published = publish_temporary(temp->path, destination); !published) ...
+//
+//   auto file = create_unnamed_file(part);                 // no name until it is published
+//   ... write and verify *file ...
+//   if (auto published = publish_unnamed_file(std::move(*file), part, destination, "sync partial download"); ...
 
 #include <cstdint>
 #include <expected>
@@ -71,6 +75,24 @@ using tervane_io::TemporaryFile;
 // (put back when the file cannot take its place).
 [[nodiscard]] std::expected<void, TransferError> publish_temporary(const std::filesystem::path& temporary,
                                                                    const std::filesystem::path& destination);
+
+// A download's file without a name (O_TMPFILE) in the folder of `beside`, which is created when
+// missing: it appears under a name only once its bytes are verified, and no name is made and
+// renamed away for each file. Nothing where the system cannot make one; the caller then writes
+// a named file.
+[[nodiscard]] std::optional<OutputFile> create_unnamed_file(const std::filesystem::path& beside);
+
+// Gives the unnamed `file` the name `path`, replacing a file there; where the system refuses to
+// link it, a copy of its bytes takes the name.
+[[nodiscard]] std::error_code name_unnamed_file(const OutputFile& file, const std::filesystem::path& path);
+
+// Closes the verified unnamed `file` and publishes it at `destination`: given the destination's
+// name where nothing is there yet, else named `temporary` and renamed over the destination as
+// `publish_temporary` does. `closing` names the operation of a failed close.
+[[nodiscard]] std::expected<void, TransferError> publish_unnamed_file(OutputFile file,
+                                                                      const std::filesystem::path& temporary,
+                                                                      const std::filesystem::path& destination,
+                                                                      const std::string& closing);
 
 // Copies a cache candidate to a temporary sibling of the destination, verifies the copy and
 // publishes it; the temporary is deleted on every failure.

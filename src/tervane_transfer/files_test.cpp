@@ -1,8 +1,12 @@
 #include "tervane_transfer/files.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,83 @@ TEST(PublishTemporary, replaces_the_destination_in_one_rename) {
   EXPECT_EQ(failed.error().path(), destination);
 }
 
+// What a folder holds, by name.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(UnnamedFile, appears_only_once_published_whatever_stood_at_the_destination) {
+  struct Case {
+    const char* name;
+    const char* existing;  // a file's content, "/" for a folder, nullptr for nothing
+  };
+  for (const auto& c : {Case{"nothing there", nullptr}, Case{"an old file", "old"}, Case{"a folder", "/"}}) {
+    SCOPED_TRACE(c.name);
+    tervane_testkit::TempDir dir;
+    const auto folder = dir.path() / "new" / "sub";
+    const auto destination = folder / "a.jar";
+    if (c.existing && std::string_view(c.existing) == "/") {
+      dir.write("new/sub/a.jar/inside", "x");
+    } else if (c.existing) {
+      dir.write("new/sub/a.jar", c.existing);
+    }
+    auto file = create_unnamed_file(destination);
+    if (!file) GTEST_SKIP() << "no unnamed files here";
+    ASSERT_FALSE(file->write_all(std::string_view("new")));
+    const std::vector<std::string> before = c.existing ? std::vector<std::string>{"a.jar"} : std::vector<std::string>{};
+    EXPECT_EQ(names_in(folder), before);
+
+    ASSERT_TRUE(publish_unnamed_file(std::move(*file), part_path(destination), destination, "sync partial download"));
+    EXPECT_EQ(file_contents(destination), "new");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"a.jar"});
+  }
+}
+
+TEST(UnnamedFile, takes_a_name_over_a_file_there_and_fails_in_the_publication_words) {
+  tervane_testkit::TempDir dir;
+  const auto part = dir.write(".a.jar.tervane.part", "stale bytes");
+  auto file = create_unnamed_file(part);
+  if (!file) GTEST_SKIP() << "no unnamed files here";
+  ASSERT_FALSE(file->write_all(std::string_view("fresh")));
+  EXPECT_FALSE(name_unnamed_file(*file, part));
+  EXPECT_EQ(file_contents(part), "fresh");
+
+  auto other = create_unnamed_file(part);
+  ASSERT_TRUE(other);
+  const auto nowhere = dir.path() / "missing" / "a.jar";
+  auto failed = publish_unnamed_file(std::move(*other), part_path(nowhere), nowhere, "sync partial download");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().operation(), "publish verified file");
+  EXPECT_EQ(failed.error().path(), nowhere);
+}
+
+TEST(UnnamedFile, one_the_system_will_not_link_is_published_as_a_copy) {
+  tervane_testkit::TempDir dir;
+  if (!create_unnamed_file(dir.path() / "probe")) GTEST_SKIP() << "no unnamed files here";
+  struct Case {
+    const char* name;
+    const char* existing;  // the destination's content before, nullptr for nothing
+  };
+  for (const auto& c : {Case{"nothing there", nullptr}, Case{"an old file", "old"}}) {
+    SCOPED_TRACE(c.name);
+    const auto destination = dir.path() / "a.jar";
+    fs::remove(destination);
+    if (c.existing) dir.write("a.jar", c.existing);
+    // An unnamed file opened exclusive can never be linked.
+    const int fd = ::open(dir.path().c_str(), O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    OutputFile file(fd);
+    const std::string bytes(300000, 'b');
+    ASSERT_FALSE(file.write_all(bytes));
+    ASSERT_TRUE(publish_unnamed_file(std::move(file), part_path(destination), destination, "sync partial download"));
+    EXPECT_EQ(file_contents(destination), bytes);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"a.jar"});
+  }
+}
+
 TEST(CopyVerifiedCandidate, publishes_a_matching_copy_and_leaves_nothing_behind_otherwise) {
   tervane_testkit::TempDir dir;
   const auto candidate = dir.write("cache/a", "abc");
@@ -101,6 +182,14 @@ TEST(PartPath, is_hidden_beside_the_destination) {
   EXPECT_EQ(part_path("/a/b/client.jar"), fs::path("/a/b/.client.jar.tervane.part"));
   EXPECT_EQ(part_path("/"), fs::path(".download.tervane.part"));
   EXPECT_EQ(part_path("x").filename(), ".x.tervane.part");
+  const std::pair<fs::path, fs::path> cases[] = {
+      {"/x", "/.x.tervane.part"},
+      {"a/b/", "a/b/.download.tervane.part"},
+      {"a/..", "a/.download.tervane.part"},
+      {"a/\xff.jar", "a/.download.tervane.part"},
+      {"a//b.jar", "a/.b.jar.tervane.part"},
+  };
+  for (const auto& [destination, part] : cases) EXPECT_EQ(part_path(destination), part) << destination;
 }
 
 }  // namespace

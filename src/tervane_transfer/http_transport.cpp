@@ -425,6 +425,10 @@ class CurlDriver {
     active_.erase(found);
     curl().multi_remove_handle(multi_, easy);
     finish(*exchange, code, exchange->error_buffer);
+    // The handle goes back to the pool here rather than with the reader's last reference: its
+    // reset frees what curl allocated on this thread, where a reader's frees would contend for
+    // this thread's heap. Nothing reads the handle after `finish`.
+    share_->give_back_handle(std::exchange(exchange->easy, nullptr));
   }
 
   static void finish(Exchange& exchange, CURLcode code, const char* detail) {
@@ -502,6 +506,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (exchange.abandoned) return 0;
     if (line.starts_with("HTTP/")) {
       exchange.headers.clear();
+      // Room for a usual answer's headers at once, rather than grown one by one.
+      exchange.headers.reserve(16);
       exchange.content_length.reset();
       exchange.chunked = false;
       exchange.status = 0;
@@ -708,10 +714,11 @@ class CurlResponse final : public ResponseSource {
       }
       if (!exchange_->answered) return std::nullopt;
       exchange_->response_taken = true;
+      // Nothing reads them once the response is taken.
       response.status = exchange_->status;
-      response.headers = exchange_->headers;
+      response.headers = std::move(exchange_->headers);
       response.content_length = exchange_->content_length;
-      response.url = exchange_->url;
+      response.url = std::move(exchange_->url);
     }
     response.body = Body(std::make_unique<CurlBody>(exchange_, driver_));
     return response;

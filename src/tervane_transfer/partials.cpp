@@ -1,7 +1,9 @@
 #include "tervane_transfer/partials.hpp"
 
-#include <fmt/format.h>
+#include <string>
+#include <string_view>
 
+#include "tervane_text/utf8.hpp"
 #include "tervane_transfer/files.hpp"
 
 namespace tervane_transfer {
@@ -12,7 +14,23 @@ bool Note::continues(std::string_view url, const std::optional<ContentDigest>& e
 }
 
 std::filesystem::path part_path(const std::filesystem::path& destination) {
-  return destination_folder(destination) / fmt::format(".{}.tervane.part", destination_file_name(destination));
+  // "folder/name" with a usable name, put together as text: one path made, not three.
+  const std::string& text = destination.native();
+  const std::size_t slash = text.rfind('/');
+  if (slash != std::string::npos && (slash == 0 || text[slash - 1] != '/')) {
+    const std::string_view name = std::string_view(text).substr(slash + 1);
+    if (!name.empty() && name != "." && name != ".." && tervane_text::is_valid_utf8(name)) {
+      std::string part = text.substr(0, slash + 1);
+      part += '.';
+      part += name;
+      part += ".tervane.part";
+      return part;
+    }
+  }
+  std::string name = ".";
+  name += destination_file_name(destination);
+  name += ".tervane.part";
+  return destination_folder(destination) / name;
 }
 
 }  // namespace tervane_transfer

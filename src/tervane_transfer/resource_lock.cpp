@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <map>
 #include <mutex>
+#include <shared_mutex>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -24,11 +25,13 @@ namespace {
 
 using tervane_runtime::Semaphore;
 
-// Weak entries: a lock lives while someone holds or waits for it; dead entries are swept by the
-// next `acquire`.
+// Weak entries: a lock lives while someone holds or waits for it. Dead entries are swept when
+// the table has doubled since the last sweep, so sweeping costs each acquire a constant share.
+// Keys are compared as text: every key is in the one form `key` gives.
 struct Registry {
   std::mutex mutex;
-  std::map<fs::path, std::weak_ptr<Semaphore>> locks;
+  std::unordered_map<std::string, std::weak_ptr<Semaphore>> locks;
+  std::size_t after_sweep = 0;
 };
 
 Registry& registry() {
@@ -112,14 +115,51 @@ std::expected<fs::path, Error> key(const fs::path& path) {
 }
 
 struct FolderKeys::State {
-  std::mutex mutex;
+  // Looked up for every file, written once a folder: readers do not wait for each other.
+  std::shared_mutex mutex;
   std::unordered_map<std::string, fs::path> keys;  // guarded by mutex
 };
 
 FolderKeys::FolderKeys() : state_(std::make_unique<State>()) {}
 FolderKeys::~FolderKeys() = default;
 
+namespace {
+
+// Whether `text` is absolute and has no empty, "." or ".." component: then it is its own tidy
+// form, and its folder and name are the text on either side of the last separator.
+bool plainly_absolute(std::string_view text) {
+  if (text.size() < 2 || text.front() != '/') return false;
+  for (std::size_t start = 1; start <= text.size();) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    const auto part = text.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::expected<fs::path, Error> FolderKeys::key(const fs::path& path) {
+  // Most destinations of a batch are plain absolute paths: split as text, with nothing to tidy.
+  if (const std::string& text = path.native(); plainly_absolute(text)) {
+    struct stat info {};
+    if (::lstat(text.c_str(), &info) == 0 ? S_ISLNK(info.st_mode) : errno != ENOENT) return resource_lock::key(path);
+    const std::size_t slash = text.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : text.substr(0, slash);
+    const std::string_view name = std::string_view(text).substr(slash + 1);
+    {
+      std::shared_lock lock(state_->mutex);
+      if (const auto found = state_->keys.find(folder); found != state_->keys.end()) return found->second / name;
+    }
+    auto folder_key = resource_lock::key(folder);
+    if (!folder_key) return resource_lock::key(path);
+    fs::path result = *folder_key / name;
+    std::unique_lock lock(state_->mutex);
+    state_->keys.emplace(folder, std::move(*folder_key));
+    return result;
+  }
   std::error_code code;
   const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, code);
   if (absolute.empty() || code) return resource_lock::key(path);
@@ -136,7 +176,7 @@ std::expected<fs::path, Error> FolderKeys::key(const fs::path& path) {
   if (::lstat(tidy.c_str(), &info) == 0 ? S_ISLNK(info.st_mode) : errno != ENOENT) return resource_lock::key(path);
   fs::path folder = tidy.parent_path();
   {
-    std::lock_guard lock(state_->mutex);
+    std::shared_lock lock(state_->mutex);
     if (const auto found = state_->keys.find(folder.native()); found != state_->keys.end()) {
       return found->second / name;
     }
@@ -145,7 +185,7 @@ std::expected<fs::path, Error> FolderKeys::key(const fs::path& path) {
   auto folder_key = resource_lock::key(folder);
   if (!folder_key) return resource_lock::key(path);
   fs::path result = *folder_key / name;
-  std::lock_guard lock(state_->mutex);
+  std::unique_lock lock(state_->mutex);
   state_->keys.emplace(std::move(folder).native(), std::move(*folder_key));
   return result;
 }
@@ -162,15 +202,20 @@ std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const C
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 
   std::vector<std::shared_ptr<Semaphore>> locks;
+  // Made before the registry is locked: a batch's destinations rarely have a lock yet.
+  auto fresh = std::make_shared<Semaphore>(1);
   {
     auto& reg = registry();
     std::lock_guard guard(reg.mutex);
-    std::erase_if(reg.locks, [](const auto& entry) { return entry.second.expired(); });
+    if (reg.locks.size() >= 2 * reg.after_sweep + 16) {
+      std::erase_if(reg.locks, [](const auto& entry) { return entry.second.expired(); });
+      reg.after_sweep = reg.locks.size();
+    }
     for (const auto& k : keys) {
-      auto& slot = reg.locks[k];
+      auto& slot = reg.locks[k.native()];
       auto lock = slot.lock();
       if (!lock) {
-        lock = std::make_shared<Semaphore>(1);
+        lock = fresh ? std::move(fresh) : std::make_shared<Semaphore>(1);
         slot = lock;
       }
       locks.push_back(std::move(lock));
@@ -178,10 +223,18 @@ std::expected<Guards, Error> acquire(const std::vector<fs::path>& paths, const C
   }
 
   Guards guards;
-  auto signal = std::make_shared<detail::Signal>();
+  // Made for the first lock that is held: a free lock nobody waits for is taken at once.
+  std::shared_ptr<detail::Signal> signal;
   tervane_runtime::Subscription on_token;
-  if (token) on_token = token->on_change(signal->waker());
   for (auto& lock : locks) {
+    if (auto free = lock->try_acquire()) {
+      guards.held_.push_back(std::make_shared<Guards::Held>(std::move(lock), std::move(*free)));
+      continue;
+    }
+    if (!signal) {
+      signal = std::make_shared<detail::Signal>();
+      if (token) on_token = token->on_change(signal->waker());
+    }
     auto ticket = lock->enqueue(signal->waker());
     std::optional<Semaphore::Permit> permit;
     for (;;) {

@@ -69,6 +69,10 @@ TEST(ResourceLock, folder_keys_agree_with_the_walk) {
                                        "real/sub/",
                                        "real/./sub/file",
                                        dir.path() / "real" / "present",
+                                       dir.path() / "link" / "file",
+                                       dir.path() / "real" / "alias",
+                                       dir.path() / "a" / "b" / "file",
+                                       dir.path() / "real" / "sub",
                                        dir.path() / "missing" / "..",
                                        ""};
   resource_lock::FolderKeys folders;

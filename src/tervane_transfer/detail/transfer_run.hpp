@@ -22,14 +22,18 @@
 namespace tervane_transfer::detail {
 
 // `TransferEngine::transfer`, with the destination's lock key found through `folders` when given
-// (a batch's folders, canonicalised once for all their files).
+// (a batch's folders, canonicalised once for all their files). A `signal` the token already
+// wakes serves the transfer's waits, so a worker running one transfer after another subscribes
+// to its token once; without one the transfer makes its own.
 [[nodiscard]] std::expected<TransferOutcome, TransferError> transfer(const TransferEngine& engine,
                                                                      TransferRequest request, CancellationToken token,
-                                                                     resource_lock::FolderKeys* folders);
+                                                                     resource_lock::FolderKeys* folders,
+                                                                     std::shared_ptr<Signal> signal = nullptr);
 
 class TransferRun {
  public:
-  TransferRun(const TransferEngine& engine, TransferRequest request, CancellationToken token);
+  TransferRun(const TransferEngine& engine, TransferRequest request, CancellationToken token,
+              std::shared_ptr<Signal> signal = nullptr);
 
   // The pipeline under the destination lock; the budget connection is held throughout.
   [[nodiscard]] std::expected<TransferOutcome, TransferError> transfer_locked();
@@ -60,6 +64,7 @@ class TransferRun {
   // Lives for the whole call, store or not, so a pause and resume continue from the part file.
   std::optional<Note> note_;
   std::vector<std::string> sequential_sources_;
+  bool part_named_ = false;
 };
 
 }  // namespace tervane_transfer::detail
