@@ -41,6 +41,7 @@
   X(EVP_DigestVerifyInit)           \
   X(EVP_MD_CTX_free)                \
   X(EVP_MD_CTX_new)                 \
+  X(EVP_MD_fetch)                   \
   X(EVP_PKEY_Q_keygen)              \
   X(EVP_PKEY_free)                  \
   X(EVP_PKEY_get_base_id)           \

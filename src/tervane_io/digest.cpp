@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t read_size = 65536;
 
-const EVP_MD* algorithm(const CryptoLibrary& crypto, DigestKind kind) {
+const EVP_MD* built_in(const CryptoLibrary& crypto, DigestKind kind) {
   switch (kind) {
     case DigestKind::Md5: return crypto.EVP_md5();
     case DigestKind::Sha1: return crypto.EVP_sha1();
@@ -28,6 +28,28 @@ const EVP_MD* algorithm(const CryptoLibrary& crypto, DigestKind kind) {
     case DigestKind::Sha512: return crypto.EVP_sha512();
   }
   return crypto.EVP_sha256();
+}
+
+// Given a built-in digest, OpenSSL 3 looks its implementation up again at every init, allocating
+// under a global lock: a download checks every file. Each is fetched once and kept instead.
+const EVP_MD* algorithm(const CryptoLibrary& crypto, DigestKind kind) {
+  static const std::array<const EVP_MD*, 4> fetched = [&crypto] {
+    std::array<const EVP_MD*, 4> out{};
+    const DigestKind kinds[] = {DigestKind::Md5, DigestKind::Sha1, DigestKind::Sha256, DigestKind::Sha512};
+    const char* const names[] = {"MD5", "SHA1", "SHA256", "SHA512"};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const EVP_MD* found = crypto.EVP_MD_fetch(nullptr, names[i], nullptr);
+      out[i] = found != nullptr ? found : built_in(crypto, kinds[i]);
+    }
+    return out;
+  }();
+  switch (kind) {
+    case DigestKind::Md5: return fetched[0];
+    case DigestKind::Sha1: return fetched[1];
+    case DigestKind::Sha256: return fetched[2];
+    case DigestKind::Sha512: return fetched[3];
+  }
+  return fetched[2];
 }
 
 }  // namespace
