@@ -17,6 +17,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_core/version.hpp"
+#include "tervane_runtime/shared_library.hpp"
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
@@ -40,6 +41,21 @@ using tervane_ui::qs;
 
 QSize logical(WindowSize size) {
   return {static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
+}
+
+// Fontconfig reads its configuration and font caches on first use, which the first registered
+// typeface would otherwise wait for: it is read on a thread of its own while the log, the core and
+// the UI application start, and the typefaces then find it ready. Nothing happens where the UI
+// library does not use fontconfig.
+std::future<void> warm_fontconfig() {
+  struct Fontconfig {
+    int (*FcInit)() = nullptr;
+  };
+  return std::async(std::launch::async, [] {
+    const auto library = tervane_runtime::load_library<Fontconfig>(
+        "fontconfig", "libfontconfig.so.1", [](auto& resolve, Fontconfig& table) { resolve("FcInit", table.FcInit); });
+    if (library) (void)library->FcInit();
+  });
 }
 
 }  // namespace
@@ -133,9 +149,11 @@ Program::~Program() {
 int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   // Read once, here, before the log, the core's threads or the UI exist.
   const auto environment = tervane_core::platform::current_environment();
+  auto fontconfig = warm_fontconfig();
   auto opening = begin(environment);
   if (!opening) return opening.error();
   QApplication app(argc, argv);
+  fontconfig.wait();
   prepare_ui(opening->switches());
   auto started = opening->finish();
   if (!started) return started.error();
