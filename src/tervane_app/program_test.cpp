@@ -93,7 +93,7 @@ TEST(Program, StartsWithoutTheLibrariesOnlySomeActionsUse) {
   for (const char* library :
        {"libcurl",  "libsecret", "libgnutls", "libgssapi",       "libldap",    "libarchive", "libzip",     "libxml2",
         "libacl",   "libnettle", "libbz2",    "libjpeg",         "libwebp",    "libgif",     "libsqlite3", "libre2",
-        "libgumbo", "libcmark",  "libcares",  "libtomlplusplus", "libdeflate", "libcrypto", "libepoxy"}) {
+        "libgumbo", "libcmark",  "libcares",  "libtomlplusplus", "libdeflate", "libcrypto",  "libepoxy"}) {
     EXPECT_EQ(ended->out_tail.find(library), std::string::npos) << library;
   }
 }

@@ -1,9 +1,9 @@
 #include "tervane_gpu/buffer.hpp"
 
+#include <algorithm>
+
 #include "tervane_gpu/context.hpp"
 #include "tervane_gpu/gl.hpp"
-
-#include <algorithm>
 
 namespace tervane_gpu {
 

@@ -1,12 +1,12 @@
 #include "tervane_gpu/context.hpp"
 
-#include "tervane_gpu/gl.hpp"
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tervane_gpu/gl.hpp"
 
 namespace tervane_gpu {
 

@@ -12,11 +12,11 @@
 // `Context` loads the table before it makes a context, so code holding a context calls freely.
 // A function missing from the table fails to link: it is added to the list here.
 
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
-
 #include <expected>
 #include <string>
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
 
 // The GL and EGL functions the program calls: libepoxy keeps each in a variable `epoxy_<name>`.
 #define TERVANE_GL_ENTRIES(X)  \

@@ -193,7 +193,8 @@ void HomePage::show_home(const HomePresentation& home, const home::launching::Vi
   const kit::Body tokens = kit::body();
   std::optional<BodyKey> key;
   if (home.subject() == nullptr) {
-    key = BodyKey{.state = home.index(), .tokens = tokens, .theme = kit::context().component, .texts = i18n::generation()};
+    key = BodyKey{
+        .state = home.index(), .tokens = tokens, .theme = kit::context().component, .texts = i18n::generation()};
   }
   if (key && key == body_key_) {
     delete sections;
