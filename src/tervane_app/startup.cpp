@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -56,6 +57,18 @@ std::future<void> warm_fontconfig() {
         "fontconfig", "libfontconfig.so.1", [](auto& resolve, Fontconfig& table) { resolve("FcInit", table.FcInit); });
     if (library) (void)library->FcInit();
   });
+}
+
+// The built-in themes (embedded files to parse) are read while the core and the UI application
+// start, before the window's appearance asks for them.
+std::future<void> warm_themes() {
+  return std::async(std::launch::async, [] { (void)tervane_ui::theme::look::builtin(); });
+}
+
+// Once the typefaces are registered, the font database lists the system's faces beside the main
+// thread's next steps; the window's first text then finds the list made.
+std::future<void> warm_font_list() {
+  return std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
 }
 
 }  // namespace
@@ -150,11 +163,13 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   // Read once, here, before the log, the core's threads or the UI exist.
   const auto environment = tervane_core::platform::current_environment();
   auto fontconfig = warm_fontconfig();
+  auto themes = warm_themes();
   auto opening = begin(environment);
   if (!opening) return opening.error();
   QApplication app(argc, argv);
   fontconfig.wait();
   prepare_ui(opening->switches());
+  auto font_list = warm_font_list();
   auto started = opening->finish();
   if (!started) return started.error();
   std::weak_ptr<const void> service;
