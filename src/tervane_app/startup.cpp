@@ -44,6 +44,13 @@ QSize logical(WindowSize size) {
   return {static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
 }
 
+// Fontconfig reads the environment as it loads, and the platform plugins take the desktop's
+// start-up token out of it as the UI application starts: while a token is set, fontconfig loads
+// with the first typeface instead, once the environment no longer changes.
+bool environment_stays(const tervane_core::platform::Environment& environment) {
+  return !environment.contains("DESKTOP_STARTUP_ID") && !environment.contains("XDG_ACTIVATION_TOKEN");
+}
+
 // Fontconfig reads its configuration and font caches on first use, which the first registered
 // typeface would otherwise wait for: it is read on a thread of its own while the log, the core and
 // the UI application start, and the typefaces then find it ready. Nothing happens where the UI
@@ -162,12 +169,12 @@ Program::~Program() {
 int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   // Read once, here, before the log, the core's threads or the UI exist.
   const auto environment = tervane_core::platform::current_environment();
-  auto fontconfig = warm_fontconfig();
+  auto fontconfig = environment_stays(environment) ? warm_fontconfig() : std::future<void>{};
   auto themes = warm_themes();
   auto opening = begin(environment);
   if (!opening) return opening.error();
   QApplication app(argc, argv);
-  fontconfig.wait();
+  if (fontconfig.valid()) fontconfig.wait();
   prepare_ui(opening->switches());
   auto font_list = warm_font_list();
   auto started = opening->finish();
