@@ -79,9 +79,9 @@ TEST(Program, WithoutADataFolderEndsWithStatusOneAndSaysNothing) {
   EXPECT_EQ(ended->err_tail, "");
 }
 
-// libcurl, libsecret, libarchive and libzip (with the libraries they bring) are loaded by their
-// first use, and what only some actions need is linked from static archives: none of them is
-// among what the loader maps before `main`.
+// libcurl, libsecret, libarchive, libzip and libepoxy (with the libraries they bring) are loaded
+// by their first use, and what only some actions need is linked from static archives: none of
+// them is among what the loader maps before `main`.
 TEST(Program, StartsWithoutTheLibrariesOnlySomeActionsUse) {
   Command command{.program = "/usr/bin/ldd", .arguments = {TERVANEX_PROGRAM}, .environment = {}};
   command.out = Output::tail(64 * 1024);
@@ -93,7 +93,7 @@ TEST(Program, StartsWithoutTheLibrariesOnlySomeActionsUse) {
   for (const char* library :
        {"libcurl",  "libsecret", "libgnutls", "libgssapi",       "libldap",    "libarchive", "libzip",     "libxml2",
         "libacl",   "libnettle", "libbz2",    "libjpeg",         "libwebp",    "libgif",     "libsqlite3", "libre2",
-        "libgumbo", "libcmark",  "libcares",  "libtomlplusplus", "libdeflate", "libcrypto"}) {
+        "libgumbo", "libcmark",  "libcares",  "libtomlplusplus", "libdeflate", "libcrypto",  "libepoxy"}) {
     EXPECT_EQ(ended->out_tail.find(library), std::string::npos) << library;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_core/version.hpp"
+#include "tervane_runtime/shared_library.hpp"
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
@@ -40,6 +42,40 @@ using tervane_ui::qs;
 
 QSize logical(WindowSize size) {
   return {static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
+}
+
+// Fontconfig reads the environment as it loads, and the platform plugins take the desktop's
+// start-up token out of it as the UI application starts: while a token is set, fontconfig loads
+// with the first typeface instead, once the environment no longer changes.
+bool environment_stays(const tervane_core::platform::Environment& environment) {
+  return !environment.contains("DESKTOP_STARTUP_ID") && !environment.contains("XDG_ACTIVATION_TOKEN");
+}
+
+// Fontconfig reads its configuration and font caches on first use, which the first registered
+// typeface would otherwise wait for: it is read on a thread of its own while the log, the core and
+// the UI application start, and the typefaces then find it ready. Nothing happens where the UI
+// library does not use fontconfig.
+std::future<void> warm_fontconfig() {
+  struct Fontconfig {
+    int (*FcInit)() = nullptr;
+  };
+  return std::async(std::launch::async, [] {
+    const auto library = tervane_runtime::load_library<Fontconfig>(
+        "fontconfig", "libfontconfig.so.1", [](auto& resolve, Fontconfig& table) { resolve("FcInit", table.FcInit); });
+    if (library) (void)library->FcInit();
+  });
+}
+
+// The built-in themes (embedded files to parse) are read while the core and the UI application
+// start, before the window's appearance asks for them.
+std::future<void> warm_themes() {
+  return std::async(std::launch::async, [] { (void)tervane_ui::theme::look::builtin(); });
+}
+
+// Once the typefaces are registered, the font database lists the system's faces beside the main
+// thread's next steps; the window's first text then finds the list made.
+std::future<void> warm_font_list() {
+  return std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
 }
 
 }  // namespace
@@ -133,10 +169,14 @@ Program::~Program() {
 int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   // Read once, here, before the log, the core's threads or the UI exist.
   const auto environment = tervane_core::platform::current_environment();
+  auto fontconfig = environment_stays(environment) ? warm_fontconfig() : std::future<void>{};
+  auto themes = warm_themes();
   auto opening = begin(environment);
   if (!opening) return opening.error();
   QApplication app(argc, argv);
+  if (fontconfig.valid()) fontconfig.wait();
   prepare_ui(opening->switches());
+  auto font_list = warm_font_list();
   auto started = opening->finish();
   if (!started) return started.error();
   std::weak_ptr<const void> service;

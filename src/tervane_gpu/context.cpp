@@ -1,13 +1,12 @@
 #include "tervane_gpu/context.hpp"
 
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tervane_gpu/gl.hpp"
 
 namespace tervane_gpu {
 
@@ -76,6 +75,10 @@ struct Display {
 const Display& process_display() {
   static const Display opened = [] {
     Display result;
+    if (const auto& loaded = gl::load(); !loaded) {
+      result.failure = loaded.error();
+      return result;
+    }
     // Without a vendor library, EGL lists no platforms and epoxy has no entry to call.
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!has_word(client, "EGL_EXT_platform_base")) {

@@ -1,11 +1,10 @@
 #include "tervane_gpu/framebuffer.hpp"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstddef>
 
 #include "tervane_gpu/context.hpp"
+#include "tervane_gpu/gl.hpp"
 
 namespace tervane_gpu {
 

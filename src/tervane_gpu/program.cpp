@@ -1,10 +1,9 @@
 #include "tervane_gpu/program.hpp"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 #include "tervane_gpu/context.hpp"
+#include "tervane_gpu/gl.hpp"
 
 namespace tervane_gpu {
 

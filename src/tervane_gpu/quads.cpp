@@ -1,8 +1,7 @@
 #include "tervane_gpu/quads.hpp"
 
-#include <epoxy/gl.h>
-
 #include "tervane_gpu/context.hpp"
+#include "tervane_gpu/gl.hpp"
 
 namespace tervane_gpu {
 

@@ -322,6 +322,13 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
   }
   const float entered = reduced ? 1.0f : std::clamp(static_cast<float>((now - copy_start_) / copy_entrance_seconds), 0.0f, 1.0f);
   copy_entrance_ = ease_out_quint(entered);
+  // A copy block not yet entering is invisible: its faces and lines are laid out from the next
+  // frame on (the window's first frame is one of these).
+  if (copy_entrance_ > 0) paint_copy(p, inner);
+  paint_dots(p, box, reduced);
+}
+
+void HeroCarousel::paint_copy(QPainter& p, const QRectF& inner) {
   p.save();
   p.setOpacity(copy_entrance_);
   p.translate(0, (1.0 - copy_entrance_) * 8);
@@ -355,8 +362,9 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
   p.drawText(QRectF(inner.left() + 16, y, copy_width - 16, eyebrow_height), Qt::AlignVCenter,
              q(i18n::text(texts.eyebrow)));
   p.restore();
+}
 
-  // The slide dots.
+void HeroCarousel::paint_dots(QPainter& p, const QRectF& box, bool reduced) {
   const auto boxes = dot_boxes(box);
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const bool current = i == director_.slides().index;

@@ -108,6 +108,9 @@ class HeroCarousel final : public QWidget {
  private:
   void tick();
   void paint_overlay(class QPainter& painter, const QRectF& box);
+  // The scene's eyebrow, title and caption at the lower left, as far as they have entered.
+  void paint_copy(QPainter& painter, const QRectF& inner);
+  void paint_dots(QPainter& painter, const QRectF& box, bool reduced);
   void paint_wallpaper(const std::filesystem::path& picture);
   std::vector<QRectF> dot_boxes(const QRectF& box) const;
 

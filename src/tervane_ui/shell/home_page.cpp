@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/style.hpp"
 
 namespace tervane_ui::shell::home_page {
@@ -186,13 +187,27 @@ void HomePage::show_home(const HomePresentation& home, const home::launching::Vi
   band_->setVisible(!wallpaper_);
   wallpaper_column_->setVisible(wallpaper_);
 
+  // Without a game the body shows only texts and keys. While the state, the look and the
+  // language stay, it stays too: the lists and settings answer one after another as the window
+  // opens, each with a redraw.
+  const kit::Body tokens = kit::body();
+  std::optional<BodyKey> key;
+  if (home.subject() == nullptr) {
+    key = BodyKey{
+        .state = home.index(), .tokens = tokens, .theme = kit::context().component, .texts = i18n::generation()};
+  }
+  if (key && key == body_key_) {
+    delete sections;
+    place();
+    return;
+  }
+  body_key_ = std::move(key);
   auto* inner = body_column_->findChild<QWidget*>()->layout();
   if (body_ != nullptr) {
     inner->removeWidget(body_);
     body_->hide();  // deleted later: until then it must not show under the new body
     body_->deleteLater();
   }
-  const kit::Body tokens = kit::body();
   body_ = home::render::body(home, inputs.handler, links, {.text = tokens.ink, .secondary = tokens.muted}, sections);
   if (body_ != nullptr) inner->addWidget(body_);
   place();

@@ -14,6 +14,7 @@
 #include "tervane_ui/home/launching.hpp"
 #include "tervane_ui/home/presentation.hpp"
 #include "tervane_ui/home/render.hpp"
+#include "tervane_ui/theme/tokens.hpp"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -70,6 +71,15 @@ class HomePage final : public QWidget {
  private:
   void place();
 
+  // What a body without a game was built from.
+  struct BodyKey {
+    std::size_t state = 0;
+    theme::spec::Body tokens;
+    theme::tokens::ComponentTheme theme;
+    std::uint32_t texts = 0;  // the language's generation
+    bool operator==(const BodyKey&) const = default;
+  };
+
   QScrollArea* scroll_ = nullptr;
   QWidget* band_ = nullptr;
   QWidget* wallpaper_column_ = nullptr;
@@ -78,6 +88,7 @@ class HomePage final : public QWidget {
   hero::hero_carousel::HeroCarousel* carousel_ = nullptr;
   home::render::Overlay* overlay_ = nullptr;
   bool wallpaper_ = false;
+  std::optional<BodyKey> body_key_;  // none while the body shows a game
 };
 
 }  // namespace tervane_ui::shell::home_page

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/runtime/timers.hpp"
@@ -163,6 +164,36 @@ TEST(HomePage, AReplacedViewIsHiddenAtOnceThoughDeletedLater) {
   ASSERT_TRUE(before);  // its deletion waits for the event loop
   EXPECT_TRUE(before->isHidden());
   EXPECT_FALSE(overlay.view()->isHidden());
+}
+
+TEST(HomePage, ABodyWithoutAGameIsBuiltAgainOnlyWhenWhatItShowsChanged) {
+  Look look(theme::spec::Tone::Light);
+  i18n::apply_language(i18n::Language::English);
+  Home home(1280, 800);
+  auto& page = home.shell.home_page();
+  home.shell.set_home({NoGame{}});
+  QPointer<QWidget> body(page.body());
+  ASSERT_TRUE(body);
+  // Redraws of the same state, as the lists and settings answer.
+  home.shell.live_changed();
+  home.shell.set_home({NoGame{}});
+  EXPECT_EQ(page.body(), body.data());
+  const auto rebuilt = [&](const char* what) {
+    EXPECT_NE(page.body(), body.data()) << what;
+    EXPECT_TRUE(body.isNull() || body->isHidden()) << what;
+    body = page.body();
+  };
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
+  home.shell.live_changed();
+  rebuilt("another language");
+  look.context.component.mode = theme::tokens::Mode::Dark;
+  home.shell.live_changed();
+  rebuilt("another tone");
+  home.shell.set_home({Loading{}});
+  rebuilt("another state");
+  home.shell.set_home({Continue{subject("a")}});
+  home.shell.set_home({Loading{}});
+  rebuilt("the same state after a game");
 }
 
 TEST(HomePage, PlayingRedrawsEveryTwentySecondsUntilItEnds) {

@@ -1,7 +1,5 @@
 #include "kelvara/rendering/gpu/gpu_renderer.hpp"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "kelvara/rendering/instances.hpp"
 #include "tervane_gpu/buffer.hpp"
 #include "tervane_gpu/context.hpp"
+#include "tervane_gpu/gl.hpp"
 #include "tervane_gpu/program.hpp"
 #include "tervane_gpu/sampler.hpp"
 
