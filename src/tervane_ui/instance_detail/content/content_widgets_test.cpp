@@ -331,10 +331,14 @@ TEST_F(ContentWidgets, OnlyRowsInSightArePainted) {
   ContentRows* rows = rows_of(widget);
   ASSERT_NE(rows, nullptr);
   ASSERT_EQ(rows->keys().size(), 400u);
-  const auto before = rows->painted_rows();
-  window_.repaint();
-  const auto painted = rows->painted_rows() - before;
-  EXPECT_GT(painted, 0u);
+  // The tab fades in on the clock, and a repaint at the start of its entrance draws none of it.
+  std::uint64_t painted = 0;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const auto before = rows->painted_rows();
+    window_.repaint();
+    painted = rows->painted_rows() - before;
+    return painted > 0;
+  }));
   EXPECT_LE(painted, 20u);  // 860 px of window hold about a dozen rows
   delete widget;
 }
