@@ -488,6 +488,9 @@ class OnePass {
 
   // A palette entry that is a compound, at `depth`: its "Name", else "id", else "" text.
   bool entry_name(unsigned depth, std::optional<std::string_view>& name);
+  // The same for an entry laid out as the game writes one, its name and then perhaps its
+  // properties and nothing else, matched on its bytes; false, with nothing passed, for any other.
+  bool written_entry_name(unsigned depth, std::string_view& name);
   // The names of a palette list at `depth`, as `palette_name` gives them; an entry without one is
   // `missing`, or dropped without it.
   bool palette(unsigned depth, Palette& out, std::optional<std::string_view> missing);
@@ -510,7 +513,36 @@ class OnePass {
   std::size_t motion_blocking_count_ = 0;
 };
 
+bool OnePass::written_entry_name(unsigned depth, std::string_view& name) {
+  // The entries' ids, name lengths and names: a String "Name", a Compound "Properties".
+  static constexpr std::uint8_t kName[] = {8, 0, 4, 'N', 'a', 'm', 'e'};
+  static constexpr std::uint8_t kProperties[] = {10, 0, 10, 'P', 'r', 'o', 'p', 'e', 'r', 't', 'i', 'e', 's'};
+  const std::uint8_t* const start = at_;
+  if (left() < sizeof kName + 2 || std::memcmp(at_, kName, sizeof kName) != 0) return false;
+  const std::size_t length = u16(at_ + sizeof kName);
+  const std::uint8_t* const text = at_ + sizeof kName + 2;
+  // Room for the text and at least the byte that ends the entry.
+  if (static_cast<std::size_t>(end_ - text) <= length || !ascii(text, length)) return false;
+  const std::uint8_t* after = text + length;
+  if (static_cast<std::size_t>(end_ - after) > sizeof kProperties &&
+      std::memcmp(after, kProperties, sizeof kProperties) == 0) {
+    at_ = after + sizeof kProperties;
+    const bool passed = skip_texts(depth + 1) && at_ != end_;
+    after = at_;
+    at_ = start;
+    if (!passed) return false;
+  }
+  if (*after != 0) return false;
+  at_ = after + 1;
+  name = std::string_view(reinterpret_cast<const char*>(text), length);
+  return true;
+}
+
 bool OnePass::entry_name(unsigned depth, std::optional<std::string_view>& name) {
+  if (std::string_view written; written_entry_name(depth, written)) {
+    name = written;
+    return true;
+  }
   std::optional<std::string_view> found[3];  // "Name", "id", ""
   std::uint32_t seen = 0;
   for (;;) {
@@ -597,11 +629,12 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
   }
   if (biomes.palette.size() > 1 && words != nullptr) {
     const std::uint64_t last = biomes.palette.size() - 1;
-    auto& indices = biomes.indices.emplace();
-    if (!detail::unpack_indices(detail::BigEndianWords{words}, count, detail::bit_length(last), indices.size(), false,
-                                last, indices.data())) {
+    std::array<std::uint16_t, 64> cells;  // each one written: an array emplaced would be zeroed first
+    if (!detail::unpack_indices(detail::BigEndianWords{words}, count, detail::bit_length(last), cells.size(), false,
+                                last, cells.data())) {
       return false;
     }
+    biomes.indices = cells;
   }
   return true;
 }
