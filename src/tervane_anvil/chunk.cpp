@@ -846,6 +846,7 @@ std::optional<Chunk> OnePass::decode() {
     std::stable_sort(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y > b.y; });
   }
   chunk_.min_y = saturate(std::int64_t{y_pos ? *y_pos : lowest_y_.value_or(0)} * 16);
+  chunk_.heightmaps.reserve(2);  // at once, not grown for the second
   for (auto [words, count, kind] : {std::tuple(world_surface_, world_surface_count_, Heightmap::WorldSurface),
                                     std::tuple(motion_blocking_, motion_blocking_count_, Heightmap::MotionBlocking)}) {
     if (words == nullptr) continue;
@@ -898,24 +899,21 @@ bool Chunk::is_complete() const {
 }
 
 std::optional<std::array<std::optional<std::int32_t>, 256>> Chunk::heightmap(Heightmap kind) const {
+  // Every path returns this one object, so that it is filled where it is returned instead of
+  // being built on the stack and copied out, 2 KiB for each call.
+  std::optional<std::array<std::optional<std::int32_t>, 256>> heights(std::in_place);
   auto stored = std::find_if(heightmaps.begin(), heightmaps.end(), [&](const auto& p) { return p.first == kind; });
-  if (stored == heightmaps.end()) {
-    return std::nullopt;
-  }
-  auto bits = heightmap_bits(stored->second.size(), data_version < kNoSpanning);
-  if (!bits) {
-    return std::nullopt;
-  }
+  auto bits = stored == heightmaps.end() ? std::nullopt : heightmap_bits(stored->second.size(), data_version < kNoSpanning);
   // At most 16 bits each: unpacked on the stack, as `unpack_bits` would give them.
   std::array<std::uint16_t, kColumns> values;
-  if (!detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits, kColumns,
-                              data_version < kNoSpanning, 0xFFFF, values.data())) {
-    return std::nullopt;
+  if (!bits || !detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits,
+                                       kColumns, data_version < kNoSpanning, 0xFFFF, values.data())) {
+    heights.reset();
+    return heights;
   }
-  std::array<std::optional<std::int32_t>, 256> heights{};
   for (std::size_t i = 0; i < kColumns; ++i) {
     if (values[i] != 0) {
-      heights[i] = saturate(std::int64_t{min_y} + std::int64_t{values[i]} - 1);
+      (*heights)[i] = saturate(std::int64_t{min_y} + std::int64_t{values[i]} - 1);
     }
   }
   return heights;

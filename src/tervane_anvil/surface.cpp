@@ -1,6 +1,7 @@
 #include "tervane_anvil/surface.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace tervane_anvil::surface {
@@ -8,6 +9,10 @@ namespace {
 
 constexpr std::int32_t kWholeColumn = 2147483647;
 constexpr std::string_view kWater = "minecraft:water";
+
+// The indices of a section without any, every block its first entry: the scan reads them like any
+// other instead of asking at every block whether there are some.
+constexpr std::array<std::uint16_t, 4096> kFirstEntryEverywhere{};
 
 bool is_air(std::string_view name) {
   return name == "minecraft:air" || name == "minecraft:cave_air" || name == "minecraft:void_air";
@@ -27,7 +32,8 @@ class Scan {
       const Section& section = chunk.sections[s];
       SectionState& state = sections_[s];
       state.bottom = std::int64_t{section.y} * 16;
-      state.indices = section.indices && section.indices->size() >= 4096 ? section.indices->data() : nullptr;
+      state.indices =
+          section.indices && section.indices->size() >= 4096 ? section.indices->data() : kFirstEntryEverywhere.data();
       state.entries = section.palette.size();
       state.empty = section.is_empty();
       state.classes = entries;
@@ -59,8 +65,7 @@ class Scan {
     const std::uint8_t* kinds = classes_.data() + state.classes;
     const std::size_t cell = z * 16 + x;
     for (auto local = static_cast<std::ptrdiff_t>(max_y - floor); local >= 0; --local) {
-      const std::size_t entry =
-          state.indices != nullptr ? state.indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
+      const std::size_t entry = state.indices[static_cast<std::size_t>(local) * 256 + cell];
       if (entry >= state.entries) {
         return false;
       }
@@ -106,8 +111,7 @@ class Scan {
       std::uint8_t* kinds = classes + state.classes;
       const int top_local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15;
       for (int local = top_local; local >= 0; --local) {
-        const std::size_t entry =
-            state.indices != nullptr ? state.indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
+        const std::size_t entry = state.indices[static_cast<std::size_t>(local) * 256 + cell];
         if (entry >= state.entries) {
           open = true;  // past the palette: air
           continue;
@@ -152,10 +156,11 @@ class Scan {
  private:
   struct SectionState {
     std::int64_t bottom = 0;
-    const std::uint16_t* indices = nullptr;  // none: every block is the first entry
+    const std::uint16_t* indices = nullptr;  // 4,096 of them
     std::size_t entries = 0;
     std::size_t classes = 0;  // where the section's entries start in `classes_`
-    std::optional<std::size_t> first_of_y;
+    const Section* biome_section = nullptr;  // the first of its y, once found, if it has biomes
+    bool biomes_found = false;
     bool empty = false;
   };
 
@@ -187,15 +192,15 @@ class Scan {
       return;
     }
     SectionState& state = sections_[s];
-    if (!state.first_of_y) {
+    if (!state.biomes_found) [[unlikely]] {
       const auto& sections = chunk_.sections;
       std::size_t first = 0;
       while (sections[first].y != sections[s].y) ++first;
-      state.first_of_y = first;
+      state.biome_section = sections[first].biomes ? &sections[first] : nullptr;
+      state.biomes_found = true;
     }
-    const Section& section = chunk_.sections[*state.first_of_y];
-    if (section.biomes) {
-      out.emplace(section.biomes->palette[section.biome_entry(x, static_cast<unsigned>(y & 15), z)]);
+    if (const Section* section = state.biome_section) {
+      out.emplace(section->biomes->palette[section->biome_entry(x, static_cast<unsigned>(y & 15), z)]);
     }
   }
 
