@@ -903,7 +903,8 @@ std::optional<std::array<std::optional<std::int32_t>, 256>> Chunk::heightmap(Hei
   // being built on the stack and copied out, 2 KiB for each call.
   std::optional<std::array<std::optional<std::int32_t>, 256>> heights(std::in_place);
   auto stored = std::find_if(heightmaps.begin(), heightmaps.end(), [&](const auto& p) { return p.first == kind; });
-  auto bits = stored == heightmaps.end() ? std::nullopt : heightmap_bits(stored->second.size(), data_version < kNoSpanning);
+  auto bits =
+      stored == heightmaps.end() ? std::nullopt : heightmap_bits(stored->second.size(), data_version < kNoSpanning);
   // At most 16 bits each: unpacked on the stack, as `unpack_bits` would give them.
   std::array<std::uint16_t, kColumns> values;
   if (!bits || !detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits,
