@@ -912,9 +912,10 @@ std::optional<std::array<std::optional<std::int32_t>, 256>> Chunk::heightmap(Hei
     heights.reset();
     return heights;
   }
+  const std::int64_t below = std::int64_t{min_y} - 1;  // read once: the heights written could alias it
   for (std::size_t i = 0; i < kColumns; ++i) {
     if (values[i] != 0) {
-      (*heights)[i] = saturate(std::int64_t{min_y} + std::int64_t{values[i]} - 1);
+      (*heights)[i] = saturate(below + std::int64_t{values[i]});
     }
   }
   return heights;

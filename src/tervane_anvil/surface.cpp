@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory_resource>
+#include <vector>
 
 namespace tervane_anvil::surface {
 namespace {
@@ -26,7 +28,7 @@ enum Class : std::uint8_t { Unknown, Air, Water, Other, Clear, Solid };
 class Scan {
  public:
   Scan(const Chunk& chunk, SeeThrough see_through)
-      : chunk_(chunk), see_through_(see_through), sections_(chunk.sections.size()) {
+      : chunk_(chunk), see_through_(see_through), sections_(chunk.sections.size(), &memory_) {
     std::size_t entries = 0;
     for (std::size_t s = 0; s < sections_.size(); ++s) {
       const Section& section = chunk.sections[s];
@@ -206,8 +208,12 @@ class Scan {
 
   const Chunk& chunk_;
   SeeThrough see_through_;
-  std::vector<SectionState> sections_;
-  std::vector<std::uint8_t> classes_;
+  // The tables below live here unless the chunk is very tall or its palettes very long: a map
+  // scans every chunk it draws, and the heap's large blocks are slow to come by.
+  std::array<std::byte, 4096> room_;
+  std::pmr::monotonic_buffer_resource memory_{room_.data(), room_.size()};
+  std::pmr::vector<SectionState> sections_;
+  std::pmr::vector<std::uint8_t> classes_{&memory_};
   bool falling_ = true;  // each section lower than the one before
   bool steps_ = true;    // and each right below it
 };

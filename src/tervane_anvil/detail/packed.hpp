@@ -41,8 +41,9 @@ void unpack_whole_words(Words words, std::size_t w, std::size_t i, std::size_t c
   }
   for (; count - i >= kPerWord; i += kPerWord, ++w) {
     const std::uint64_t packed = words[w];
-    // Unrolled, so that every shift is a constant.
-    [&]<unsigned... K>(std::integer_sequence<unsigned, K...>) {
+    // Unrolled, so that every shift is a constant, and inlined: a call for every word costs more
+    // than the word's values.
+    [&]<unsigned... K>(std::integer_sequence<unsigned, K...>) __attribute__((always_inline)) {
       ((out[i + K] = std::min(static_cast<std::uint16_t>((packed >> (K * Bits)) & kMask), last)), ...);
     }(std::make_integer_sequence<unsigned, kPerWord>());
   }
