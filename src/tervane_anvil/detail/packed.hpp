@@ -26,6 +26,15 @@ inline Error states_too_short() { return Error::corrupt("block states are too sh
 std::size_t unpack_narrow_wide(const std::uint8_t* stored, unsigned bits, std::size_t count, std::uint16_t last,
                                std::uint16_t* out);
 
+// The values of one word from its low bits up, unrolled so that every shift is a constant, and
+// inlined: a call for every word costs more than the word's values.
+template <unsigned Bits, unsigned... K>
+[[gnu::always_inline]] inline void unpack_word(std::uint64_t packed, std::uint16_t last, std::uint16_t* out,
+                                               std::integer_sequence<unsigned, K...>) {
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << Bits) - 1;
+  ((out[K] = std::min(static_cast<std::uint16_t>((packed >> (K * Bits)) & kMask), last)), ...);
+}
+
 // Values never cross a word: each word holds 64 / Bits of them from its low bits up. Also right
 // for spanning words when Bits divides 64. Starts at value `i`, which begins word `w`.
 template <unsigned Bits, class Words>
@@ -40,12 +49,7 @@ void unpack_whole_words(Words words, std::size_t w, std::size_t i, std::size_t c
     }
   }
   for (; count - i >= kPerWord; i += kPerWord, ++w) {
-    const std::uint64_t packed = words[w];
-    // Unrolled, so that every shift is a constant, and inlined: a call for every word costs more
-    // than the word's values.
-    [&]<unsigned... K>(std::integer_sequence<unsigned, K...>) __attribute__((always_inline)) {
-      ((out[i + K] = std::min(static_cast<std::uint16_t>((packed >> (K * Bits)) & kMask), last)), ...);
-    }(std::make_integer_sequence<unsigned, kPerWord>());
+    unpack_word<Bits>(words[w], last, out + i, std::make_integer_sequence<unsigned, kPerWord>());
   }
   if (i < count) {
     const std::uint64_t packed = words[w];
