@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 
 #include "tervane_anvil/detail/packed.hpp"
 #include "tervane_anvil/detail/section_biomes.hpp"
@@ -398,10 +399,24 @@ class OnePass {
     }
     return (load(at) & ((std::uint64_t{1} << (8 * length)) - 1) & kHigh) == 0;  // its bytes are the low ones
   }
-  // A key compared at its known length, without a call.
+  // A key compared at its known length, without a call: keys of 4 to 16 bytes, some of which the
+  // compiler leaves to `memcmp`, in two loads that may overlap.
   template <std::size_t N>
   static bool is(std::string_view name, const char (&key)[N]) {
-    return name.size() == N - 1 && std::memcmp(name.data(), key, N - 1) == 0;
+    constexpr std::size_t n = N - 1;
+    if (name.size() != n) return false;
+    if constexpr (n >= 4 && n <= 16) {
+      using Word = std::conditional_t<(n > 8), std::uint64_t, std::uint32_t>;
+      auto load = [](const char* from) {
+        Word word;
+        std::memcpy(&word, from, sizeof word);
+        return word;
+      };
+      constexpr std::size_t last = n - sizeof(Word);
+      return ((load(name.data()) ^ load(key)) | (load(name.data() + last) ^ load(key + last))) == 0;
+    } else {
+      return std::memcmp(name.data(), key, n) == 0;
+    }
   }
 
   // The next entry of a compound: its id, 0 at the compound's end, and its name, which must be
