@@ -44,6 +44,7 @@ class Scan {
       steps_ = steps_ && state.bottom == sections_[0].bottom - 16 * static_cast<std::int64_t>(s);
     }
     classes_.assign(entries, Unknown);
+    names_.resize(entries);
   }
 
   // The common column of a bounded scan at once: when the block at `max_y`, or the first below
@@ -80,7 +81,7 @@ class Scan {
       }
       const auto y = static_cast<std::int32_t>(floor + local);
       Column& found = out.emplace();
-      found.block = chunk_.sections[s].palette[entry];
+      found.block = names_[state.classes + entry];
       biome(found.biome, s, x, y, z);
       found.y = y;
       found.water_depth = max_y - y;
@@ -99,6 +100,7 @@ class Scan {
     const std::size_t count = sections_.size();
     const SectionState* states = sections_.data();
     std::uint8_t* classes = classes_.data();
+    std::string_view* names = names_.data();
     std::size_t s = first_below(max_y);
     for (; s < count; ++s) {
       const SectionState& state = states[s];
@@ -111,6 +113,7 @@ class Scan {
         continue;
       }
       std::uint8_t* kinds = classes + state.classes;
+      std::string_view* kind_names = names + state.classes;
       const int top_local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15;
       for (int local = top_local; local >= 0; --local) {
         const std::size_t entry = state.indices[static_cast<std::size_t>(local) * 256 + cell];
@@ -120,7 +123,8 @@ class Scan {
         }
         std::uint8_t kind = kinds[entry];
         if (kind == Unknown) {
-          kind = kinds[entry] = class_of(chunk_.sections[s].palette[entry]);
+          kind_names[entry] = chunk_.sections[s].palette[entry];
+          kind = kinds[entry] = class_of(kind_names[entry]);
         }
         if (kind == Air) {
           open = true;
@@ -133,12 +137,12 @@ class Scan {
           }
         } else {
           if (kind == Other) {
-            kind = kinds[entry] = see_through_(chunk_.sections[s].palette[entry]) ? Clear : Solid;
+            kind = kinds[entry] = see_through_(kind_names[entry]) ? Clear : Solid;
           }
           if (kind == Solid) {
             const auto top = static_cast<std::int32_t>(bottom + local);
             Column& found = out.emplace();
-            found.block = chunk_.sections[s].palette[entry];
+            found.block = kind_names[entry];
             biome(found.biome, s, x, top, z);
             found.y = top;
             found.water_depth = water_top ? *water_top - top : 0;
@@ -160,7 +164,7 @@ class Scan {
     std::int64_t bottom = 0;
     const std::uint16_t* indices = nullptr;  // 4,096 of them
     std::size_t entries = 0;
-    std::size_t classes = 0;  // where the section's entries start in `classes_`
+    std::size_t classes = 0;  // where the section's entries start in `classes_` and `names_`
     const Section* biome_section = nullptr;  // the first of its y, once found, if it has biomes
     bool biomes_found = false;
     bool empty = false;
@@ -210,10 +214,13 @@ class Scan {
   SeeThrough see_through_;
   // The tables below live here unless the chunk is very tall or its palettes very long: a map
   // scans every chunk it draws, and the heap's large blocks are slow to come by.
-  std::array<std::byte, 4096> room_;
+  std::array<std::byte, 8192> room_;
   std::pmr::monotonic_buffer_resource memory_{room_.data(), room_.size()};
   std::pmr::vector<SectionState> sections_;
   std::pmr::vector<std::uint8_t> classes_{&memory_};
+  // Each entry's name, kept when its class is first worked out: what a column found is named
+  // from here, without going through its section's palette.
+  std::pmr::vector<std::string_view> names_{&memory_};
   bool falling_ = true;  // each section lower than the one before
   bool steps_ = true;    // and each right below it
 };
