@@ -164,7 +164,7 @@ class Scan {
     std::int64_t bottom = 0;
     const std::uint16_t* indices = nullptr;  // 4,096 of them
     std::size_t entries = 0;
-    std::size_t classes = 0;  // where the section's entries start in `classes_` and `names_`
+    std::size_t classes = 0;                 // where the section's entries start in `classes_` and `names_`
     const Section* biome_section = nullptr;  // the first of its y, once found, if it has biomes
     bool biomes_found = false;
     bool empty = false;
