@@ -379,12 +379,12 @@ TEST(Chunk, InPlacePaletteEntriesFollowTheTreeInEveryLayout) {
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = i % 3;
   const auto words = testing::pack(values, 4, false);
   for (const auto& [label, fields] : cases) {
-    const Entry states = entry("block_states",
-                               {compounds("palette", {fields, {entry("Name", Tag("minecraft:stone"))}, fields}),
-                                entry("data", Tag(Tag::LongArray(words.begin(), words.end())))});
-    const auto bytes = document({entry("DataVersion", Tag(3700)),
-                                 compounds("sections", {{entry("Y", Tag(std::int8_t{0})), states},
-                                                        {entry("Y", Tag(std::int8_t{1})), states}})});
+    const Entry states =
+        entry("block_states", {compounds("palette", {fields, {entry("Name", Tag("minecraft:stone"))}, fields}),
+                               entry("data", Tag(Tag::LongArray(words.begin(), words.end())))});
+    const auto bytes =
+        document({entry("DataVersion", Tag(3700)), compounds("sections", {{entry("Y", Tag(std::int8_t{0})), states},
+                                                                          {entry("Y", Tag(std::int8_t{1})), states}})});
     auto root = tervane_nbt::parse(bytes);
     ASSERT_TRUE(root.has_value()) << label;
     auto tree = Chunk::from_nbt(*root);
