@@ -17,6 +17,10 @@
 namespace tervane_anvil {
 
 struct SectionBiomes {
+  // Written out, so that making one (once for every section decoded) does not zero all of it
+  // first, the room of the 64 cells with it.
+  SectionBiomes() {}
+
   // At least one name.
   Palette palette;
   // Nothing, or 64 palette indices in the order (y / 4) * 16 + (z / 4) * 4 + (x / 4); nothing

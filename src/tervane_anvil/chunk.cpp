@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 
 #include "tervane_anvil/detail/packed.hpp"
 #include "tervane_anvil/detail/section_biomes.hpp"
@@ -398,10 +399,24 @@ class OnePass {
     }
     return (load(at) & ((std::uint64_t{1} << (8 * length)) - 1) & kHigh) == 0;  // its bytes are the low ones
   }
-  // A key compared at its known length, without a call.
+  // A key compared at its known length, without a call: keys of 4 to 16 bytes, some of which the
+  // compiler leaves to `memcmp`, in two loads that may overlap.
   template <std::size_t N>
   static bool is(std::string_view name, const char (&key)[N]) {
-    return name.size() == N - 1 && std::memcmp(name.data(), key, N - 1) == 0;
+    constexpr std::size_t n = N - 1;
+    if (name.size() != n) return false;
+    if constexpr (n >= 4 && n <= 16) {
+      using Word = std::conditional_t<(n > 8), std::uint64_t, std::uint32_t>;
+      auto load = [](const char* from) {
+        Word word;
+        std::memcpy(&word, from, sizeof word);
+        return word;
+      };
+      constexpr std::size_t last = n - sizeof(Word);
+      return ((load(name.data()) ^ load(key)) | (load(name.data() + last) ^ load(key + last))) == 0;
+    } else {
+      return std::memcmp(name.data(), key, n) == 0;
+    }
   }
 
   // The next entry of a compound: its id, 0 at the compound's end, and its name, which must be
@@ -488,6 +503,9 @@ class OnePass {
 
   // A palette entry that is a compound, at `depth`: its "Name", else "id", else "" text.
   bool entry_name(unsigned depth, std::optional<std::string_view>& name);
+  // The same for an entry laid out as the game writes one, its name and then perhaps its
+  // properties and nothing else, matched on its bytes; false, with nothing passed, for any other.
+  bool written_entry_name(unsigned depth, std::string_view& name);
   // The names of a palette list at `depth`, as `palette_name` gives them; an entry without one is
   // `missing`, or dropped without it.
   bool palette(unsigned depth, Palette& out, std::optional<std::string_view> missing);
@@ -510,7 +528,36 @@ class OnePass {
   std::size_t motion_blocking_count_ = 0;
 };
 
+bool OnePass::written_entry_name(unsigned depth, std::string_view& name) {
+  // The entries' ids, name lengths and names: a String "Name", a Compound "Properties".
+  static constexpr std::uint8_t kName[] = {8, 0, 4, 'N', 'a', 'm', 'e'};
+  static constexpr std::uint8_t kProperties[] = {10, 0, 10, 'P', 'r', 'o', 'p', 'e', 'r', 't', 'i', 'e', 's'};
+  const std::uint8_t* const start = at_;
+  if (left() < sizeof kName + 2 || std::memcmp(at_, kName, sizeof kName) != 0) return false;
+  const std::size_t length = u16(at_ + sizeof kName);
+  const std::uint8_t* const text = at_ + sizeof kName + 2;
+  // Room for the text and at least the byte that ends the entry.
+  if (static_cast<std::size_t>(end_ - text) <= length || !ascii(text, length)) return false;
+  const std::uint8_t* after = text + length;
+  if (static_cast<std::size_t>(end_ - after) > sizeof kProperties &&
+      std::memcmp(after, kProperties, sizeof kProperties) == 0) {
+    at_ = after + sizeof kProperties;
+    const bool passed = skip_texts(depth + 1) && at_ != end_;
+    after = at_;
+    at_ = start;
+    if (!passed) return false;
+  }
+  if (*after != 0) return false;
+  at_ = after + 1;
+  name = std::string_view(reinterpret_cast<const char*>(text), length);
+  return true;
+}
+
 bool OnePass::entry_name(unsigned depth, std::optional<std::string_view>& name) {
+  if (std::string_view written; written_entry_name(depth, written)) {
+    name = written;
+    return true;
+  }
   std::optional<std::string_view> found[3];  // "Name", "id", ""
   std::uint32_t seen = 0;
   for (;;) {
@@ -597,11 +644,12 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
   }
   if (biomes.palette.size() > 1 && words != nullptr) {
     const std::uint64_t last = biomes.palette.size() - 1;
-    auto& indices = biomes.indices.emplace();
-    if (!detail::unpack_indices(detail::BigEndianWords{words}, count, detail::bit_length(last), indices.size(), false,
-                                last, indices.data())) {
+    std::array<std::uint16_t, 64> cells;  // each one written: an array emplaced would be zeroed first
+    if (!detail::unpack_indices(detail::BigEndianWords{words}, count, detail::bit_length(last), cells.size(), false,
+                                last, cells.data())) {
       return false;
     }
+    biomes.indices = cells;
   }
   return true;
 }
@@ -813,6 +861,7 @@ std::optional<Chunk> OnePass::decode() {
     std::stable_sort(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y > b.y; });
   }
   chunk_.min_y = saturate(std::int64_t{y_pos ? *y_pos : lowest_y_.value_or(0)} * 16);
+  chunk_.heightmaps.reserve(2);  // at once, not grown for the second
   for (auto [words, count, kind] : {std::tuple(world_surface_, world_surface_count_, Heightmap::WorldSurface),
                                     std::tuple(motion_blocking_, motion_blocking_count_, Heightmap::MotionBlocking)}) {
     if (words == nullptr) continue;
@@ -865,24 +914,23 @@ bool Chunk::is_complete() const {
 }
 
 std::optional<std::array<std::optional<std::int32_t>, 256>> Chunk::heightmap(Heightmap kind) const {
+  // Every path returns this one object, so that it is filled where it is returned instead of
+  // being built on the stack and copied out, 2 KiB for each call.
+  std::optional<std::array<std::optional<std::int32_t>, 256>> heights(std::in_place);
   auto stored = std::find_if(heightmaps.begin(), heightmaps.end(), [&](const auto& p) { return p.first == kind; });
-  if (stored == heightmaps.end()) {
-    return std::nullopt;
-  }
-  auto bits = heightmap_bits(stored->second.size(), data_version < kNoSpanning);
-  if (!bits) {
-    return std::nullopt;
-  }
+  auto bits =
+      stored == heightmaps.end() ? std::nullopt : heightmap_bits(stored->second.size(), data_version < kNoSpanning);
   // At most 16 bits each: unpacked on the stack, as `unpack_bits` would give them.
   std::array<std::uint16_t, kColumns> values;
-  if (!detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits, kColumns,
-                              data_version < kNoSpanning, 0xFFFF, values.data())) {
-    return std::nullopt;
+  if (!bits || !detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits,
+                                       kColumns, data_version < kNoSpanning, 0xFFFF, values.data())) {
+    heights.reset();
+    return heights;
   }
-  std::array<std::optional<std::int32_t>, 256> heights{};
+  const std::int64_t below = std::int64_t{min_y} - 1;  // read once: the heights written could alias it
   for (std::size_t i = 0; i < kColumns; ++i) {
     if (values[i] != 0) {
-      heights[i] = saturate(std::int64_t{min_y} + std::int64_t{values[i]} - 1);
+      (*heights)[i] = saturate(below + std::int64_t{values[i]});
     }
   }
   return heights;

@@ -357,6 +357,42 @@ TEST(Chunk, InPlaceDecodingFollowsTheTreeInAnyEntryOrder) {
   }
 }
 
+// Palette entries laid out as the game writes them, a name and then its properties, and near
+// misses of that layout: each decodes in place as its tree does.
+TEST(Chunk, InPlacePaletteEntriesFollowTheTreeInEveryLayout) {
+  const Entry name = entry("Name", Tag("minecraft:oak_leaves"));
+  const Entry properties = entry("Properties", {entry("distance", Tag("1")), entry("persistent", Tag("false"))});
+  const std::vector<std::pair<const char*, std::vector<Entry>>> cases = {
+      {"name alone", {name}},
+      {"name and properties", {name, properties}},
+      {"name and no properties", {name, entry("Properties", std::vector<Entry>{})}},
+      {"properties first", {properties, name}},
+      {"a key after the properties", {name, properties, entry("id", Tag("x:by_id"))}},
+      {"the name again after the properties", {name, properties, entry("Name", Tag("x:again"))}},
+      {"properties that are no compound", {name, entry("Properties", Tag("axis=y"))}},
+      {"a property that is no text", {name, entry("Properties", {entry("level", Tag(std::int32_t{3}))})}},
+      {"a property that holds more", {name, entry("Properties", {entry("nested", {entry("a", Tag("b"))})})}},
+      {"a name that is not ASCII", {entry("Name", Tag("y:\xF0\x9F\x98\x80 and more")), properties}},
+      {"a short name", {entry("Name", Tag("x")), properties}},
+  };
+  std::vector<std::uint64_t> values(4096);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = i % 3;
+  const auto words = testing::pack(values, 4, false);
+  for (const auto& [label, fields] : cases) {
+    const Entry states =
+        entry("block_states", {compounds("palette", {fields, {entry("Name", Tag("minecraft:stone"))}, fields}),
+                               entry("data", Tag(Tag::LongArray(words.begin(), words.end())))});
+    const auto bytes =
+        document({entry("DataVersion", Tag(3700)), compounds("sections", {{entry("Y", Tag(std::int8_t{0})), states},
+                                                                          {entry("Y", Tag(std::int8_t{1})), states}})});
+    auto root = tervane_nbt::parse(bytes);
+    ASSERT_TRUE(root.has_value()) << label;
+    auto tree = Chunk::from_nbt(*root);
+    ASSERT_TRUE(tree.has_value()) << label;
+    EXPECT_TRUE(Chunk::from_document(bytes) == tree) << label;
+  }
+}
+
 TEST(LegacyBiomeName, CoversTheTableAndItsGaps) {
   EXPECT_EQ(legacy_name(0), "minecraft:ocean");
   EXPECT_EQ(legacy_name(175), "minecraft:lush_caves");

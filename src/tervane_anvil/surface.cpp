@@ -1,13 +1,20 @@
 #include "tervane_anvil/surface.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <memory_resource>
+#include <vector>
 
 namespace tervane_anvil::surface {
 namespace {
 
 constexpr std::int32_t kWholeColumn = 2147483647;
 constexpr std::string_view kWater = "minecraft:water";
+
+// The indices of a section without any, every block its first entry: the scan reads them like any
+// other instead of asking at every block whether there are some.
+constexpr std::array<std::uint16_t, 4096> kFirstEntryEverywhere{};
 
 bool is_air(std::string_view name) {
   return name == "minecraft:air" || name == "minecraft:cave_air" || name == "minecraft:void_air";
@@ -21,13 +28,14 @@ enum Class : std::uint8_t { Unknown, Air, Water, Other, Clear, Solid };
 class Scan {
  public:
   Scan(const Chunk& chunk, SeeThrough see_through)
-      : chunk_(chunk), see_through_(see_through), sections_(chunk.sections.size()) {
+      : chunk_(chunk), see_through_(see_through), sections_(chunk.sections.size(), &memory_) {
     std::size_t entries = 0;
     for (std::size_t s = 0; s < sections_.size(); ++s) {
       const Section& section = chunk.sections[s];
       SectionState& state = sections_[s];
       state.bottom = std::int64_t{section.y} * 16;
-      state.indices = section.indices && section.indices->size() >= 4096 ? section.indices->data() : nullptr;
+      state.indices =
+          section.indices && section.indices->size() >= 4096 ? section.indices->data() : kFirstEntryEverywhere.data();
       state.entries = section.palette.size();
       state.empty = section.is_empty();
       state.classes = entries;
@@ -36,6 +44,7 @@ class Scan {
       steps_ = steps_ && state.bottom == sections_[0].bottom - 16 * static_cast<std::int64_t>(s);
     }
     classes_.assign(entries, Unknown);
+    names_.resize(entries);
   }
 
   // The common column of a bounded scan at once: when the block at `max_y`, or the first below
@@ -59,8 +68,7 @@ class Scan {
     const std::uint8_t* kinds = classes_.data() + state.classes;
     const std::size_t cell = z * 16 + x;
     for (auto local = static_cast<std::ptrdiff_t>(max_y - floor); local >= 0; --local) {
-      const std::size_t entry =
-          state.indices != nullptr ? state.indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
+      const std::size_t entry = state.indices[static_cast<std::size_t>(local) * 256 + cell];
       if (entry >= state.entries) {
         return false;
       }
@@ -73,7 +81,7 @@ class Scan {
       }
       const auto y = static_cast<std::int32_t>(floor + local);
       Column& found = out.emplace();
-      found.block = chunk_.sections[s].palette[entry];
+      found.block = names_[state.classes + entry];
       biome(found.biome, s, x, y, z);
       found.y = y;
       found.water_depth = max_y - y;
@@ -92,6 +100,7 @@ class Scan {
     const std::size_t count = sections_.size();
     const SectionState* states = sections_.data();
     std::uint8_t* classes = classes_.data();
+    std::string_view* names = names_.data();
     std::size_t s = first_below(max_y);
     for (; s < count; ++s) {
       const SectionState& state = states[s];
@@ -104,17 +113,18 @@ class Scan {
         continue;
       }
       std::uint8_t* kinds = classes + state.classes;
+      std::string_view* kind_names = names + state.classes;
       const int top_local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15;
       for (int local = top_local; local >= 0; --local) {
-        const std::size_t entry =
-            state.indices != nullptr ? state.indices[static_cast<std::size_t>(local) * 256 + cell] : 0;
+        const std::size_t entry = state.indices[static_cast<std::size_t>(local) * 256 + cell];
         if (entry >= state.entries) {
           open = true;  // past the palette: air
           continue;
         }
         std::uint8_t kind = kinds[entry];
         if (kind == Unknown) {
-          kind = kinds[entry] = class_of(chunk_.sections[s].palette[entry]);
+          kind_names[entry] = chunk_.sections[s].palette[entry];
+          kind = kinds[entry] = class_of(kind_names[entry]);
         }
         if (kind == Air) {
           open = true;
@@ -127,12 +137,12 @@ class Scan {
           }
         } else {
           if (kind == Other) {
-            kind = kinds[entry] = see_through_(chunk_.sections[s].palette[entry]) ? Clear : Solid;
+            kind = kinds[entry] = see_through_(kind_names[entry]) ? Clear : Solid;
           }
           if (kind == Solid) {
             const auto top = static_cast<std::int32_t>(bottom + local);
             Column& found = out.emplace();
-            found.block = chunk_.sections[s].palette[entry];
+            found.block = kind_names[entry];
             biome(found.biome, s, x, top, z);
             found.y = top;
             found.water_depth = water_top ? *water_top - top : 0;
@@ -152,10 +162,11 @@ class Scan {
  private:
   struct SectionState {
     std::int64_t bottom = 0;
-    const std::uint16_t* indices = nullptr;  // none: every block is the first entry
+    const std::uint16_t* indices = nullptr;  // 4,096 of them
     std::size_t entries = 0;
-    std::size_t classes = 0;  // where the section's entries start in `classes_`
-    std::optional<std::size_t> first_of_y;
+    std::size_t classes = 0;                 // where the section's entries start in `classes_` and `names_`
+    const Section* biome_section = nullptr;  // the first of its y, once found, if it has biomes
+    bool biomes_found = false;
     bool empty = false;
   };
 
@@ -187,22 +198,29 @@ class Scan {
       return;
     }
     SectionState& state = sections_[s];
-    if (!state.first_of_y) {
+    if (!state.biomes_found) [[unlikely]] {
       const auto& sections = chunk_.sections;
       std::size_t first = 0;
       while (sections[first].y != sections[s].y) ++first;
-      state.first_of_y = first;
+      state.biome_section = sections[first].biomes ? &sections[first] : nullptr;
+      state.biomes_found = true;
     }
-    const Section& section = chunk_.sections[*state.first_of_y];
-    if (section.biomes) {
-      out.emplace(section.biomes->palette[section.biome_entry(x, static_cast<unsigned>(y & 15), z)]);
+    if (const Section* section = state.biome_section) {
+      out.emplace(section->biomes->palette[section->biome_entry(x, static_cast<unsigned>(y & 15), z)]);
     }
   }
 
   const Chunk& chunk_;
   SeeThrough see_through_;
-  std::vector<SectionState> sections_;
-  std::vector<std::uint8_t> classes_;
+  // The tables below live here unless the chunk is very tall or its palettes very long: a map
+  // scans every chunk it draws, and the heap's large blocks are slow to come by.
+  std::array<std::byte, 8192> room_;
+  std::pmr::monotonic_buffer_resource memory_{room_.data(), room_.size()};
+  std::pmr::vector<SectionState> sections_;
+  std::pmr::vector<std::uint8_t> classes_{&memory_};
+  // Each entry's name, kept when its class is first worked out: what a column found is named
+  // from here, without going through its section's palette.
+  std::pmr::vector<std::string_view> names_{&memory_};
   bool falling_ = true;  // each section lower than the one before
   bool steps_ = true;    // and each right below it
 };

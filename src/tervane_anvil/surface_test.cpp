@@ -126,7 +126,8 @@ std::optional<surface::Column> read_down(const Chunk& chunk, unsigned x, unsigne
 
 // Random chunks of few blocks, with sections out of order, of one y twice, all air, with indices
 // past their palette and with biomes: every column, bounded or not, under a roof or open, reads as
-// block by block, and the caller's test is asked at most once for each palette entry.
+// block by block, and the caller's test is asked at most once for each palette entry. Bounded by a
+// heightmap too, with sections that come down in steps in some rounds, as the game stores them.
 TEST(Surface, ColumnsReadAsBlockByBlock) {
   const std::vector<std::string> names = {"minecraft:air",   "minecraft:cave_air", "minecraft:water",
                                           "minecraft:stone", "minecraft:glass",    "minecraft:oak_leaves"};
@@ -136,7 +137,7 @@ TEST(Surface, ColumnsReadAsBlockByBlock) {
     const int count = 1 + static_cast<int>(rng() % 6);
     for (int i = 0; i < count; ++i) {
       Section section;
-      section.y = static_cast<std::int32_t>(rng() % 5) - 1;
+      section.y = round % 4 == 1 ? 3 - i : static_cast<std::int32_t>(rng() % 5) - 1;
       const std::size_t entries = 1 + rng() % 4;
       for (std::size_t e = 0; e < entries; ++e) section.palette.push_back(names[rng() % names.size()]);
       if (rng() % 4 != 0) {
@@ -165,9 +166,20 @@ TEST(Surface, ColumnsReadAsBlockByBlock) {
     std::size_t entries = 0;
     for (const Section& section : chunk.sections) entries += section.palette.size();
     for (const auto& [name, times] : asked) EXPECT_LE(static_cast<std::size_t>(times), entries) << name;
+    Chunk bounded = chunk;
+    bounded.data_version = 3000;
+    bounded.min_y = -32;
+    std::vector<std::uint64_t> stored(256);  // a height above the bottom plus one, or 0 for none
+    for (auto& value : stored) value = rng() % 4 == 0 ? 0 : 1 + rng() % 100;
+    const auto words = testing::pack(stored, 9, false);
+    bounded.heightmaps.emplace_back(Heightmap::WorldSurface, std::vector<std::int64_t>(words.begin(), words.end()));
+    const auto tops = surface::columns(bounded, clear_uncounted);
     for (unsigned i = 0; i < 256; ++i) {
       const unsigned x = i % 16, z = i / 16;
       ASSERT_EQ(all[i], read_down(chunk, x, z, 2147483647, false, clear_uncounted)) << round << " " << i;
+      const auto max_y = static_cast<std::int32_t>(stored[i]) + bounded.min_y - 1;
+      ASSERT_EQ(tops[i], stored[i] == 0 ? std::nullopt : read_down(bounded, x, z, max_y, false, clear_uncounted))
+          << round << " " << i << " bounded";
       for (std::int32_t max_y : {-20, 7, 40}) {
         for (bool roof : {false, true}) {
           ASSERT_EQ(surface::column(chunk, x, z, max_y, roof, clear_uncounted),

@@ -39,6 +39,17 @@ __attribute__((target("avx2"))) std::size_t unpack_nibbles_avx2(const std::uint8
   return i;
 }
 
+// One word of `unpack_narrow_avx2`: its 16 lanes written, the first 64 / bits of them its values.
+__attribute__((target("avx2"), always_inline)) inline void unpack_narrow_word(const std::uint8_t* stored, __m256i pick,
+                                                                              __m256i scale, __m128i down,
+                                                                              __m256i limit, std::uint16_t* out) {
+  std::int64_t word;
+  std::memcpy(&word, stored, 8);
+  const __m256i bytes = _mm256_shuffle_epi8(_mm256_set1_epi64x(word), pick);
+  const __m256i values = _mm256_srl_epi16(_mm256_mullo_epi16(bytes, scale), down);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_min_epu16(values, limit));
+}
+
 // Five to eight bits: every value of a word lies within two of its bytes, so each 16-bit lane
 // takes its two bytes in one shuffle of the word, a multiply moves the value's top bit to bit 15
 // and one shift right brings it down, with nothing left above it.
@@ -62,13 +73,14 @@ __attribute__((target("avx2"))) std::size_t unpack_narrow_avx2(const std::uint8_
   const __m128i down = _mm_cvtsi32_si128(static_cast<int>(16 - bits));
   const __m256i limit = _mm256_set1_epi16(static_cast<short>(last));
   std::size_t i = 0;
-  // Each store writes 16 lanes and keeps `per_word`: the next one writes over the rest.
+  // Each store writes 16 lanes and keeps `per_word`: the next one writes over the rest. Two words
+  // a round, so that the loop's own work is spread over twice the values.
+  for (; i + per_word + 16 <= count; i += 2 * per_word, stored += 16) {
+    unpack_narrow_word(stored, pick, scale, down, limit, out + i);
+    unpack_narrow_word(stored + 8, pick, scale, down, limit, out + i + per_word);
+  }
   for (; i + 16 <= count; i += per_word, stored += 8) {
-    std::int64_t word;
-    std::memcpy(&word, stored, 8);
-    const __m256i bytes = _mm256_shuffle_epi8(_mm256_set1_epi64x(word), pick);
-    const __m256i values = _mm256_srl_epi16(_mm256_mullo_epi16(bytes, scale), down);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_min_epu16(values, limit));
+    unpack_narrow_word(stored, pick, scale, down, limit, out + i);
   }
   return i;
 }

@@ -26,6 +26,15 @@ inline Error states_too_short() { return Error::corrupt("block states are too sh
 std::size_t unpack_narrow_wide(const std::uint8_t* stored, unsigned bits, std::size_t count, std::uint16_t last,
                                std::uint16_t* out);
 
+// The values of one word from its low bits up, unrolled so that every shift is a constant, and
+// inlined: a call for every word costs more than the word's values.
+template <unsigned Bits, unsigned... K>
+[[gnu::always_inline]] inline void unpack_word(std::uint64_t packed, std::uint16_t last, std::uint16_t* out,
+                                               std::integer_sequence<unsigned, K...>) {
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << Bits) - 1;
+  ((out[K] = std::min(static_cast<std::uint16_t>((packed >> (K * Bits)) & kMask), last)), ...);
+}
+
 // Values never cross a word: each word holds 64 / Bits of them from its low bits up. Also right
 // for spanning words when Bits divides 64. Starts at value `i`, which begins word `w`.
 template <unsigned Bits, class Words>
@@ -40,11 +49,7 @@ void unpack_whole_words(Words words, std::size_t w, std::size_t i, std::size_t c
     }
   }
   for (; count - i >= kPerWord; i += kPerWord, ++w) {
-    const std::uint64_t packed = words[w];
-    // Unrolled, so that every shift is a constant.
-    [&]<unsigned... K>(std::integer_sequence<unsigned, K...>) {
-      ((out[i + K] = std::min(static_cast<std::uint16_t>((packed >> (K * Bits)) & kMask), last)), ...);
-    }(std::make_integer_sequence<unsigned, kPerWord>());
+    unpack_word<Bits>(words[w], last, out + i, std::make_integer_sequence<unsigned, kPerWord>());
   }
   if (i < count) {
     const std::uint64_t packed = words[w];
@@ -88,6 +93,41 @@ void unpack_nibbles(Words words, std::size_t count, std::uint16_t last, std::uin
   unpack_whole_words<4>(words, w, i, count, last, out);
 }
 
+// Two bits, the width of a section's biomes when it has three or four, two words at a time: a
+// word's values are its bytes' bit pairs from the lowest up.
+template <class Words>
+void unpack_pairs(Words words, std::size_t count, std::uint16_t last, std::uint16_t* out) {
+  std::size_t i = 0;
+  std::size_t w = 0;
+#if defined(__SSE2__)
+  const __m128i low_pair = _mm_set1_epi8(0x03);
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(std::min<std::uint16_t>(last, 3)));
+  const __m128i zero = _mm_setzero_si128();
+  auto store = [&](std::size_t at, __m128i bytes) {
+    bytes = _mm_min_epu8(bytes, limit);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+  };
+  for (; count - i >= 64; i += 64, w += 2) {
+    const __m128i packed = _mm_set_epi64x(static_cast<long long>(words[w + 1]), static_cast<long long>(words[w]));
+    // Pair k of every byte; value 4b + k is pair k of byte b.
+    const __m128i pair0 = _mm_and_si128(packed, low_pair);
+    const __m128i pair1 = _mm_and_si128(_mm_srli_epi16(packed, 2), low_pair);
+    const __m128i pair2 = _mm_and_si128(_mm_srli_epi16(packed, 4), low_pair);
+    const __m128i pair3 = _mm_and_si128(_mm_srli_epi16(packed, 6), low_pair);
+    const __m128i low01 = _mm_unpacklo_epi8(pair0, pair1);
+    const __m128i low23 = _mm_unpacklo_epi8(pair2, pair3);
+    const __m128i high01 = _mm_unpackhi_epi8(pair0, pair1);
+    const __m128i high23 = _mm_unpackhi_epi8(pair2, pair3);
+    store(i, _mm_unpacklo_epi16(low01, low23));
+    store(i + 16, _mm_unpackhi_epi16(low01, low23));
+    store(i + 32, _mm_unpacklo_epi16(high01, high23));
+    store(i + 48, _mm_unpackhi_epi16(high01, high23));
+  }
+#endif
+  unpack_whole_words<2>(words, w, i, count, last, out);
+}
+
 // Value i starts at bit i * Bits of the words taken as one stream, crossing into the next word
 // where it must. The caller has checked that count * Bits bits exist.
 template <unsigned Bits, class Words>
@@ -110,6 +150,7 @@ void unpack_fixed(std::integer_sequence<unsigned, Widths...>, Words words, unsig
   (void)((bits == Widths + 1 &&
           (spanning && 64 % (Widths + 1) != 0 ? unpack_spanning<Widths + 1>(words, count, last, out)
            : Widths + 1 == 4                  ? unpack_nibbles(words, count, last, out)
+           : Widths + 1 == 2                  ? unpack_pairs(words, count, last, out)
                                               : unpack_whole_words<Widths + 1>(words, 0, 0, count, last, out),
            true)) ||
          ...);
