@@ -205,7 +205,7 @@ class Scan {
       state.biome_section = sections[first].biomes ? &sections[first] : nullptr;
       state.biomes_found = true;
     }
-    if (const Section* section = state.biome_section) {
+    if (const Section* section = state.biome_section; section != nullptr && section->biomes) {
       out.emplace(section->biomes->palette[section->biome_entry(x, static_cast<unsigned>(y & 15), z)]);
     }
   }

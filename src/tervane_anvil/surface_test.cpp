@@ -12,7 +12,7 @@ namespace tervane_anvil {
 namespace {
 
 // A chunk described column-wise: every column holds the same blocks, given by y.
-Chunk column_chunk(const std::map<std::int32_t, std::string>& blocks, std::vector<std::int32_t> air_sections = {}) {
+Chunk column_chunk(const std::map<std::int32_t, std::string>& blocks, const std::vector<std::int32_t>& air_sections = {}) {
   std::map<std::int32_t, Section> sections;
   for (const auto& [y, name] : blocks) {
     Section& s = sections[y >> 4];
