@@ -110,10 +110,23 @@ std::expected<Started, int> start(const tervane_core::platform::Environment& env
   return opening->finish();
 }
 
-void prepare_ui(const Switches& switches) {
+namespace {
+
+// The part of `prepare_ui` that needs no typeface, so no fontconfig either.
+void prepare_identity_and_language(const Switches& switches) {
   QGuiApplication::setApplicationName(qs(application_name));
   QGuiApplication::setApplicationDisplayName(qs(application_name));
   QGuiApplication::setDesktopFileName(qs(application_id));
+  tervane_ui::platform::set_review_appearance(switches.appearance);
+  // Before the first text is read: the quit action's name is then in the system's language, and
+  // the catalogue of a language not shown is never parsed.
+  tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
+}
+
+}  // namespace
+
+void prepare_ui(const Switches& switches) {
+  prepare_identity_and_language(switches);
   // Typefaces belong to the application object and are registered once for it: a second
   // registration would add every face again.
   constexpr const char* registered = "tervane-fonts-registered";
@@ -121,10 +134,6 @@ void prepare_ui(const Switches& switches) {
     qApp->setProperty(registered, true);
     (void)tervane_ui::assets::register_fonts();
   }
-  tervane_ui::platform::set_review_appearance(switches.appearance);
-  // Before the first text is read: the quit action's name is then in the system's language, and
-  // the catalogue of a language not shown is never parsed.
-  tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
 }
 
 Program::Program(QApplication& app, Started started) : glue_(context_), started_(std::move(started)) {
@@ -174,6 +183,8 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   auto opening = begin(environment);
   if (!opening) return opening.error();
   QApplication app(argc, argv);
+  // The language's catalogue is parsed while fontconfig still reads its configuration.
+  prepare_identity_and_language(opening->switches());
   if (fontconfig.valid()) fontconfig.wait();
   prepare_ui(opening->switches());
   auto font_list = warm_font_list();

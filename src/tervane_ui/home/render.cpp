@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <array>
@@ -32,7 +33,11 @@ QLabel* text_label(std::string_view text, float size, int weight, QColor colour,
   if (id != nullptr) label->setObjectName(QString::fromLatin1(id));
   label->setFont(kit::ui_font(size, weight));
   label->setWordWrap(true);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+  // The colour through the palette, not a style sheet: the style-sheet style would polish and
+  // draw every label of the page.
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
   return label;
 }
 

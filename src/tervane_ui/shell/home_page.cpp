@@ -139,8 +139,9 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The shell paints the page background; the scroll area and its content stay see-through.
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  // The shell paints the page background; the scroll area and its content stay see-through. No
+  // style sheet says so: it would put the whole page under the style-sheet style.
+  scroll_->setAutoFillBackground(false);
   scroll_->viewport()->setAutoFillBackground(false);
   layout->addWidget(scroll_);
 
