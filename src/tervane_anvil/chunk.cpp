@@ -14,6 +14,10 @@
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/view.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tervane_anvil {
 namespace {
 
@@ -375,6 +379,16 @@ class OnePass {
   // document has the room, one load of eight bytes covers them, and a longer one ends with a load
   // that overlaps the one before instead of a loop over its last bytes.
   bool ascii(const std::uint8_t* at, std::size_t length) const {
+#if defined(__SSE2__)
+    // Up to 32 bytes, nearly every key and name, in two loads whose high bits are masked to the
+    // length: no branch on the length, which varies from one name to the next.
+    if (length <= 32 && end_ - at >= 32) [[likely]] {
+      const auto high = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) |
+          (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16))) << 16));
+      return (high & ((std::uint64_t{1} << length) - 1)) == 0;
+    }
+#endif
     constexpr std::uint64_t kHigh = 0x8080808080808080;
     auto load = [](const std::uint8_t* from) {
       std::uint64_t word;
@@ -592,7 +606,8 @@ bool OnePass::palette(unsigned depth, Palette& out, std::optional<std::string_vi
     return false;
   }
   // The count is not trusted with more storage than a real palette needs before its names are read.
-  out.reserve(std::min<std::size_t>(count, kBlocks), detail::name_room(count));
+  // Past one name, the room has the slack of a last name copied in one move.
+  out.reserve(std::min<std::size_t>(count, kBlocks), detail::name_room(count) + (count > 1 ? 32 : 0));
   for (std::size_t i = 0; i < count; ++i) {
     std::optional<std::string_view> name;
     if (element == static_cast<std::uint8_t>(Kind::String)) {
@@ -603,7 +618,7 @@ bool OnePass::palette(unsigned depth, Palette& out, std::optional<std::string_vi
       return false;
     }
     if (name) {
-      out.push_back(*name);
+      out.push_back(*name, static_cast<std::size_t>(end_ - reinterpret_cast<const std::uint8_t*>(name->data())));
     } else if (missing) {
       out.push_back(*missing);
     }

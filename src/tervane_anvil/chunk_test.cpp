@@ -129,6 +129,30 @@ TEST(Chunk, PaletteNamesKeepEveryFormOfText) {
   EXPECT_EQ(chunk->biome(0, 0, 0), texts[0]);
 }
 
+// A character outside ASCII at every place of a name up to past 32 bytes, alone in a block or a
+// biome palette of plain names (one such name anywhere sends the whole chunk to the index): read
+// in place only while plain, else decoded as the tree decodes it. A four-byte character is stored
+// as six bytes, which in place would be kept raw.
+TEST(Chunk, NamesOutsideAsciiAreFoundAtAnyPlace) {
+  for (std::size_t before = 0; before <= 34; ++before) {
+    for (std::size_t after : {0u, 1u, 7u, 30u}) {
+      const std::string text = std::string(before, 'a') + "\xF0\x9F\x98\x80" + std::string(after, 'b');
+      for (bool in_biomes : {false, true}) {
+        Tag::List blocks{Tag(Tag::Compound{{"Name", Tag(std::string(before + after, 'c'))}})};
+        Tag::List biomes{Tag("minecraft:plains")};
+        (in_biomes ? biomes : blocks).push_back(in_biomes ? Tag(text) : Tag(Tag::Compound{{"Name", Tag(text)}}));
+        Tag section = new_section(0, Tag(blocks));
+        std::get<Tag::Compound>(section.value()).emplace("biomes", Tag(Tag::Compound{{"palette", Tag(biomes)}}));
+        auto chunk = decode(new_chunk(3000, {section}));
+        ASSERT_TRUE(chunk.has_value()) << before;
+        ASSERT_TRUE(chunk->sections.at(0).biomes.has_value());
+        EXPECT_EQ(in_biomes ? chunk->sections[0].biomes->palette.back() : chunk->sections[0].palette.back(), text)
+            << before << " " << after;
+      }
+    }
+  }
+}
+
 TEST(Chunk, LegacyChunksAreRefused) {
   Tag with_blocks(Tag::Compound{{"Y", Tag(std::int8_t{0})}, {"Blocks", Tag(Tag::ByteArray(4096))}});
   Tag bare(Tag::Compound{{"Y", Tag(std::int8_t{0})}});

@@ -140,6 +140,20 @@ class Palette {
     copy(reinterpret_cast<char*>(ends + slots_) + used, name);
     ends[count_++] = static_cast<std::uint32_t>(used + name.size());
   }
+  // The same for a name of which `readable` bytes from its start may be read: with 32 of them, a
+  // name of up to 32 is copied in one move where the room allows, without a branch on its length.
+  [[gnu::always_inline]] void push_back(std::string_view name, std::size_t readable) {
+    std::uint32_t* ends = words();
+    const std::size_t used = count_ == 0 ? 0 : ends[count_ - 1];
+    if (readable >= 32 && name.size() <= 32 && count_ < slots_ && text_room() - used >= 32) [[likely]] {
+      char bytes[32];
+      std::memcpy(bytes, name.data(), 32);
+      std::memcpy(reinterpret_cast<char*>(ends + slots_) + used, bytes, 32);
+      ends[count_++] = static_cast<std::uint32_t>(used + name.size());
+      return;
+    }
+    push_back(name);
+  }
   void clear() { count_ = 0; }
 
   // The same names in the same order.

@@ -53,5 +53,28 @@ TEST(Palette, GrowingCopyingAndMovingKeepTheNames) {
   }
 }
 
+// Names copied in one move from text that may be read past them, of every length around the
+// move's 32 bytes, mixed with names copied as they are, filling palettes reserved short and long.
+TEST(Palette, NamesFromReadableTextKeepTheirBounds) {
+  std::string text(200, 'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  for (std::size_t reserved : {0u, 2u, 5u, 60u}) {
+    Palette palette;
+    palette.reserve(reserved, reserved * 24 + 32);
+    std::vector<std::string> expected;
+    for (std::size_t length = 0; length <= 40; ++length) {
+      const std::string_view name = std::string_view(text).substr(length, length);
+      palette.push_back(name, text.size() - length);
+      expected.emplace_back(name);
+      if (length % 3 == 0) {
+        palette.push_back(name.substr(0, length / 2));
+        expected.emplace_back(name.substr(0, length / 2));
+      }
+    }
+    ASSERT_EQ(palette.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(palette[i], expected[i]) << reserved << " " << i;
+  }
+}
+
 }  // namespace
 }  // namespace tervane_anvil

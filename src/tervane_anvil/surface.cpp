@@ -166,7 +166,9 @@ class Scan {
     std::size_t entries = 0;
     std::size_t classes = 0;                 // where the section's entries start in `classes_` and `names_`
     const Section* biome_section = nullptr;  // the first of its y, once found, if it has biomes
+    std::string_view biome;                  // the biome of all its cells, when it has only one
     bool biomes_found = false;
+    bool one_biome = false;
     bool empty = false;
   };
 
@@ -192,21 +194,37 @@ class Scan {
 
   // `Chunk::biome` of a block of section `s` into `out`, which is empty: the first section of its
   // y answers for it. Written in place, for the same reason as the column.
-  void biome(std::optional<std::string_view>& out, std::size_t s, unsigned x, std::int32_t y, unsigned z) {
-    if (chunk_.biomes) [[unlikely]] {
-      out = chunk_.biome(x, y, z);
-      return;
-    }
+  // Inlined: it runs for nearly every column, most often in a section of one biome.
+  [[gnu::always_inline]] void biome(std::optional<std::string_view>& out, std::size_t s, unsigned x, std::int32_t y,
+                                    unsigned z) {
     SectionState& state = sections_[s];
     if (!state.biomes_found) [[unlikely]] {
-      const auto& sections = chunk_.sections;
-      std::size_t first = 0;
-      while (sections[first].y != sections[s].y) ++first;
-      state.biome_section = sections[first].biomes ? &sections[first] : nullptr;
-      state.biomes_found = true;
+      find_biomes(state, s);
     }
-    if (const Section* section = state.biome_section; section != nullptr && section->biomes) {
+    if (state.one_biome) [[likely]] {
+      out.emplace(state.biome);
+    } else if (const Section* section = state.biome_section; section != nullptr) {
       out.emplace(section->biomes->palette[section->biome_entry(x, static_cast<unsigned>(y & 15), z)]);
+    } else if (chunk_.biomes) {
+      out = chunk_.biome(x, y, z);
+    }
+  }
+  // Where the biomes of section `s` come from: the chunk's older numbers, else the first section
+  // of its y, and whether that section has one biome throughout.
+  [[gnu::noinline]] void find_biomes(SectionState& state, std::size_t s) {
+    state.biomes_found = true;
+    if (chunk_.biomes) {
+      return;
+    }
+    const auto& sections = chunk_.sections;
+    std::size_t first = 0;
+    while (sections[first].y != sections[s].y) ++first;
+    if (const auto& biomes = sections[first].biomes) {
+      state.biome_section = &sections[first];
+      if (!biomes->indices || biomes->palette.size() == 1) {
+        state.one_biome = true;
+        state.biome = biomes->palette[0];
+      }
     }
   }
 

@@ -125,7 +125,7 @@ std::optional<surface::Column> read_down(const Chunk& chunk, unsigned x, unsigne
 }
 
 // Random chunks of few blocks, with sections out of order, of one y twice, all air, with indices
-// past their palette and with biomes: every column, bounded or not, under a roof or open, reads as
+// past their palette and with biomes of every form: every column, bounded or not, under a roof or open, reads as
 // block by block, and the caller's test is asked at most once for each palette entry. Bounded by a
 // heightmap too, with sections that come down in steps in some rounds, as the game stores them.
 TEST(Surface, ColumnsReadAsBlockByBlock) {
@@ -144,13 +144,21 @@ TEST(Surface, ColumnsReadAsBlockByBlock) {
         section.indices.emplace(4096);
         for (auto& index : *section.indices) index = static_cast<std::uint16_t>(rng() % (entries + 1));
       }
-      if (rng() % 2 == 0) {
+      // Biomes of one name or two, by cell or everywhere the first.
+      if (const auto form = rng() % 6; form < 4) {
         section.biomes.emplace();
         section.biomes->palette = {"minecraft:plains", "minecraft:desert"};
-        section.biomes->indices.emplace();
-        for (auto& cell : *section.biomes->indices) cell = static_cast<std::uint16_t>(rng() % 2);
+        if (form % 2 == 0) section.biomes->palette = {"minecraft:taiga"};
+        if (form < 2) {
+          section.biomes->indices.emplace();
+          for (auto& cell : *section.biomes->indices) cell = static_cast<std::uint16_t>(rng() % 2);
+        }
       }
       chunk.sections.push_back(std::move(section));
+    }
+    if (round % 5 == 3) {  // the older layout's numbers, which answer for every section
+      chunk.biomes.emplace(1024);
+      for (auto& id : *chunk.biomes) id = static_cast<std::int32_t>(rng() % 3);
     }
     if (round % 2 == 0) {
       std::stable_sort(chunk.sections.begin(), chunk.sections.end(),
