@@ -9,12 +9,13 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
 #include <string_view>
+
+#include "tervane_app/review/first_paint.hpp"
 
 namespace {
 
@@ -23,18 +24,7 @@ class Window final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
-    if (!painted_) {
-      painted_ = true;
-      QTimer::singleShot(0, [] {
-        std::fputs("first-frame\n", stdout);  // the start-up benchmark times this line
-        std::fflush(stdout);
-        QCoreApplication::quit();
-      });
-    }
   }
-
- private:
-  bool painted_ = false;
 };
 
 }  // namespace
@@ -74,6 +64,15 @@ int main(int argc, char** argv) {
   }
   if (!text.isEmpty()) layout->addWidget(new QLabel(text));
   layout->addStretch(1);
+  // Reported as the program's probe reports its frame.
+  new tervane_app::review::FirstPaint(
+      &window,
+      [] {
+        std::fputs("first-frame\n", stdout);  // the start-up benchmark times this line
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      },
+      tervane_app::review::FirstPaint::Order::AtOnce);
   window.show();
   return app.exec();
 }

@@ -1,5 +1,5 @@
 // The start-up benchmark's program: `tervanex` itself, linked as the program is, which prints
-// "first-frame" once the main window has been painted and quits.
+// "first-frame" as soon as the main window's first frame is painted and quits.
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -9,10 +9,13 @@
 
 int main(int argc, char** argv) {
   return tervane_app::startup::run(argc, argv, [](tervane_app::startup::Program& program) {
-    new tervane_app::review::FirstPaint(&program.shell(), [] {
-      std::fputs("first-frame\n", stdout);
-      std::fflush(stdout);
-      QCoreApplication::quit();
-    });
+    new tervane_app::review::FirstPaint(
+        &program.shell(),
+        [] {
+          std::fputs("first-frame\n", stdout);
+          std::fflush(stdout);
+          QCoreApplication::quit();
+        },
+        tervane_app::review::FirstPaint::Order::AtOnce);
   });
 }

@@ -3,7 +3,12 @@
 // step sees the finished frame.
 //
 //   new FirstPaint(&program.shell(), [] { std::puts("painted"); });   // owned by the widget
+//
+// By default the calls the program queued before that frame run first (the review tool pictures
+// the window as they leave it). `FirstPaint::Order::AtOnce` runs the step as soon as the frame is
+// done, ahead of them: the start-up benchmark times the frame, not the work queued behind it.
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
@@ -15,7 +20,10 @@ namespace tervane_app::review {
 
 class FirstPaint final : public QObject {
  public:
-  FirstPaint(QWidget* widget, std::function<void()> then) : QObject(widget), then_(std::move(then)) {
+  enum class Order { AfterQueuedCalls, AtOnce };
+
+  FirstPaint(QWidget* widget, std::function<void()> then, Order order = Order::AfterQueuedCalls)
+      : QObject(widget), then_(std::move(then)), order_(order) {
     widget->installEventFilter(this);
   }
 
@@ -23,14 +31,30 @@ class FirstPaint final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && then_) {
       watched->removeEventFilter(this);
-      QTimer::singleShot(0, watched, std::move(then_));
-      then_ = nullptr;
+      if (order_ == Order::AtOnce) {
+        // Posted events of high priority are delivered before the normal ones already queued.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+      } else {
+        QTimer::singleShot(0, watched, std::move(then_));
+        then_ = nullptr;
+      }
     }
     return false;
   }
 
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User && then_) {
+      auto then = std::move(then_);
+      then_ = nullptr;
+      then();
+      return true;
+    }
+    return QObject::event(event);
+  }
+
  private:
   std::function<void()> then_;
+  Order order_;
 };
 
 }  // namespace tervane_app::review

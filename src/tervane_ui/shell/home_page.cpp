@@ -210,7 +210,12 @@ void HomePage::show_home(const HomePresentation& home, const home::launching::Vi
     body_->deleteLater();
   }
   body_ = home::render::body(home, inputs.handler, links, {.text = tokens.ink, .secondary = tokens.muted}, sections);
-  if (body_ != nullptr) inner->addWidget(body_);
+  if (body_ != nullptr) {
+    inner->addWidget(body_);
+    // A layout shows a widget added to a shown parent only from the event queue, after the next
+    // frame: the window's first frame would have no body.
+    body_->show();
+  }
   place();
 }
 

@@ -196,6 +196,17 @@ TEST(HomePage, ABodyWithoutAGameIsBuiltAgainOnlyWhenWhatItShowsChanged) {
   rebuilt("the same state after a game");
 }
 
+TEST(HomePage, ANewBodyShowsInTheNextFrame) {
+  Home home(1280, 800);
+  auto& page = home.shell.home_page();
+  for (const HomePresentation& state : {HomePresentation{NoGame{}}, HomePresentation{Loading{}}}) {
+    home.shell.set_home(state);
+    // No turn of the event loop between the new body and the frame that paints it.
+    ASSERT_NE(page.body(), nullptr) << state.index();
+    EXPECT_TRUE(page.body()->isVisible()) << state.index();
+  }
+}
+
 TEST(HomePage, PlayingRedrawsEveryTwentySecondsUntilItEnds) {
   Home home(1280, 800);
   home.shell.set_home(HomePresentation::begin_launch({Continue{subject("a")}}));
