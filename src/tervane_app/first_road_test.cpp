@@ -51,6 +51,10 @@ class FirstRoad : public ::testing::Test {
     QObject::connect(&shell().launch(), &tervane_ui::features::launch::Launch::event, [this](const LaunchEvent& event) {
       if (const auto* output = std::get_if<LaunchEvent::Output>(&event.value)) lines_ = output->lines;
     });
+    // A first start asks a newcomer to agree to the disclaimer before anything else; a click
+    // that came before it would lose its dialog to the disclaimer's.
+    ASSERT_TRUE(click("terms-agree"));
+    ASSERT_TRUE(pump_until([&] { return overlay().dialog() == nullptr; }));
   }
 
   void TearDown() override { program_.reset(); }
