@@ -203,7 +203,7 @@ class Scan {
     }
     if (state.one_biome) [[likely]] {
       out.emplace(state.biome);
-    } else if (const Section* section = state.biome_section; section != nullptr) {
+    } else if (const Section* section = state.biome_section; section != nullptr && section->biomes) {
       out.emplace(section->biomes->palette[section->biome_entry(x, static_cast<unsigned>(y & 15), z)]);
     } else if (chunk_.biomes) {
       out = chunk_.biome(x, y, z);
