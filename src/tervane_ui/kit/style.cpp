@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tervane_ui/assets/assets.hpp"
+#include "tervane_ui/kit/shadow_picture.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 
 namespace tervane_ui::kit {
@@ -100,53 +101,10 @@ QPainterPath rounded(const QRectF& box, qreal radius) {
   return path;
 }
 
-namespace {
-
-void draw_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows) {
-  QPainterPath inside = rounded(box, radius);
-  for (const Shadow& shadow : shadows) {
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // A blur is drawn as a stack of faint layers spread over the blur's width.
-    int layers = shadow.blur > 0 ? std::max(2, static_cast<int>(std::ceil(shadow.blur))) : 1;
-    QColor color = qcolor(shadow.color);
-    color.setAlphaF(color.alphaF() / layers);
-    painter.setBrush(color);
-    QRectF far = box.adjusted(-200, -200, 200, 200);
-    if (!shadow.inset) {
-      QPainterPath outside;
-      outside.addRect(far);
-      painter.setClipPath(outside.subtracted(inside));
-      for (int i = 0; i < layers; ++i) {
-        qreal t = layers == 1 ? 0.5 : static_cast<qreal>(i) / (layers - 1);
-        qreal grow = shadow.spread + shadow.blur * (t - 0.5);
-        QRectF layer = box.translated(shadow.x, shadow.y).adjusted(-grow, -grow, grow, grow);
-        if (layer.isEmpty()) continue;
-        painter.drawPath(rounded(layer, std::max<qreal>(0, radius + grow)));
-      }
-    } else {
-      painter.setClipPath(inside);
-      for (int i = 0; i < layers; ++i) {
-        qreal t = layers == 1 ? 0.5 : static_cast<qreal>(i) / (layers - 1);
-        qreal shrink = shadow.spread + shadow.blur * (t - 0.5);
-        QRectF hole = box.translated(shadow.x, shadow.y).adjusted(shrink, shrink, -shrink, -shrink);
-        QPainterPath frame;
-        frame.addRect(far);
-        if (!hole.isEmpty()) frame = frame.subtracted(rounded(hole, std::max<qreal>(0, radius - shrink)));
-        painter.drawPath(frame);
-      }
-    }
-    painter.restore();
-  }
-}
-
-}  // namespace
-
 void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows) {
   if (box.isEmpty() || shadows.empty()) return;
-  // Path arithmetic per layer is slow, and the same few boxes repaint all the time: each
-  // (size, radius, shadows, pixel ratio) is drawn once into a picture and reused.
+  // The same few boxes repaint all the time: each (size, radius, shadows, pixel ratio) is worked
+  // out once into a picture and reused.
   qreal extent = 1;
   for (const Shadow& s : shadows) {
     if (!s.inset) extent = std::max<qreal>(extent, std::max(std::abs(s.x), std::abs(s.y)) + s.spread + s.blur + 1);
@@ -178,14 +136,11 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
   if (found == cache.end()) {
     if (cache.size() > 512) cache.clear();
     QSizeF size(box.width() + 2 * extent + 1, box.height() + 2 * extent + 1);
-    QPixmap picture(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr)));
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
-    {
-      QPainter p(&picture);
-      draw_shadows(p, QRectF(QPointF(extent, extent) + fraction, box.size()), radius, shadows);
-    }
-    found = cache.insert(key, picture);
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * dpr)),
+                       static_cast<int>(std::ceil(size.height() * dpr)));
+    found =
+        cache.insert(key, QPixmap::fromImage(shadow_picture(
+                              pixels, dpr, QRectF(QPointF(extent, extent) + fraction, box.size()), radius, shadows)));
   }
   painter.drawPixmap(origin - QPointF(extent, extent), *found);
 }

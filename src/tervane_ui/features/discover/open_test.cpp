@@ -149,6 +149,8 @@ TEST_F(OpenProject, DetailInstallsUseTheKindTheProjectWasOpenedWith) {
   modpack.view->send({project_detail::DetailIntent::Install{"Modpack", std::nullopt}}, nullptr);
   EXPECT_TRUE(page_.state().installing.contains("modpack"));
   EXPECT_TRUE(modpack.view->installing());
+  // The install runs on: it ends before the service and its folder go.
+  EXPECT_TRUE(pump_until([&] { return !page_.state().installing.contains("modpack"); }));
   toast::posted().take_all();
 }
 

@@ -1,0 +1,133 @@
+#include "tervane_ui/kit/shadow_picture.hpp"
+
+#include <QColor>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tervane_ui/theme/qt_theme.hpp"
+
+namespace tervane_ui::kit {
+namespace {
+
+using theme::tokens::Shadow;
+
+// Signed distance to a rounded rectangle, negative inside. Growing such a box by g (or shrinking
+// it) gives the box of radius r + g (at least 0), so every layer of a shadow is one distance
+// band of its outline.
+struct Outline {
+  float cx = 0, cy = 0, hx = 0, hy = 0, r = 0;
+
+  Outline() = default;
+  Outline(const QRectF& box, qreal radius)
+      : cx(static_cast<float>(box.center().x())),
+        cy(static_cast<float>(box.center().y())),
+        hx(static_cast<float>(box.width() / 2)),
+        hy(static_cast<float>(box.height() / 2)),
+        r(std::clamp(static_cast<float>(radius), 0.0f, std::min(hx, hy))) {}
+
+  float distance(float x, float y) const {
+    const float qx = std::abs(x - cx) - (hx - r);
+    const float qy = std::abs(y - cy) - (hy - r);
+    const float ox = std::max(qx, 0.0f);
+    const float oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+  }
+};
+
+// The share of a pixel an edge at `distance` device pixels past its centre covers.
+float coverage(float distance) { return std::clamp(distance + 0.5f, 0.0f, 1.0f); }
+
+struct Layers {
+  Outline outline;
+  bool inset = false;
+  float alpha = 0;  // of each layer
+  float red = 0, green = 0, blue = 0;
+  // Outer: each layer covers the outline's distances up to its edge. Inset: each covers the
+  // distances from minus its edge on; a hole that vanished leaves the whole box covered.
+  std::vector<float> edges;
+  int whole = 0;
+  float reach = 0;  // past this distance no layer covers anything
+};
+
+Layers layers_of(const Shadow& shadow, const QRectF& box, qreal radius) {
+  const QRectF moved = box.translated(shadow.x, shadow.y);
+  Layers layers;
+  layers.outline = Outline(moved, radius);
+  layers.inset = shadow.inset;
+  const int count = shadow.blur > 0 ? std::max(2, static_cast<int>(std::ceil(shadow.blur))) : 1;
+  const QColor color = theme::to_qcolor(shadow.color);
+  layers.alpha = static_cast<float>(color.alphaF()) / static_cast<float>(count);
+  layers.red = static_cast<float>(color.redF());
+  layers.green = static_cast<float>(color.greenF());
+  layers.blue = static_cast<float>(color.blueF());
+  layers.reach = -1e9f;
+  for (int i = 0; i < count; ++i) {
+    const qreal t = count == 1 ? 0.5 : static_cast<qreal>(i) / (count - 1);
+    const qreal grow = shadow.spread + shadow.blur * (t - 0.5);
+    const QRectF layer = moved.adjusted(-grow, -grow, grow, grow);
+    if (!shadow.inset) {
+      if (layer.isEmpty()) continue;
+      layers.edges.push_back(static_cast<float>(grow));
+      layers.reach = std::max(layers.reach, static_cast<float>(grow));
+    } else if (layer.isEmpty()) {
+      ++layers.whole;  // this layer fills the whole box
+    } else {
+      layers.edges.push_back(static_cast<float>(grow));
+    }
+  }
+  return layers;
+}
+
+}  // namespace
+
+QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box, qreal radius,
+                      std::span<const Shadow> shadows) {
+  QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(device_pixel_ratio);
+  picture.fill(Qt::transparent);
+  if (picture.isNull() || box.isEmpty()) return picture;
+  std::vector<Layers> all;
+  all.reserve(shadows.size());
+  for (const Shadow& shadow : shadows) all.push_back(layers_of(shadow, box, radius));
+
+  const Outline own(box, radius);
+  const auto dpr = static_cast<float>(device_pixel_ratio);
+  const float pixel = 1.0f / dpr;
+  for (int row = 0; row < pixels.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+    const float y = (static_cast<float>(row) + 0.5f) * pixel;
+    for (int column = 0; column < pixels.width(); ++column) {
+      const float x = (static_cast<float>(column) + 0.5f) * pixel;
+      const float inside = own.distance(x, y);
+      float red = 0, green = 0, blue = 0, alpha = 0;
+      for (const Layers& layers : all) {
+        // Outer shadows show outside the box only, inset ones inside it only.
+        const float clip = coverage((layers.inset ? -inside : inside) * dpr);
+        if (clip <= 0) continue;
+        const float distance = layers.outline.distance(x, y);
+        if (!layers.inset && distance > layers.reach + pixel) continue;
+        // The layers are laid one over another: what shows through all of them stays.
+        float through = 1;
+        const float faint = layers.alpha * clip;
+        for (int i = 0; i < layers.whole; ++i) through *= 1 - faint;
+        for (const float edge : layers.edges) {
+          const float covered = layers.inset ? coverage((distance + edge) * dpr) : coverage((edge - distance) * dpr);
+          through *= 1 - faint * covered;
+        }
+        const float shade = 1 - through;
+        if (shade <= 0) continue;
+        red = layers.red * shade + red * through;
+        green = layers.green * shade + green * through;
+        blue = layers.blue * shade + blue * through;
+        alpha = shade + alpha * through;
+      }
+      if (alpha <= 0) continue;
+      auto byte = [](float value) { return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+      line[column] = qRgba(byte(red), byte(green), byte(blue), byte(alpha));
+    }
+  }
+  return picture;
+}
+
+}  // namespace tervane_ui::kit

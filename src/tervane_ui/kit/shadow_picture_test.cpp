@@ -1,0 +1,173 @@
+#include "tervane_ui/kit/shadow_picture.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane_ui/theme/qt_theme.hpp"
+
+namespace tervane_ui::kit {
+namespace {
+
+using theme::spec::Color;
+using theme::tokens::Shadow;
+
+QPainterPath rounded_box(const QRectF& box, qreal radius) {
+  QPainterPath path;
+  const qreal r = std::min<qreal>(radius, std::min(box.width(), box.height()) / 2);
+  path.addRoundedRect(box, r, r);
+  return path;
+}
+
+// The look as Qt draws it: every layer filled as a path, outer ones clipped to outside the box,
+// inset ones to inside it.
+QImage painted_layers(QSize pixels, qreal dpr, const QRectF& box, qreal radius, const std::vector<Shadow>& shadows) {
+  QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(dpr);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  const QPainterPath inside = rounded_box(box, radius);
+  for (const Shadow& shadow : shadows) {
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int layers = shadow.blur > 0 ? std::max(2, static_cast<int>(std::ceil(shadow.blur))) : 1;
+    QColor color = theme::to_qcolor(shadow.color);
+    color.setAlphaF(color.alphaF() / layers);
+    painter.setBrush(color);
+    const QRectF far = box.adjusted(-200, -200, 200, 200);
+    QPainterPath everywhere;
+    everywhere.addRect(far);
+    painter.setClipPath(shadow.inset ? inside : everywhere.subtracted(inside));
+    for (int i = 0; i < layers; ++i) {
+      const qreal t = layers == 1 ? 0.5 : static_cast<qreal>(i) / (layers - 1);
+      const qreal grow = shadow.spread + shadow.blur * (t - 0.5);
+      const QRectF moved = box.translated(shadow.x, shadow.y);
+      if (!shadow.inset) {
+        const QRectF layer = moved.adjusted(-grow, -grow, grow, grow);
+        if (!layer.isEmpty()) painter.drawPath(rounded_box(layer, std::max<qreal>(0, radius + grow)));
+      } else {
+        const QRectF hole = moved.adjusted(grow, grow, -grow, -grow);
+        QPainterPath frame;
+        frame.addRect(far);
+        if (!hole.isEmpty()) frame = frame.subtracted(rounded_box(hole, std::max<qreal>(0, radius - grow)));
+        painter.drawPath(frame);
+      }
+    }
+    painter.restore();
+  }
+  return picture;
+}
+
+struct Difference {
+  int largest = 0;     // of any channel of any pixel
+  double average = 0;  // of the alpha channel, over the pixels either picture shades
+  double shaded = 0;   // the reference's total alpha, to tell an empty picture from a match
+};
+
+Difference compare(const QImage& made, const QImage& reference) {
+  Difference d;
+  long long sum = 0;
+  int count = 0;
+  for (int y = 0; y < made.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(made.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+    for (int x = 0; x < made.width(); ++x) {
+      for (int shift : {0, 8, 16, 24}) {
+        d.largest = std::max(
+            d.largest, std::abs(static_cast<int>((a[x] >> shift) & 0xff) - static_cast<int>((b[x] >> shift) & 0xff)));
+      }
+      if (qAlpha(a[x]) != 0 || qAlpha(b[x]) != 0) {
+        sum += std::abs(qAlpha(a[x]) - qAlpha(b[x]));
+        ++count;
+      }
+      d.shaded += qAlpha(b[x]);
+    }
+  }
+  d.average = count > 0 ? static_cast<double>(sum) / count : 0;
+  return d;
+}
+
+Color ink(float alpha) { return Color{.h = 0.6f, .s = 0.3f, .l = 0.1f, .a = alpha}; }
+
+struct Case {
+  const char* name;
+  QSize pixels;
+  qreal dpr;
+  QRectF box;
+  qreal radius;
+  std::vector<Shadow> shadows;
+};
+
+TEST(ShadowPicture, MatchesTheLayersQtWouldPaint) {
+  const std::vector<Case> cases = {
+      {"key",
+       {242, 65},
+       1,
+       {10, 10, 221, 44},
+       4,
+       {Shadow{.color = ink(0.22f), .y = 1}, Shadow{.color = ink(0.12f), .y = 3, .blur = 6}}},
+      {"key pressed in", {242, 65}, 1, {10, 10, 221, 44}, 4, {Shadow{.color = ink(0.7f), .y = 1, .inset = true}}},
+      {"panel, shadow drawn in",
+       {186, 115},
+       1,
+       {23, 23, 139, 68},
+       8,
+       {Shadow{.color = ink(0.1f), .y = 10, .blur = 15, .spread = -3},
+        Shadow{.color = ink(0.1f), .y = 4, .blur = 6, .spread = -4}}},
+      {"well with a blurred inset",
+       {40, 40},
+       1,
+       {3, 3, 34, 34},
+       4,
+       {Shadow{.color = ink(0.22f), .y = 1, .blur = 2, .inset = true}}},
+      {"lamp glow", {24, 24}, 1, {9, 9, 6, 6}, 3, {Shadow{.color = ink(0.75f), .blur = 6, .spread = 1}}},
+      {"pill, on a fraction of a pixel",
+       {120, 70},
+       1,
+       {20.5, 20.25, 80, 30},
+       999,
+       {Shadow{.color = ink(0.3f), .x = 2, .y = 3, .blur = 8}}},
+      {"twice the pixels",
+       {132, 96},
+       2,
+       {10.5, 10.5, 45, 27},
+       6,
+       {Shadow{.color = ink(0.22f), .y = 1}, Shadow{.color = ink(0.12f), .y = 3, .blur = 6}}},
+      {"inset whose hole closes",
+       {30, 30},
+       1,
+       {5, 5, 20, 20},
+       4,
+       {Shadow{.color = ink(0.4f), .blur = 6, .spread = 8, .inset = true}}},
+      {"focus ring", {60, 40}, 1, {5, 5, 50, 30}, 6, {Shadow{.color = ink(0.7f), .spread = 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage made = shadow_picture(c.pixels, c.dpr, c.box, c.radius, c.shadows);
+    const QImage reference = painted_layers(c.pixels, c.dpr, c.box, c.radius, c.shadows);
+    ASSERT_EQ(made.size(), reference.size());
+    EXPECT_EQ(made.devicePixelRatio(), c.dpr);
+    const Difference d = compare(made, reference);
+    EXPECT_GT(d.shaded, 0);
+    // Qt measures a pixel's share of a curve by its area, the picture by its centre's distance:
+    // the two part on the pixels a corner's curve crosses, by a few levels.
+    EXPECT_LE(d.largest, 16);
+    EXPECT_LE(d.average, 2.0);
+  }
+}
+
+TEST(ShadowPicture, EmptyBoxOrPictureIsTransparent) {
+  const std::vector<Shadow> shadows{Shadow{.color = ink(0.5f), .blur = 4}};
+  const QImage none = shadow_picture({20, 20}, 1, QRectF(5, 5, 0, 10), 2, shadows);
+  EXPECT_EQ(none.pixel(10, 10), 0u);
+  EXPECT_TRUE(shadow_picture({0, 0}, 1, QRectF(0, 0, 4, 4), 2, shadows).isNull());
+}
+
+}  // namespace
+}  // namespace tervane_ui::kit
