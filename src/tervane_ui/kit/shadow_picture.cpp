@@ -3,6 +3,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "tervane_ui/theme/qt_theme.hpp"
@@ -45,8 +46,9 @@ struct Layers {
   float red = 0, green = 0, blue = 0;
   // Outer: each layer covers the outline's distances up to its edge. Inset: each covers the
   // distances from minus its edge on; a hole that vanished leaves the whole box covered.
-  std::vector<float> edges;
+  std::vector<float> edges;  // from the innermost layer out
   int whole = 0;
+  std::vector<float> through;  // what n layers that cover a pixel whole leave of what lies below
   float reach = 0;  // past this distance no layer covers anything
 };
 
@@ -57,10 +59,13 @@ Layers layers_of(const Shadow& shadow, const QRectF& box, qreal radius) {
   layers.inset = shadow.inset;
   const int count = shadow.blur > 0 ? std::max(2, static_cast<int>(std::ceil(shadow.blur))) : 1;
   const QColor color = theme::to_qcolor(shadow.color);
-  layers.alpha = static_cast<float>(color.alphaF()) / static_cast<float>(count);
-  layers.red = static_cast<float>(color.redF());
-  layers.green = static_cast<float>(color.greenF());
-  layers.blue = static_cast<float>(color.blueF());
+  // Each layer's colour in 8-bit channels, as a brush fills with it: the faint alpha of a wide
+  // blur's layers rounds up or down, and the shadow's depth follows it.
+  const QRgb layer = QColor::fromRgbF(color.redF(), color.greenF(), color.blueF(), color.alphaF() / count).rgba();
+  layers.alpha = static_cast<float>(qAlpha(layer)) / 255.0f;
+  layers.red = static_cast<float>(qRed(layer)) / 255.0f;
+  layers.green = static_cast<float>(qGreen(layer)) / 255.0f;
+  layers.blue = static_cast<float>(qBlue(layer)) / 255.0f;
   layers.reach = -1e9f;
   for (int i = 0; i < count; ++i) {
     const qreal t = count == 1 ? 0.5 : static_cast<qreal>(i) / (count - 1);
@@ -76,6 +81,9 @@ Layers layers_of(const Shadow& shadow, const QRectF& box, qreal radius) {
       layers.edges.push_back(static_cast<float>(grow));
     }
   }
+  layers.through.resize(layers.edges.size() + static_cast<std::size_t>(layers.whole) + 1);
+  for (std::size_t n = 0; n < layers.through.size(); ++n)
+    layers.through[n] = std::pow(1 - layers.alpha, static_cast<float>(n));
   return layers;
 }
 
@@ -107,14 +115,16 @@ QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box,
         if (clip <= 0) continue;
         const float distance = layers.outline.distance(x, y);
         if (!layers.inset && distance > layers.reach + pixel) continue;
-        // The layers are laid one over another: what shows through all of them stays.
-        float through = 1;
+        // The layers are laid one over another: what shows through all of them stays. Layers
+        // whose edge lies a pixel or more past this one cover it whole, those as far short of it
+        // not at all; only the one or two between cover a share.
+        const float reached = layers.inset ? -distance : distance;
+        const auto partial = std::upper_bound(layers.edges.begin(), layers.edges.end(), reached - pixel / 2);
+        const auto whole = std::lower_bound(partial, layers.edges.end(), reached + pixel / 2);
+        const auto covering = static_cast<std::size_t>(layers.whole + (layers.edges.end() - whole));
         const float faint = layers.alpha * clip;
-        for (int i = 0; i < layers.whole; ++i) through *= 1 - faint;
-        for (const float edge : layers.edges) {
-          const float covered = layers.inset ? coverage((distance + edge) * dpr) : coverage((edge - distance) * dpr);
-          through *= 1 - faint * covered;
-        }
+        float through = clip >= 1 ? layers.through[covering] : std::pow(1 - faint, static_cast<float>(covering));
+        for (auto edge = partial; edge != whole; ++edge) through *= 1 - faint * coverage((*edge - reached) * dpr);
         const float shade = 1 - through;
         if (shade <= 0) continue;
         red = layers.red * shade + red * through;

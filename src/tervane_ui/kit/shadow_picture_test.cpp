@@ -67,7 +67,8 @@ QImage painted_layers(QSize pixels, qreal dpr, const QRectF& box, qreal radius, 
 struct Difference {
   int largest = 0;     // of any channel of any pixel
   double average = 0;  // of the alpha channel, over the pixels either picture shades
-  double shaded = 0;   // the reference's total alpha, to tell an empty picture from a match
+  double shaded = 0;   // the reference's total alpha
+  double made = 0;     // the picture's
 };
 
 Difference compare(const QImage& made, const QImage& reference) {
@@ -87,6 +88,7 @@ Difference compare(const QImage& made, const QImage& reference) {
         ++count;
       }
       d.shaded += qAlpha(b[x]);
+      d.made += qAlpha(a[x]);
     }
   }
   d.average = count > 0 ? static_cast<double>(sum) / count : 0;
@@ -155,6 +157,9 @@ TEST(ShadowPicture, MatchesTheLayersQtWouldPaint) {
     EXPECT_EQ(made.devicePixelRatio(), c.dpr);
     const Difference d = compare(made, reference);
     EXPECT_GT(d.shaded, 0);
+    // As much shadow in all, to the rounding of Qt's 8-bit blending over many faint layers: a
+    // layer too many or too few shows here first.
+    EXPECT_NEAR(d.made, d.shaded, 0.03 * d.shaded);
     // Qt measures a pixel's share of a curve by its area, the picture by its centre's distance:
     // the two part on the pixels a corner's curve crosses, by a few levels.
     EXPECT_LE(d.largest, 16);
