@@ -87,6 +87,69 @@ Layers layers_of(const Shadow& shadow, const QRectF& box, qreal radius) {
   return layers;
 }
 
+// One pixel of the picture, premultiplied.
+QRgb shade_at(float x, float y, const Outline& own, std::span<const Layers> all, float dpr) {
+  const float pixel = 1.0f / dpr;
+  const float inside = own.distance(x, y);
+  float red = 0, green = 0, blue = 0, alpha = 0;
+  for (const Layers& layers : all) {
+    // Outer shadows show outside the box only, inset ones inside it only.
+    const float clip = coverage((layers.inset ? -inside : inside) * dpr);
+    if (clip <= 0) continue;
+    const float distance = layers.outline.distance(x, y);
+    if (!layers.inset && distance > layers.reach + pixel) continue;
+    // The layers are laid one over another: what shows through all of them stays. Layers whose
+    // edge lies a pixel or more past this one cover it whole, those as far short of it not at
+    // all; only the one or two between cover a share.
+    const float reached = layers.inset ? -distance : distance;
+    const auto partial = std::upper_bound(layers.edges.begin(), layers.edges.end(), reached - pixel / 2);
+    const auto whole = std::lower_bound(partial, layers.edges.end(), reached + pixel / 2);
+    const auto covering = static_cast<std::size_t>(layers.whole + (layers.edges.end() - whole));
+    const float faint = layers.alpha * clip;
+    float through = clip >= 1 ? layers.through[covering] : std::pow(1 - faint, static_cast<float>(covering));
+    for (auto edge = partial; edge != whole; ++edge) through *= 1 - faint * coverage((*edge - reached) * dpr);
+    const float shade = 1 - through;
+    if (shade <= 0) continue;
+    red = layers.red * shade + red * through;
+    green = layers.green * shade + green * through;
+    blue = layers.blue * shade + blue * through;
+    alpha = shade + alpha * through;
+  }
+  if (alpha <= 0) return 0;
+  auto byte = [](float value) { return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+  return qRgba(byte(red), byte(green), byte(blue), byte(alpha));
+}
+
+// How far either way of an outline's centre its nearest point, for a pixel in row `y`, is on
+// its top or bottom side, so that its distance does not change along the row.
+float along_row(const Outline& o, float y) {
+  const float qy = std::abs(y - o.cy) - (o.hy - o.r);
+  return qy > 0 ? o.hx - o.r : o.hx - o.r + qy;
+}
+
+// Beside every outline's left or right side, in the rows where each of them runs straight up
+// and down, a pixel's distances change only across the sides: those columns are the same in
+// every such row.
+struct Beside {
+  float top = 0, bottom = 0;    // the rows: y between
+  float before = 0, after = 0;  // the columns: x outside
+};
+
+Beside beside_of(const Outline& own, std::span<const Layers> all) {
+  Beside s{.top = own.cy - (own.hy - own.r),
+           .bottom = own.cy + (own.hy - own.r),
+           .before = own.cx - (own.hx - own.r),
+           .after = own.cx + (own.hx - own.r)};
+  for (const Layers& layers : all) {
+    const Outline& o = layers.outline;
+    s.top = std::max(s.top, o.cy - (o.hy - o.r));
+    s.bottom = std::min(s.bottom, o.cy + (o.hy - o.r));
+    s.before = std::min(s.before, o.cx - (o.hx - o.r));
+    s.after = std::max(s.after, o.cx + (o.hx - o.r));
+  }
+  return s;
+}
+
 }  // namespace
 
 QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box, qreal radius,
@@ -102,40 +165,45 @@ QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box,
   const Outline own(box, radius);
   const auto dpr = static_cast<float>(device_pixel_ratio);
   const float pixel = 1.0f / dpr;
+  const Beside sides = beside_of(own, all);
+  auto centre = [pixel](int index) { return (static_cast<float>(index) + 0.5f) * pixel; };
+  // The columns beside the boxes, worked out in the first row of their common straight part.
+  std::vector<QRgb> beside(static_cast<std::size_t>(pixels.width()));
+  bool beside_known = false;
+  // Outer shadows leave the box's inside clear: half a pixel in from its sides (and past its
+  // corners' curves) nothing shows.
+  const bool outer_only = std::ranges::none_of(all, [](const Layers& layers) { return layers.inset; });
+  const float clear_x = own.hx - pixel / 2;
+  const float clear_y = own.hy - std::max(own.r, pixel / 2);
   for (int row = 0; row < pixels.height(); ++row) {
     auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
-    const float y = (static_cast<float>(row) + 0.5f) * pixel;
-    for (int column = 0; column < pixels.width(); ++column) {
-      const float x = (static_cast<float>(column) + 0.5f) * pixel;
-      const float inside = own.distance(x, y);
-      float red = 0, green = 0, blue = 0, alpha = 0;
-      for (const Layers& layers : all) {
-        // Outer shadows show outside the box only, inset ones inside it only.
-        const float clip = coverage((layers.inset ? -inside : inside) * dpr);
-        if (clip <= 0) continue;
-        const float distance = layers.outline.distance(x, y);
-        if (!layers.inset && distance > layers.reach + pixel) continue;
-        // The layers are laid one over another: what shows through all of them stays. Layers
-        // whose edge lies a pixel or more past this one cover it whole, those as far short of it
-        // not at all; only the one or two between cover a share.
-        const float reached = layers.inset ? -distance : distance;
-        const auto partial = std::upper_bound(layers.edges.begin(), layers.edges.end(), reached - pixel / 2);
-        const auto whole = std::lower_bound(partial, layers.edges.end(), reached + pixel / 2);
-        const auto covering = static_cast<std::size_t>(layers.whole + (layers.edges.end() - whole));
-        const float faint = layers.alpha * clip;
-        float through = clip >= 1 ? layers.through[covering] : std::pow(1 - faint, static_cast<float>(covering));
-        for (auto edge = partial; edge != whole; ++edge) through *= 1 - faint * coverage((*edge - reached) * dpr);
-        const float shade = 1 - through;
-        if (shade <= 0) continue;
-        red = layers.red * shade + red * through;
-        green = layers.green * shade + green * through;
-        blue = layers.blue * shade + blue * through;
-        alpha = shade + alpha * through;
-      }
-      if (alpha <= 0) continue;
-      auto byte = [](float value) { return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
-      line[column] = qRgba(byte(red), byte(green), byte(blue), byte(alpha));
+    const float y = centre(row);
+    // Where no outline's distance changes along the row, the row is one colour.
+    float row_left = own.cx - along_row(own, y);
+    float row_right = own.cx + along_row(own, y);
+    for (const Layers& layers : all) {
+      row_left = std::max(row_left, layers.outline.cx - along_row(layers.outline, y));
+      row_right = std::min(row_right, layers.outline.cx + along_row(layers.outline, y));
     }
+    const bool along_sides = y >= sides.top && y <= sides.bottom;
+    const bool clear_row = outer_only && std::abs(y - own.cy) <= clear_y;
+    QRgb along = 0;
+    bool along_known = false;
+    for (int column = 0; column < pixels.width(); ++column) {
+      const float x = centre(column);
+      if (clear_row && std::abs(x - own.cx) <= clear_x) continue;  // left transparent
+      if (x >= row_left && x <= row_right) {
+        if (!along_known) along = shade_at(x, y, own, all, dpr);
+        along_known = true;
+        line[column] = along;
+      } else if (along_sides && (x <= sides.before || x >= sides.after)) {
+        if (!beside_known) beside[static_cast<std::size_t>(column)] = shade_at(x, y, own, all, dpr);
+        line[column] = beside[static_cast<std::size_t>(column)];
+      } else {
+        line[column] = shade_at(x, y, own, all, dpr);
+      }
+    }
+    if (along_sides) beside_known = true;
   }
   return picture;
 }

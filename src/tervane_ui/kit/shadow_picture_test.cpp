@@ -1,7 +1,6 @@
 #include "tervane_ui/kit/shadow_picture.hpp"
 
-#include <QPainter>
-#include <QPainterPath>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,60 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_ui/theme/qt_theme.hpp"
+#include "tervane_ui/kit/shadow_layers_test_support.hpp"
 
 namespace tervane_ui::kit {
 namespace {
 
 using theme::spec::Color;
 using theme::tokens::Shadow;
-
-QPainterPath rounded_box(const QRectF& box, qreal radius) {
-  QPainterPath path;
-  const qreal r = std::min<qreal>(radius, std::min(box.width(), box.height()) / 2);
-  path.addRoundedRect(box, r, r);
-  return path;
-}
-
-// The look as Qt draws it: every layer filled as a path, outer ones clipped to outside the box,
-// inset ones to inside it.
-QImage painted_layers(QSize pixels, qreal dpr, const QRectF& box, qreal radius, const std::vector<Shadow>& shadows) {
-  QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-  picture.setDevicePixelRatio(dpr);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  const QPainterPath inside = rounded_box(box, radius);
-  for (const Shadow& shadow : shadows) {
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int layers = shadow.blur > 0 ? std::max(2, static_cast<int>(std::ceil(shadow.blur))) : 1;
-    QColor color = theme::to_qcolor(shadow.color);
-    color.setAlphaF(color.alphaF() / layers);
-    painter.setBrush(color);
-    const QRectF far = box.adjusted(-200, -200, 200, 200);
-    QPainterPath everywhere;
-    everywhere.addRect(far);
-    painter.setClipPath(shadow.inset ? inside : everywhere.subtracted(inside));
-    for (int i = 0; i < layers; ++i) {
-      const qreal t = layers == 1 ? 0.5 : static_cast<qreal>(i) / (layers - 1);
-      const qreal grow = shadow.spread + shadow.blur * (t - 0.5);
-      const QRectF moved = box.translated(shadow.x, shadow.y);
-      if (!shadow.inset) {
-        const QRectF layer = moved.adjusted(-grow, -grow, grow, grow);
-        if (!layer.isEmpty()) painter.drawPath(rounded_box(layer, std::max<qreal>(0, radius + grow)));
-      } else {
-        const QRectF hole = moved.adjusted(grow, grow, -grow, -grow);
-        QPainterPath frame;
-        frame.addRect(far);
-        if (!hole.isEmpty()) frame = frame.subtracted(rounded_box(hole, std::max<qreal>(0, radius - grow)));
-        painter.drawPath(frame);
-      }
-    }
-    painter.restore();
-  }
-  return picture;
-}
 
 struct Difference {
   int largest = 0;     // of any channel of any pixel
@@ -152,7 +104,7 @@ TEST(ShadowPicture, MatchesTheLayersQtWouldPaint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QImage made = shadow_picture(c.pixels, c.dpr, c.box, c.radius, c.shadows);
-    const QImage reference = painted_layers(c.pixels, c.dpr, c.box, c.radius, c.shadows);
+    const QImage reference = testing::painted_layers(c.pixels, c.dpr, c.box, c.radius, c.shadows);
     ASSERT_EQ(made.size(), reference.size());
     EXPECT_EQ(made.devicePixelRatio(), c.dpr);
     const Difference d = compare(made, reference);
