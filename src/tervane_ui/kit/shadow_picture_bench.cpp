@@ -45,7 +45,7 @@ const std::vector<Picture>& first_frame() {
   return pictures;
 }
 
-void ShadowPictures(benchmark::State& state) {
+void shadow_pictures(benchmark::State& state) {
   tervane_ui::testing::test_app();
   for (auto _ : state) {
     for (const Picture& p : first_frame()) {
@@ -54,9 +54,9 @@ void ShadowPictures(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(ShadowPictures)->Unit(benchmark::kMicrosecond);
+BENCHMARK(shadow_pictures)->Unit(benchmark::kMicrosecond);
 
-void PaintedShadowLayers(benchmark::State& state) {
+void painted_shadow_layers(benchmark::State& state) {
   tervane_ui::testing::test_app();
   for (auto _ : state) {
     for (const Picture& p : first_frame()) {
@@ -65,6 +65,6 @@ void PaintedShadowLayers(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(PaintedShadowLayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(painted_shadow_layers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace shadow_picture_bench
