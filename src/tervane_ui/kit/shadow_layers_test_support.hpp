@@ -12,17 +12,11 @@
 #include <cmath>
 #include <vector>
 
+#include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
 
 namespace tervane_ui::kit::testing {
-
-inline QPainterPath rounded_box(const QRectF& box, qreal radius) {
-  QPainterPath path;
-  const qreal r = std::min<qreal>(radius, std::min(box.width(), box.height()) / 2);
-  path.addRoundedRect(box, r, r);
-  return path;
-}
 
 inline QImage painted_layers(QSize pixels, qreal dpr, const QRectF& box, qreal radius,
                              const std::vector<theme::tokens::Shadow>& shadows) {
@@ -30,7 +24,7 @@ inline QImage painted_layers(QSize pixels, qreal dpr, const QRectF& box, qreal r
   picture.setDevicePixelRatio(dpr);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
-  const QPainterPath inside = rounded_box(box, radius);
+  const QPainterPath inside = rounded(box, radius);
   for (const theme::tokens::Shadow& shadow : shadows) {
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -49,12 +43,12 @@ inline QImage painted_layers(QSize pixels, qreal dpr, const QRectF& box, qreal r
       const QRectF moved = box.translated(shadow.x, shadow.y);
       if (!shadow.inset) {
         const QRectF layer = moved.adjusted(-grow, -grow, grow, grow);
-        if (!layer.isEmpty()) painter.drawPath(rounded_box(layer, std::max<qreal>(0, radius + grow)));
+        if (!layer.isEmpty()) painter.drawPath(rounded(layer, std::max<qreal>(0, radius + grow)));
       } else {
         const QRectF hole = moved.adjusted(grow, grow, -grow, -grow);
         QPainterPath frame;
         frame.addRect(far);
-        if (!hole.isEmpty()) frame = frame.subtracted(rounded_box(hole, std::max<qreal>(0, radius - grow)));
+        if (!hole.isEmpty()) frame = frame.subtracted(rounded(hole, std::max<qreal>(0, radius - grow)));
         painter.drawPath(frame);
       }
     }
