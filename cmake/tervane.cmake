@@ -9,10 +9,13 @@
 
 # Test files compiled together, at most this many to a unit (1: each on its own). Files of a unit
 # share the parsing of their headers: twice as many to a unit take a fifth less time in all, but a
-# change recompiles twice as much, and fewer units leave processors idle. So the larger units only
-# where the build runs few jobs at once, each with memory to spare.
+# change recompiles twice as much, fewer units leave processors idle, and a unit of 64 widget
+# files takes GCC close to 6 GB. So the larger units only where the build runs few jobs at once, each with
+# memory to spare.
 set(unit_size 16)
-if(tervane_compile_jobs LESS_EQUAL 4 AND tervane_memory_per_job GREATER_EQUAL 4096)
+if(tervane_compile_jobs LESS_EQUAL 4 AND tervane_memory_per_job GREATER_EQUAL 8192)
+  set(unit_size 64)
+elseif(tervane_compile_jobs LESS_EQUAL 4 AND tervane_memory_per_job GREATER_EQUAL 4096)
   set(unit_size 32)
 endif()
 set(TERVANE_TEST_UNIT_SIZE ${unit_size} CACHE STRING "Test files compiled together in one unit (1: each on its own)")
@@ -233,9 +236,10 @@ endfunction()
 # What every test program and its file-by-file twin are compiled and linked with.
 function(_tervane_test_settings target name libs)
   target_link_libraries(${target} PRIVATE ${name} ${libs} GTest::gmock GTest::gtest_main)
-  # Tests build at -O1: they run briefly, and the optimiser's time is most of their build.
+  # Tests build at -Og: they run briefly, and the optimiser's time is most of their build (a
+  # fifth to a third less than at -O1, and the suite runs no slower).
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${target} PRIVATE -O1)
+    target_compile_options(${target} PRIVATE -Og)
   endif()
   if(NOT name STREQUAL "tervane_testkit")
     target_link_libraries(${target} PRIVATE tervane_testkit)
@@ -280,7 +284,7 @@ function(_tervane_test_precompiled_headers target libs)
     add_executable(${owner} EXCLUDE_FROM_ALL ${source})
     target_link_libraries(${owner} PRIVATE GTest::gtest fmt::fmt)
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
-      target_compile_options(${owner} PRIVATE -O1)
+      target_compile_options(${owner} PRIVATE -Og)
     endif()
     set(headers
       <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstdlib> <cstring> <expected>
@@ -298,7 +302,31 @@ function(_tervane_test_precompiled_headers target libs)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
-# Benchmarks are built with the rest but never run by ctest.
+# A program no test runs (a benchmark, a program only a benchmark starts, a gallery) joins the
+# target its group names (`benchmarks`, `galleries`), and the default build unless
+# TERVANE_CHANGE_LIST names a file (paths from the source root, one a line) and none of its lines
+# lies in the program's folder: the suite passes the files a change touched, so it builds such
+# programs beside them, and the group's target builds them all.
+function(tervane_program_beside_changes target group)
+  if(NOT TARGET ${group})
+    add_custom_target(${group})
+  endif()
+  add_dependencies(${group} ${target})
+  if(NOT TERVANE_CHANGE_LIST)
+    return()
+  endif()
+  file(STRINGS ${TERVANE_CHANGE_LIST} changed)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(path IN LISTS changed)
+    string(FIND "${path}" "${folder}/" at)
+    if(at EQUAL 0)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+endfunction()
+
+# Benchmarks are never run by ctest (see tervane_program_beside_changes for when they are built).
 function(tervane_benchmarks name)
   cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE_DIRS" ${ARGN})
   if(NOT TERVANE_BENCH)
@@ -311,6 +339,7 @@ function(tervane_benchmarks name)
   endif()
   add_executable(${name}_bench ${benches})
   target_link_libraries(${name}_bench PRIVATE ${name} ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  tervane_program_beside_changes(${name}_bench benchmarks)
   # Benchmark files parse the same headers as the library's tests: compiled several to a unit
   # too, and held to the same rule on the names they declare.
   list(LENGTH benches count)

@@ -2,7 +2,7 @@
 // shadow filled as an antialiased path, outer ones clipped to outside the box, inset ones to
 // inside it. The tests compare with it and the benchmark times it.
 //
-//   QImage reference = kit::testing::painted_layers({242, 65}, 1.0, box, 4, shadows);
+//   QImage reference = kit::shadow_reference::painted_layers({242, 65}, 1.0, box, 4, shadows);
 #pragma once
 
 #include <QImage>
@@ -16,7 +16,7 @@
 #include "tervane_ui/theme/qt_theme.hpp"
 #include "tervane_ui/theme/tokens.hpp"
 
-namespace tervane_ui::kit::testing {
+namespace tervane_ui::kit::shadow_reference {
 
 inline QImage painted_layers(QSize pixels, qreal dpr, const QRectF& box, qreal radius,
                              const std::vector<theme::tokens::Shadow>& shadows) {
@@ -57,4 +57,4 @@ inline QImage painted_layers(QSize pixels, qreal dpr, const QRectF& box, qreal r
   return picture;
 }
 
-}  // namespace tervane_ui::kit::testing
+}  // namespace tervane_ui::kit::shadow_reference

@@ -60,7 +60,7 @@ void painted_shadow_layers(benchmark::State& state) {
   tervane_ui::testing::test_app();
   for (auto _ : state) {
     for (const Picture& p : first_frame()) {
-      QImage made = tervane_ui::kit::testing::painted_layers(p.pixels, 1.0, p.box, p.radius, p.shadows);
+      QImage made = tervane_ui::kit::shadow_reference::painted_layers(p.pixels, 1.0, p.box, p.radius, p.shadows);
       benchmark::DoNotOptimize(made.constBits());
     }
   }

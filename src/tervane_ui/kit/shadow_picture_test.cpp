@@ -104,7 +104,7 @@ TEST(ShadowPicture, MatchesTheLayersQtWouldPaint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QImage made = shadow_picture(c.pixels, c.dpr, c.box, c.radius, c.shadows);
-    const QImage reference = testing::painted_layers(c.pixels, c.dpr, c.box, c.radius, c.shadows);
+    const QImage reference = shadow_reference::painted_layers(c.pixels, c.dpr, c.box, c.radius, c.shadows);
     ASSERT_EQ(made.size(), reference.size());
     EXPECT_EQ(made.devicePixelRatio(), c.dpr);
     const Difference d = compare(made, reference);
