@@ -192,6 +192,12 @@ tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
   shell->follow_launcher();
   QPointer<QWidget> main(&window);
   QPointer<FirstFrame> frame(new FirstFrame(*shell));
+  if (wiring.glue != nullptr) {
+    // The desktop's motion wish is read by a program of its own (gsettings).
+    wiring.glue->defer_question = [frame](std::function<void()> ask) {
+      if (frame) frame->then(std::move(ask));
+    };
+  }
   settings::apply_saved_preferences(wiring, &window, [wiring, main, frame] {
     if (!frame) return;
     frame->then([wiring, main] {

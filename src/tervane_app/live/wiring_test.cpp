@@ -24,6 +24,14 @@ struct QuietSystem final : tervane_ui::platform::SystemSettings {
   bool reduced_motion() const override { return false; }
 };
 
+// Counts the questions about the desktop's motion wish; never answers.
+struct CountingSystem final : tervane_ui::platform::SystemSettings {
+  mutable int asked = 0;
+  tervane_ui::platform::Tone appearance() const override { return tervane_ui::platform::Tone::Light; }
+  bool reduced_motion() const override { return false; }
+  void ask_reduced_motion(std::function<void(bool)>) const override { ++asked; }
+};
+
 // What a fresh store reads from the file.
 Preferences on_disk(const std::filesystem::path& root) {
   return tervane_core::settings::SettingsStore::open(root)->settings().preferences;
@@ -78,6 +86,30 @@ TEST(Remember, ALibraryOrDiscoverChoiceKeepsEverySavedPreferenceAlsoBeforeTheyWe
   // The saved language was applied once the record was read.
   EXPECT_TRUE(tervane_ui::testing::pump_until([] { return tervane_ui::i18n::locale() == tervane_ui::i18n::Locale::En; }));
   tervane_ui::i18n::apply_language(was_english ? Language::English : Language::SimplifiedChinese);
+}
+
+// The question starts a program of its own, which would share the processors with the first
+// frame: the saved preferences are applied before it, the question after it.
+TEST(FirstFrame, TheDesktopsMotionWishIsAskedOnceTheWindowIsPainted) {
+  tervane_ui::testing::test_app();
+  tervane_testkit::TempDir dir;
+  auto backend =
+      backend::Backend::open(dir.path() / "data", {.transport = std::make_shared<tervane_transfer::FileTransport>()});
+  ASSERT_TRUE(backend) << backend.error();
+  tervane_ui::theme::look::Context context;
+  CountingSystem system;
+  tervane_ui::platform::Glue glue(context, &system);
+  glue.sync = [] {};
+  QWidget window;
+  window.resize(900, 600);
+  Wiring wiring = make(*backend, glue, false);
+  bool applied = false;
+  glue.redraw = [&] { applied = true; };  // the wallpaper step of the saved preferences
+  build(wiring, window);
+  ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return applied; }));
+  EXPECT_EQ(system.asked, 0);
+  window.show();
+  EXPECT_TRUE(tervane_ui::testing::pump_until([&] { return system.asked == 1; }));
 }
 
 }  // namespace

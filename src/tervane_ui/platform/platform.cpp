@@ -154,13 +154,22 @@ void Glue::apply_motion(MotionPreference choice) {
   // The framework's flag still holds the system's wish only until the first forced choice.
   if (!system_motion_ && !asking_motion_) {
     asking_motion_ = true;
-    system_.ask_reduced_motion([self = std::weak_ptr<Glue*>(self_)](bool reduce) {
-      auto glue = self.lock();
-      if (!glue) return;
-      (*glue)->asking_motion_ = false;
-      (*glue)->system_motion_ = reduce;
-      (*glue)->settle_motion();
-    });
+    auto ask = [self = std::weak_ptr<Glue*>(self_)] {
+      auto asking = self.lock();
+      if (!asking) return;
+      (*asking)->system_.ask_reduced_motion([self](bool reduce) {
+        auto glue = self.lock();
+        if (!glue) return;
+        (*glue)->asking_motion_ = false;
+        (*glue)->system_motion_ = reduce;
+        (*glue)->settle_motion();
+      });
+    };
+    if (defer_question) {
+      defer_question(std::move(ask));
+    } else {
+      ask();
+    }
   }
   settle_motion();
 }

@@ -76,6 +76,10 @@ class Glue {
   // window run after a wallpaper change. Both replaceable for the shell and for tests.
   std::function<void()> sync;
   std::function<void()> redraw;
+  // How a question to the desktop that starts a program of its own is put off (unset: asked at
+  // once). The program holds it until the window's first frame, which would otherwise share the
+  // processors with that program.
+  std::function<void(std::function<void()>)> defer_question;
 
   void apply_appearance(Appearance choice);
   void apply_look(tervane_core::settings::LookPreferences look);

@@ -89,6 +89,36 @@ TEST(Platform, ALateSystemAnswerIsFollowedWhenItComes) {
   EXPECT_FALSE(motion_reduced());
 }
 
+// The program puts the question off until its window is painted: a forced choice holds at once,
+// the system is asked once the question is let go, and a glue gone by then asks nothing.
+TEST(Platform, APutOffMotionQuestionIsAskedWhenLetGo) {
+  theme::look::Context context;
+  LateSystem system;
+  std::vector<std::function<void()>> held;
+  {
+    Glue glue(context, &system);
+    glue.defer_question = [&](std::function<void()> ask) { held.push_back(std::move(ask)); };
+    glue.apply_motion(MotionPreference::Reduce);
+    EXPECT_TRUE(motion_reduced());
+    glue.apply_motion(MotionPreference::System);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(system.waiting.empty());
+    EXPECT_FALSE(motion_reduced());
+    held.front()();
+    ASSERT_EQ(system.waiting.size(), 1u);
+    system.waiting.front()(true);
+    EXPECT_TRUE(motion_reduced());
+
+    Glue gone(context, &system);
+    gone.defer_question = glue.defer_question;
+    gone.apply_motion(MotionPreference::Full);
+    EXPECT_FALSE(motion_reduced());
+  }
+  ASSERT_EQ(held.size(), 2u);
+  held.back()();
+  EXPECT_EQ(system.waiting.size(), 1u);
+}
+
 TEST(Platform, AppearanceLookAndCatalogueRunTheSynchronisation) {
   testing::test_app();
   theme::look::Context context;

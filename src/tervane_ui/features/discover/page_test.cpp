@@ -90,6 +90,11 @@ TEST_F(DiscoverPage, OfTwoQuickChangesOnlyTheSecondAnswerShows) {
 }
 
 TEST_F(DiscoverPage, AnswersAndFailuresBecomeTheStatus) {
+  // The choices first: a failed search stops its source, and choices read after that would move
+  // the page on to the other source.
+  page_.change_query({Change::Sort{2}});
+  ASSERT_TRUE(
+      pump_until([&] { return page_.state().filters.loaded && page_.state().status.is<SearchStatus::Loaded>(); }));
   modrinth_->answer_searches(std::unexpected(tervane_plugin_api::plugin::PluginError::unavailable("down")));
   page_.change_query({Change::Sort{1}});
   ASSERT_TRUE(pump_until([&] { return page_.state().status.is<SearchStatus::Failed>(); }));
