@@ -10,8 +10,8 @@
 # Test files compiled together, at most this many to a unit (1: each on its own). Files of a unit
 # share the parsing of their headers: twice as many to a unit take a fifth less time in all, but a
 # change recompiles twice as much, fewer units leave processors idle, and a unit of 64 widget
-# files takes GCC close to 6 GB. So the larger units only where the build runs few jobs at once, each with
-# memory to spare.
+# files takes GCC close to 6 GB. So the larger units only where the build runs few jobs at once,
+# each with memory to spare.
 set(unit_size 16)
 if(tervane_compile_jobs LESS_EQUAL 4 AND tervane_memory_per_job GREATER_EQUAL 8192)
   set(unit_size 64)
@@ -307,6 +307,9 @@ endfunction()
 # TERVANE_CHANGE_LIST names a file (paths from the source root, one a line) and none of its lines
 # lies in the program's folder: the suite passes the files a change touched, so it builds such
 # programs beside them, and the group's target builds them all.
+if(TERVANE_CHANGE_LIST)
+  file(STRINGS ${TERVANE_CHANGE_LIST} tervane_changed_files)
+endif()
 function(tervane_program_beside_changes target group)
   if(NOT TARGET ${group})
     add_custom_target(${group})
@@ -315,9 +318,8 @@ function(tervane_program_beside_changes target group)
   if(NOT TERVANE_CHANGE_LIST)
     return()
   endif()
-  file(STRINGS ${TERVANE_CHANGE_LIST} changed)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  foreach(path IN LISTS changed)
+  foreach(path IN LISTS tervane_changed_files)
     string(FIND "${path}" "${folder}/" at)
     if(at EQUAL 0)
       return()
