@@ -1,6 +1,7 @@
 #include "tervane_ui/hero/carousel.hpp"
 
 #include <QEnterEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <future>
 
 #include "tervane_ui/hero/transition.hpp"
 #include "tervane_ui/hero/wallpaper.hpp"
@@ -163,11 +165,78 @@ std::string hud_line(const director::Shot& shot, int columns, int scene_rows) {
   return {};
 }
 
+void paint_cells(QPainter& p, const QRectF& box, const Picture& made) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setClipRect(box);
+  const double cw = made.layout.cell_width;
+  const double ch = made.layout.cell_height;
+  for (const raster::Rect& r : painted_rects(made)) {
+    const QRectF quad(QPointF(box.x() + cw * static_cast<double>(r.col), box.y() + ch * static_cast<double>(r.row)),
+                      QPointF(box.x() + cw * static_cast<double>(r.col + r.width),
+                              box.y() + ch * static_cast<double>(r.row + r.height)));
+    p.fillRect(quad, QColor::fromRgb(r.colour));
+  }
+}
+
+// The first frame's cells, painted on a thread into an image of the hero's size. What it was
+// drawn for decides whether the first paint may show it.
+struct HeroCarousel::FirstFrame {
+  QSize size;
+  qreal device_pixel_ratio = 1;
+  Backdrop backdrop;
+  director::Shot shot;
+  GridLayout layout;
+  std::future<QImage> cells;
+};
+
 HeroCarousel::HeroCarousel(QWidget* parent)
     : QWidget(parent), timers_(&runtime::default_timers()), seconds_(seconds_now) {
   setObjectName(QStringLiteral("home-hero"));
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setMouseTracking(true);
+}
+
+HeroCarousel::~HeroCarousel() = default;
+
+HeroCarousel::Backdrop HeroCarousel::backdrop() const {
+  const theme::spec::Color background = kit::context().component.colors.background;
+  const theme::spec::Rgb page = theme::spec::to_rgb(background);
+  return {.page = {page.r, page.g, page.b}, .translucent = background.a < 1};
+}
+
+void HeroCarousel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Only the first frame is drawn ahead: it is the one the window waits for, and later frames
+  // come on the tick with the thread's cost in their budget.
+  if (painted_ || first_frame_ || width() <= 0 || height() <= 0 || wallpaper_picture()) return;
+  auto frame = std::make_unique<FirstFrame>();
+  frame->size = size();
+  frame->device_pixel_ratio = devicePixelRatioF();
+  frame->backdrop = backdrop();
+  frame->shot = director_.frame(seconds_(), platform::motion_reduced());
+  frame->layout = grid_layout(width(), height());
+  frame->cells = std::async(std::launch::async, [shot = frame->shot, size = frame->size,
+                                                 dpr = frame->device_pixel_ratio, look = frame->backdrop] {
+    const Picture made = picture(shot, size.width(), size.height(), look.page, look.translucent);
+    QImage cells(
+        QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+        QImage::Format_ARGB32_Premultiplied);
+    cells.setDevicePixelRatio(dpr);
+    cells.fill(Qt::transparent);
+    QPainter p(&cells);
+    paint_cells(p, QRectF(QPointF(0, 0), QSizeF(size)), made);
+    return cells;
+  });
+  first_frame_ = std::move(frame);
+}
+
+std::unique_ptr<HeroCarousel::FirstFrame> HeroCarousel::take_first_frame(const Backdrop& look) {
+  std::unique_ptr<FirstFrame> frame = std::move(first_frame_);
+  if (!frame || frame->size != size() || frame->device_pixel_ratio != devicePixelRatioF() ||
+      frame->backdrop.page != look.page || frame->backdrop.translucent != look.translucent) {
+    return nullptr;
+  }
+  return frame;
 }
 
 void HeroCarousel::set_mode(Mode mode) {
@@ -239,27 +308,24 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     return;
   }
   showed_wallpaper_ = false;
-  const bool reduced = platform::motion_reduced();
-  shot_ = director_.frame(seconds_(), reduced);
-  hud_ = hud_line(shot_, columns_, scene_rows_);
-
+  painted_ = true;
+  const Backdrop look = backdrop();
   const QRectF box = rect();
-  const theme::spec::Color background = kit::context().component.colors.background;
-  const theme::spec::Rgb page = theme::spec::to_rgb(background);
-  const Picture made = picture(shot_, box.width(), box.height(), {page.r, page.g, page.b}, background.a < 1);
-  columns_ = made.layout.columns;
-  scene_rows_ = made.layout.scene_rows;
-
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setClipRect(box);
-  const double cw = made.layout.cell_width;
-  const double ch = made.layout.cell_height;
-  for (const raster::Rect& r : painted_rects(made)) {
-    const QRectF quad(QPointF(box.x() + cw * static_cast<double>(r.col), box.y() + ch * static_cast<double>(r.row)),
-                      QPointF(box.x() + cw * static_cast<double>(r.col + r.width),
-                              box.y() + ch * static_cast<double>(r.row + r.height)));
-    p.fillRect(quad, QColor::fromRgb(r.colour));
+  if (auto first = take_first_frame(look)) {
+    shot_ = first->shot;
+    hud_ = hud_line(shot_, columns_, scene_rows_);
+    columns_ = first->layout.columns;
+    scene_rows_ = first->layout.scene_rows;
+    p.setClipRect(box);
+    p.drawImage(box.topLeft(), first->cells.get());
+  } else {
+    shot_ = director_.frame(seconds_(), platform::motion_reduced());
+    hud_ = hud_line(shot_, columns_, scene_rows_);
+    const Picture made = picture(shot_, box.width(), box.height(), look.page, look.translucent);
+    columns_ = made.layout.columns;
+    scene_rows_ = made.layout.scene_rows;
+    paint_cells(p, box, made);
   }
   paint_overlay(p, box);
 }

@@ -6,13 +6,15 @@
 //
 // Each paint advances the director's clocks, draws the scenes into a pixel grid and paints the
 // grid as rectangles; a 50 ms tick asks for the next frame while something moves and the hero
-// is being painted. UI thread only.
+// is being painted. The first frame's grid is drawn on a thread of its own from the moment the
+// hero is first laid out, while the window is still being shown. UI thread only.
 #pragma once
 
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "tervane_ui/hero/dissolve.hpp"
 #include "tervane_ui/hero/raster.hpp"
 #include "tervane_ui/theme/spec.hpp"
+
+class QPainter;
 
 namespace tervane_ui::runtime {
 class Timers;
@@ -71,9 +75,13 @@ std::vector<raster::Rect> painted_rects(const Picture& picture);
 // The HUD chip's text for a shot, given the last scene grid's size.
 std::string hud_line(const director::Shot& shot, int columns, int scene_rows);
 
+// The cells of a picture painted as rectangles into a box (the widget's or an image's).
+void paint_cells(QPainter& painter, const QRectF& box, const Picture& picture);
+
 class HeroCarousel final : public QWidget {
  public:
   explicit HeroCarousel(QWidget* parent = nullptr);
+  ~HeroCarousel() override;
 
   // The timers of the animation tick (the program's by default) and the clock the scenes run
   // on, in seconds (a steady clock by default).
@@ -97,17 +105,30 @@ class HeroCarousel final : public QWidget {
   std::optional<std::size_t> hovered_dot() const { return hovered_dot_; }
   // Whether the last paint showed the user's wallpaper picture instead of the scenes.
   bool showed_wallpaper() const { return showed_wallpaper_; }
+  // Whether a first frame is being drawn ahead, for the first paint to show.
+  bool drawing_first_frame() const { return first_frame_ != nullptr; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  struct FirstFrame;
+  // The shot and the look the scenes are painted on now.
+  struct Backdrop {
+    raster::Rgb page;
+    bool translucent = false;
+  };
+  Backdrop backdrop() const;
+  // The first frame, when one is being drawn ahead for this size and backdrop; else nothing.
+  std::unique_ptr<FirstFrame> take_first_frame(const Backdrop& backdrop);
+
   void tick();
-  void paint_overlay(class QPainter& painter, const QRectF& box);
+  void paint_overlay(QPainter& painter, const QRectF& box);
   // The scene's eyebrow, title and caption at the lower left, as far as they have entered.
   void paint_copy(QPainter& painter, const QRectF& inner);
   void paint_dots(QPainter& painter, const QRectF& box, bool reduced);
@@ -128,6 +149,8 @@ class HeroCarousel final : public QWidget {
   float copy_entrance_ = 0;
   std::optional<std::size_t> hovered_dot_;
   bool showed_wallpaper_ = false;
+  bool painted_ = false;
+  std::unique_ptr<FirstFrame> first_frame_;
 };
 
 }  // namespace tervane_ui::hero::hero_carousel

@@ -89,6 +89,30 @@ TEST(HeroCarousel, CopyBlockEntersAgainWithEverySlide) {
   EXPECT_LT(h.hero.copy_entrance(), 0.5f);
 }
 
+TEST(HeroCarousel, TheFirstFrameDrawnAheadIsTheFrameAPaintWouldDraw) {
+  for (const bool translucent : {false, true}) {
+    Hero h;
+    theme::look::Context look;
+    if (translucent) look.component.colors.background = look.component.colors.background.with_alpha(0.5f);
+    kit::use_context(&look);
+    h.hero.setAttribute(Qt::WA_DontShowOnScreen);
+    h.hero.show();  // laid out: the first frame is drawn from here on
+    EXPECT_TRUE(h.hero.drawing_first_frame());
+    const QImage ahead = h.hero.grab().toImage();
+    EXPECT_FALSE(h.hero.drawing_first_frame());
+    const QImage painted = h.hero.grab().toImage();  // the same moment, drawn in the paint
+    EXPECT_EQ(ahead, painted) << translucent;
+    EXPECT_EQ(h.hero.hud(), "Time 05:04");
+    // Resized before its first paint, the hero draws the frame for its new size.
+    Hero resized;
+    resized.hero.setAttribute(Qt::WA_DontShowOnScreen);
+    resized.hero.show();
+    resized.hero.resize(900, 300);
+    EXPECT_EQ(resized.hero.grab().toImage().size(), QSize(900, 300));
+    kit::use_context(nullptr);
+  }
+}
+
 TEST(HeroCarousel, HoveredDotIsTheOneUnderThePointer) {
   Hero h;
   h.hero.grab();

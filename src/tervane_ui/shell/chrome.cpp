@@ -1,6 +1,7 @@
 #include "tervane_ui/shell/chrome.hpp"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,6 +23,12 @@ void sync_appearance(QWidget& window, platform::Glue& glue) {
   context.component.mode = dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
   theme::tokens::tune(context);
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) theme::apply(context.component, *app);
+  // Until the event loop runs, Qt hands a new application font and palette to no widget: a
+  // window made before would keep the defaults it was made with, and so would all it holds.
+  QEvent font_changed(QEvent::ApplicationFontChange);
+  QCoreApplication::sendEvent(&window, &font_changed);
+  QEvent palette_changed(QEvent::ApplicationPaletteChange);
+  QCoreApplication::sendEvent(&window, &palette_changed);
   // No backdrop view here: every window background is drawn opaque by the shell.
   window.update();
 }

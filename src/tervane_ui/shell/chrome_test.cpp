@@ -1,5 +1,6 @@
 #include "tervane_ui/shell/chrome.hpp"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/platform/portal.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/theme/qt_theme.hpp"
 
 namespace tervane_ui::shell::chrome {
 namespace {
@@ -56,6 +58,26 @@ TEST(Chrome, SyncAppearanceFollowsChoiceReviewSwitchAndTheSystem) {
     kit::use_context(nullptr);
   }
   platform::set_review_appearance(std::nullopt);
+}
+
+TEST(Chrome, AWindowMadeBeforeTheEventLoopTakesTheThemesTypefaceAndColours) {
+  testing::test_app();
+  theme::look::Context context;
+  kit::use_context(&context);
+  FakeSystem system;
+  system.tone = Tone::Dark;
+  platform::Glue glue(context, &system);
+  // What the application starts with, before any theme.
+  QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+  QApplication::setPalette(QPalette(Qt::white));
+  QWidget window;
+  auto* child = new QWidget(&window);
+  follow_system_appearance(window, glue, new platform::AppearanceWatch(&window));
+  const QFont font = theme::font_of(context.component);
+  EXPECT_EQ(child->font().families().value(0), font.families().value(0));
+  EXPECT_EQ(child->font().pixelSize(), font.pixelSize());
+  EXPECT_EQ(child->palette().color(QPalette::Window), theme::to_qcolor(context.component.colors.page_surface));
+  kit::use_context(nullptr);
 }
 
 TEST(Chrome, ReviewSwitchIsExactAndTheTitleIsTheApplications) {
