@@ -62,6 +62,8 @@ KeySpec::KeySpec(std::string_view name, std::size_t index) : id(fmt::format("{}-
 
 KeyButton::KeyButton(QWidget* parent) : KeyButton(KeySpec(), parent) {}
 
+KeyButton::~KeyButton() = default;
+
 KeyButton::KeyButton(KeySpec spec, QWidget* parent) : Control(parent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   apply(std::move(spec));
@@ -147,15 +149,21 @@ void KeyButton::activate() {
   }
 }
 
-void KeyButton::paintEvent(QPaintEvent*) {
-  Body body = kit::body();
-  FaceColors colors = face(spec_.face_kind, spec_.is_disabled, body);
-  SizeMetrics m = metrics(spec_.key_size);
-  bool down = drawn_down();
+struct KeyButton::Drawing {
+  QRectF cap;
+  std::vector<kit::Shadow> outer;
+  std::vector<kit::Shadow> inner;
+  QColor ink;
+  QColor tint;
+};
 
-  QRectF cap(box().topLeft(), cap_size());
-  if (down) cap.translate(0, 1);
-
+KeyButton::Drawing KeyButton::drawing() const {
+  const Body body = kit::body();
+  const FaceColors colors = face(spec_.face_kind, spec_.is_disabled, body);
+  const bool down = drawn_down();
+  Drawing drawn;
+  drawn.cap = QRectF(box().topLeft(), cap_size());
+  if (down) drawn.cap.translate(0, 1);
   std::vector<kit::Shadow> shadows;
   if (down) {
     shadows.push_back({Color{0, 0, 0, 0.22f}, 0, 1, 2, 0, true});
@@ -163,20 +171,47 @@ void KeyButton::paintEvent(QPaintEvent*) {
     shadows = theme::tokens::key_shadow(body);
   }
   if (focus_visible()) shadows.push_back(kit::focus_ring(body));
-  const auto [outer, inner] = kit::split_shadows(shadows);
+  auto [outer, inner] = kit::split_shadows(shadows);
+  drawn.outer = std::move(outer);
+  drawn.inner = std::move(inner);
+  drawn.ink = kit::qcolor(colors.text);
+  drawn.tint = spec_.icon_colour ? kit::qcolor(*spec_.icon_colour) : drawn.ink;
+  return drawn;
+}
+
+void KeyButton::showEvent(QShowEvent* event) {
+  Control::showEvent(event);
+  if (painted_) return;
+  if (!ahead_) ahead_ = std::make_unique<kit::DrawnAhead>();
+  const Drawing drawn = drawing();
+  const qreal dpr = devicePixelRatioF();
+  ahead_->shadows(drawn.cap, radius, drawn.outer, dpr);
+  ahead_->shadows(drawn.cap, radius, drawn.inner, dpr);
+  if (!spec_.is_busy && !spec_.icon_path().empty()) {
+    const float icon = metrics(spec_.key_size).icon;
+    ahead_->icon(spec_.icon_path(), drawn.tint, {icon, icon}, dpr);
+  }
+}
+
+void KeyButton::paintEvent(QPaintEvent*) {
+  painted_ = true;
+  const FaceColors colors = face(spec_.face_kind, spec_.is_disabled, kit::body());
+  const SizeMetrics m = metrics(spec_.key_size);
+  const Drawing drawn = drawing();
+  const QRectF& cap = drawn.cap;
 
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (spec_.is_busy) p.setOpacity(0.8);
-  kit::paint_shadows(p, cap, radius, outer);
+  kit::paint_shadows(p, cap, radius, drawn.outer);
   bool hover = spec_.interactive() && (hovered() || pressed());
   p.setPen(Qt::NoPen);
   p.setBrush(kit::qcolor(hover ? colors.hover : colors.fill));
   p.drawPath(kit::rounded(cap, radius));
-  kit::paint_shadows(p, cap, radius, inner);
+  kit::paint_shadows(p, cap, radius, drawn.inner);
 
   // Content: spinner or icon, then the label, centred as one row.
-  QColor ink = kit::qcolor(colors.text);
+  const QColor& ink = drawn.ink;
   QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
   QFontMetricsF fm(font);
   QString label = spec_.label_text ? qs(*spec_.label_text) : QString();
@@ -191,8 +226,7 @@ void KeyButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawArc(ring, -spin_angle_ * 16, 270 * 16);
   } else if (!spec_.icon_path().empty()) {
-    QColor tint = spec_.icon_colour ? kit::qcolor(*spec_.icon_colour) : ink;
-    QPixmap pix = kit::icon(spec_.icon_path(), tint, {m.icon, m.icon}, devicePixelRatioF());
+    QPixmap pix = kit::icon(spec_.icon_path(), drawn.tint, {m.icon, m.icon}, devicePixelRatioF());
     p.drawPixmap(QPointF(x, cap.center().y() - m.icon / 2), pix);
   }
   if (!label.isEmpty()) {

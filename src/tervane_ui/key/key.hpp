@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,10 @@
 #include "tervane_ui/theme/spec.hpp"
 
 class QTimer;
+
+namespace tervane_ui::kit {
+class DrawnAhead;
+}
 
 namespace tervane_ui::key {
 
@@ -152,6 +157,7 @@ class KeyButton : public controls::Control {
  public:
   explicit KeyButton(QWidget* parent = nullptr);
   explicit KeyButton(KeySpec spec, QWidget* parent = nullptr);
+  ~KeyButton() override;
 
   void apply(KeySpec spec);
   const KeySpec& spec() const { return spec_; }
@@ -169,12 +175,20 @@ class KeyButton : public controls::Control {
   bool inert() const override { return !spec_.interactive(); }
   void activate() override;
   void paintEvent(QPaintEvent* event) override;
+  // Shown for the first time: the first paint's shadows and icon are drawn ahead.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // What a paint draws in this state: the cap, its shadows and the icon's tint.
+  struct Drawing;
+  Drawing drawing() const;
+
   KeySpec spec_;
   QPointer<QMenu> menu_;
   QTimer* spin_ = nullptr;
   int spin_angle_ = 0;
+  bool painted_ = false;
+  std::unique_ptr<kit::DrawnAhead> ahead_;
 };
 
 }  // namespace tervane_ui::key

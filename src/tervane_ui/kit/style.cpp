@@ -4,7 +4,14 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <cmath>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tervane_ui/assets/assets.hpp"
 #include "tervane_ui/kit/shadow_picture.hpp"
@@ -20,6 +27,108 @@ const theme::look::Context*& context_slot() {
 
 QString family_or(const std::string& family, const char* fallback) {
   return QString::fromStdString(family.empty() ? std::string(fallback) : family);
+}
+
+// Pictures asked for ahead of a first paint, by cache key, while the thread pool draws them.
+// Touched on the UI thread only; the futures carry the pictures across.
+QHash<QString, std::shared_future<QImage>>& drawn_ahead() {
+  static QHash<QString, std::shared_future<QImage>> pending;
+  return pending;
+}
+
+std::shared_future<QImage> draw_ahead(const QString& key, std::function<QImage()> draw) {
+  auto task = std::make_shared<std::packaged_task<QImage()>>(std::move(draw));
+  std::shared_future<QImage> picture = task->get_future().share();
+  drawn_ahead().insert(key, picture);
+  QThreadPool::globalInstance()->start([task] { (*task)(); });
+  return picture;
+}
+
+std::optional<QImage> take_drawn_ahead(const QString& key) {
+  auto found = drawn_ahead().find(key);
+  if (found == drawn_ahead().end()) return std::nullopt;
+  QImage picture = found->get();
+  drawn_ahead().erase(found);
+  return picture;
+}
+
+QHash<QString, QPixmap>& icons() {
+  static QHash<QString, QPixmap> cache;
+  return cache;
+}
+
+QString icon_key(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
+  return QStringLiteral("%1|%2|%3x%4|%5")
+      .arg(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
+      .arg(color.name(QColor::HexArgb))
+      .arg(size.width())
+      .arg(size.height())
+      .arg(device_pixel_ratio);
+}
+
+// Any thread: the SVG and the image are the drawing's own.
+QImage icon_picture(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
+  QImage picture(static_cast<int>(std::ceil(size.width() * device_pixel_ratio)),
+                 static_cast<int>(std::ceil(size.height() * device_pixel_ratio)), QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(device_pixel_ratio);
+  picture.fill(Qt::transparent);
+  if (auto bytes = assets::Assets::load(path)) {
+    QByteArray svg(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+    svg.replace("currentColor", color.name(QColor::HexRgb).toUtf8());
+    QSvgRenderer renderer(svg);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(color.alphaF());
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+  }
+  return picture;
+}
+
+// Where a box's shadow picture goes and what it holds. The same few boxes repaint all the time:
+// each (size, radius, shadows, pixel ratio) is worked out once into a picture and reused.
+struct ShadowPlace {
+  QString key;
+  QPointF at;     // the picture's top left in the painter's coordinates
+  QSize pixels;   // the picture's size
+  QRectF inside;  // the box within the picture
+};
+
+ShadowPlace shadow_place(const QRectF& box, qreal radius, std::span<const Shadow> shadows, qreal dpr) {
+  qreal extent = 1;
+  for (const Shadow& s : shadows) {
+    if (!s.inset) extent = std::max<qreal>(extent, std::max(std::abs(s.x), std::abs(s.y)) + s.spread + s.blur + 1);
+  }
+  extent = std::ceil(extent);
+  QPointF origin(std::floor(box.left()), std::floor(box.top()));
+  QPointF fraction = box.topLeft() - origin;
+  QString key = QStringLiteral("%1x%2+%3+%4r%5d%6")
+                    .arg(box.width())
+                    .arg(box.height())
+                    .arg(fraction.x())
+                    .arg(fraction.y())
+                    .arg(radius)
+                    .arg(dpr);
+  for (const Shadow& s : shadows) {
+    key += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7")
+               .arg(qcolor(s.color).name(QColor::HexArgb))
+               .arg(s.x)
+               .arg(s.y)
+               .arg(s.blur)
+               .arg(s.spread)
+               .arg(s.inset)
+               .arg(s.color.a);
+  }
+  const QSizeF size(box.width() + 2 * extent + 1, box.height() + 2 * extent + 1);
+  return {.key = std::move(key),
+          .at = origin - QPointF(extent, extent),
+          .pixels =
+              QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+          .inside = QRectF(QPointF(extent, extent) + fraction, box.size())};
+}
+
+QHash<QString, QPixmap>& shadow_pictures() {
+  static QHash<QString, QPixmap> cache;
+  return cache;
 }
 
 }  // namespace
@@ -69,29 +178,11 @@ QFont segment_font(float pixel_size) {
 }
 
 QPixmap icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
-  static QHash<QString, QPixmap> cache;
-  QString key = QStringLiteral("%1|%2|%3x%4|%5")
-                    .arg(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
-                    .arg(color.name(QColor::HexArgb))
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(device_pixel_ratio);
-  if (auto found = cache.find(key); found != cache.end()) return *found;
-
-  QPixmap pixmap(std::ceil(size.width() * device_pixel_ratio), std::ceil(size.height() * device_pixel_ratio));
-  pixmap.setDevicePixelRatio(device_pixel_ratio);
-  pixmap.fill(Qt::transparent);
-  if (auto bytes = assets::Assets::load(path)) {
-    QByteArray svg(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
-    svg.replace("currentColor", color.name(QColor::HexRgb).toUtf8());
-    QSvgRenderer renderer(svg);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(color.alphaF());
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-  }
-  cache.insert(key, pixmap);
-  return pixmap;
+  const QString key = icon_key(path, color, size, device_pixel_ratio);
+  if (auto found = icons().find(key); found != icons().end()) return *found;
+  std::optional<QImage> picture = take_drawn_ahead(key);
+  if (!picture) picture = icon_picture(path, color, size, device_pixel_ratio);
+  return *icons().insert(key, QPixmap::fromImage(std::move(*picture)));
 }
 
 QPainterPath rounded(const QRectF& box, qreal radius) {
@@ -103,46 +194,56 @@ QPainterPath rounded(const QRectF& box, qreal radius) {
 
 void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows) {
   if (box.isEmpty() || shadows.empty()) return;
-  // The same few boxes repaint all the time: each (size, radius, shadows, pixel ratio) is worked
-  // out once into a picture and reused.
-  qreal extent = 1;
-  for (const Shadow& s : shadows) {
-    if (!s.inset) extent = std::max<qreal>(extent, std::max(std::abs(s.x), std::abs(s.y)) + s.spread + s.blur + 1);
+  const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  const ShadowPlace place = shadow_place(box, radius, shadows, dpr);
+  auto found = shadow_pictures().find(place.key);
+  if (found == shadow_pictures().end()) {
+    if (shadow_pictures().size() > 512) shadow_pictures().clear();
+    std::optional<QImage> picture = take_drawn_ahead(place.key);
+    if (!picture) picture = shadow_picture(place.pixels, dpr, place.inside, radius, shadows);
+    found = shadow_pictures().insert(place.key, QPixmap::fromImage(std::move(*picture)));
   }
-  extent = std::ceil(extent);
-  QPointF origin(std::floor(box.left()), std::floor(box.top()));
-  QPointF fraction = box.topLeft() - origin;
-  qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  painter.drawPixmap(place.at, *found);
+}
 
-  QString key = QStringLiteral("%1x%2+%3+%4r%5d%6")
-                    .arg(box.width())
-                    .arg(box.height())
-                    .arg(fraction.x())
-                    .arg(fraction.y())
-                    .arg(radius)
-                    .arg(dpr);
-  for (const Shadow& s : shadows) {
-    key += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7")
-               .arg(qcolor(s.color).name(QColor::HexArgb))
-               .arg(s.x)
-               .arg(s.y)
-               .arg(s.blur)
-               .arg(s.spread)
-               .arg(s.inset)
-               .arg(s.color.a);
+void forget_drawn_pictures() {
+  icons().clear();
+  shadow_pictures().clear();
+}
+
+struct DrawnAhead::Drawings {
+  std::vector<std::pair<QString, std::shared_future<QImage>>> asked;
+};
+
+DrawnAhead::DrawnAhead() : drawings_(std::make_unique<Drawings>()) {}
+
+DrawnAhead::~DrawnAhead() {
+  for (auto& [key, picture] : drawings_->asked) {
+    picture.wait();
+    // Not painted after all: the picture goes too.
+    drawn_ahead().remove(key);
   }
-  static QHash<QString, QPixmap> cache;
-  auto found = cache.find(key);
-  if (found == cache.end()) {
-    if (cache.size() > 512) cache.clear();
-    QSizeF size(box.width() + 2 * extent + 1, box.height() + 2 * extent + 1);
-    const QSize pixels(static_cast<int>(std::ceil(size.width() * dpr)),
-                       static_cast<int>(std::ceil(size.height() * dpr)));
-    found =
-        cache.insert(key, QPixmap::fromImage(shadow_picture(
-                              pixels, dpr, QRectF(QPointF(extent, extent) + fraction, box.size()), radius, shadows)));
-  }
-  painter.drawPixmap(origin - QPointF(extent, extent), *found);
+}
+
+void DrawnAhead::icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
+  QString key = icon_key(path, color, size, device_pixel_ratio);
+  if (icons().contains(key) || drawn_ahead().contains(key)) return;
+  auto picture = draw_ahead(key, [path = std::string(path), color, size, device_pixel_ratio] {
+    return icon_picture(path, color, size, device_pixel_ratio);
+  });
+  drawings_->asked.emplace_back(std::move(key), std::move(picture));
+}
+
+void DrawnAhead::shadows(const QRectF& box, qreal radius, std::span<const Shadow> shadows, qreal device_pixel_ratio) {
+  if (box.isEmpty() || shadows.empty()) return;
+  ShadowPlace place = shadow_place(box, radius, shadows, device_pixel_ratio);
+  if (shadow_pictures().contains(place.key) || drawn_ahead().contains(place.key)) return;
+  QString key = place.key;
+  auto picture = draw_ahead(key, [place = std::move(place), radius,
+                                  list = std::vector<Shadow>(shadows.begin(), shadows.end()), device_pixel_ratio] {
+    return shadow_picture(place.pixels, device_pixel_ratio, place.inside, radius, list);
+  });
+  drawings_->asked.emplace_back(std::move(key), std::move(picture));
 }
 
 Shadow focus_ring(const Body& body) { return {body.orange.with_alpha(body.orange.a * 0.7f), 0, 0, 0, 2, false}; }

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,30 @@ QPainterPath rounded(const QRectF& box, qreal radius);
 // Paints the shadows of a box of that radius, in list order: outer ones outside the box only,
 // inset ones inside it only.
 void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows);
+
+// Drops the icons and shadows drawn so far: the next paints draw them anew.
+void forget_drawn_pictures();
+
+// For a widget not yet painted: the icons and shadows its first paint will ask for, drawn ahead
+// on the thread pool, so that the paint finds them drawn (it waits for one still being drawn).
+// The window's first frame is then not the one thread's to draw alone. Going, it waits for the
+// drawings still under way: none outlives the widget that asked. UI thread only.
+//
+//   ahead_->icon(path, tint, {16, 16}, devicePixelRatioF());   // in showEvent
+class DrawnAhead {
+ public:
+  DrawnAhead();
+  ~DrawnAhead();
+  DrawnAhead(const DrawnAhead&) = delete;
+  DrawnAhead& operator=(const DrawnAhead&) = delete;
+
+  void icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio);
+  void shadows(const QRectF& box, qreal radius, std::span<const Shadow> shadows, qreal device_pixel_ratio);
+
+ private:
+  struct Drawings;
+  std::unique_ptr<Drawings> drawings_;
+};
 
 // The focus ring: `orange` at 70 % of its alpha, 2 px spread, no blur, outside the box.
 Shadow focus_ring(const Body& body);

@@ -232,19 +232,35 @@ Chip::Chip(const char* id, QWidget* parent) : QWidget(parent) {
 
 QRect Chip::panel() const { return rect().marginsRemoved(shadow_room); }
 
+namespace {
+
+const kit::Shadow chip_shadows[] = {
+    {.color = theme::spec::Color{0, 0, 0, 0.10f}, .y = 10, .blur = 15, .spread = -3},
+    {.color = theme::spec::Color{0, 0, 0, 0.10f}, .y = 4, .blur = 6, .spread = -4},
+};
+constexpr qreal chip_radius = 8;
+
+}  // namespace
+
+QRectF Chip::box() const { return QRectF(panel()).adjusted(0.5, 0.5, -0.5, -0.5); }
+
+Chip::~Chip() = default;
+
+void Chip::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!ahead_) ahead_ = std::make_unique<kit::DrawnAhead>();
+  ahead_->shadows(box(), chip_radius, chip_shadows, devicePixelRatioF());
+}
+
 void Chip::paintEvent(QPaintEvent*) {
   kit::Body body = kit::body();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QRectF box = QRectF(panel()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const kit::Shadow large[] = {
-      {.color = theme::spec::Color{0, 0, 0, 0.10f}, .y = 10, .blur = 15, .spread = -3},
-      {.color = theme::spec::Color{0, 0, 0, 0.10f}, .y = 4, .blur = 6, .spread = -4},
-  };
-  kit::paint_shadows(p, box, 8, large);
+  const QRectF box = this->box();
+  kit::paint_shadows(p, box, chip_radius, chip_shadows);
   p.setPen(QPen(kit::qcolor(body.hairline), 1));
   p.setBrush(kit::qcolor(chip_surface(body)));
-  p.drawRoundedRect(box, 8, 8);
+  p.drawRoundedRect(box, chip_radius, chip_radius);
 }
 
 Bar::Bar(QWidget* parent) : QWidget(parent) {

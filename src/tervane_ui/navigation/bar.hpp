@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@
 #include "tervane_ui/route.hpp"
 
 class QLabel;
+
+namespace tervane_ui::kit {
+class DrawnAhead;
+}
 
 namespace tervane_ui::key {
 class KeyButton;
@@ -116,11 +121,19 @@ class Chip : public QWidget {
  public:
   static constexpr QMargins shadow_room{8, 4, 8, 14};
   explicit Chip(const char* id, QWidget* parent = nullptr);
+  ~Chip() override;
   // The panel itself, without the shadow's room.
   QRect panel() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Its shadows are drawn ahead of the paint.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QRectF box() const;
+
+  std::unique_ptr<kit::DrawnAhead> ahead_;
 };
 
 class Bar : public QWidget {
