@@ -107,7 +107,7 @@ QSizeF KeyButton::cap_size() const {
     content += m.icon + gap;
   }
   QFontMetricsF fm(kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500));
-  content += static_cast<float>(fm.horizontalAdvance(qs(*spec_.label_text)));
+  content += static_cast<float>(fm.horizontalAdvance(spec_.label_text ? qs(*spec_.label_text) : QString()));
   return {std::max(std::ceil(content + 2 * m.padding), spec_.least_width), m.height};
 }
 
