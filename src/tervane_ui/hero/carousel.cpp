@@ -1,7 +1,6 @@
 #include "tervane_ui/hero/carousel.hpp"
 
 #include <QEnterEvent>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <span>
 
 #include "tervane_ui/hero/transition.hpp"
 #include "tervane_ui/hero/wallpaper.hpp"
@@ -165,12 +165,14 @@ std::string hud_line(const director::Shot& shot, int columns, int scene_rows) {
   return {};
 }
 
-void paint_cells(QPainter& p, const QRectF& box, const Picture& made) {
+namespace {
+
+void paint_cells(QPainter& p, const QRectF& box, const GridLayout& layout, std::span<const raster::Rect> rects) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setClipRect(box);
-  const double cw = made.layout.cell_width;
-  const double ch = made.layout.cell_height;
-  for (const raster::Rect& r : painted_rects(made)) {
+  const double cw = layout.cell_width;
+  const double ch = layout.cell_height;
+  for (const raster::Rect& r : rects) {
     const QRectF quad(QPointF(box.x() + cw * static_cast<double>(r.col), box.y() + ch * static_cast<double>(r.row)),
                       QPointF(box.x() + cw * static_cast<double>(r.col + r.width),
                               box.y() + ch * static_cast<double>(r.row + r.height)));
@@ -178,15 +180,17 @@ void paint_cells(QPainter& p, const QRectF& box, const Picture& made) {
   }
 }
 
-// The first frame's cells, painted on a thread into an image of the hero's size. What it was
-// drawn for decides whether the first paint may show it.
+}  // namespace
+
+// The first frame's cells, worked out on a thread of their own: plain arithmetic on the grid,
+// nothing of Qt's, so one still running when a program ends harms nothing. What they were
+// worked out for decides whether the first paint may show them.
 struct HeroCarousel::FirstFrame {
   QSize size;
-  qreal device_pixel_ratio = 1;
   Backdrop backdrop;
   director::Shot shot;
   GridLayout layout;
-  std::future<QImage> cells;
+  std::future<std::vector<raster::Rect>> cells;
 };
 
 HeroCarousel::HeroCarousel(QWidget* parent)
@@ -211,28 +215,18 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   if (painted_ || first_frame_ || width() <= 0 || height() <= 0 || wallpaper_picture()) return;
   auto frame = std::make_unique<FirstFrame>();
   frame->size = size();
-  frame->device_pixel_ratio = devicePixelRatioF();
   frame->backdrop = backdrop();
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
-  frame->cells = std::async(std::launch::async, [shot = frame->shot, size = frame->size,
-                                                 dpr = frame->device_pixel_ratio, look = frame->backdrop] {
-    const Picture made = picture(shot, size.width(), size.height(), look.page, look.translucent);
-    QImage cells(
-        QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
-        QImage::Format_ARGB32_Premultiplied);
-    cells.setDevicePixelRatio(dpr);
-    cells.fill(Qt::transparent);
-    QPainter p(&cells);
-    paint_cells(p, QRectF(QPointF(0, 0), QSizeF(size)), made);
-    return cells;
+  frame->cells = std::async(std::launch::async, [shot = frame->shot, w = width(), h = height(), look = frame->backdrop] {
+    return painted_rects(picture(shot, w, h, look.page, look.translucent));
   });
   first_frame_ = std::move(frame);
 }
 
 std::unique_ptr<HeroCarousel::FirstFrame> HeroCarousel::take_first_frame(const Backdrop& look) {
   std::unique_ptr<FirstFrame> frame = std::move(first_frame_);
-  if (!frame || frame->size != size() || frame->device_pixel_ratio != devicePixelRatioF() ||
+  if (!frame || frame->size != size() ||
       frame->backdrop.page != look.page || frame->backdrop.translucent != look.translucent) {
     return nullptr;
   }
@@ -317,15 +311,14 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     hud_ = hud_line(shot_, columns_, scene_rows_);
     columns_ = first->layout.columns;
     scene_rows_ = first->layout.scene_rows;
-    p.setClipRect(box);
-    p.drawImage(box.topLeft(), first->cells.get());
+    paint_cells(p, box, first->layout, first->cells.get());
   } else {
     shot_ = director_.frame(seconds_(), platform::motion_reduced());
     hud_ = hud_line(shot_, columns_, scene_rows_);
     const Picture made = picture(shot_, box.width(), box.height(), look.page, look.translucent);
     columns_ = made.layout.columns;
     scene_rows_ = made.layout.scene_rows;
-    paint_cells(p, box, made);
+    paint_cells(p, box, made.layout, painted_rects(made));
   }
   paint_overlay(p, box);
 }

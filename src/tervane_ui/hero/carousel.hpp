@@ -6,8 +6,9 @@
 //
 // Each paint advances the director's clocks, draws the scenes into a pixel grid and paints the
 // grid as rectangles; a 50 ms tick asks for the next frame while something moves and the hero
-// is being painted. The first frame's grid is drawn on a thread of its own from the moment the
-// hero is first laid out, while the window is still being shown. UI thread only.
+// is being painted. The first frame's grid and rectangles are worked out on a thread of their
+// own from the moment the hero is first laid out, while the window is still being shown. UI
+// thread only.
 #pragma once
 
 #include <QWidget>
@@ -74,9 +75,6 @@ std::vector<raster::Rect> painted_rects(const Picture& picture);
 
 // The HUD chip's text for a shot, given the last scene grid's size.
 std::string hud_line(const director::Shot& shot, int columns, int scene_rows);
-
-// The cells of a picture painted as rectangles into a box (the widget's or an image's).
-void paint_cells(QPainter& painter, const QRectF& box, const Picture& picture);
 
 class HeroCarousel final : public QWidget {
  public:

@@ -187,10 +187,6 @@ void KeyButton::showEvent(QShowEvent* event) {
   const qreal dpr = devicePixelRatioF();
   ahead_->shadows(drawn.cap, radius, drawn.outer, dpr);
   ahead_->shadows(drawn.cap, radius, drawn.inner, dpr);
-  if (!spec_.is_busy && !spec_.icon_path().empty()) {
-    const float icon = metrics(spec_.key_size).icon;
-    ahead_->icon(spec_.icon_path(), drawn.tint, {icon, icon}, dpr);
-  }
 }
 
 void KeyButton::paintEvent(QPaintEvent*) {

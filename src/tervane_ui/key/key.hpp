@@ -175,7 +175,7 @@ class KeyButton : public controls::Control {
   bool inert() const override { return !spec_.interactive(); }
   void activate() override;
   void paintEvent(QPaintEvent* event) override;
-  // Shown for the first time: the first paint's shadows and icon are drawn ahead.
+  // Shown for the first time: the first paint's shadows are drawn ahead.
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -66,7 +66,6 @@ QString icon_key(std::string_view path, const QColor& color, QSizeF size, qreal 
       .arg(device_pixel_ratio);
 }
 
-// Any thread: the SVG and the image are the drawing's own.
 QImage icon_picture(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
   QImage picture(static_cast<int>(std::ceil(size.width() * device_pixel_ratio)),
                  static_cast<int>(std::ceil(size.height() * device_pixel_ratio)), QImage::Format_ARGB32_Premultiplied);
@@ -180,9 +179,7 @@ QFont segment_font(float pixel_size) {
 QPixmap icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
   const QString key = icon_key(path, color, size, device_pixel_ratio);
   if (auto found = icons().find(key); found != icons().end()) return *found;
-  std::optional<QImage> picture = take_drawn_ahead(key);
-  if (!picture) picture = icon_picture(path, color, size, device_pixel_ratio);
-  return *icons().insert(key, QPixmap::fromImage(std::move(*picture)));
+  return *icons().insert(key, QPixmap::fromImage(icon_picture(path, color, size, device_pixel_ratio)));
 }
 
 QPainterPath rounded(const QRectF& box, qreal radius) {
@@ -223,15 +220,6 @@ DrawnAhead::~DrawnAhead() {
     // Not painted after all: the picture goes too.
     drawn_ahead().remove(key);
   }
-}
-
-void DrawnAhead::icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
-  QString key = icon_key(path, color, size, device_pixel_ratio);
-  if (icons().contains(key) || drawn_ahead().contains(key)) return;
-  auto picture = draw_ahead(key, [path = std::string(path), color, size, device_pixel_ratio] {
-    return icon_picture(path, color, size, device_pixel_ratio);
-  });
-  drawings_->asked.emplace_back(std::move(key), std::move(picture));
 }
 
 void DrawnAhead::shadows(const QRectF& box, qreal radius, std::span<const Shadow> shadows, qreal device_pixel_ratio) {

@@ -67,12 +67,15 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
 // Drops the icons and shadows drawn so far: the next paints draw them anew.
 void forget_drawn_pictures();
 
-// For a widget not yet painted: the icons and shadows its first paint will ask for, drawn ahead
-// on the thread pool, so that the paint finds them drawn (it waits for one still being drawn).
-// The window's first frame is then not the one thread's to draw alone. Going, it waits for the
-// drawings still under way: none outlives the widget that asked. UI thread only.
+// For a widget not yet painted: the shadows its first paint will ask for, drawn ahead on the
+// thread pool, so that the paint finds them drawn (it waits for one still being drawn). The
+// window's first frame is then not the one thread's to draw alone. Going, it waits for the
+// drawings still under way. A shadow is worked out pixel by pixel, touching none of Qt's shared
+// state, so a drawing left running when a program ends (a widget never deleted) harms nothing;
+// an icon, drawn by Qt's SVG renderer and painter, would, and is drawn by the paint. UI thread
+// only.
 //
-//   ahead_->icon(path, tint, {16, 16}, devicePixelRatioF());   // in showEvent
+//   ahead_->shadows(cap, 4, outer, devicePixelRatioF());   // in showEvent
 class DrawnAhead {
  public:
   DrawnAhead();
@@ -80,7 +83,6 @@ class DrawnAhead {
   DrawnAhead(const DrawnAhead&) = delete;
   DrawnAhead& operator=(const DrawnAhead&) = delete;
 
-  void icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio);
   void shadows(const QRectF& box, qreal radius, std::span<const Shadow> shadows, qreal device_pixel_ratio);
 
  private:

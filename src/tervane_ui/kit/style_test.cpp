@@ -35,7 +35,6 @@ TEST(DrawnAhead, APaintShowsWhatItWouldHaveDrawnItself) {
   {
     DrawnAhead ahead;
     ahead.shadows(box, 6, shadows, 1);
-    ahead.icon(assets::path(assets::UiIcon::Plus), tint, {17, 17}, 1);
     drawn_ahead = painted();
   }
   EXPECT_EQ(drawn_ahead, drawn_in_the_paint);
