@@ -116,7 +116,7 @@ class HeroCarousel final : public QWidget {
 
  private:
   struct FirstFrame;
-  // The shot and the look the scenes are painted on now.
+  // The page colour the scenes fade into, and whether it lets the window show through.
   struct Backdrop {
     raster::Rgb page;
     bool translucent = false;

@@ -153,13 +153,9 @@ struct KeyButton::Drawing {
   QRectF cap;
   std::vector<kit::Shadow> outer;
   std::vector<kit::Shadow> inner;
-  QColor ink;
-  QColor tint;
 };
 
-KeyButton::Drawing KeyButton::drawing() const {
-  const Body body = kit::body();
-  const FaceColors colors = face(spec_.face_kind, spec_.is_disabled, body);
+KeyButton::Drawing KeyButton::drawing(const Body& body, const FaceColors& colors) const {
   const bool down = drawn_down();
   Drawing drawn;
   drawn.cap = QRectF(box().topLeft(), cap_size());
@@ -174,8 +170,6 @@ KeyButton::Drawing KeyButton::drawing() const {
   auto [outer, inner] = kit::split_shadows(shadows);
   drawn.outer = std::move(outer);
   drawn.inner = std::move(inner);
-  drawn.ink = kit::qcolor(colors.text);
-  drawn.tint = spec_.icon_colour ? kit::qcolor(*spec_.icon_colour) : drawn.ink;
   return drawn;
 }
 
@@ -183,7 +177,8 @@ void KeyButton::showEvent(QShowEvent* event) {
   Control::showEvent(event);
   if (painted_) return;
   if (!ahead_) ahead_ = std::make_unique<kit::DrawnAhead>();
-  const Drawing drawn = drawing();
+  const Body body = kit::body();
+  const Drawing drawn = drawing(body, face(spec_.face_kind, spec_.is_disabled, body));
   const qreal dpr = devicePixelRatioF();
   ahead_->shadows(drawn.cap, radius, drawn.outer, dpr);
   ahead_->shadows(drawn.cap, radius, drawn.inner, dpr);
@@ -191,9 +186,10 @@ void KeyButton::showEvent(QShowEvent* event) {
 
 void KeyButton::paintEvent(QPaintEvent*) {
   painted_ = true;
-  const FaceColors colors = face(spec_.face_kind, spec_.is_disabled, kit::body());
+  const Body body = kit::body();
+  const FaceColors colors = face(spec_.face_kind, spec_.is_disabled, body);
   const SizeMetrics m = metrics(spec_.key_size);
-  const Drawing drawn = drawing();
+  const Drawing drawn = drawing(body, colors);
   const QRectF& cap = drawn.cap;
 
   QPainter p(this);
@@ -207,7 +203,7 @@ void KeyButton::paintEvent(QPaintEvent*) {
   kit::paint_shadows(p, cap, radius, drawn.inner);
 
   // Content: spinner or icon, then the label, centred as one row.
-  const QColor& ink = drawn.ink;
+  QColor ink = kit::qcolor(colors.text);
   QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
   QFontMetricsF fm(font);
   QString label = spec_.label_text ? qs(*spec_.label_text) : QString();
@@ -222,7 +218,8 @@ void KeyButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawArc(ring, -spin_angle_ * 16, 270 * 16);
   } else if (!spec_.icon_path().empty()) {
-    QPixmap pix = kit::icon(spec_.icon_path(), drawn.tint, {m.icon, m.icon}, devicePixelRatioF());
+    QColor tint = spec_.icon_colour ? kit::qcolor(*spec_.icon_colour) : ink;
+    QPixmap pix = kit::icon(spec_.icon_path(), tint, {m.icon, m.icon}, devicePixelRatioF());
     p.drawPixmap(QPointF(x, cap.center().y() - m.icon / 2), pix);
   }
   if (!label.isEmpty()) {

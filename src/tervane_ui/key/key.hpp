@@ -179,9 +179,9 @@ class KeyButton : public controls::Control {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // What a paint draws in this state: the cap, its shadows and the icon's tint.
+  // Where a paint in this state draws the cap, and the shadows under and over it.
   struct Drawing;
-  Drawing drawing() const;
+  Drawing drawing(const Body& body, const FaceColors& colors) const;
 
   KeySpec spec_;
   QPointer<QMenu> menu_;

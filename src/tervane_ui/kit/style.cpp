@@ -6,11 +6,9 @@
 #include <QSvgRenderer>
 #include <QThreadPool>
 #include <cmath>
-#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "tervane_ui/assets/assets.hpp"
@@ -36,50 +34,11 @@ QHash<QString, std::shared_future<QImage>>& drawn_ahead() {
   return pending;
 }
 
-std::shared_future<QImage> draw_ahead(const QString& key, std::function<QImage()> draw) {
-  auto task = std::make_shared<std::packaged_task<QImage()>>(std::move(draw));
-  std::shared_future<QImage> picture = task->get_future().share();
-  drawn_ahead().insert(key, picture);
-  QThreadPool::globalInstance()->start([task] { (*task)(); });
-  return picture;
-}
-
 std::optional<QImage> take_drawn_ahead(const QString& key) {
   auto found = drawn_ahead().find(key);
   if (found == drawn_ahead().end()) return std::nullopt;
   QImage picture = found->get();
   drawn_ahead().erase(found);
-  return picture;
-}
-
-QHash<QString, QPixmap>& icons() {
-  static QHash<QString, QPixmap> cache;
-  return cache;
-}
-
-QString icon_key(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
-  return QStringLiteral("%1|%2|%3x%4|%5")
-      .arg(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
-      .arg(color.name(QColor::HexArgb))
-      .arg(size.width())
-      .arg(size.height())
-      .arg(device_pixel_ratio);
-}
-
-QImage icon_picture(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
-  QImage picture(static_cast<int>(std::ceil(size.width() * device_pixel_ratio)),
-                 static_cast<int>(std::ceil(size.height() * device_pixel_ratio)), QImage::Format_ARGB32_Premultiplied);
-  picture.setDevicePixelRatio(device_pixel_ratio);
-  picture.fill(Qt::transparent);
-  if (auto bytes = assets::Assets::load(path)) {
-    QByteArray svg(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
-    svg.replace("currentColor", color.name(QColor::HexRgb).toUtf8());
-    QSvgRenderer renderer(svg);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(color.alphaF());
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-  }
   return picture;
 }
 
@@ -177,9 +136,29 @@ QFont segment_font(float pixel_size) {
 }
 
 QPixmap icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
-  const QString key = icon_key(path, color, size, device_pixel_ratio);
-  if (auto found = icons().find(key); found != icons().end()) return *found;
-  return *icons().insert(key, QPixmap::fromImage(icon_picture(path, color, size, device_pixel_ratio)));
+  static QHash<QString, QPixmap> cache;
+  QString key = QStringLiteral("%1|%2|%3x%4|%5")
+                    .arg(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
+                    .arg(color.name(QColor::HexArgb))
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(device_pixel_ratio);
+  if (auto found = cache.find(key); found != cache.end()) return *found;
+
+  QPixmap pixmap(std::ceil(size.width() * device_pixel_ratio), std::ceil(size.height() * device_pixel_ratio));
+  pixmap.setDevicePixelRatio(device_pixel_ratio);
+  pixmap.fill(Qt::transparent);
+  if (auto bytes = assets::Assets::load(path)) {
+    QByteArray svg(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+    svg.replace("currentColor", color.name(QColor::HexRgb).toUtf8());
+    QSvgRenderer renderer(svg);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(color.alphaF());
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+  }
+  cache.insert(key, pixmap);
+  return pixmap;
 }
 
 QPainterPath rounded(const QRectF& box, qreal radius) {
@@ -203,10 +182,7 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
   painter.drawPixmap(place.at, *found);
 }
 
-void forget_drawn_pictures() {
-  icons().clear();
-  shadow_pictures().clear();
-}
+void forget_shadow_pictures() { shadow_pictures().clear(); }
 
 struct DrawnAhead::Drawings {
   std::vector<std::pair<QString, std::shared_future<QImage>>> asked;
@@ -226,12 +202,14 @@ void DrawnAhead::shadows(const QRectF& box, qreal radius, std::span<const Shadow
   if (box.isEmpty() || shadows.empty()) return;
   ShadowPlace place = shadow_place(box, radius, shadows, device_pixel_ratio);
   if (shadow_pictures().contains(place.key) || drawn_ahead().contains(place.key)) return;
-  QString key = place.key;
-  auto picture = draw_ahead(key, [place = std::move(place), radius,
-                                  list = std::vector<Shadow>(shadows.begin(), shadows.end()), device_pixel_ratio] {
-    return shadow_picture(place.pixels, device_pixel_ratio, place.inside, radius, list);
-  });
-  drawings_->asked.emplace_back(std::move(key), std::move(picture));
+  auto task = std::make_shared<std::packaged_task<QImage()>>(
+      [place, radius, list = std::vector<Shadow>(shadows.begin(), shadows.end()), device_pixel_ratio] {
+        return shadow_picture(place.pixels, device_pixel_ratio, place.inside, radius, list);
+      });
+  std::shared_future<QImage> picture = task->get_future().share();
+  drawn_ahead().insert(place.key, picture);
+  QThreadPool::globalInstance()->start([task] { (*task)(); });
+  drawings_->asked.emplace_back(place.key, std::move(picture));
 }
 
 Shadow focus_ring(const Body& body) { return {body.orange.with_alpha(body.orange.a * 0.7f), 0, 0, 0, 2, false}; }

@@ -64,8 +64,8 @@ QPainterPath rounded(const QRectF& box, qreal radius);
 // inset ones inside it only.
 void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows);
 
-// Drops the icons and shadows drawn so far: the next paints draw them anew.
-void forget_drawn_pictures();
+// Drops the shadow pictures worked out so far: the next paints work them out anew.
+void forget_shadow_pictures();
 
 // For a widget not yet painted: the shadows its first paint will ask for, drawn ahead on the
 // thread pool, so that the paint finds them drawn (it waits for one still being drawn). The

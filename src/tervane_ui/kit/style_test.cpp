@@ -28,9 +28,9 @@ QImage painted() {
 
 TEST(DrawnAhead, APaintShowsWhatItWouldHaveDrawnItself) {
   testing::test_app();
-  forget_drawn_pictures();
+  forget_shadow_pictures();
   const QImage drawn_in_the_paint = painted();
-  forget_drawn_pictures();
+  forget_shadow_pictures();
   QImage drawn_ahead;
   {
     DrawnAhead ahead;
@@ -39,7 +39,7 @@ TEST(DrawnAhead, APaintShowsWhatItWouldHaveDrawnItself) {
   }
   EXPECT_EQ(drawn_ahead, drawn_in_the_paint);
   // Asked for and never painted: going, it waits for its drawings and drops them.
-  forget_drawn_pictures();
+  forget_shadow_pictures();
   {
     DrawnAhead unpainted;
     unpainted.shadows(box, 6, shadows, 1);
