@@ -227,10 +227,37 @@ function(tervane_tests name)
     # The GL driver is not instrumented (see the file).
     set(sanitizer_environment ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp")
   endif()
+  if(TERVANE_TEST_SHARDS)
+    _tervane_test_shards(${name}_tests "${tests}" "${sanitizer_environment}")
+    return()
+  endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "TERVANE_TESTDATA=${CMAKE_CURRENT_SOURCE_DIR}" ${sanitizer_environment})
+endfunction()
+
+# Starting a test program (loading Qt and its libraries: 30 ms for the widget tests) made most of
+# the suite's time when every test ran in a process of its own: on two processors 170 s against
+# 92 s as shards. GoogleTest splits the program's tests between the shards' processes (every test
+# runs in exactly one), a shard for every four test files, so the processors stay busy to the end.
+# A test that runs its own program again on one of its tests starts it without the shard
+# (tervane_testkit/test_child.hpp).
+function(_tervane_test_shards program tests sanitizer_environment)
+  list(LENGTH tests files)
+  math(EXPR count "(${files} + 3) / 4")
+  if(count GREATER 32)
+    set(count 32)
+  endif()
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR shown "${index} + 1")
+    set(test ${program}.shard${shown}of${count})
+    add_test(NAME ${test} COMMAND ${program} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "TERVANE_TESTDATA=${CMAKE_CURRENT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}"
+      ${sanitizer_environment})
+  endforeach()
 endfunction()
 
 # What every test program and its file-by-file twin are compiled and linked with.
@@ -302,15 +329,17 @@ function(_tervane_test_precompiled_headers target libs)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
-# A program no test runs (a benchmark, a program only a benchmark starts, a gallery) joins the
-# target its group names (`benchmarks`, `galleries`), and the default build unless
-# TERVANE_CHANGE_LIST names a file (paths from the source root, one a line) and none of its lines
-# lies in the program's folder: the suite passes the files a change touched, so it builds such
-# programs beside them, and the group's target builds them all.
+# A program no test runs (a benchmark, a program only a benchmark starts, a gallery, the review
+# tool) joins the target its group names (`benchmarks`, `galleries`, `tools`), and the default
+# build unless TERVANE_CHANGE_LIST names a file (paths from the source root, one a line) and none
+# of its lines lies in the program's folder or the other FOLDERS named (from the source root): the
+# suite passes the files a change touched, so it builds such programs beside them, and the
+# group's target builds them all.
 if(TERVANE_CHANGE_LIST)
   file(STRINGS ${TERVANE_CHANGE_LIST} tervane_changed_files)
 endif()
 function(tervane_program_beside_changes target group)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
   if(NOT TARGET ${group})
     add_custom_target(${group})
   endif()
@@ -318,12 +347,14 @@ function(tervane_program_beside_changes target group)
   if(NOT TERVANE_CHANGE_LIST)
     return()
   endif()
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  foreach(path IN LISTS tervane_changed_files)
-    string(FIND "${path}" "${folder}/" at)
-    if(at EQUAL 0)
-      return()
-    endif()
+  file(RELATIVE_PATH own ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(folder IN ITEMS ${own} ${ARG_FOLDERS})
+    foreach(path IN LISTS tervane_changed_files)
+      string(FIND "${path}" "${folder}/" at)
+      if(at EQUAL 0)
+        return()
+      endif()
+    endforeach()
   endforeach()
   set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
 endfunction()

@@ -14,6 +14,7 @@
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/test_child.hpp"
 #include "tervane_transfer/default_transport.hpp"
 #include "tervane_transfer/testing/bytes.hpp"
 #include "tervane_transfer/testing/engine_fixture.hpp"
@@ -256,11 +257,9 @@ TEST_F(Attempt, a_download_killed_midway_resumes_from_its_note) {
   server_.inject("/file.bin", When::first(1), Fault::hold_after(100 * kib, gate));
   const auto req = request();
 
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-  environment.push_back("TERVANE_KILLED_CHILD_URL=" + req.sources.front());
-  environment.push_back("TERVANE_KILLED_CHILD_DESTINATION=" + destination_.string());
-  environment.push_back("TERVANE_KILLED_CHILD_NOTES=" + partials_.folder.string());
+  std::vector<std::string> environment = tervane_testkit::child_test_environment(
+      {"TERVANE_KILLED_CHILD_URL=" + req.sources.front(), "TERVANE_KILLED_CHILD_DESTINATION=" + destination_.string(),
+       "TERVANE_KILLED_CHILD_NOTES=" + partials_.folder.string()});
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

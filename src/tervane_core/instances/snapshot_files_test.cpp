@@ -18,6 +18,7 @@
 #include "tervane_archive/zip.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/test_child.hpp"
 
 extern char** environ;
 
@@ -466,10 +467,8 @@ TEST_F(Snapshots, ARestoreKilledAtRandomIsSettledByRecovery) {
   for (int run = 0; run < 20; ++run) {
     const fs::path started = dir_.path() / "started";
     fs::remove(started);
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    environment.push_back("TERVANE_RESTORE_CHILD_ROOT=" + root_.string());
-    environment.push_back("TERVANE_RESTORE_CHILD_STARTED=" + started.string());
+    std::vector<std::string> environment = tervane_testkit::child_test_environment(
+        {"TERVANE_RESTORE_CHILD_ROOT=" + root_.string(), "TERVANE_RESTORE_CHILD_STARTED=" + started.string()});
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);

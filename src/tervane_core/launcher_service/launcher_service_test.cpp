@@ -39,6 +39,7 @@
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
+#include "tervane_testkit/test_child.hpp"
 #include "tervane_transfer/file_transport.hpp"
 #include "tervane_transfer/http_transport.hpp"
 #include "tervane_transfer/resume_note.hpp"
@@ -403,10 +404,8 @@ TEST_F(LauncherServiceTest, a_second_launcher_process_is_refused_and_the_first_k
   const fs::path answer = dir_.path() / "answer";
 
   const std::string program = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-  environment.push_back("TERVANE_SECOND_LAUNCHER_ROOT=" + root.string());
-  environment.push_back("TERVANE_SECOND_LAUNCHER_ANSWER=" + answer.string());
+  std::vector<std::string> environment = tervane_testkit::child_test_environment(
+      {"TERVANE_SECOND_LAUNCHER_ROOT=" + root.string(), "TERVANE_SECOND_LAUNCHER_ANSWER=" + answer.string()});
   std::vector<char*> envp;
   envp.reserve(environment.size() + 1);
   for (auto& entry : environment) envp.push_back(entry.data());

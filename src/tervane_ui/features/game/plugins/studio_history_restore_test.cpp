@@ -48,9 +48,14 @@ TEST_F(StudioBackEndHistory, AMetadataEditIsLoggedWithABackupAndRestoringItBring
   new kit::OverlayRoot(&window);
   auto* tab = new ss::history::HistoryTab(*view, ss::history::system_seconds, {}, &window);
   window.resize(420, 600);
+  // Laid out over the window: a child left at its first size squeezes the key to no height,
+  // and a click at its middle then falls outside it.
+  tab->setGeometry(0, 0, 420, 600);
   window.show();
+  // The back end says whether the studio may write on its own time: the row's key waits for it.
   ASSERT_TRUE(tervane_ui::testing::pump_until([&] {
-    return tab->shown().rows.size() == 1 && view->backups().ready() && view->backups().ready()->size() == 1;
+    return tab->shown().rows.size() == 1 && !tab->shown().rows.front().disabled && view->backups().ready() &&
+           view->backups().ready()->size() == 1;
   }));
   const auto& row = tab->shown().rows.front();
   EXPECT_EQ(row.title, "metadata · house");
@@ -58,8 +63,12 @@ TEST_F(StudioBackEndHistory, AMetadataEditIsLoggedWithABackupAndRestoringItBring
   ASSERT_TRUE(row.note);
   EXPECT_EQ(*row.note, "Backup " + ss::history::size_words(before.size()));
 
-  QTest::mouseClick(window.findChild<key::KeyButton*>(QString::fromStdString(row.key_id)), Qt::LeftButton);
-  QTest::mouseClick(window.findChild<key::KeyButton*>("alert-confirm"), Qt::LeftButton);
+  auto* restore = window.findChild<key::KeyButton*>(QString::fromStdString(row.key_id));
+  ASSERT_NE(restore, nullptr);
+  QTest::mouseClick(restore, Qt::LeftButton);
+  auto* confirm = window.findChild<key::KeyButton*>("alert-confirm");
+  ASSERT_NE(confirm, nullptr);
+  QTest::mouseClick(confirm, Qt::LeftButton);
   ASSERT_TRUE(tervane_ui::testing::pump_until([&] { return tab->shown().rows.size() == 2 && !view->restoring(); }));
   EXPECT_EQ(tab->shown().rows.front().title, "restore · house");
   EXPECT_EQ(tervane_testkit::file_contents(game / file), std::string(before.begin(), before.end()));
