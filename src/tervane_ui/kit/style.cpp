@@ -112,21 +112,29 @@ QColor qcolor(Color color, float alpha_factor) { return theme::to_qcolor(color.w
 
 QString colour_rule(Color color) { return QStringLiteral("color: %1").arg(qcolor(color).name(QColor::HexArgb)); }
 
-QFont ui_font(float pixel_size, int weight) {
-  QFont font(family_or(context().component.font_family, "Space Grotesk"));
-  QStringList families{font.family()};
+namespace {
+
+// `family`, then the theme's faces for the scripts it lacks (the Simplified Chinese face in
+// Chinese): left to the system, Han text takes its first CJK face, whose glyph forms may be
+// Japanese, and costs a face loaded for that alone.
+QFont themed_font(const QString& family, float pixel_size, int weight) {
+  QStringList families{family};
   for (const auto& extra : context().component.fallback_families) families << QString::fromStdString(extra);
+  QFont font(family);
   font.setFamilies(families);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixel_size))));
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
 }
 
+}  // namespace
+
+QFont ui_font(float pixel_size, int weight) {
+  return themed_font(family_or(context().component.font_family, "Space Grotesk"), pixel_size, weight);
+}
+
 QFont mono_font(float pixel_size, int weight) {
-  QFont font(QString::fromStdString(theme::tokens::mono_font()));
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixel_size))));
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  return font;
+  return themed_font(QString::fromStdString(theme::tokens::mono_font()), pixel_size, weight);
 }
 
 QFont segment_font(float pixel_size) {

@@ -7,6 +7,8 @@
 
 #include "tervane_ui/assets/assets.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/theme/look.hpp"
+#include "tervane_ui/theme/tokens.hpp"
 
 namespace tervane_ui::kit {
 namespace {
@@ -45,6 +47,21 @@ TEST(DrawnAhead, APaintShowsWhatItWouldHaveDrawnItself) {
     unpainted.shadows(box, 6, shadows, 1);
   }
   EXPECT_EQ(painted(), drawn_in_the_paint);
+}
+
+TEST(Typefaces, TheUiAndMonospaceFacesFallBackToTheThemesFaceForOtherScripts) {
+  testing::test_app();
+  theme::look::Context context;
+  context.component.font_family = "Space Grotesk";
+  context.component.fallback_families = {"Noto Sans CJK SC"};
+  use_context(&context);
+  const QFont ui = ui_font(14, 600);
+  const QFont mono = mono_font(12);
+  use_context(nullptr);
+  EXPECT_EQ(ui.families(), QStringList({"Space Grotesk", "Noto Sans CJK SC"}));
+  EXPECT_EQ(ui.weight(), QFont::DemiBold);
+  EXPECT_EQ(mono.families(), QStringList({QString::fromStdString(theme::tokens::mono_font()), "Noto Sans CJK SC"}));
+  EXPECT_EQ(mono.pixelSize(), 12);
 }
 
 }  // namespace
