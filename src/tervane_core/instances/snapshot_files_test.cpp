@@ -470,6 +470,7 @@ TEST_F(Snapshots, ARestoreKilledAtRandomIsSettledByRecovery) {
     std::vector<std::string> environment = tervane_testkit::child_test_environment(
         {"TERVANE_RESTORE_CHILD_ROOT=" + root_.string(), "TERVANE_RESTORE_CHILD_STARTED=" + started.string()});
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string filter = "--gtest_filter=KilledRestoreChild.*";
