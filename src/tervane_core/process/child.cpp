@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -147,6 +148,13 @@ std::string ExitStatus::describe() const {
 // What the drain thread still reads from each stream after it was told to stop.
 constexpr std::size_t final_read_limit = 4 << 20;
 
+// A chatty child writes a line at a time. Taken as each came, every line woke the drain thread
+// and made the child's write wake it: five times the launcher's processor time for a game that
+// prints 100,000 lines, and the game slower for it. After a small read the drain lets more gather
+// first; a large read means the pipe fills faster than that, and it reads on at once.
+constexpr auto gather_pause = std::chrono::microseconds(500);
+constexpr std::size_t small_read = 16 * 1024;
+
 struct Child::State {
   pid_t pid = -1;
   std::filesystem::path program;
@@ -190,14 +198,17 @@ struct Child::State {
 
     std::size_t written = 0;
     std::vector<char> buffer(64 * 1024);
-    auto read_into = [&](Fd& fd, Sink& sink) {
+    auto read_into = [&](Fd& fd, Sink& sink) -> std::size_t {
       ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
       if (n > 0) {
         sink.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        return static_cast<std::size_t>(n);
+      }
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         sink.finish();
         fd.reset();
       }
+      return 0;
     };
     while (out_read.open() || err_read.open() || in_write.open()) {
       std::array<pollfd, 4> fds{};
@@ -225,8 +236,10 @@ struct Child::State {
         }
         break;
       }
-      if (fds[1].revents != 0) read_into(out_read, out_sink);
-      if (fds[2].revents != 0) read_into(err_read, err_sink);
+      std::size_t read = 0;
+      if (fds[1].revents != 0) read += read_into(out_read, out_sink);
+      if (fds[2].revents != 0) read += read_into(err_read, err_sink);
+      if (read > 0 && read < small_read) std::this_thread::sleep_for(gather_pause);
       if (fds[3].revents != 0) {
         ssize_t n = ::write(in_write.get(), input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
