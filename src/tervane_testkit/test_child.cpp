@@ -21,4 +21,12 @@ std::vector<std::string> child_test_environment(std::initializer_list<std::strin
   return environment;
 }
 
+std::vector<char*> exec_list(std::vector<std::string>& entries) {
+  std::vector<char*> pointers;
+  pointers.reserve(entries.size() + 1);
+  for (std::string& entry : entries) pointers.push_back(entry.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace tervane_testkit

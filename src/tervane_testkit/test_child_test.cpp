@@ -27,5 +27,14 @@ TEST(ChildTestEnvironment, KeepsThisProcesssVariablesAddsTheExtrasAndDropsTheSha
   }));
 }
 
+TEST(ChildTestEnvironment, TheExecListPointsAtEachEntryAndEndsInNull) {
+  std::vector<std::string> entries{"A=1", "B=two"};
+  const std::vector<char*> list = exec_list(entries);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], entries[0].data());
+  EXPECT_EQ(list[1], entries[1].data());
+  EXPECT_EQ(list[2], nullptr);
+}
+
 }  // namespace
 }  // namespace tervane_testkit

@@ -264,10 +264,7 @@ TEST_F(Attempt, a_download_killed_midway_resumes_from_its_note) {
   std::vector<std::string> environment = tervane_testkit::child_test_environment(
       {"TERVANE_KILLED_CHILD_URL=" + req.sources.front(), "TERVANE_KILLED_CHILD_DESTINATION=" + destination_.string(),
        "TERVANE_KILLED_CHILD_NOTES=" + partials_.folder.string()});
-  std::vector<char*> envp;
-  envp.reserve(environment.size() + 1);
-  for (auto& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = tervane_testkit::exec_list(environment);
   std::string program = fs::read_symlink("/proc/self/exe").string();
   std::string filter = "--gtest_filter=KilledDownloadChild.*";
   char* argv[] = {program.data(), filter.data(), nullptr};

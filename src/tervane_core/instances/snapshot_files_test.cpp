@@ -20,8 +20,6 @@
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_child.hpp"
 
-extern char** environ;
-
 namespace tervane_core::instances::snapshot_files {
 namespace {
 
@@ -469,10 +467,7 @@ TEST_F(Snapshots, ARestoreKilledAtRandomIsSettledByRecovery) {
     fs::remove(started);
     std::vector<std::string> environment = tervane_testkit::child_test_environment(
         {"TERVANE_RESTORE_CHILD_ROOT=" + root_.string(), "TERVANE_RESTORE_CHILD_STARTED=" + started.string()});
-    std::vector<char*> envp;
-    envp.reserve(environment.size() + 1);
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = tervane_testkit::exec_list(environment);
     std::string filter = "--gtest_filter=KilledRestoreChild.*";
     std::string copy = program;
     char* argv[] = {copy.data(), filter.data(), nullptr};

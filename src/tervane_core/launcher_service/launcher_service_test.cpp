@@ -406,10 +406,7 @@ TEST_F(LauncherServiceTest, a_second_launcher_process_is_refused_and_the_first_k
   const std::string program = fs::read_symlink("/proc/self/exe").string();
   std::vector<std::string> environment = tervane_testkit::child_test_environment(
       {"TERVANE_SECOND_LAUNCHER_ROOT=" + root.string(), "TERVANE_SECOND_LAUNCHER_ANSWER=" + answer.string()});
-  std::vector<char*> envp;
-  envp.reserve(environment.size() + 1);
-  for (auto& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = tervane_testkit::exec_list(environment);
   std::string copy = program;
   std::string filter = "--gtest_filter=SecondLauncher.*";
   char* argv[] = {copy.data(), filter.data(), nullptr};

@@ -236,10 +236,10 @@ struct Child::State {
         }
         break;
       }
-      std::size_t read = 0;
-      if (fds[1].revents != 0) read += read_into(out_read, out_sink);
-      if (fds[2].revents != 0) read += read_into(err_read, err_sink);
-      if (read > 0 && read < small_read) std::this_thread::sleep_for(gather_pause);
+      std::size_t gathered = 0;
+      if (fds[1].revents != 0) gathered += read_into(out_read, out_sink);
+      if (fds[2].revents != 0) gathered += read_into(err_read, err_sink);
+      if (gathered > 0 && gathered < small_read) std::this_thread::sleep_for(gather_pause);
       if (fds[3].revents != 0) {
         ssize_t n = ::write(in_write.get(), input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);

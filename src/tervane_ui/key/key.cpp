@@ -201,6 +201,8 @@ void KeyButton::paintEvent(QPaintEvent*) {
   p.setBrush(kit::qcolor(hover ? colors.hover : colors.fill));
   p.drawPath(kit::rounded(cap, radius));
   kit::paint_shadows(p, cap, radius, drawn.inner);
+  // What was drawn ahead is in the shadow cache now: the key lets go of its copies.
+  ahead_.reset();
 
   // Content: spinner or icon, then the label, centred as one row.
   QColor ink = kit::qcolor(colors.text);

@@ -258,6 +258,8 @@ void Chip::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = this->box();
   kit::paint_shadows(p, box, chip_radius, chip_shadows);
+  // What was drawn ahead is in the shadow cache now: the chip lets go of its copy.
+  ahead_.reset();
   p.setPen(QPen(kit::qcolor(body.hairline), 1));
   p.setBrush(kit::qcolor(chip_surface(body)));
   p.drawRoundedRect(box, chip_radius, chip_radius);
