@@ -1,12 +1,11 @@
 #include "tervane_core/process/child.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -148,11 +147,14 @@ std::string ExitStatus::describe() const {
 // What the drain thread still reads from each stream after it was told to stop.
 constexpr std::size_t final_read_limit = 4 << 20;
 
-// A chatty child writes a line at a time. Taken as each came, every line woke the drain thread
-// and made the child's write wake it: five times the launcher's processor time for a game that
-// prints 100,000 lines, and the game slower for it. After a small read the drain lets more gather
-// first; a large read means the pipe fills faster than that, and it reads on at once.
+// A chatty child writes a line at a time, and every write into a pipe that was ever polled wakes
+// the pipe's waiters, whether anyone waits or not: that doubled what a write into the pipe cost
+// the child. So the drain never polls its streams. It reads them without blocking and, when a
+// read was small, sleeps a little to let more gather (a large read means the pipe fills faster
+// than that, and it reads on at once). A quiet child is looked at less and less often, down to
+// `quiet_pause`; its end, or a stop, wakes the drain at once.
 constexpr auto gather_pause = std::chrono::microseconds(500);
+constexpr auto quiet_pause = std::chrono::milliseconds(20);
 constexpr std::size_t small_read = 16 * 1024;
 
 struct Child::State {
@@ -164,12 +166,13 @@ struct Child::State {
   Fd out_read, err_read, in_write;
   std::string input;
   Sink out_sink{Output{}}, err_sink{Output{}};
-  Fd stop_read, stop_write;
 
   std::mutex mutex;
   std::condition_variable changed;
+  std::condition_variable drain_woken;  // the leader ended or the drain is told to stop
   bool exited = false;   // guarded by mutex: the leader ended (not yet reaped)
   ExitStatus status;     // guarded by mutex, set with `exited`
+  bool stop = false;     // guarded by mutex: the drain takes what is left and ends
   bool drained = false;  // guarded by mutex: the drain thread is done with the streams
   bool reaped = false;   // touched by the owner only
 
@@ -187,6 +190,7 @@ struct Child::State {
     exited = true;
     if (result == 0) status = status_of(info);
     changed.notify_all();
+    drain_woken.notify_all();
   }
 
   void drain() {
@@ -198,52 +202,59 @@ struct Child::State {
 
     std::size_t written = 0;
     std::vector<char> buffer(64 * 1024);
-    auto read_into = [&](Fd& fd, Sink& sink) -> std::size_t {
-      ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-      if (n > 0) {
-        sink.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-        return static_cast<std::size_t>(n);
-      }
+    std::vector<char> err_buffer(64 * 1024);
+    // What one read took from a stream; the stream is closed at its end or on an error.
+    auto take = [](Fd& fd, Sink& sink, std::vector<char>& into) -> std::string_view {
+      if (!fd.open()) return {};
+      ssize_t n = ::read(fd.get(), into.data(), into.size());
+      if (n > 0) return {into.data(), static_cast<std::size_t>(n)};
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         sink.finish();
         fd.reset();
       }
-      return 0;
+      return {};
     };
+    std::chrono::microseconds pause = gather_pause;
+    bool ended_seen = false;
     while (out_read.open() || err_read.open() || in_write.open()) {
-      std::array<pollfd, 4> fds{};
-      nfds_t count = 0;
-      auto add = [&](const Fd& fd, short events) { fds[count++] = pollfd{fd.open() ? fd.get() : -1, events, 0}; };
-      add(stop_read, POLLIN);
-      add(out_read, POLLIN);
-      add(err_read, POLLIN);
-      add(in_write, POLLOUT);
-      if (::poll(fds.data(), count, -1) < 0) {
-        if (errno == EINTR) continue;
-        break;
+      bool ended;
+      {
+        std::lock_guard lock(mutex);
+        if (stop) break;
+        ended = exited;
       }
-      if (fds[0].revents != 0) {
-        // Told to stop: what the program wrote before it ended is still in the pipes; take it,
-        // but not an endless stream from something it left running.
-        for (auto* stream : {&out_read, &err_read}) {
-          Sink& sink = stream == &out_read ? out_sink : err_sink;
-          for (std::size_t taken = 0; stream->open() && taken < final_read_limit;) {
-            ssize_t n = ::read(stream->get(), buffer.data(), buffer.size());
-            if (n <= 0) break;
-            sink.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-            taken += static_cast<std::size_t>(n);
-          }
-        }
-        break;
-      }
-      std::size_t gathered = 0;
-      if (fds[1].revents != 0) gathered += read_into(out_read, out_sink);
-      if (fds[2].revents != 0) gathered += read_into(err_read, err_sink);
-      if (gathered > 0 && gathered < small_read) std::this_thread::sleep_for(gather_pause);
-      if (fds[3].revents != 0) {
+      // Both streams are read before either is handed on, so lines the program wrote to one
+      // before the other arrive in that order, as far as two pipes can tell.
+      const std::string_view out = take(out_read, out_sink, buffer);
+      const std::string_view err = take(err_read, err_sink, err_buffer);
+      out_sink.feed(out);
+      err_sink.feed(err);
+      const std::size_t gathered = out.size() + err.size();
+      if (in_write.open()) {
         ssize_t n = ::write(in_write.get(), input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
         if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) in_write.reset();
+      }
+      if (gathered > 0) pause = gather_pause;
+      if (gathered >= small_read) continue;
+      if (ended && !ended_seen) {
+        // The end wakes the drain once; what the program wrote last is read at once.
+        ended_seen = true;
+        continue;
+      }
+      std::unique_lock lock(mutex);
+      drain_woken.wait_for(lock, pause, [&] { return stop || (exited && !ended_seen); });
+      if (gathered == 0) pause = std::min<std::chrono::microseconds>(pause * 2, quiet_pause);
+    }
+    // Told to stop: what the program wrote before it ended is still in the pipes; take it, but
+    // not an endless stream from something it left running.
+    for (auto* stream : {&out_read, &err_read}) {
+      Sink& sink = stream == &out_read ? out_sink : err_sink;
+      for (std::size_t taken = 0; stream->open() && taken < final_read_limit;) {
+        ssize_t n = ::read(stream->get(), buffer.data(), buffer.size());
+        if (n <= 0) break;
+        sink.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        taken += static_cast<std::size_t>(n);
       }
     }
     if (out_read.open()) out_sink.finish();
@@ -258,9 +269,10 @@ struct Child::State {
 
   void kill_group(int signal) const { ::kill(-pid, signal); }
 
-  void stop_draining() const {
-    char byte = 0;
-    [[maybe_unused]] auto n = ::write(stop_write.get(), &byte, 1);
+  // The caller holds `mutex`.
+  void stop_draining() {
+    stop = true;
+    drain_woken.notify_all();
   }
 };
 
@@ -286,7 +298,10 @@ Child::~Child() {
     s.reaped = true;
   }
   if (s.drainer.joinable()) {
-    s.stop_draining();
+    {
+      std::lock_guard lock(s.mutex);
+      s.stop_draining();
+    }
     s.drainer.join();
   }
 }
@@ -381,12 +396,6 @@ std::expected<Child, ProcessError> spawn(Command command) {
   if (auto code = output(command.err, child_err, state->err_read)) return fail(code);
   state->out_sink = Sink(std::move(command.out));
   state->err_sink = Sink(std::move(command.err));
-  {
-    auto stop = make_pipe();
-    if (!stop) return fail(stop.error());
-    state->stop_read = std::move(stop->read);
-    state->stop_write = std::move(stop->write);
-  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

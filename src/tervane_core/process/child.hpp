@@ -18,8 +18,9 @@
 // - The child leads a new process group. `kill` ends the whole group, grandchildren included,
 //   and so does destroying the `Child`: nothing a child started outlives its handle.
 // - Both output streams are drained together on one thread from the start, whether or not
-//   anyone waits, so a child never blocks on a full pipe. Line callbacks run on that thread:
-//   they must not throw, and a slow one holds back the child's output.
+//   anyone waits, so a child is never held up for long by a full pipe. Line callbacks run on
+//   that thread: they must not throw, and a slow one holds back the child's output. A line
+//   reaches its callback within a few tens of milliseconds of being written.
 // - `wait` sleeps on a condition (no polling) until the program ends, the time limit passes
 //   (an error; the program keeps running and may be waited for again) or the token is
 //   cancelled (the group is killed and the wait ends with `Cancelled`).

@@ -18,6 +18,7 @@
 
 #include "tervane_testkit/temp_dir.hpp"
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): the lines are asserted before they are read
 namespace tervane_core::process {
 namespace {
 
@@ -175,6 +176,26 @@ TEST(Child, DestroyingTheHandleLeavesNoProcessBehind) {
   EXPECT_TRUE(ended(grandchild));
 }
 
+TEST(Child, TheWaitEndsAfterTheGraceWhenSomethingOutsideTheGroupHoldsTheOutputOpen) {
+  Lines out;
+  // The sleeper leads a session of its own, out of the group's reach, and keeps the pipe open.
+  auto command = shell("setsid sleep 1000 & echo $!; echo last");
+  command.out = out.output();
+  command.drain_grace = 100ms;
+  auto child = spawn(std::move(command));
+  ASSERT_TRUE(child);
+  const auto begin = std::chrono::steady_clock::now();
+  auto done = child->wait({.limit = 10s});
+  ASSERT_TRUE(done) << done.error().message();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+  std::lock_guard lock(out.mutex);
+  ASSERT_EQ(out.lines.size(), 2u);
+  EXPECT_EQ(out.lines[1], "last");
+  const pid_t sleeper = std::stoi(out.lines[0]);
+  EXPECT_FALSE(ended_now(sleeper));
+  ::kill(sleeper, SIGKILL);
+}
+
 TEST(Child, CancellationKillsTheGroupAndEndsTheWait) {
   tervane_transfer::CancellationToken token;
   auto command = shell("echo ready; exec sleep 1000");
@@ -258,3 +279,4 @@ TEST(Child, RunsTheRealJvm) {
 
 }  // namespace
 }  // namespace tervane_core::process
+// NOLINTEND(bugprone-unchecked-optional-access)

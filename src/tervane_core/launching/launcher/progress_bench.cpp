@@ -2,6 +2,11 @@
 // file and onto the launch screen's channel has to stay well ahead of the game. The tiny game
 // printing 100,000 lines is run forwarded and discarded in turn (`vs_discarded`, the launcher's
 // share, should stay within 1.1); `forward_lines` is the forwarder's own rate.
+//
+// Each of the game's lines is a write of its own, and a write into a pipe costs the game more
+// kernel time than one into /dev/null, whoever reads the pipe. `bare_pipe_vs_discarded` runs the
+// game into a pipe whose reader only throws the bytes away, the least any launcher can do, so the
+// two ratios tell the pipe's share from the launcher's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -76,6 +81,14 @@ double forwarded_run(const std::vector<std::string>& command, const std::filesys
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+std::vector<char*> java_argv(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("/usr/bin/java"));  // posix_spawn's API is not const-correct
+  for (auto it = command.begin() + 1; it != command.end(); ++it) argv.push_back(const_cast<char*>(it->c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 double discarded_run(const std::vector<std::string>& command, const std::filesystem::path& folder) {
   const auto start = std::chrono::steady_clock::now();
   posix_spawn_file_actions_t actions;
@@ -83,15 +96,45 @@ double discarded_run(const std::vector<std::string>& command, const std::filesys
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("/usr/bin/java"));  // posix_spawn's API is not const-correct
-  for (auto it = command.begin() + 1; it != command.end(); ++it) argv.push_back(const_cast<char*>(it->c_str()));
-  argv.push_back(nullptr);
+  auto argv = java_argv(command);
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
   }
+  posix_spawn_file_actions_destroy(&actions);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// As `discarded_run`, but standard output goes into a pipe a thread of ours empties, reading as
+// the launcher's drain does (a pause after a small read) and doing nothing with the bytes.
+double bare_pipe_run(const std::vector<std::string>& command, const std::filesystem::path& folder) {
+  const auto start = std::chrono::steady_clock::now();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  auto argv = java_argv(command);
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  ::close(fds[1]);
+  std::jthread reader([read_end = fds[0]] {
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+      const auto n = ::read(read_end, buffer.data(), buffer.size());
+      if (n <= 0) break;
+      if (n < 16 * 1024) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  if (spawned) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  reader.join();
+  ::close(fds[0]);
   posix_spawn_file_actions_destroy(&actions);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -112,11 +155,13 @@ void tiny_game_forwarded_vs_discarded(benchmark::State& state) {
   double forwarded = 0;
   double discarded = 0;
   double launcher_cpu = 0;
+  double bare_pipe = 0;
   for (auto _ : state) {
     const double cpu_before = own_cpu_seconds();
     const double a = forwarded_run(command, dir.path());
     launcher_cpu += own_cpu_seconds() - cpu_before;
     const double b = discarded_run(command, dir.path());
+    bare_pipe += bare_pipe_run(command, dir.path());
     forwarded += a;
     discarded += b;
     state.SetIterationTime(a);
@@ -124,6 +169,7 @@ void tiny_game_forwarded_vs_discarded(benchmark::State& state) {
   state.counters["discarded_ms"] = 1000 * discarded / static_cast<double>(state.iterations());
   state.counters["launcher_cpu_ms"] = 1000 * launcher_cpu / static_cast<double>(state.iterations());
   state.counters["vs_discarded"] = forwarded / discarded;
+  state.counters["bare_pipe_vs_discarded"] = bare_pipe / discarded;
   state.SetItemsProcessed(state.iterations() * line_count);
 }
 BENCHMARK(tiny_game_forwarded_vs_discarded)
