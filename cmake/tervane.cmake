@@ -386,6 +386,10 @@ function(tervane_benchmarks name)
     endif()
     set_property(GLOBAL APPEND PROPERTY TERVANE_TEST_PROGRAMS ${name}_bench)
     set_property(GLOBAL PROPERTY TERVANE_TEST_FILES_${name}_bench "${benches}")
+    # As for tests: a twin that declares the files one by one, so each has its own compile
+    # command for clang-tidy; it is never built.
+    add_library(${name}_bench_files OBJECT EXCLUDE_FROM_ALL ${benches})
+    target_link_libraries(${name}_bench_files PRIVATE ${name} ${ARG_LIBS} benchmark::benchmark)
   endif()
 endfunction()
 

@@ -2,17 +2,19 @@
 // against a bare Qt Widgets program that opens one window plus `LauncherService::open` alone.
 // The three run interleaved in every iteration, all off screen with the same fonts; the
 // counter "ratio" is the program's time over the sum of the other two (target: at most 1.2).
-// Each program reports its first frame on its output; "ratio_to_exit" also counts its closing.
+// Each program reports its first frame on its output, with its clock's reading of it;
+// "ratio_to_exit" also counts its closing.
 // Both programs run in one language, English or Chinese, whatever the caller's locale: the bare
 // window shows a heading and a line of the program's start page in it, in the program's faces.
-#include <benchmark/benchmark.h>
-
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/process/child.hpp"
@@ -29,16 +31,24 @@ struct Run {
   double exited = -1;       // seconds from the start to the end of the process
 };
 
-// Both programs print "first-frame" once their window has been painted, then quit: the time to
-// that line is the start-up; the time to the end adds the program's own closing.
+// Both programs print "first-frame" and the steady clock once their window has been painted, then
+// quit: the time to that reading is the start-up; the time to the end adds the program's own
+// closing.
 Run time_run(const std::string& program, std::vector<std::string> arguments,
              tervane_core::platform::Environment environment) {
   environment["QT_QPA_PLATFORM"] = "offscreen";
   std::atomic<std::int64_t> painted{-1};
   Command command{.program = program, .arguments = std::move(arguments), .environment = std::move(environment)};
   const auto begin = Clock::now();
+  // The line carries the program's own clock reading of its frame: the time it takes to reach
+  // us is not the program's.
   command.out = Output::lines([&](std::string_view line) {
-    if (line == "first-frame") painted = (Clock::now() - begin).count();
+    constexpr std::string_view mark = "first-frame ";
+    if (!line.starts_with(mark)) return;
+    std::int64_t at = 0;
+    const auto* end = line.data() + line.size();
+    if (std::from_chars(line.data() + mark.size(), end, at).ptr == end)
+      painted = at - std::chrono::nanoseconds(begin.time_since_epoch()).count();
   });
   auto child = tervane_core::process::spawn(std::move(command));
   if (!child) return {};

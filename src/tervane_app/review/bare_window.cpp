@@ -65,14 +65,8 @@ int main(int argc, char** argv) {
   if (!text.isEmpty()) layout->addWidget(new QLabel(text));
   layout->addStretch(1);
   // Reported as the program's probe reports its frame.
-  new tervane_app::review::FirstPaint(
-      &window,
-      [] {
-        std::fputs("first-frame\n", stdout);  // the start-up benchmark times this line
-        std::fflush(stdout);
-        QCoreApplication::quit();
-      },
-      tervane_app::review::FirstPaint::Order::AtOnce);
+  new tervane_app::review::FirstPaint(&window, tervane_app::review::report_first_frame_and_quit,
+                                      tervane_app::review::FirstPaint::Order::AtOnce);
   window.show();
   return app.exec();
 }

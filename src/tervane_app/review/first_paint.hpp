@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -56,5 +58,14 @@ class FirstPaint final : public QObject {
   std::function<void()> then_;
   Order order_;
 };
+
+// Prints "first-frame" and the steady clock's reading in nanoseconds, then quits: the start-up
+// benchmark times the frame by the reading, not by when the line reaches it.
+inline void report_first_frame_and_quit() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::printf("first-frame %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+  std::fflush(stdout);
+  QCoreApplication::quit();
+}
 
 }  // namespace tervane_app::review
