@@ -215,13 +215,11 @@ struct Child::State {
       return {};
     };
     std::chrono::microseconds pause = gather_pause;
-    bool ended_seen = false;
+    bool ended_seen = false;  // the leader's end woke the drain already
     while (out_read.open() || err_read.open() || in_write.open()) {
-      bool ended;
       {
         std::lock_guard lock(mutex);
         if (stop) break;
-        ended = exited;
       }
       // Both streams are read before either is handed on, so lines the program wrote to one
       // before the other arrive in that order, as far as two pipes can tell.
@@ -237,13 +235,10 @@ struct Child::State {
       }
       if (gathered > 0) pause = gather_pause;
       if (gathered >= small_read) continue;
-      if (ended && !ended_seen) {
-        // The end wakes the drain once; what the program wrote last is read at once.
-        ended_seen = true;
-        continue;
-      }
       std::unique_lock lock(mutex);
+      // The end wakes the drain once: what the program wrote last is read at once.
       drain_woken.wait_for(lock, pause, [&] { return stop || (exited && !ended_seen); });
+      ended_seen = exited;
       if (gathered == 0) pause = std::min<std::chrono::microseconds>(pause * 2, quiet_pause);
     }
     // Told to stop: what the program wrote before it ended is still in the pipes; take it, but
