@@ -1,6 +1,7 @@
 #include "tervane_ui/hero/carousel.hpp"
 
 #include <QEnterEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <future>
 #include <span>
+#include <vector>
 
 #include "tervane_ui/hero/transition.hpp"
 #include "tervane_ui/hero/wallpaper.hpp"
@@ -180,17 +182,56 @@ void paint_cells(QPainter& p, const QRectF& box, const GridLayout& layout, std::
   }
 }
 
+// Rounds half up, as the painter places the edges of a rectangle filled without antialiasing.
+int pixel_edge(double at) { return static_cast<int>(std::floor(at + 0.5)); }
+
+// The first frame's pixels: the cells as the painter would fill them onto a see-through picture
+// of `ratio` pixels to the logical pixel. Plain arithmetic, nothing of Qt's, so a drawing still
+// running when a program ends harms nothing.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // premultiplied; 0 where no cell is painted
+};
+
+Pixels fill_cells(int w, int h, double ratio, const GridLayout& layout, std::span<const raster::Rect> rects) {
+  Pixels out;
+  out.width = static_cast<int>(std::ceil(w * ratio));
+  out.height = static_cast<int>(std::ceil(h * ratio));
+  out.argb.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+  const double cw = layout.cell_width;
+  const double ch = layout.cell_height;
+  for (const raster::Rect& r : rects) {
+    // The same corners, and the same sums for the far edges, as the quad paint_cells fills.
+    const double x0 = cw * static_cast<double>(r.col);
+    const double y0 = ch * static_cast<double>(r.row);
+    const double x1 = cw * static_cast<double>(r.col + r.width);
+    const double y1 = ch * static_cast<double>(r.row + r.height);
+    const int left = std::clamp(pixel_edge(x0 * ratio), 0, out.width);
+    const int top = std::clamp(pixel_edge(y0 * ratio), 0, out.height);
+    const int right = std::clamp(pixel_edge((x0 + (x1 - x0)) * ratio), 0, out.width);
+    const int bottom = std::clamp(pixel_edge((y0 + (y1 - y0)) * ratio), 0, out.height);
+    const std::uint32_t pixel = 0xff000000u | (r.colour & 0x00ffffffu);
+    for (int y = top; y < bottom; ++y) {
+      auto* row = out.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width);
+      std::fill(row + left, row + right, pixel);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-// The first frame's cells, worked out on a thread of their own: plain arithmetic on the grid,
-// nothing of Qt's, so one still running when a program ends harms nothing. What they were
-// worked out for decides whether the first paint may show them.
+// The first frame, worked out on a thread of its own from the moment the hero is laid out, so
+// the first paint only draws its pixels. What it was worked out for decides whether the first
+// paint may show it; the hero waits for it when it goes.
 struct HeroCarousel::FirstFrame {
   QSize size;
+  double pixel_ratio = 1;
   Backdrop backdrop;
   director::Shot shot;
   GridLayout layout;
-  std::future<std::vector<raster::Rect>> cells;
+  std::future<Pixels> pixels;
 };
 
 HeroCarousel::HeroCarousel(QWidget* parent)
@@ -218,15 +259,17 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   frame->backdrop = backdrop();
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
-  frame->cells = std::async(std::launch::async, [shot = frame->shot, w = width(), h = height(), look = frame->backdrop] {
-    return painted_rects(picture(shot, w, h, look.page, look.translucent));
+  frame->pixel_ratio = devicePixelRatioF();
+  frame->pixels = std::async(std::launch::async, [shot = frame->shot, w = width(), h = height(), look = frame->backdrop,
+                                                  layout = frame->layout, ratio = frame->pixel_ratio] {
+    return fill_cells(w, h, ratio, layout, painted_rects(picture(shot, w, h, look.page, look.translucent)));
   });
   first_frame_ = std::move(frame);
 }
 
 std::unique_ptr<HeroCarousel::FirstFrame> HeroCarousel::take_first_frame(const Backdrop& look) {
   std::unique_ptr<FirstFrame> frame = std::move(first_frame_);
-  if (!frame || frame->size != size() ||
+  if (!frame || frame->size != size() || frame->pixel_ratio != devicePixelRatioF() ||
       frame->backdrop.page != look.page || frame->backdrop.translucent != look.translucent) {
     return nullptr;
   }
@@ -311,7 +354,11 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     hud_ = hud_line(shot_, columns_, scene_rows_);
     columns_ = first->layout.columns;
     scene_rows_ = first->layout.scene_rows;
-    paint_cells(p, box, first->layout, first->cells.get());
+    const Pixels pixels = first->pixels.get();
+    QImage image(reinterpret_cast<const uchar*>(pixels.argb.data()), pixels.width, pixels.height,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(first->pixel_ratio);
+    p.drawImage(box.topLeft(), image);
   } else {
     shot_ = director_.frame(seconds_(), platform::motion_reduced());
     hud_ = hud_line(shot_, columns_, scene_rows_);

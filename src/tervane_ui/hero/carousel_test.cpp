@@ -90,27 +90,31 @@ TEST(HeroCarousel, CopyBlockEntersAgainWithEverySlide) {
 }
 
 TEST(HeroCarousel, TheFirstFrameDrawnAheadIsTheFrameAPaintWouldDraw) {
-  for (const bool translucent : {false, true}) {
-    Hero h;
-    theme::look::Context look;
-    if (translucent) look.component.colors.background = look.component.colors.background.with_alpha(0.5f);
-    kit::use_context(&look);
-    h.hero.setAttribute(Qt::WA_DontShowOnScreen);
-    h.hero.show();  // laid out: the first frame is drawn from here on
-    EXPECT_TRUE(h.hero.drawing_first_frame());
-    const QImage ahead = h.hero.grab().toImage();
-    EXPECT_FALSE(h.hero.drawing_first_frame());
-    const QImage painted = h.hero.grab().toImage();  // the same moment, drawn in the paint
-    EXPECT_EQ(ahead, painted) << translucent;
-    EXPECT_EQ(h.hero.hud(), "Time 05:04");
-    // Resized before its first paint, the hero draws the frame for its new size.
-    Hero resized;
-    resized.hero.setAttribute(Qt::WA_DontShowOnScreen);
-    resized.hero.show();
-    resized.hero.resize(900, 300);
-    EXPECT_EQ(resized.hero.grab().toImage().size(), QSize(900, 300));
-    kit::use_context(nullptr);
+  // At the odd size cell edges fall between pixels, where the two must round alike.
+  for (const QSize size : {QSize(1280, 448), QSize(1003, 377)}) {
+    for (const bool translucent : {false, true}) {
+      Hero h;
+      h.hero.resize(size);
+      theme::look::Context look;
+      if (translucent) look.component.colors.background = look.component.colors.background.with_alpha(0.5f);
+      kit::use_context(&look);
+      h.hero.setAttribute(Qt::WA_DontShowOnScreen);
+      h.hero.show();  // laid out: the first frame is drawn from here on
+      EXPECT_TRUE(h.hero.drawing_first_frame());
+      const QImage ahead = h.hero.grab().toImage();
+      EXPECT_FALSE(h.hero.drawing_first_frame());
+      const QImage painted = h.hero.grab().toImage();  // the same moment, drawn in the paint
+      EXPECT_EQ(ahead, painted) << size.width() << " " << translucent;
+      EXPECT_EQ(h.hero.hud(), "Time 05:04");
+      kit::use_context(nullptr);
+    }
   }
+  // Resized before its first paint, the hero draws the frame for its new size.
+  Hero resized;
+  resized.hero.setAttribute(Qt::WA_DontShowOnScreen);
+  resized.hero.show();
+  resized.hero.resize(900, 300);
+  EXPECT_EQ(resized.hero.grab().toImage().size(), QSize(900, 300));
 }
 
 TEST(HeroCarousel, HoveredDotIsTheOneUnderThePointer) {
