@@ -402,7 +402,10 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
   const QRectF inner(box.center().x() - width / 2 + pad_side, box.top() + pad_top, width - 2 * pad_side,
                      box.height() - pad_top - pad_bottom);
   if (!hud_.empty()) {
-    const QFont font = kit::mono_font(kit::rem(0.75f));
+    QFont font = kit::mono_font(kit::rem(0.75f));
+    // The HUD's lines use none of the face's code ligatures: set without the shaper, they look the
+    // same and the first frame does not wait for the face's ligature tables.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     p.setFont(font);
     const QFontMetricsF metrics(font);
     const QString text = q(hud_);
