@@ -267,8 +267,16 @@ using Variant = std::variant<
 }  // namespace intent
 
 // A named type (not an alias) so that headers can declare it without including this one.
+// Copying, moving and ending one are compiled once, in intent.cpp: over eighty kinds they would
+// otherwise be a large part of the compile of every file that passes intents on.
 struct InstanceIntent : intent::Variant {
   using intent::Variant::Variant;
+  InstanceIntent() = default;
+  InstanceIntent(const InstanceIntent& other);
+  InstanceIntent(InstanceIntent&& other) noexcept;
+  InstanceIntent& operator=(const InstanceIntent& other);
+  InstanceIntent& operator=(InstanceIntent&& other) noexcept;
+  ~InstanceIntent();
 };
 
 namespace detail {

@@ -282,8 +282,16 @@ using LiveIntentValue = std::variant<
     intent::Refresh>;
 
 // A struct rather than an alias so that headers can declare it without including this one.
+// Copying, moving and ending one are compiled once, in intent.cpp: over many kinds they would
+// otherwise be a large part of the compile of every file that passes intents on.
 struct LiveIntent : LiveIntentValue {
   using LiveIntentValue::LiveIntentValue;
+  LiveIntent() = default;
+  LiveIntent(const LiveIntent& other);
+  LiveIntent(LiveIntent&& other) noexcept;
+  LiveIntent& operator=(const LiveIntent& other);
+  LiveIntent& operator=(LiveIntent&& other) noexcept;
+  ~LiveIntent();
 };
 
 inline constexpr std::size_t live_intent_kinds = std::variant_size_v<LiveIntentValue>;
