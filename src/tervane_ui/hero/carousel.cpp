@@ -169,25 +169,27 @@ std::string hud_line(const director::Shot& shot, int columns, int scene_rows) {
 
 namespace {
 
+// A cell rectangle's area in logical pixels from the hero's top left corner.
+QRectF cell_quad(const GridLayout& layout, const raster::Rect& r) {
+  const double cw = layout.cell_width;
+  const double ch = layout.cell_height;
+  return {QPointF(cw * static_cast<double>(r.col), ch * static_cast<double>(r.row)),
+          QPointF(cw * static_cast<double>(r.col + r.width), ch * static_cast<double>(r.row + r.height))};
+}
+
 void paint_cells(QPainter& p, const QRectF& box, const GridLayout& layout, std::span<const raster::Rect> rects) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setClipRect(box);
-  const double cw = layout.cell_width;
-  const double ch = layout.cell_height;
-  for (const raster::Rect& r : rects) {
-    const QRectF quad(QPointF(box.x() + cw * static_cast<double>(r.col), box.y() + ch * static_cast<double>(r.row)),
-                      QPointF(box.x() + cw * static_cast<double>(r.col + r.width),
-                              box.y() + ch * static_cast<double>(r.row + r.height)));
-    p.fillRect(quad, QColor::fromRgb(r.colour));
-  }
+  for (const raster::Rect& r : rects)
+    p.fillRect(cell_quad(layout, r).translated(box.topLeft()), QColor::fromRgb(r.colour));
 }
 
 // Rounds half up, as the painter places the edges of a rectangle filled without antialiasing.
 int pixel_edge(double at) { return static_cast<int>(std::floor(at + 0.5)); }
 
 // The first frame's pixels: the cells as the painter would fill them onto a see-through picture
-// of `ratio` pixels to the logical pixel. Plain arithmetic, nothing of Qt's, so a drawing still
-// running when a program ends harms nothing.
+// of `ratio` pixels to the logical pixel. Plain arithmetic on plain values, none of Qt's shared
+// state, so a drawing still running when a program ends harms nothing.
 struct Pixels {
   int width = 0;
   int height = 0;
@@ -199,18 +201,12 @@ Pixels fill_cells(int w, int h, double ratio, const GridLayout& layout, std::spa
   out.width = static_cast<int>(std::ceil(w * ratio));
   out.height = static_cast<int>(std::ceil(h * ratio));
   out.argb.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
-  const double cw = layout.cell_width;
-  const double ch = layout.cell_height;
   for (const raster::Rect& r : rects) {
-    // The same corners, and the same sums for the far edges, as the quad paint_cells fills.
-    const double x0 = cw * static_cast<double>(r.col);
-    const double y0 = ch * static_cast<double>(r.row);
-    const double x1 = cw * static_cast<double>(r.col + r.width);
-    const double y1 = ch * static_cast<double>(r.row + r.height);
-    const int left = std::clamp(pixel_edge(x0 * ratio), 0, out.width);
-    const int top = std::clamp(pixel_edge(y0 * ratio), 0, out.height);
-    const int right = std::clamp(pixel_edge((x0 + (x1 - x0)) * ratio), 0, out.width);
-    const int bottom = std::clamp(pixel_edge((y0 + (y1 - y0)) * ratio), 0, out.height);
+    const QRectF quad = cell_quad(layout, r);
+    const int left = std::clamp(pixel_edge(quad.left() * ratio), 0, out.width);
+    const int top = std::clamp(pixel_edge(quad.top() * ratio), 0, out.height);
+    const int right = std::clamp(pixel_edge(quad.right() * ratio), 0, out.width);
+    const int bottom = std::clamp(pixel_edge(quad.bottom() * ratio), 0, out.height);
     const std::uint32_t pixel = 0xff000000u | (r.colour & 0x00ffffffu);
     for (int y = top; y < bottom; ++y) {
       auto* row = out.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width);
@@ -429,7 +425,8 @@ void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
     copy_slide_ = shot_.slide;
     copy_start_ = now;
   }
-  const float entered = reduced ? 1.0f : std::clamp(static_cast<float>((now - copy_start_) / copy_entrance_seconds), 0.0f, 1.0f);
+  const float entered =
+      reduced ? 1.0f : std::clamp(static_cast<float>((now - copy_start_) / copy_entrance_seconds), 0.0f, 1.0f);
   copy_entrance_ = ease_out_quint(entered);
   // A copy block not yet entering is invisible: its faces and lines are laid out from the next
   // frame on (the window's first frame is one of these).
