@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "tervane_runtime/thread_annotations.hpp"
 
@@ -42,6 +43,28 @@ class Channel {
     return true;
   }
 
+  // Every message of `messages`, in order, under one lock and one wake-up: a producer with a
+  // burst to pass on costs the receiver one hand-off instead of one per message. `messages` is
+  // left empty; false (and nothing sent) once the channel is closed.
+  bool send_all(std::vector<T>& messages) {
+    if (messages.empty()) return true;
+    const bool several = messages.size() > 1;
+    {
+      tervane_runtime::MutexLock lock(mutex_);
+      if (closed_) {
+        messages.clear();
+        return false;
+      }
+      for (auto& message : messages) queue_.push_back(std::move(message));
+    }
+    messages.clear();
+    if (several)
+      wake_.notify_all();
+    else
+      wake_.notify_one();
+    return true;
+  }
+
   // Blocks until a message; nothing once the channel is closed and drained.
   std::optional<T> recv() {
     tervane_runtime::MutexLock lock(mutex_);
@@ -61,6 +84,25 @@ class Channel {
     tervane_runtime::MutexLock lock(mutex_);
     wake_.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
     return pop();
+  }
+
+  // Everything queued now, oldest first, under one lock; `recv_all` first waits as `recv` does
+  // and gives nothing only once the channel is closed and drained, `recv_all_for` also when
+  // `timeout` passes first.
+  std::deque<T> try_recv_all() {
+    tervane_runtime::MutexLock lock(mutex_);
+    return take_all();
+  }
+  std::deque<T> recv_all() {
+    tervane_runtime::MutexLock lock(mutex_);
+    wake_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    return take_all();
+  }
+  template <class Rep, class Period>
+  std::deque<T> recv_all_for(std::chrono::duration<Rep, Period> timeout) {
+    tervane_runtime::MutexLock lock(mutex_);
+    wake_.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    return take_all();
   }
 
   // Refuses further messages and wakes every waiting receiver; queued messages stay readable.
@@ -94,6 +136,12 @@ class Channel {
     std::optional<T> message(std::move(queue_.front()));
     queue_.pop_front();
     return message;
+  }
+
+  std::deque<T> take_all() TERVANE_REQUIRES(mutex_) {
+    std::deque<T> taken;
+    taken.swap(queue_);
+    return taken;
   }
 
   mutable tervane_runtime::Mutex mutex_;

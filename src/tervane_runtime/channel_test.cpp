@@ -1,6 +1,7 @@
 #include "tervane_runtime/channel.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <future>
 #include <memory>
 #include <numeric>
@@ -81,6 +82,58 @@ TEST(Channel, many_senders_and_receivers_deliver_each_message_exactly_once) {
   }
   std::sort(all.begin(), all.end());
   std::vector<int> expected(kSenders * kPerSender);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(all, expected);
+}
+
+TEST(Channel, batches_keep_their_order_among_single_messages_and_close_refuses_them) {
+  Channel<int> channel;
+  channel.send(1);
+  std::vector<int> batch{2, 3, 4};
+  EXPECT_TRUE(channel.send_all(batch));
+  EXPECT_TRUE(batch.empty());
+  channel.send(5);
+  EXPECT_EQ(channel.recv(), 1);
+  EXPECT_EQ(channel.try_recv_all(), (std::deque<int>{2, 3, 4, 5}));
+  EXPECT_TRUE(channel.try_recv_all().empty());
+  EXPECT_TRUE(channel.recv_all_for(1ms).empty());
+
+  channel.close();
+  batch = {6, 7};
+  EXPECT_FALSE(channel.send_all(batch));
+  EXPECT_TRUE(batch.empty());
+  EXPECT_TRUE(channel.recv_all().empty());
+  EXPECT_TRUE(channel.is_finished());
+}
+
+// A batch is one wake-up for all of its messages; every waiting receiver must still get its
+// chance, or a message could sit unread while a receiver sleeps.
+TEST(Channel, a_batch_wakes_a_blocked_receiver_and_whole_batches_reach_receivers) {
+  Channel<int> channel;
+  std::vector<std::future<std::vector<int>>> receivers;
+  for (int r = 0; r < 3; ++r) {
+    receivers.push_back(std::async(std::launch::async, [&] {
+      std::vector<int> got;
+      for (auto taken = channel.recv_all(); !taken.empty(); taken = channel.recv_all())
+        got.insert(got.end(), taken.begin(), taken.end());
+      return got;
+    }));
+  }
+  std::vector<int> sent;
+  for (int b = 0; b < 200; ++b) {
+    std::vector<int> batch;
+    for (int i = 0; i < 5; ++i) batch.push_back(b * 5 + i);
+    channel.send_all(batch);
+  }
+  channel.close();
+  std::vector<int> all;
+  for (auto& r : receivers) {
+    auto got = r.get();
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+    all.insert(all.end(), got.begin(), got.end());
+  }
+  std::sort(all.begin(), all.end());
+  std::vector<int> expected(1000);
   std::iota(expected.begin(), expected.end(), 0);
   EXPECT_EQ(all, expected);
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -92,18 +93,28 @@ std::expected<GameExit, ProcessError> run_with_environment(std::chrono::nanoseco
   fs::create_directories(folder, ec);
   if (ec) return std::unexpected(ProcessError::start(program, ec.message()));
 
-  // Lines are handled on the child's drain thread; they wait until the spawned event is out so
-  // it stays the first event.
+  // Lines are handled on the child's drain thread, which passes on each read's lines together
+  // (a chatty game prints thousands a second). They wait until the spawned event is out so it
+  // stays the first event.
   std::atomic<bool> spawned_sent{false};
   std::atomic<bool> started{false};
+  std::vector<GameEvent> gathered;  // the drain thread's own
+  auto pass_on = [&] {
+    if (gathered.empty()) return;
+    spawned_sent.wait(false);
+    events.send_all(gathered);
+  };
   auto mark_started = [&] {
     if (!started.exchange(true)) events.send(GameEvent::Started{});
   };
   auto reader = [&](LogStream stream) {
     return [&, stream](std::string_view line) {
-      spawned_sent.wait(false);
-      if (!started.load(std::memory_order_relaxed) && line.find(start_marker) != std::string_view::npos) mark_started();
-      events.send(GameEvent::Output{stream, std::string(line)});
+      if (!started.load(std::memory_order_relaxed) && line.find(start_marker) != std::string_view::npos) {
+        pass_on();
+        spawned_sent.wait(false);
+        mark_started();
+      }
+      gathered.emplace_back(GameEvent::Output{stream, std::string(line)});
     };
   };
 
@@ -117,6 +128,7 @@ std::expected<GameExit, ProcessError> run_with_environment(std::chrono::nanoseco
   child_command.out = process::Output::lines(reader(LogStream::Stdout));
   child_command.err = process::Output::lines(reader(LogStream::Stderr));
   child_command.drain_grace = reader_grace;
+  child_command.on_gathered = pass_on;
 
   auto child = process::spawn(std::move(child_command));
   if (!child) {

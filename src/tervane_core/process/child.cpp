@@ -151,9 +151,12 @@ constexpr std::size_t final_read_limit = 4 << 20;
 // the pipe's waiters, whether anyone waits or not: that doubled what a write into the pipe cost
 // the child. So the drain never polls its streams. It reads them without blocking and, when a
 // read was small, sleeps a little to let more gather (a large read means the pipe fills faster
-// than that, and it reads on at once). A quiet child is looked at less and less often, down to
-// `quiet_pause`; its end, or a stop, wakes the drain at once.
+// than that, and it reads on at once). A child quiet for longer than `quiet_after` is looked at
+// less and less often, down to `quiet_pause`; its end, or a stop, wakes the drain at once. A
+// starting game is quiet for a while before its first lines, and backing off there slowed the
+// whole start of a chatty game.
 constexpr auto gather_pause = std::chrono::microseconds(500);
+constexpr auto quiet_after = std::chrono::milliseconds(250);
 constexpr auto quiet_pause = std::chrono::milliseconds(20);
 constexpr std::size_t small_read = 16 * 1024;
 
@@ -161,6 +164,7 @@ struct Child::State {
   pid_t pid = -1;
   std::filesystem::path program;
   std::chrono::milliseconds drain_grace{0};
+  std::function<void()> on_gathered;
 
   // Read and written by the drain thread only, until `drained` is set.
   Fd out_read, err_read, in_write;
@@ -215,6 +219,7 @@ struct Child::State {
       return {};
     };
     std::chrono::microseconds pause = gather_pause;
+    auto last_gathered = std::chrono::steady_clock::now();
     bool ended_seen = false;  // the leader's end woke the drain already
     while (out_read.open() || err_read.open() || in_write.open()) {
       {
@@ -228,18 +233,23 @@ struct Child::State {
       out_sink.feed(out);
       err_sink.feed(err);
       const std::size_t gathered = out.size() + err.size();
+      if (on_gathered) on_gathered();
       if (in_write.open()) {
         ssize_t n = ::write(in_write.get(), input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
         if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) in_write.reset();
       }
-      if (gathered > 0) pause = gather_pause;
+      if (gathered > 0) {
+        pause = gather_pause;
+        last_gathered = std::chrono::steady_clock::now();
+      }
       if (gathered >= small_read) continue;
       std::unique_lock lock(mutex);
       // The end wakes the drain once: what the program wrote last is read at once.
       drain_woken.wait_for(lock, pause, [&] { return stop || (exited && !ended_seen); });
       ended_seen = exited;
-      if (gathered == 0) pause = std::min<std::chrono::microseconds>(pause * 2, quiet_pause);
+      if (gathered == 0 && std::chrono::steady_clock::now() - last_gathered >= quiet_after)
+        pause = std::min<std::chrono::microseconds>(pause * 2, quiet_pause);
     }
     // Told to stop: what the program wrote before it ended is still in the pipes; take it, but
     // not an endless stream from something it left running.
@@ -254,6 +264,7 @@ struct Child::State {
     }
     if (out_read.open()) out_sink.finish();
     if (err_read.open()) err_sink.finish();
+    if (on_gathered) on_gathered();
     out_read.reset();
     err_read.reset();
     in_write.reset();
@@ -347,6 +358,7 @@ std::expected<Child, ProcessError> spawn(Command command) {
   auto state = std::make_unique<Child::State>();
   state->program = command.program;
   state->drain_grace = command.drain_grace;
+  state->on_gathered = std::move(command.on_gathered);
 
   // The child's ends; closed here once the child has its copies.
   Fd child_in, child_out, child_err;

@@ -116,11 +116,20 @@ TEST(Child, DrainsTenMegabytesOnBothStreamsWithoutBlocking) {
                        },
                        16};
   command.err = Output::tail(4096);
+  // Lines are passed on in bursts at each gathering; the last one comes after the last line.
+  std::size_t gatherings = 0;
+  std::size_t lines_at_last_gathering = 0;
+  command.on_gathered = [&] {
+    ++gatherings;
+    lines_at_last_gathering = lines;
+  };
   auto done = run(std::move(command), {.limit = 60s});
   ASSERT_TRUE(done) << done.error().message();
   EXPECT_TRUE(done->status.success());
   EXPECT_EQ(lines.load(), 10485760u / 4 + 1);
   EXPECT_EQ(last, "no newline");
+  EXPECT_GT(gatherings, 1u);
+  EXPECT_EQ(lines_at_last_gathering, lines.load());
   EXPECT_EQ(done->out_tail, "t\nout\nno newline");
   ASSERT_EQ(done->err_tail.size(), 4096u);
   EXPECT_EQ(done->err_tail.substr(0, 8), "err\nerr\n");

@@ -73,6 +73,10 @@ struct Command {
   // started still holds open. Past it, what already waits in the pipes is still delivered and
   // anything written later is dropped.
   std::chrono::milliseconds drain_grace{1000};
+  // Called on the drain thread after each round of reads has handed its lines to `on_line`, and
+  // once more after the last lines: a consumer that gathers lines passes them on there, a burst
+  // at a time.
+  std::function<void()> on_gathered{};
 };
 
 }  // namespace tervane_core::process

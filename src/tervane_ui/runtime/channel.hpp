@@ -45,6 +45,23 @@ class Channel : public std::enable_shared_from_this<Channel<T>> {
     return true;
   }
 
+  // Every message of `messages` (moved from), in order, with at most one wake-up; false, and
+  // nothing sent, once closed.
+  template <class Messages>
+  bool send_all(Messages& messages) {
+    if (messages.empty()) return true;
+    {
+      std::lock_guard guard(mutex_);
+      if (closed_) return false;
+      const bool was_empty = queue_.empty();
+      for (auto& message : messages) queue_.push_back(std::move(message));
+      if (!was_empty) return true;
+      ++wakes_;
+    }
+    wake();
+    return true;
+  }
+
   // No more messages; the receiver learns it once it has taken the queued ones.
   void close() {
     {

@@ -1,33 +1,36 @@
 #include "tervane_core/launching/launcher/progress.hpp"
 
 #include <chrono>
+#include <vector>
 
 #include <fmt/format.h>
 
 namespace tervane_core::launching::launcher {
 
 void GameForwarder::forward(GameEvent event, tervane_runtime::Channel<LaunchUpdate>& updates) {
-  handle(event, updates);
+  std::vector<LaunchUpdate> out;
+  handle(event, out);
+  updates.send_all(out);
   if (file_) file_->flush();
 }
 
 bool GameForwarder::forward_all(tervane_runtime::Channel<GameEvent>& events,
                                 tervane_runtime::Channel<LaunchUpdate>& updates,
                                 const std::function<void()>& on_spawned) {
+  // A wake-up takes everything queued and passes the updates on together, so a burst of lines
+  // costs each side of the two channels one hand-off.
+  std::vector<LaunchUpdate> out;
   for (;;) {
     const bool waiting_lines = file_ && file_->buffered() > 0;
-    auto event = waiting_lines ? events.recv_for(flush_pause) : events.recv();
-    if (!event) {
+    auto taken = waiting_lines ? events.recv_all_for(flush_pause) : events.recv_all();
+    if (taken.empty()) {
       if (events.is_finished()) break;
       file_->flush();  // the game paused: what it printed reaches the file
       continue;
     }
-    bool exited = handle(*event, updates, on_spawned);
-    while (!exited) {
-      auto next = events.try_recv();
-      if (!next) break;
-      exited = handle(*next, updates, on_spawned);
-    }
+    bool exited = false;
+    for (auto& event : taken) exited = handle(event, out, on_spawned) || exited;
+    updates.send_all(out);
     if (exited) {
       if (file_) file_->flush();
       return true;
@@ -37,7 +40,7 @@ bool GameForwarder::forward_all(tervane_runtime::Channel<GameEvent>& events,
   return false;
 }
 
-bool GameForwarder::handle(GameEvent& event, tervane_runtime::Channel<LaunchUpdate>& updates,
+bool GameForwarder::handle(GameEvent& event, std::vector<LaunchUpdate>& updates,
                            const std::function<void()>& on_spawned) {
   if (std::holds_alternative<GameEvent::Spawned>(event.value)) {
     if (on_spawned) on_spawned();
@@ -46,7 +49,7 @@ bool GameForwarder::handle(GameEvent& event, tervane_runtime::Channel<LaunchUpda
   if (std::holds_alternative<GameEvent::Started>(event.value)) {
     started_ = true;
     recent_.clear();
-    updates.send(LaunchUpdate::signal(LaunchSignal::Started{}));
+    updates.push_back(LaunchUpdate::signal(LaunchSignal::Started{}));
     return false;
   }
   if (auto* output = std::get_if<GameEvent::Output>(&event.value)) {
@@ -55,7 +58,7 @@ bool GameForwarder::handle(GameEvent& event, tervane_runtime::Channel<LaunchUpda
       recent_.push_back(output->line);
     }
     if (file_) file_->line(output->line);
-    updates.send(LaunchUpdate::line(output->stream, std::move(output->line)));
+    updates.push_back(LaunchUpdate::line(output->stream, std::move(output->line)));
     return false;
   }
   const auto& exited = std::get<GameEvent::Exited>(event.value);
@@ -69,13 +72,14 @@ bool GameForwarder::handle(GameEvent& event, tervane_runtime::Channel<LaunchUpda
       file_->note(fmt::format("The game ended without an exit code after {:.1f} s.", seconds));
   }
   if (exited.stopped) {
-    updates.send(LaunchUpdate::signal(LaunchSignal::Stopped{}));
+    updates.push_back(LaunchUpdate::signal(LaunchSignal::Stopped{}));
   } else if (started_) {
-    updates.send(LaunchUpdate::signal(LaunchSignal::Exited{exited.code}));
+    updates.push_back(LaunchUpdate::signal(LaunchSignal::Exited{exited.code}));
   } else {
     std::vector<std::string> lines(std::make_move_iterator(recent_.begin()), std::make_move_iterator(recent_.end()));
     recent_.clear();
-    updates.send(LaunchUpdate::signal(LaunchSignal::Failed{LaunchFailure::ExitedEarly{std::move(lines), exited.code}}));
+    updates.push_back(
+        LaunchUpdate::signal(LaunchSignal::Failed{LaunchFailure::ExitedEarly{std::move(lines), exited.code}}));
   }
   return true;
 }

@@ -5,10 +5,11 @@
 //   auto forwarder = GameForwarder::recording(std::move(file));   // or std::nullopt
 //   forwarder.forward_all(events, updates);   // until the exited event or a closed channel
 //
-// `forward_all` takes every event already queued at each wake-up; the file's buffer is written
-// when it fills (64 KiB), when the game has printed nothing for `flush_pause`, and at the end.
-// A game writes each line on its own, so a wake-up often finds only a few lines: writing after
-// every wake-up cost a write for every few lines of a chatty game.
+// `forward_all` takes every event already queued at each wake-up and passes its updates on
+// together; the file's buffer is written when it fills (64 KiB), when the game has printed
+// nothing for `flush_pause`, and at the end. A game writes each line on its own, so a wake-up
+// often finds only a few lines: writing after every wake-up cost a write for every few lines of
+// a chatty game.
 #pragma once
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tervane_core/launching/launcher/output.hpp"
 #include "tervane_core/launching/launcher/types.hpp"
@@ -46,8 +48,7 @@ class GameForwarder {
  private:
   explicit GameForwarder(std::optional<OutputFile> file) : file_(std::move(file)) {}
   // True for the exited event.
-  bool handle(GameEvent& event, tervane_runtime::Channel<LaunchUpdate>& updates,
-              const std::function<void()>& on_spawned = {});
+  bool handle(GameEvent& event, std::vector<LaunchUpdate>& updates, const std::function<void()>& on_spawned = {});
 
   std::deque<std::string> recent_;
   std::optional<OutputFile> file_;

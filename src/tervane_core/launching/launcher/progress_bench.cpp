@@ -69,9 +69,9 @@ double forwarded_run(const std::vector<std::string>& command, const std::filesys
     benchmark::DoNotOptimize(run_with_environment(start_grace, command, folder, {}, events, token));
     events.close();
   });
-  // The launch screen takes its updates as they come.
+  // The launch screen's thread takes its updates as they come, as the application's does.
   std::jthread screen([&] {
-    while (updates.recv()) {
+    while (!updates.recv_all().empty()) {
     }
   });
   forwarder.forward_all(events, updates);

@@ -257,10 +257,12 @@ void Launch::start(const std::string& id, QWidget* window) {
   const LaunchCore steps = core();
   auto after = worker().spawn([steps, id] { return steps.after_launch(id); });
   auto run = long_jobs().spawn([steps, id, target = take_target(), updates, token]() mutable {
-    // The core sends into a blocking channel; a thread of this job hands each update on.
+    // The core sends into a blocking channel; a thread of this job hands the updates on, all
+    // that are queued at once.
     tervane_runtime::Channel<LaunchUpdate> core_updates;
     std::jthread forward([&core_updates, &updates] {
-      while (auto update = core_updates.recv()) updates->send(std::move(*update));
+      for (auto taken = core_updates.recv_all(); !taken.empty(); taken = core_updates.recv_all())
+        updates->send_all(taken);
     });
     struct Closer {
       Closer(tervane_runtime::Channel<LaunchUpdate>& c, std::jthread& f, runtime::Channel<LaunchUpdate>& u)
