@@ -6,6 +6,7 @@
 // "ratio_to_exit" also counts its closing.
 // Both programs run in one language, English or Chinese, whatever the caller's locale: the bare
 // window shows a heading and a line of the program's start page in it, in the program's faces.
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -93,6 +94,7 @@ std::vector<std::string> bare_arguments(const Language& language) {
 void StartupToFirstFrame(benchmark::State& state, const Language& language) {
   const auto environment = in_language(language);
   double app = 0, bare = 0, open = 0, app_exit = 0, bare_exit = 0;
+  std::vector<double> ratios;  // each iteration's own, its three runs side by side
   for (auto _ : state) {
     tervane_testkit::TempDir dir;
     const Run b = time_run(TERVANE_BARE_WINDOW, bare_arguments(language), environment);
@@ -113,6 +115,7 @@ void StartupToFirstFrame(benchmark::State& state, const Language& language) {
       return;
     }
     state.SetIterationTime(a.first_frame);
+    ratios.push_back(a.first_frame / (b.first_frame + o));
     app += a.first_frame;
     bare += b.first_frame;
     open += o;
@@ -124,6 +127,12 @@ void StartupToFirstFrame(benchmark::State& state, const Language& language) {
   state.counters["bare_window_ms"] = 1000 * bare / n;
   state.counters["service_open_ms"] = 1000 * open / n;
   state.counters["ratio"] = app / (bare + open);
+  // A shared machine slows single runs by a tenth now and then: the middle of the iterations'
+  // own ratios is the steadier reading.
+  std::ranges::sort(ratios);
+  state.counters["ratio_min"] = ratios.front();
+  state.counters["ratio_median"] =
+      ratios.size() % 2 ? ratios[ratios.size() / 2] : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
   // The same to the end of each process, the program's closing included.
   state.counters["program_exit_ms"] = 1000 * app_exit / n;
   state.counters["bare_exit_ms"] = 1000 * bare_exit / n;
