@@ -119,8 +119,9 @@ std::expected<GameExit, ProcessError> run_with_environment(std::chrono::nanoseco
   };
 
   auto variables = merged(environment);
+  fs::path found = find_program(program, variables);
   process::Command child_command{
-      .program = find_program(program, variables),
+      .program = std::move(found),
       .arguments = {command.begin() + 1, command.end()},
       .environment = std::move(variables),
       .directory = folder,

@@ -212,7 +212,7 @@ void Launch::readiness(const std::string& id, std::function<void(Readiness)> don
   const auto answered = std::exchange(java_answered_, std::nullopt);
   const bool java_check = answered != id;
   auto task = worker().spawn([core = core(), id, java_check] { return core.readiness(id, java_check); });
-  runtime::answer<Readiness>(std::move(task), this, [done = std::move(done)](std::optional<Readiness> ready) {
+  runtime::answer<Readiness>(std::move(task), this, [done = std::move(done)](const std::optional<Readiness>& ready) {
     done(ready.value_or(Readiness{Readiness::Ready{}}));
   });
 }
