@@ -58,7 +58,8 @@ std::vector<std::string> tiny_game_command() {
 
 // Runs the game once with its output forwarded (into the output file and onto the launch screen's
 // channel) and once with its output sent to /dev/null, in turn, each iteration: `vs_discarded` is
-// the forwarded time over the discarded time, with its min and median over five runs.
+// the forwarded time over the discarded time, with its min and median over five runs of eight
+// (a JVM's start varies by a tenth from run to run here).
 double forwarded_run(const std::vector<std::string>& command, const std::filesystem::path& folder) {
   const auto start = std::chrono::steady_clock::now();
   tervane_runtime::Channel<GameEvent> events;
@@ -175,7 +176,7 @@ void tiny_game_forwarded_vs_discarded(benchmark::State& state) {
 BENCHMARK(tiny_game_forwarded_vs_discarded)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(4)
+    ->Iterations(8)
     ->Repetitions(5)
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly();
