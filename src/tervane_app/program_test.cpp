@@ -79,6 +79,31 @@ TEST(Program, WithoutADataFolderEndsWithStatusOneAndSaysNothing) {
   EXPECT_EQ(ended->err_tail, "");
 }
 
+// The program asks the desktop whether to animate while its first frame is up; a quit that comes
+// first ends the question. The start-up probe quits right after its first frame, and the desktop
+// here takes its time to answer.
+TEST(Program, AQuitBeforeTheDesktopAnswersLeavesNoQuestionRunning) {
+  tervane_testkit::TempDir dir;
+  const fs::path tools = dir.path() / "bin";
+  fs::create_directories(tools);
+  {
+    std::ofstream slow(tools / "gsettings");
+    slow << "#!/bin/sh\nexec sleep 30\n";
+  }
+  fs::permissions(tools / "gsettings", fs::perms::owner_all);
+  Command command = program({{"TERVANE_HOME", (dir.path() / "data").string()},
+                             {"HOME", dir.path().string()},
+                             {"PATH", tools.string() + ":/usr/bin:/bin"}});
+  command.program = TERVANEX_FIRST_FRAME;
+  auto child = tervane_core::process::spawn(std::move(command));
+  ASSERT_TRUE(child);
+  auto ended = child->wait({.limit = 20s});
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->status.success()) << ended->err_tail;
+  EXPECT_NE(ended->out_tail.find("first-frame "), std::string::npos);
+  EXPECT_EQ(ended->err_tail.find("QProcess"), std::string::npos) << ended->err_tail;
+}
+
 // libcurl, libsecret, libarchive, libzip and libepoxy (with the libraries they bring) are loaded
 // by their first use, and what only some actions need is linked from static archives: none of
 // them is among what the loader maps before `main`.

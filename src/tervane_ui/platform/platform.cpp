@@ -93,6 +93,13 @@ void DesktopSettings::ask_reduced_motion(std::function<void(bool)> answer) const
     gsettings->kill();
     finish(false);
   });
+  // A quit before the answer ends the question unanswered: left running, Qt would kill it as the
+  // application goes and say so on the terminal.
+  QObject::connect(app, &QCoreApplication::aboutToQuit, gsettings, [gsettings] {
+    QObject::disconnect(gsettings, nullptr, nullptr, nullptr);
+    gsettings->kill();
+    gsettings->waitForFinished(motion_wait_ms);
+  });
   gsettings->start(QStringLiteral("gsettings"), animation_setting());
 }
 
