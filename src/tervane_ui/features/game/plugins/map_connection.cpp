@@ -167,8 +167,12 @@ void serve(const std::weak_ptr<tervane_runtime::WorkerPool>& weak_pool,
       if (!pool || pool->is_shut_down()) break;
       continue;
     }
-    // What was still queued when the view left would only be aborted at once.
-    if (ends.commands->is_closed()) continue;
+    // What was still queued when the view left is aborted at once, never started; its token
+    // is cancelled as a running job's is, so whatever waits on it ends too.
+    if (ends.commands->is_closed()) {
+      if (auto token = abort_token(*next)) token->cancel();
+      continue;
+    }
     auto pool = weak_pool.lock();
     if (!pool) break;
     const auto ticket = tasks->add(abort_token(*next));
