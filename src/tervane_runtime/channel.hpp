@@ -68,7 +68,7 @@ class Channel {
   // Blocks until a message; nothing once the channel is closed and drained.
   std::optional<T> recv() {
     tervane_runtime::MutexLock lock(mutex_);
-    wake_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    wait_ready(lock);
     return pop();
   }
 
@@ -82,7 +82,7 @@ class Channel {
   template <class Rep, class Period>
   std::optional<T> recv_for(std::chrono::duration<Rep, Period> timeout) {
     tervane_runtime::MutexLock lock(mutex_);
-    wake_.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    wait_ready_for(lock, timeout);
     return pop();
   }
 
@@ -95,13 +95,13 @@ class Channel {
   }
   std::deque<T> recv_all() {
     tervane_runtime::MutexLock lock(mutex_);
-    wake_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    wait_ready(lock);
     return take_all();
   }
   template <class Rep, class Period>
   std::deque<T> recv_all_for(std::chrono::duration<Rep, Period> timeout) {
     tervane_runtime::MutexLock lock(mutex_);
-    wake_.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+    wait_ready_for(lock, timeout);
     return take_all();
   }
 
@@ -136,6 +136,16 @@ class Channel {
     std::optional<T> message(std::move(queue_.front()));
     queue_.pop_front();
     return message;
+  }
+
+  // Until a message is queued or the channel is closed; `wait_ready_for` also ends at `timeout`.
+  void wait_ready(tervane_runtime::MutexLock& lock) TERVANE_REQUIRES(mutex_) {
+    wake_.wait(lock.native(), [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
+  }
+  template <class Rep, class Period>
+  void wait_ready_for(tervane_runtime::MutexLock& lock, std::chrono::duration<Rep, Period> timeout)
+      TERVANE_REQUIRES(mutex_) {
+    wake_.wait_for(lock.native(), timeout, [&]() TERVANE_REQUIRES(mutex_) { return !queue_.empty() || closed_; });
   }
 
   std::deque<T> take_all() TERVANE_REQUIRES(mutex_) {
