@@ -59,8 +59,8 @@ std::expected<std::string, LaunchServiceError> fetch_profile(const tt::TransferE
         if (!normalized) return std::unexpected(normalized.error().message());
         auto manifest = ReleaseManifest::decode_json(*normalized);
         if (!manifest) return std::unexpected("unexpected loader answer: " + manifest.error().message());
-        const std::string_view main = manifest->main_class.value_or("");
-        if (main.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        const auto& main = manifest->main_class;
+        if (!main || main->find_first_not_of(" \t\r\n") == std::string::npos) {
           return std::unexpected(minecraft::LoaderError::unexpected("loader profile has no main class").message());
         }
         return std::move(*normalized);
