@@ -35,12 +35,6 @@ namespace {
 constexpr int cover_width = 560;
 constexpr int cover_height = 162;
 
-// A replaced widget is hidden at once; its deletion waits for the event loop.
-void retire(QWidget* widget) {
-  widget->hide();
-  widget->deleteLater();
-}
-
 // The generated cover at the right of the header, fading into the page towards the left.
 class CoverBand final : public QWidget {
  public:
@@ -173,12 +167,7 @@ void InstanceDetailPage::refresh() {
     actions.more_id = "instance-actions";
     QWidget* header = kit::header(model.title, model.subtitle, actions.empty() ? nullptr : actions.render(), colors);
     auto* band = new CoverBand(header, model.seed, model.variant, model.loader);
-    if (head_ != nullptr) {
-      top_->replaceWidget(head_, band);
-      retire(head_);
-    } else {
-      top_->insertWidget(0, band);
-    }
+    kit::swap_in(*top_, head_, band);
     head_ = band;
   }
 
@@ -296,12 +285,7 @@ void InstanceDetailPage::refresh() {
       if (auto* edit = qobject_cast<QLineEdit*>(again); edit != nullptr && cursor >= 0) edit->setCursorPosition(cursor);
     }
   }
-  if (entrance_ != nullptr) {
-    column_->replaceWidget(entrance_, shown);
-    retire(entrance_);
-  } else {
-    column_->insertWidget(0, shown);
-  }
+  kit::swap_in(*column_, entrance_, shown);
   entrance_ = shown;
 }
 

@@ -287,4 +287,15 @@ Entrance* entrance(QWidget* body, std::string_view name, std::uint64_t number) {
   return new Entrance(body, name, number);
 }
 
+void swap_in(QBoxLayout& layout, QWidget* current, QWidget* replacement) {
+  if (current == nullptr) {
+    layout.insertWidget(0, replacement);
+    return;
+  }
+  // The layout's item that held the old widget is the caller's to delete.
+  delete layout.replaceWidget(current, replacement);
+  current->hide();
+  current->deleteLater();
+}
+
 }  // namespace tervane_ui::kit

@@ -21,6 +21,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 
+class QBoxLayout;
 class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLabel;
@@ -127,5 +128,10 @@ class Entrance : public QWidget {
 void forget_entrances();
 
 Entrance* entrance(QWidget* body, std::string_view name, std::uint64_t number);
+
+// Puts `replacement` where `current` stands in `layout`, or first when `current` is null. The
+// widget it replaces is hidden at once and deleted once the event loop runs: a click's handler
+// may still be running in it.
+void swap_in(QBoxLayout& layout, QWidget* current, QWidget* replacement);
 
 }  // namespace tervane_ui::kit

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -154,6 +155,26 @@ TEST(Item, LinesAppearOnlyWithTheirContent) {
   EXPECT_EQ(status_text_color(Tone::Idle, c), c.muted);
   EXPECT_EQ(status_text_color(Tone::Fault, c), c.danger_text);
   EXPECT_EQ(status_text_color(Tone::Live, c), c.ink);
+}
+
+TEST(SwapIn, TheNewWidgetTakesTheOldPlaceAndTheOldGoesOnceTheLoopRuns) {
+  testing::test_app();
+  QWidget page;
+  auto* layout = new QVBoxLayout(&page);
+  layout->addWidget(new QLabel("below"));
+  auto* first = new QLabel("first");
+  swap_in(*layout, nullptr, first);
+  EXPECT_EQ(layout->indexOf(first), 0);
+  QPointer<QLabel> old(first);
+  auto* second = new QLabel("second");
+  swap_in(*layout, first, second);
+  EXPECT_EQ(layout->count(), 2);
+  EXPECT_EQ(layout->indexOf(second), 0);
+  EXPECT_EQ(layout->indexOf(first), -1);
+  ASSERT_TRUE(old);
+  EXPECT_TRUE(old->isHidden());  // not drawn under its successor while it waits
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull());
 }
 
 TEST(Rows, RowFrameSlotsAndFaceplateHead) {

@@ -304,12 +304,7 @@ ActivityPage::ActivityPage(Activity& activity, LiveSender live, runtime::Timers*
 // tab was shown last, so coming back to the page on the same tab shows the list at rest.
 void ActivityPage::enter(std::size_t tab) {
   auto* shown = new kit::Entrance(body_, "live-activity-body", tab, timers_);
-  if (entrance_ != nullptr) {
-    column_->replaceWidget(entrance_, shown);
-    retire(entrance_);
-  } else {
-    column_->insertWidget(0, shown);
-  }
+  kit::swap_in(*column_, entrance_, shown);
   entrance_ = shown;
 }
 
