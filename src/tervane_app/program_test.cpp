@@ -1,13 +1,14 @@
 // The program itself, started as a separate process the way a user starts it.
 #include <signal.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "tervane_core/platform/environment.hpp"
 #include "tervane_core/process/child.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -28,6 +29,14 @@ std::string read_file(const fs::path& path) {
 
 Command program(tervane_core::platform::Environment environment) {
   environment.emplace("QT_QPA_PLATFORM", "offscreen");
+  // A sanitizer build's program reads its suppressions from these, as the test itself does, and
+  // keeps the count of what they left out off its standard error, which some tests read.
+  const auto current = tervane_core::platform::current_environment();
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    if (const auto found = current.find(name); found != current.end()) {
+      environment.emplace(name, found->second + (found->first == "LSAN_OPTIONS" ? ":print_suppressions=0" : ""));
+    }
+  }
   Command command{.program = TERVANEX_PROGRAM, .arguments = {}, .environment = std::move(environment)};
   command.out = Output::tail(64 * 1024);
   command.err = Output::tail(64 * 1024);

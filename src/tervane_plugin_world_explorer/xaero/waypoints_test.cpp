@@ -46,7 +46,9 @@ TEST(XaeroNaming, FolderOfInvertsDimensionOf) {
 
 TEST(XaeroNaming, OnlyWaypointFilesOfTheWorldCount) {
   const std::string base = "xaero/minimap/Server_x/";
-  auto found = naming::waypoint_file(base + "dim%0/mw$default_1.txt", "Server_x");
+  // The name is a view into the path, which must outlive it.
+  const std::string overworld = base + "dim%0/mw$default_1.txt";
+  auto found = naming::waypoint_file(overworld, "Server_x");
   ASSERT_TRUE(found);
   EXPECT_EQ(found->first, (Dimension{Kind::Overworld, {}}));
   EXPECT_EQ(found->second, "mw$default_1.txt");
