@@ -59,8 +59,8 @@ std::expected<std::string, LaunchServiceError> fetch_profile(const tt::TransferE
         if (!normalized) return std::unexpected(normalized.error().message());
         auto manifest = ReleaseManifest::decode_json(*normalized);
         if (!manifest) return std::unexpected("unexpected loader answer: " + manifest.error().message());
-        const auto& main = manifest->main_class;
-        if (!main || main->find_first_not_of(" \t\r\n") == std::string::npos) {
+        const std::string main = manifest->main_class.value_or("");
+        if (main.find_first_not_of(" \t\r\n") == std::string::npos) {
           return std::unexpected(minecraft::LoaderError::unexpected("loader profile has no main class").message());
         }
         return std::move(*normalized);
@@ -187,12 +187,11 @@ std::expected<ReleaseManifest, LaunchServiceError> load_release(const tt::Transf
     auto normalized = minecraft::loader::normalize_profile(installer->version_json, *id, game);
     if (!normalized) return std::unexpected(LaunchServiceError::release_unavailable(normalized.error().message()));
     profile_text = std::move(*normalized);
-  } else if (!sources.loader_url) {
-    return std::unexpected(LaunchServiceError::release_unavailable(
-        fmt::format("{} is not installed and no loader address is known", *id)));
-  }
-
-  if (!profile_text) {
+  } else {
+    if (!sources.loader_url) {
+      return std::unexpected(LaunchServiceError::release_unavailable(
+          fmt::format("{} is not installed and no loader address is known", *id)));
+    }
     auto fetched = fetch_profile(fetcher, chain, *sources.loader_url, *id, game, token);
     if (!fetched) return std::unexpected(fetched.error());
     profile_text = std::move(*fetched);

@@ -25,7 +25,7 @@ using tervane_core::activity::SourceSwitch;
 
 namespace {
 
-std::string words(std::string_view id, i18n::fluent::Args args = {}) {
+std::string words(std::string_view id, const i18n::fluent::Args& args = {}) {
   return i18n::current_loader().format(id, args);
 }
 
