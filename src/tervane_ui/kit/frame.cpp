@@ -287,6 +287,11 @@ Entrance* entrance(QWidget* body, std::string_view name, std::uint64_t number) {
   return new Entrance(body, name, number);
 }
 
+void retire(QWidget* widget) {
+  widget->hide();
+  widget->deleteLater();
+}
+
 void swap_in(QBoxLayout& layout, QWidget* current, QWidget* replacement) {
   if (current == nullptr) {
     layout.insertWidget(0, replacement);
@@ -294,8 +299,7 @@ void swap_in(QBoxLayout& layout, QWidget* current, QWidget* replacement) {
   }
   // The layout's item that held the old widget is the caller's to delete.
   delete layout.replaceWidget(current, replacement);
-  current->hide();
-  current->deleteLater();
+  retire(current);
 }
 
 }  // namespace tervane_ui::kit

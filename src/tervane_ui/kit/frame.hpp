@@ -129,9 +129,13 @@ void forget_entrances();
 
 Entrance* entrance(QWidget* body, std::string_view name, std::uint64_t number);
 
-// Puts `replacement` where `current` stands in `layout`, or first when `current` is null. The
-// widget it replaces is hidden at once and deleted once the event loop runs: a click's handler
-// may still be running in it.
+// Hides a widget that has been replaced at once, so it is not drawn under (or over) the one that
+// took its place, and deletes it once the event loop runs: a click's handler may still be running
+// in it.
+void retire(QWidget* widget);
+
+// Puts `replacement` where `current` stands in `layout`, or first when `current` is null, and
+// retires `current`.
 void swap_in(QBoxLayout& layout, QWidget* current, QWidget* replacement);
 
 }  // namespace tervane_ui::kit

@@ -243,17 +243,6 @@ PageView page_view(const ActivityInputs& inputs, std::size_t tab) {
 
 // The page widget.
 
-namespace {
-
-// A replaced widget is hidden at once: its deletion waits for the event loop, and until then
-// it would still be drawn under (or over) the one that took its place.
-void retire(QWidget* widget) {
-  widget->hide();
-  widget->deleteLater();
-}
-
-}  // namespace
-
 TaskSlot::TaskSlot(QWidget* row, const kit::Color& hairline) : hairline_(hairline) {
   auto* layout = new QVBoxLayout(this);
   const int side = static_cast<int>(kit::rem(1.0f));
@@ -435,7 +424,7 @@ void ActivityPage::refresh() {
 
   // Header, tabs and readout are small: built again each time.
   while (QLayoutItem* old = top_->takeAt(0)) {
-    if (old->widget() != nullptr && old->widget() != tabs_) retire(old->widget());
+    if (old->widget() != nullptr && old->widget() != tabs_) kit::retire(old->widget());
     delete old;
   }
   QPointer<ActivityPage> self(this);
@@ -472,7 +461,7 @@ void ActivityPage::refresh() {
   // Rows: kept by task id while their row, place, opening and game stay the same.
   if (empty_ != nullptr) {
     rows_->removeWidget(empty_);
-    retire(empty_);
+    kit::retire(empty_);
     empty_ = nullptr;
   }
   if (entrance_ == nullptr || view.tab != last_tab_) {
@@ -520,7 +509,7 @@ void ActivityPage::refresh() {
   }
   for (auto& [key, gone] : kept_) {
     rows_->removeWidget(gone.widget);
-    retire(gone.widget);
+    kit::retire(gone.widget);
   }
   kept_ = std::move(next);
   for (std::size_t i = 0; i < order.size(); ++i) {
