@@ -57,6 +57,8 @@ TEST(Utf8, lossy_conversion_replaces_each_maximal_bad_part_once) {
       {"\xF0\x9F\x98x", "\xEF\xBF\xBDx"},
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong: each byte on its own
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"caf\xC3\xA9\xFF\xC3\xBC!", "caf\xC3\xA9\xEF\xBF\xBD\xC3\xBC!"},  // good text on both sides stays
+      {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.bytes), c.text) << c.bytes;
 }

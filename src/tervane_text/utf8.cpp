@@ -85,16 +85,20 @@ std::string lossy_utf8(std::string_view bytes) {
   out.reserve(bytes.size());
   const auto* begin = bytes_of(bytes);
   const auto* end = begin + bytes.size();
+  // Well-formed runs are copied whole: a game's log line, say, is all one run.
+  std::size_t run = 0;
   for (std::size_t pos = 0; pos < bytes.size();) {
-    const std::size_t n = sequence_length(begin + pos, end);
-    if (n == 0) {
-      out.append(kReplacement);
-      pos += bad_prefix(bytes, pos);
-    } else {
-      out.append(bytes.substr(pos, n));
+    const std::size_t n = begin[pos] < 0x80 ? 1 : sequence_length(begin + pos, end);
+    if (n != 0) {
       pos += n;
+      continue;
     }
+    out.append(bytes.substr(run, pos - run));
+    out.append(kReplacement);
+    pos += bad_prefix(bytes, pos);
+    run = pos;
   }
+  out.append(bytes.substr(run));
   return out;
 }
 

@@ -118,7 +118,12 @@ class Sink {
 
  private:
   void deliver() {
-    output_.on_line(tervane_text::lossy_utf8(line_));
+    // Nearly every line is well-formed already: it goes out as it is, with no converted copy.
+    if (tervane_text::is_valid_utf8(line_)) {
+      output_.on_line(line_);
+    } else {
+      output_.on_line(tervane_text::lossy_utf8(line_));
+    }
     line_.clear();
   }
 
