@@ -113,6 +113,25 @@ TEST(Program, AQuitBeforeTheDesktopAnswersLeavesNoQuestionRunning) {
   EXPECT_EQ(ended->err_tail.find("QProcess"), std::string::npos) << ended->err_tail;
 }
 
+// Work that holds the core past the window gets a moment after a quit, then the process ends
+// at once instead of tearing the program down under it, and the log says so.
+TEST(Program, AQuitWhileCoreWorkRunsEndsTheProcessAndSaysSo) {
+  tervane_testkit::TempDir dir;
+  const fs::path root = dir.path() / "data";
+  Command command = program({{"TERVANE_HOME", root.string()}, {"HOME", dir.path().string()}});
+  command.program = TERVANEX_QUIT_AT_WORK;
+  auto child = tervane_core::process::spawn(std::move(command));
+  ASSERT_TRUE(child);
+  auto ended = child->wait({.limit = 60s});
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->status.success()) << ended->err_tail;
+  const std::string text = read_file(root / "logs" / "launcher.log");
+  EXPECT_NE(text.find("INFO  tervanex::probe: still working"), std::string::npos);
+  EXPECT_NE(text.find("INFO  tervanex: quitting with work still running; the next start settles what it left"),
+            std::string::npos)
+      << ended->err_tail;
+}
+
 // libcurl, libsecret, libarchive, libzip and libepoxy (with the libraries they bring) are loaded
 // by their first use, and what only some actions need is linked from static archives: none of
 // them is among what the loader maps before `main`.

@@ -50,17 +50,22 @@ std::expected<void, std::string> open_bundle(const std::filesystem::path& bundle
   return {};
 }
 
+bool released_within(const std::weak_ptr<const void>& held, std::chrono::milliseconds patience) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (!held.expired()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 bool start_requested(const std::weak_ptr<const void>& held, std::chrono::milliseconds patience, const Starter& start) {
   auto bundle = requested();
   if (!bundle) return false;
-  const auto until = std::chrono::steady_clock::now() + patience;
-  while (!held.expired()) {
-    if (std::chrono::steady_clock::now() >= until) {
-      logging::logger("tervanex::live::update")
-          ->warn("the update is installed but the launcher was not restarted: the data folder is still in use");
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!released_within(held, patience)) {
+    logging::logger("tervanex::live::update")
+        ->warn("the update is installed but the launcher was not restarted: the data folder is still in use");
+    return false;
   }
   if (auto started = start(*bundle); !started) {
     logging::logger("tervanex::live::update")->warn("could not restart into the update: {}", started.error());

@@ -26,6 +26,9 @@ using Starter = std::function<std::expected<void, std::string>(const std::filesy
 // macOS: `open -n` on the bundle.
 std::expected<void, std::string> open_bundle(const std::filesystem::path& bundle);
 
+// Whether `held` expires within `patience`; waits for it until then.
+bool released_within(const std::weak_ptr<const void>& held, std::chrono::milliseconds patience);
+
 // Starts the requested bundle once `held` has expired, waiting at most `patience` for it. False
 // (and nothing started) when nothing was requested, the holder outlived the wait, or the start
 // failed; a failure is logged.

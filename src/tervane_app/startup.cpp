@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include <spdlog/spdlog.h>
 
@@ -37,6 +39,7 @@ namespace tervane_app::startup {
 namespace {
 
 constexpr std::string_view target = "tervanex";
+constexpr std::chrono::milliseconds quit_patience{2000};
 
 using tervane_ui::qs;
 
@@ -205,6 +208,13 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   tervane_ui::schematic_studio::thumbnails::join_thumbnail_thread();
   // The new version starts only once the service has let go of the data folder.
   relaunch::start_requested(service);
+  // Work that still holds the service (an install, a game being watched) runs on threads the
+  // program's statics would be torn down under. A moment lets short work (a save just asked for)
+  // end; what runs on after it is cut short here, and the next start's recovery settles it.
+  if (!relaunch::released_within(service, quit_patience)) {
+    logging::logger(target)->info("quitting with work still running; the next start settles what it left");
+    std::_Exit(0);
+  }
   return 0;
 }
 
