@@ -113,6 +113,23 @@ TEST(Program, AQuitBeforeTheDesktopAnswersLeavesNoQuestionRunning) {
   EXPECT_EQ(ended->err_tail.find("QProcess"), std::string::npos) << ended->err_tail;
 }
 
+// With nothing running, the core is let go as the application ends: answers still waiting for
+// the window hold it no longer, and the process ends without cutting anything short.
+TEST(Program, AQuitWithNothingRunningLetsTheCoreGoAtOnce) {
+  tervane_testkit::TempDir dir;
+  const fs::path root = dir.path() / "data";
+  Command command = program({{"TERVANE_HOME", root.string()}, {"HOME", dir.path().string()}});
+  command.program = TERVANEX_FIRST_FRAME;
+  auto child = tervane_core::process::spawn(std::move(command));
+  ASSERT_TRUE(child);
+  auto ended = child->wait({.limit = 60s});
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->status.success()) << ended->err_tail;
+  const std::string text = read_file(root / "logs" / "launcher.log");
+  EXPECT_NE(text.find("INFO  tervanex: Tervanex 0.2.4 starting"), std::string::npos);
+  EXPECT_EQ(text.find("quitting with work still running"), std::string::npos) << text;
+}
+
 // Work that holds the core past the window gets a moment after a quit, then the process ends
 // at once instead of tearing the program down under it, and the log says so.
 TEST(Program, AQuitWhileCoreWorkRunsEndsTheProcessAndSaysSo) {

@@ -185,27 +185,30 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   auto themes = warm_themes();
   auto opening = begin(environment);
   if (!opening) return opening.error();
-  QApplication app(argc, argv);
-  // The language's catalogue is parsed while fontconfig still reads its configuration.
-  prepare_identity_and_language(opening->switches());
-  if (fontconfig.valid()) fontconfig.wait();
-  prepare_ui(opening->switches());
-  auto font_list = warm_font_list();
-  auto started = opening->finish();
-  if (!started) return started.error();
   std::weak_ptr<const void> service;
   {
-    Program program(app, std::move(*started));
-    service = program.started().backend.service();
-    if (shown) shown(program);
-    app.exec();
+    QApplication app(argc, argv);
+    // The language's catalogue is parsed while fontconfig still reads its configuration.
+    prepare_identity_and_language(opening->switches());
+    if (fontconfig.valid()) fontconfig.wait();
+    prepare_ui(opening->switches());
+    auto font_list = warm_font_list();
+    auto started = opening->finish();
+    if (!started) return started.error();
+    {
+      Program program(app, std::move(*started));
+      service = program.started().backend.service();
+      if (shown) shown(program);
+      app.exec();
+    }
+    // Map render threads end once their views are gone; a frame in progress is waited for here.
+    tervane_ui::world_explorer::worker::join_render_threads();
+    // So do the schematic preview threads; a picture in progress is finished first.
+    tervane_ui::model_view::worker::join_preview_workers();
+    // And the studio's thumbnail thread, once its last picture is drawn.
+    tervane_ui::schematic_studio::thumbnails::join_thumbnail_thread();
+    // The application goes next: its timers and posted calls still waiting hold the service.
   }
-  // Map render threads end once their views are gone; a frame in progress is waited for here.
-  tervane_ui::world_explorer::worker::join_render_threads();
-  // So do the schematic preview threads; a picture in progress is finished first.
-  tervane_ui::model_view::worker::join_preview_workers();
-  // And the studio's thumbnail thread, once its last picture is drawn.
-  tervane_ui::schematic_studio::thumbnails::join_thumbnail_thread();
   // The new version starts only once the service has let go of the data folder.
   relaunch::start_requested(service);
   // Work that still holds the service (an install, a game being watched) runs on threads the

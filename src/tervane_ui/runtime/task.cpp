@@ -22,6 +22,7 @@ class UiHandOff final : public QObject {
       made->moveToThread(app.thread());
       return made;
     }();
+    hand_off->serve(app);
     return *hand_off;
   }
 
@@ -31,6 +32,10 @@ class UiHandOff final : public QObject {
     auto* wake = new QEvent(wake_up());
     {
       const std::lock_guard lock(mutex_);
+      if (serving_ == nullptr) {
+        delete wake;
+        return;  // the application has ended: nothing waits for the answer
+      }
       waiting_.push_back(std::move(fn));
     }
     QCoreApplication::postEvent(this, wake);
@@ -56,8 +61,33 @@ class UiHandOff final : public QObject {
     return type;
   }
 
+  // Ends with the application: what still waits is dropped unrun, as the application's own
+  // queue drops its events. The calls hold what they were to use (the core's service, say),
+  // which would otherwise stay held for the rest of the process.
+  void serve(QCoreApplication& app) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (serving_ == &app) return;
+      serving_ = &app;
+    }
+    QObject::connect(
+        &app, &QObject::destroyed, this, [this, ended = &app] { drop(ended); }, Qt::DirectConnection);
+  }
+
+  void drop(QObject* ended) {
+    std::deque<std::function<void()>> dropped;
+    {
+      const std::lock_guard lock(mutex_);
+      if (serving_ != ended) return;
+      serving_ = nullptr;
+      dropped.swap(waiting_);
+    }
+    // Outside the lock: letting go of a call may end what it held, which may post again.
+  }
+
   std::mutex mutex_;
   std::deque<std::function<void()>> waiting_;
+  QObject* serving_ = nullptr;  // guarded by mutex_: the application served, none once it ended
 };
 
 }  // namespace
