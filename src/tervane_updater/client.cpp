@@ -1,8 +1,7 @@
 #include "tervane_updater/client.hpp"
 
-#include <string_view>
 #include <algorithm>
-#include <thread>
+#include <string_view>
 #include <utility>
 
 #include "tervane_core/version.hpp"
@@ -88,7 +87,6 @@ const tervane_transfer::RetryPolicy& update_retry() {
 }
 
 UpdateClient::UpdateClient(ClientOptions options) : options_(std::move(options)) {
-  if (!options_.sleep) options_.sleep = [](std::chrono::nanoseconds pause) { std::this_thread::sleep_for(pause); };
   if (!options_.system) options_.system = std::make_shared<install::macos::ProcessSystem>();
 }
 
@@ -111,23 +109,31 @@ std::expected<UpdateClient, UpdateError> UpdateClient::from_build(const fs::path
                                     .fallback = endpoints.update_mirror});
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> UpdateClient::fetch(const std::string& url,
-                                                                          std::uint64_t limit) const {
+std::expected<std::vector<std::uint8_t>, std::string> UpdateClient::fetch(
+    const std::string& url, std::uint64_t limit, const tervane_transfer::CancellationToken& token) const {
   // One attempt per call, so the pause between attempts is the client's own (tests give theirs).
   static const auto once = *tervane_transfer::RetryPolicy::fixed(1, {}, {});
   const auto& retry = update_retry();
   for (std::uint64_t attempt = 1;; ++attempt) {
-    auto body = tervane_transfer::fetch(options_.engine, url, limit, once);
+    auto body = tervane_transfer::fetch(options_.engine, url, limit, once, token);
     if (body) return std::move(*body);
-    if (!body.error().retryable || attempt >= retry.attempts) return std::unexpected(url + ": " + body.error().message);
-    options_.sleep(std::min(retry.delay_before_attempt(attempt + 1), retry.maximum_delay));
+    if (body.error().cancelled || !body.error().retryable || attempt >= retry.attempts) {
+      return std::unexpected(url + ": " + body.error().message);
+    }
+    const auto pause = std::min(retry.delay_before_attempt(attempt + 1), retry.maximum_delay);
+    if (options_.sleep) {
+      options_.sleep(pause);
+    } else if (token.sleep_for(pause) == tervane_transfer::CancellationToken::Sleep::Cancelled) {
+      return std::unexpected(url + ": transfer was cancelled");
+    }
   }
 }
 
-std::expected<std::string, UpdateError> UpdateClient::fetch_manifest(std::string_view base) const {
-  auto list = fetch(tervane_core::join_origin(base, latest_list), checksum_list_limit);
+std::expected<std::string, UpdateError> UpdateClient::fetch_manifest(
+    std::string_view base, const tervane_transfer::CancellationToken& token) const {
+  auto list = fetch(tervane_core::join_origin(base, latest_list), checksum_list_limit, token);
   if (!list) return std::unexpected(UpdateError::request(std::move(list.error())));
-  auto signature = fetch(tervane_core::join_origin(base, latest_signature), signature_limit);
+  auto signature = fetch(tervane_core::join_origin(base, latest_signature), signature_limit, token);
   if (!signature) return std::unexpected(UpdateError::request(std::move(signature.error())));
   const std::string_view text(reinterpret_cast<const char*>(list->data()), list->size());
   const std::string_view signed_bytes(reinterpret_cast<const char*>(signature->data()), signature->size());
@@ -140,10 +146,11 @@ std::expected<std::string, UpdateError> UpdateClient::fetch_manifest(std::string
   return std::string(text);
 }
 
-std::expected<std::string, UpdateError> UpdateClient::with_fallback() const {
-  auto primary = fetch_manifest(options_.primary);
-  if (primary) return primary;
-  auto fallback = fetch_manifest(options_.fallback);
+std::expected<std::string, UpdateError> UpdateClient::with_fallback(
+    const tervane_transfer::CancellationToken& token) const {
+  auto primary = fetch_manifest(options_.primary, token);
+  if (primary || token.is_cancelled()) return primary;
+  auto fallback = fetch_manifest(options_.fallback, token);
   if (fallback) return fallback;
   return std::unexpected(
       UpdateError::request(primary.error().message() + "; fallback failed: " + fallback.error().message()));

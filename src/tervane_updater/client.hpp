@@ -25,6 +25,7 @@
 #include "tervane_core/endpoints.hpp"
 #include "tervane_core/semantic_version.hpp"
 #include "tervane_transfer/budget.hpp"
+#include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/engine.hpp"
 #include "tervane_transfer/request.hpp"
 #include "tervane_updater/error.hpp"
@@ -73,7 +74,7 @@ struct ClientOptions {
   std::string primary{};   // base addresses
   std::string fallback{};
   PublicKey key = release_public_key();
-  // Waits between attempts; a plain sleep when empty.
+  // Waits between attempts; when empty, a sleep the caller's token ends early.
   std::function<void(std::chrono::nanoseconds)> sleep{};
   // What the macOS installation does to the machine; child processes when empty.
   std::shared_ptr<install::macos::System> system{};
@@ -88,10 +89,12 @@ class UpdateClient {
                                                              tervane_transfer::ConnectionBudget budget,
                                                              const tervane_core::Endpoints& endpoints);
 
-  // The signed checksum list of the latest release at `base`, as text.
-  std::expected<std::string, UpdateError> fetch_manifest(std::string_view base) const;
-  // The primary source's list, or the fallback's when the primary fails.
-  std::expected<std::string, UpdateError> with_fallback() const;
+  // The signed checksum list of the latest release at `base`, as text. `token` ends the
+  // requests and the pauses between them.
+  std::expected<std::string, UpdateError> fetch_manifest(std::string_view base,
+                                                         const tervane_transfer::CancellationToken& token = {}) const;
+  // The primary source's list, or the fallback's when the primary fails (and was not cancelled).
+  std::expected<std::string, UpdateError> with_fallback(const tervane_transfer::CancellationToken& token = {}) const;
   // The package's addresses, primary first.
   std::vector<std::string> download(const UpdateRelease& release) const;
   // Installs the downloaded disk image over the running bundle (blocking).
@@ -103,7 +106,8 @@ class UpdateClient {
   const std::filesystem::path& updates_folder() const { return options_.updates_folder; }
 
  private:
-  std::expected<std::vector<std::uint8_t>, std::string> fetch(const std::string& url, std::uint64_t limit) const;
+  std::expected<std::vector<std::uint8_t>, std::string> fetch(const std::string& url, std::uint64_t limit,
+                                                              const tervane_transfer::CancellationToken& token) const;
 
   ClientOptions options_;
 };

@@ -1,11 +1,13 @@
 #include "tervane_updater/client.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/release_signer.hpp"
@@ -78,6 +80,24 @@ TEST(UpdateClient, ReportsBothFailuresAfterRetriesHalfASecondApart) {
   EXPECT_EQ(sites.server.requests("/primary" + list_path), 2u);
   EXPECT_EQ(sites.server.requests("/mirror" + list_path), 2u);
   EXPECT_EQ(sites.pauses, (std::vector<std::chrono::nanoseconds>{500ms, 500ms}));
+}
+
+// A quit cancels a check that waits on a silent server: it ends at once, and the mirror is not asked.
+TEST(UpdateClient, ACancelledCheckEndsAtOnceWithoutTheFallback) {
+  Sites sites;
+  for (const char* base : {"/primary", "/mirror"}) sites.publish(base, list);
+  sites.server.inject("/primary" + list_path, When::always(), Fault::stall_before_headers());
+  tervane_transfer::CancellationToken token;
+  std::optional<std::expected<std::string, UpdateError>> text;
+  auto client = sites.client();
+  std::thread checking([&] { text = client.with_fallback(token); });
+  ASSERT_TRUE(sites.server.wait_for_requests("/primary" + list_path, 1));
+  token.cancel();
+  checking.join();
+  ASSERT_TRUE(text.has_value());
+  ASSERT_FALSE(*text);
+  EXPECT_NE(text->error().message().find("transfer was cancelled"), std::string::npos) << text->error().message();
+  EXPECT_EQ(sites.server.requests("/mirror" + list_path), 0u);
 }
 
 TEST(UpdateClient, RefusesListsThatCannotBeTrusted) {

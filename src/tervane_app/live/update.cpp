@@ -114,11 +114,12 @@ void Loop::handle(UpdateCommand command) {
 std::expected<std::optional<tervane_updater::UpdateRelease>, tervane_updater::UpdateError> Loop::check() const {
   using tervane_updater::UpdateError;
   const auto& client = *options_.client;
-  if (client.restriction()) return std::unexpected(UpdateError::unavailable(*client.restriction()));
+  if (const auto& restriction = client.restriction()) return std::unexpected(UpdateError::unavailable(*restriction));
   if (!options_.target) {
     return std::unexpected(UpdateError::not_available_for(tervane_updater::AssetTarget::platform()));
   }
-  auto list = client.with_fallback();
+  // A quit ends the check at once: the loop's end waits for it.
+  auto list = client.with_fallback(stopping_);
   if (!list) return std::unexpected(list.error());
   auto release = tervane_updater::find_asset(*list, *options_.target);
   if (!release) return std::unexpected(release.error());
@@ -169,11 +170,12 @@ std::optional<Loop::Ready> Loop::refresh(std::optional<Ready> held, bool visible
     report_failure(found.error(), visible);
     return settle(std::move(held));
   }
-  if (!*found) {
+  const std::optional<tervane_updater::UpdateRelease> newest = std::move(found).value_or(std::nullopt);
+  if (!newest) {
     publish(status(Kind::UpToDate));
     return settle(std::move(held));
   }
-  const auto& release = **found;
+  const auto& release = *newest;
   std::string version = release.version.text();
   if (held && held->version == version) {
     publish(status(Kind::UpdateReady, version));
