@@ -59,12 +59,17 @@ bool released_within(const std::weak_ptr<const void>& held, std::chrono::millise
   return true;
 }
 
+void give_up_requested() {
+  if (!requested()) return;
+  logging::logger("tervanex::live::update")
+      ->warn("the update is installed but the launcher was not restarted: the data folder is still in use");
+}
+
 bool start_requested(const std::weak_ptr<const void>& held, std::chrono::milliseconds patience, const Starter& start) {
   auto bundle = requested();
   if (!bundle) return false;
   if (!released_within(held, patience)) {
-    logging::logger("tervanex::live::update")
-        ->warn("the update is installed but the launcher was not restarted: the data folder is still in use");
+    give_up_requested();
     return false;
   }
   if (auto started = start(*bundle); !started) {

@@ -29,6 +29,9 @@ std::expected<void, std::string> open_bundle(const std::filesystem::path& bundle
 // Whether `held` expires within `patience`; waits for it until then.
 bool released_within(const std::weak_ptr<const void>& held, std::chrono::milliseconds patience);
 
+// Logs that a requested bundle is not started, the data folder being still in use.
+void give_up_requested();
+
 // Starts the requested bundle once `held` has expired, waiting at most `patience` for it. False
 // (and nothing started) when nothing was requested, the holder outlived the wait, or the start
 // failed; a failure is logged.

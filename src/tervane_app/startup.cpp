@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include <spdlog/spdlog.h>
 
@@ -40,6 +43,8 @@ namespace {
 
 constexpr std::string_view target = "tervanex";
 constexpr std::chrono::milliseconds quit_patience{2000};
+// A restart into an installed update waits longer for the data folder.
+constexpr std::chrono::milliseconds relaunch_patience{10000};
 
 using tervane_ui::qs;
 
@@ -186,6 +191,7 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   auto opening = begin(environment);
   if (!opening) return opening.error();
   std::weak_ptr<const void> service;
+  std::shared_ptr<const void> closing;
   {
     QApplication app(argc, argv);
     // The language's catalogue is parsed while fontconfig still reads its configuration.
@@ -207,17 +213,33 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     tervane_ui::model_view::worker::join_preview_workers();
     // And the studio's thumbnail thread, once its last picture is drawn.
     tervane_ui::schematic_studio::thumbnails::join_thumbnail_thread();
-    // The application goes next: its timers and posted calls still waiting hold the service.
+    // The application goes next, and with it its timers and posted calls still holding the
+    // service; the service itself is closed beside the wait below, not on this thread.
+    closing = service.lock();
   }
-  // The new version starts only once the service has let go of the data folder.
-  relaunch::start_requested(service);
+  // Closing waits for the core's jobs in flight (a search, a download); a thread does it, so
+  // that the wait below bounds it as it bounds work that still holds the service.
+  std::promise<void> let_go;
+  auto closed = let_go.get_future();
+  std::thread([held = std::move(closing), done = std::move(let_go)]() mutable {
+    held.reset();
+    done.set_value();
+  }).detach();
   // Work that still holds the service (an install, a game being watched) runs on threads the
   // program's statics would be torn down under. A moment lets short work (a save just asked for)
   // end; what runs on after it is cut short here, and the next start's recovery settles it.
-  if (!relaunch::released_within(service, quit_patience)) {
+  const auto until = std::chrono::steady_clock::now() + (relaunch::requested() ? relaunch_patience : quit_patience);
+  const bool let_go_in_time =
+      closed.wait_until(until) == std::future_status::ready &&
+      relaunch::released_within(
+          service, std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+  if (!let_go_in_time) {
+    relaunch::give_up_requested();
     logging::logger(target)->info("quitting with work still running; the next start settles what it left");
     std::_Exit(0);
   }
+  // The new version starts only once the service has let go of the data folder.
+  relaunch::start_requested(service, std::chrono::milliseconds(0));
   return 0;
 }
 
