@@ -4,6 +4,8 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -113,40 +115,50 @@ TEST(Program, AQuitBeforeTheDesktopAnswersLeavesNoQuestionRunning) {
   EXPECT_EQ(ended->err_tail.find("QProcess"), std::string::npos) << ended->err_tail;
 }
 
-// With nothing running, the core is let go as the application ends: answers still waiting for
-// the window hold it no longer, and the process ends without cutting anything short.
-TEST(Program, AQuitWithNothingRunningLetsTheCoreGoAtOnce) {
+// A probe program that quits by itself soon after its start: what it printed and logged.
+struct QuitRun {
+  bool ended = false;
+  bool success = false;
+  std::string err_tail;
+  std::string log;
+};
+
+QuitRun quit_after_start(const char* probe) {
   tervane_testkit::TempDir dir;
   const fs::path root = dir.path() / "data";
   Command command = program({{"TERVANE_HOME", root.string()}, {"HOME", dir.path().string()}});
-  command.program = TERVANEX_FIRST_FRAME;
+  command.program = probe;
   auto child = tervane_core::process::spawn(std::move(command));
-  ASSERT_TRUE(child);
+  if (!child) return {};
   auto ended = child->wait({.limit = 60s});
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(ended->status.success()) << ended->err_tail;
-  const std::string text = read_file(root / "logs" / "launcher.log");
-  EXPECT_NE(text.find("INFO  tervanex: Tervanex 0.2.4 starting"), std::string::npos);
-  EXPECT_EQ(text.find("quitting with work still running"), std::string::npos) << text;
+  if (!ended) return {};
+  return {.ended = true,
+          .success = ended->status.success(),
+          .err_tail = ended->err_tail,
+          .log = read_file(root / "logs" / "launcher.log")};
+}
+
+constexpr std::string_view cut_short =
+    "INFO  tervanex: quitting with work still running; the next start settles what it left";
+
+// With nothing running, the core is let go as the application ends: answers still waiting for
+// the window hold it no longer, and the process ends without cutting anything short.
+TEST(Program, AQuitWithNothingRunningLetsTheCoreGoAtOnce) {
+  const QuitRun run = quit_after_start(TERVANEX_FIRST_FRAME);
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.success) << run.err_tail;
+  EXPECT_NE(run.log.find("INFO  tervanex: Tervanex 0.2.4 starting"), std::string::npos);
+  EXPECT_EQ(run.log.find(cut_short), std::string::npos) << run.log;
 }
 
 // Work that holds the core past the window gets a moment after a quit, then the process ends
 // at once instead of tearing the program down under it, and the log says so.
 TEST(Program, AQuitWhileCoreWorkRunsEndsTheProcessAndSaysSo) {
-  tervane_testkit::TempDir dir;
-  const fs::path root = dir.path() / "data";
-  Command command = program({{"TERVANE_HOME", root.string()}, {"HOME", dir.path().string()}});
-  command.program = TERVANEX_QUIT_AT_WORK;
-  auto child = tervane_core::process::spawn(std::move(command));
-  ASSERT_TRUE(child);
-  auto ended = child->wait({.limit = 60s});
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(ended->status.success()) << ended->err_tail;
-  const std::string text = read_file(root / "logs" / "launcher.log");
-  EXPECT_NE(text.find("INFO  tervanex::probe: still working"), std::string::npos);
-  EXPECT_NE(text.find("INFO  tervanex: quitting with work still running; the next start settles what it left"),
-            std::string::npos)
-      << ended->err_tail;
+  const QuitRun run = quit_after_start(TERVANEX_QUIT_AT_WORK);
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.success) << run.err_tail;
+  EXPECT_NE(run.log.find("INFO  tervanex::probe: still working"), std::string::npos);
+  EXPECT_NE(run.log.find(cut_short), std::string::npos) << run.err_tail;
 }
 
 // libcurl, libsecret, libarchive, libzip and libepoxy (with the libraries they bring) are loaded
