@@ -124,7 +124,7 @@ std::expected<std::vector<std::uint8_t>, std::string> UpdateClient::fetch(
     if (options_.sleep) {
       options_.sleep(pause);
     } else if (token.sleep_for(pause) == tervane_transfer::CancellationToken::Sleep::Cancelled) {
-      return std::unexpected(url + ": transfer was cancelled");
+      return std::unexpected(url + ": " + tervane_transfer::TransferError::cancelled().message());
     }
   }
 }
