@@ -1,6 +1,6 @@
 # Helpers every library folder uses, so a folder's CMakeLists.txt stays a few lines:
 #
-#   tervane_library(tervane_core DEPS tervane_json PUBLIC_LIBS fmt::fmt PRIVATE_LIBS SQLite::SQLite3)
+#   tervane_library(tervane_core DEPS tervane_json PUBLIC_LIBS tervane::fmt PRIVATE_LIBS SQLite::SQLite3)
 #   tervane_tests(tervane_core)
 #   tervane_benchmarks(tervane_core)
 #
@@ -305,11 +305,10 @@ function(_tervane_test_precompiled_headers target libs)
   endif()
   set(owner tervane_test_headers_${kind})
   if(NOT TARGET ${owner})
-    find_package(fmt REQUIRED)
     set(source ${CMAKE_BINARY_DIR}/test_headers/${kind}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
     add_executable(${owner} EXCLUDE_FROM_ALL ${source})
-    target_link_libraries(${owner} PRIVATE GTest::gtest fmt::fmt)
+    target_link_libraries(${owner} PRIVATE GTest::gtest tervane::fmt)
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
       target_compile_options(${owner} PRIVATE -Og)
     endif()
