@@ -144,10 +144,21 @@ void prepare_ui(const Switches& switches) {
   }
 }
 
-Program::Program(QApplication& app, Started started) : glue_(context_), started_(std::move(started)) {
+Program::Program(QApplication& app, Started started) : Program(app, started.switches) { attach(std::move(started)); }
+
+std::expected<std::unique_ptr<Program>, int> Program::open(QApplication& app, Opening& opening) {
+  // The shell is built while the core opens: both take a few milliseconds.
+  std::unique_ptr<Program> program(new Program(app, opening.switches()));
+  auto started = opening.finish();
+  if (!started) return std::unexpected(started.error());
+  program->attach(std::move(*started));
+  return program;
+}
+
+Program::Program(QApplication& app, const Switches& switches) : glue_(context_) {
   tervane_ui::kit::use_context(&context_);
   context_.installed_families = tervane_ui::theme::installed_families;
-  prepare_ui(started_.switches);
+  prepare_ui(switches);
   quit_ = tervane_ui::shell::install_quit(app);
   if (auto client = images::ImageClient::create()) {
     tervane_ui::pictures::use_fetch(*client);
@@ -160,7 +171,7 @@ Program::Program(QApplication& app, Started started) : glue_(context_), started_
   window_->addAction(quit_);
   tervane_ui::shell::chrome::apply_titlebar(*window_, tervane_ui::shell::chrome::window_titlebar());
   window_->setMinimumSize(logical(minimum_window_size));
-  const QSize size = logical(start_size(started_.switches));
+  const QSize size = logical(start_size(switches));
   window_->resize(size);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect area = screen->availableGeometry();
@@ -168,8 +179,14 @@ Program::Program(QApplication& app, Started started) : glue_(context_), started_
   }
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
-  shell_ = live::wiring::build(started_.backend, *window_, glue_, started_.switches.still, started_.switches.page);
+  shell_ = live::wiring::shell_for(*window_, &glue_);
   layout->addWidget(shell_);
+}
+
+void Program::attach(Started started) {
+  started_ = std::move(started);
+  live::wiring::attach(live::wiring::make(started_->backend, glue_, started_->switches.still, started_->switches.page),
+                       shell_, *window_);
   // Over everything: notifications and dialogs.
   new tervane_ui::kit::OverlayRoot(window_.get());
   window_->show();
@@ -199,12 +216,11 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     if (fontconfig.valid()) fontconfig.wait();
     prepare_ui(opening->switches());
     auto font_list = warm_font_list();
-    auto started = opening->finish();
-    if (!started) return started.error();
     {
-      Program program(app, std::move(*started));
-      service = program.started().backend.service();
-      if (shown) shown(program);
+      auto program = Program::open(app, *opening);
+      if (!program) return program.error();
+      service = (*program)->started().backend.service();
+      if (shown) shown(**program);
       app.exec();
     }
     // Map render threads end once their views are gone; a frame in progress is waited for here.

@@ -6,8 +6,7 @@
 //   auto opening = begin(environment);          // exit status 1 on failure; the core opens meanwhile
 //   QApplication app(argc, argv);
 //   prepare_ui(opening->switches());             // fonts and language, beside the core's opening
-//   auto started = opening->finish();            // exit status 1 on failure
-//   Program program(app, std::move(*started));   // the main window is shown
+//   auto program = Program::open(app, *opening); // exit status 1 on failure; the window is shown
 //   return app.exec();
 //
 // `start` is `begin` and `finish` in one step, for callers with nothing to do in between.
@@ -18,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tervane_app/assets.hpp"
@@ -84,6 +84,9 @@ void prepare_ui(const Switches& switches);
 class Program {
  public:
   Program(QApplication& app, Started started);
+  // The same while the backend still opens: the window and its shell are made meanwhile, then
+  // `opening` is finished (its exit status on failure) and the shell connected and shown.
+  static std::expected<std::unique_ptr<Program>, int> open(QApplication& app, Opening& opening);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -94,12 +97,15 @@ class Program {
   QAction& quit_action() { return *quit_; }
   // The embedded files views name by path.
   const assets::AppAssets& assets() const { return assets_; }
-  const Started& started() const { return started_; }
+  const Started& started() const { return *started_; }
 
  private:
+  Program(QApplication& app, const Switches& switches);
+  void attach(Started started);
+
   tervane_ui::theme::look::Context context_;
   tervane_ui::platform::Glue glue_;
-  Started started_;
+  std::optional<Started> started_;
   assets::AppAssets assets_ = assets::AppAssets::standard();
   QAction* quit_ = nullptr;
   std::unique_ptr<QWidget> window_;

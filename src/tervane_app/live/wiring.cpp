@@ -172,10 +172,19 @@ tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget
 }
 
 tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
-  if (wiring.glue != nullptr) tervane_ui::shell::chrome::follow_system_appearance(window, *wiring.glue);
+  tervane_ui::shell::LauncherShell* shell = shell_for(window, wiring.glue);
+  attach(std::move(wiring), shell, window);
+  return shell;
+}
+
+tervane_ui::shell::LauncherShell* shell_for(QWidget& window, tervane_ui::platform::Glue* glue) {
+  if (glue != nullptr) tervane_ui::shell::chrome::follow_system_appearance(window, *glue);
   // The saved language comes with the saved preferences, once they are read.
   tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
-  auto* shell = new tervane_ui::shell::LauncherShell(&window);
+  return new tervane_ui::shell::LauncherShell(&window);
+}
+
+void attach(Wiring wiring, tervane_ui::shell::LauncherShell* shell, QWidget& window) {
   wiring.shell = shell;
   QPointer<tervane_ui::shell::LauncherShell> weak(shell);
   shell->with_live([weak, wiring](tervane_ui::live::LiveIntent intent, QWidget*) {
@@ -205,7 +214,6 @@ tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window) {
     });
   });
   switches::open_requested_page(wiring, wiring.requested, &window);
-  return shell;
 }
 
 }  // namespace tervane_app::live::wiring

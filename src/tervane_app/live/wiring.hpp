@@ -126,4 +126,10 @@ tervane_ui::shell::LauncherShell* build(const backend::Backend& backend, QWidget
 // The same over a wiring made beforehand (tests give their own quit).
 tervane_ui::shell::LauncherShell* build(Wiring wiring, QWidget& window);
 
+// `build` in two steps, so that the shell can be made while the core still opens: the shell,
+// a child of `window` in the desktop's look and the system's language, needs no core yet;
+// `attach` then gives it the wiring.
+tervane_ui::shell::LauncherShell* shell_for(QWidget& window, tervane_ui::platform::Glue* glue);
+void attach(Wiring wiring, tervane_ui::shell::LauncherShell* shell, QWidget& window);
+
 }  // namespace tervane_app::live::wiring
