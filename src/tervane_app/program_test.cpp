@@ -163,7 +163,7 @@ TEST(Program, AQuitWhileCoreWorkRunsEndsTheProcessAndSaysSo) {
 
 // libcurl, libsecret, libarchive, libzip and libepoxy (with the libraries they bring) are loaded
 // by their first use, and what only some actions need is linked from static archives: none of
-// them is among what the loader maps before `main`.
+// them is among what the loader maps before `main`. Nor are fmt and spdlog, compiled in.
 TEST(Program, StartsWithoutTheLibrariesOnlySomeActionsUse) {
   Command command{.program = "/usr/bin/ldd", .arguments = {TERVANEX_PROGRAM}, .environment = {}};
   command.out = Output::tail(64 * 1024);
@@ -173,9 +173,10 @@ TEST(Program, StartsWithoutTheLibrariesOnlySomeActionsUse) {
   ASSERT_TRUE(ended);
   ASSERT_NE(ended->out_tail.find("libQt6Widgets"), std::string::npos) << ended->out_tail;
   for (const char* library :
-       {"libcurl",  "libsecret", "libgnutls", "libgssapi",       "libldap",    "libarchive", "libzip",     "libxml2",
-        "libacl",   "libnettle", "libbz2",    "libjpeg",         "libwebp",    "libgif",     "libsqlite3", "libre2",
-        "libgumbo", "libcmark",  "libcares",  "libtomlplusplus", "libdeflate", "libcrypto",  "libepoxy"}) {
+       {"libcurl",    "libsecret", "libgnutls", "libgssapi", "libldap",  "libarchive",      "libzip",
+        "libxml2",    "libacl",    "libnettle", "libbz2",    "libjpeg",  "libwebp",         "libgif",
+        "libsqlite3", "libre2",    "libgumbo",  "libcmark",  "libcares", "libtomlplusplus", "libdeflate",
+        "libcrypto",  "libepoxy",  "libfmt",    "libspdlog"}) {
     EXPECT_EQ(ended->out_tail.find(library), std::string::npos) << library;
   }
 }
