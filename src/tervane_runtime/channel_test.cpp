@@ -1,7 +1,6 @@
 #include "tervane_runtime/channel.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <future>
 #include <memory>
 #include <numeric>
@@ -94,7 +93,7 @@ TEST(Channel, batches_keep_their_order_among_single_messages_and_close_refuses_t
   EXPECT_TRUE(batch.empty());
   channel.send(5);
   EXPECT_EQ(channel.recv(), 1);
-  EXPECT_EQ(channel.try_recv_all(), (std::deque<int>{2, 3, 4, 5}));
+  EXPECT_EQ(channel.try_recv_all(), (std::vector<int>{2, 3, 4, 5}));
   EXPECT_TRUE(channel.try_recv_all().empty());
   EXPECT_TRUE(channel.recv_all_for(1ms).empty());
 
@@ -104,6 +103,24 @@ TEST(Channel, batches_keep_their_order_among_single_messages_and_close_refuses_t
   EXPECT_TRUE(batch.empty());
   EXPECT_TRUE(channel.recv_all().empty());
   EXPECT_TRUE(channel.is_finished());
+}
+
+// Taken slots are dropped while messages keep coming: order and size hold across it.
+TEST(Channel, a_receiver_taking_one_at_a_time_behind_a_busy_sender_keeps_order) {
+  Channel<int> channel;
+  int next = 0;
+  int expected = 0;
+  for (int round = 0; round < 500; ++round) {
+    channel.send(next++);
+    std::vector<int> batch{next, next + 1};
+    next += 2;
+    EXPECT_TRUE(channel.send_all(batch));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(channel.try_recv(), expected++);
+    ASSERT_EQ(channel.size(), static_cast<std::size_t>(next - expected));
+  }
+  for (int value : channel.try_recv_all()) EXPECT_EQ(value, expected++);
+  EXPECT_EQ(expected, next);
+  EXPECT_EQ(channel.size(), 0u);
 }
 
 // A batch is one wake-up for all of its messages; every waiting receiver must still get its

@@ -25,8 +25,11 @@ TEST(Characters, trims_the_white_space_set_at_both_ends) {
 
 TEST(Characters, decodes_and_classifies) {
   EXPECT_TRUE(is_valid_utf8("caf\xC3\xA9"));
-  for (std::string_view bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"}) {
-    EXPECT_FALSE(is_valid_utf8(bad));
+  // ASCII is taken eight bytes at a time: a fault after or across such a run still counts.
+  EXPECT_TRUE(is_valid_utf8("seventeen letters caf\xC3\xA9 and \xE2\x86\x92 more"));
+  for (std::string_view bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "sixteen letters\xFF",
+                               "eight le\xC3", "seven l\xC3\xA9\xC3 tail text", "a long ascii run \x80 then more"}) {
+    EXPECT_FALSE(is_valid_utf8(bad)) << bad;
   }
   EXPECT_EQ(code_points("a\xFF\xC3\xA9"), (std::vector<char32_t>{U'a', U'\uFFFD', U'\u00E9'}));
   EXPECT_TRUE(is_control(U'\u0085'));

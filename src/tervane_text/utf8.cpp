@@ -1,5 +1,8 @@
 #include "tervane_text/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tervane_text {
 namespace {
 
@@ -55,6 +58,15 @@ bool is_valid_utf8(std::string_view text) noexcept {
   const auto* p = bytes_of(text);
   const auto* end = p + text.size();
   while (p < end) {
+    // Most text is ASCII, and eight bytes without a high bit are eight sequences at once.
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        p += 8;
+        continue;
+      }
+    }
     const std::size_t n = sequence_length(p, end);
     if (n == 0) return false;
     p += n;

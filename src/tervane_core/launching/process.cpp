@@ -102,7 +102,9 @@ std::expected<GameExit, ProcessError> run_with_environment(std::chrono::nanoseco
   auto pass_on = [&] {
     if (gathered.empty()) return;
     spawned_sent.wait(false);
+    const auto count = gathered.size();
     events.send_all(gathered);
+    gathered.reserve(count);  // the next read brings about as many; growing to it moves each
   };
   auto mark_started = [&] {
     if (!started.exchange(true)) events.send(GameEvent::Started{});

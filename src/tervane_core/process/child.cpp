@@ -88,6 +88,14 @@ class Sink {
     if (!output_.on_line) return;
     while (!bytes.empty()) {
       auto newline = bytes.find('\n');
+      // A line wholly inside this read goes out from the read buffer, with no copy.
+      if (line_.empty() && newline < Output::max_line) {
+        auto whole = bytes.substr(0, newline);
+        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+        deliver(whole);
+        bytes.remove_prefix(newline + 1);
+        continue;
+      }
       auto piece = bytes.substr(0, newline);
       while (line_.size() + piece.size() >= Output::max_line) {
         auto room = Output::max_line - line_.size();
@@ -118,13 +126,16 @@ class Sink {
 
  private:
   void deliver() {
-    // Nearly every line is well-formed already: it goes out as it is, with no converted copy.
-    if (tervane_text::is_valid_utf8(line_)) {
-      output_.on_line(line_);
-    } else {
-      output_.on_line(tervane_text::lossy_utf8(line_));
-    }
+    deliver(line_);
     line_.clear();
+  }
+  void deliver(std::string_view line) {
+    // Nearly every line is well-formed already: it goes out as it is, with no converted copy.
+    if (tervane_text::is_valid_utf8(line)) {
+      output_.on_line(line);
+    } else {
+      output_.on_line(tervane_text::lossy_utf8(line));
+    }
   }
 
   Output output_;

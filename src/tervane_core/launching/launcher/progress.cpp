@@ -29,6 +29,7 @@ bool GameForwarder::forward_all(tervane_runtime::Channel<GameEvent>& events,
       continue;
     }
     bool exited = false;
+    out.reserve(taken.size());
     for (auto& event : taken) exited = handle(event, out, on_spawned) || exited;
     updates.send_all(out);
     if (exited) {
