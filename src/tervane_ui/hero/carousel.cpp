@@ -184,50 +184,18 @@ void paint_cells(QPainter& p, const QRectF& box, const GridLayout& layout, std::
     p.fillRect(cell_quad(layout, r).translated(box.topLeft()), QColor::fromRgb(r.colour));
 }
 
-// Rounds half up, as the painter places the edges of a rectangle filled without antialiasing.
-int pixel_edge(double at) { return static_cast<int>(std::floor(at + 0.5)); }
-
-// The first frame's pixels: the cells as the painter would fill them onto a see-through picture
-// of `ratio` pixels to the logical pixel. Plain arithmetic on plain values, none of Qt's shared
-// state, so a drawing still running when a program ends harms nothing.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> argb;  // premultiplied; 0 where no cell is painted
-};
-
-Pixels fill_cells(int w, int h, double ratio, const GridLayout& layout, std::span<const raster::Rect> rects) {
-  Pixels out;
-  out.width = static_cast<int>(std::ceil(w * ratio));
-  out.height = static_cast<int>(std::ceil(h * ratio));
-  out.argb.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
-  for (const raster::Rect& r : rects) {
-    const QRectF quad = cell_quad(layout, r);
-    const int left = std::clamp(pixel_edge(quad.left() * ratio), 0, out.width);
-    const int top = std::clamp(pixel_edge(quad.top() * ratio), 0, out.height);
-    const int right = std::clamp(pixel_edge(quad.right() * ratio), 0, out.width);
-    const int bottom = std::clamp(pixel_edge(quad.bottom() * ratio), 0, out.height);
-    const std::uint32_t pixel = 0xff000000u | (r.colour & 0x00ffffffu);
-    for (int y = top; y < bottom; ++y) {
-      auto* row = out.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width);
-      std::fill(row + left, row + right, pixel);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
-// The first frame, worked out on a thread of its own from the moment the hero is laid out, so
-// the first paint only draws its pixels. What it was worked out for decides whether the first
-// paint may show it; the hero waits for it when it goes.
+// The first frame's cells, worked out on a thread of its own from the moment the hero is laid
+// out, so the first paint only fills them. Plain arithmetic on plain values, none of Qt's shared
+// state, so a drawing still running when a program ends harms nothing. What it was worked out
+// for decides whether the first paint may show it; the hero waits for it when it goes.
 struct HeroCarousel::FirstFrame {
   QSize size;
-  double pixel_ratio = 1;
   Backdrop backdrop;
   director::Shot shot;
   GridLayout layout;
-  std::future<Pixels> pixels;
+  std::future<std::vector<raster::Rect>> rects;
 };
 
 HeroCarousel::HeroCarousel(QWidget* parent)
@@ -255,18 +223,17 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   frame->backdrop = backdrop();
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
-  frame->pixel_ratio = devicePixelRatioF();
-  frame->pixels = std::async(std::launch::async, [shot = frame->shot, w = width(), h = height(), look = frame->backdrop,
-                                                  layout = frame->layout, ratio = frame->pixel_ratio] {
-    return fill_cells(w, h, ratio, layout, painted_rects(picture(shot, w, h, look.page, look.translucent)));
-  });
+  frame->rects =
+      std::async(std::launch::async, [shot = frame->shot, w = width(), h = height(), look = frame->backdrop] {
+        return painted_rects(picture(shot, w, h, look.page, look.translucent));
+      });
   first_frame_ = std::move(frame);
 }
 
 std::unique_ptr<HeroCarousel::FirstFrame> HeroCarousel::take_first_frame(const Backdrop& look) {
   std::unique_ptr<FirstFrame> frame = std::move(first_frame_);
-  if (!frame || frame->size != size() || frame->pixel_ratio != devicePixelRatioF() ||
-      frame->backdrop.page != look.page || frame->backdrop.translucent != look.translucent) {
+  if (!frame || frame->size != size() || frame->backdrop.page != look.page ||
+      frame->backdrop.translucent != look.translucent) {
     return nullptr;
   }
   return frame;
@@ -350,11 +317,7 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     hud_ = hud_line(shot_, columns_, scene_rows_);
     columns_ = first->layout.columns;
     scene_rows_ = first->layout.scene_rows;
-    const Pixels pixels = first->pixels.get();
-    QImage image(reinterpret_cast<const uchar*>(pixels.argb.data()), pixels.width, pixels.height,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(first->pixel_ratio);
-    p.drawImage(box.topLeft(), image);
+    paint_cells(p, box, first->layout, first->rects.get());
   } else {
     shot_ = director_.frame(seconds_(), platform::motion_reduced());
     hud_ = hud_line(shot_, columns_, scene_rows_);

@@ -175,6 +175,12 @@ QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box,
   const bool outer_only = std::ranges::none_of(all, [](const Layers& layers) { return layers.inset; });
   const float clear_x = own.hx - pixel / 2;
   const float clear_y = own.hy - std::max(own.r, pixel / 2);
+  // Shadows that move only up or down are the same either side of the box's middle: where the
+  // middle falls on a pixel's edge or centre, each column right of it repeats its mirror image.
+  const float mirror_at = 2 * own.cx * dpr - 1;  // column i mirrors column mirror - i
+  const int mirror = static_cast<int>(std::lround(mirror_at));
+  const bool mirrored = std::abs(mirror_at - static_cast<float>(mirror)) < 1e-3f &&
+                        std::ranges::all_of(shadows, [](const Shadow& shadow) { return shadow.x == 0; });
   for (int row = 0; row < pixels.height(); ++row) {
     auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
     const float y = centre(row);
@@ -190,6 +196,10 @@ QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box,
     QRgb along = 0;
     bool along_known = false;
     for (int column = 0; column < pixels.width(); ++column) {
+      if (mirrored && 2 * column > mirror && mirror - column >= 0) {
+        line[column] = line[mirror - column];
+        continue;
+      }
       const float x = centre(column);
       if (clear_row && std::abs(x - own.cx) <= clear_x) continue;  // left transparent
       if (x >= row_left && x <= row_right) {

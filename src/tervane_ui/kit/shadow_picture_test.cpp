@@ -119,6 +119,29 @@ TEST(ShadowPicture, MatchesTheLayersQtWouldPaint) {
   }
 }
 
+// Shadows that only move up or down are made once for the left half and mirrored: the right
+// half must be the left's image exactly, and a box off the pixel grid is worked out whole.
+TEST(ShadowPicture, AShadowStraightBelowIsTheSameBothSides) {
+  const std::vector<Shadow> key{Shadow{.color = ink(0.22f), .y = 1}, Shadow{.color = ink(0.12f), .y = 3, .blur = 6}};
+  for (const QRectF& box : {QRectF(10, 10, 221, 44), QRectF(10.5, 10, 220, 44), QRectF(10.25, 10, 221, 44)}) {
+    SCOPED_TRACE(box.left());
+    const QImage made = shadow_picture({242, 65}, 1, box, 4, key);
+    const QImage reference = shadow_reference::painted_layers({242, 65}, 1, box, 4, key);
+    const Difference d = compare(made, reference);
+    EXPECT_LE(d.largest, 16);
+    EXPECT_LE(d.average, 2.0);
+    const int mirror = static_cast<int>(std::lround(2 * box.center().x() - 1));
+    if (std::abs(2 * box.center().x() - 1 - mirror) > 1e-6) continue;
+    for (int y = 0; y < made.height(); ++y) {
+      for (int x = 0; x <= mirror && x < made.width(); ++x) {
+        if (mirror - x < made.width()) {
+          ASSERT_EQ(made.pixel(x, y), made.pixel(mirror - x, y)) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(ShadowPicture, EmptyBoxOrPictureIsTransparent) {
   const std::vector<Shadow> shadows{Shadow{.color = ink(0.5f), .blur = 4}};
   const QImage none = shadow_picture({20, 20}, 1, QRectF(5, 5, 0, 10), 2, shadows);
