@@ -150,6 +150,30 @@ Beside beside_of(const Outline& own, std::span<const Layers> all) {
   return s;
 }
 
+// The columns, first to last, whose centres lie in a run of a row: `holds` is true from
+// `from` to `to` only and those are its ends, to rounding, which the ends are corrected for.
+struct Run {
+  int first = 0;
+  int last = -1;
+  bool holds(int column) const { return column >= first && column <= last; }
+};
+
+template <class Holds>
+Run run_where(int width, float from, float to, float dpr, const Holds& holds) {
+  const float pixel = 1.0f / dpr;
+  auto centre = [pixel](int column) { return (static_cast<float>(column) + 0.5f) * pixel; };
+  auto inside = [&](int column) { return column >= 0 && column < width && holds(centre(column)); };
+  const float lowest = std::max(from * dpr - 0.5f, -1.0f);
+  const float highest = std::min(to * dpr - 0.5f, static_cast<float>(width));
+  if (!(lowest <= highest)) return {};
+  Run run{.first = static_cast<int>(std::ceil(lowest)), .last = static_cast<int>(std::floor(highest))};
+  while (run.first > 0 && inside(run.first - 1)) --run.first;
+  while (run.first <= run.last && !inside(run.first)) ++run.first;
+  while (run.last < width - 1 && inside(run.last + 1)) ++run.last;
+  while (run.last >= run.first && !inside(run.last)) --run.last;
+  return run;
+}
+
 }  // namespace
 
 QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box, qreal radius,
@@ -193,25 +217,44 @@ QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box,
     }
     const bool along_sides = y >= sides.top && y <= sides.bottom;
     const bool clear_row = outer_only && std::abs(y - own.cy) <= clear_y;
+    // Both runs are found once per row, so the loop below skips the clear inside and fills the
+    // straight part at once instead of testing every pixel of them.
+    const Run clear = clear_row ? run_where(pixels.width(), own.cx - clear_x, own.cx + clear_x, dpr,
+                                            [&](float x) { return std::abs(x - own.cx) <= clear_x; })
+                                : Run{};
+    const Run straight =
+        run_where(pixels.width(), row_left, row_right, dpr, [&](float x) { return x >= row_left && x <= row_right; });
     QRgb along = 0;
     bool along_known = false;
-    for (int column = 0; column < pixels.width(); ++column) {
-      if (mirrored && 2 * column > mirror && mirror - column >= 0) {
+    for (int column = 0; column < pixels.width();) {
+      if (mirrored && column > mirror / 2 && column <= mirror) {
         line[column] = line[mirror - column];
+        ++column;
+        continue;
+      }
+      if (clear.holds(column)) {  // left transparent
+        column = clear.last + 1;
+        if (mirrored && column - 1 <= mirror / 2) column = std::min(column, mirror / 2 + 1);
         continue;
       }
       const float x = centre(column);
-      if (clear_row && std::abs(x - own.cx) <= clear_x) continue;  // left transparent
-      if (x >= row_left && x <= row_right) {
+      if (straight.holds(column)) {
         if (!along_known) along = shade_at(x, y, own, all, dpr);
         along_known = true;
-        line[column] = along;
-      } else if (along_sides && (x <= sides.before || x >= sides.after)) {
+        int end = straight.last + 1;
+        if (clear.first > column) end = std::min(end, clear.first);
+        if (mirrored && column <= mirror / 2) end = std::min(end, mirror / 2 + 1);
+        std::fill(line + column, line + end, along);
+        column = end;
+        continue;
+      }
+      if (along_sides && (x <= sides.before || x >= sides.after)) {
         if (!beside_known) beside[static_cast<std::size_t>(column)] = shade_at(x, y, own, all, dpr);
         line[column] = beside[static_cast<std::size_t>(column)];
       } else {
         line[column] = shade_at(x, y, own, all, dpr);
       }
+      ++column;
     }
     if (along_sides) beside_known = true;
   }
