@@ -145,7 +145,11 @@ class Channel {
     if (head_ == queue_.size()) return std::nullopt;
     std::optional<T> message(std::move(queue_[head_++]));
     if (head_ == queue_.size()) {
-      queue_.clear();
+      // A burst taken one at a time leaves its room behind; a large one is given back.
+      if (queue_.capacity() > 1024)
+        queue_ = std::vector<T>();
+      else
+        queue_.clear();
       head_ = 0;
     } else if (head_ >= 32 && 2 * head_ >= queue_.size()) {
       queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
