@@ -262,7 +262,7 @@ endfunction()
 
 # What every test program and its file-by-file twin are compiled and linked with.
 function(_tervane_test_settings target name libs)
-  target_link_libraries(${target} PRIVATE ${name} ${libs} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${name} ${libs} GTest::gmock tervane::gtest_main)
   # Tests build at -Og: they run briefly, and the optimiser's time is most of their build (a
   # fifth to a third less than at -O1, and the suite runs no slower).
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
