@@ -233,8 +233,7 @@ QImage shadow_picture(QSize pixels, qreal device_pixel_ratio, const QRectF& box,
         continue;
       }
       if (clear.holds(column)) {  // left transparent
-        column = clear.last + 1;
-        if (mirrored && column - 1 <= mirror / 2) column = std::min(column, mirror / 2 + 1);
+        column = clear.last + 1;  // its mirror image is clear too
         continue;
       }
       const float x = centre(column);
