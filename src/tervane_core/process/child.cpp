@@ -64,6 +64,16 @@ std::expected<Pipe, std::error_code> make_pipe() {
   return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
 
+// Room for what a chatty child writes between two of the drain's reads, so it seldom waits on a
+// full pipe. A pipe takes memory only for what it holds; where the system refuses the size, the
+// pipe keeps its own.
+constexpr int output_pipe_size = 1 << 20;
+void widen([[maybe_unused]] int pipe_end) {
+#ifdef F_SETPIPE_SZ
+  ::fcntl(pipe_end, F_SETPIPE_SZ, output_pipe_size);
+#endif
+}
+
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 std::expected<Fd, std::error_code> open_fd(const char* path, int flags) {
@@ -166,12 +176,15 @@ constexpr std::size_t final_read_limit = 4 << 20;
 // A chatty child writes a line at a time, and every write into a pipe that was ever polled wakes
 // the pipe's waiters, whether anyone waits or not: that doubled what a write into the pipe cost
 // the child. So the drain never polls its streams. It reads them without blocking and, when a
-// read was small, sleeps a little to let more gather (a large read means the pipe fills faster
-// than that, and it reads on at once). A child quiet for longer than `quiet_after` is looked at
-// less and less often, down to `quiet_pause`; its end, or a stop, wakes the drain at once. A
-// starting game is quiet for a while before its first lines, and backing off there slowed the
-// whole start of a chatty game.
-constexpr auto gather_pause = std::chrono::microseconds(500);
+// read was small, sleeps a while to let more gather (a large read means the pipe fills faster
+// than that, and it reads on at once). On two processors each of the drain's wake-ups, and those
+// of the threads it hands lines to, takes a processor from the child: a pause of 4 ms instead of
+// 0.5 ms took a third off the launcher's processor time per line, and a line still reaches the
+// screen well within a frame. A child quiet for longer than `quiet_after` is looked at less and
+// less often, down to `quiet_pause`; its end, or a stop, wakes the drain at once. A starting game
+// is quiet for a while before its first lines, and backing off there slowed the whole start of a
+// chatty game.
+constexpr auto gather_pause = std::chrono::milliseconds(4);
 constexpr auto quiet_after = std::chrono::milliseconds(250);
 constexpr auto quiet_pause = std::chrono::milliseconds(20);
 constexpr std::size_t small_read = 16 * 1024;
@@ -250,16 +263,18 @@ struct Child::State {
       err_sink.feed(err);
       const std::size_t gathered = out.size() + err.size();
       if (on_gathered) on_gathered();
+      bool fed = false;  // the child took some of its input: it may take more at once
       if (in_write.open()) {
         ssize_t n = ::write(in_write.get(), input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
         if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) in_write.reset();
+        fed = n > 0 && in_write.open();
       }
       if (gathered > 0) {
         pause = gather_pause;
         last_gathered = std::chrono::steady_clock::now();
       }
-      if (gathered >= small_read) continue;
+      if (gathered >= small_read || fed) continue;
       std::unique_lock lock(mutex);
       // The end wakes the drain once: what the program wrote last is read at once.
       drain_woken.wait_for(lock, pause, [&] { return stop || (exited && !ended_seen); });
@@ -413,6 +428,7 @@ std::expected<Child, ProcessError> spawn(Command command) {
     child_end = std::move(pipe->write);
     our_end = std::move(pipe->read);
     set_nonblocking(our_end.get());
+    widen(our_end.get());
     return {};
   };
   if (auto code = output(command.out, child_out, state->out_read)) return fail(code);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -108,11 +109,13 @@ double discarded_run(const std::vector<std::string>& command, const std::filesys
 }
 
 // As `discarded_run`, but standard output goes into a pipe a thread of ours empties, reading as
-// the launcher's drain does (a pause after a small read) and doing nothing with the bytes.
+// the launcher's drain does (a pipe of 1 MiB, read without waiting, a pause of 4 ms after a small
+// read) and doing nothing with the bytes.
 double bare_pipe_run(const std::vector<std::string>& command, const std::filesystem::path& folder) {
   const auto start = std::chrono::steady_clock::now();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return 0;
+  fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -124,10 +127,11 @@ double bare_pipe_run(const std::vector<std::string>& command, const std::filesys
   ::close(fds[1]);
   std::jthread reader([read_end = fds[0]] {
     std::vector<char> buffer(64 * 1024);
+    fcntl(read_end, F_SETFL, O_NONBLOCK);
     for (;;) {
       const auto n = ::read(read_end, buffer.data(), buffer.size());
-      if (n <= 0) break;
-      if (n < 16 * 1024) std::this_thread::sleep_for(std::chrono::microseconds(500));
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+      if (n < 16 * 1024) std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
   });
   if (spawned) {
