@@ -132,6 +132,9 @@ std::expected<GameExit, ProcessError> run_with_environment(std::chrono::nanoseco
   child_command.err = process::Output::lines(reader(LogStream::Stderr));
   child_command.drain_grace = reader_grace;
   child_command.on_gathered = pass_on;
+  // Room for a burst of a chatty game's lines between two of the drain's reads, so it seldom waits
+  // on a full pipe.
+  child_command.output_pipe_size = 1 << 20;
 
   auto child = process::spawn(std::move(child_command));
   if (!child) {

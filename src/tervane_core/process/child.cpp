@@ -64,13 +64,10 @@ std::expected<Pipe, std::error_code> make_pipe() {
   return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
 
-// Room for what a chatty child writes between two of the drain's reads, so it seldom waits on a
-// full pipe. A pipe takes memory only for what it holds; where the system refuses the size, the
-// pipe keeps its own.
-constexpr int output_pipe_size = 1 << 20;
-void widen([[maybe_unused]] int pipe_end) {
+// Where the system refuses the size, the pipe keeps its own.
+void widen([[maybe_unused]] int pipe_end, [[maybe_unused]] int size) {
 #ifdef F_SETPIPE_SZ
-  ::fcntl(pipe_end, F_SETPIPE_SZ, output_pipe_size);
+  if (size > 0) ::fcntl(pipe_end, F_SETPIPE_SZ, size);
 #endif
 }
 
@@ -428,7 +425,7 @@ std::expected<Child, ProcessError> spawn(Command command) {
     child_end = std::move(pipe->write);
     our_end = std::move(pipe->read);
     set_nonblocking(our_end.get());
-    widen(our_end.get());
+    widen(our_end.get(), command.output_pipe_size);
     return {};
   };
   if (auto code = output(command.out, child_out, state->out_read)) return fail(code);

@@ -77,6 +77,10 @@ struct Command {
   // once more after the last lines: a consumer that gathers lines passes them on there, a burst
   // at a time.
   std::function<void()> on_gathered{};
+  // Room in each output pipe, in bytes, for a chatty program that writes much between two of the
+  // drain's reads (0: the system's own size). The system counts a pipe's room against the
+  // user's share of pipe memory whether it is used or not, so only such a program asks.
+  int output_pipe_size = 0;
 };
 
 }  // namespace tervane_core::process
