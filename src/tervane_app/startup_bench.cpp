@@ -138,7 +138,15 @@ void StartupToFirstFrame(benchmark::State& state, const Language& language) {
   state.counters["bare_exit_ms"] = 1000 * bare_exit / n;
   state.counters["ratio_to_exit"] = app_exit / (bare_exit + open);
 }
-BENCHMARK_CAPTURE(StartupToFirstFrame, english, english)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(StartupToFirstFrame, chinese, chinese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// Thirty iterations: on two processors single iterations' ratios spread from 0.7 to 1.4, and the
+// median of ten moved by a tenth from one run to the next.
+BENCHMARK_CAPTURE(StartupToFirstFrame, english, english)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(StartupToFirstFrame, chinese, chinese)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace
