@@ -1,5 +1,6 @@
 #include "tervane_ui/kit/style.hpp"
 
+#include <QByteArray>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
@@ -9,6 +10,8 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "tervane_ui/assets/assets.hpp"
@@ -27,14 +30,36 @@ QString family_or(const std::string& family, const char* fallback) {
   return QString::fromStdString(family.empty() ? std::string(fallback) : family);
 }
 
+// A picture cache's key: the exact numbers the picture is drawn from, byte for byte. Every paint
+// works one out, and formatting them as text cost more than the rest of a key's repaint.
+class PictureKey {
+ public:
+  template <typename Value>
+  PictureKey& operator<<(const Value& value) {
+    static_assert(std::is_trivially_copyable_v<Value>);
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return *this;
+  }
+  PictureKey& operator<<(std::string_view text) {
+    *this << text.size();
+    bytes_.append(text.data(), static_cast<qsizetype>(text.size()));
+    return *this;
+  }
+  PictureKey& operator<<(const theme::spec::Color& color) { return *this << color.h << color.s << color.l << color.a; }
+  QByteArray take() { return std::move(bytes_); }
+
+ private:
+  QByteArray bytes_;
+};
+
 // Pictures asked for ahead of a first paint, by cache key, while the thread pool draws them.
 // Touched on the UI thread only; the futures carry the pictures across.
-QHash<QString, std::shared_future<QImage>>& drawn_ahead() {
-  static QHash<QString, std::shared_future<QImage>> pending;
+QHash<QByteArray, std::shared_future<QImage>>& drawn_ahead() {
+  static QHash<QByteArray, std::shared_future<QImage>> pending;
   return pending;
 }
 
-std::optional<QImage> take_drawn_ahead(const QString& key) {
+std::optional<QImage> take_drawn_ahead(const QByteArray& key) {
   auto found = drawn_ahead().find(key);
   if (found == drawn_ahead().end()) return std::nullopt;
   QImage picture = found->get();
@@ -45,7 +70,7 @@ std::optional<QImage> take_drawn_ahead(const QString& key) {
 // Where a box's shadow picture goes and what it holds. The same few boxes repaint all the time:
 // each (size, radius, shadows, pixel ratio) is worked out once into a picture and reused.
 struct ShadowPlace {
-  QString key;
+  QByteArray key;
   QPointF at;     // the picture's top left in the painter's coordinates
   QSize pixels;   // the picture's size
   QRectF inside;  // the box within the picture
@@ -59,33 +84,19 @@ ShadowPlace shadow_place(const QRectF& box, qreal radius, std::span<const Shadow
   extent = std::ceil(extent);
   QPointF origin(std::floor(box.left()), std::floor(box.top()));
   QPointF fraction = box.topLeft() - origin;
-  QString key = QStringLiteral("%1x%2+%3+%4r%5d%6")
-                    .arg(box.width())
-                    .arg(box.height())
-                    .arg(fraction.x())
-                    .arg(fraction.y())
-                    .arg(radius)
-                    .arg(dpr);
-  for (const Shadow& s : shadows) {
-    key += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7")
-               .arg(qcolor(s.color).name(QColor::HexArgb))
-               .arg(s.x)
-               .arg(s.y)
-               .arg(s.blur)
-               .arg(s.spread)
-               .arg(s.inset)
-               .arg(s.color.a);
-  }
+  PictureKey key;
+  key << box.width() << box.height() << fraction.x() << fraction.y() << radius << dpr;
+  for (const Shadow& s : shadows) key << s.color << s.x << s.y << s.blur << s.spread << s.inset;
   const QSizeF size(box.width() + 2 * extent + 1, box.height() + 2 * extent + 1);
-  return {.key = std::move(key),
+  return {.key = key.take(),
           .at = origin - QPointF(extent, extent),
           .pixels =
               QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
           .inside = QRectF(QPointF(extent, extent) + fraction, box.size())};
 }
 
-QHash<QString, QPixmap>& shadow_pictures() {
-  static QHash<QString, QPixmap> cache;
+QHash<QByteArray, QPixmap>& shadow_pictures() {
+  static QHash<QByteArray, QPixmap> cache;
   return cache;
 }
 
@@ -144,13 +155,9 @@ QFont segment_font(float pixel_size) {
 }
 
 QPixmap icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
-  static QHash<QString, QPixmap> cache;
-  QString key = QStringLiteral("%1|%2|%3x%4|%5")
-                    .arg(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
-                    .arg(color.name(QColor::HexArgb))
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(device_pixel_ratio);
+  static QHash<QByteArray, QPixmap> cache;
+  const QByteArray key =
+      (PictureKey() << path << color.rgba64() << size.width() << size.height() << device_pixel_ratio).take();
   if (auto found = cache.find(key); found != cache.end()) return *found;
 
   QPixmap pixmap(std::ceil(size.width() * device_pixel_ratio), std::ceil(size.height() * device_pixel_ratio));
@@ -193,7 +200,7 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
 void forget_shadow_pictures() { shadow_pictures().clear(); }
 
 struct DrawnAhead::Drawings {
-  std::vector<std::pair<QString, std::shared_future<QImage>>> asked;
+  std::vector<std::pair<QByteArray, std::shared_future<QImage>>> asked;
 };
 
 DrawnAhead::DrawnAhead() : drawings_(std::make_unique<Drawings>()) {}
