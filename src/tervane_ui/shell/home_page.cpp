@@ -23,6 +23,20 @@ constexpr int side = 40;
 constexpr int band_bottom = 88;
 constexpr int wallpaper_top = 74;
 
+// The page's scroll area. Qt's own size hint bounds the content's by a multiple of the font's
+// height, and so builds a font engine for the application's face at its default size, which
+// nothing on the page shows, at the busiest moment of the start-up. The page fills the room the
+// window gives it whatever it hints; the bound stays about Qt's.
+class PageScroll final : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    constexpr QSize bound(720, 480);
+    const int frame = 2 * frameWidth();
+    const QSize content = widget() != nullptr ? widget()->sizeHint().expandedTo(QSize(0, 0)) : QSize(0, 0);
+    return (content + QSize(frame, frame)).boundedTo(bound);
+  }
+};
+
 // A band whose children it places itself: the carousel fills it, the overlay's column stands
 // 88 px over its lower edge.
 class Band final : public QWidget {
@@ -134,7 +148,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("home-page"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea;
+  scroll_ = new PageScroll;
   scroll_->setObjectName(QStringLiteral("home-scroll"));
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
