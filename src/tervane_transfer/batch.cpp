@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 #include <sys/mman.h>
 
+#include "tervane_transfer/detail/fiber_host.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
 #include "tervane_transfer/detail/transfer_run.hpp"
@@ -47,13 +48,19 @@ struct Ended {
   std::optional<std::string> death;
 };
 
-// The batch's shared state. Workers are long-lived jobs on the engine's executor that take one
-// request after another while the queue has work and no more workers run than the budget's
-// current size (read afresh at every turn, so a resize during the batch takes effect); the
-// coordinator starts workers and collects what they leave. A worker files each result without
-// waking the coordinator, which sleeps until the last worker has ended or the budget has room
-// for another worker: a wake-up per file would cost about as much as a small file's download.
-// Workers hold the state by shared pointer: after a worker's last message it may still be
+// Workers a thread runs as fibers. A thread a worker cost each small file a wake-up and made
+// sixteen threads contend for the kernel's locks on one folder: 1.6 to 1.9 times curl's
+// processor time on fifteen processors, against 1.3 to 1.4 with eight workers a thread. Files
+// still spread over two threads or more, and a large file's extra connections run on threads of
+// their own.
+constexpr std::size_t workers_per_thread = 8;
+
+// The batch's shared state. Workers are long-lived fibers, a few to a job on the engine's
+// executor (see `host`), that take one request after another while the queue has work and no more workers run than the
+// budget's current size (read afresh at every turn, so a resize during the batch takes effect); the coordinator starts
+// workers and collects what they leave. A worker files each result without waking the coordinator, which sleeps until
+// the last worker has ended or the budget has room for another worker: a wake-up per file would cost about as much as a
+// small file's download. Workers hold the state by shared pointer: after a worker's last message it may still be
 // unwinding while the batch returns.
 class Crew : public std::enable_shared_from_this<Crew> {
  public:
@@ -90,10 +97,11 @@ class Crew : public std::enable_shared_from_this<Crew> {
   bool staff_or_refuse(TransferBatchReport& report) {
     std::lock_guard lock(mutex_);
     while (!queue_.empty() && active_ < engine_.budget.size()) {
-      // Counted before the start: the worker may look at it at once.
-      ++active_;
-      if (engine_.executor().start([self = shared_from_this()] { self->work(); })) continue;
-      --active_;
+      const std::size_t crew = std::min({engine_.budget.size() - active_, queue_.size(), workers_per_thread});
+      // Counted before the start: the workers may look at it at once.
+      active_ += crew;
+      if (engine_.executor().start([self = shared_from_this(), crew] { self->host(crew); })) continue;
+      active_ -= crew;
       if (active_ > 0) break;  // the running workers take the rest
       for (auto& request : queue_) {
         report.results.insert_or_assign(
@@ -103,6 +111,21 @@ class Crew : public std::enable_shared_from_this<Crew> {
       break;
     }
     return active_ == 0 && queue_.empty();
+  }
+
+  // Runs `count` workers as fibers of this thread. Workers that get no stack are given back;
+  // when none gets one, one worker runs on the thread itself.
+  void host(std::size_t count) {
+    detail::FiberHost fibers;
+    std::size_t spawned = 0;
+    while (spawned < count && fibers.spawn([this] { work(); })) ++spawned;
+    if (const std::size_t kept = std::max<std::size_t>(spawned, 1); kept < count) {
+      std::lock_guard lock(mutex_);
+      active_ -= count - kept;
+      ready_.notify_one();
+    }
+    if (spawned == 0) return work();
+    fibers.run();
   }
 
   void work() {

@@ -10,20 +10,21 @@
 #include <sys/syscall.h>
 #endif
 
+#include "tervane_transfer/detail/fiber_host.hpp"
+
 namespace tervane_transfer::detail {
 
 #if defined(__linux__)
 
-// The word changes after the generation and before the sleepers are counted, and a sleeper is
-// counted before the kernel compares the word: a notifier that sees nobody asleep has changed
-// the word under any thread about to sleep, whose futex call then returns at once.
-void Signal::notify() {
-  generation_.fetch_add(1);
-  word_.fetch_add(1);
-  if (sleepers_.load() > 0) ::syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+// The word changes before the sleepers are counted, and a sleeper is counted before the kernel
+// compares the word: a ringer that sees nobody asleep has changed the word under any thread
+// about to sleep, whose futex call then returns at once.
+void ring(Doorbell& bell) {
+  bell.word.fetch_add(1);
+  if (bell.sleepers.load() > 0) ::syscall(SYS_futex, &bell.word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
-void Signal::wait(std::uint64_t seen, std::optional<Clock::time_point> deadline) const {
+void sleep_on(Doorbell& bell, std::uint32_t seen, std::optional<std::chrono::steady_clock::time_point> deadline) {
   // An absolute time on the monotonic clock, which `steady_clock` reads.
   timespec until{};
   if (deadline) {
@@ -33,36 +34,49 @@ void Signal::wait(std::uint64_t seen, std::optional<Clock::time_point> deadline)
     until.tv_sec = static_cast<time_t>(seconds.count());
     until.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
   }
-  for (;;) {
-    const std::uint32_t word = word_.load();
-    if (generation_.load() != seen) return;
-    if (deadline && Clock::now() >= *deadline) return;
-    sleepers_.fetch_add(1);
-    ::syscall(SYS_futex, &word_, FUTEX_WAIT_BITSET_PRIVATE, word, deadline ? &until : nullptr, nullptr,
-              FUTEX_BITSET_MATCH_ANY);
-    sleepers_.fetch_sub(1);
-  }
+  bell.sleepers.fetch_add(1);
+  ::syscall(SYS_futex, &bell.word, FUTEX_WAIT_BITSET_PRIVATE, seen, deadline ? &until : nullptr, nullptr,
+            FUTEX_BITSET_MATCH_ANY);
+  bell.sleepers.fetch_sub(1);
 }
 
 #else
 
-void Signal::notify() {
+void ring(Doorbell& bell) {
   {
-    std::lock_guard lock(mutex_);
-    generation_.fetch_add(1);
+    std::lock_guard lock(bell.mutex);
+    bell.word.fetch_add(1);
   }
-  changed_.notify_all();
+  bell.changed.notify_all();
 }
 
-void Signal::wait(std::uint64_t seen, std::optional<Clock::time_point> deadline) const {
-  std::unique_lock lock(mutex_);
+void sleep_on(Doorbell& bell, std::uint32_t seen, std::optional<std::chrono::steady_clock::time_point> deadline) {
+  std::unique_lock lock(bell.mutex);
+  const auto moved = [&] { return bell.word.load() != seen; };
   if (deadline) {
-    changed_.wait_until(lock, *deadline, [&] { return generation_.load() != seen; });
+    bell.changed.wait_until(lock, *deadline, moved);
   } else {
-    changed_.wait(lock, [&] { return generation_.load() != seen; });
+    bell.changed.wait(lock, moved);
   }
 }
 
 #endif
+
+void Signal::notify() {
+  generation_.fetch_add(1);
+  if (Doorbell* bell = host_bell_.load()) ring(*bell);
+  ring(own_);
+}
+
+void Signal::wait(std::uint64_t seen, std::optional<Clock::time_point> deadline) const {
+  if (FiberHost::park(*this, seen, deadline)) return;
+  for (;;) {
+    // Read before the generation: a change after that reading moves the word under the sleep.
+    const std::uint32_t word = own_.word.load();
+    if (generation_.load() != seen) return;
+    if (deadline && Clock::now() >= *deadline) return;
+    sleep_on(own_, word, deadline);
+  }
+}
 
 }  // namespace tervane_transfer::detail

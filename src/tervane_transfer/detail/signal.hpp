@@ -24,6 +24,22 @@
 
 namespace tervane_transfer::detail {
 
+// A word to sleep on until someone rings it. Every file of a batch wakes its transfer at least
+// once: on Linux the bell is a futex word, which costs the ringer a call only when someone
+// sleeps, where a condition variable's broadcast can make it wait for the woken thread.
+struct Doorbell {
+  std::atomic<std::uint32_t> word{0};
+  std::atomic<std::uint32_t> sleepers{0};
+#if !defined(__linux__)
+  std::mutex mutex;
+  std::condition_variable changed;
+#endif
+};
+
+void ring(Doorbell& bell);
+// Sleeps while the bell's word still reads `seen`, at most until `deadline`; may return early.
+void sleep_on(Doorbell& bell, std::uint32_t seen, std::optional<std::chrono::steady_clock::time_point> deadline);
+
 class Signal : public std::enable_shared_from_this<Signal> {
  public:
   using Clock = std::chrono::steady_clock;
@@ -41,17 +57,14 @@ class Signal : public std::enable_shared_from_this<Signal> {
   }
 
  private:
+  friend class FiberHost;
+
   std::atomic<std::uint64_t> generation_{0};
-#if defined(__linux__)
-  // Every file of a batch wakes its transfer at least once: a futex word costs the notifier one
-  // call only when someone sleeps, where a condition variable's broadcast can make the notifier
-  // wait for the woken thread to leave its group.
-  mutable std::atomic<std::uint32_t> word_{0};
-  mutable std::atomic<std::uint32_t> sleepers_{0};
-#else
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-#endif
+  // Rung after the generation moved, for a thread asleep in `wait`.
+  mutable Doorbell own_;
+  // The bell of the fiber host whose fiber last waited here. Bells are never freed, so one left
+  // from a fiber long gone only makes some host look again.
+  mutable std::atomic<Doorbell*> host_bell_{nullptr};
 };
 
 }  // namespace tervane_transfer::detail

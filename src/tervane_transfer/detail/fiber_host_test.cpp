@@ -1,0 +1,116 @@
+#include "tervane_transfer/detail/fiber_host.hpp"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tervane_transfer/detail/signal.hpp"
+
+namespace tervane_transfer::detail {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits on `signal` the way the engine's loops do, until `done` holds.
+template <class Done>
+void wait_until(const Signal& signal, Done done) {
+  for (;;) {
+    const auto seen = signal.generation();
+    if (done()) return;
+    signal.wait(seen);
+  }
+}
+
+TEST(FiberHost, FibersTakeTurnsWhileTheyWaitAndAllRunToTheirEnd) {
+  // Each fiber waits for a flag another thread sets, in the reverse of their order: a fiber
+  // that held the thread while waiting would stall the rest for ever.
+  constexpr int count = 6;
+  std::vector<std::shared_ptr<Signal>> signals(count);
+  std::vector<std::atomic<bool>> flags(count);
+  for (auto& signal : signals) signal = std::make_shared<Signal>();
+  std::vector<int> finished;
+
+  FiberHost host;
+  for (int i = 0; i < count; ++i) {
+    ASSERT_TRUE(host.spawn([&, i] {
+      wait_until(*signals[i], [&] { return flags[i].load(); });
+      finished.push_back(i);
+    }));
+  }
+  std::thread setter([&] {
+    for (int i = count - 1; i >= 0; --i) {
+      std::this_thread::sleep_for(2ms);
+      flags[i] = true;
+      signals[i]->notify();
+    }
+  });
+  host.run();
+  setter.join();
+  EXPECT_EQ(finished, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+}
+
+TEST(FiberHost, AFiberWakesAnotherOfItsHostAndDeadlinesEndWaits) {
+  const auto signal = std::make_shared<Signal>();
+  bool ready = false;
+  std::vector<std::string> events;
+  FiberHost host;
+  ASSERT_TRUE(host.spawn([&] {
+    wait_until(*signal, [&] { return ready; });
+    events.emplace_back("woken");
+  }));
+  ASSERT_TRUE(host.spawn([&] {
+    // Nothing moves this one's signal: only its deadline ends the wait.
+    const auto quiet = std::make_shared<Signal>();
+    const auto start = Signal::Clock::now();
+    quiet->wait(quiet->generation(), start + 20ms);
+    EXPECT_GE(Signal::Clock::now() - start, 20ms);
+    events.emplace_back("timed out");
+    ready = true;
+    signal->notify();
+  }));
+  host.run();
+  EXPECT_EQ(events, (std::vector<std::string>{"timed out", "woken"}));
+}
+
+TEST(FiberHost, ASignalWaitedOnFromTwoHostsWakesBoth) {
+  // The signal keeps only the last host's bell; the other host must still notice the change.
+  const auto signal = std::make_shared<Signal>();
+  std::atomic<bool> go{false};
+  std::atomic<int> woken{0};
+  const auto hosted = [&] {
+    FiberHost host;
+    ASSERT_TRUE(host.spawn([&] {
+      wait_until(*signal, [&] { return go.load(); });
+      ++woken;
+    }));
+    host.run();
+  };
+  std::thread first(hosted);
+  std::thread second(hosted);
+  std::this_thread::sleep_for(20ms);
+  go = true;
+  signal->notify();
+  first.join();
+  second.join();
+  EXPECT_EQ(woken.load(), 2);
+}
+
+TEST(FiberHost, AThreadOutsideAnyFiberWaitsAsBefore) {
+  const auto signal = std::make_shared<Signal>();
+  std::atomic<bool> go{false};
+  std::thread notifier([&] {
+    std::this_thread::sleep_for(5ms);
+    go = true;
+    signal->notify();
+  });
+  wait_until(*signal, [&] { return go.load(); });
+  notifier.join();
+  EXPECT_TRUE(go.load());
+}
+
+}  // namespace
+}  // namespace tervane_transfer::detail
