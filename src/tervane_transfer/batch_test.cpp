@@ -144,6 +144,22 @@ TEST_F(Batch, follows_the_budget_when_it_grows) {
   EXPECT_EQ(report.succeeded(), 5u);
 }
 
+TEST_F(Batch, a_budget_wider_than_one_thread_of_workers_runs_every_connection_at_once) {
+  // Twelve workers take two threads; all twelve must wait on the server at the same time.
+  ASSERT_TRUE(engine_.budget.resize(12));
+  auto requests = files(30);
+  Gate held;
+  for (std::size_t i = 0; i < 12; ++i) {
+    server_.inject("/" + requests[i].id, When::always(), Fault::hold_before_headers(held));
+  }
+  auto running = std::async(std::launch::async, [&] { return transfer_batch(engine_, requests, CancellationToken()); });
+  const bool all_at_once = held.wait_for_waiting(12);
+  held.open();
+  const auto report = running.get();
+  EXPECT_TRUE(all_at_once);
+  EXPECT_EQ(report.succeeded(), 30u);
+}
+
 class Fetch : public Batch {};
 
 TEST_F(Fetch, reads_a_document_up_to_its_limit) {
