@@ -50,9 +50,9 @@ struct Ended {
 
 // Workers a thread runs as fibers. A thread a worker cost each small file a wake-up and made
 // sixteen threads contend for the kernel's locks on one folder: 1.6 to 1.9 times curl's
-// processor time on fifteen processors, against 1.3 to 1.4 with eight workers a thread. Files
-// still spread over two threads or more, and a large file's extra connections run on threads of
-// their own.
+// processor time on fifteen processors, against 1.3 to 1.5 with eight workers a thread. The
+// default sixteen connections still spread their files over two threads, and a large file's
+// extra connections run on threads of their own.
 constexpr std::size_t workers_per_thread = 8;
 
 // The batch's shared state. Workers are long-lived fibers, a few to a job on the engine's
