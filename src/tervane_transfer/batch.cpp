@@ -56,12 +56,13 @@ struct Ended {
 constexpr std::size_t workers_per_thread = 8;
 
 // The batch's shared state. Workers are long-lived fibers, a few to a job on the engine's
-// executor (see `host`), that take one request after another while the queue has work and no more workers run than the
-// budget's current size (read afresh at every turn, so a resize during the batch takes effect); the coordinator starts
-// workers and collects what they leave. A worker files each result without waking the coordinator, which sleeps until
-// the last worker has ended or the budget has room for another worker: a wake-up per file would cost about as much as a
-// small file's download. Workers hold the state by shared pointer: after a worker's last message it may still be
-// unwinding while the batch returns.
+// executor (see `host`), that take one request after another while the queue has work and no
+// more workers run than the budget's current size (read afresh at every turn, so a resize during
+// the batch takes effect); the coordinator starts workers and collects what they leave. A worker
+// files each result without waking the coordinator, which sleeps until the last worker has ended
+// or the budget has room for another worker: a wake-up per file would cost about as much as a
+// small file's download. Workers hold the state by shared pointer: after a worker's last message
+// it may still be unwinding while the batch returns.
 class Crew : public std::enable_shared_from_this<Crew> {
  public:
   Crew(const TransferEngine& engine, std::deque<TransferRequest> queue, CancellationToken token)

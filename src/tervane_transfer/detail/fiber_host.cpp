@@ -79,8 +79,8 @@ thread_local FiberHost* running_host = nullptr;
 struct FiberHost::Home {
   ucontext_t context{};
 #if defined(TERVANE_FIBERS_ASAN)
-  const void* stack_bottom = nullptr;
-  std::size_t stack_size = 0;
+  const void* asan_bottom = nullptr;
+  std::size_t asan_size = 0;
 #endif
 #if defined(TERVANE_FIBERS_TSAN)
   void* tsan_fiber = nullptr;
@@ -92,9 +92,8 @@ struct FiberHost::Fiber {
   void* mapping = MAP_FAILED;  // a guard page below the stack
   std::size_t mapped = 0;
   std::function<void()> body;
-  bool started = false;
   bool done = false;
-  // What the fiber waits for while parked.
+  // What the fiber waits for while parked; none before its first turn.
   const Signal* signal = nullptr;
   std::uint64_t seen = 0;
   std::optional<Clock::time_point> deadline;
@@ -142,7 +141,7 @@ void FiberHost::trampoline() {
   FiberHost& host = *running_host;
   Fiber& fiber = *host.current_;
 #if defined(TERVANE_FIBERS_ASAN)
-  __sanitizer_finish_switch_fiber(nullptr, &host.home_->stack_bottom, &host.home_->stack_size);
+  __sanitizer_finish_switch_fiber(nullptr, &host.home_->asan_bottom, &host.home_->asan_size);
 #endif
   try {
     fiber.body();
@@ -175,14 +174,14 @@ void FiberHost::leave(Fiber& fiber) {
 #if defined(TERVANE_FIBERS_ASAN)
   // A fiber that is done is never resumed: its fake stack goes with it.
   void* saved = nullptr;
-  __sanitizer_start_switch_fiber(fiber.done ? nullptr : &saved, home_->stack_bottom, home_->stack_size);
+  __sanitizer_start_switch_fiber(fiber.done ? nullptr : &saved, home_->asan_bottom, home_->asan_size);
 #endif
 #if defined(TERVANE_FIBERS_TSAN)
   __tsan_switch_to_fiber(home_->tsan_fiber, 0);
 #endif
   ::swapcontext(&fiber.context, &home_->context);
 #if defined(TERVANE_FIBERS_ASAN)
-  __sanitizer_finish_switch_fiber(saved, &home_->stack_bottom, &home_->stack_size);
+  __sanitizer_finish_switch_fiber(saved, &home_->asan_bottom, &home_->asan_size);
 #endif
 }
 
@@ -221,13 +220,12 @@ void FiberHost::run() {
     for (const auto& owned : fibers_) {
       Fiber& fiber = *owned;
       if (fiber.done) continue;
-      bool ready = !fiber.started || fiber.signal->generation() != fiber.seen;
+      bool ready = fiber.signal == nullptr || fiber.signal->generation() != fiber.seen;
       if (!ready && fiber.deadline) {
         if (!now) now = Clock::now();
         ready = *now >= *fiber.deadline;
       }
       if (ready) {
-        fiber.started = true;
         enter(fiber);
         ran = true;
         continue;
