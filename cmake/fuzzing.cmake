@@ -1,7 +1,7 @@
-# Fuzz targets of the libraries that read outside bytes. Each library keeps one `<stem>_fuzz.cpp` defining
-# LLVMFuzzerTestOneInput. It is always linked into the library's test program, whose smoke test
-# feeds it the seeds under testdata/fuzz/ and deterministic mutations of them; with TERVANE_FUZZ
-# on (clang only) it also becomes a libFuzzer program `<stem>_fuzz`, run by tools/fuzz.
+# Fuzz targets of the libraries that read outside bytes. Each library keeps one `<stem>_fuzz.cpp`
+# defining LLVMFuzzerTestOneInput. It is always linked into the library's test program, whose
+# smoke test feeds it the seeds under testdata/fuzz/ and deterministic mutations of them; with
+# TERVANE_FUZZ on (clang only) it also becomes a libFuzzer program `<stem>_fuzz`, run by tools/fuzz.
 include_guard(GLOBAL)
 
 # FOLDER: where the targets are, when not in the library's own folder.
