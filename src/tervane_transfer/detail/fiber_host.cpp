@@ -217,6 +217,7 @@ void FiberHost::run() {
     bool ran = false;
     std::optional<Clock::time_point> now;
     std::optional<Clock::time_point> wake_by;
+    const auto wake_at = [&](Clock::time_point at) { wake_by = wake_by ? std::min(*wake_by, at) : at; };
     for (const auto& owned : fibers_) {
       Fiber& fiber = *owned;
       if (fiber.done) continue;
@@ -230,11 +231,10 @@ void FiberHost::run() {
         ran = true;
         continue;
       }
-      if (fiber.deadline) wake_by = wake_by ? std::min(*wake_by, *fiber.deadline) : *fiber.deadline;
+      if (fiber.deadline) wake_at(*fiber.deadline);
       if (fiber.signal->host_bell_.load() != bell_) {
         if (!now) now = Clock::now();
-        const auto soon = *now + shared_signal_look;
-        wake_by = wake_by ? std::min(*wake_by, soon) : soon;
+        wake_at(*now + shared_signal_look);
       }
     }
     std::erase_if(fibers_, [](const auto& fiber) { return fiber->done; });
