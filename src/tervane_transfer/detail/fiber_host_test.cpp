@@ -26,24 +26,27 @@ void wait_until(const Signal& signal, Done done) {
 }
 
 TEST(FiberHost, FibersTakeTurnsWhileTheyWaitAndAllRunToTheirEnd) {
-  // Each fiber waits for a flag another thread sets, in the reverse of their order: a fiber
-  // that held the thread while waiting would stall the rest for ever.
+  // Each fiber waits for a flag another thread sets, in the reverse of their order, each once
+  // the fiber let go before it has ended: a fiber that held the thread while waiting would stall
+  // the rest for ever.
   constexpr int count = 6;
   std::vector<std::shared_ptr<Signal>> signals(count);
   std::vector<std::atomic<bool>> flags(count);
   for (auto& signal : signals) signal = std::make_shared<Signal>();
   std::vector<int> finished;
+  std::atomic<int> ended{0};
 
   FiberHost host;
   for (int i = 0; i < count; ++i) {
     ASSERT_TRUE(host.spawn([&, i] {
       wait_until(*signals[i], [&] { return flags[i].load(); });
       finished.push_back(i);
+      ++ended;
     }));
   }
   std::thread setter([&] {
     for (int i = count - 1; i >= 0; --i) {
-      std::this_thread::sleep_for(2ms);
+      while (ended.load() < count - 1 - i) std::this_thread::sleep_for(1ms);
       flags[i] = true;
       signals[i]->notify();
     }
