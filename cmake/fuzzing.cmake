@@ -1,16 +1,21 @@
-# Fuzz targets of the libraries that read outside bytes. Each library keeps one `<stem>_fuzz.cpp`
-# defining LLVMFuzzerTestOneInput. It is always linked into the library's test program, whose
-# smoke test feeds it the seeds under testdata/fuzz/ and deterministic mutations of them; with
-# TERVANE_FUZZ on (clang only) it also becomes a libFuzzer program `<stem>_fuzz`, run by tools/fuzz.
+# Fuzz targets of the libraries that read outside bytes. Each target is a `<stem>_fuzz.cpp`
+# defining `int fuzz_targets::<stem>_fuzz(const std::uint8_t*, std::size_t)`; a library may have
+# several. They are always linked into the library's test program, whose smoke tests feed each
+# the seeds under testdata/fuzz/ and deterministic mutations of them; with TERVANE_FUZZ on (clang
+# only) each also becomes a libFuzzer program `<stem>_fuzz`, run by tools/fuzz.
 include_guard(GLOBAL)
 
-# FOLDER: where the targets are, when not in the library's own folder.
+# FOLDERS: where the targets are, when not in the library's own folder.
 function(tervane_fuzzers name)
-  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
-  if(NOT ARG_FOLDER)
-    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB fuzzers CONFIGURE_DEPENDS ${ARG_FOLDER}/*_fuzz.cpp)
+  set(fuzzers)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*_fuzz.cpp)
+    list(APPEND fuzzers ${found})
+  endforeach()
   if(NOT fuzzers)
     return()
   endif()
@@ -27,7 +32,9 @@ function(tervane_fuzzers name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   foreach(source IN LISTS fuzzers)
     get_filename_component(stem ${source} NAME_WE)
-    add_executable(${stem} ${source})
+    set(entry ${CMAKE_CURRENT_BINARY_DIR}/fuzz_entries/${stem}.cpp)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/fuzz_entry.cpp.in ${entry} @ONLY)
+    add_executable(${stem} ${source} ${entry})
     target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
     target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${stem} PRIVATE ${name} ${ARG_LIBS})

@@ -10,7 +10,9 @@
 #include "kelvara/formats/litematic.hpp"
 #include "tervane_nbt/testing/deflate.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int litematic_fuzz(const std::uint8_t* data, std::size_t size) {
   // Smaller than the defaults so that one input stays cheap; the checks are the same.
   kelvara::formats::limits::DecodeLimits limits;
   limits.max_decompressed_bytes = 8u << 20;
@@ -41,3 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_targets

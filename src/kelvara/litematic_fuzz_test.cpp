@@ -2,7 +2,12 @@
 
 #include "tervane_testkit/fuzz_smoke.hpp"
 
+namespace fuzz_targets {
+int litematic_fuzz(const std::uint8_t* data, std::size_t size);
+}
+
 TEST(LitematicFuzz, SeedsAndMutationsRunCleanly) {
-  EXPECT_GE(tervane_testkit::fuzz_smoke::run(tervane_testkit::fuzz_smoke::testdata_dir() / "testdata" / "fuzz", 2000),
+  EXPECT_GE(tervane_testkit::fuzz_smoke::run(fuzz_targets::litematic_fuzz,
+                                             tervane_testkit::fuzz_smoke::testdata_dir() / "testdata" / "fuzz", 2000),
             3u);
 }

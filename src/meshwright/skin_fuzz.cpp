@@ -22,9 +22,9 @@ void check(const std::optional<meshwright::resource_pack::TextureData>& picture)
 
 }  // namespace
 
-// libFuzzer names the entry point.
-// NOLINTNEXTLINE(readability-identifier-naming)
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int skin_fuzz(const std::uint8_t* data, std::size_t size) {
   namespace skin = meshwright::mesher::entity::skin;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   if (auto bytes = skin::decode_base64_lenient(text)) {
@@ -38,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(skin::decode_skin_picture(std::span(data, size)));
   return 0;
 }
+
+}  // namespace fuzz_targets

@@ -48,7 +48,9 @@ void use_document(std::span<const std::uint8_t> document) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int chunk_fuzz(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
     return 0;
   }
@@ -90,3 +92,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace fuzz_targets

@@ -34,9 +34,9 @@ bool stays_inside(std::string_view cleaned) {
 
 }  // namespace
 
-// The entry point libFuzzer names.
-// NOLINTNEXTLINE(readability-identifier-naming)
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int zip_fuzz(const std::uint8_t* data, std::size_t size) {
   using tervane_archive::zip::Reader;
   auto archive = Reader::open_bytes(std::span<const std::uint8_t>(data, size));
   if (!archive) return 0;
@@ -66,3 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace fuzz_targets

@@ -30,9 +30,13 @@ void use(const std::expected<tervane_block_assets::Bundle, tervane_block_assets:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int container_fuzz(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> input(data, size);
   use(tervane_block_assets::Bundle::read(input));
   use(tervane_block_assets::Bundle::open_decompressed(std::vector<std::uint8_t>(input.begin(), input.end())));
   return 0;
 }
+
+}  // namespace fuzz_targets

@@ -32,7 +32,9 @@ void check(const Picture& picture, std::size_t channels) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int decode_fuzz(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> input(data, size);
   auto options = limits;
   options.fit_width = 64;
@@ -66,3 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (count && *count != frames) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_targets

@@ -11,7 +11,9 @@
 #include "tervane_nbt/view.hpp"
 #include "tervane_nbt/writer.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int tag_fuzz(const std::uint8_t* data, std::size_t size) {
   {
     tervane_nbt::DocumentView view;
     auto indexed = view.index(std::span(data, size));
@@ -35,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace fuzz_targets

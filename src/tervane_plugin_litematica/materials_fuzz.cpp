@@ -8,8 +8,9 @@
 
 #include "tervane_plugin_litematica/format.hpp"
 
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int materials_fuzz(const std::uint8_t* data, std::size_t size) {
   auto schematic = tervane_plugin_litematica::format::parse(std::span(data, size));
   if (!schematic) return 0;
   auto materials = schematic->materials();
@@ -25,3 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace fuzz_targets

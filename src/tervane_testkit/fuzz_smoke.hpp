@@ -1,5 +1,5 @@
 #pragma once
-// A short, deterministic run of a libFuzzer entry point inside an ordinary test: every seed file
+// A short, deterministic run of a fuzz target inside an ordinary test: every seed file
 // of a folder, then a bounded number of pseudo-random mutations of each. The real fuzzing runs
 // through tools/fuzz; this keeps the targets building and catches the grossest faults in ctest.
 // Header-only so that any library's test program can use it without a link dependency.
@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
 namespace tervane_testkit::fuzz_smoke {
+
+// One `fuzz_targets::<stem>_fuzz`: what libFuzzer's entry point calls in the fuzz programs.
+using Target = int (*)(const std::uint8_t* data, std::size_t size);
 
 inline std::filesystem::path testdata_dir() {
   const char* dir = std::getenv("TERVANE_TESTDATA");
@@ -68,18 +69,18 @@ inline void mutate(std::vector<std::uint8_t>& data, std::mt19937& rng) {
   }
 }
 
-// Feeds every seed of `folder`, then `mutations` mutated copies of each. Returns the number of
-// inputs run; a crash or sanitizer report fails the test program itself.
-inline std::size_t run(const std::filesystem::path& folder, int mutations) {
+// Feeds `target` every seed of `folder`, then `mutations` mutated copies of each. Returns the
+// number of inputs run; a crash or sanitizer report fails the test program itself.
+inline std::size_t run(Target target, const std::filesystem::path& folder, int mutations) {
   std::mt19937 rng(20260101);
   std::size_t runs = 0;
   for (const auto& seed : read_seeds(folder)) {
-    LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    target(seed.data(), seed.size());
     ++runs;
     for (int i = 0; i < mutations; ++i) {
       std::vector<std::uint8_t> input = seed;
       mutate(input, rng);
-      LLVMFuzzerTestOneInput(input.data(), input.size());
+      target(input.data(), input.size());
       ++runs;
     }
   }

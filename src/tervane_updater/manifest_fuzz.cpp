@@ -7,9 +7,9 @@
 
 #include "tervane_updater/manifest.hpp"
 
-// The entry point libFuzzer names.
-// NOLINTNEXTLINE(readability-identifier-naming)
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int manifest_fuzz(const std::uint8_t* data, std::size_t size) {
   const auto target = tervane_updater::AssetTarget::macos_arm64();
   auto release = tervane_updater::find_asset(std::string_view(reinterpret_cast<const char*>(data), size), target);
   if (!release) {
@@ -23,3 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (release->asset.find(release->version.text()) == std::string::npos) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_targets

@@ -10,7 +10,9 @@
 #include "xaero_core/codec/reader.hpp"
 #include "xaero_core/codec/zipio.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int region_fuzz(const std::uint8_t* data, std::size_t size) {
   using namespace xaero_core::codec;
   std::span<const std::uint8_t> input(data, size);
 
@@ -58,3 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace fuzz_targets

@@ -8,8 +8,9 @@
 
 #include "tervane_plugin_world_explorer/xaero/waypoints.hpp"
 
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int waypoints_fuzz(const std::uint8_t* data, std::size_t size) {
   using namespace tervane_plugin_world_explorer::xaero::waypoints;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto file = WaypointFile::parse(text);
@@ -30,3 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace fuzz_targets

@@ -2,8 +2,13 @@
 
 #include "tervane_testkit/fuzz_smoke.hpp"
 
+namespace fuzz_targets {
+int waypoints_fuzz(const std::uint8_t* data, std::size_t size);
+}
+
 TEST(WaypointsFuzz, SeedsAndMutationsRunCleanly) {
   EXPECT_GE(tervane_testkit::fuzz_smoke::run(
+                fuzz_targets::waypoints_fuzz,
                 tervane_testkit::fuzz_smoke::testdata_dir() / "xaero" / "testdata" / "fuzz", 2000),
             2u);
 }

@@ -7,9 +7,9 @@
 
 #include "tervane_core/worlds/schematic_assets/index.hpp"
 
-// The entry point libFuzzer names.
-// NOLINTNEXTLINE(readability-identifier-naming)
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz_targets {
+
+int index_fuzz(const std::uint8_t* data, std::size_t size) {
   using tervane_core::worlds::schematic_assets::BundleIndex;
   using tervane_core::worlds::schematic_assets::is_plain_file_with_digest;
   auto index = BundleIndex::parse(std::span<const std::uint8_t>(data, size));
@@ -28,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)index->entities_file();
   return 0;
 }
+
+}  // namespace fuzz_targets
