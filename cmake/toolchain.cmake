@@ -44,6 +44,9 @@ if(TERVANE_SANITIZE STREQUAL "thread")
   # -DTERVANE_SANITIZE=thread: ThreadSanitizer instead (the two cannot be combined).
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # For the tests: the libraries that are not instrumented (see the file), and the program's
+  # children, started through a fork that the sanitizer would otherwise end the program at.
+  set(TERVANE_TSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:die_after_fork=0")
 elseif(TERVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

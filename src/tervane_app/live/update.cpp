@@ -1,11 +1,11 @@
 #include "tervane_app/live/update.hpp"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <algorithm>
 #include <system_error>
 #include <utility>
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <spdlog/spdlog.h>
 
 #include "tervane_app/live/wiring.hpp"
@@ -14,6 +14,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_transfer/request.hpp"
+#include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 
 namespace tervane_app::live::update {
@@ -205,17 +206,14 @@ void start(const wiring::Wiring& wiring, LoopOptions options) {
   std::function<void()> quit = wiring.quit;
   options.publish = [shell, quit](UpdateEvent event) {
     // The call runs on the UI thread, in order; a shell that has gone drops it.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [shell, quit, event = std::move(event)] {
-          if (const auto* relaunch = std::get_if<tervane_updater::Relaunch>(&event)) {
-            if (relaunch->bundle) relaunch::request(*relaunch->bundle);
-            if (quit) quit();
-            return;
-          }
-          if (shell) shell->set_update_status(std::get<tervane_ui::live::UpdateStatus>(event));
-        },
-        Qt::QueuedConnection);
+    tervane_ui::runtime::post_to_ui([shell, quit, event = std::move(event)] {
+      if (const auto* relaunch = std::get_if<tervane_updater::Relaunch>(&event)) {
+        if (relaunch->bundle) relaunch::request(*relaunch->bundle);
+        if (quit) quit();
+        return;
+      }
+      if (shell) shell->set_update_status(std::get<tervane_ui::live::UpdateStatus>(event));
+    });
   };
   wiring.state->updates = std::make_shared<Loop>(std::move(options));
 }

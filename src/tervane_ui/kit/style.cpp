@@ -5,7 +5,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QThreadPool>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -16,6 +15,7 @@
 
 #include "tervane_ui/assets/assets.hpp"
 #include "tervane_ui/kit/shadow_picture.hpp"
+#include "tervane_ui/runtime/pooled.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
 
 namespace tervane_ui::kit {
@@ -223,7 +223,7 @@ void DrawnAhead::shadows(const QRectF& box, qreal radius, std::span<const Shadow
       });
   std::shared_future<QImage> picture = task->get_future().share();
   drawn_ahead().insert(place.key, picture);
-  QThreadPool::globalInstance()->start([task] { (*task)(); });
+  runtime::start_pooled([task] { (*task)(); });
   drawings_->asked.emplace_back(place.key, std::move(picture));
 }
 

@@ -1,6 +1,5 @@
 #include "tervane_ui/pictures/picture_cache.hpp"
 
-#include <QThreadPool>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -8,6 +7,8 @@
 #include "tervane_text/utf8.hpp"
 #include "tervane_ui/embedded.hpp"
 #include "tervane_ui/pictures/after_paint.hpp"
+#include "tervane_ui/runtime/pooled.hpp"
+#include "tervane_ui/runtime/task.hpp"
 
 namespace tervane_ui::pictures {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // Files past this are not pictures anyone draws.
 constexpr std::uint64_t file_limit = 256ull << 20;
 
-void pool(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+void pool(std::function<void()> work) { runtime::start_pooled(std::move(work)); }
 
 std::shared_ptr<Fetch>& shared_fetch() {
   static std::shared_ptr<Fetch> fetch;
@@ -123,15 +124,10 @@ void PictureCache::start(const Source& source) {
       if (!bytes) return std::unexpected(std::move(bytes.error()));
       return decode(*bytes, frame_bytes_limit, side);
     }();
-    // Dropped by Qt when the cache has gone before the UI thread takes it.
-    if (self) {
-      QMetaObject::invokeMethod(
-          self.data(),
-          [self, source, result = std::move(result)]() mutable {
-            if (self) self->settle(source, std::move(result));
-          },
-          Qt::QueuedConnection);
-    }
+    // Dropped when the cache has gone before the UI thread takes it.
+    runtime::post_to_ui([self, source, result = std::move(result)]() mutable {
+      if (self) self->settle(source, std::move(result));
+    });
   });
 }
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QThread>
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -20,6 +21,7 @@ class UiHandOff final : public QObject {
     static UiHandOff* const hand_off = [&app] {
       auto* made = new UiHandOff;  // lives as long as the process, like the application's queue
       made->moveToThread(app.thread());
+      published().store(made, std::memory_order_release);
       return made;
     }();
     hand_off->serve(app);
@@ -43,6 +45,9 @@ class UiHandOff final : public QObject {
 
  protected:
   bool event(QEvent* event) override {
+    // The UI thread meets the hand-off through Qt's event, out of the sanitizer's sight: this
+    // orders it after the making, on whichever thread posted first.
+    (void)published().load(std::memory_order_acquire);
     std::function<void()> next;
     {
       const std::lock_guard lock(mutex_);
@@ -56,6 +61,11 @@ class UiHandOff final : public QObject {
   }
 
  private:
+  static std::atomic<UiHandOff*>& published() {
+    static std::atomic<UiHandOff*> made{nullptr};
+    return made;
+  }
+
   static QEvent::Type wake_up() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -19,6 +18,7 @@
 #include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/runtime/pooled.hpp"
 #include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/schematic_studio/tree.hpp"
 #include "tervane_ui/schematic_studio/viewer.hpp"
@@ -47,8 +47,8 @@ void finish_export(std::shared_ptr<Submission> submission, std::function<void(st
     submission->refuse(i18n::said("studio-png-failed"), scene_text(answer->error()));
     return;
   }
-  QThreadPool::globalInstance()->start([submission = std::move(submission), save = std::move(save),
-                                        name = std::move(name), frame = std::move(**answer)]() mutable {
+  runtime::start_pooled([submission = std::move(submission), save = std::move(save), name = std::move(name),
+                         frame = std::move(**answer)]() mutable {
     auto png = encode_png(std::move(frame));
     runtime::post_to_ui([submission = std::move(submission), save = std::move(save), name = std::move(name),
                          png = std::move(png)]() mutable {

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/runtime/pooled.hpp"
 #include "tervane_ui/runtime/task.hpp"
 #include "tervane_ui/schematic_studio/tree.hpp"
 #include "tervane_ui/schematic_studio/versions.hpp"
@@ -196,8 +196,8 @@ void ConvertDialog::start_check(const std::string& version, std::uint32_t data_v
   const std::uint64_t generation = generation_;
   QPointer<ConvertDialog> self(this);
   // The bytes are shared with the studio, never copied for a check.
-  QThreadPool::globalInstance()->start([self, generation, version = std::string(version), data_version, catalogs = std::move(catalogs),
-                                        unchecked = std::move(unchecked), source = setup_.opened.bytes]() mutable {
+  runtime::start_pooled([self, generation, version = std::string(version), data_version, catalogs = std::move(catalogs),
+                         unchecked = std::move(unchecked), source = setup_.opened.bytes]() mutable {
     auto result = source ? check(*source, static_cast<std::int32_t>(data_version), catalogs)
                          : std::unexpected(std::string("the schematic was not read"));
     runtime::post_to_ui([self, generation, version = std::move(version), unchecked = std::move(unchecked),

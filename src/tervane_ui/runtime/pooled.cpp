@@ -1,0 +1,45 @@
+#include "tervane_ui/runtime/pooled.hpp"
+
+#include <QThreadPool>
+#include <deque>
+#include <mutex>
+
+namespace tervane_ui::runtime {
+namespace {
+
+// The work waits in a queue of ours under a mutex, and the pool's task carries nothing but the
+// turn to take one. Qt's own hand-off to its threads is invisible to ThreadSanitizer (the
+// system's Qt is not built for it), so work carried inside it read as a race on everything the
+// caller had made for it.
+struct Waiting {
+  std::mutex mutex;
+  std::deque<std::function<void()>> work;
+};
+
+Waiting& waiting() {
+  static auto* const queue = new Waiting;  // pooled threads may still take work as the process ends
+  return *queue;
+}
+
+}  // namespace
+
+void start_pooled(std::function<void()> work) {
+  Waiting& queue = waiting();
+  {
+    const std::lock_guard lock(queue.mutex);
+    queue.work.push_back(std::move(work));
+  }
+  QThreadPool::globalInstance()->start([] {
+    Waiting& queue = waiting();
+    std::function<void()> next;
+    {
+      const std::lock_guard lock(queue.mutex);
+      if (queue.work.empty()) return;
+      next = std::move(queue.work.front());
+      queue.work.pop_front();
+    }
+    next();
+  });
+}
+
+}  // namespace tervane_ui::runtime
