@@ -26,6 +26,7 @@
 #endif
 #endif
 #if defined(TERVANE_FIBERS_ASAN)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 #if defined(TERVANE_FIBERS_TSAN)
@@ -107,7 +108,13 @@ struct FiberHost::Fiber {
 #if defined(TERVANE_FIBERS_TSAN)
     if (tsan_fiber) __tsan_destroy_fiber(tsan_fiber);
 #endif
-    if (mapping != MAP_FAILED) ::munmap(mapping, mapped);
+    if (mapping == MAP_FAILED) return;
+#if defined(TERVANE_FIBERS_ASAN)
+    // The frames the fiber left from never returned, so their guard bytes are still marked; the
+    // next mapping at these addresses (a file, an allocator's pool) would read as a stack.
+    __asan_unpoison_memory_region(stack_bottom(), stack_size);
+#endif
+    ::munmap(mapping, mapped);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "tervane_transfer/detail/fiber_host.hpp"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "tervane_transfer/detail/signal.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace tervane_transfer::detail {
 namespace {
@@ -113,6 +118,28 @@ TEST(FiberHost, AThreadOutsideAnyFiberWaitsAsBefore) {
   wait_until(*signal, [&] { return go.load(); });
   notifier.join();
   EXPECT_TRUE(go.load());
+}
+
+// A fiber's stack is given back clean: the frames it left from never returned, and under the
+// address sanitizer their guard bytes stayed marked, so whatever was mapped at those addresses
+// next (a font file, an allocator's pool) failed as a stack overflow when it was read.
+TEST(FiberHost, AnEndedFibersStackLeavesNothingMarkedBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  std::uintptr_t inside = 0;
+  {
+    FiberHost host;
+    ASSERT_TRUE(host.spawn([&] {
+      volatile char local = 0;
+      inside = reinterpret_cast<std::uintptr_t>(&local);
+    }));
+    host.run();
+  }
+  // The page of the fiber's frames and four below it, all inside its stack.
+  const std::uintptr_t page = inside & ~std::uintptr_t{4095};
+  EXPECT_EQ(__asan_region_is_poisoned(reinterpret_cast<void*>(page - 4 * 4096), 5 * 4096), nullptr);
+#else
+  GTEST_SKIP() << "only the address sanitizer marks stack frames";
+#endif
 }
 
 }  // namespace
