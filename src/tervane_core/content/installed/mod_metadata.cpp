@@ -1,9 +1,8 @@
 #include "tervane_core/content/installed/mod_metadata.hpp"
 
-#include <toml++/toml.h>
-
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/content/installed/items.hpp"
+#include "tervane_core/content/installed/toml.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/record.hpp"
 #include "tervane_text/characters.hpp"
@@ -98,6 +97,8 @@ std::optional<ModMetadata> forge(std::string_view text, std::string_view loader)
     document = toml::parse(text);
   } catch (const toml::parse_error&) {
     return std::nullopt;
+  } catch (const TomlCheckFailed&) {
+    return std::nullopt;
   }
   const toml::node* mods = document.get("mods");
   if (mods == nullptr) return std::nullopt;
@@ -122,23 +123,23 @@ std::optional<ModMetadata> forge(std::string_view text, std::string_view loader)
 
 }  // namespace
 
+std::optional<ModMetadata> items::metadata_of_manifest(std::string_view entry, std::string_view text) {
+  // Manifests saved by editors on Windows may begin with a byte-order mark.
+  text = tervane_text::without_byte_order_mark(text);
+  if (entry == "fabric.mod.json") return fabric(text);
+  if (entry == "quilt.mod.json") return quilt(text);
+  if (entry == "META-INF/neoforge.mods.toml") return forge(text, "neoforge");
+  if (entry == "META-INF/mods.toml") return forge(text, "forge");
+  return std::nullopt;
+}
+
 std::optional<ModMetadata> items::read_mod_metadata(const std::filesystem::path& path) {
   auto archive = tervane_archive::zip::Reader::open(path);
   if (!archive) return std::nullopt;
-  // Manifests saved by editors on Windows may begin with a byte-order mark.
-  const auto manifest = [&](std::string_view name) -> std::optional<std::string> {
-    auto text = read_entry(*archive, name);
-    if (text) text->erase(0, text->size() - tervane_text::without_byte_order_mark(*text).size());
-    return text;
-  };
-  if (auto text = manifest("fabric.mod.json"))
-    if (auto meta = fabric(*text)) return meta;
-  if (auto text = manifest("quilt.mod.json"))
-    if (auto meta = quilt(*text)) return meta;
-  if (auto text = manifest("META-INF/neoforge.mods.toml"))
-    if (auto meta = forge(*text, "neoforge")) return meta;
-  if (auto text = manifest("META-INF/mods.toml"))
-    if (auto meta = forge(*text, "forge")) return meta;
+  for (const std::string_view entry : manifest_entries) {
+    if (auto text = read_entry(*archive, entry))
+      if (auto meta = metadata_of_manifest(entry, *text)) return meta;
+  }
   return std::nullopt;
 }
 

@@ -6,9 +6,11 @@
 //   if (auto meta = items::read_mod_metadata(game / "mods" / "sodium.jar")) show(meta->name, meta->version);
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tervane_core::content::installed {
 
@@ -23,8 +25,16 @@ struct ModMetadata {
 
 namespace items {
 
+// The manifests a jar is asked for, in this order.
+inline constexpr std::array<std::string_view, 4> manifest_entries = {
+    "fabric.mod.json", "quilt.mod.json", "META-INF/neoforge.mods.toml", "META-INF/mods.toml"};
+
 // Nothing when the file is no readable zip or no manifest yields an id.
 std::optional<ModMetadata> read_mod_metadata(const std::filesystem::path& path);
+
+// What the manifest `text`, the jar's entry `entry` (one of `manifest_entries`), says; nothing for
+// another entry or a manifest that names no id.
+std::optional<ModMetadata> metadata_of_manifest(std::string_view entry, std::string_view text);
 
 }  // namespace items
 }  // namespace tervane_core::content::installed

@@ -90,5 +90,19 @@ TEST(ModMetadata, GivesNothingForAFileThatIsNoZip) {
   EXPECT_FALSE(items::read_mod_metadata(dir.path() / "missing.jar"));
 }
 
+// A table-array header cut by a line break drove toml++'s parser into a state it checks for and
+// aborted the program on; a jar carrying such a manifest is now passed over like any other that
+// cannot be read, and the next manifest is still asked.
+TEST(ModMetadata, AManifestThatTripsTheTomlParsersOwnCheckIsPassedOver) {
+  const std::string tripping = "modLoader = \"javafml\"\n[[\n]ods ]m`modId = \"jei\"\n";
+  EXPECT_FALSE(items::metadata_of_manifest("META-INF/mods.toml", tripping));
+  EXPECT_FALSE(items::metadata_of_manifest("META-INF/neoforge.mods.toml", tripping));
+  tervane_testkit::TempDir dir;
+  const auto jar = dir.path() / "tripping.jar";
+  ASSERT_TRUE(tervane_archive::testing::write_zip(
+      jar, {{"META-INF/neoforge.mods.toml", tripping}, {"META-INF/mods.toml", "[[mods]]\nmodId=\"jei\"\n"}}));
+  EXPECT_EQ(items::read_mod_metadata(jar), (ModMetadata{"jei", std::nullopt, std::nullopt, "forge"}));
+}
+
 }  // namespace
 }  // namespace tervane_core::content::installed

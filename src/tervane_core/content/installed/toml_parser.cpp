@@ -3,4 +3,4 @@
 // program names is loaded before it starts. Compiled on its own, outside the unit batches, so
 // the implementation switch reaches the header's first inclusion.
 #define TOML_IMPLEMENTATION 1
-#include <toml++/toml.h>
+#include "tervane_core/content/installed/toml.hpp"
