@@ -93,6 +93,20 @@ TEST(ModMetadata, GivesNothingForAFileThatIsNoZip) {
 // A table-array header cut by a line break drove toml++'s parser into a state it checks for and
 // aborted the program on; a jar carrying such a manifest is now passed over like any other that
 // cannot be read, and the next manifest is still asked.
+// Letters the TOML parser asks "is this whitespace?" of: after a line-ending backslash in a
+// multi-line string, and where a value or key is due.
+TEST(ModMetadata, LettersOutsideAsciiWhereTheParserSkipsWhitespaceAreRead) {
+  const std::string manifest =
+      "[[mods]]\nmodId = \"blocks\"\ndisplayName = \"\"\"Caf\u00e9 \\\n   \u00e9lan \\\n \u0416\u0443\u043a \\\n"
+      "\u30b2\u30fc\u30e0\"\"\"\nversion = \"1.0\"\n";
+  EXPECT_EQ(items::metadata_of_manifest("META-INF/mods.toml", manifest),
+            (ModMetadata{"blocks", "Caf\u00e9 \u00e9lan \u0416\u0443\u043a \u30b2\u30fc\u30e0", "1.0", "forge"}));
+  for (const std::string_view stray : {"\u00e9", "\u0416", "\u30b2"}) {
+    const std::string misplaced = "[[mods]]\nmodId = " + std::string(stray) + "\"blocks\"\n";
+    EXPECT_FALSE(items::metadata_of_manifest("META-INF/mods.toml", misplaced)) << stray;
+  }
+}
+
 TEST(ModMetadata, AManifestThatTripsTheTomlParsersOwnCheckIsPassedOver) {
   const std::string tripping = "modLoader = \"javafml\"\n[[\n]ods ]m`modId = \"jei\"\n";
   EXPECT_FALSE(items::metadata_of_manifest("META-INF/mods.toml", tripping));
