@@ -219,8 +219,16 @@ std::expected<std::vector<std::pair<std::string, Entry>>, JavaRuntimeError> pars
   auto manifest = read_document<RawManifest>(manifest_text);
   if (!manifest) return std::unexpected(manifest.error());
   std::vector<std::pair<std::string, Entry>> entries;
+  // A link is checked against its own folder; an entry below a link would be made wherever the
+  // link points, so a second link there could lead out of the root after all.
+  std::vector<std::string_view> links;
+  const auto below_a_link = [&](std::string_view path) {
+    return std::ranges::any_of(links, [&](std::string_view link) {
+      return path.size() > link.size() && path.starts_with(link) && path[link.size()] == '/';
+    });
+  };
   for (auto& [path, file] : manifest->files) {
-    if (!is_safe_relative(path)) return std::unexpected(JavaRuntimeError::refused(path));
+    if (!is_safe_relative(path) || below_a_link(path)) return std::unexpected(JavaRuntimeError::refused(path));
     if (file.type == "directory") {
       entries.emplace_back(path, Entry{Entry::Directory{}});
     } else if (file.type == "file") {
@@ -236,6 +244,7 @@ std::expected<std::vector<std::pair<std::string, Entry>>, JavaRuntimeError> pars
       if (!file.target) return std::unexpected(JavaRuntimeError::unusable_list(fmt::format("{} has no target", path)));
       if (!link_stays_inside(path, *file.target)) return std::unexpected(JavaRuntimeError::refused(*file.target));
       entries.emplace_back(path, Entry{Entry::Link{*file.target}});
+      links.push_back(path);
     } else {
       return std::unexpected(JavaRuntimeError::unusable_list(fmt::format("unknown entry type {}", file.type)));
     }

@@ -170,6 +170,11 @@ TEST(RuntimeManifest, RefusesTheWholeManifestForOneBadEntry) {
       {manifest_with("lib/x", R"({"type": "link"})"), "unusable Java runtime list: lib/x has no target"},
       {manifest_with("x", R"({"type": "link", "target": "../x"})"), "refused \"../x\" in the Java runtime list"},
       {manifest_with("x", R"({"type": "File"})"), "unusable Java runtime list: unknown entry type File"},
+      // Each link alone stays inside, but the second is made through the first, one folder up.
+      {R"({"files": {"a/up": {"type": "link", "target": ".."}, "a/up/out": {"type": "link", "target": "../.."}}})",
+       "refused \"a/up/out\" in the Java runtime list"},
+      {R"({"files": {"lib": {"type": "link", "target": "other"}, "lib/x": {"type": "directory"}}})",
+       "refused \"lib/x\" in the Java runtime list"},
   };
   for (const auto& c : cases) {
     auto entries = parse_manifest(c.manifest, is_trusted_source);
