@@ -1,12 +1,11 @@
 #include "tervane_ui/i18n/fluent.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <limits>
 #include <mutex>
-#include <unordered_map>
 
 #include <fmt/format.h>
 #include <unicode/locid.h>
@@ -438,35 +437,38 @@ void collect_variables(const Pattern& pattern, std::set<std::string>& out) {
 
 }  // namespace
 
-// A message of an indexed resource, read on its first use.
+// A message of an indexed resource, read on its first use. Small, as a catalogue holds thousands
+// and the program indexes its own at start-up: the message and any error live apart.
 struct Slot {
-  std::size_t offset = 0;  // where its line starts in the text
   std::once_flag once;
-  std::optional<Message> message;
-  std::string error;  // why it could not be read
+  std::unique_ptr<Message> message;
+  std::unique_ptr<std::string> error;  // why it could not be read
 };
 
 struct Resource::Impl {
-  std::string_view text;  // what indexed entries are read from; empty when read whole
-  std::vector<std::string> ids;
+  std::string_view text;              // what indexed entries are read from; empty when read whole
+  std::vector<std::string_view> ids;  // into `text` (where each entry starts), or into the messages read whole
   std::unique_ptr<Slot[]> entries;
-  std::unordered_map<std::string_view, std::size_t> index;  // views into `ids`
+  std::vector<std::uint32_t> by_id;  // the entries in the order of their ids, for a binary search
   std::vector<std::string> sections;
   std::string language;
   mutable std::once_flag plurals_once;
   mutable std::unique_ptr<icu::PluralRules> plurals;
 
-  void make_slots(std::vector<std::string> names) {
-    ids = std::move(names);
-    entries = std::make_unique<Slot[]>(ids.size());
-  }
-
   // Fails on an id defined twice.
   std::expected<void, std::string> make_index() {
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (!index.emplace(ids[i], i).second) return std::unexpected(fmt::format("message `{}` is defined twice", ids[i]));
-    }
+    by_id.resize(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) by_id[i] = static_cast<std::uint32_t>(i);
+    std::ranges::sort(by_id, [&](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
+    auto twice = std::ranges::adjacent_find(by_id, [&](std::uint32_t a, std::uint32_t b) { return ids[a] == ids[b]; });
+    if (twice != by_id.end()) return std::unexpected(fmt::format("message `{}` is defined twice", ids[*twice]));
     return {};
+  }
+
+  std::optional<std::size_t> slot_of(std::string_view id) const {
+    auto it = std::ranges::lower_bound(by_id, id, {}, [&](std::uint32_t i) { return ids[i]; });
+    if (it == by_id.end() || ids[*it] != id) return std::nullopt;
+    return *it;
   }
 
   // The message, read now when it was indexed only; none (with `error` set) when it is broken.
@@ -475,20 +477,20 @@ struct Resource::Impl {
     std::call_once(slot.once, [&] {
       if (slot.message) return;
       try {
-        Parser parser(text, slot.offset);
-        slot.message = parser.entry_here();
+        Parser parser(text, static_cast<std::size_t>(ids[i].data() - text.data()));
+        slot.message = std::make_unique<Message>(parser.entry_here());
       } catch (const std::string& error) {
-        slot.error = error;
+        slot.error = std::make_unique<std::string>(error);
       }
     });
-    return slot.message ? &*slot.message : nullptr;
+    return slot.message.get();
   }
 
   const Message* find(std::string_view id, std::string* error = nullptr) const {
-    auto it = index.find(id);
-    if (it == index.end()) return nullptr;
-    const Message* found = message(it->second);
-    if (found == nullptr && error != nullptr) *error = entries[it->second].error;
+    auto i = slot_of(id);
+    if (!i) return nullptr;
+    const Message* found = message(*i);
+    if (found == nullptr && error != nullptr && entries[*i].error) *error = *entries[*i].error;
     return found;
   }
 
@@ -593,11 +595,12 @@ std::expected<Resource, std::string> Resource::parse(std::string_view text, std:
   Parser parser(text);
   std::vector<Message> messages;
   if (auto parsed = parser.resource(messages, impl->sections); !parsed) return std::unexpected(parsed.error());
-  std::vector<std::string> ids;
-  ids.reserve(messages.size());
-  for (const Message& m : messages) ids.push_back(m.id);
-  impl->make_slots(std::move(ids));
-  for (std::size_t i = 0; i < messages.size(); ++i) impl->entries[i].message = std::move(messages[i]);
+  impl->entries = std::make_unique<Slot[]>(messages.size());
+  impl->ids.reserve(messages.size());
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    impl->entries[i].message = std::make_unique<Message>(std::move(messages[i]));
+    impl->ids.push_back(impl->entries[i].message->id);
+  }
   if (auto unique = impl->make_index(); !unique) return std::unexpected(unique.error());
   return Resource(std::move(impl));
 }
@@ -606,8 +609,6 @@ std::expected<Resource, std::string> Resource::index(std::string_view text, std:
   auto impl = std::make_unique<Impl>();
   impl->language = std::string(language);
   impl->text = text;
-  std::vector<std::string> ids;
-  std::vector<std::size_t> offsets;
   // Every entry starts at the start of a line; the lines of a pattern are indented.
   for (std::size_t line = 0; line < text.size();) {
     std::size_t end = text.find('\n', line);
@@ -619,8 +620,7 @@ std::expected<Resource, std::string> Resource::index(std::string_view text, std:
                               text[id_end] == '_')) {
         ++id_end;
       }
-      ids.emplace_back(text.substr(line, id_end - line));
-      offsets.push_back(line);
+      impl->ids.push_back(text.substr(line, id_end - line));
     } else if (text.substr(line, end - line).starts_with("## ")) {
       std::string_view heading = text.substr(line + 3, end - line - 3);
       if (heading.ends_with('\r')) heading.remove_suffix(1);
@@ -628,13 +628,12 @@ std::expected<Resource, std::string> Resource::index(std::string_view text, std:
     }
     line = end + 1;
   }
-  impl->make_slots(std::move(ids));
-  for (std::size_t i = 0; i < offsets.size(); ++i) impl->entries[i].offset = offsets[i];
+  impl->entries = std::make_unique<Slot[]>(impl->ids.size());
   if (auto unique = impl->make_index(); !unique) return std::unexpected(unique.error());
   return Resource(std::move(impl));
 }
 
-bool Resource::has(std::string_view id) const { return impl_->index.contains(id); }
+bool Resource::has(std::string_view id) const { return impl_->slot_of(id).has_value(); }
 
 std::optional<Formatted> Resource::format(std::string_view id, const Args& args) const {
   std::string error;
@@ -648,7 +647,7 @@ std::optional<Formatted> Resource::format(std::string_view id, const Args& args)
   return out;
 }
 
-std::vector<std::string> Resource::ids() const { return impl_->ids; }
+std::vector<std::string> Resource::ids() const { return {impl_->ids.begin(), impl_->ids.end()}; }
 
 std::set<std::string> Resource::variables(std::string_view id) const {
   std::set<std::string> out;
