@@ -160,13 +160,13 @@ class Broadcast {
     Result take() TERVANE_REQUIRES(state_->mutex) {
       if (!state_->is_open(id_)) return Result::of_closed();
       if (next_ == state_->tail) return Result::of_closed();  // closed and everything read
-      const std::uint64_t oldest = state_->tail - std::min<std::uint64_t>(state_->tail, state_->ring.size());
+      const std::uint64_t oldest = state_->tail - std::min<std::uint64_t>(state_->tail, state_->capacity);
       if (next_ < oldest) {
         const std::uint64_t skipped = oldest - next_;
         next_ = oldest;
         return Result::of_lagged(skipped);
       }
-      Result result = Result::of_value(*state_->ring[next_ % state_->ring.size()]);
+      Result result = Result::of_value(state_->ring[next_ % state_->capacity]);
       ++next_;
       return result;
     }
@@ -189,7 +189,10 @@ class Broadcast {
     {
       tervane_runtime::MutexLock lock(state_->mutex);
       if (state_->closed || state_->open_receivers.empty()) return 0;
-      state_->ring[state_->tail % state_->ring.size()] = std::move(message);
+      if (state_->ring.size() < state_->capacity)
+        state_->ring.push_back(std::move(message));
+      else
+        state_->ring[state_->tail % state_->capacity] = std::move(message);
       ++state_->tail;
       receivers = state_->open_receivers.size();
     }
@@ -204,7 +207,7 @@ class Broadcast {
     return state_->open_receivers.size();
   }
 
-  std::size_t capacity() const { return state_->ring.size(); }
+  std::size_t capacity() const { return state_->capacity; }
 
   void close() {
     {
@@ -222,7 +225,7 @@ class Broadcast {
 
  private:
   struct State {
-    explicit State(std::size_t capacity) : ring(capacity) {}
+    explicit State(std::size_t capacity) : capacity(capacity) {}
 
     bool is_open(std::uint64_t id) const TERVANE_REQUIRES(mutex) {
       return std::find(open_receivers.begin(), open_receivers.end(), id) != open_receivers.end();
@@ -230,8 +233,10 @@ class Broadcast {
 
     tervane_runtime::Mutex mutex;
     std::condition_variable wake;
-    // Message number n lives in ring[n % capacity] until message n + capacity overwrites it.
-    std::vector<std::optional<T>> ring TERVANE_GUARDED_BY(mutex);
+    const std::size_t capacity;
+    // Message number n lives in ring[n % capacity] until message n + capacity overwrites it. The
+    // ring grows as messages come: most broadcasts carry far fewer than they could keep.
+    std::vector<T> ring TERVANE_GUARDED_BY(mutex);
     std::uint64_t tail TERVANE_GUARDED_BY(mutex) = 0;  // number of the next message sent
     bool closed TERVANE_GUARDED_BY(mutex) = false;
     std::uint64_t next_receiver_id TERVANE_GUARDED_BY(mutex) = 1;
