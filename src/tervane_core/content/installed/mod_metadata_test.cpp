@@ -90,9 +90,6 @@ TEST(ModMetadata, GivesNothingForAFileThatIsNoZip) {
   EXPECT_FALSE(items::read_mod_metadata(dir.path() / "missing.jar"));
 }
 
-// A table-array header cut by a line break drove toml++'s parser into a state it checks for and
-// aborted the program on; a jar carrying such a manifest is now passed over like any other that
-// cannot be read, and the next manifest is still asked.
 // Letters the TOML parser asks "is this whitespace?" of: after a line-ending backslash in a
 // multi-line string, and where a value or key is due.
 TEST(ModMetadata, LettersOutsideAsciiWhereTheParserSkipsWhitespaceAreRead) {
@@ -107,6 +104,9 @@ TEST(ModMetadata, LettersOutsideAsciiWhereTheParserSkipsWhitespaceAreRead) {
   }
 }
 
+// A table-array header cut by a line break drove toml++'s parser into a state it checks for and
+// aborted the program on; a jar carrying such a manifest is now passed over like any other that
+// cannot be read, and the next manifest is still asked.
 TEST(ModMetadata, AManifestThatTripsTheTomlParsersOwnCheckIsPassedOver) {
   const std::string tripping = "modLoader = \"javafml\"\n[[\n]ods ]m`modId = \"jei\"\n";
   EXPECT_FALSE(items::metadata_of_manifest("META-INF/mods.toml", tripping));
