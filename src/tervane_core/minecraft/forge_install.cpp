@@ -350,15 +350,21 @@ std::expected<Installer, ForgeError> read_installer(const fs::path& path) {
   if (!archive) return std::unexpected(archive.error());
   auto bytes = read_entry(*archive, "install_profile.json");
   if (!bytes) return std::unexpected(bytes.error());
-  auto tree = tervane_json::parse(*bytes);
+  auto profile = read_install_profile(*bytes);
+  if (!profile) return std::unexpected(profile.error());
+  auto version_json = read_entry(*archive, profile->json);
+  if (!version_json) return std::unexpected(version_json.error());
+  return Installer{std::move(*version_json), std::move(*profile)};
+}
+
+std::expected<InstallProfile, ForgeError> read_install_profile(std::string_view text) {
+  auto tree = tervane_json::parse(text);
   if (!tree) return std::unexpected(ForgeError::unreadable(tree.error().message()));
   if (tree->ref().is_object() && (tree->find("install") || tree->find("versionInfo")))
     return std::unexpected(ForgeError::legacy_format());
   auto profile = tervane_json::read<InstallProfile>(tree->ref());
   if (!profile) return std::unexpected(ForgeError::unreadable(profile.error().message()));
-  auto version_json = read_entry(*archive, profile->json);
-  if (!version_json) return std::unexpected(version_json.error());
-  return Installer{std::move(*version_json), std::move(*profile)};
+  return std::move(*profile);
 }
 
 std::expected<fs::path, ForgeError> artifact_path(const fs::path& libraries, std::string_view coordinate) {

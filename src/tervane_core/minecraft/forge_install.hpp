@@ -180,6 +180,9 @@ std::expected<Archive, ForgeError> open(const std::filesystem::path& path);
 std::expected<std::string, ForgeError> read_entry(const Archive& archive, std::string_view name);
 
 std::expected<Installer, ForgeError> read_installer(const std::filesystem::path& path);
+// The install profile of `read_installer` from its text: the pre-1.13 format is `LegacyFormat`,
+// any other text that does not read is `Unreadable`.
+std::expected<InstallProfile, ForgeError> read_install_profile(std::string_view text);
 
 // `libraries` joined with the coordinate's repository path, which must stay inside it.
 std::expected<std::filesystem::path, ForgeError> artifact_path(const std::filesystem::path& libraries,
