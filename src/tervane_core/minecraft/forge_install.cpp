@@ -16,6 +16,7 @@
 #include "tervane_io/digest.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_minecraft/launch.hpp"
+#include "tervane_minecraft/release/descriptors.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 #include "tervane_transfer/batch.hpp"
@@ -668,6 +669,11 @@ std::expected<void, ForgeError> place_libraries(const InstallProfile& profile, c
     if (extract_embedded(installer, relative, *target)) continue;
     const auto url = file.download.download_url();
     if (!url) return std::unexpected(ForgeError::profile(fmt::format("{} has no address", relative)));
+    // The processors run what is placed here, so it is held to the launch's own rule.
+    if (!tervane_minecraft::release::download_address_allowed(*url, sha1))
+      return std::unexpected(ForgeError::profile(
+          fmt::format("{}: download address {} is refused: only https, or http with a SHA-1 to check, is allowed",
+                      relative, *url)));
     auto request = tervane_transfer::TransferRequest::create(relative, chain.candidates(*url), *target);
     if (request && sha1) request = std::move(*request).expect_sha1(*sha1);
     if (!request)

@@ -475,6 +475,16 @@ TEST_F(Processors, LibrariesAreKeptExtractedOrDownloaded) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "install profile: g/none/1/none-1.jar has no address");
 
+  // What the processors run comes over https, or with a SHA-1 to check it by.
+  const std::string plain = "http://127.0.0.1:9/g/plain/1/plain-1.jar";
+  const InstallProfile unchecked =
+      install("[]", "[" + library("g:plain:1", "g/plain/1/plain-1.jar", std::nullopt, plain) + "]");
+  auto unsafe =
+      place_libraries(unchecked, paths_.installer, paths_.libraries, net_.network->transfer_engine(), *chain, {});
+  ASSERT_FALSE(unsafe.has_value());
+  EXPECT_EQ(unsafe.error().message(), "install profile: g/plain/1/plain-1.jar: download address " + plain +
+                                          " is refused: only https, or http with a SHA-1 to check, is allowed");
+
   const InstallProfile climbing =
       install("[]", "[" + library("g:up:1", "../../up.jar", std::nullopt, "") + "]", {{"maven/../../up.jar", "x"}});
   auto outside =
