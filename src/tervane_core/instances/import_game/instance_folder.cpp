@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -89,13 +88,20 @@ bool is_folder(const fs::path& path) {
   return fs::is_directory(fs::status(path, ec));
 }
 
+// An instance's two files are a few hundred bytes; a larger one is not read into memory.
 std::expected<std::string, ImportError> read_whole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const std::error_code ec(errno, std::generic_category());
     return std::unexpected(ImportError::io(fmt::format("{}: {}", display(path), ec.message()), ec));
   }
-  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
+    if (text.size() + static_cast<std::size_t>(in.gcount()) > file_limit)
+      return std::unexpected(ImportError::unrecognized(fmt::format("{} is larger than 8 MiB", display(path))));
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) return std::unexpected(ImportError::io(fmt::format("{}: read failed", display(path))));
   return text;
 }

@@ -6,6 +6,7 @@
 //   auto cfg = import_game::prism_instance_cfg("My pack");
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -63,6 +64,9 @@ struct PackFile {
 tervane_json::Record<PackFile> json_record(tervane_json::Tag<PackFile>);
 
 }  // namespace detection
+
+// The most read of an instance's "instance.cfg" or "mmc-pack.json".
+inline constexpr std::size_t file_limit = 8'388'608;
 
 // A game found in another launcher's folder.
 struct FoundGame {

@@ -84,6 +84,13 @@ TEST_F(InstanceFolderTest, Refusals) {
   EXPECT_EQ(read_instance_folder(bare).error().message(),
             "could not tell which game this is: the instance has no game folder");
   EXPECT_EQ(read_instance_folder(dir.path() / "missing").error().kind(), ImportError::Kind::Io);
+
+  // An instance unpacked from someone's zip may hold a file of any size.
+  const std::string pack = components(R"({"uid":"net.minecraft","version":"1.20.1"})");
+  EXPECT_TRUE(read_instance_folder(instance(std::string(file_limit, '#'), pack)));
+  const auto huge = instance("", pack + std::string(file_limit - pack.size() + 1, ' '));
+  EXPECT_EQ(read_instance_folder(huge).error().message(),
+            "could not tell which game this is: " + (huge / "mmc-pack.json").string() + " is larger than 8 MiB");
 }
 
 TEST(InstanceFolderWriting, WritesThePackAndTheSettings) {
