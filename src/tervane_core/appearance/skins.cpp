@@ -8,9 +8,6 @@
 #include "tervane_core/appearance/wardrobe.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/settings/settings_error.hpp"
-#include "tervane_io/base64.hpp"
-#include "tervane_json/json.hpp"
-#include "tervane_json/value.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::appearance {
@@ -39,56 +36,17 @@ Result<skin::AccountLook> session_look(const tervane_transfer::Transport& transp
                                     session_profile_limit);
   if (!answer) return std::unexpected(ServiceError(answer.error()));
   if (answer->empty()) return look;
-  const auto document = tervane_json::parse(text_view(*answer));
-  if (!document) return std::unexpected(ServiceError(SkinError::answer("profile is not JSON")));
-  const tervane_json::ValueRef profile = document->ref();
-  const auto their_id = profile.find("id");
-  const auto their_text = their_id ? their_id->as_string() : std::nullopt;
-  std::optional<accounts::ProfileId> parsed;
-  if (their_text) {
-    if (auto read = accounts::ProfileId::parse(*their_text)) parsed = *read;
-  }
-  if (!parsed || *parsed != *id) {
-    return std::unexpected(ServiceError(SkinError::answer("profile belongs to another account")));
-  }
-  const auto properties = profile.find("properties");
-  if (!properties || !properties->is_array()) return look;
-  std::optional<std::string_view> value;
-  for (std::size_t i = 0; i < properties->size(); ++i) {
-    const auto property = properties->at(i);
-    const auto name = property.find("name");
-    if (!name || name->as_string() != std::optional<std::string_view>("textures")) continue;
-    const auto found = property.find("value");
-    if (found) value = found->as_string();
-    break;
-  }
-  if (!value) return look;
-  const auto decoded = tervane_io::decode_base64(*value);
-  if (!decoded) return std::unexpected(ServiceError(SkinError::answer("textures are not base64")));
-  const auto textures = tervane_json::parse(text_view(*decoded));
-  if (!textures) return std::unexpected(ServiceError(SkinError::answer("textures are not JSON")));
-  const auto container = textures->ref().find("textures");
-  const auto skin = container ? container->find("SKIN") : std::nullopt;
-  const auto cape = container ? container->find("CAPE") : std::nullopt;
-  if (skin) {
-    const auto metadata = skin->find("metadata");
-    const auto model = metadata ? metadata->find("model") : std::nullopt;
-    if (model && model->as_string() == std::optional<std::string_view>("slim")) look.model = skin::SkinModel::Slim;
-  }
-  const auto url_of = [](const std::optional<tervane_json::ValueRef>& texture) -> std::optional<std::string> {
-    if (!texture) return std::nullopt;
-    const auto url = texture->find("url");
-    if (!url || !url->as_string()) return std::nullopt;
-    return std::string(*url->as_string());
-  };
-  if (const auto url = url_of(skin)) {
+  auto worn = skin::session::profile_textures(text_view(*answer), *id);
+  if (!worn) return std::unexpected(ServiceError(worn.error()));
+  look.model = worn->model;
+  if (const auto& url = worn->skin_url) {
     auto bytes = skin::session::read(transport, *url, session_texture_limit);
     if (!bytes) return std::unexpected(ServiceError(bytes.error()));
     auto pixels = skin::skin_pixels(*bytes);
     if (!pixels) return std::unexpected(ServiceError(pixels.error()));
     look.skin = std::move(*pixels);
   }
-  if (const auto url = url_of(cape)) {
+  if (const auto& url = worn->cape_url) {
     auto bytes = skin::session::read(transport, *url, session_texture_limit);
     if (!bytes) return std::unexpected(ServiceError(bytes.error()));
     auto pixels = skin::cape_pixels(*bytes);
@@ -134,7 +92,8 @@ Result<skin::AccountLook> Appearance::account_look(accounts_service::Accounts& a
     }
     case settings::AccountKind::Offline: {
       if (!account->skin) break;
-      auto loaded = skin::textures::load(parts_.network.fetcher(), account->skin.value(), account->name, parts_.endpoints);
+      auto loaded =
+          skin::textures::load(parts_.network.fetcher(), account->skin.value(), account->name, parts_.endpoints);
       if (!loaded) return std::unexpected(ServiceError(loaded.error()));
       auto decoded = skin::AccountLook::from_loaded(*loaded);
       if (!decoded) return std::unexpected(ServiceError(decoded.error()));
@@ -321,7 +280,8 @@ Result<WearOutcome> Appearance::wear_library_skin_draft(accounts_service::Accoun
   std::optional<std::string> asked;
   if (cape.kind == skin::PairedCape::Kind::Cape) asked = cape.id;
   auto caped = change_account_appearance(accounts, key, skin::CapeChange{asked});
-  if (!caped) outcome.cape_failure = WearOutcome::CapeFailure{.cape = std::move(asked), .error = std::move(caped.error())};
+  if (!caped)
+    outcome.cape_failure = WearOutcome::CapeFailure{.cape = std::move(asked), .error = std::move(caped.error())};
   return outcome;
 }
 
