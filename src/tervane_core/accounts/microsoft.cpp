@@ -1,7 +1,9 @@
 #include "tervane_core/accounts/microsoft.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 #include "tervane_core/accounts/answer.hpp"
@@ -24,6 +26,7 @@ namespace tt = tervane_transfer;
 constexpr std::string_view scope = "XboxLive.signin offline_access";
 constexpr std::string_view device_grant = "urn:ietf:params:oauth:grant-type:device_code";
 constexpr std::string_view xbox_relying_party = "http://auth.xboxlive.com";
+constexpr std::uint64_t longest_code_life = 86'400;
 
 struct DeviceCodeWire {
   std::string device_code;
@@ -238,8 +241,11 @@ std::expected<DeviceCode, AuthError> MicrosoftClient::request_device_code() cons
 
 std::expected<OAuthTokens, AuthError> MicrosoftClient::wait_for_sign_in(const DeviceCode& code,
                                                                         const tt::CancellationToken& cancel) const {
-  const auto deadline = monotonic() + std::chrono::seconds(code.expires_in);
-  auto interval = std::chrono::seconds(code.interval);
+  // The service's numbers are taken up to a day: no code lives that long, and beyond it the
+  // clock arithmetic would overflow. A pause past the code's life would only end in its expiry.
+  const auto life = std::chrono::seconds(std::min(code.expires_in, longest_code_life));
+  const auto deadline = monotonic() + life;
+  auto interval = std::chrono::seconds(std::min<std::uint64_t>(code.interval, life.count()));
   const auto url = join_origin(endpoints_.microsoft_login, "/consumers/oauth2/v2.0/token");
   for (;;) {
     if (!sleep(interval, cancel)) return std::unexpected(AuthError(AuthError::Kind::Cancelled));
@@ -252,7 +258,7 @@ std::expected<OAuthTokens, AuthError> MicrosoftClient::wait_for_sign_in(const De
     const auto error = oauth_error(reply->body);
     if (error == "authorization_pending") continue;
     if (error == "slow_down") {
-      interval += slow_down;
+      interval = std::min(interval + slow_down, life);
       continue;
     }
     if (error == "expired_token" || error == "bad_verification_code") {
@@ -312,7 +318,11 @@ std::expected<MinecraftLogin, AuthError> MicrosoftClient::minecraft_login(std::s
   if (login->status != 200) return std::unexpected(AuthError::refused(describe(login->status, login->body)));
   auto game = decode<MinecraftLoginWire>(login->body, "Minecraft login");
   if (!game) return std::unexpected(game.error());
-  const auto expires_at = now_() + game->expires_in;
+  // An absurd lifetime must not wrap round to an expiry in the past.
+  const auto now = now_();
+  const auto expires_at = game->expires_in > std::numeric_limits<std::uint64_t>::max() - now
+                              ? std::numeric_limits<std::uint64_t>::max()
+                              : now + game->expires_in;
 
   tt::HttpRequest request;
   request.url = join_origin(endpoints_.minecraft_services, "/minecraft/profile");

@@ -1,6 +1,7 @@
 #include "tervane_core/accounts/microsoft.hpp"
 
 #include <cstdlib>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,44 @@ TEST_F(Microsoft, device_code_wait_ends_on_expiry_denial_and_cancellation) {
   auto code = client.request_device_code();
   ASSERT_TRUE(code);
   EXPECT_EQ(client.wait_for_sign_in(*code, cancel).error().message(), "sign-in was cancelled");
+}
+
+TEST_F(Microsoft, absurd_code_lifetimes_and_intervals_are_held_to_a_day) {
+  // 10^10 s is past what the clock's nanoseconds hold: the deadline used to wrap into the past.
+  fake.set_expires_in(10'000'000'000);
+  fake.script_polls({"authorization_pending"});
+  auto code = client.request_device_code();
+  ASSERT_TRUE(code);
+  tt::CancellationToken cancel;
+  auto tokens = client.wait_for_sign_in(*code, cancel);
+  EXPECT_TRUE(tokens) << tokens.error().message();
+  EXPECT_EQ(slept, (std::vector<std::chrono::seconds>{5s, 5s}));
+
+  // A pause past the code's life ends in its expiry.
+  slept.clear();
+  fake.set_expires_in(900);
+  fake.set_interval(5'000'000'000);
+  fake.script_polls({"authorization_pending"});
+  code = client.request_device_code();
+  ASSERT_TRUE(code);
+  auto expired = client.wait_for_sign_in(*code, cancel);
+  ASSERT_FALSE(expired);
+  EXPECT_EQ(expired.error().kind(), AuthError::Kind::CodeExpired);
+  EXPECT_EQ(slept, (std::vector<std::chrono::seconds>{900s}));
+}
+
+TEST_F(Microsoft, an_absurd_game_token_lifetime_does_not_wrap_round_to_the_past) {
+  server.inject("/authentication/login_with_xbox", tk::When::always(),
+                tk::Fault::respond(tk::HttpResponse::text(
+                    200, R"({"access_token":"ms-secret-minecraft-token","expires_in":18446744073709551615})")));
+  auto code = client.request_device_code();
+  ASSERT_TRUE(code);
+  tt::CancellationToken cancel;
+  auto tokens = client.wait_for_sign_in(*code, cancel);
+  ASSERT_TRUE(tokens) << tokens.error().message();
+  auto login = client.minecraft_login(tokens->access_token);
+  ASSERT_TRUE(login) << login.error().message();
+  EXPECT_EQ(login->expires_at, std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST_F(Microsoft, cancellation_abandons_a_poll_in_flight) {
