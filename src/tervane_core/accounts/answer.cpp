@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "tervane_json/json.hpp"
+#include "tervane_json/value.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -23,6 +25,16 @@ bool secret_key(std::string_view key) {
     if (lower.find(word) != std::string::npos) return true;
   }
   return false;
+}
+
+// The name of a member as a JSON reader sees it, from its quoted text: escapes decoded, so that
+// "\u0074oken" names a token too.
+std::string member_name(std::string_view quoted) {
+  const auto raw = quoted.substr(1, quoted.size() - 2);
+  if (raw.find('\\') == std::string_view::npos) return std::string(raw);
+  const auto decoded = tervane_json::parse(quoted);
+  const auto text = decoded ? decoded->ref().as_string() : std::nullopt;
+  return text ? std::string(*text) : std::string(raw);
 }
 
 // Index just past the JSON string starting at `open` (a quote), or npos when unterminated.
@@ -55,7 +67,8 @@ std::string mask_secrets(std::string_view text) {
     auto colon = skip_blanks(text, close);
     if (colon >= text.size() || text[colon] != ':') continue;
     auto value = skip_blanks(text, colon + 1);
-    if (value >= text.size() || text[value] != '"' || !secret_key(text.substr(open + 1, close - open - 2))) continue;
+    if (value >= text.size() || text[value] != '"' || !secret_key(member_name(text.substr(open, close - open))))
+      continue;
     auto value_end = string_end(text, value);
     out.append(text.substr(close, value - close));
     out += "\"***\"";
@@ -84,7 +97,10 @@ std::expected<Answer, SendError> send_capped(const Transport& transport, HttpReq
       case ExchangeError::Kind::TimedOut: return std::unexpected(SendError{SendError::Kind::TimedOut, {}});
       case ExchangeError::Kind::Cancelled: return std::unexpected(SendError{SendError::Kind::Cancelled, {}});
       case ExchangeError::Kind::RedirectedAway:
-        return std::unexpected(SendError{SendError::Kind::RedirectedAway, std::move(reply.error().text)});
+        // The origin comes from the answer's location header, bytes the server chose: error texts
+        // are shown and stored as UTF-8.
+        return std::unexpected(
+            SendError{SendError::Kind::RedirectedAway, tervane_text::lossy_utf8(reply.error().text)});
     }
   }
   Answer answer;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/accounts/scripted_transport.hpp"
+#include "tervane_text/utf8.hpp"
+
 namespace tervane_core::accounts {
 namespace {
 
@@ -17,6 +20,9 @@ TEST(Excerpt, masks_the_values_of_secret_members) {
            Case{R"({"password":"unterminated)", R"({"password":"***")"},
            Case{R"(["accessToken","kept as an array element"])", R"(["accessToken","kept as an array element"])"},
            Case{"<html>token: abc</html>", "<html>token: abc</html>"},
+           // A name is read as the JSON reader reads it, escapes and all.
+           Case{R"({"\u0074oken":"abc","refresh\u005ftoken":"d\"e","\u006eame":"Alex"})",
+                R"({"\u0074oken":"***","refresh\u005ftoken":"***","\u006eame":"Alex"})"},
        }) {
     EXPECT_EQ(excerpt(body), shown) << body;
   }
@@ -27,6 +33,21 @@ TEST(ReaderMessage, drops_quoted_strings_and_keeps_keys) {
             "invalid type: string, expected u64 at line 1 column 9");
   EXPECT_EQ(reader_message("duplicate field `access_token` at line 1 column 40"),
             "duplicate field `access_token` at line 1 column 40");
+}
+
+TEST(SendCapped, names_the_origin_of_a_redirect_elsewhere_in_utf8) {
+  // The location header is the server's bytes; the origin it names ends up in a shown error.
+  fuzzing::ScriptedTransport transport({{307, {{"location", "https://skins\xff.example/next"}}, ""}});
+  tervane_transfer::HttpRequest request;
+  request.method = tervane_transfer::HttpMethod::Post;
+  request.url = "https://login.example/token";
+  auto sent = send_capped(transport, request, Secrets::Carried, nullptr,
+                          std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  ASSERT_FALSE(sent);
+  EXPECT_EQ(sent.error().kind, SendError::Kind::RedirectedAway);
+  EXPECT_TRUE(tervane_text::is_valid_utf8(sent.error().text)) << sent.error().text;
+  EXPECT_EQ(sent.error().text, "https://skins\xef\xbf\xbd.example:443");
+  EXPECT_EQ(transport.urls(), std::vector<std::string>{"https://login.example/token"});
 }
 
 }  // namespace
