@@ -100,7 +100,9 @@ std::expected<std::string, SkinError> normalize_api(std::string_view address) {
   const std::string candidate =
       trimmed.find("://") != std::string_view::npos ? std::string(trimmed) : "https://" + std::string(trimmed);
   const auto parts = url_parts(candidate);
-  if (!parts || (parts->scheme != "https" && parts->scheme != "http") || parts->host.empty()) {
+  // Paths are joined to a root: a query or fragment would swallow them.
+  if (!parts || (parts->scheme != "https" && parts->scheme != "http") || parts->host.empty() || parts->query ||
+      parts->fragment) {
     return std::unexpected(SkinError::address(std::string(address)));
   }
   std::string root = parts->text();

@@ -86,6 +86,9 @@ TEST(SkinSiteAddress, normalizes_typed_roots) {
   EXPECT_EQ(*normalize_api("http://skins.example:80//"), "http://skins.example");
   EXPECT_EQ(normalize_api(" ftp://skins.example ").error(), SkinError::address(" ftp://skins.example "));
   EXPECT_EQ(normalize_api("://").error().kind(), SkinError::Kind::Address);
+  // "<root>/<player>.json" would lose its path to them.
+  for (std::string_view joined : {"skins.example/csl?v=1", "skins.example/csl#//", "skins.example/?"})
+    EXPECT_EQ(normalize_api(joined).error(), SkinError::address(std::string(joined))) << joined;
 }
 
 TEST(SkinSiteNames, only_plain_names_are_fetched) {
