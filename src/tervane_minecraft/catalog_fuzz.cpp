@@ -33,7 +33,7 @@ void check_entry(const CatalogEntry& entry, const RawEntry& raw) {
       !tervane_text::is_valid_utf8(entry.release_time) || !utf8(entry.sha1))
     std::abort();
   // What the entry keeps is what its record said.
-  if (entry.id != *raw.id || entry.url != *raw.url || entry.sha1 != raw.sha1) std::abort();
+  if (entry.id != raw.id || entry.url != raw.url || entry.sha1 != raw.sha1) std::abort();
   if (entry.release_time != raw.release_time.value_or(raw.time.value_or(""))) std::abort();
   const VersionChannel channel = entry.channel();
   switch (entry.kind) {
@@ -63,13 +63,15 @@ int catalog_fuzz(const std::uint8_t* data, std::size_t size) {
   }
   // The same document read without cleaning: the raw form of what was kept.
   const auto raw = tervane_json::read<RawCatalog>(text);
-  if (!raw || !raw->versions) std::abort();
+  if (!raw) std::abort();
+  const auto& versions = raw->versions;
+  if (!versions) std::abort();
 
   // Id -> the position of its first usable record.
   std::map<std::string, std::size_t> first;
-  for (std::size_t at = 0; at < raw->versions->size(); ++at) {
-    const RawEntry& entry = (*raw->versions)[at];
-    if (usable(entry.id) && usable(entry.url)) first.try_emplace(*entry.id, at);
+  for (std::size_t at = 0; at < versions->size(); ++at) {
+    const RawEntry& entry = (*versions)[at];
+    if (entry.id && !tervane_text::is_blank(*entry.id) && usable(entry.url)) first.try_emplace(*entry.id, at);
   }
   if (catalog->entries.size() != first.size()) std::abort();
 
@@ -78,7 +80,7 @@ int catalog_fuzz(const std::uint8_t* data, std::size_t size) {
   for (const CatalogEntry& entry : catalog->entries) {
     const auto found = first.find(entry.id);
     if (found == first.end()) std::abort();
-    check_entry(entry, (*raw->versions)[found->second]);
+    check_entry(entry, (*versions)[found->second]);
     if (catalog->get(entry.id) != &entry) std::abort();
     if (previous != nullptr) {
       // Newest first; entries of the same time keep the document's order.
@@ -92,9 +94,10 @@ int catalog_fuzz(const std::uint8_t* data, std::size_t size) {
   if (!utf8(catalog->latest_release) || !utf8(catalog->latest_snapshot)) std::abort();
   if (catalog->latest_release != raw->latest.release || catalog->latest_snapshot != raw->latest.snapshot) std::abort();
   const CatalogEntry* latest = catalog->latest_release_entry();
-  const bool listed = catalog->latest_release && first.contains(*catalog->latest_release);
+  const auto& latest_release = catalog->latest_release;
+  const bool listed = latest_release && first.contains(*latest_release);
   if (listed != (latest != nullptr)) std::abort();
-  if (latest != nullptr && latest->id != *catalog->latest_release) std::abort();
+  if (latest != nullptr && latest->id != latest_release) std::abort();
   return 0;
 }
 

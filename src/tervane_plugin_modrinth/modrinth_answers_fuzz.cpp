@@ -95,7 +95,7 @@ std::optional<std::string> page_segment(std::string_view url, std::optional<cont
 void check_page(std::string_view url, std::optional<content::ProjectKind> kind, const std::string& slug,
                 const std::string& id) {
   const auto named = page_segment(url, kind);
-  check(named && (*named == slug || *named == id));
+  if (!named || (*named != slug && *named != id)) std::abort();
   if (*named != slug) check(slug == "." || slug == "..");
 }
 
@@ -127,7 +127,8 @@ void project_answer(const Bytes& body) {
   check(raw.has_value());
   check(!out->id.empty() && out->id == raw->id && utf8(out->id));
   check(!out->slug.empty() && utf8(out->slug));
-  check(raw->project_type && modrinth::kind_from_name(*raw->project_type) == out->kind);
+  const auto& type = raw->project_type;
+  check(type && modrinth::kind_from_name(*type) == out->kind);
   check_page(out->page_url, out->kind, out->slug, out->id);
   check(utf8(out->title) && utf8(out->summary) && utf8(out->body) && utf8(out->icon_url) && utf8(out->license));
   check(utf8(out->categories) && utf8(out->loaders) && utf8(out->game_versions));
@@ -163,7 +164,7 @@ void members_answer(const Bytes& body) {
   const auto raw = protocol::decode<std::vector<project::RawMember>>(body);
   check(raw.has_value());
   if (raw->empty()) check(!owner->has_value());
-  if (*owner) check(usernames(*raw).contains(**owner) && utf8(**owner));
+  if (const auto& name = *owner) check(usernames(*raw).contains(*name) && utf8(*name));
 }
 
 void teams_answer(const Bytes& body) {

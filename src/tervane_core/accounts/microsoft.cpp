@@ -121,8 +121,9 @@ std::expected<T, AuthError> decode(std::string_view body, std::string_view name)
 std::expected<OAuthTokens, AuthError> tokens(std::string_view body) {
   auto wire = decode<TokenWire>(body, "token");
   if (!wire) return std::unexpected(wire.error());
-  if (!wire->refresh_token) return std::unexpected(AuthError::unexpected("the answer has no refresh token"));
-  return OAuthTokens{std::move(wire->access_token), std::move(*wire->refresh_token)};
+  auto& refresh = wire->refresh_token;
+  if (!refresh) return std::unexpected(AuthError::unexpected("the answer has no refresh token"));
+  return OAuthTokens{std::move(wire->access_token), std::move(*refresh)};
 }
 
 AuthError oauth_failure(std::uint16_t status, std::string_view body) {
@@ -166,8 +167,8 @@ std::optional<std::string> oauth_error(std::string_view body) {
 
 AuthError xbox_failure(std::uint16_t status, std::string_view body) {
   auto wire = tervane_json::read<XErrWire>(body);
-  if (wire && wire->xerr) {
-    switch (*wire->xerr) {
+  if (const auto xerr = wire ? wire->xerr : std::nullopt) {
+    switch (*xerr) {
       case 2148916233u: return AuthError(AuthError::Kind::NoXboxProfile);
       case 2148916235u: return AuthError(AuthError::Kind::RegionUnavailable);
       case 2148916236u:

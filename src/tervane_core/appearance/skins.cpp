@@ -91,9 +91,9 @@ Result<skin::AccountLook> Appearance::account_look(accounts_service::Accounts& a
       break;
     }
     case settings::AccountKind::Offline: {
-      if (!account->skin) break;
-      auto loaded =
-          skin::textures::load(parts_.network.fetcher(), account->skin.value(), account->name, parts_.endpoints);
+      const auto& chosen = account->skin;
+      if (!chosen) break;
+      auto loaded = skin::textures::load(parts_.network.fetcher(), *chosen, account->name, parts_.endpoints);
       if (!loaded) return std::unexpected(ServiceError(loaded.error()));
       auto decoded = skin::AccountLook::from_loaded(*loaded);
       if (!decoded) return std::unexpected(ServiceError(decoded.error()));
@@ -260,8 +260,8 @@ Result<WearOutcome> Appearance::wear_library_skin_draft(accounts_service::Accoun
   if (!picture) return std::unexpected(picture.error());
   if (account->kind != settings::AccountKind::Microsoft) {
     std::optional<std::filesystem::path> cape_file;
-    if (account->skin) {
-      if (const auto* local = std::get_if<settings::LocalSkin>(&account->skin.value())) cape_file = local->cape;
+    if (const auto& chosen = account->skin) {
+      if (const auto* local = std::get_if<settings::LocalSkin>(&*chosen)) cape_file = local->cape;
     }
     auto stored = set_account_skin(key, settings::LocalSkin{model, picture->path, cape_file});
     if (!stored) return std::unexpected(stored.error());

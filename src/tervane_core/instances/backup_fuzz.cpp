@@ -320,6 +320,7 @@ int backup_fuzz(const std::uint8_t* data, std::size_t size) {
   write(scratch.up / "down" / "beside.txt", planted);
 
   std::vector<tervane_archive::testing::ZipEntry> zipped;
+  zipped.reserve(entries.size());
   for (const auto& entry : entries) zipped.push_back({entry.name, entry.content});
   if ((choice & 8) && !zipped.empty()) zipped.back().encrypted = true;
   // A Unix link entry: its target text is written as a plain file, never as a link.

@@ -627,8 +627,8 @@ std::expected<void, ForgeError> run_processors(const InstallProfile& profile, co
       return std::unexpected(ForgeError::io(finished.error().message(), finished.error().code()));
     }
     if (!finished->status.success()) {
-      const std::string exit =
-          finished->status.code ? fmt::format("Some({})", *finished->status.code) : std::string("None");
+      const auto& code = finished->status.code;
+      const std::string exit = code ? fmt::format("Some({})", *code) : std::string("None");
       return std::unexpected(ForgeError::processor_failed(
           name, fmt::format("exit {}: {}", exit, last_lines(finished->err_tail, stderr_lines))));
     }

@@ -342,6 +342,10 @@ class Processors : public ::testing::Test {
                                      "processors": )" +
                                 processors + "}";
     const auto url = installer_url(Loader::Forge, "1.21.4", "99.0.0", net_.endpoints);
+    if (!url) {
+      ADD_FAILURE() << "no installer address";
+      return {};
+    }
     const std::string served = mirror_path(net_.mirror, *url);
     fs::create_directories(fs::path(served).parent_path());
     fs::remove(served);
@@ -507,7 +511,7 @@ TEST_F(Processors, CancelKillsTheProcessorAndItsChildren) {
   const InstallProfile profile =
       install(R"([{"jar": "net.example:tiny-processor:1.0", "args": ["sleep", ")" + pidfile.string() + R"("]}])");
   tervane_transfer::CancellationToken token;
-  std::jthread canceller([&](std::stop_token stop) {
+  std::jthread canceller([&](const std::stop_token& stop) {
     while (!stop.stop_requested() && !fs::exists(pidfile)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     token.cancel();
   });

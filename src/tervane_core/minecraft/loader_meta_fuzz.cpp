@@ -55,8 +55,9 @@ void versions(std::string_view text) {
     if (name->empty()) continue;
     bool stable = name->find_first_of("-+") == std::string_view::npos || name->find("+build") != std::string_view::npos;
     if (const auto marked = member(*loader, "stable", 1); marked && !marked->is_null()) {
-      if (!marked->as_bool()) std::abort();
-      stable = *marked->as_bool();
+      const auto flag = marked->as_bool();
+      if (!flag) std::abort();
+      stable = *flag;
     }
     expected.push_back({std::string(*name), stable});
   }
@@ -73,7 +74,7 @@ void versions(std::string_view text) {
 void profile(std::string_view input) {
   const auto take_line = [&input] {
     const auto end = input.find('\n');
-    const std::string line = tervane_text::lossy_utf8(input.substr(0, end));
+    std::string line = tervane_text::lossy_utf8(input.substr(0, end));
     input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
     return line;
   };

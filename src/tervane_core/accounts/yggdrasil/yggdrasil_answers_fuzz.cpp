@@ -39,7 +39,8 @@ void check_error(const yggdrasil::YggdrasilError& error, bool secret_confined) {
   if (secret_confined && message.find(accounts::fuzzing::planted_secret) != std::string::npos) std::abort();
   if (error.kind() == yggdrasil::YggdrasilError::Kind::Refused) {
     if (tervane_text::is_blank(error.text())) std::abort();
-    if (error.refusal_message() && tervane_text::is_blank(*error.refusal_message())) std::abort();
+    const auto& refusal = error.refusal_message();
+    if (refusal && tervane_text::is_blank(*refusal)) std::abort();
   }
 }
 
@@ -89,8 +90,10 @@ int yggdrasil_answers_fuzz(const std::uint8_t* data, std::size_t size) {
       const auto session = client.refresh(access_token, client_token, choose ? std::optional(character) : std::nullopt);
       check(session, confined);
       if (session) check_session(*session);
-      if (session && choose && (!session->selected_profile || session->selected_profile->id != character.id))
-        std::abort();
+      if (session && choose) {
+        const auto& selected = session->selected_profile;
+        if (!selected || selected->id != character.id) std::abort();
+      }
       break;
     }
     case 3: {
@@ -106,7 +109,8 @@ int yggdrasil_answers_fuzz(const std::uint8_t* data, std::size_t size) {
       if (server) {
         if (!server->address.ends_with('/') || !tervane_transfer::origin_of(server->address)) std::abort();
         if (secure && server->is_insecure()) std::abort();
-        if (server->name && tervane_text::is_blank(*server->name)) std::abort();
+        const auto& name = server->name;
+        if (name && tervane_text::is_blank(*name)) std::abort();
       }
       // The typed address and at most the one it names; https kept when typed so.
       if (transport.urls().size() > 2) std::abort();

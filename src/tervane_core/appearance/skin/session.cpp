@@ -22,10 +22,14 @@ std::expected<std::vector<std::uint8_t>, SkinError> read(const tervane_transfer:
   if (status < 200 || status > 299) return std::unexpected(SkinError::unreachable("HTTP " + std::to_string(status)));
   tervane_transfer::Body body = std::move(*response).into_body();
   std::vector<std::uint8_t> out;
-  while (auto chunk = body.next()) {
-    if (!*chunk) return std::unexpected(SkinError::unreachable(chunk->error().message));
-    if ((*chunk)->size() > limit - out.size()) return std::unexpected(SkinError::answer("answer exceeds size limit"));
-    out.insert(out.end(), (*chunk)->begin(), (*chunk)->end());
+  // Checked in the body, not the loop's head, where tidy loses the check.
+  for (;;) {
+    auto chunk = body.next();
+    if (!chunk) break;
+    const auto& piece = *chunk;
+    if (!piece) return std::unexpected(SkinError::unreachable(piece.error().message));
+    if (piece->size() > limit - out.size()) return std::unexpected(SkinError::answer("answer exceeds size limit"));
+    out.insert(out.end(), piece->begin(), piece->end());
   }
   return out;
 }

@@ -39,8 +39,12 @@ TEST_F(SkinSiteTest, a_profile_gives_the_slim_skin_first_and_its_cape) {
   auto loaded = load_csl(engine, server.url("/csl"), "Player_1");
   ASSERT_TRUE(loaded) << loaded.error().message();
   EXPECT_EQ(loaded->model, SkinModel::Slim);
-  EXPECT_EQ(loaded->skin->hash, from_picture(skin)->hash);
-  EXPECT_EQ(loaded->cape->hash, from_picture(cape)->hash);
+  const auto& worn = loaded->skin;
+  const auto& cloak = loaded->cape;
+  // Checked with a plain if: tidy cannot see through ASSERT_TRUE.
+  if (!worn || !cloak) FAIL() << "the skin or the cape is missing";
+  EXPECT_EQ(worn->hash, from_picture(skin)->hash);
+  EXPECT_EQ(cloak->hash, from_picture(cape)->hash);
 }
 
 TEST_F(SkinSiteTest, a_blank_username_means_no_textures_and_a_failed_cape_fails_the_load) {

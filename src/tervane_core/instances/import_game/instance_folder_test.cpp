@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 class InstanceFolderTest : public ::testing::Test {
  protected:
   fs::path instance(const std::string& cfg, const std::string& pack, bool dot_minecraft = true) {
-    const auto folder = dir.path() / ("Pack " + std::to_string(++count));
+    auto folder = dir.path() / ("Pack " + std::to_string(++count));
     dir.write(fs::relative(folder / "instance.cfg", dir.path()).string(), cfg);
     dir.write(fs::relative(folder / "mmc-pack.json", dir.path()).string(), pack);
     fs::create_directories(folder / (dot_minecraft ? ".minecraft" : "minecraft"));
