@@ -60,13 +60,10 @@ void check_requests(const std::vector<std::string>& urls, const std::vector<Scri
 
 int microsoft_answers_fuzz(const std::uint8_t* data, std::size_t size) {
   namespace microsoft = accounts::microsoft;
-  if (size == 0) return 0;
-  const auto script =
-      accounts::fuzzing::plant_secret(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  const auto script = accounts::fuzzing::script_of(data, size);
   if (!script) return 0;
-  const auto answers = accounts::fuzzing::read_script(*script);
-  const bool confined = accounts::fuzzing::secret_confined(answers);
-  accounts::fuzzing::ScriptedTransport transport(answers);
+  const bool confined = script->confined;
+  accounts::fuzzing::ScriptedTransport transport(script->answers);
   const tervane_core::Endpoints endpoints;
   microsoft::MicrosoftClient client(transport, endpoints, [] { return now_seconds; });
   client.client_id = "fuzz-client";
@@ -107,7 +104,7 @@ int microsoft_answers_fuzz(const std::uint8_t* data, std::size_t size) {
       break;
     }
   }
-  check_requests(transport.urls(), answers, endpoints);
+  check_requests(transport.urls(), script->answers, endpoints);
   return 0;
 }
 

@@ -157,6 +157,21 @@ inline bool secret_confined(const std::vector<ScriptedAnswer>& answers) {
   return true;
 }
 
+// A fuzz input as a script: its first byte is the target's own, the rest the script with the
+// secret planted. Nothing for an empty input or one that holds the secret already.
+struct Script {
+  std::vector<ScriptedAnswer> answers;
+  bool confined = false;  // `secret_confined` of the answers
+};
+inline std::optional<Script> script_of(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return std::nullopt;
+  const auto planted = plant_secret(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  if (!planted) return std::nullopt;
+  Script script{read_script(*planted)};
+  script.confined = secret_confined(script.answers);
+  return script;
+}
+
 class ScriptedTransport final : public tervane_transfer::Transport {
  public:
   explicit ScriptedTransport(std::vector<ScriptedAnswer> answers) : answers_(std::move(answers)) {}

@@ -11,8 +11,6 @@
 // beside it, no links), exactly the files the zip names there with their contents, and a
 // restored game backed up and restored again gives the same files; the unpacked instance folder
 // holds "instance.cfg"; the sniffed kind agrees with the entry names; errors have a message.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +31,7 @@
 #include "tervane_core/instances/backup.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/instances/packs.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -47,21 +46,13 @@ using tervane_core::instances::modpack::is_safe_relative;
 
 constexpr std::string_view planted = "left alone\n";
 
-// The folder of one input, removed when the input is done (the test programs end without
-// running exit handlers). The destination lies two folders down, so that names climbing out of
-// it land where the walk sees them.
+// The folder of one input, removed when the input is done. The destination lies two folders down, so that names
+// climbing out of it land where the walk sees them.
 struct Scratch {
-  fs::path path = fs::temp_directory_path() / ("tervane-backup-fuzz-" + std::to_string(::getpid()));
+  tervane_testkit::TempDir dir{"tervane-backup-fuzz"};
+  fs::path path = dir.path();
   fs::path up = path / "up";
   fs::path destination = up / "down" / "game";
-  Scratch() { clear(); }
-  ~Scratch() { clear(); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  void clear() const {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
 };
 
 void write(const fs::path& path, std::string_view text) {

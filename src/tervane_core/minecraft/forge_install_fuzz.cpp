@@ -20,6 +20,7 @@
 #include "tervane_core/minecraft/forge_install.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_minecraft/launch.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 
 namespace fuzz_targets {
 namespace forge_install_checks {
@@ -70,14 +71,12 @@ const std::string& installer_bytes() {
 
 // A scratch game folder holding the installer, made for one input and removed after it.
 struct Scratch {
-  fs::path top;
+  tervane_testkit::TempDir folder{"tervane-forge-install-fuzz"};
+  fs::path top = folder.path();
   forge::ProcessorPaths paths;
   std::set<fs::path> listing;
 
   Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "tervane-forge-install-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    top = pattern;
     paths = {top / "installer.jar", top / "libraries", top / "versions/forge/forge.jar", top,
              top / "versions/forge/installer-work"};
     fs::create_directories(top / "versions/forge");
@@ -86,12 +85,6 @@ struct Scratch {
     out.close();
     if (!out) std::abort();
     listing = outside_work();
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(top, ignored);
   }
 
   // Every file and folder of the scratch folder outside the work folder.

@@ -62,13 +62,10 @@ void check(const std::expected<T, yggdrasil::YggdrasilError>& result, bool secre
 }  // namespace
 
 int yggdrasil_answers_fuzz(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const auto script =
-      accounts::fuzzing::plant_secret(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  const auto script = accounts::fuzzing::script_of(data, size);
   if (!script) return 0;
-  const auto answers = accounts::fuzzing::read_script(*script);
-  const bool confined = accounts::fuzzing::secret_confined(answers);
-  accounts::fuzzing::ScriptedTransport transport(answers);
+  const bool confined = script->confined;
+  accounts::fuzzing::ScriptedTransport transport(script->answers);
   const yggdrasil::YggdrasilClient client(transport, api_root);
   const yggdrasil::Profile character{"Player_1", *accounts::ProfileId::parse("914e9094dd43376aa052b63bf94389aa")};
 

@@ -5,7 +5,6 @@
 // config, a NUL, then the pack. Whatever reads names a game folder inside the instance (".minecraft"
 // first), a trimmed one-line name, a loader version exactly when it names a loader, and reads the
 // same twice; what an export writes of it reads back as the same game; refusals have a message.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 
 #include "tervane_core/instances/import_game/detection.hpp"
 #include "tervane_core/instances/import_game/instance_folder.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -27,20 +27,6 @@ namespace instance_folder_checks {
 namespace fs = std::filesystem;
 namespace import_game = tervane_core::instances::import_game;
 using tervane_core::instances::Loader;
-
-// The folder of one input, removed when the input is done (the test programs end without
-// running exit handlers).
-struct Scratch {
-  fs::path path = fs::temp_directory_path() / ("tervane-instance-folder-fuzz-" + std::to_string(::getpid()));
-  Scratch() { clear(); }
-  ~Scratch() { clear(); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  void clear() const {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 void write(const fs::path& path, std::string_view text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -119,9 +105,10 @@ int instance_folder_fuzz(const std::uint8_t* data, std::size_t size) {
 
   check_cfg_name(cfg);
 
-  const Scratch scratch;
+  // The folder of one input, removed when the input is done.
+  const tervane_testkit::TempDir scratch("tervane-instance-folder-fuzz");
   std::error_code ec;
-  const fs::path made = scratch.path / "My Pack";
+  const fs::path made = scratch.path() / "My Pack";
   fs::create_directories(made, ec);
   if (ec) return 0;
   write(made / "instance.cfg", cfg);
@@ -155,7 +142,7 @@ int instance_folder_fuzz(const std::uint8_t* data, std::size_t size) {
 
   if (first) {
     check_game(*first, folder, "My Pack", cfg);
-    check_round_trip(*first, scratch.path);
+    check_round_trip(*first, scratch.path());
   }
   return 0;
 }

@@ -7,8 +7,6 @@
 // names a loader, never from the documents planted beside "versions", and reads the same twice;
 // chains hold distinct one-part ids within the limit; detection offers exactly the versions that
 // read, each with a game folder inside the picked folder.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/instances/import_game/detection.hpp"
 #include "tervane_core/instances/import_game/profile.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -61,16 +60,14 @@ const std::string& planted_jar() {
   return *bytes;
 }
 
-// "<temp>/…/game", the folder the user picks, removed when the input is done (the test programs
-// end without running exit handlers). Beside its "versions" lie documents and jars that only an
-// id climbing out of "versions" reaches.
+// "<temp>/…/game", the folder the user picks, removed when the input is done. Beside its
+// "versions" lie documents and jars that only an id climbing out of "versions" reaches.
 struct Scratch {
-  fs::path base = fs::temp_directory_path() / ("tervane-launcher-profile-fuzz-" + std::to_string(::getpid()));
-  fs::path game = base / "game";
+  tervane_testkit::TempDir base{"tervane-launcher-profile-fuzz"};
+  fs::path game = base.path() / "game";
   fs::path versions = game / "versions";
 
   Scratch() {
-    clear();
     std::error_code ec;
     fs::create_directories(versions, ec);
     fs::create_directories(game / "x", ec);
@@ -79,13 +76,6 @@ struct Scratch {
         R"("patches":[{"id":"fabric","version":"planted"}],"libraries":[{"name":"net.fabricmc:fabric-loader:planted"}]})";
     for (const char* name : {"x.json", "...json", "x/x.json"}) write(game / name, document);
     for (const char* name : {"x.jar", "...jar"}) write(game / name, planted_jar());
-  }
-  ~Scratch() { clear(); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  void clear() const {
-    std::error_code ec;
-    fs::remove_all(base, ec);
   }
 };
 
