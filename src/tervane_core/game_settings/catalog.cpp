@@ -315,6 +315,9 @@ std::optional<GameSettingValue> decode(std::string_view key, std::string_view ra
         if (auto unquoted = tervane_json::read<std::string>(text)) binding = std::move(*unquoted);
       }
       if (!starts_with(binding, "key.keyboard.") && !starts_with(binding, "key.mouse.")) return std::nullopt;
+      // The quoted form can spell a line break or a NUL byte, which written back would split
+      // the line (or spoil the file) instead of naming a key.
+      if (binding.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return std::nullopt;
       return GameSettingValue::text(std::move(binding));
     }
     case Tag::Text: {

@@ -101,6 +101,18 @@ TEST(Catalog, encodes_only_values_in_the_form_decoding_gives) {
   EXPECT_FALSE(valid("notAnOption", V::boolean(true)));
 }
 
+// A binding is written back on one line of the file: one that the quoted form turns into a
+// line break would add a line of its own (here setting the field of view) or a NUL byte.
+TEST(Catalog, refuses_key_bindings_that_cannot_stay_on_one_line) {
+  for (std::string_view raw : {R"("key.keyboard.space\nfov:1.0")", R"("key.keyboard.space\rfov:1.0")",
+                               R"("key.keyboard.a\u0000")", R"("key.mouse.left\r\n")"}) {
+    EXPECT_EQ(decode("key_key.jump", raw, "1.20.4"), std::nullopt) << raw;
+  }
+  EXPECT_FALSE(encode("key_key.jump", V::text("key.keyboard.space\nfov:1.0"), "1.20.4"));
+  EXPECT_FALSE(encode("key_key.jump", V::text(std::string("key.keyboard.a\0", 15)), "1.20.4"));
+  EXPECT_EQ(decode("key_key.jump", R"("key.keyboard.\u0061")", "1.20.4"), V::text("key.keyboard.a"));
+}
+
 TEST(Catalog, groups_follow_the_key) {
   EXPECT_EQ(game_setting_group("key_"), GameSettingGroup::Controls);
   EXPECT_EQ(game_setting_group("mouseSensitivity"), GameSettingGroup::Controls);
