@@ -170,7 +170,7 @@ int server_list_fuzz(const std::uint8_t* data, std::size_t size) {
         refusal = ServerError::Kind::NoPosition;
       else if (stale)
         refusal = ServerError::Kind::Changed;
-      if (!refusal) {
+      if (!refusal && values.stored) {
         after[position]["name"] = Tag(values.stored->first);
         after[position]["ip"] = Tag(values.stored->second);
       }
@@ -208,7 +208,8 @@ int server_list_fuzz(const std::uint8_t* data, std::size_t size) {
     if (fs::exists(game / "servers.dat_old") || fs::exists(game / ".servers.dat.tmp")) std::abort();
     return 0;
   }
-  if (!done) std::abort();
+  // An edit that went through had a file to edit.
+  if (!done || !original) std::abort();
   if (read_file(game / "servers.dat_old") != file) std::abort();
   if (fs::exists(game / ".servers.dat.tmp")) std::abort();
 
@@ -246,7 +247,7 @@ int server_list_fuzz(const std::uint8_t* data, std::size_t size) {
   for (const auto& read : *again) check_entry(read);
   if (op == 1 || op == 2) {
     const auto& read = (*again)[op == 1 ? after.size() - 1 : position];
-    if (read.name != values.stored->first || read.ip != values.stored->second) std::abort();
+    if (!values.stored || read.name != values.stored->first || read.ip != values.stored->second) std::abort();
     if (read.accept_textures != values.accept) std::abort();
   }
   return 0;
