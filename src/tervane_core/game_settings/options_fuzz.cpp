@@ -152,7 +152,11 @@ void check_values(const gs::Document& source, std::string_view version) {
   }
   // Writing values the file already holds in the written form changes nothing more.
   gs::Document twice = *again;
-  for (const auto& [key, value] : written) twice.set(key, *gs::catalog::encode(key, value, version));
+  for (const auto& [key, value] : written) {
+    const auto encoded = gs::catalog::encode(key, value, version);
+    if (!encoded) std::abort();
+    twice.set(key, *encoded);
+  }
   check(twice.text() == text);
 }
 
@@ -161,7 +165,7 @@ void check_read(std::string_view text) {
   const auto path = dir.write("options.txt", text);
   auto read = gs::read(path);
   if (tervane_text::is_valid_utf8(text)) {
-    check(read.has_value() && read->has_value() && **read == text);
+    if (!read || !*read || **read != text) std::abort();
     auto existing = gs::read_existing(path);
     check(existing.has_value() == (text.find('\0') == std::string_view::npos));
     if (existing) check(existing->text == text && existing->document.text() == text);
