@@ -194,5 +194,24 @@ TEST(Baking, AnimationsAsRealPacksWriteThem) {
   EXPECT_FALSE(textures.contains("minecraft:gui/title/background/panorama_0"));
 }
 
+TEST(Baking, APackWithNumbersNoFloatHoldsStoresAndReadsBack) {
+  // The overlay cache stores what a pack bakes and reads it the next time.
+  std::vector<AssetSource> sources{zip({
+      {"assets/minecraft/blockstates/odd.json", R"({"variants":{"":{"model":"block/odd"}}})"},
+      {"assets/minecraft/models/block/odd.json",
+       R"({"elements":[{"from":[0,0,0],"to":[16,1e39,16]},{"from":[0,0,0],"to":[16,16,16],)"
+       R"("rotation":{"axis":"x","angle":1e39}}],"display":{"gui":{"scale":[1e39,1,1]}}})"},
+  })};
+  auto pack = bake_over(nullptr, sources);
+  ASSERT_TRUE(pack);
+  EXPECT_EQ(pack->meta.skipped,
+            std::vector<std::string>{"minecraft:block/odd: an element was left out: expected 3 numbers"});
+  auto bytes = pack->to_bytes();
+  ASSERT_TRUE(bytes);
+  auto back = BakedPack::from_bytes(*bytes);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(*back, *pack);
+}
+
 }  // namespace
 }  // namespace tervane_block_assets::bake

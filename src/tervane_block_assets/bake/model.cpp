@@ -22,9 +22,18 @@ std::int32_t whole_of(ValueRef number) {
   return static_cast<std::int32_t>(value);
 }
 
+// A number a float holds. One beyond its range would become infinite, which no stored pack can
+// write back: it counts as no number.
+std::optional<float> float_number(ValueRef value) {
+  if (value.kind() != Kind::Number) return std::nullopt;
+  double number = *value.as_double();
+  if (!(std::fabs(number) <= std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(number);
+}
+
 float float_of(std::optional<ValueRef> value) {
-  if (!value || value->kind() != Kind::Number) return 0;
-  return static_cast<float>(*value->as_double());
+  if (!value) return 0;
+  return float_number(*value).value_or(0);
 }
 
 std::optional<Direction> direction_of(std::optional<ValueRef> value) {
@@ -59,8 +68,9 @@ std::expected<std::array<float, N>, std::string> numbers(ValueRef value) {
   if (!value.is_array() || value.size() != N) return refuse();
   std::array<float, N> out{};
   for (std::size_t i = 0; i < N; ++i) {
-    if (value.at(i).kind() != Kind::Number) return refuse();
-    out[i] = static_cast<float>(*value.at(i).as_double());
+    auto number = float_number(value.at(i));
+    if (!number) return refuse();
+    out[i] = *number;
   }
   return out;
 }

@@ -44,7 +44,8 @@ ParentModel from_flattened(const BakedModel& model);
 
 std::expected<BakedElement, std::string> bake_element(tervane_json::ValueRef element, const FaceTextures& faces);
 std::expected<Rotation, std::string> rotation(tervane_json::ValueRef value);
-// "expected {count} numbers" unless the value is an array of exactly `count` numbers.
+// "expected {count} numbers" unless the value is an array of exactly `count` numbers, each within
+// the range of a float.
 template <std::size_t N>
 std::expected<std::array<float, N>, std::string> numbers(tervane_json::ValueRef value);
 std::map<std::string, DisplayTransform> display_of(tervane_json::ValueRef document);

@@ -96,6 +96,36 @@ TEST(ModelBaking, ElementsThatFailAreLeftOutWithANote) {
                                              "m: an element was left out: unknown rotation axis `w`"}));
 }
 
+// A float cannot hold 1e39: taken as a number it would be infinite, which a stored pack writes
+// as null and then cannot read back.
+TEST(ModelBaking, NumbersBeyondTheFloatRangeAreNoNumbers) {
+  auto models = documents({{"m", R"({"elements":[
+      {"from":[1e39,0,0],"to":[16,16,16]},
+      {"from":[0,0,0],"to":[16,16,16],"faces":{"up":{"uv":[0,0,-1e300,16]}}},
+      {"from":[0,0,0],"to":[16,16,16],"rotation":{"origin":[8,8,8],"angles":[0,1e39,0]}},
+      {"from":[0,0,0],"to":[16,16,16],"rotation":{"axis":"y","angle":-1e39}},
+      {"from":[-1.7014118346046923e38,0,0],"to":[16,16,16]}],
+      "display":{"gui":{"scale":[1e39,1,1],"rotation":[0,90,0]}}})"}});
+  std::vector<std::string> notes;
+  auto model = bake_model("m", models, identity, notes);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(
+      *tervane_json::write_compact(*model),
+      R"({"elements":[{"from":[0.0,0.0,0.0],"to":[16.0,16.0,16.0],"rotation":{"origin":[8.0,8.0,8.0],"angles":[0.0,0.0,0.0]},"faces":{}},)"
+      R"({"from":[-1.7014118e+38,0.0,0.0],"to":[16.0,16.0,16.0],"faces":{}}],)"
+      R"("display":{"gui":{"rotation":[0.0,90.0,0.0],"translation":[0.0,0.0,0.0],"scale":[1.0,1.0,1.0]}}})");
+  EXPECT_EQ(notes, (std::vector<std::string>{"m: an element was left out: expected 3 numbers",
+                                             "m: an element was left out: expected 4 numbers",
+                                             "m: an element was left out: expected 3 numbers"}));
+
+  // Offered as a parent to a pack baked later, the model bakes back to itself.
+  ModelDocuments again;
+  again.emplace("m", tervane_json::to_value(from_flattened(*model)).value());
+  std::vector<std::string> again_notes;
+  EXPECT_EQ(bake_model("m", again, identity, again_notes), *model);
+  EXPECT_TRUE(again_notes.empty());
+}
+
 TEST(ModelTemplates, KeepParentAndReferencesOpen) {
   auto document =
       tervane_json::parse(
