@@ -123,6 +123,21 @@ TEST(JavaLocator, AFailedInspectionDoesNotHideALaterPathToTheSameFolder) {
   EXPECT_TRUE(sorted_children(dir.path() / "missing").empty());
 }
 
+// A search path entry is inspected without the release file check of the roots: an odd folder
+// there must not end the whole discovery.
+TEST(JavaLocator, ASearchPathJavaBesideAReleaseFolderHidesNoOtherRuntime) {
+  tervane_testkit::TempDir dir;
+  make_home(dir, "jvm/jdk-17", "17.0.9");
+  fs::create_directories(dir.path() / "tools/release");
+  dir.write("tools/bin/java", "#!/bin/sh\n");
+  JavaLocator locator;
+  locator.roots = {dir.path() / "jvm"};
+  locator.executables = {dir.path() / "tools/bin/java"};
+  auto found = locator.discover();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found.front().home, dir.path() / "jvm/jdk-17");
+}
+
 TEST(JavaLocator, FindsTheRealOpenJdkOfThisMachineOnce) {
   auto locator = JavaLocator::standard(HostProfile::current(), std::nullopt, "/nonexistent-data",
                                        {{"PATH", "/usr/local/bin:/usr/bin:/bin"}});

@@ -83,8 +83,12 @@ TEST(JavaRuntime, IsNoRuntimeWithoutVersionOrExecutable) {
   dir.write("no-java/release", "JAVA_VERSION=17\n");
   dir.write("folder-java/release", "JAVA_VERSION=17\n");
   fs::create_directories(dir.path() / "folder-java/bin/java");
-  for (auto name : {"no-version", "bad-version", "not-utf8", "no-java", "folder-java", "missing"})
+  // A folder named "release" opens but cannot be read.
+  fs::create_directories(dir.path() / "folder-release/release");
+  dir.write("folder-release/bin/java", "");
+  for (auto name : {"no-version", "bad-version", "not-utf8", "no-java", "folder-java", "folder-release", "missing"})
     EXPECT_FALSE(JavaRuntime::inspect(dir.path() / name)) << name;
+  EXPECT_FALSE(JavaRuntime::at(dir.path() / "folder-release/bin/java"));
 
   dir.write("windows/release", "JAVA_VERSION=21\n");
   dir.write("windows/bin/java.exe", "");
