@@ -82,6 +82,10 @@ GameSettingsResult<std::int64_t> save_preset(Database& db, const SettingsPreset&
   if (preset.values.size() == preset.excluded.size()) {
     return std::unexpected(GameSettingsError::invalid("select at least one shared setting"));
   }
+  // One revision more would be out of the range `list` reads, and would fail it for every preset.
+  if (preset.id != 0 && preset.revision == std::numeric_limits<std::uint32_t>::max()) {
+    return std::unexpected(GameSettingsError::invalid("preset cannot take more changes; save it as a new preset"));
+  }
   auto settings = write_preset_fields(PresetFields{preset.values, preset.excluded});
   if (!settings) return std::unexpected(settings.error());
 

@@ -38,7 +38,8 @@ using tervane_core::storage::Database;
 // preset of that id when its revision still equals `preset.revision` (raising it by one).
 // The name is trimmed and must hold 1 to 80 printable characters and be unused by any other
 // preset ignoring case; the excluded keys must be keys of the values, and one key at least
-// must be shared.
+// must be shared. A preset whose revision is already the highest a revision can be takes no
+// update.
 [[nodiscard]] GameSettingsResult<std::int64_t> save_preset(Database& db, const SettingsPreset& preset);
 
 // Removes a preset no game is bound to.

@@ -119,6 +119,22 @@ TEST_F(PresetStorage, bindings_are_replaced_whole_and_read_strictly) {
   EXPECT_EQ(broken.error().kind(), GameSettingsError::Kind::Invalid);
 }
 
+TEST_F(PresetStorage, an_update_at_the_highest_revision_is_refused_and_the_listing_stays_readable) {
+  // A revision one higher would be one the listing refuses, for every preset at once.
+  ASSERT_TRUE(db.run("INSERT INTO game_settings_presets(name,revision,settings) VALUES(?1,?2,?3)", "Video",
+                     std::int64_t{4294967295}, R"({"values":{"fov":{"Integer":70}},"excluded":[]})"));
+  auto stored = list(db).value().at(0);
+  EXPECT_EQ(stored.revision, 4294967295u);
+  stored.values["fov"] = V::integer(90);
+  auto saved = save_preset(db, stored);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().message(), "preset cannot take more changes; save it as a new preset");
+  auto after = list(db);
+  ASSERT_TRUE(after) << after.error().message();
+  EXPECT_EQ(after->at(0).values.at("fov"), V::integer(70));
+  EXPECT_EQ(after->at(0).revision, 4294967295u);
+}
+
 TEST_F(PresetStorage, a_broken_settings_text_fails_the_listing) {
   ASSERT_TRUE(db.run("INSERT INTO game_settings_presets(name,settings) VALUES(?1,?2)", "x", "{\"values\":3}"));
   EXPECT_EQ(list(db).error().kind(), GameSettingsError::Kind::Invalid);
