@@ -25,13 +25,12 @@ constexpr std::string_view kBackups = "backups";
 
 std::error_code errno_code() { return {errno ? errno : EIO, std::generic_category()}; }
 
-// The whole log; a missing log is empty.
+// The whole log; a missing log is empty. A line torn inside a character is not UTF-8: it is
+// one damaged line, skipped by the history, not a reason to refuse the log.
 PluginResult<std::string> read_log(const fs::path& log) {
   auto text = tervane_io::read_whole_file(log);
   if (!text) return std::unexpected(io_error("read", log, text.error()));
   if (!*text) return std::string();
-  if (!tervane_text::is_valid_utf8(**text))
-    return std::unexpected(io_error("read", log, std::make_error_code(std::errc::illegal_byte_sequence)));
   return std::move(**text);
 }
 
@@ -71,6 +70,17 @@ bool plain_key(std::string_view key) {
   return std::none_of(parts.begin(), parts.end(), [](std::string_view part) {
     return part.empty() || part == "." || part == ".." || part.find('\\') != std::string_view::npos;
   });
+}
+
+// Whether a step of the key below `ops` is a link.
+bool behind_link(const fs::path& ops, std::string_view key) {
+  fs::path at = ops;
+  for (const auto& part : fs::path(std::string(key))) {
+    at /= part;
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(at, error))) return true;
+  }
+  return false;
 }
 
 PluginResult<std::optional<std::string>> key_of(const fs::path& ops, const std::optional<fs::path>& backup) {
@@ -150,6 +160,7 @@ PluginResult<std::vector<SchematicLogEntry>> history(const fs::path& ops) {
   std::uint64_t number = 0;
   for (std::string_view line : log_lines(*text)) {
     ++number;
+    if (!tervane_text::is_valid_utf8(line)) continue;
     auto parsed = tervane_json::read<SchematicLogEntry>(line);
     if (!parsed) continue;
     parsed->line = number;
@@ -210,7 +221,7 @@ PluginResult<SchematicLogEntry> restore_backup(const fs::path& ops, const fs::pa
 PluginResult<SchematicLogEntry> put_back(const fs::path& ops, const fs::path& real, std::string_view relative_path,
                                          std::string_view backup_key, std::optional<std::uint64_t> restored_line,
                                          std::uint64_t time) {
-  if (!plain_key(backup_key)) return std::unexpected(unavailable("bad backup path"));
+  if (!plain_key(backup_key) || behind_link(ops, backup_key)) return std::unexpected(unavailable("bad backup path"));
   auto content = read_whole(ops / fs::path(std::string(backup_key)));
   if (!content) return std::unexpected(content.error());
 
@@ -257,6 +268,8 @@ PluginResult<std::vector<KeptBackup>> backups(const fs::path& ops) {
     const std::string folder_name = one.path().filename().string();
     if (!tervane_text::is_valid_utf8(folder_name)) continue;
     std::error_code inner_error;
+    // Backups are written as plain folders and files; a link would lead out of the folder.
+    if (one.is_symlink(inner_error) || inner_error) continue;
     fs::directory_iterator inner(one.path(), inner_error);
     if (inner_error) continue;
     const std::string backed_up = plugins::write::kept_name(one.path()).value_or(file_of_folder(folder_name));
@@ -265,7 +278,7 @@ PluginResult<std::vector<KeptBackup>> backups(const fs::path& ops) {
       if (!tervane_text::is_valid_utf8(name)) continue;
       const auto stamp = stamp_of(name);
       std::error_code status_error;
-      if (!stamp || !file.is_regular_file(status_error) || status_error) continue;
+      if (!stamp || !fs::is_regular_file(file.symlink_status(status_error)) || status_error) continue;
       const auto size = file.file_size(status_error);
       if (status_error) continue;
       out.push_back({std::string(kBackups) + "/" + folder_name + "/" + name, backed_up, size, *stamp / 1000});

@@ -50,6 +50,28 @@ TEST(SchematicLog, FirstEntryIsLineOneAndATornLineKeepsItsNumber) {
   for (std::uint64_t missing : {2, 3, 9}) EXPECT_EQ(entry(g.ops, missing).error().message(), "no such operation");
 }
 
+TEST(SchematicLog, ALineTornInsideACharacterIsSkippedAndTheLogGoesOn) {
+  Game g;
+  ASSERT_TRUE(append(g.ops, {5, "write", "a.litematic", std::nullopt, "s", {}, 0}));
+  {
+    // A full disk cut the line inside the "ä" of "Häuser".
+    std::ofstream log(g.ops / "log.jsonl", std::ios::app | std::ios::binary);
+    log << "{\"time\":6,\"operation\":\"metadata\",\"file\":\"b.litematic\",\"backup\":null,\"summary\":\"H\xC3";
+  }
+  auto listed = history(g.ops);
+  ASSERT_TRUE(listed) << listed.error().message();
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front().line, 1u);
+  auto next = append(g.ops, {7, "write", "c.litematic", std::nullopt, "", {}, 0});
+  ASSERT_TRUE(next) << next.error().message();
+  EXPECT_EQ(next->line, 3u);
+  listed = history(g.ops);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 2u);
+  EXPECT_EQ(listed->front().file, "c.litematic");
+  EXPECT_EQ(entry(g.ops, 3)->file, "c.litematic");
+}
+
 TEST(SchematicOperations, WriteUndoAndUndoTheUndo) {
   Game g;
   auto created = apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "convert", "to 3700", 10);
@@ -156,6 +178,24 @@ TEST(KeptBackups, OnlyNumericFilesNewestFirstTiesByKeyDescending) {
   EXPECT_EQ(listed[1], (KeptBackup{"backups/a__b.litematic/+17000", "a/b.litematic", 1, 17}));
   EXPECT_EQ(listed[2], (KeptBackup{"backups/c.litematic/3000", "c.litematic", 3, 3}));
   EXPECT_EQ(operations::relative(g.ops, g.dir.path() / "elsewhere").error().message(), "backup outside its folder");
+}
+
+TEST(KeptBackups, NothingBehindALinkIsListedOrPutBack) {
+  Game g;
+  tervane_testkit::lay_out(g.dir.path() / "outside", {{"1700000000000", "not a backup"}});
+  tervane_testkit::lay_out(g.ops / "backups", {{"c.litematic/3000", "abc"}});
+  fs::create_directory_symlink(g.dir.path() / "outside", g.ops / "backups" / "linked.litematic");
+  fs::create_symlink(g.dir.path() / "outside" / "1700000000000", g.ops / "backups" / "c.litematic" / "4000");
+  auto listed = backups(g.ops).value();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].backup, "backups/c.litematic/3000");
+  // A key naming a linked step, as a damaged log line might, is refused before anything is read.
+  for (const std::string key : {"backups/linked.litematic/1700000000000", "backups/c.litematic/4000"}) {
+    auto put = restore_backup(g.ops, g.file, g.name, key, 5);
+    ASSERT_FALSE(put) << key;
+    EXPECT_EQ(put.error().message(), "bad backup path");
+  }
+  EXPECT_FALSE(fs::exists(g.file));
 }
 
 }  // namespace
