@@ -167,7 +167,8 @@ std::string WaypointFile::text() const {
 void WaypointFile::push(const Waypoint& waypoint) {
   std::string ending = "\n";
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (const auto found = waypoints_detail::terminator(line->raw); !found.empty()) {
+    // Lines break only at "\n": a last line left with a lone "\r" has no ending to copy.
+    if (const auto found = waypoints_detail::terminator(line->raw); found.ends_with('\n')) {
       ending = std::string(found);
       break;
     }

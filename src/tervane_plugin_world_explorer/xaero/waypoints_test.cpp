@@ -158,6 +158,23 @@ TEST(XaeroWaypoints, PushStartsItsOwnLineWithTheFilesEnding) {
   EXPECT_EQ(windows.lines[2].waypoint, point);
 }
 
+TEST(XaeroWaypoints, PushAfterALastLineEndingInALoneCarriageReturnStillStartsALine) {
+  Waypoint point;
+  point.name = "p";
+  point.initials = "P";
+  const std::string kept = "waypoint:a:b:1:2:3:4:false:0:s";
+  // A CRLF file cut before its last "\n", and one whose only line ends in "\r".
+  for (const std::string& text : {"#\r\n" + kept + "\r", kept + "\r"}) {
+    WaypointFile file = WaypointFile::parse(text);
+    const auto count = file.lines.size();
+    file.push(point);
+    const auto again = WaypointFile::parse(file.text());
+    ASSERT_EQ(again.lines.size(), count + 1) << text;
+    EXPECT_EQ(again.lines[count - 1].waypoint, parse_line(kept)) << text;
+    EXPECT_EQ(again.lines[count].waypoint, point) << text;
+  }
+}
+
 TEST(XaeroWaypoints, RemoveAndReplaceTouchOnlyWaypointLines) {
   const std::string text = "#c\nwaypoint:a:b:1:2:3:4:false:0:s\r\nwaypoint:bad\nsets:x";
   auto file = WaypointFile::parse(text);
