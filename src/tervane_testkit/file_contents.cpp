@@ -24,6 +24,29 @@ FileTree file_tree(const std::filesystem::path& folder, bool folders) {
   return files;
 }
 
+void write_file(const std::filesystem::path& file, std::string_view bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+FileTree tree_snapshot(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  FileTree out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const auto status = it->symlink_status();
+    const std::string key = it->path().lexically_relative(root).generic_string();
+    if (fs::is_symlink(status))
+      out[key] = "l";
+    else if (fs::is_directory(status))
+      out[key] = "d";
+    else if (fs::is_regular_file(status))
+      out[key] = "f" + file_contents(it->path());
+    else
+      out[key] = "?";
+  }
+  return out;
+}
+
 void lay_out(const std::filesystem::path& folder, const FileTree& files) {
   for (const auto& [relative, content] : files) {
     std::filesystem::create_directories((folder / relative).parent_path());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace tervane_testkit {
 
@@ -18,6 +19,14 @@ using FileTree = std::map<std::string, std::string>;
 // Every regular file below `folder` with its content, links left out; with `folders`, every
 // folder too, as "name/" with empty content. Empty when `folder` is missing.
 FileTree file_tree(const std::filesystem::path& folder, bool folders = false);
+
+// Writes `bytes` as `file`, making the folders it needs.
+void write_file(const std::filesystem::path& file, std::string_view bytes);
+
+// Every path below `root`, links and folders included, as "l" for a link, "d" for a folder,
+// "f" and the content for a regular file and "?" for anything else: what a test compares to
+// show that nothing under `root` changed.
+FileTree tree_snapshot(const std::filesystem::path& root);
 
 // Writes each file of `files` below `folder`, making the folders it needs.
 void lay_out(const std::filesystem::path& folder, const FileTree& files);

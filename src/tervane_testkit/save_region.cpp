@@ -3,9 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <fstream>
+#include <string_view>
 
 #include "tervane_nbt/writer.hpp"
+#include "tervane_testkit/file_contents.hpp"
 
 namespace tervane_testkit {
 namespace {
@@ -32,9 +33,8 @@ Tag::LongArray packed(const std::vector<std::uint64_t>& values, unsigned bits) {
   return words;
 }
 
-void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
@@ -72,8 +72,9 @@ void write_region(const std::filesystem::path& folder, std::int32_t region_x, st
                   const std::vector<StoredChunk>& chunks) {
   std::filesystem::create_directories(folder);
   const auto files = region_files(region_x, region_z, chunks);
-  write_file(folder / ("r." + std::to_string(region_x) + "." + std::to_string(region_z) + ".mca"), files.region);
-  for (const auto& [name, bytes] : files.externals) write_file(folder / name, bytes);
+  write_file(folder / ("r." + std::to_string(region_x) + "." + std::to_string(region_z) + ".mca"),
+             as_text(files.region));
+  for (const auto& [name, bytes] : files.externals) write_file(folder / name, as_text(bytes));
 }
 
 SurfaceChunk::SurfaceChunk(std::int32_t lowest_section, std::int32_t highest_section, std::int32_t data_version)

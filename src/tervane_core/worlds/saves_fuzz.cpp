@@ -10,9 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +21,7 @@
 #include "tervane_core/worlds/saves.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/testing/deflate.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/unicode_case.hpp"
@@ -35,34 +33,6 @@ namespace fs = std::filesystem;
 namespace saves = tervane_core::worlds::saves;
 using tervane_core::worlds::WorldInfo;
 using tervane_nbt::Tag;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Every path under `root` with its kind ('l' link, 'd' folder, 'f' file, '?' other) and content.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const auto status = it->symlink_status();
-    const std::string key = it->path().lexically_relative(root).string();
-    if (fs::is_symlink(status))
-      out[key] = "l";
-    else if (fs::is_directory(status))
-      out[key] = "d";
-    else if (fs::is_regular_file(status))
-      out[key] = "f" + read_file(it->path());
-    else
-      out[key] = "?";
-  }
-  return out;
-}
 
 // A small level.dat as the game writes it, for the world the fuzzed one is sorted against.
 std::string known_level() {
@@ -104,11 +74,11 @@ int scan_one(std::uint8_t mode, std::span<const std::uint8_t> rest) {
   tervane_testkit::TempDir dir("saves-fuzz");
   const fs::path game = dir.path() / "game";
   const std::string folder = folders[(mode >> 1) % std::size(folders)];
-  write_file(game / "saves" / folder / "level.dat", std::string(level.begin(), level.end()));
-  write_file(game / "saves" / "Other" / "level.dat", known_level());
+  tervane_testkit::write_file(game / "saves" / folder / "level.dat", std::string(level.begin(), level.end()));
+  tervane_testkit::write_file(game / "saves" / "Other" / "level.dat", known_level());
   // Neither a hidden folder nor a loose file nor a folder without level.dat is a world.
-  write_file(game / "saves" / ".Other.copying" / "level.dat", known_level());
-  write_file(game / "saves" / "loose.dat", known_level());
+  tervane_testkit::write_file(game / "saves" / ".Other.copying" / "level.dat", known_level());
+  tervane_testkit::write_file(game / "saves" / "loose.dat", known_level());
   fs::create_directories(game / "saves" / "empty");
 
   auto worlds = saves::scan(game);
@@ -173,15 +143,15 @@ int import_one(std::uint8_t mode, std::span<const std::uint8_t> rest) {
       read_names.push_back(entry->name);
     }
   }
-  write_file(game / "saves" / "Existing" / "level.dat", "kept");
-  write_file(game / "saves" / "Castle" / "level.dat", "kept too");
-  write_file(game / "options.txt", "lang:en_us");
-  write_file(dir.path() / "outside.txt", "beside the game");
-  write_file(dir.path() / "level.dat", "above the game");
-  const auto before = snapshot(dir.path());
+  tervane_testkit::write_file(game / "saves" / "Existing" / "level.dat", "kept");
+  tervane_testkit::write_file(game / "saves" / "Castle" / "level.dat", "kept too");
+  tervane_testkit::write_file(game / "options.txt", "lang:en_us");
+  tervane_testkit::write_file(dir.path() / "outside.txt", "beside the game");
+  tervane_testkit::write_file(dir.path() / "level.dat", "above the game");
+  const auto before = tervane_testkit::tree_snapshot(dir.path());
 
   auto imported = saves::import_zip(game, archive);
-  auto after = snapshot(dir.path());
+  auto after = tervane_testkit::tree_snapshot(dir.path());
   if (!imported) {
     if (imported.error().message().empty()) std::abort();
     if (after != before) std::abort();

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 #include "tervane_core/worlds/schematic_ops/operations.hpp"
 #include "tervane_core/worlds/schematic_ops/schemes.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -34,16 +34,6 @@ namespace fs = std::filesystem;
 namespace operations = tervane_core::worlds::schematic_ops::operations;
 namespace schemes = tervane_core::worlds::schematic_ops::schemes;
 using operations::SchematicLogEntry;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The log's lines: split at line feeds, a carriage return before one dropped, a last piece
 // counted when not empty.
@@ -72,7 +62,7 @@ bool strings_valid(const SchematicLogEntry& entry) {
 int log_file(std::string_view rest) {
   tervane_testkit::TempDir dir("schematic-log-fuzz");
   const fs::path ops = dir.path() / "schematic-ops";
-  write_file(ops / "log.jsonl", rest);
+  tervane_testkit::write_file(ops / "log.jsonl", rest);
 
   const auto lines = lines_of(rest);
   std::vector<SchematicLogEntry> expected;
@@ -107,7 +97,7 @@ int log_file(std::string_view rest) {
                                  std::nullopt,  0};
   auto logged = operations::append(ops, change);
   if (!logged || logged->line != lines.size() + 1) std::abort();
-  const auto after = read_file(ops / "log.jsonl");
+  const auto after = tervane_testkit::file_contents(ops / "log.jsonl");
   if (!after.starts_with(rest)) std::abort();
   auto now = operations::history(ops);
   if (!now || now->size() != listed->size() + 1) std::abort();
@@ -118,7 +108,7 @@ int log_file(std::string_view rest) {
 int schemes_file(std::string_view rest) {
   tervane_testkit::TempDir dir("schematic-log-fuzz");
   const fs::path file = dir.path() / "replace-schemes.json";
-  write_file(file, rest);
+  tervane_testkit::write_file(file, rest);
 
   const auto stored = schemes::read(file);
   auto parsed = tervane_json::read<schemes::ReplaceSchemes>(rest);
@@ -168,7 +158,7 @@ int backup_folder(std::string_view rest) {
   const fs::path ops = dir.path() / "schematic-ops";
   const fs::path backups = ops / "backups";
   fs::create_directories(backups);
-  write_file(dir.path() / "outside" / "1700000000000", "outside");
+  tervane_testkit::write_file(dir.path() / "outside" / "1700000000000", "outside");
   std::size_t made = 0;
   for (std::size_t at = 0; at <= rest.size() && made < 16;) {
     auto end = rest.find('\0', at);
@@ -233,7 +223,9 @@ int backup_folder(std::string_view rest) {
     if (restored.error().message().empty()) std::abort();
     return 0;
   }
-  if (read_file(real) != read_file(ops / first.backup) || restored->summary != first.backup) std::abort();
+  if (tervane_testkit::file_contents(real) != tervane_testkit::file_contents(ops / first.backup) ||
+      restored->summary != first.backup)
+    std::abort();
   return 0;
 }
 

@@ -12,9 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/worlds/screenshot_files.hpp"
 #include "tervane_image/png.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace screenshots_fuzzing {
@@ -29,44 +28,18 @@ namespace screenshots_fuzzing {
 namespace fs = std::filesystem;
 namespace shots = tervane_core::worlds::screenshot_files;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Every path under `root` with its kind ('l' link, 'd' folder, 'f' file with its content).
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const auto status = it->symlink_status();
-    const std::string key = it->path().lexically_relative(root).string();
-    if (fs::is_symlink(status))
-      out[key] = "l";
-    else if (fs::is_directory(status))
-      out[key] = "d";
-    else
-      out[key] = "f" + read_file(it->path());
-  }
-  return out;
-}
-
 int names(std::uint8_t mode, std::string_view name) {
   tervane_testkit::TempDir dir("screenshots-fuzz");
   const fs::path game = dir.path() / "game";
   const bool linked = (mode & 8) != 0;
   const fs::path real = linked ? dir.path() / "elsewhere" : game / "screenshots";
-  write_file(real / "2026-12-21_15.58.28.png", "a screenshot");
-  write_file(real / "old.JPG", "an old one");
-  write_file(real / "notes.txt", "not a picture");
-  write_file(real / ".hidden.png", "hidden");
+  tervane_testkit::write_file(real / "2026-12-21_15.58.28.png", "a screenshot");
+  tervane_testkit::write_file(real / "old.JPG", "an old one");
+  tervane_testkit::write_file(real / "notes.txt", "not a picture");
+  tervane_testkit::write_file(real / ".hidden.png", "hidden");
   fs::create_directories(real / "folder.png");
-  write_file(dir.path() / "secret.png", "outside");
-  write_file(game / "screenshot.png", "beside the folder");
+  tervane_testkit::write_file(dir.path() / "secret.png", "outside");
+  tervane_testkit::write_file(game / "screenshot.png", "beside the folder");
   fs::create_symlink(dir.path() / "secret.png", real / "linked.png");
   if (linked) fs::create_directory_symlink(real, game / "screenshots");
   const fs::path folder = game / "screenshots";
@@ -77,7 +50,8 @@ int names(std::uint8_t mode, std::string_view name) {
   } else {
     if (!scanned || scanned->size() != 2) std::abort();
     for (const auto& shot : *scanned) {
-      if (shot.path != folder / shot.name || shot.size != read_file(shot.path).size()) std::abort();
+      if (shot.path != folder / shot.name || shot.size != tervane_testkit::file_contents(shot.path).size())
+        std::abort();
       if (shot.name != "2026-12-21_15.58.28.png" && shot.name != "old.JPG") std::abort();
     }
   }
@@ -93,16 +67,16 @@ int names(std::uint8_t mode, std::string_view name) {
   auto bytes = shots::read(game, name);
   if (bytes.has_value() != located.has_value()) std::abort();
   if (bytes) {
-    const auto text = read_file(*located);
+    const auto text = tervane_testkit::file_contents(*located);
     if (std::string(bytes->begin(), bytes->end()) != text) std::abort();
   } else if (bytes.error().message().empty()) {
     std::abort();
   }
 
   if ((mode & 4) != 0) {
-    const auto before = snapshot(dir.path());
+    const auto before = tervane_testkit::tree_snapshot(dir.path());
     auto removed = shots::remove(game, name);
-    auto after = snapshot(dir.path());
+    auto after = tervane_testkit::tree_snapshot(dir.path());
     if (removed) {
       if (!located) std::abort();
       const std::string gone = located->lexically_relative(dir.path()).string();
@@ -128,7 +102,7 @@ int picture(std::uint8_t mode, std::string_view bytes) {
   tervane_testkit::TempDir dir("screenshots-fuzz");
   const fs::path game = dir.path() / "game";
   const fs::path thumbnails = dir.path() / "thumbnails";
-  write_file(game / "screenshots" / name, bytes);
+  tervane_testkit::write_file(game / "screenshots" / name, bytes);
 
   auto made = shots::thumbnail(game, thumbnails, name);
   if (!made) {
@@ -138,16 +112,16 @@ int picture(std::uint8_t mode, std::string_view bytes) {
     return 0;
   }
   if (made->parent_path() != thumbnails || !is_digest_png(*made)) std::abort();
-  const auto png = read_file(*made);
+  const auto png = tervane_testkit::file_contents(*made);
   auto shown = tervane_image::decode_png_rgba(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
   if (!shown || shown->width == 0 || shown->height == 0) std::abort();
   if (shown->width > shots::thumbnail_edge || shown->height > shots::thumbnail_edge) std::abort();
   if (std::distance(fs::directory_iterator(thumbnails), fs::directory_iterator()) != 1) std::abort();
 
   auto again = shots::thumbnail(game, thumbnails, name);
-  if (!again || *again != *made || read_file(*again) != png) std::abort();
+  if (!again || *again != *made || tervane_testkit::file_contents(*again) != png) std::abort();
   // The screenshot itself is only read.
-  if (read_file(game / "screenshots" / name) != bytes) std::abort();
+  if (tervane_testkit::file_contents(game / "screenshots" / name) != bytes) std::abort();
   return 0;
 }
 

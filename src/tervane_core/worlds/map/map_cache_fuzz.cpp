@@ -23,8 +23,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -38,6 +36,7 @@
 #include "tervane_core/worlds/map/store.hpp"
 #include "tervane_core/worlds/map/xaero.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -56,16 +55,6 @@ using tervane_plugin_api::map::WorldId;
 using tervane_plugin_api::plugin::FileStat;
 
 constexpr std::size_t side = 256;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // "0,1,...,255,0,..." for `count` values.
 std::string values(std::size_t count, std::size_t step) {
@@ -137,18 +126,20 @@ int seed_entry(std::uint8_t mode, std::string_view rest) {
   tervane_testkit::TempDir dir("map-cache-fuzz");
   const map::TileCache cache{dir.path() / "seed", map::seed_cache_budget};
   const auto request = seed_request(mode);
-  auto file = cache.path(request);
-  if (!file || file->parent_path() != cache.dir) std::abort();
-  write_file(*file, text);
+  const auto path = cache.path(request);
+  if (!path || path->parent_path() != cache.dir) std::abort();
+  const fs::path& file = *path;
+  tervane_testkit::write_file(file, text);
 
   auto hit = cache.get(request);
   if (!hit) std::abort();
   auto parsed = tervane_json::read<TileReply>(text);
   const bool expected = text.size() <= map::seed_entry_limit && parsed && valid_tile(*parsed);
   if (hit->has_value() != expected) std::abort();
-  if (!*hit) return 0;
-  const TileReply& reply = **hit;
-  if (!(reply == *parsed)) std::abort();
+  const std::optional<TileReply>& entry = *hit;
+  if (!entry) return 0;
+  const TileReply& reply = *entry;
+  if (!parsed || !(reply == *parsed)) std::abort();
 
   // Another key never finds this entry.
   auto other = request;
@@ -158,9 +149,11 @@ int seed_entry(std::uint8_t mode, std::string_view rest) {
 
   if (!cache.put(request, reply)) std::abort();
   const auto compact = tervane_json::write_compact(reply);
-  if (!compact || read_file(*file) != *compact) std::abort();
+  if (!compact || tervane_testkit::file_contents(file) != *compact) std::abort();
   auto again = cache.get(request);
-  if (!again || !*again || !(**again == reply)) std::abort();
+  if (!again) std::abort();
+  const std::optional<TileReply>& again_entry = *again;
+  if (!again_entry || !(*again_entry == reply)) std::abort();
   if (!no_leftovers(cache.dir)) std::abort();
   return 0;
 }
@@ -200,10 +193,10 @@ bool names_sources(tervane_json::ValueRef doc, const std::vector<map::MapSource>
       if (!stat.is_null()) return false;
       continue;
     }
+    const auto& stamp = sources[i].second;
     auto len = field(stat, "len", 0, 2);
     auto modified = field(stat, "modified_ms", 1, 2);
-    if (!len || !modified || len->as_u64() != sources[i].second->len ||
-        modified->as_i64() != sources[i].second->modified_ms)
+    if (!stamp || !len || !modified || len->as_u64() != stamp->len || modified->as_i64() != stamp->modified_ms)
       return false;
   }
   return true;
@@ -217,7 +210,7 @@ int sourced_entry(std::uint8_t mode, std::string_view rest) {
   const auto sources = region_sources();
   auto file = cache.path(key);
   if (!file || file->parent_path() != cache.dir) std::abort();
-  write_file(*file, text);
+  tervane_testkit::write_file(*file, text);
 
   auto hit = cache.get(key, sources);
   if (!hit) std::abort();
@@ -367,10 +360,14 @@ int xaero_folders(std::uint8_t mode, std::string_view rest) {
     if (found == maps.end()) std::abort();
     std::vector<std::string> ids;
     for (const std::string dimension : {"null", "DIM-1", "DIM1"}) {
-      const auto subs = subs_made.find(world + "/" + dimension);
+      std::string at = world;
+      at += '/';
+      at += dimension;
+      const auto subs = subs_made.find(at);
       if (subs == subs_made.end()) continue;
+      at += '/';
       for (const auto& sub : expected_dirs(world_map / world / dimension, subs->second)) {
-        if (sub.starts_with("mw$")) ids.push_back(world + "/" + dimension + "/" + sub);
+        if (sub.starts_with("mw$")) ids.push_back(at + sub);
       }
     }
     if (found->second != ids) std::abort();
