@@ -26,9 +26,9 @@ std::int32_t whole_of(ValueRef number) {
 // write back: it counts as no number.
 std::optional<float> float_number(ValueRef value) {
   if (value.kind() != Kind::Number) return std::nullopt;
-  double number = *value.as_double();
-  if (!(std::fabs(number) <= std::numeric_limits<float>::max())) return std::nullopt;
-  return static_cast<float>(number);
+  const auto number = value.as_double();
+  if (!number || !(std::fabs(*number) <= std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(*number);
 }
 
 float float_of(std::optional<ValueRef> value) {

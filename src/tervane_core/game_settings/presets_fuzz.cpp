@@ -129,12 +129,16 @@ void stored_binding(Database& db, std::string_view text) {
     check(!got && got.error().message() == expected.error().message());
     return;
   }
-  check(got.has_value() && got->has_value() && **got == *expected);
-  check_binding(**got);
-  check(gs::storage::save_binding(db, "survival", *got).has_value());
+  if (!got) std::abort();
+  const std::optional<gs::Binding>& stored = *got;
+  if (!stored) std::abort();
+  const gs::Binding& binding = *stored;
+  check(binding == *expected);
+  check_binding(binding);
+  check(gs::storage::save_binding(db, "survival", binding).has_value());
   auto again = gs::storage::binding(db, "survival");
-  check(again.has_value() && *again == *got);
-  check(query_text(db, "SELECT state FROM game_settings_bindings") == gs::write_binding(**got).value());
+  check(again.has_value() && *again == binding);
+  check(query_text(db, "SELECT state FROM game_settings_bindings") == gs::write_binding(binding).value());
   check(gs::storage::save_binding(db, "survival", std::nullopt).has_value());
   auto removed = gs::storage::binding(db, "survival");
   check(removed.has_value() && !removed->has_value());

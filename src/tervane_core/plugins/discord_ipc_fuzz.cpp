@@ -273,8 +273,9 @@ std::string expect_command(Connection& launcher, const DiscordActivity* shown) {
   }
   if (member(args, "activity") != wanted) fail("another activity");
   const auto nonce = member(*request, "nonce");
-  if (!nonce.ref().is_string() || nonce.ref().as_string()->empty()) fail("no nonce");
-  return std::string(*nonce.ref().as_string());
+  const auto text = nonce.ref().as_string();
+  if (!text || text->empty()) fail("no nonce");
+  return std::string(*text);
 }
 
 // The empty activity the launcher sends before closing.

@@ -181,9 +181,9 @@ void check_normalized(const settings::LaunchTuning& tuning) {
   auto once = tuning.normalized();
   check(once.normalized() == once);
   check_round_trip(once, true);
-  if (!once.validate() && once.wrapper) {
-    auto words = settings::split_words(*once.wrapper);
-    check(words && !words->empty());
+  if (const auto& wrapper = once.wrapper; !once.validate() && wrapper) {
+    auto words = settings::split_words(*wrapper);
+    if (!words || words->empty()) std::abort();
     for (const auto& word : *words) check(tervane_text::is_valid_utf8(word));
   }
 }
