@@ -518,6 +518,18 @@ bool names_a_unit(const std::string& unit) {
   return true;
 }
 
+// Whether anything but folders lies under `folder`; a folder that cannot be read counts as holding.
+bool holds_a_file(const fs::path& folder) {
+  std::error_code ec;
+  if (!present(folder)) return false;
+  for (fs::recursive_directory_iterator it(folder, ec), end; it != end; it.increment(ec)) {
+    if (ec) return true;
+    std::error_code type_ec;
+    if (it->symlink_status(type_ec).type() != fs::file_type::directory || type_ec) return true;
+  }
+  return static_cast<bool>(ec);
+}
+
 Interrupted settle(const fs::path& folder, const storage::Layout& layout, bool& removed) {
   removed = false;
   const fs::path journal_path = folder / kJournal;
@@ -547,8 +559,20 @@ Interrupted settle(const fs::path& folder, const storage::Layout& layout, bool& 
     record.outcome = std::string("restore journal names a path outside the restorable units");
     return record;
   }
+  // A restore writes its journal only into the folder named after it; one naming another game
+  // (a hand edit, a copied folder) would roll that game's files back to this folder's.
+  if (restore_dir(layout.root(), journal->instance_id, journal->snapshot) != folder) {
+    record.outcome = std::string("restore journal names another restore than its folder");
+    return record;
+  }
   if (auto undone = rollback(folder, layout.game(journal->instance_id), journal->units); !undone) {
     record.outcome = undone.error();
+    return record;
+  }
+  // Every held unit is back in the game now; one still held is not in the journal, and removing
+  // the folder would lose the player's original.
+  if (holds_a_file(folder / "old")) {
+    record.outcome = std::string("restore work folder holds files its journal does not name");
     return record;
   }
   std::error_code ec;

@@ -188,7 +188,8 @@ std::optional<std::string> restore_unit(std::string_view relative);
 bool present(const std::filesystem::path& path);
 
 // Settles every restore work folder left behind, in path order. Run once at start-up,
-// before any operation can start.
+// before any operation can start. A journal that names another restore than its folder, or
+// leaves a held unit out, keeps the folder with a reason.
 std::vector<Interrupted> recover_interrupted(const storage::Layout& layout);
 
 // The start-up note of a record: `RestoreRolledBack` for undone units, `RestoreStuck` with

@@ -381,7 +381,7 @@ TEST_F(Snapshots, RecoveryLeavesWhatItCannotActOn) {
   for (std::size_t i = 0; i < std::size(cases); ++i)
     folders.push_back(journal("restore-" + std::to_string(i), cases[i].text));
   // A world name with a colon is an ordinary unit.
-  lay_out(layout.operations() / "restore-ok",
+  lay_out(layout.operations() / "restore-pack-s",
           {{"restore.json", R"({"schema":1,"instance_id":"pack","snapshot":"s","units":["saves/W:1"]})"},
            {"old/saves/W:1/level.dat", "held"}});
   // Staging under way (the journal only ever exists whole): removed without a note.
@@ -397,6 +397,42 @@ TEST_F(Snapshots, RecoveryLeavesWhatItCannotActOn) {
     EXPECT_EQ(file_contents(folders[i] / "old" / "options.txt"), "held");
   }
   EXPECT_FALSE(fs::exists(layout.operations() / "restore-staging"));
+}
+
+// A journal that reads but does not match what its folder holds (a hand edit, a folder copied
+// from another restore) is left with the folder: rolling back by it would lose the player's files.
+TEST_F(Snapshots, RecoveryKeepsFilesAJournalDoesNotAccountFor) {
+  const storage::Layout layout(root_);
+  const fs::path other = root_ / "profiles" / "other" / "game";
+  struct Case {
+    std::string journal;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // Names another game: that game's options would be rolled back to this folder's.
+      {R"({"schema":1,"instance_id":"other","snapshot":"s","units":["options.txt"]})",
+       "restore journal names another restore than its folder"},
+      {R"({"schema":1,"instance_id":"pack","snapshot":"t","units":["options.txt"]})",
+       "restore journal names another restore than its folder"},
+      // Leaves out the unit whose original is held: removing the folder would lose it.
+      {R"({"schema":1,"instance_id":"pack","snapshot":"s","units":[]})",
+       "restore work folder holds files its journal does not name"},
+  };
+  for (const Case& c : cases) {
+    const fs::path work = layout.operations() / "restore-pack-s";
+    fs::remove_all(root_);
+    lay_out(work, {{"restore.json", c.journal}, {"old/options.txt", "original"}});
+    lay_out(game_, {{"options.txt", "restored"}});
+    lay_out(other, {{"options.txt", "other's own"}});
+
+    const auto records = recover_interrupted(layout);
+    ASSERT_EQ(records.size(), 1u) << c.journal;
+    const auto* reason = std::get_if<std::string>(&records[0].outcome);
+    ASSERT_NE(reason, nullptr) << c.journal;
+    EXPECT_EQ(*reason, c.reason);
+    EXPECT_EQ(file_contents(work / "old" / "options.txt"), "original") << c.journal;
+    EXPECT_EQ(tree(other), (Files{{"options.txt", "other's own"}})) << c.journal;
+  }
 }
 
 // A rollback that stopped half-way (a failed restore, or a launcher stopped during recovery)
