@@ -1,7 +1,7 @@
 #include "tervane_schematic/stats.hpp"
 
 #include <algorithm>
-#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -21,14 +21,22 @@ bool is_air_name(std::string_view name) {
   return name == "minecraft:air" || name == "minecraft:cave_air" || name == "minecraft:void_air";
 }
 
+// Regions far apart can span more than 2^31 cells on an axis: the size then shows the largest
+// value rather than a wrapped one, and the volume is taken from the box itself.
 IVec3 extent(const BoundingBox& box) {
-  return {static_cast<std::int32_t>(box.extent_x()), static_cast<std::int32_t>(box.extent_y()),
-          static_cast<std::int32_t>(box.extent_z())};
+  auto axis = [](std::int64_t n) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
+  };
+  return {axis(box.extent_x()), axis(box.extent_y()), axis(box.extent_z())};
 }
 
-std::uint64_t volume_of(IVec3 size) {
-  return static_cast<std::uint64_t>(std::llabs(size.x)) * static_cast<std::uint64_t>(std::llabs(size.y)) *
-         static_cast<std::uint64_t>(std::llabs(size.z));
+std::uint64_t volume_of(const BoundingBox& box) {
+  std::uint64_t volume = 0;
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(box.extent_x()), static_cast<std::uint64_t>(box.extent_y()),
+                             &volume) ||
+      __builtin_mul_overflow(volume, static_cast<std::uint64_t>(box.extent_z()), &volume))
+    return std::numeric_limits<std::uint64_t>::max();
+  return volume;
 }
 
 struct Tallies {
@@ -141,7 +149,7 @@ SchematicStats stats(const kelvara::universal_schematic::UniversalSchematic& sch
     entry.name = region->name;
     entry.origin = region->bounding_box.min;
     entry.size = extent(region->bounding_box);
-    entry.volume = volume_of(entry.size);
+    entry.volume = volume_of(region->bounding_box);
     entry.blocks = block_counts(std::move(part.blocks));
     entry.block_total = total_of(entry.blocks);
     entry.entities = type_counts(std::move(part.entities));
@@ -154,7 +162,7 @@ SchematicStats stats(const kelvara::universal_schematic::UniversalSchematic& sch
   out.block_entities = type_counts(std::move(total.block_entities));
   if (box) {
     out.size = extent(*box);
-    out.volume = volume_of(out.size);
+    out.volume = volume_of(*box);
   }
   return out;
 }

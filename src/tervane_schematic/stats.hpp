@@ -52,7 +52,7 @@ struct SchematicStats {
   std::vector<TypeCount> block_entities;
   std::uint64_t volume = 0;
   std::uint64_t block_total = 0;
-  IVec3 size;  // (0, 0, 0) when no region is counted
+  IVec3 size;  // (0, 0, 0) when no region is counted; an axis past 2^31 - 1 cells shows that much
 };
 
 using BlockTally = std::map<std::string, std::map<Properties, std::uint64_t>>;

@@ -1,5 +1,8 @@
 #include "tervane_schematic/stats.hpp"
 
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace tervane_schematic::stats {
@@ -45,6 +48,36 @@ TEST(Stats, AnAirRegionHasSizeAndVolumeButNoBlocks) {
   EXPECT_EQ(result.regions[0].volume, 24u);
   EXPECT_TRUE(result.regions[0].blocks.empty());
   EXPECT_EQ(result.volume, 24u);
+}
+
+// A shared file may place regions at the ends of the 32-bit range: the span between them does
+// not fit a size, and must not wrap into a negative one.
+TEST(Stats, RegionsFarApartShowTheLargestSizeAndTheWholeVolume) {
+  constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr auto highest = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    IVec3 a;
+    IVec3 b;
+    IVec3 size;
+    std::uint64_t volume;
+  } cases[] = {
+      {{0, lowest, 0}, {0, 10, 0}, {1, highest, 1}, (std::uint64_t{1} << 31) + 11},
+      {{lowest, 0, 0}, {highest, 0, 0}, {highest, 1, 1}, std::uint64_t{1} << 32},
+      {{lowest, lowest, lowest},
+       {highest, highest, highest},
+       {highest, highest, highest},
+       std::numeric_limits<std::uint64_t>::max()},
+  };
+  for (const auto& c : cases) {
+    UniversalSchematic schematic("s");
+    schematic.add_region(filled("a", c.a, {1, 1, 1}, "minecraft:stone"));
+    schematic.add_region(filled("b", c.b, {1, 1, 1}, "minecraft:stone"));
+    auto result = stats(schematic);
+    EXPECT_EQ(result.size, c.size);
+    EXPECT_EQ(result.volume, c.volume);
+    EXPECT_EQ(result.block_total, 2u);
+    for (const auto& region : result.regions) EXPECT_EQ(region.volume, 1u);
+  }
 }
 
 TEST(Stats, OverlappingRegionsCountEachPositionForTheFirstNonAirRegion) {
