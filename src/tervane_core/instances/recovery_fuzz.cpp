@@ -38,6 +38,7 @@
 #include "tervane_core/instances/snapshot_files.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -57,13 +58,6 @@ void check(bool condition, int line = __builtin_LINE()) {
   if (condition) return;
   std::fprintf(stderr, "broken promise at line %d\n", line);
   std::abort();
-}
-
-void write(const fs::path& path, std::string_view text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  check(static_cast<bool>(out));
 }
 
 std::optional<std::string> contents(const fs::path& path) {
@@ -87,7 +81,7 @@ Files tree(const fs::path& folder) {
 }
 
 void lay_out(const fs::path& folder, const Files& files) {
-  for (const auto& [name, text] : files) write(folder / name, text);
+  for (const auto& [name, text] : files) tervane_testkit::write_file(folder / name, text);
 }
 
 void check_sentence(const RecoveryNote& note) {
@@ -126,7 +120,7 @@ void reset(Scene& s) {
   fs::remove_all(s.root / "profiles", ec);
   fs::remove(s.layout.activity_log(), ec);
   lay_out(s.layout.profile("other"), other_files);
-  write(s.beside, "left alone\n");
+  tervane_testkit::write_file(s.beside, "left alone\n");
 }
 
 // Nothing a journal does not name is changed: the other game, the files beside the data folder.
@@ -148,7 +142,7 @@ void deletion(Scene& s, bool in_place, std::string_view text) {
   const Files held = {{"profile/game/saves/World/level.dat", "g world"}, {"profile/game/options.txt", "g options"}};
   const Files live = {{"game/options.txt", "g live"}};
   lay_out(folder, held);
-  write(folder / "delete.json", text);
+  tervane_testkit::write_file(folder / "delete.json", text);
   if (in_place) lay_out(s.layout.profile("g"), live);
   const Files folder_before = tree(folder);
 
@@ -208,7 +202,7 @@ void restore(Scene& s, std::string_view text) {
                  {"saves/A/level.dat", "pack A"},
                  {"saves/B/level.dat", "pack B"},
                  {"config/mod.toml", "pack config"}});
-  write(work / "restore.json", text);
+  tervane_testkit::write_file(work / "restore.json", text);
   const Files work_before = tree(work);
   const Files game_before = tree(game);
 
@@ -266,7 +260,7 @@ using tervane_core::activity::ActivityLog;
 using tervane_core::activity::FinishedTask;
 
 void activity_log(Scene& s, std::string_view text) {
-  write(s.layout.activity_log(), text);
+  tervane_testkit::write_file(s.layout.activity_log(), text);
   const ActivityLog log = ActivityLog::open(s.layout);
   const auto read = log.read();
   check(read.has_value());

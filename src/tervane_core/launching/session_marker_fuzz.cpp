@@ -29,6 +29,7 @@
 #include "tervane_core/launching/marker.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_json/json.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -48,13 +49,6 @@ void check(bool condition, int line = __builtin_LINE()) {
   if (condition) return;
   std::fprintf(stderr, "broken promise at line %d\n", line);
   std::abort();
-}
-
-void write(const fs::path& path, std::string_view text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  check(static_cast<bool>(out));
 }
 
 std::optional<std::string> contents(const fs::path& path) {
@@ -108,7 +102,7 @@ void reset(Scene& s) {
     fs::remove(log.path(), ec);
     check(log.append(earlier).has_value());
   }
-  write(s.beside, "left alone\n");
+  tervane_testkit::write_file(s.beside, "left alone\n");
 }
 
 // The marker as the launcher reads it, or nothing when it is not one of ours.
@@ -133,7 +127,7 @@ int session_marker_fuzz(const std::uint8_t* data, std::size_t size) {
       {s.layout.sessions() / "g.json", std::string(input.substr(0, split))}};
   if (split != std::string_view::npos)
     markers.emplace_back(s.layout.sessions() / "h.json", std::string(input.substr(split + 1)));
-  for (const auto& [path, text] : markers) write(path, text);
+  for (const auto& [path, text] : markers) tervane_testkit::write_file(path, text);
   const auto before = files_under(s.root);
 
   const std::vector<RecoveryNote> notes = tervane_core::launching::settle_sessions(s.layout, s.store);
