@@ -21,10 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,7 +42,7 @@
 namespace recovery_checks {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
+using Files = tervane_testkit::FileTree;
 using tervane_core::instances::DeletionJournal;
 using tervane_core::instances::InstanceStore;
 using tervane_core::storage::Layout;
@@ -58,30 +54,6 @@ void check(bool condition, int line = __builtin_LINE()) {
   if (condition) return;
   std::fprintf(stderr, "broken promise at line %d\n", line);
   std::abort();
-}
-
-std::optional<std::string> contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Every file under `folder` by its path relative to it, with its bytes.
-Files tree(const fs::path& folder) {
-  Files files;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_ec;
-    if (!it->is_regular_file(type_ec)) continue;
-    const auto bytes = contents(it->path());
-    check(bytes.has_value());
-    files[fs::relative(it->path(), folder).generic_string()] = bytes.value_or("");
-  }
-  return files;
-}
-
-void lay_out(const fs::path& folder, const Files& files) {
-  for (const auto& [name, text] : files) tervane_testkit::write_file(folder / name, text);
 }
 
 void check_sentence(const RecoveryNote& note) {
@@ -119,14 +91,14 @@ void reset(Scene& s) {
   fs::remove_all(s.layout.state(), ec);
   fs::remove_all(s.root / "profiles", ec);
   fs::remove(s.layout.activity_log(), ec);
-  lay_out(s.layout.profile("other"), other_files);
+  tervane_testkit::lay_out(s.layout.profile("other"), other_files);
   tervane_testkit::write_file(s.beside, "left alone\n");
 }
 
 // Nothing a journal does not name is changed: the other game, the files beside the data folder.
 void check_untouched(const Scene& s) {
-  check(tree(s.layout.profile("other")) == other_files);
-  check(contents(s.beside) == "left alone\n");
+  check(tervane_testkit::file_tree(s.layout.profile("other")) == other_files);
+  check(tervane_testkit::file_contents(s.beside) == "left alone\n");
   std::size_t outside = 0;
   for (const auto& entry : fs::directory_iterator(s.dir.path())) {
     (void)entry;
@@ -141,10 +113,10 @@ void deletion(Scene& s, bool in_place, std::string_view text) {
   const fs::path folder = s.layout.operations() / "delete-g-20";
   const Files held = {{"profile/game/saves/World/level.dat", "g world"}, {"profile/game/options.txt", "g options"}};
   const Files live = {{"game/options.txt", "g live"}};
-  lay_out(folder, held);
+  tervane_testkit::lay_out(folder, held);
   tervane_testkit::write_file(folder / "delete.json", text);
-  if (in_place) lay_out(s.layout.profile("g"), live);
-  const Files folder_before = tree(folder);
+  if (in_place) tervane_testkit::lay_out(s.layout.profile("g"), live);
+  const Files folder_before = tervane_testkit::file_tree(folder);
 
   const auto notes = tervane_core::instances::deletion::recover(s.store);
   check(notes.size() <= 1);
@@ -157,8 +129,8 @@ void deletion(Scene& s, bool in_place, std::string_view text) {
     // Set aside for the user, exactly as it was. A newer schema counts whatever its record.
     check(notes.size() == 1 && notes[0].kind == Kind::JournalUnusable);
     check(notes[0].path == folder && !notes[0].reason.empty());
-    check(tree(folder) == folder_before);
-    check(tree(s.layout.profile("g")) == (in_place ? live : Files{}));
+    check(tervane_testkit::file_tree(folder) == folder_before);
+    check(tervane_testkit::file_tree(s.layout.profile("g")) == (in_place ? live : Files{}));
     return;
   }
   const std::string& id = journal->record.id;
@@ -169,22 +141,23 @@ void deletion(Scene& s, bool in_place, std::string_view text) {
     // Its record is gone (or is a newer game of that id): the deletion is finished.
     check(notes[0].kind == Kind::DeleteCompleted);
     check(!fs::exists(folder));
-    check(tree(s.layout.profile("g")) == (in_place ? live : Files{}));
+    check(tervane_testkit::file_tree(s.layout.profile("g")) == (in_place ? live : Files{}));
     return;
   }
   const fs::path profile = s.layout.profile(id);
   if (id == "other" || (id == "g" && in_place)) {
     // The game it names has its folder in place: both are kept for the user.
     check(notes[0].kind == Kind::DeleteConflict);
-    check(tree(folder) == folder_before);
-    check(tree(s.layout.profile("g")) == (in_place ? live : Files{}));
+    check(tervane_testkit::file_tree(folder) == folder_before);
+    check(tervane_testkit::file_tree(s.layout.profile("g")) == (in_place ? live : Files{}));
     return;
   }
   // The held folder goes back to the game the journal names.
   check(notes[0].kind == Kind::DeleteRolledBack);
   check(!fs::exists(folder));
-  check(tree(profile) == Files({{"game/saves/World/level.dat", "g world"}, {"game/options.txt", "g options"}}));
-  if (id != "g") check(tree(s.layout.profile("g")) == (in_place ? live : Files{}));
+  check(tervane_testkit::file_tree(profile) ==
+        Files({{"game/saves/World/level.dat", "g world"}, {"game/options.txt", "g options"}}));
+  if (id != "g") check(tervane_testkit::file_tree(s.layout.profile("g")) == (in_place ? live : Files{}));
 }
 
 // ---- the restore journal ----
@@ -197,14 +170,14 @@ void restore(Scene& s, std::string_view text) {
                            {"saves/A/level.dat", "pack A"},
                            {"saves/B/level.dat", "pack B"},
                            {"config/mod.toml", "pack config"}};
-  lay_out(work, {{"old/options.txt", "pack options"}, {"new/saves/A/level.dat", "snapshot A"}});
-  lay_out(game, {{"options.txt", "snapshot options"},
-                 {"saves/A/level.dat", "pack A"},
-                 {"saves/B/level.dat", "pack B"},
-                 {"config/mod.toml", "pack config"}});
+  tervane_testkit::lay_out(work, {{"old/options.txt", "pack options"}, {"new/saves/A/level.dat", "snapshot A"}});
+  tervane_testkit::lay_out(game, {{"options.txt", "snapshot options"},
+                                  {"saves/A/level.dat", "pack A"},
+                                  {"saves/B/level.dat", "pack B"},
+                                  {"config/mod.toml", "pack config"}});
   tervane_testkit::write_file(work / "restore.json", text);
-  const Files work_before = tree(work);
-  const Files game_before = tree(game);
+  const Files work_before = tervane_testkit::file_tree(work);
+  const Files game_before = tervane_testkit::file_tree(game);
 
   const auto records = tervane_core::instances::snapshot_files::recover_interrupted(s.layout);
   check(records.size() == 1);
@@ -222,7 +195,8 @@ void restore(Scene& s, std::string_view text) {
     check(journal && *units == journal->units && !fs::exists(work));
   }
   if (!journal || journal->schema > 1) {
-    check(units == nullptr && tree(work) == work_before && tree(game) == game_before);
+    check(units == nullptr && tervane_testkit::file_tree(work) == work_before &&
+          tervane_testkit::file_tree(game) == game_before);
     return;
   }
   check(record.instance_id == journal->instance_id && record.snapshot == journal->snapshot);
@@ -240,10 +214,10 @@ void restore(Scene& s, std::string_view text) {
     }
   } else {
     // A journal naming another game never changes this one's files.
-    check(tree(game) == game_before);
+    check(tervane_testkit::file_tree(game) == game_before);
   }
-  const Files game_after = tree(game);
-  const Files work_after = tree(work);
+  const Files game_after = tervane_testkit::file_tree(game);
+  const Files work_after = tervane_testkit::file_tree(work);
   for (const auto& [name, bytes] : originals) {
     if (taken_for_restored.contains(name)) continue;
     const auto is_there = [&](const Files& files, const std::string& key) {

@@ -9,6 +9,7 @@
 #include "tervane_image/png.hpp"
 #include "tervane_plugin_world_explorer/save/saved_world.hpp"
 #include "tervane_plugin_world_explorer/testing/folder_host.hpp"
+#include "tervane_plugin_world_explorer/testing/tile_request.hpp"
 #include "tervane_plugin_world_explorer/xaero/world_map.hpp"
 #include "tervane_testkit/save_region.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -22,13 +23,13 @@ using tervane_plugin_api::map::TileRequest;
 using tervane_plugin_api::map::WorldId;
 
 constexpr std::int32_t sea = 62;
-constexpr const char* biomes[] = {"minecraft:plains",       "minecraft:swamp",      "minecraft:badlands",
-                                  "minecraft:meadow",       "minecraft:cherry_grove", "minecraft:frozen_ocean",
+constexpr const char* biomes[] = {"minecraft:plains",      "minecraft:swamp",        "minecraft:badlands",
+                                  "minecraft:meadow",      "minecraft:cherry_grove", "minecraft:frozen_ocean",
                                   "minecraft:pale_garden", "minecraft:mountains"};
 
 std::int32_t ground(std::int32_t x, std::int32_t z) {
-  return static_cast<std::int32_t>(std::lround(62 + 9 * std::sin(x / 41.0) * std::cos(z / 57.0) +
-                                               4 * std::sin((x + z) / 13.0)));
+  return static_cast<std::int32_t>(
+      std::lround(62 + 9 * std::sin(x / 41.0) * std::cos(z / 57.0) + 4 * std::sin((x + z) / 13.0)));
 }
 
 std::string_view top_block(std::int32_t height) {
@@ -47,8 +48,8 @@ const char* biome_of(std::int32_t chunk_x, std::int32_t chunk_z) {
 void write_png(const std::filesystem::path& path, std::uint32_t side, const std::vector<std::uint8_t>& rgba) {
   auto png = tervane_image::encode_png(side, side, rgba);
   ASSERT_TRUE(png.has_value());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                              static_cast<std::streamsize>(png->size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
 
 // Tiles -2 to 1 on both axes, side by side; uncovered pixels stay transparent.
@@ -63,7 +64,8 @@ void draw_mosaic(const std::filesystem::path& path, Draw draw) {
       const auto* tile = std::get_if<TileReply::Partial>(&reply->value);
       if (tile == nullptr) continue;
       for (std::uint32_t row = 0; row < 256; ++row) {
-        const auto to = ((static_cast<std::size_t>(tz + 2) * 256 + row) * side + static_cast<std::size_t>(tx + 2) * 256) * 4;
+        const auto to =
+            ((static_cast<std::size_t>(tz + 2) * 256 + row) * side + static_cast<std::size_t>(tx + 2) * 256) * 4;
         std::copy_n(tile->image.rgba.begin() + static_cast<std::ptrdiff_t>(row) * 256 * 4, 256 * 4,
                     mosaic.begin() + static_cast<std::ptrdiff_t>(to));
       }
@@ -97,9 +99,10 @@ TEST(SavedWorldReview, FourRegionsAsTheSaveAndTheXaeroMapDrawThem) {
               if (height < sea) chunk.fill(x, x, z, z, height + 1, sea, "minecraft:water");
               const bool leafy = tree(bx, bz);
               if (leafy) chunk.fill(x, x, z, z, height + 1, height + 4, "minecraft:oak_leaves");
-              tervane_testkit::XaeroPixel pixel{.block = std::string(leafy ? "minecraft:oak_leaves" : top_block(height)),
-                                                .biome = biome_of(chunk_x, chunk_z),
-                                                .height = static_cast<std::int16_t>(std::max(height, sea))};
+              tervane_testkit::XaeroPixel pixel{
+                  .block = std::string(leafy ? "minecraft:oak_leaves" : top_block(height)),
+                  .biome = biome_of(chunk_x, chunk_z),
+                  .height = static_cast<std::int16_t>(std::max(height, sea))};
               if (height < sea) {
                 pixel.overlays.push_back(
                     {.packed_opacity = static_cast<std::uint8_t>(std::min(6 + (sea - height), 15))});
@@ -118,16 +121,8 @@ TEST(SavedWorldReview, FourRegionsAsTheSaveAndTheXaeroMapDrawThem) {
   }
   testing::FolderHost host(game.path());
   const auto request = [&](std::string map, std::int32_t x, std::int32_t z) {
-    TileRequest out;
-    out.context.world = {WorldId::Save{"game", "World"}};
-    out.context.data_version = 4189;
-    out.context.links = {SourceLink{SourceLink::Kind::XaeroWorldMap, link, 0}};
-    out.key.plugin = "tervane.world-explorer";
-    out.key.map = std::move(map);
-    out.key.world = out.context.world;
-    out.key.x = x;
-    out.key.z = z;
-    return out;
+    return testing::tile_request({WorldId::Save{"game", "World"}}, std::move(map), x, z, 0, {},
+                                 {SourceLink{SourceLink::Kind::XaeroWorldMap, link, 0}});
   };
   draw_mosaic(std::filesystem::path(folder) / "save-overworld.png",
               [&](std::int32_t x, std::int32_t z) { return saved_world::tile(host, request("save", x, z)); });

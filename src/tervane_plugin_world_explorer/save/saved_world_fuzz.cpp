@@ -27,6 +27,7 @@
 #include "tervane_plugin_world_explorer/save/render.hpp"
 #include "tervane_plugin_world_explorer/save/saved_world.hpp"
 #include "tervane_plugin_world_explorer/testing/memory_host.hpp"
+#include "tervane_plugin_world_explorer/testing/tile_request.hpp"
 
 namespace saved_world_fuzzing {
 
@@ -80,18 +81,8 @@ Dimension dimension_from(std::uint8_t options, std::string custom) {
 }
 
 TileRequest request_for(const Dimension& dimension, std::uint8_t level, std::int32_t x, std::int32_t z) {
-  TileRequest request;
-  request.context.world = {WorldId::Save{"game", "World"}};
-  request.context.dimension = dimension;
-  request.context.data_version = 4189;
-  request.key.plugin = "tervane.world-explorer";
-  request.key.map = "save";
-  request.key.world = request.context.world;
-  request.key.dimension = dimension;
-  request.key.level = level;
-  request.key.x = x;
-  request.key.z = z;
-  return request;
+  return tervane_plugin_world_explorer::testing::tile_request({WorldId::Save{"game", "World"}}, "save", x, z, level,
+                                                              dimension);
 }
 
 void level_dat(std::span<const std::uint8_t> bytes) {

@@ -9,6 +9,7 @@
 #include "tervane_plugin_world_explorer/save/render.hpp"
 #include "tervane_plugin_world_explorer/testing/folder_host.hpp"
 #include "tervane_plugin_world_explorer/testing/tile_replies.hpp"
+#include "tervane_plugin_world_explorer/testing/tile_request.hpp"
 #include "tervane_testkit/save_region.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -30,20 +31,8 @@ const std::string old_dir = "saves/World/region";
 
 TileRequest save_request(std::int32_t x, std::int32_t z, std::uint8_t level = 0,
                          const Dimension& dimension = Dimension{Dimension::Kind::Overworld, {}}) {
-  TileRequest request;
-  request.context.world = {WorldId::Save{"game", "World"}};
-  request.context.dimension = dimension;
-  request.context.data_version = 4189;
-  request.key.plugin = "tervane.world-explorer";
-  request.key.map = "save";
-  request.key.world = request.context.world;
-  request.key.dimension = dimension;
-  request.key.level = level;
-  request.key.x = x;
-  request.key.z = z;
-  return request;
+  return testing::tile_request({WorldId::Save{"game", "World"}}, "save", x, z, level, dimension);
 }
-
 
 Pixel shaded(colors::Rgb rgb, int factor) {
   return {rgb.red * factor / 255, rgb.green * factor / 255, rgb.blue * factor / 255, 255};
@@ -132,7 +121,8 @@ TEST(SavedWorldTile, NetherRoofIsSkippedUntilAnAirGap) {
   SurfaceChunk chunk(0, 7);
   chunk.fill(0, 15, 0, 15, 0, 127, "minecraft:netherrack").fill(0, 15, 0, 15, 127, 127, "minecraft:bedrock");
   chunk.fill(0, 0, 0, 0, 90, 99, "minecraft:air");  // only column (0, 0) has a gap
-  tervane_testkit::write_region(game.path() / "saves/World/DIM-1/region", 0, 0, {{.x = 0, .z = 0, .root = chunk.tag()}});
+  tervane_testkit::write_region(game.path() / "saves/World/DIM-1/region", 0, 0,
+                                {{.x = 0, .z = 0, .root = chunk.tag()}});
   FolderHost host(game.path());
   const auto reply = tile(host, save_request(0, 0, 0, Dimension{Dimension::Kind::Nether, {}}));
   ASSERT_EQ(outcome(reply), "Partial");
@@ -149,12 +139,13 @@ TEST(SavedWorldTile, WaterIsLaidOverTheGroundByDepthAndReliefFollowsItsSurface) 
   chunk.fill(0, 15, 0, 15, 48, 60, "minecraft:stone").fill(0, 15, 1, 15, 61, 63, "minecraft:water");
   chunk.fill(0, 15, 0, 0, 61, 62, "minecraft:stone");  // row 0: dry stone at 62
   chunk.fill(0, 0, 3, 3, 64, 64, "minecraft:stone");   // a bump in row 3
-  tervane_testkit::write_region(game.path() / old_dir, 0, 0, {{.x = 0, .z = 0, .root = chunk.biome("minecraft:plains").tag()}});
+  tervane_testkit::write_region(game.path() / old_dir, 0, 0,
+                                {{.x = 0, .z = 0, .root = chunk.biome("minecraft:plains").tag()}});
   FolderHost host(game.path());
   const auto reply = tile(host, save_request(0, 0));
   ASSERT_EQ(outcome(reply), "Partial");
   const auto under = render::under_water(stone, {43, 81, 158}, 3);
-  EXPECT_EQ(under, (colors::Rgb{66, 94, 149}));  // 0.72 of the plains water over stone
+  EXPECT_EQ(under, (colors::Rgb{66, 94, 149}));                // 0.72 of the plains water over stone
   EXPECT_EQ(pixel(partial(reply), 5, 0), shaded(stone, 220));  // first row
   EXPECT_EQ(pixel(partial(reply), 5, 1), shaded(under, 255));  // water surface 63 above stone 62
   EXPECT_EQ(pixel(partial(reply), 5, 2), shaded(under, 220));
@@ -170,8 +161,9 @@ TEST(SavedWorldTile, UnlistedBlocksDrawInTheFallbackAndTheFirst64MetAreReported)
   SurfaceChunk many(3, 3);
   // Met in column order with falling names, so the first 64 met are not the 64 smallest.
   for (unsigned i = 0; i < 70; ++i) many.set(i % 16, 50, i / 16, "test:b" + std::to_string(99 - i));
-  tervane_testkit::write_region(game.path() / old_dir, 0, 0,
-                                {{.x = 0, .z = 0, .root = flat("minecraft:mystery")}, {.x = 1, .z = 0, .root = many.tag()}});
+  tervane_testkit::write_region(
+      game.path() / old_dir, 0, 0,
+      {{.x = 0, .z = 0, .root = flat("minecraft:mystery")}, {.x = 1, .z = 0, .root = many.tag()}});
   FolderHost host(game.path());
   const auto reply = tile(host, save_request(0, 0));
   ASSERT_EQ(outcome(reply), "Partial");
@@ -186,8 +178,9 @@ TEST(SavedWorldTile, UnlistedBlocksDrawInTheFallbackAndTheFirst64MetAreReported)
 TEST(SavedWorldTile, NamesTooLongForAnAnswerAreDrawnButNotReported) {
   tervane_testkit::TempDir game;
   const std::string long_name = "test:" + std::string(300, 'n');
-  tervane_testkit::write_region(game.path() / old_dir, 0, 0,
-                                {{.x = 0, .z = 0, .root = flat(long_name)}, {.x = 1, .z = 0, .root = flat("test:short")}});
+  tervane_testkit::write_region(
+      game.path() / old_dir, 0, 0,
+      {{.x = 0, .z = 0, .root = flat(long_name)}, {.x = 1, .z = 0, .root = flat("test:short")}});
   FolderHost host(game.path());
   const auto reply = tile(host, save_request(0, 0));
   ASSERT_EQ(outcome(reply), "Partial");

@@ -10,6 +10,7 @@
 #include "tervane_plugin_world_explorer/save/render.hpp"
 #include "tervane_plugin_world_explorer/testing/folder_host.hpp"
 #include "tervane_plugin_world_explorer/testing/tile_replies.hpp"
+#include "tervane_plugin_world_explorer/testing/tile_request.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/xaero_region.hpp"
 
@@ -36,18 +37,9 @@ SourceLink map_link(std::string path) { return SourceLink{SourceLink::Kind::Xaer
 
 TileRequest xaero_request(std::int32_t x, std::int32_t z, std::vector<SourceLink> links = {map_link(link_a)},
                           std::string map = "xaero") {
-  TileRequest request;
-  request.context.world = {WorldId::Server{"game", "play.example.org"}};
-  request.context.links = std::move(links);
-  request.context.data_version = 4189;
-  request.key.plugin = "tervane.world-explorer";
-  request.key.map = std::move(map);
-  request.key.world = request.context.world;
-  request.key.x = x;
-  request.key.z = z;
-  return request;
+  return testing::tile_request({WorldId::Server{"game", "play.example.org"}}, std::move(map), x, z, 0, {},
+                               std::move(links));
 }
-
 
 Pixel shaded(save::colors::Rgb rgb, int factor) {
   return {rgb.red * factor / 255, rgb.green * factor / 255, rgb.blue * factor / 255, 255};
@@ -77,7 +69,8 @@ void spread_zip(const std::filesystem::path& path, std::vector<std::uint8_t> zip
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(zip.data()), directory);
   out.seekp(static_cast<std::streamoff>(moved));
-  out.write(reinterpret_cast<const char*>(zip.data() + directory), static_cast<std::streamsize>(zip.size() - directory));
+  out.write(reinterpret_cast<const char*>(zip.data() + directory),
+            static_cast<std::streamsize>(zip.size() - directory));
 }
 
 class XaeroMap : public ::testing::Test {
@@ -186,8 +179,7 @@ TEST_F(XaeroMap, PixelsTakeTheirPaletteBiomeAndOverlays) {
   const auto third = [](std::uint8_t over, std::uint8_t under) {
     return static_cast<std::uint8_t>((over * 5 + under * 10) / 15);
   };
-  EXPECT_EQ(pixel(drawn, 3, 1),
-            shaded({third(water.red, 126), third(water.green, 126), third(water.blue, 126)}, 220));
+  EXPECT_EQ(pixel(drawn, 3, 1), shaded({third(water.red, 126), third(water.green, 126), third(water.blue, 126)}, 220));
   EXPECT_EQ(pixel(drawn, 4, 1), shaded(save::render::unlisted_color, 220));
   EXPECT_EQ(drawn.unknown, std::vector<std::string>{"test:odd"});
 }
@@ -249,8 +241,8 @@ TEST_F(XaeroMap, DamagedOrNewerRegionsAreNotices) {
 }
 
 TEST_F(XaeroMap, SourcesNameTheRegionOrListTheFolder) {
-  for (const char* name : {"0_0.zip", "1_0.zip", "1_1.zip", "2_0.zip", "-1_0.zip", "0_0.txt", "a_0.zip", "0_b.zip",
-                           "0_1_2.zip"}) {
+  for (const char* name :
+       {"0_0.zip", "1_0.zip", "1_1.zip", "2_0.zip", "-1_0.zip", "0_0.txt", "a_0.zip", "0_b.zip", "0_1_2.zip"}) {
     game.write(folder_a + "/" + name, "");
   }
   auto level0 = sources(host, xaero_request(-3, 5));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tervane_plugin_world_explorer/testing/memory_host.hpp"
+#include "tervane_plugin_world_explorer/testing/tile_request.hpp"
 #include "tervane_plugin_world_explorer/xaero/world_map.hpp"
 #include "xaero_core/codec/reader.hpp"
 #include "xaero_core/codec/zipio.hpp"
@@ -79,19 +80,8 @@ std::string_view folder_name(const Dimension& dimension) {
 
 TileRequest request_for(const Dimension& dimension, std::vector<SourceLink> links, std::string map, std::uint8_t level,
                         std::int32_t x, std::int32_t z) {
-  TileRequest request;
-  request.context.world = {WorldId::Server{"game", "play.example.org"}};
-  request.context.links = std::move(links);
-  request.context.dimension = dimension;
-  request.context.data_version = 4189;
-  request.key.plugin = "tervane.world-explorer";
-  request.key.map = std::move(map);
-  request.key.world = request.context.world;
-  request.key.dimension = dimension;
-  request.key.level = level;
-  request.key.x = x;
-  request.key.z = z;
-  return request;
+  return tervane_plugin_world_explorer::testing::tile_request({WorldId::Server{"game", "play.example.org"}},
+                                                              std::move(map), x, z, level, dimension, std::move(links));
 }
 
 void region_zip(std::uint8_t options, std::span<const std::uint8_t> zip) {
