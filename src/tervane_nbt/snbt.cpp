@@ -180,7 +180,8 @@ class Parser {
   std::expected<Tag, std::string> list(unsigned depth) {
     ++at_;
     skip_space();
-    if (at_ + 1 < text_.size() && text_[at_ + 1] == ';') {
+    // A quote there opens a string that starts with ';', as in [";"], not an array type.
+    if (at_ + 1 < text_.size() && text_[at_ + 1] == ';' && text_[at_] != '"' && text_[at_] != '\'') {
       const char kind = text_[at_];
       at_ += 2;
       // Array elements carry their own suffix for bytes and longs, none for ints.

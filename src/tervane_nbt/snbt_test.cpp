@@ -28,6 +28,14 @@ TEST(Snbt, ReadsEveryKindBySuffix) {
   EXPECT_NE(tag->get("odd key"), nullptr);
 }
 
+TEST(Snbt, AListsFirstStringMayStartWithASemicolon) {
+  auto tag = parse_snbt_compound(R"({a:[";x", "y"], b:[';'], c:["\;"]})");
+  ASSERT_TRUE(tag) << tag.error();
+  EXPECT_EQ(*tag->get("a"), Tag(Tag::List{Tag(";x"), Tag("y")}));
+  EXPECT_EQ(*tag->get("b"), Tag(Tag::List{Tag(";")}));
+  EXPECT_EQ(*tag->get("c"), Tag(Tag::List{Tag(";")}));
+}
+
 TEST(Snbt, RefusesMalformedText) {
   for (const char* text : {"", "{", "{a}", "{a:1,}", "{a:[1,2b]}", "{a:\"x}", "{a:1} b", "[1]", "{a:[Q;1]}"}) {
     EXPECT_FALSE(parse_snbt_compound(text)) << text;
