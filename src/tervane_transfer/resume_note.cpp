@@ -1,10 +1,11 @@
 #include "tervane_transfer/resume_note.hpp"
 
 #include <fstream>
-#include <map>
-#include <mutex>
+#include <ios>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -60,7 +61,13 @@ bool holds_line_break_or_tab(std::string_view value) { return value.find_first_o
 std::optional<std::string> read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  // A failed read (a folder where the note should be) throws out of the stream buffer.
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return std::nullopt;
+  }
   if (in.bad() || !tervane_text::is_valid_utf8(text)) return std::nullopt;
   return text;
 }

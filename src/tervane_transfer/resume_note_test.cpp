@@ -226,6 +226,28 @@ TEST_F(Sweep, never_deletes_a_file_that_is_not_a_part_file) {
   EXPECT_FALSE(is_part_file_name("/a/client.jar.tervane.part"));
 }
 
+// A note that cannot be read (a folder, or a link to one, where a note file should be) is
+// refused like a garbled one: neither the sweep nor a read may throw.
+TEST_F(Sweep, a_folder_in_place_of_a_note_is_refused_without_throwing) {
+  const auto kept = partial("kept.jar", 0s);
+  const fs::path destination = dir_.path() / "game" / "folder.jar";
+  fs::create_directories(partials_.note_path(destination));
+  const fs::path outside = dir_.path() / "outside";
+  dir_.write("outside/world.dat", "precious");
+  fs::create_directory_symlink(outside, partials_.folder / "linked.txt");
+
+  std::optional<Note> read;
+  EXPECT_NO_THROW(read = partials_.read(destination));
+  EXPECT_FALSE(read);
+  std::size_t deleted = 1;
+  EXPECT_NO_THROW(deleted = sweep_partials(partials_.folder, std::chrono::seconds(604800)));
+  EXPECT_EQ(deleted, 0u);
+  EXPECT_FALSE(fs::exists(partials_.note_path(destination)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(partials_.folder / "linked.txt")));
+  EXPECT_TRUE(fs::exists(outside / "world.dat"));
+  EXPECT_TRUE(fs::exists(partials_.note_path(kept)));
+}
+
 TEST_F(Sweep, an_unlistable_folder_gives_zero) {
   EXPECT_EQ(sweep_partials(dir_.path() / "missing", std::chrono::seconds(1)), 0u);
 }

@@ -35,12 +35,29 @@ std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned int flags 
 
 std::expected<void, std::string> set(CURLU* url, std::string_view text, unsigned int flags) {
   // curl reads a C string: an embedded NUL would silently cut the address short.
-  if (text.find('\0') != std::string_view::npos) return std::unexpected(std::string("Malformed input to a URL function"));
+  if (text.find('\0') != std::string_view::npos)
+    return std::unexpected(std::string("Malformed input to a URL function"));
   const std::string owned(text);
   if (const CURLUcode code = curl().url_set(url, CURLUPART_URL, owned.c_str(), flags); code != CURLUE_OK) {
     return std::unexpected(std::string(curl().url_strerror(code)));
   }
   return {};
+}
+
+// curl reads a numeric host ("127.1", "0x7f.1") as the address it stands for only when it is
+// written plainly; written with escapes it comes back decoded but unread, so the parts would name
+// another host than the one the written address reaches. Reading the address once more from its
+// own text gives the host as it is used; otherwise the first reading stands, since the written
+// text drops an empty query.
+std::expected<Handle, std::string> settled(Handle first, unsigned int flags) {
+  const auto text = part(first.get(), CURLUPART_URL);
+  if (!text) return first;
+  auto again = new_handle();
+  if (!again) return again;
+  if (!set(again->get(), *text, flags) || part(again->get(), CURLUPART_HOST) == part(first.get(), CURLUPART_HOST)) {
+    return first;
+  }
+  return again;
 }
 
 Url parts_of(CURLU* url) {
@@ -111,7 +128,9 @@ std::expected<Url, std::string> parse_url(std::string_view text, UrlRules rules)
   if (!url) return std::unexpected(std::move(url.error()));
   const unsigned int flags = (rules.any_scheme ? CURLU_NON_SUPPORT_SCHEME : 0u) | (rules.encode ? CURLU_URLENCODE : 0u);
   if (auto done = set(url->get(), text, flags); !done) return std::unexpected(std::move(done.error()));
-  return parts_of(url->get());
+  auto read = settled(std::move(*url), flags);
+  if (!read) return std::unexpected(std::move(read.error()));
+  return parts_of(read->get());
 }
 
 std::expected<Url, std::string> resolve_url(std::string_view base, std::string_view reference) {
@@ -120,7 +139,9 @@ std::expected<Url, std::string> resolve_url(std::string_view base, std::string_v
   if (auto done = set(url->get(), base, 0); !done) return std::unexpected(std::move(done.error()));
   // Setting an address on a handle that holds one resolves it as a reference against the old one.
   if (auto done = set(url->get(), reference, CURLU_URLENCODE); !done) return std::unexpected(std::move(done.error()));
-  return parts_of(url->get());
+  auto read = settled(std::move(*url), CURLU_URLENCODE);
+  if (!read) return std::unexpected(std::move(read.error()));
+  return parts_of(read->get());
 }
 
 std::optional<std::string> origin_of(std::string_view url) {
@@ -136,8 +157,10 @@ std::optional<std::string> host_of(std::string_view url) {
 }
 
 std::optional<std::string> normalize_http_url(std::string_view candidate) {
-  auto url = new_handle();
-  if (!url || !set(url->get(), candidate, CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME)) return std::nullopt;
+  auto first = new_handle();
+  if (!first || !set(first->get(), candidate, CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME)) return std::nullopt;
+  auto url = settled(std::move(*first), CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME);
+  if (!url) return std::nullopt;
   const auto scheme = tervane_text::ascii_lower(part(url->get(), CURLUPART_SCHEME).value_or(""));
   const auto host = part(url->get(), CURLUPART_HOST);
   if ((scheme != "http" && scheme != "https") || !host || host->empty()) return std::nullopt;

@@ -59,6 +59,29 @@ TEST(Url, origins_and_hosts_compare_addresses_that_reach_the_same_server) {
   EXPECT_EQ(host_of("no host"), std::nullopt);
 }
 
+// A numeric host written with escapes names the same server as one written plainly: the parts,
+// origin and host are those of the address the text sends a request to.
+TEST(Url, an_escaped_numeric_host_is_read_as_the_address_it_reaches) {
+  const struct {
+    std::string_view written;
+    std::string_view host;
+  } cases[] = {
+      {"http://%31%32%37.1/x", "127.0.0.1"},
+      {"http://%30x7f.1/", "127.0.0.1"},
+      {"HTTP:/%31", "0.0.0.1"},
+  };
+  for (const auto& [written, host] : cases) {
+    auto url = parse_url(written);
+    ASSERT_TRUE(url) << written;
+    EXPECT_EQ(url->host, host) << written;
+    EXPECT_EQ(parse_url(url->text)->host, host) << written;
+    EXPECT_EQ(host_of(written), host) << written;
+    EXPECT_EQ(origin_of(written), "http://" + std::string(host) + ":80") << written;
+  }
+  EXPECT_EQ(resolve_url("https://a.org/", "//%31%32%37.1/y")->host, "127.0.0.1");
+  EXPECT_EQ(normalize_http_url("http://%31%32%37.1/"), "http://127.0.0.1/");
+}
+
 TEST(Url, normalises_http_addresses_only) {
   EXPECT_EQ(normalize_http_url("HTTPS://Example.org:443/a/./b/../c"), "https://example.org/a/c");
   EXPECT_EQ(normalize_http_url("http://example.org"), "http://example.org/");

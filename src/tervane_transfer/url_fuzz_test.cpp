@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "tervane_testkit/fuzz_smoke.hpp"
+
+namespace fuzz_targets {
+int url_fuzz(const std::uint8_t* data, std::size_t size);
+}
+
+TEST(UrlFuzz, SeedsAndMutationsRunCleanly) {
+  auto seeds = tervane_testkit::fuzz_smoke::testdata_dir() / "testdata" / "fuzz" / "url_fuzz";
+  EXPECT_GE(tervane_testkit::fuzz_smoke::run(fuzz_targets::url_fuzz, seeds, 300), 7u);
+}
