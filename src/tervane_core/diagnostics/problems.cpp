@@ -166,6 +166,12 @@ IoResult<std::vector<FileEntry>> list_dir(const fs::path& game, std::string_view
     if (piece.empty()) continue;
     if (!safe_piece(piece)) return std::unexpected(invalid("unsafe path"));
     folder /= std::string(piece);
+    // The path comes from the page: a link in it could lead anywhere, and the listings never
+    // show one as a folder.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      return std::unexpected(invalid("folder symlinks are not followed"));
+    }
   }
   auto raw = read_folder(folder);
   if (!raw) return std::unexpected(std::move(raw.error()));
@@ -254,6 +260,10 @@ IoResult<std::string> read_game_log(const fs::path& game, std::string_view name)
 IoResult<std::string> read_crash_report(const fs::path& game, std::string_view name, std::uint64_t maximum) {
   if (!instances::modpack::is_safe_file_name(name)) return std::unexpected(invalid("unsafe file name"));
   const fs::path path = game / "crash-reports" / std::string(name);
+  // The name may come from the page: as for whole reads, a link is not followed.
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::unexpected(system_error(path));
+  if (S_ISLNK(info.st_mode)) return std::unexpected(invalid("log symlinks are not supported"));
   tervane_io::Descriptor file;
   if (auto opened = open_for_reading(path, file); !opened) return std::unexpected(std::move(opened.error()));
   auto bytes = read_up_to(file.get(), path, maximum);

@@ -167,6 +167,32 @@ TEST_F(GameFiles, CrashReportHeadIsCut) {
   EXPECT_EQ(read_crash_report(game, "..", 4).error().message(), "unsafe file name");
 }
 
+// The page names the folder to list and the crash report to export: a link in the game, to
+// anywhere, is not followed, as the listings never show a link as a folder or crash report.
+TEST_F(GameFiles, NamesFromThePageDoNotGoThroughLinks) {
+  dir.write("elsewhere/secret.txt", "private");
+  dir.write("game/config/options.txt", "x");
+  dir.write("game/crash-reports/crash.txt", "boom");
+  fs::create_symlink("../../elsewhere/secret.txt", game / "crash-reports/linked.txt");
+  fs::create_symlink("../elsewhere", game / "shared");
+  fs::create_symlink(dir.path() / "elsewhere", game / "config/away");
+  fs::create_symlink("config", game / "settings");
+
+  auto linked = read_crash_report(game, "linked.txt", 100);
+  ASSERT_FALSE(linked) << *linked;
+  EXPECT_EQ(linked.error().message(), "log symlinks are not supported");
+  EXPECT_EQ(*read_crash_report(game, "crash.txt", 100), "boom");
+  for (const std::string linked : {"shared", "/shared/", "config/away", "settings", "settings/"}) {
+    auto listed = list_dir(game, linked);
+    ASSERT_FALSE(listed) << linked;
+    EXPECT_EQ(listed.error().message(), "folder symlinks are not followed") << linked;
+  }
+  EXPECT_EQ(names(*list_dir(game, "config")), (std::vector<std::string>{"away", "options.txt"}));
+  auto missing = list_dir(game, "missing");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code(), std::errc::no_such_file_or_directory);
+}
+
 TEST(LogLevels, TheFirstThreeBracketGroupsDecide) {
   struct Case {
     std::string line;
