@@ -183,7 +183,8 @@ std::expected<Injector, InjectorError> update(const tt::TransferEngine& engine, 
                                               const Endpoints& endpoints, const fs::path& folder) {
   auto latest = read_index(engine, endpoints);
   if (!latest) return std::unexpected(latest.error());
-  if (auto current = installed(folder); current && current->build >= latest->build) return *current;
+  const auto current = installed(folder);
+  if (current && current->build >= latest->build) return *current;
   // Mirrors may serve the jar (the digest below holds them to the index), but the index's own
   // address must not send it over plain http.
   if (!latest->download_url.starts_with("https://")) {
@@ -202,6 +203,11 @@ std::expected<Injector, InjectorError> update(const tt::TransferEngine& engine, 
   const std::string_view bytes(reinterpret_cast<const char*>(body->data()), body->size());
   auto found = inspect(bytes);
   if (!found) return std::unexpected(InjectorError::fetch("the file is not authlib-injector"));
+  // The index's build number and its jar may disagree: never put an older agent over the one there.
+  if (current && found->build < current->build) {
+    return std::unexpected(InjectorError::fetch(
+        fmt::format("the file is build {}, older than the installed build {}", found->build, current->build)));
+  }
   if (auto written = install(folder, bytes); !written) return std::unexpected(written.error());
   return Injector{folder / jar_name, std::move(found->version), found->build};
 }

@@ -143,6 +143,24 @@ TEST_F(Agent, a_jar_from_a_mirror_must_match_the_official_digest) {
   EXPECT_EQ(tk::file_contents(folder / "authlib-injector.jar"), before);
 }
 
+TEST_F(Agent, a_jar_older_than_the_index_build_never_replaces_the_installed_one) {
+  install(agent_jar(50));
+  const std::string before = tk::file_contents(folder / "authlib-injector.jar");
+  // The index names build 60 and the digest of a jar whose manifest says build 10.
+  serve_agent(host, 60, agent_jar(10));
+  auto refused = run_update(official);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            "could not get authlib-injector: the file is build 10, older than the installed build 50");
+  EXPECT_EQ(tk::file_contents(folder / "authlib-injector.jar"), before);
+  EXPECT_EQ(installed(folder), (Injector{folder / "authlib-injector.jar", "1.2.50", 50}));
+  // With no agent there, that jar is still better than none.
+  std::filesystem::remove(folder / "authlib-injector.jar");
+  auto first = run_update(official);
+  ASSERT_TRUE(first) << first.error().message();
+  EXPECT_EQ(first->build, 10u);
+}
+
 TEST_F(Agent, a_download_address_over_plain_http_is_refused) {
   tk::HttpServer plain;
   plain.serve("/agent.jar", agent_jar(51));
