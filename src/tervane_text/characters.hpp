@@ -1,6 +1,7 @@
 #pragma once
 // Classes of characters and the texts built on them: Unicode's White_Space set, control
-// characters, trimming and blank checks, and ASCII case folding for names in documents.
+// characters, trimming and blank checks, ASCII case folding for names in documents, and the
+// replacement of every occurrence of a text.
 
 #include <string>
 #include <string_view>
@@ -21,5 +22,9 @@ bool is_blank(std::string_view text) noexcept;
 
 std::string ascii_lower(std::string_view text);
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) noexcept;
+
+// Every occurrence of `from`, left to right and never overlapping, replaced by `to`; what `to`
+// brings is not searched again. An empty `from` changes nothing.
+std::string replace_all(std::string text, std::string_view from, std::string_view to);
 
 }  // namespace tervane_text

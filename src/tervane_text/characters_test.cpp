@@ -49,6 +49,13 @@ TEST(Characters, blank_and_ascii_case) {
   EXPECT_FALSE(equals_ignoring_ascii_case("\xC3\x89", "\xC3\xA9"));
 }
 
+TEST(Characters, replace_all_never_searches_what_it_put_in) {
+  EXPECT_EQ(replace_all("natives-${arch}-${arch}", "${arch}", "64"), "natives-64-64");
+  EXPECT_EQ(replace_all("aaa", "a", "aa"), "aaaaaa");
+  EXPECT_EQ(replace_all("aaaa", "aa", "b"), "bb");
+  EXPECT_EQ(replace_all("abc", "", "x"), "abc");
+}
+
 TEST(Utf8, lossy_conversion_replaces_each_maximal_bad_part_once) {
   const struct {
     std::string_view bytes;

@@ -80,18 +80,6 @@ std::string upper(std::string text) {
   return text;
 }
 
-std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t at = 0;
-  for (auto found = text.find(from); found != std::string_view::npos; found = text.find(from, at)) {
-    out.append(text.substr(at, found - at));
-    out.append(to);
-    at = found + from.size();
-  }
-  out.append(text.substr(at));
-  return out;
-}
-
 std::optional<std::string> file_bytes(const fs::path& path) {
   std::error_code code;
   if (!fs::is_regular_file(fs::symlink_status(path, code))) return std::nullopt;
@@ -143,7 +131,8 @@ int injector_fuzz(const std::uint8_t* data, std::size_t size) {
   const std::string installed_jar = (flags & 2) != 0 ? std::string(parts[0]) : zipped_manifest(parts[0]);
   const std::string served_jar = (flags & 4) != 0 ? std::string(parts[2]) : zipped_manifest(parts[2]);
   const std::string digest = sha256_hex(served_jar);
-  const std::string index = replaced(replaced(parts[1], "@sha@", digest), "@SHA@", upper(digest));
+  const std::string index = tervane_text::replace_all(tervane_text::replace_all(std::string(parts[1]), "@sha@", digest),
+                                                      "@SHA@", upper(digest));
   check_inspected(served_jar);
 
   const fs::path& root = scratch();

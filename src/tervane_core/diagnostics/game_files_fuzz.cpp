@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include "tervane_core/diagnostics/problems.hpp"
+#include "tervane_nbt/testing/deflate.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/unicode_case.hpp"
@@ -52,17 +53,8 @@ std::optional<std::string> slurp(const fs::path& path) {
 }
 
 std::string gzip(std::string_view text) {
-  z_stream stream{};
-  deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+  const auto packed = tervane_nbt::testing::deflate_as(std::vector<std::uint8_t>(text.begin(), text.end()), true);
+  return {packed.begin(), packed.end()};
 }
 
 // zlib's own reading of a whole gzip member, none when it is damaged or cut short.

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/java/choice.hpp"
+#include "tervane_nbt/testing/deflate.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::diagnostics::problems {
@@ -36,17 +36,8 @@ void sparse(const fs::path& path, std::uint64_t size) {
 }
 
 std::string gzip(const std::string& text) {
-  z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+  const auto packed = tervane_nbt::testing::deflate_as(std::vector<std::uint8_t>(text.begin(), text.end()), true);
+  return {packed.begin(), packed.end()};
 }
 
 std::vector<std::string> names(const auto& entries) {

@@ -11,13 +11,6 @@
 namespace tervane_minecraft::release {
 namespace {
 
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 // The nine platform keys a host tries, in order.
 std::vector<std::string> candidate_keys(const HostProfile& host) {
   const std::string os(host.family.natives_key());
@@ -74,7 +67,7 @@ ResolvedLibraryFile LibraryDependency::resolve_file(const HostProfile& host, std
   std::optional<std::string> classifier;
   for (const std::string& key : candidates) {
     if (auto found = natives.find(key); found != natives.end()) {
-      classifier = replace_all(found->second, "${arch}", width);
+      classifier = tervane_text::replace_all(found->second, "${arch}", width);
       break;
     }
   }

@@ -11,6 +11,7 @@
 #include "kelvara/dataconverter/registry.hpp"
 #include "kelvara/dataconverter/versions/modules.hpp"
 #include "kelvara/dataconverter/walker.hpp"
+#include "tervane_text/characters.hpp"
 
 namespace kelvara::dataconverter::versions::v1929 {
 
@@ -24,14 +25,8 @@ constexpr std::string_view kIllagerKey = R"("translate":"block.minecraft.illager
 constexpr std::string_view kOminousKey = R"("translate":"block.minecraft.ominous_banner")";
 constexpr std::array<std::int32_t, 5> kLevelXp = {0, 10, 50, 100, 150};
 
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 void replace_in(NbtMap& data, std::string_view key, std::string_view from, std::string_view to) {
-  if (auto text = data.get_string(key)) data.set_string(key, replace_all(std::string(*text), from, to));
+  if (auto text = data.get_string(key)) data.set_string(key, tervane_text::replace_all(std::string(*text), from, to));
 }
 
 NbtMap* display_of(NbtMap& item) {
@@ -51,7 +46,8 @@ std::int32_t xp_for_level(std::int64_t level) {
 
 void trader_walker(const types::Registry& r, NbtMap& trader, EncodedVersion from, EncodedVersion to) {
   walker::convert_list(r, r.item_stack, trader, "Inventory", from, to);
-  if (NbtMap* offers = trader.get_map_mut("Offers")) walker::convert_list(r, r.villager_trade, *offers, "Recipes", from, to);
+  if (NbtMap* offers = trader.get_map_mut("Offers"))
+    walker::convert_list(r, r.villager_trade, *offers, "Recipes", from, to);
 }
 
 void trader_llama_walker(const types::Registry& r, NbtMap& llama, EncodedVersion from, EncodedVersion to) {

@@ -36,6 +36,7 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_text/characters.hpp"
 
 namespace fuzz_targets {
 namespace installed_state_fuzz_parts {
@@ -75,18 +76,6 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     }
   }
   if (code) std::abort();
-  return out;
-}
-
-std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t at = 0;
-  for (auto found = text.find(from); found != std::string_view::npos; found = text.find(from, at)) {
-    out.append(text.substr(at, found - at));
-    out.append(to);
-    at = found + from.size();
-  }
-  out.append(text.substr(at));
   return out;
 }
 
@@ -163,7 +152,8 @@ void check_pending(std::string_view text) {
   const fs::path game = w.layout.game(w.id);
   const fs::path list_file = w.layout.pending_downloads(w.id);
   fs::create_directories(list_file.parent_path());
-  write_file(list_file, replaced(replaced(text, "@1@", w.one_sha1), "@2@", w.two_sha1));
+  write_file(list_file, tervane_text::replace_all(tervane_text::replace_all(std::string(text), "@1@", w.one_sha1),
+                                                  "@2@", w.two_sha1));
   const auto outside_before = snapshot(w.outside);
   const auto downloads_before = snapshot(w.downloads);
 
