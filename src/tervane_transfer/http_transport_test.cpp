@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <ranges>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -36,22 +38,30 @@ std::expected<std::string, TransportError> drain(Body& body) {
 
 HttpTransport transport(HttpTransportOptions options = {}) { return *HttpTransport::create(std::move(options)); }
 
-std::ptrdiff_t threads_running() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+// Threads of this process with the given name; the sanitizers start helper threads of their own.
+std::ptrdiff_t threads_named(std::string_view name) {
+  std::ptrdiff_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  return count;
 }
 
 TEST(HttpTransport, StartsItsDriverThreadOnTheFirstRequestAndSharesItWithItsCopies) {
-  const auto before = threads_running();
-  auto http = transport();
+  HttpTransportOptions options;
+  options.thread_name = "http-driver-1";
+  auto http = transport(std::move(options));
   const std::shared_ptr<const Transport> copy = std::make_shared<HttpTransport>(http);
-  EXPECT_EQ(threads_running(), before);
+  EXPECT_EQ(threads_named("http-driver-1"), 0);
   // Nothing listens on port 1: the request fails, but only after the driver started.
   auto refused = copy->get("http://127.0.0.1:1/").wait();
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().retryable) << refused.error().message;
-  EXPECT_EQ(threads_running(), before + 1);
+  EXPECT_EQ(threads_named("http-driver-1"), 1);
   EXPECT_FALSE(http.get("http://127.0.0.1:1/").wait());
-  EXPECT_EQ(threads_running(), before + 1);
+  EXPECT_EQ(threads_named("http-driver-1"), 1);
 }
 
 TEST(HttpTransport, answers_any_status_with_lower_case_headers_and_its_body) {
