@@ -89,6 +89,9 @@ void convert_entity(entity::Entity& entity, std::int32_t source, std::int32_t ta
   NbtMap data = entity_map_to_nbt(entity.nbt);
   data.remove("Pos");  // the position lives in the entity itself
   convert_with_id(reg, reg.entity, data, entity.id, source, target, direction, StoredId::Drop);
+  // A converter may bring another entity's data to the top (a vehicle under "Riding" at 135),
+  // whose own "Pos" would otherwise win over the entity's position when it is saved.
+  data.remove("Pos");
   entity.nbt = nbt_map_to_entity(data);
 }
 

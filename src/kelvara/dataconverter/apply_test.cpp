@@ -201,6 +201,25 @@ TEST(ConvertStructs, BlockEntitiesAndEntitiesLoseTheirIdAndPositionKeys) {
   EXPECT_EQ(pig.nbt.at("Saddle"), entity::NbtValue(std::int8_t{1}));
 }
 
+// At 135 a rider's vehicle becomes the entity; its stored "Pos" must not come along, or saving
+// would write it over the entity's own (shifted) position and a second conversion would differ.
+TEST(ConvertStructs, AVehicleLiftedToTheTopLeavesItsPositionKeyBehind) {
+  entity::Entity zombie = entity_of("Zombie");
+  NbtMap pig;
+  pig.set_string("id", "Pig");
+  pig.set_list("Pos", {nbt::NbtValue(7.0), nbt::NbtValue(8.0), nbt::NbtValue(9.0)});
+  pig.set_bool("Saddle", true);
+  zombie.nbt.insert_or_assign("Riding", nbt_value_to_entity(nbt::NbtValue(pig)));
+  convert_entity_struct(zombie, 100, 4790);
+  EXPECT_EQ(zombie.id, "minecraft:pig");
+  EXPECT_EQ(zombie.position, (std::array<double, 3>{1.5, 64.0, -2.5}));
+  EXPECT_FALSE(zombie.nbt.contains("Pos"));
+  ASSERT_TRUE(zombie.nbt.contains("Passengers"));
+  entity::Entity again = zombie;
+  convert_entity_struct(again, 4790, 4790);
+  EXPECT_TRUE(entity::same_entries(again.nbt, zombie.nbt));
+}
+
 // Litematica and the game find a block entity by its stored "id"; a converted file keeps it, both
 // ways, and data written without one stays without one.
 TEST(ConvertStructs, AStoredBlockEntityIdIsConvertedAndKeptInTheFile) {
