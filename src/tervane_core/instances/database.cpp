@@ -6,7 +6,6 @@
 #include <limits>
 #include <system_error>
 
-#include "tervane_core/display.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_core/storage/sqlite.hpp"
@@ -141,7 +140,8 @@ StoreResult<void> insert_record(Database& db, std::size_t position, const Instan
     tuning = std::move(*text);
   }
   std::optional<std::string> java;
-  if (record.settings.java_path) java = display(*record.settings.java_path);
+  // The path's own bytes: a Java under a folder whose name is not UTF-8 must read back as itself.
+  if (record.settings.java_path) java = record.settings.java_path->string();
   std::optional<std::int64_t> last_played;
   if (record.last_played) last_played = capped(*record.last_played);
 
@@ -153,6 +153,27 @@ StoreResult<void> insert_record(Database& db, std::size_t position, const Instan
              record.settings.min_memory_mb, *jvm, tuning, record.source_project);
   if (!inserted) return std::unexpected(from_sqlite(inserted.error()));
   return {};
+}
+
+// The database keys collections by name and members by collection and game: a second
+// collection of a name, or a game listed twice in one, would fail the next save (for an
+// import, every start). The first of each is kept.
+void drop_repeated_collections(Index& index) {
+  std::vector<Collection> kept;
+  kept.reserve(index.collections.size());
+  for (Collection& collection : index.collections) {
+    const bool seen = std::any_of(kept.begin(), kept.end(),
+                                  [&](const Collection& earlier) { return earlier.name == collection.name; });
+    if (seen) continue;
+    std::vector<std::string> members;
+    members.reserve(collection.members.size());
+    for (std::string& member : collection.members) {
+      if (std::find(members.begin(), members.end(), member) == members.end()) members.push_back(std::move(member));
+    }
+    collection.members = std::move(members);
+    kept.push_back(std::move(collection));
+  }
+  index.collections = std::move(kept);
 }
 
 }  // namespace
@@ -203,6 +224,7 @@ StoreResult<void> InstanceStore::load() {
     // The database keys games by id: a second record of an id would fail the save below, and
     // with it every start. The first one is kept, as a reader of the list would take it.
     drop_duplicate_ids(imported);
+    drop_repeated_collections(imported);
     // Held back before the save below, which writes them into the database with the rest.
     hold_back_unusable(imported);
   }
@@ -282,6 +304,9 @@ StoreResult<Index> InstanceStore::read() const {
       collection.members.push_back(members->column_text(0));
     }
   }
+  // A hand edit can store a name as a blob beside the same text, which the keys tell apart but
+  // the library does not; the next save would fail on them.
+  drop_repeated_collections(index);
   return index;
 }
 

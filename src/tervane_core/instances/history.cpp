@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "tervane_core/clock.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
@@ -29,10 +31,28 @@ namespace fs = std::filesystem;
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
+// Whether the open file is empty or ends in a line feed.
+std::expected<bool, std::error_code> ends_cleanly(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(last_error());
+  if (info.st_size == 0) return true;
+  char last = 0;
+  for (;;) {
+    const ssize_t got = ::pread(fd, &last, 1, info.st_size - 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(last_error());
+    return got == 1 && last == '\n';
+  }
+}
+
 // One write of the whole line to a file opened for appending.
-std::expected<void, IoError> append_line(const fs::path& path, std::string_view line) {
-  auto fd = tervane_io::Descriptor::open(path, O_WRONLY | O_APPEND | O_CREAT);
+std::expected<void, IoError> append_line(const fs::path& path, std::string line) {
+  auto fd = tervane_io::Descriptor::open(path, O_RDWR | O_APPEND | O_CREAT);
   if (!fd) return std::unexpected(IoError::at(path, fd.error()));
+  auto clean = ends_cleanly(fd->get());
+  if (!clean) return std::unexpected(IoError::at(path, clean.error()));
+  // A line cut short by a crash or a full disk would otherwise swallow this event too.
+  if (!*clean) line.insert(line.begin(), '\n');
   std::size_t done = 0;
   while (done < line.size()) {
     const ssize_t wrote = ::write(fd->get(), line.data() + done, line.size() - done);
@@ -80,7 +100,7 @@ std::expected<void, IoError> HistoryLog::append(const HistoryEvent& event) const
   if (ec) return std::unexpected(IoError::at(path_.parent_path(), ec));
   auto line = tervane_json::write_line(event);
   if (!line) return std::unexpected(IoError::invalid_input(line.error().message()));
-  return append_line(path_, *line);
+  return append_line(path_, std::move(*line));
 }
 
 std::expected<std::vector<HistoryEvent>, IoError> HistoryLog::newest_first(

@@ -8,7 +8,8 @@
 //
 // Appends open the file in append mode and write one whole line, so writers from several
 // tasks never overwrite each other; a reader sees whole lines plus at most one partial last
-// line, which counts as unreadable. Nothing rewrites or trims the file.
+// line, which counts as unreadable; an append after such a line starts a line of its own.
+// Nothing rewrites or trims the file.
 #pragma once
 
 #include <cstdint>

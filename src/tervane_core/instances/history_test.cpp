@@ -58,6 +58,25 @@ TEST_F(HistoryTest, ReadsWhatItCanAndCountsTheRest) {
   EXPECT_EQ(read->skipped, 6u);
 }
 
+// A write cut short by a crash or a full disk leaves a line without its line feed; the next
+// append must start a line of its own rather than join it.
+TEST_F(HistoryTest, AppendAfterALineWithoutLineFeedStartsANewLine) {
+  const std::string whole = "{\"event\":\"change\",\"at\":1,\"kind\":\"repaired\",\"subject\":\"x\"}";
+  for (const std::string& before : {whole, whole + "\n{\"event\":\"session\",\"star", std::string("  ")}) {
+    SCOPED_TRACE(before);
+    dir_.write("data/profiles/g/history.jsonl", before);
+    auto first = log().read();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(log().append(SessionEvent{5, 6, 0, SessionOutcome::Clean}));
+    EXPECT_TRUE(tervane_testkit::file_contents(log().path()).starts_with(before));
+    auto read = log().read();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->events.size(), first->events.size() + 1);
+    EXPECT_EQ(std::get<SessionEvent>(read->events.back()), (SessionEvent{5, 6, 0, SessionOutcome::Clean}));
+    EXPECT_EQ(read->skipped, first->skipped);
+  }
+}
+
 TEST_F(HistoryTest, TextThatIsNotUtf8FailsTheRead) {
   dir_.write("data/profiles/g/history.jsonl", "\xff\xfe\n");
   EXPECT_FALSE(log().read());

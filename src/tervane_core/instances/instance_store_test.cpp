@@ -250,6 +250,56 @@ TEST_F(StoreTest, ImportKeepsTheFirstRecordOfAnIdListedTwice) {
   EXPECT_TRUE(again.duplicate_ids().empty());
 }
 
+TEST_F(StoreTest, ImportKeepsTheFirstCollectionOfANameAndTheFirstListingOfAGame) {
+  dir_.write("data/library.json", R"({"instances":[
+    {"id": "a", "name": "A", "game_version": "1.21"},
+    {"id": "b", "name": "B", "game_version": "1.21"}],
+    "collections": [
+      {"name": "Set", "members": ["a", "b", "a"]},
+      {"name": "Other", "members": []},
+      {"name": "Set", "members": ["b"]}]})");
+  InstanceStore store = open();
+  const std::vector<Collection> expected{{"Set", {"a", "b"}}, {"Other", {}}};
+  EXPECT_EQ(std::vector<Collection>(store.collections().begin(), store.collections().end()), expected);
+  EXPECT_EQ(ids_of(store), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(fs::exists(root() / "library.json.imported"));
+  InstanceStore again = open();
+  EXPECT_EQ(std::vector<Collection>(again.collections().begin(), again.collections().end()), expected);
+}
+
+// The keys tell a blob from text of the same bytes; the library does not, so a save would write
+// the same key twice.
+TEST_F(StoreTest, StoredCollectionsOfOneNameReadAsOne) {
+  { open(); }
+  {
+    auto db = Database::open(db_file());
+    db->execute(
+          "INSERT INTO instances VALUES (0,'a','A','1.21','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO collections VALUES (0, 'Set'), (1, X'536574');"
+          "INSERT INTO collection_members VALUES ('Set', 0, 'a'), ('Set', 1, X'61'), (X'536574', 0, 'a');")
+        .value();
+  }
+  InstanceStore store = open();
+  const std::vector<Collection> expected{{"Set", {"a"}}};
+  EXPECT_EQ(std::vector<Collection>(store.collections().begin(), store.collections().end()), expected);
+  auto saved = store.set_favorite("a", true);
+  ASSERT_TRUE(saved) << saved.error().message();
+  InstanceStore again = open();
+  EXPECT_EQ(std::vector<Collection>(again.collections().begin(), again.collections().end()), expected);
+}
+
+// File names are bytes: a Java under a folder whose name is not UTF-8 is still that Java.
+TEST_F(StoreTest, JavaPathReadsBackByteForByte) {
+  const fs::path java = "/opt/j\xe9r\xf4me/jdk-\xc0\xf5/bin/java";
+  {
+    InstanceStore store = open();
+    ASSERT_TRUE(store.create_as("a", {.name = "A", .game_version = "1.21"}, {.java_path = java}, false, 1));
+  }
+  InstanceStore again = open();
+  ASSERT_EQ(again.instances().size(), 1u);
+  EXPECT_EQ(again.instances()[0].settings.java_path, java);
+}
+
 TEST_F(StoreTest, WritesRowsAsTheTablesSay) {
   InstanceStore store = open();
   auto created = store.create({.name = "A", .game_version = "1.21.1"}, std::numeric_limits<std::uint64_t>::max());
