@@ -122,7 +122,8 @@ class Extraction {
     if (written != size)
       return std::unexpected(NativeError::read(
           archive_path, fmt::format("entry {} produced {} bytes, expected {}", quoted(name), written, size)));
-    written_.insert(*relative);
+    // "a//b" and "a/./b" name the file "a/b" names.
+    written_.insert(fs::path(*relative).lexically_normal().generic_string());
     return {};
   }
 

@@ -59,6 +59,15 @@ TEST(NativePublication, unpacks_bundles_in_order_without_excluded_entries_and_re
   EXPECT_TRUE(fs::exists(n.natives / "a.so"));
 }
 
+TEST(NativePublication, counts_a_file_named_several_ways_once) {
+  Natives n;
+  auto archive = n.archive("a.jar", {{"x//y.so", "1"}, {"x/./y.so", "2"}, {"x/y.so", "3"}, {"x/z.so", "4"}});
+  auto published = n.publish({{archive, {}}});
+  ASSERT_TRUE(published.has_value()) << published.error().message();
+  EXPECT_EQ(published->files, 2u);
+  EXPECT_EQ(tervane_testkit::file_contents(n.natives / "x" / "y.so"), "3");
+}
+
 TEST(NativePublication, refuses_hostile_entries_and_keeps_the_previous_folder) {
   struct Case {
     std::string name;
