@@ -123,9 +123,10 @@ Tally tally_of(const std::vector<stats::BlockCount>& blocks) {
 }
 
 // In 128 bits: regions far apart span up to 2^32 cells per axis. The volume saturates.
+__extension__ typedef unsigned __int128 Wide;  // NOLINT(modernize-use-using): __extension__ needs the typedef
 std::uint64_t volume_of(const BoundingBox& box) {
-  const auto cells = static_cast<unsigned __int128>(box.extent_x()) * static_cast<unsigned __int128>(box.extent_y()) *
-                     static_cast<unsigned __int128>(box.extent_z());
+  const auto cells =
+      static_cast<Wide>(box.extent_x()) * static_cast<Wide>(box.extent_y()) * static_cast<Wide>(box.extent_z());
   return cells > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
                                                            : static_cast<std::uint64_t>(cells);
 }
