@@ -6,7 +6,6 @@
 // nothing outside the folder may change (the folder holds links out, relative and absolute).
 // A hard link is copied from the file it names when that stays inside, as the caller does.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -21,6 +20,8 @@
 #include <vector>
 
 #include "tervane_archive/tar.hpp"
+#include "tervane_testkit/file_contents.hpp"
+#include "tervane_testkit/temp_dir.hpp"
 
 namespace fuzz_targets {
 namespace tar_fuzz_parts {
@@ -31,57 +32,7 @@ namespace tar = tervane_archive::tar;
 // Entries a run reads at most: a small archive may hold thousands of empty headers.
 constexpr std::size_t entries_read = 64;
 
-struct Node {
-  fs::file_type type = fs::file_type::none;
-  fs::perms permissions = fs::perms::none;
-  std::string bytes;
-  friend bool operator==(const Node&, const Node&) = default;
-};
-using Tree = std::map<std::string, Node>;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every path below `root` but those below `skip`, links not followed.
-Tree snapshot(const fs::path& root, const fs::path& skip) {
-  Tree tree;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    if (it->path() == skip) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    const auto status = it->symlink_status();
-    Node node{status.type(), status.permissions(), {}};
-    if (status.type() == fs::file_type::regular) node.bytes = read_file(it->path());
-    if (status.type() == fs::file_type::symlink) node.bytes = fs::read_symlink(it->path(), error).native();
-    tree.emplace(it->path().lexically_relative(root).generic_string(), std::move(node));
-  }
-  if (error) std::abort();
-  return tree;
-}
-
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::canonical(fs::temp_directory_path()) / "tervane-tar-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using Tree = tervane_testkit::DiskTree;
 
 struct Seen {
   std::string path;
@@ -158,8 +109,9 @@ void write(const fs::path& path, std::string_view bytes) {
 
 int tar_fuzz(const std::uint8_t* data, std::size_t size) {
   using namespace tar_fuzz_parts;
-  const Scratch scratch;
-  const fs::path& base = scratch.path();
+  const tervane_testkit::TempDir scratch("tervane-tar-fuzz");
+  // Links below are compared by their resolved targets.
+  const fs::path base = fs::canonical(scratch.path());
   const fs::path file = base / "runtime.tar.gz";
   const fs::path root = base / "runtime";
   write(file, std::string_view(reinterpret_cast<const char*>(data), size));
@@ -169,7 +121,7 @@ int tar_fuzz(const std::uint8_t* data, std::size_t size) {
   fs::create_symlink("../outside", root / "escape");
   fs::create_symlink(base / "outside", root / "absolute");
   fs::create_symlink("../outside/keep.txt", root / "file-link");
-  const Tree before = snapshot(base, root);
+  const Tree before = tervane_testkit::disk_snapshot(base, root);
 
   const std::vector<Seen> list = listed(file);
   std::vector<Seen> written;
@@ -214,9 +166,9 @@ int tar_fuzz(const std::uint8_t* data, std::size_t size) {
   }
   const std::size_t common = std::min(list.size(), written.size());
   if (!std::equal(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(common), written.begin())) std::abort();
-  if (snapshot(base, root) != before) std::abort();
+  if (tervane_testkit::disk_snapshot(base, root) != before) std::abort();
   // Files keep only their permission bits: no set-user or set-group bit from a header.
-  for (const auto& [path, node] : snapshot(root, {}))
+  for (const auto& [path, node] : tervane_testkit::disk_snapshot(root))
     if (node.type == fs::file_type::regular &&
         (node.permissions & (fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit)) != fs::perms::none)
       std::abort();

@@ -29,20 +29,34 @@ void write_file(const std::filesystem::path& file, std::string_view bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
+DiskTree disk_snapshot(const std::filesystem::path& root, const std::filesystem::path& skip) {
+  namespace fs = std::filesystem;
+  DiskTree tree;
+  if (!fs::exists(fs::symlink_status(root))) return tree;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    if (!skip.empty() && it->path() == skip) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const auto status = it->symlink_status();
+    DiskNode node{status.type(), status.permissions(), {}};
+    if (status.type() == fs::file_type::regular) node.bytes = file_contents(it->path());
+    if (status.type() == fs::file_type::symlink) node.bytes = fs::read_symlink(it->path()).native();
+    tree.emplace(it->path().lexically_relative(root).generic_string(), std::move(node));
+  }
+  return tree;
+}
+
 FileTree tree_snapshot(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   FileTree out;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const auto status = it->symlink_status();
-    const std::string key = it->path().lexically_relative(root).generic_string();
-    if (fs::is_symlink(status))
-      out[key] = "l";
-    else if (fs::is_directory(status))
-      out[key] = "d";
-    else if (fs::is_regular_file(status))
-      out[key] = "f" + file_contents(it->path());
-    else
-      out[key] = "?";
+  for (auto& [path, node] : disk_snapshot(root)) {
+    switch (node.type) {
+      case fs::file_type::symlink: out[path] = "l"; break;
+      case fs::file_type::directory: out[path] = "d"; break;
+      case fs::file_type::regular: out[path] = "f" + std::move(node.bytes); break;
+      default: out[path] = "?"; break;
+    }
   }
   return out;
 }

@@ -23,6 +23,20 @@ FileTree file_tree(const std::filesystem::path& folder, bool folders = false);
 // Writes `bytes` as `file`, making the folders it needs.
 void write_file(const std::filesystem::path& file, std::string_view bytes);
 
+// What a path holds on disk, links not followed: its kind, permission bits, and the bytes of a
+// regular file or the target of a link.
+struct DiskNode {
+  std::filesystem::file_type type = std::filesystem::file_type::none;
+  std::filesystem::perms permissions = std::filesystem::perms::none;
+  std::string bytes;
+  friend bool operator==(const DiskNode&, const DiskNode&) = default;
+};
+using DiskTree = std::map<std::string, DiskNode>;
+
+// Every path below `root` (relative, with "/" separators) but those at and below `skip`; empty
+// when `root` is missing. Throws on a folder that cannot be read.
+DiskTree disk_snapshot(const std::filesystem::path& root, const std::filesystem::path& skip = {});
+
 // Every path below `root`, links and folders included, as "l" for a link, "d" for a folder,
 // "f" and the content for a regular file and "?" for anything else: what a test compares to
 // show that nothing under `root` changed.

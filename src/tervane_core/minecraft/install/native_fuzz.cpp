@@ -21,6 +21,7 @@
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/minecraft/install/native.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace fuzz_targets {
@@ -30,37 +31,7 @@ namespace fs = std::filesystem;
 namespace install = tervane_core::minecraft::install;
 namespace zip = tervane_archive::zip;
 
-// What a path holds on disk: its kind, permission bits, and bytes or link target.
-struct Node {
-  fs::file_type type = fs::file_type::none;
-  fs::perms permissions = fs::perms::none;
-  std::string bytes;
-  friend bool operator==(const Node&, const Node&) = default;
-};
-
-using Tree = std::map<std::string, Node>;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every path below `root`, links not followed.
-Tree snapshot(const fs::path& root) {
-  Tree tree;
-  std::error_code error;
-  if (!fs::exists(fs::symlink_status(root, error))) return tree;
-  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    const auto status = it->symlink_status();
-    Node node{status.type(), status.permissions(), {}};
-    if (status.type() == fs::file_type::regular) node.bytes = read_file(it->path());
-    if (status.type() == fs::file_type::symlink) node.bytes = fs::read_symlink(it->path(), error).native();
-    tree.emplace(it->path().lexically_relative(root).generic_string(), std::move(node));
-  }
-  if (error) std::abort();
-  return tree;
-}
+using Tree = tervane_testkit::DiskTree;
 
 // The name as the natives folder stores it: empty parts and "." parts dropped.
 std::string normal(std::string_view name) {
@@ -211,7 +182,7 @@ int native_fuzz(const std::uint8_t* data, std::size_t size) {
     write(natives / "linux" / "x64" / "libglfw.so", "old glfw");
     fs::create_directories(natives / "empty");
   }
-  const Tree before = snapshot(root);
+  const Tree before = tervane_testkit::disk_snapshot(root);
   const std::string natives_prefix = "versions/1.0/natives/";
 
   install::ArchiveLimits limits{.max_entries = 4096, .max_entry_bytes = 1 << 20, .max_expanded_bytes = 4 << 20};
@@ -222,7 +193,7 @@ int native_fuzz(const std::uint8_t* data, std::size_t size) {
                    : install::NativeBundle{jar, {}});
   const auto published = install::NativePublisher(limits).publish(bundles, natives, {});
 
-  const Tree after = snapshot(root);
+  const Tree after = tervane_testkit::disk_snapshot(root);
   // Beside the natives folder and above it nothing changes, and no staging or old copy stays.
   if (without(after, natives_prefix) != without(before, natives_prefix)) std::abort();
   if (!published) {
