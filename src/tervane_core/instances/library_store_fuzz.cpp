@@ -190,7 +190,8 @@ void check_round_trip(const Scene& s, InstanceStore store) {
   if (!added) {
     // Damage in pages that only a write reaches shows at the first save; it fails cleanly and
     // changes nothing. Any other failure is a save that cannot write what it read.
-    // So does a second record of an id, which a hand edit can store as a blob beside the text.
+    // So does a second record of an id, which a hand edit can store as a blob beside the text,
+    // and a table whose stored definition was damaged into more or fewer columns.
     const std::string& message = added.error().message();
     std::fprintf(stderr, "save failed: %s\n", message.c_str());
     check(added.error().is(StoreError::Kind::Database));
@@ -201,6 +202,7 @@ void check_round_trip(const Scene& s, InstanceStore store) {
     std::sort(ids.begin(), ids.end());
     const bool repeated_id = std::adjacent_find(ids.begin(), ids.end()) != ids.end();
     check(message.find("malformed") != std::string::npos || message.find("not a database") != std::string::npos ||
+          message.find("values were supplied") != std::string::npos ||
           (repeated_id && message.find("instances.id") != std::string::npos));
     check(library_of(store) == before);
     return;
