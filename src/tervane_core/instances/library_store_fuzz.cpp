@@ -43,6 +43,7 @@
 #include "tervane_json/json.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace fuzz_targets::library_store_fuzz_parts {
@@ -543,7 +544,7 @@ void history(Scene& s, std::string_view text) {
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
     if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
+    if (tervane_text::trim(line).empty()) continue;  // White_Space, the vertical tab included
     if (auto event = tervane_json::read<HistoryEvent>(line)) {
       expected.push_back(std::move(*event));
     } else {
