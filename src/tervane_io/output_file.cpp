@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "tervane_io/error.hpp"
 
@@ -95,6 +98,42 @@ std::error_code OutputFile::close() {
   if (fd_ < 0) return {};
   const int fd = std::exchange(fd_, -1);
   return ::close(fd) == 0 ? std::error_code{} : last_error();
+}
+
+namespace {
+
+// Whether the file open at `fd` is empty or ends in a line feed.
+std::expected<bool, std::error_code> ends_cleanly(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(last_error());
+  if (info.st_size == 0) return true;
+  char last = 0;
+  for (;;) {
+    const ssize_t got = ::pread(fd, &last, 1, info.st_size - 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(last_error());
+    return got == 1 && last == '\n';
+  }
+}
+
+}  // namespace
+
+std::error_code append_line(const fs::path& path, std::string_view line) {
+  auto fd = Descriptor::open(path, O_RDWR | O_APPEND | O_CREAT);
+  if (!fd) return fd.error();
+  OutputFile file(std::move(*fd));
+  auto clean = ends_cleanly(file.descriptor());
+  if (!clean) return clean.error();
+  if (*clean) {
+    if (auto error = file.write_all(line)) return error;
+  } else {
+    std::string mended;
+    mended.reserve(line.size() + 1);
+    mended += '\n';
+    mended += line;
+    if (auto error = file.write_all(mended)) return error;
+  }
+  return file.close();
 }
 
 }  // namespace tervane_io

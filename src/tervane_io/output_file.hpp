@@ -4,6 +4,7 @@
 //   auto out = OutputFile::open(path, /*truncate=*/true);
 //   if (auto error = out->write_all(bytes)) ...
 //   if (auto error = out->sync()) ...
+//   if (auto error = append_line(log, R"({"kind":"done"})" "\n")) ...
 
 #include <cstdint>
 #include <expected>
@@ -50,5 +51,10 @@ class OutputFile {
  private:
   int fd_ = -1;
 };
+
+// Appends `line` (ended by its own line feed) to `path`, creating the file, in one write. When
+// the file's last line was cut short (a crash, a full disk), a line feed goes first, so that
+// the torn line does not swallow this one.
+[[nodiscard]] std::error_code append_line(const std::filesystem::path& path, std::string_view line);
 
 }  // namespace tervane_io

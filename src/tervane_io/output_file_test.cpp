@@ -51,5 +51,17 @@ TEST(OutputFile, opens_where_the_folders_are_or_can_be_made) {
   }
 }
 
+TEST(AppendLine, StartsANewLineAfterATornOne) {
+  const tervane_testkit::TempDir dir;
+  const fs::path log = dir.path() / "log.jsonl";
+  ASSERT_FALSE(append_line(log, "one\n"));
+  ASSERT_FALSE(append_line(log, "two\n"));
+  EXPECT_EQ(written(log), "one\ntwo\n");
+  dir.write("torn.jsonl", "one\ntw");
+  ASSERT_FALSE(append_line(dir.path() / "torn.jsonl", "three\n"));
+  EXPECT_EQ(written(dir.path() / "torn.jsonl"), "one\ntw\nthree\n");
+  EXPECT_TRUE(append_line(dir.path() / "missing" / "log.jsonl", "x\n"));
+}
+
 }  // namespace
 }  // namespace tervane_io

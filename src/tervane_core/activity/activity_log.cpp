@@ -1,29 +1,19 @@
 #include "tervane_core/activity/activity_log.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
-#include "tervane_io/descriptor.hpp"
 #include "tervane_io/output_file.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::activity {
 namespace {
-
-std::error_code last_errno() { return {errno, std::generic_category()}; }
 
 ServiceError io_error(std::error_code code) { return ServiceError::io(code.message(), code); }
 
@@ -31,20 +21,6 @@ ServiceError from_persist(const storage::persist::PersistError& error) {
   // The persistence layer words its errors for documents; the log reports the system's own text.
   if (error.code()) return io_error(error.code());
   return ServiceError::io(error.message(), error.code());
-}
-
-// Whether the file open at `fd` is empty or ends in a line feed.
-std::expected<bool, std::error_code> ends_cleanly(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return std::unexpected(last_errno());
-  if (info.st_size == 0) return true;
-  char last = 0;
-  for (;;) {
-    const ssize_t got = ::pread(fd, &last, 1, info.st_size - 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(last_errno());
-    return got == 1 && last == '\n';
-  }
 }
 
 }  // namespace
@@ -82,18 +58,8 @@ Result<void> ActivityLog::append(const FinishedTask& task) const {
   auto line = tervane_json::write_line(task);
   if (!line) return std::unexpected(ServiceError::io(line.error().message()));
 
-  const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(io_error(last_errno()));
-  tervane_io::OutputFile file(fd);
-  auto clean = ends_cleanly(fd);
-  if (!clean) return std::unexpected(io_error(clean.error()));
-  // A line cut short by an earlier failed write would otherwise swallow this record too.
-  if (!*clean) line->insert(line->begin(), '\n');
-  const auto bytes = std::as_bytes(std::span(*line));
-  if (auto ec = file.write_all({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
-    return std::unexpected(io_error(ec));
-  }
-  if (auto ec = file.close()) return std::unexpected(io_error(ec));
+  // A line cut short by an earlier failed write does not swallow this record.
+  if (auto ec = tervane_io::append_line(path_, *line)) return std::unexpected(io_error(ec));
   return {};
 }
 

@@ -1,19 +1,13 @@
 #include "tervane_core/instances/history.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
-
-#include <sys/stat.h>
 
 #include "tervane_core/clock.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/storage/persist.hpp"
-#include "tervane_io/descriptor.hpp"
+#include "tervane_io/output_file.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -28,43 +22,6 @@ using tervane_json::WriteNull;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-// Whether the open file is empty or ends in a line feed.
-std::expected<bool, std::error_code> ends_cleanly(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return std::unexpected(last_error());
-  if (info.st_size == 0) return true;
-  char last = 0;
-  for (;;) {
-    const ssize_t got = ::pread(fd, &last, 1, info.st_size - 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(last_error());
-    return got == 1 && last == '\n';
-  }
-}
-
-// One write of the whole line to a file opened for appending.
-std::expected<void, IoError> append_line(const fs::path& path, std::string line) {
-  auto fd = tervane_io::Descriptor::open(path, O_RDWR | O_APPEND | O_CREAT);
-  if (!fd) return std::unexpected(IoError::at(path, fd.error()));
-  auto clean = ends_cleanly(fd->get());
-  if (!clean) return std::unexpected(IoError::at(path, clean.error()));
-  // A line cut short by a crash or a full disk would otherwise swallow this event too.
-  if (!*clean) line.insert(line.begin(), '\n');
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t wrote = ::write(fd->get(), line.data() + done, line.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(IoError::at(path, last_error()));
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (auto closed = fd->close()) return std::unexpected(IoError::at(path, closed));
-  return {};
-}
 
 }  // namespace
 
@@ -100,7 +57,9 @@ std::expected<void, IoError> HistoryLog::append(const HistoryEvent& event) const
   if (ec) return std::unexpected(IoError::at(path_.parent_path(), ec));
   auto line = tervane_json::write_line(event);
   if (!line) return std::unexpected(IoError::invalid_input(line.error().message()));
-  return append_line(path_, std::move(*line));
+  // A line cut short by a crash or a full disk does not swallow this event.
+  if (auto error = tervane_io::append_line(path_, *line)) return std::unexpected(IoError::at(path_, error));
+  return {};
 }
 
 std::expected<std::vector<HistoryEvent>, IoError> HistoryLog::newest_first(

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <span>
@@ -134,11 +135,7 @@ void reset(Scene& s) {
 void check_untouched(const Scene& s, const Files& profiles) {
   check(tervane_testkit::tree_snapshot(s.layout.profiles()) == profiles);
   check(tervane_testkit::file_contents(s.beside) == "left alone\n");
-  std::size_t outside = 0;
-  for (const auto& entry : fs::directory_iterator(s.dir.path())) {
-    (void)entry;
-    ++outside;
-  }
+  const auto outside = std::distance(fs::directory_iterator(s.dir.path()), fs::directory_iterator());
   check(outside == 2);
 }
 

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -99,11 +100,7 @@ void reset(Scene& s) {
 void check_untouched(const Scene& s) {
   check(tervane_testkit::file_tree(s.layout.profile("other")) == other_files);
   check(tervane_testkit::file_contents(s.beside) == "left alone\n");
-  std::size_t outside = 0;
-  for (const auto& entry : fs::directory_iterator(s.dir.path())) {
-    (void)entry;
-    ++outside;
-  }
+  const auto outside = std::distance(fs::directory_iterator(s.dir.path()), fs::directory_iterator());
   check(outside == 2);
 }
 

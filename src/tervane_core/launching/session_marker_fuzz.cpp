@@ -174,11 +174,7 @@ int session_marker_fuzz(const std::uint8_t* data, std::size_t size) {
   }
   // And it gains no file: a history appended to was there before.
   for (const auto& [path, text] : after) check(before.contains(path));
-  std::size_t outside = 0;
-  for (const auto& entry : fs::directory_iterator(s.dir.path())) {
-    (void)entry;
-    ++outside;
-  }
+  const auto outside = std::distance(fs::directory_iterator(s.dir.path()), fs::directory_iterator());
   check(outside == 2 && contents(s.beside) == "left alone\n");
   return 0;
 }
