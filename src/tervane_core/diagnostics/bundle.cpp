@@ -228,8 +228,24 @@ void Redactor::add(std::string_view text, std::string_view placeholder, bool any
   std::ranges::stable_sort(pairs_, [](const auto& a, const auto& b) { return a.text.size() > b.text.size(); });
 }
 
+namespace {
+
+// A folder written with a trailing separator is the same folder, and logs print it without one
+// ("/home/alex/" names the "/home/alex" of `user.home`). A drive's root keeps its separator, or
+// "C:" alone would be hidden wherever it appears.
+std::string_view without_trailing_separators(std::string_view text) {
+  while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) {
+    const std::string_view rest = text.substr(0, text.size() - 1);
+    if (rest.find_first_of("/\\") == std::string_view::npos) break;
+    text = rest;
+  }
+  return text;
+}
+
+}  // namespace
+
 void Redactor::hide_path(const fs::path& path, std::string_view placeholder) {
-  const std::string text = tervane_text::lossy_utf8(path.native());
+  const std::string text(without_trailing_separators(tervane_text::lossy_utf8(path.native())));
   std::string slashes;
   for (char c : text) slashes += c == '\\' ? '/' : c;
   std::string escaped;

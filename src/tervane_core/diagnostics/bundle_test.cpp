@@ -147,6 +147,17 @@ TEST(Redactor, EscapedPathsInJsonAreHidden) {
   EXPECT_EQ(r.apply(R"({"dir": "\\data\\root\\x"})"), R"({"dir": "<launcher>\\x"})");
 }
 
+TEST(Redactor, AFolderWithATrailingSlashIsHiddenAsTheFolderItNames) {
+  settings::LauncherSettings settings;
+  const auto redactor = export_redactor(settings, "/srv/data/", home_at("/home/alex/"));
+  EXPECT_EQ(redactor.apply("user.home: /home/alex\n{\"home\":\"/home/alex\",\"root\":\"/srv/data\"}\n/home/alex/x"),
+            "user.home: ~\n{\"home\":\"~\",\"root\":\"<launcher>\"}\n~/x");
+  // A root keeps its separator: "C:" alone is no folder of the player's.
+  Redactor r;
+  r.hide_path("C:\\", "~");
+  EXPECT_EQ(r.apply("C: and C:\\x"), "C: and ~x");
+}
+
 TEST(Bundle, FactEntriesFollowTheirLineForms) {
   BundleFacts facts;
   facts.settings.accounts = {account("Steve")};

@@ -5,8 +5,10 @@
 //   R <path>          the data root;  H / U <path>  HOME / USERPROFILE
 //   N / I <text>      a text hidden as it is / in any case;  P <path>  a folder
 // After `apply` no hidden text (trimmed, at least two characters) occurs outside the placeholders,
-// in its case rule and, for folders, in its slash and escaped-backslash forms; a text holding no
-// hidden text and no credential key comes back unchanged; valid UTF-8 stays valid.
+// in its case rule and, for folders, in its slash and escaped-backslash forms (without trailing
+// separators); a text holding no hidden text and no credential key comes back unchanged; valid
+// UTF-8 stays valid.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,8 +42,13 @@ struct Expected {
       if (known.text == trimmed) return;
     hidden.push_back({std::string(trimmed), any_case});
   }
+  // A folder is hidden without its trailing separators, unless only a root's would be left.
   void add_path(const std::filesystem::path& path) {
-    const std::string text = tervane_text::lossy_utf8(path.native());
+    std::string text = tervane_text::lossy_utf8(path.native());
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    while (text.size() > 1 && separator(text.back()) &&
+           std::ranges::any_of(std::string_view(text).substr(0, text.size() - 1), separator))
+      text.pop_back();
     std::string slashes;
     std::string escaped;
     for (const char c : text) {
