@@ -10,6 +10,7 @@
 
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/minecraft/install/files.hpp"
+#include "tervane_core/minecraft/loader.hpp"
 #include "tervane_core/network/fetch_document.hpp"
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_core/process/child.hpp"
@@ -158,16 +159,19 @@ std::expected<void, ForgeError> publish_bytes(const fs::path& destination, std::
 
 std::optional<std::string> installer_url(Loader loader, std::string_view game_version, std::string_view loader_version,
                                          const Endpoints& endpoints) {
+  // The versions may come from a modpack: each is one encoded segment, so none can lead the
+  // address to another file of the repository ("#", "?" or an encoded "/" in a version).
+  const std::string both = fmt::format("{}-{}", game_version, loader_version);
   switch (loader) {
     case Loader::Forge:
-      return fmt::format("{}/net/minecraftforge/forge/{}-{}/forge-{}-{}-installer.jar", endpoints.forge_maven,
-                         game_version, loader_version, game_version, loader_version);
+      return loader::join(endpoints.forge_maven,
+                          {"net", "minecraftforge", "forge", both, fmt::format("forge-{}-installer.jar", both)});
     case Loader::NeoForge:
       if (game_version == "1.20.1")
-        return fmt::format("{}/releases/net/neoforged/forge/{}-{}/forge-{}-{}-installer.jar", endpoints.neoforge_maven,
-                           game_version, loader_version, game_version, loader_version);
-      return fmt::format("{}/releases/net/neoforged/neoforge/{}/neoforge-{}-installer.jar", endpoints.neoforge_maven,
-                         loader_version, loader_version);
+        return loader::join(endpoints.neoforge_maven, {"releases", "net", "neoforged", "forge", both,
+                                                       fmt::format("forge-{}-installer.jar", both)});
+      return loader::join(endpoints.neoforge_maven, {"releases", "net", "neoforged", "neoforge", loader_version,
+                                                     fmt::format("neoforge-{}-installer.jar", loader_version)});
     case Loader::Vanilla:
     case Loader::Fabric:
     case Loader::Quilt: return std::nullopt;

@@ -57,6 +57,17 @@ TEST(ForgeInstall, InstallerAddressesAndPlaces) {
   EXPECT_EQ(installer_url(Loader::Forge, "1.20.1", "47.2.0", endpoints),
             endpoints.forge_maven + "/net/minecraftforge/forge/1.20.1-47.2.0/forge-1.20.1-47.2.0-installer.jar");
   EXPECT_EQ(installer_url(Loader::Fabric, "1.20.1", "0.16.9", endpoints), std::nullopt);
+  // A modpack's version cannot point the address at another file of the repository.
+  EXPECT_EQ(installer_url(Loader::Forge, "1.20.1", "47.2.0%2F..%2Fx.jar#", endpoints),
+            endpoints.forge_maven +
+                "/net/minecraftforge/forge/1.20.1-47.2.0%252F..%252Fx.jar%23/"
+                "forge-1.20.1-47.2.0%252F..%252Fx.jar%23-installer.jar");
+  EXPECT_EQ(installer_url(Loader::NeoForge, "1.21.1", "21.1.65?x/y", endpoints),
+            endpoints.neoforge_maven +
+                "/releases/net/neoforged/neoforge/21.1.65%3Fx%2Fy/neoforge-21.1.65%3Fx%2Fy-installer.jar");
+  EXPECT_EQ(
+      installer_url(Loader::Forge, "1.20.1", "47.2.0+build", endpoints),
+      endpoints.forge_maven + "/net/minecraftforge/forge/1.20.1-47.2.0+build/forge-1.20.1-47.2.0+build-installer.jar");
   EXPECT_EQ(installer_path("/v", "N"), fs::path("/v/N/N-installer.jar"));
 }
 
