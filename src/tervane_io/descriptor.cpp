@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "tervane_io/error.hpp"
 #include "tervane_io/flush_log.hpp"
@@ -78,6 +81,38 @@ std::expected<std::optional<std::string>, std::error_code> read_whole_file(const
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return std::optional<std::string>(std::move(text));
+}
+
+std::expected<std::optional<std::string>, std::error_code> read_small_file(const std::filesystem::path& path,
+                                                                           std::size_t limit) {
+  // Without O_NONBLOCK opening a FIFO waits for a writer; for a regular file it changes nothing.
+  auto in = Descriptor::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!in) {
+    if (in.error() == std::errc::no_such_file_or_directory) return std::optional<std::string>{};
+    return std::unexpected(in.error());
+  }
+  struct stat status {};
+  if (::fstat(in->get(), &status) != 0) return std::unexpected(last_error());
+  if (!S_ISREG(status.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  if (static_cast<std::uintmax_t>(status.st_size) > limit)
+    return std::unexpected(std::make_error_code(std::errc::file_too_large));
+  std::string text;
+  text.reserve(static_cast<std::size_t>(status.st_size));
+  char buffer[16 * 1024];
+  for (;;) {
+    // One byte past the limit tells a file that grew since fstat.
+    const std::size_t room = limit - text.size();
+    const std::size_t wanted = room < sizeof buffer ? room + 1 : sizeof buffer;
+    const ssize_t got = ::read(in->get(), buffer, wanted);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
   }
   return std::optional<std::string>(std::move(text));
 }

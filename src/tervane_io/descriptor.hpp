@@ -2,6 +2,7 @@
 // A POSIX file descriptor owned by one object and closed when it is destroyed, with the few
 // calls around it that the rest of the code base would otherwise write again.
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -48,5 +49,11 @@ class Descriptor {
 // The whole file; no value when it does not exist.
 [[nodiscard]] std::expected<std::optional<std::string>, std::error_code> read_whole_file(
     const std::filesystem::path& path);
+
+// The whole of a file expected to be small, following links; no value when it does not exist.
+// Never blocks on a FIFO: anything but a regular file is EINVAL, and one larger than `limit`
+// bytes is EFBIG.
+[[nodiscard]] std::expected<std::optional<std::string>, std::error_code> read_small_file(
+    const std::filesystem::path& path, std::size_t limit);
 
 }  // namespace tervane_io

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <ios>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -12,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_text/utf8.hpp"
 #include "tervane_transfer/files.hpp"
 
@@ -58,17 +58,16 @@ std::optional<std::vector<ByteRange>> decode_ranges(std::string_view text, std::
 
 bool holds_line_break_or_tab(std::string_view value) { return value.find_first_of("\t\r\n") != std::string_view::npos; }
 
+// A note is a few hundred bytes; anything this large is no note of ours.
+constexpr std::size_t note_size_limit = 64 * 1024;
+
+// Missing, unreadable (a folder or a FIFO where the note should be), too large or not UTF-8:
+// no text, which refuses the note.
 std::optional<std::string> read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  // A failed read (a folder where the note should be) throws out of the stream buffer.
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    return std::nullopt;
-  }
-  if (in.bad() || !tervane_text::is_valid_utf8(text)) return std::nullopt;
+  auto read = tervane_io::read_small_file(path, note_size_limit);
+  if (!read) return std::nullopt;
+  std::optional<std::string> text = std::move(*read);
+  if (!text || !tervane_text::is_valid_utf8(*text)) return std::nullopt;
   return text;
 }
 

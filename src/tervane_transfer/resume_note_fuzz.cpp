@@ -5,9 +5,9 @@
 //   1  a note built from the bytes: whatever encodes decodes to the same note;
 //   2  a scratch partial-downloads folder whose notes are the bytes (split at NUL; "$G", "$O",
 //      "$P" and "$L" stand for the game folder, an outside folder, the notes folder and a link to
-//      the outside folder): `Partials::read` gives only a note naming the destination's own part
-//      file, and `sweep_partials` deletes nothing but part files and the folder's own notes and
-//      changes no other byte;
+//      the outside folder; flag 32 adds a FIFO note): `Partials::read` gives only a note naming
+//      the destination's own part file, and `sweep_partials` deletes nothing but part files and
+//      the folder's own notes, changes no other byte and waits for no FIFO's writer;
 //   3  Content-Range, ETag and Last-Modified values (split at LF): what is read is what was
 //      written, a validator is trimmed and a weak ETag is never one.
 #include <unistd.h>
@@ -26,6 +26,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "tervane_text/utf8.hpp"
 #include "tervane_transfer/checks.hpp"
@@ -241,6 +243,7 @@ void partial_folder(std::string_view text) {
   if (flags & 1) fs::create_symlink(outside / "victim.txt", notes / "linked.txt");
   if (flags & 2) fs::create_directory_symlink(outside, notes / "folder.txt");
   if (flags & 4) fs::create_symlink(outside / "plain.jar", game / "mods" / ".linked.jar.tervane.part");
+  if (flags & 32) require(::mkfifo((notes / "fifo.txt").c_str(), 0600) == 0);
 
   const std::vector<std::pair<std::string, std::string>> names = {
       {"$G", game.native()}, {"$O", outside.native()}, {"$P", notes.native()}, {"$L", link.native()}};

@@ -1,9 +1,17 @@
 #include "tervane_transfer/resume_note.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "tervane_testkit/fifo.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_transfer {
@@ -245,6 +253,32 @@ TEST_F(Sweep, a_folder_in_place_of_a_note_is_refused_without_throwing) {
   EXPECT_FALSE(fs::exists(partials_.note_path(destination)));
   EXPECT_FALSE(fs::exists(fs::symlink_status(partials_.folder / "linked.txt")));
   EXPECT_TRUE(fs::exists(outside / "world.dat"));
+  EXPECT_TRUE(fs::exists(partials_.note_path(kept)));
+}
+
+// A FIFO where a note should be is refused like a garbled note without waiting for a writer, and
+// so is a note far too large to be one of ours, however well it decodes.
+TEST_F(Sweep, a_fifo_or_an_oversized_note_is_refused_without_blocking) {
+  const auto kept = partial("kept.jar", 0s);
+  const fs::path fifo_destination = dir_.path() / "game" / "fifo.jar";
+  const fs::path fifo = partials_.note_path(fifo_destination);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto large = partial("large.jar", 0s);
+  std::ofstream(partials_.note_path(large), std::ios::app) << "padding\t" << std::string(64 * 1024, 'x') << '\n';
+
+  std::optional<Note> read_fifo, read_large;
+  std::size_t deleted = 1;
+  EXPECT_TRUE(tervane_testkit::returns_without_a_writer(fifo, [&] {
+    read_fifo = partials_.read(fifo_destination);
+    read_large = partials_.read(large);
+    deleted = sweep_partials(partials_.folder, std::chrono::seconds(604800));
+  }));
+  EXPECT_FALSE(read_fifo);
+  EXPECT_FALSE(read_large);
+  EXPECT_EQ(deleted, 0u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(fifo)));
+  EXPECT_FALSE(fs::exists(partials_.note_path(large)));
+  EXPECT_TRUE(fs::exists(part_path(large)));
   EXPECT_TRUE(fs::exists(partials_.note_path(kept)));
 }
 

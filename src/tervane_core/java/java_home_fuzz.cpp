@@ -4,7 +4,8 @@
 //   0: a home (bytes: flags, then the release text, then after "\xFF\xFE" the executable's
 //      bytes). What inspects writes back as a release file that inspects equal; the version
 //      gives the major, the executable and architecture are the home's own, and the same home
-//      is found from its "bin/java", its macOS bundle and by discovery.
+//      is found from its "bin/java", its macOS bundle and by discovery. With flag 8 the release
+//      is a FIFO: no home, and nothing waits for a writer.
 //   1: a folder tree (bytes: steps making folders, release files, executables and links inside
 //      one scratch folder) searched as roots, runtime roots and a search path. Discovery lists
 //      every Java home at a searched place once, newest major first, each as it inspects, and
@@ -26,6 +27,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "tervane_core/java/choice.hpp"
 #include "tervane_core/java/java_locator.hpp"
@@ -136,7 +139,13 @@ void check_home(std::uint8_t flags, std::string_view rest) {
   const bool bundle = flags & 1;
   const fs::path top = root / (bundle ? "jdk-17.jdk" : "jdk-17");
   const fs::path home = bundle ? top / "Contents" / "Home" : top;
-  write_file(home / "release", release);
+  const bool fifo_release = flags & 8;
+  if (fifo_release) {
+    fs::create_directories(home);
+    if (::mkfifo((home / "release").c_str(), 0600) != 0) fail("no FIFO");
+  } else {
+    write_file(home / "release", release);
+  }
   switch ((flags >> 1) & 3) {
     case 0: write_file(home / "bin" / "java", executable); break;
     case 1: write_file(home / "bin" / "java.exe", executable); break;
@@ -148,6 +157,7 @@ void check_home(std::uint8_t flags, std::string_view rest) {
   }
 
   const auto runtime = JavaRuntime::inspect(home);
+  if (fifo_release && runtime) fail("a FIFO read as a release file");
   if (!runtime) {
     // Nothing else finds what does not inspect.
     if (JavaRuntime::at(home / "bin" / "java") || JavaRuntime::at(top))

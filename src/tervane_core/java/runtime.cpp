@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/quiet.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -34,17 +35,14 @@ std::vector<std::string> components(const fs::path& path) {
   return parts;
 }
 
-// Read through the stream, not its buffer: a read error (a "release" that is a folder, say) then
-// sets badbit instead of throwing out of the buffer.
+// A real "release" is a few KB; a larger one is no Java's.
+constexpr std::size_t release_size_limit = 1024 * 1024;
+
+// Missing, unreadable (a folder or a FIFO named "release") or too large: no text.
 std::optional<std::string> read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  std::array<char, 4096> chunk{};
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
-  return text;
+  auto read = tervane_io::read_small_file(path, release_size_limit);
+  if (!read) return std::nullopt;
+  return std::move(*read);
 }
 
 // key=value lines; a later key replaces an earlier one.

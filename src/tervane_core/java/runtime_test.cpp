@@ -1,11 +1,20 @@
 #include "tervane_core/java/runtime.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "tervane_testkit/fifo.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::java {
@@ -15,6 +24,8 @@ namespace fs = std::filesystem;
 using tervane_minecraft::HostProfile;
 using tervane_minecraft::MachineArchitecture;
 using tervane_minecraft::PlatformFamily;
+
+using namespace std::chrono_literals;
 
 const fs::path real_jdk = "/usr/lib/jvm/java-17-openjdk-amd64";
 
@@ -95,6 +106,34 @@ TEST(JavaRuntime, IsNoRuntimeWithoutVersionOrExecutable) {
   auto windows = JavaRuntime::inspect(dir.path() / "windows");
   ASSERT_TRUE(windows);
   EXPECT_EQ(windows->java, dir.path() / "windows/bin/java.exe");
+}
+
+// Discovery inspects every Java on PATH: a FIFO named "release" beside a bin/java must not wait
+// for a writer, and a "release" far larger than any real one is no Java's either.
+TEST(JavaRuntime, IsNoRuntimeForAFifoOrAnOversizedRelease) {
+  tervane_testkit::TempDir dir;
+  dir.write("fifo/bin/java", "");
+  const fs::path fifo = dir.path() / "fifo/release";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse past 1 MiB: the zeros are one line without '=' that the parser skips, so only the size
+  // refuses it.
+  const fs::path large = make_release_home(dir, "large", "JAVA_VERSION=17\n") / "release";
+  ASSERT_EQ(::truncate(large.c_str(), off_t{1024 * 1024 + 1}), 0);
+
+  std::optional<JavaRuntime> from_fifo, from_link, from_large;
+  EXPECT_TRUE(tervane_testkit::returns_without_a_writer(fifo, [&] {
+    from_fifo = JavaRuntime::inspect(dir.path() / "fifo");
+    from_link = JavaRuntime::at(dir.path() / "fifo/bin/java");
+  }));
+  EXPECT_FALSE(from_fifo);
+  EXPECT_FALSE(from_link);
+  EXPECT_FALSE(JavaRuntime::inspect(dir.path() / "large"));
+
+  // One byte less is still read, zeros and all.
+  ASSERT_EQ(::truncate(large.c_str(), off_t{1024 * 1024}), 0);
+  const auto at_limit = JavaRuntime::inspect(dir.path() / "large");
+  ASSERT_TRUE(at_limit);
+  EXPECT_EQ(at_limit->major, 17u);
 }
 
 TEST(JavaRuntime, TakesTheArchitectureFromTheExecutableHeaderWhenTheReleaseNamesNone) {

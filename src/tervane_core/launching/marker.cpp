@@ -8,6 +8,7 @@
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/plain_id.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_json/json.hpp"
 
 namespace fs = std::filesystem;
@@ -37,12 +38,16 @@ std::expected<void, IoError> write_file(const fs::path& path, std::string_view b
   return {};
 }
 
+// A marker is a few dozen bytes; anything this large is damaged.
+constexpr std::size_t marker_size_limit = 64 * 1024;
+
+// Missing, unreadable (a folder or a FIFO in its place), too large or not ours: no marker.
 std::optional<MarkerFile> read_marker(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  auto marker = tervane_json::read<MarkerFile>(text);
+  auto read = tervane_io::read_small_file(path, marker_size_limit);
+  if (!read) return std::nullopt;
+  const std::optional<std::string> text = std::move(*read);
+  if (!text) return std::nullopt;
+  auto marker = tervane_json::read<MarkerFile>(*text);
   if (!marker || marker->schema > marker_schema) return std::nullopt;
   return std::move(*marker);
 }

@@ -1,12 +1,21 @@
 #include "tervane_core/launching/marker.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_testkit/fifo.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -17,6 +26,7 @@ namespace fs = std::filesystem;
 using instances::SessionEvent;
 using instances::SessionOutcome;
 using storage::RecoveryNote;
+using namespace std::chrono_literals;
 
 class MarkerTest : public ::testing::Test {
  protected:
@@ -100,6 +110,33 @@ TEST_F(MarkerTest, KeepsMarkerWhenTheHistoryCannotBeWritten) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].kind, RecoveryNote::Kind::SessionInterrupted);
   EXPECT_TRUE(fs::exists(layout().sessions() / "a.json"));
+}
+
+// What cannot be a marker of ours is unusable and stays: a FIFO (read without waiting for a
+// writer), a folder, and a marker far too large, however well it parses.
+TEST_F(MarkerTest, FifoFolderOrOversizedMarkerIsUnusableWithoutBlocking) {
+  auto store = instances::InstanceStore::open(root());
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->create_as("a", {.name = "A", .game_version = "1"}, {}, true, 1));
+  put("a.json", R"({"schema":1,"instance_id":"a","started":100})" + std::string(64 * 1024, ' '));
+  const fs::path fifo = layout().sessions() / "b.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(layout().sessions() / "c.json");
+
+  std::vector<RecoveryNote> notes;
+  EXPECT_TRUE(tervane_testkit::returns_without_a_writer(fifo, [&] { notes = settle_sessions(layout(), *store); }));
+  const std::vector<std::string> names = {"a.json", "b.json", "c.json"};
+  ASSERT_EQ(notes.size(), names.size());
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const fs::path path = layout().sessions() / names[i];
+    EXPECT_EQ(notes[i].kind, RecoveryNote::Kind::SessionMarkerUnusable) << path;
+    EXPECT_EQ(notes[i].path, path);
+    EXPECT_EQ(notes[i].reason, "session marker could not be read") << path;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+  }
+  const auto a = instances::HistoryLog::for_instance(root(), "a").sessions();
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->empty());
 }
 
 TEST_F(MarkerTest, NoFolderNoNotes) {

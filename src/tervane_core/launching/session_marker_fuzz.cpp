@@ -105,8 +105,10 @@ void reset(Scene& s) {
   tervane_testkit::write_file(s.beside, "left alone\n");
 }
 
-// The marker as the launcher reads it, or nothing when it is not one of ours.
+// The marker as the launcher reads it, or nothing when it is not one of ours (more than 64 KiB
+// is damaged, however well it parses).
 std::optional<MarkerFile> as_read(std::string_view text) {
+  if (text.size() > 64 * 1024) return std::nullopt;
   auto marker = tervane_json::read<MarkerFile>(text);
   if (!marker || marker->schema > 1) return std::nullopt;
   return std::move(*marker);
