@@ -1,12 +1,12 @@
 // Fuzz target of a game's logs and crash reports on disk and of the log viewer's lines. The page
 // names the folder to list and the log or crash report to read; the first byte chooses the reader:
 // list_dir, read_game_log, read_crash_report, read_complete_crash (names from the input, in a
-// scratch game holding links to a folder beside it), read_latest_log and a gzip log (bytes from
+// scratch game holding links to a folder beside it and FIFOs), read_latest_log and a gzip log (bytes from
 // the input), the two listings (entries from the input), and log_lines with filter_log. What
-// reads is a regular file of the game read through no link, the first (or last) bytes up to the
-// cap, a gzip log as zlib decodes it, a listing of a folder inside the game whose entries are
-// what lstat sees; errors have a message; lines cover the text and take their levels as the
-// header says, and the quick ASCII filter keeps what full lowering keeps.
+// reads is a regular file of the game read through no link (a FIFO neither blocks nor reads), the first (or last) bytes
+// up to the cap, a gzip log as zlib decodes it, a listing of a folder inside the game whose entries are what lstat
+// sees; errors have a message; lines cover the text and take their levels as the header says, and the quick ASCII
+// filter keeps what full lowering keeps.
 #include <zlib.h>
 
 #include <algorithm>
@@ -77,8 +77,8 @@ std::optional<std::string> gunzip(std::string_view bytes) {
   return out;
 }
 
-// A game with logs, crash reports and a config folder, and links from each to a folder beside
-// the game whose files all hold "OUTSIDE".
+// A game with logs, crash reports and a config folder, links from each to a folder beside the
+// game whose files all hold "OUTSIDE", and FIFOs named as a log and a crash report.
 struct Scratch {
   tervane_testkit::TempDir dir{"game-files-fuzz"};
   fs::path game = dir.path() / "game";
@@ -109,6 +109,9 @@ struct Scratch {
     write(game / "saves" / "World" / "level.dat", "inside level\n");
     fs::create_symlink("../outside", game / "outside");
     fs::create_symlink(outside / "notes", game / "notes");
+    for (const char* fifo : {"logs/pipe.log", "crash-reports/pipe.txt"}) {
+      if (::mkfifo((game / fifo).c_str(), 0644) != 0) std::abort();
+    }
     game = fs::canonical(game);
   }
 };
@@ -215,7 +218,8 @@ void check_gzip(std::string_view bytes) {
   if (!unpacked || *read != tervane_text::lossy_utf8(*unpacked)) std::abort();
 }
 
-// The entries of `lines` ("f name", "d name", "l name": a file, a folder, a link out) made in a
+// The entries of `lines` ("f name", "d name", "l name", "p name": a file, a folder, a link out,
+// a FIFO) made in a
 // fresh game's logs/ and crash-reports/, then listed.
 void check_game_listings(std::string_view lines) {
   const auto& made = scratch();
@@ -236,6 +240,8 @@ void check_game_listings(std::string_view lines) {
         fs::create_directory(path, ignored);
       } else if (line[0] == 'l') {
         fs::create_symlink(made.outside / "secret.log", path, ignored);
+      } else if (line[0] == 'p') {
+        (void)::mkfifo(path.c_str(), 0644);
       } else {
         write(path, "inside");
       }

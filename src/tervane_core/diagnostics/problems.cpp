@@ -1,5 +1,6 @@
 #include "tervane_core/diagnostics/problems.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -60,13 +61,6 @@ std::uint64_t modified_seconds(const struct stat& info) {
   return info.st_mtim.tv_sec > 0 ? static_cast<std::uint64_t>(info.st_mtim.tv_sec) : 0;
 }
 
-IoResult<int> open_for_reading(const fs::path& path, tervane_io::Descriptor& file) {
-  auto opened = tervane_io::Descriptor::open(path, O_RDONLY);
-  if (!opened) return std::unexpected(system_error(path));
-  file = std::move(*opened);
-  return file.get();
-}
-
 // Up to `maximum` bytes from the descriptor's current position.
 IoResult<std::string> read_up_to(int fd, const fs::path& path, std::uint64_t maximum) {
   std::string out;
@@ -125,55 +119,124 @@ IoResult<std::string> gunzip_up_to(int fd, const fs::path& path, std::uint64_t m
   return out;
 }
 
-// The entry names of a folder with their own (link-not-followed) metadata; names that are not
-// UTF-8 are skipped, any other failure ends the listing.
-struct RawEntry {
-  std::string name;
-  struct stat info;
-};
-
-IoResult<std::vector<RawEntry>> read_folder(const fs::path& folder) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return std::unexpected(IoError::at(folder, ec));
-  std::vector<RawEntry> entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return std::unexpected(IoError::at(folder, ec));
-    const auto& path = it->path();
-    std::string name = path.filename().string();
-    if (!tervane_text::is_valid_utf8(name)) continue;
-    RawEntry entry{std::move(name), {}};
-    if (::lstat(path.c_str(), &entry.info) != 0) return std::unexpected(system_error(path));
-    entries.push_back(std::move(entry));
-  }
-  if (ec) return std::unexpected(IoError::at(folder, ec));
-  return entries;
-}
-
 bool safe_piece(std::string_view piece) {
   if (piece == "." || piece == "..") return false;
   return piece.find_first_of(std::string_view(":\\\0", 3)) == std::string_view::npos;
 }
 
-}  // namespace
-
-IoResult<std::vector<FileEntry>> list_dir(const fs::path& game, std::string_view relative) {
-  fs::path folder = game;
+// The pieces of a slash-separated path, empty ones skipped; none when one is not a plain name.
+std::optional<std::vector<std::string>> split_pieces(std::string_view relative) {
+  std::vector<std::string> pieces;
   for (std::size_t start = 0; start <= relative.size();) {
     const std::size_t end = std::min(relative.find('/', start), relative.size());
     const std::string_view piece = relative.substr(start, end - start);
     start = end + 1;
     if (piece.empty()) continue;
-    if (!safe_piece(piece)) return std::unexpected(invalid("unsafe path"));
-    folder /= std::string(piece);
-    // The path comes from the page: a link in it could lead anywhere, and the listings never
-    // show one as a folder.
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-      return std::unexpected(invalid("folder symlinks are not followed"));
-    }
+    if (!safe_piece(piece)) return std::nullopt;
+    pieces.emplace_back(piece);
   }
-  auto raw = read_folder(folder);
+  return pieces;
+}
+
+// Why `name` in the open folder `parent` did not open: a link there is refused with
+// `link_text`, anything else is the system's error at `path`. Reads errno.
+IoError open_failure(int parent, const std::string& name, const fs::path& path, std::string_view link_text) {
+  const int code = errno;
+  struct stat info {};
+  if ((code == ELOOP || code == ENOTDIR) && ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(info.st_mode)) {
+    return invalid(link_text);
+  }
+  return IoError::at(path, std::error_code(code, std::generic_category()));
+}
+
+// The folder `game/pieces...`, each piece opened without following a link: the game and its
+// mods write these folders, so a link checked first could be swapped in before the open. The
+// game's own path is ours and may go through links. Errors name `shown`.
+IoResult<tervane_io::Descriptor> open_folder(const fs::path& game, const std::vector<std::string>& pieces,
+                                             const fs::path& shown) {
+  auto opened = tervane_io::Descriptor::open(game, O_RDONLY | O_DIRECTORY);
+  if (!opened) return std::unexpected(IoError::at(shown, opened.error()));
+  tervane_io::Descriptor folder = std::move(*opened);
+  for (const auto& piece : pieces) {
+    const int fd = ::openat(folder.get(), piece.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(open_failure(folder.get(), piece, shown, "folder symlinks are not followed"));
+    folder = tervane_io::Descriptor(fd);
+  }
+  return folder;
+}
+
+// The regular file `game/folder/name`, reached through no link. O_NONBLOCK keeps a FIFO a mod
+// left there from holding the open forever; it is cleared again for the file's reads.
+IoResult<tervane_io::Descriptor> open_game_file(const fs::path& game, std::string_view folder, std::string_view name,
+                                                const fs::path& path) {
+  const auto pieces = split_pieces(folder);
+  if (!pieces) return std::unexpected(invalid("unsafe path"));
+  auto parent = open_folder(game, *pieces, path);
+  if (!parent) return std::unexpected(std::move(parent.error()));
+  const std::string file_name(name);
+  const int fd = ::openat(parent->get(), file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(open_failure(parent->get(), file_name, path, "log symlinks are not supported"));
+  tervane_io::Descriptor file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(system_error(path));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(invalid("not a regular file"));
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::unexpected(system_error(path));
+  return file;
+}
+
+// The entry names of an open folder with their own (link-not-followed) metadata; names that
+// are not UTF-8 are skipped, any other failure ends the listing.
+struct RawEntry {
+  std::string name;
+  struct stat info;
+};
+
+IoResult<std::vector<RawEntry>> read_folder(tervane_io::Descriptor folder, const fs::path& path) {
+  DIR* dir = ::fdopendir(folder.get());
+  if (dir == nullptr) return std::unexpected(system_error(path));
+  (void)folder.release();
+  struct Close {
+    DIR* dir;
+    ~Close() { ::closedir(dir); }
+  } close{dir};
+  std::vector<RawEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* found = ::readdir(dir);
+    if (found == nullptr) {
+      if (errno != 0) return std::unexpected(system_error(path));
+      break;
+    }
+    std::string name = found->d_name;
+    if (name == "." || name == ".." || !tervane_text::is_valid_utf8(name)) continue;
+    RawEntry entry{std::move(name), {}};
+    if (::fstatat(::dirfd(dir), entry.name.c_str(), &entry.info, AT_SYMLINK_NOFOLLOW) != 0) {
+      return std::unexpected(system_error(path / entry.name));
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+IoResult<std::vector<RawEntry>> read_game_folder(const fs::path& game, const std::vector<std::string>& pieces,
+                                                 const fs::path& path) {
+  auto folder = open_folder(game, pieces, path);
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  return read_folder(std::move(*folder), path);
+}
+
+}  // namespace
+
+IoResult<std::vector<FileEntry>> list_dir(const fs::path& game, std::string_view relative) {
+  const auto pieces = split_pieces(relative);
+  if (!pieces) return std::unexpected(invalid("unsafe path"));
+  fs::path folder = game;
+  for (const auto& piece : *pieces) folder /= piece;
+  // The path comes from the page: a link in it could lead anywhere, and the listings never
+  // show one as a folder.
+  auto raw = read_game_folder(game, *pieces, folder);
   if (!raw) return std::unexpected(std::move(raw.error()));
   std::vector<std::pair<std::string, FileEntry>> keyed;
   keyed.reserve(raw->size());
@@ -212,7 +275,7 @@ IoResult<std::vector<FileEntry>> list_game_logs(const fs::path& game) {
 }
 
 IoResult<std::vector<CrashReport>> list_crash_reports(const fs::path& game) {
-  auto raw = read_folder(game / "crash-reports");
+  auto raw = read_game_folder(game, {"crash-reports"}, game / "crash-reports");
   if (!raw) {
     if (is_not_found(raw.error())) return std::vector<CrashReport>{};
     return std::unexpected(std::move(raw.error()));
@@ -231,11 +294,12 @@ IoResult<std::vector<CrashReport>> list_crash_reports(const fs::path& game) {
 
 IoResult<std::optional<std::string>> read_latest_log(const fs::path& game, std::uint64_t maximum) {
   const fs::path path = game / "logs" / "latest.log";
-  tervane_io::Descriptor file;
-  if (auto opened = open_for_reading(path, file); !opened) {
+  auto opened = open_game_file(game, "logs", "latest.log", path);
+  if (!opened) {
     if (is_not_found(opened.error())) return std::optional<std::string>();
     return std::unexpected(std::move(opened.error()));
   }
+  const tervane_io::Descriptor file = std::move(*opened);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return std::unexpected(system_error(path));
   const auto length = static_cast<std::uint64_t>(info.st_size);
@@ -261,12 +325,9 @@ IoResult<std::string> read_crash_report(const fs::path& game, std::string_view n
   if (!instances::modpack::is_safe_file_name(name)) return std::unexpected(invalid("unsafe file name"));
   const fs::path path = game / "crash-reports" / std::string(name);
   // The name may come from the page: as for whole reads, a link is not followed.
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return std::unexpected(system_error(path));
-  if (S_ISLNK(info.st_mode)) return std::unexpected(invalid("log symlinks are not supported"));
-  tervane_io::Descriptor file;
-  if (auto opened = open_for_reading(path, file); !opened) return std::unexpected(std::move(opened.error()));
-  auto bytes = read_up_to(file.get(), path, maximum);
+  auto file = open_game_file(game, "crash-reports", name, path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  auto bytes = read_up_to(file->get(), path, maximum);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return tervane_text::lossy_utf8(*bytes);
 }
@@ -275,13 +336,10 @@ IoResult<std::string> read_complete_file(const fs::path& game, std::string_view 
                                          bool gzip) {
   if (!instances::modpack::is_safe_file_name(name)) return std::unexpected(invalid("unsafe file name"));
   const fs::path path = game / std::string(folder) / std::string(name);
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return std::unexpected(system_error(path));
-  if (S_ISLNK(info.st_mode)) return std::unexpected(invalid("log symlinks are not supported"));
-  tervane_io::Descriptor file;
-  if (auto opened = open_for_reading(path, file); !opened) return std::unexpected(std::move(opened.error()));
+  auto file = open_game_file(game, folder, name, path);
+  if (!file) return std::unexpected(std::move(file.error()));
   auto bytes =
-      gzip ? gunzip_up_to(file.get(), path, log_read_limit + 1) : read_up_to(file.get(), path, log_read_limit + 1);
+      gzip ? gunzip_up_to(file->get(), path, log_read_limit + 1) : read_up_to(file->get(), path, log_read_limit + 1);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (bytes->size() > log_read_limit) {
     return std::unexpected(general("log exceeds the 64 MiB reading limit; open the original file"));

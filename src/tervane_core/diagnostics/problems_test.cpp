@@ -5,13 +5,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_core/java/choice.hpp"
 #include "tervane_nbt/testing/deflate.hpp"
+#include "tervane_testkit/fifo.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::diagnostics::problems {
@@ -182,6 +186,102 @@ TEST_F(GameFiles, NamesFromThePageDoNotGoThroughLinks) {
   auto missing = list_dir(game, "missing");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code(), std::errc::no_such_file_or_directory);
+}
+
+// What a call gave, to compare in one table: the refusal's text, or what it read or listed.
+std::string outcome(const IoResult<std::string>& read) { return read ? "read " + *read : read.error().message(); }
+std::string outcome(const IoResult<std::optional<std::string>>& read) {
+  if (!read) return read.error().message();
+  const auto& text = *read;
+  return text ? "read " + *text : "none";
+}
+template <class Entry>
+std::string outcome(const IoResult<std::vector<Entry>>& listed) {
+  if (!listed) return listed.error().message();
+  std::string out = "listed";
+  for (const auto& entry : *listed) out += " " + entry.name;
+  return out;
+}
+
+// The game and its mods write logs/ and crash-reports/: a link there, the folder itself or a
+// fixed name as much as a name from the page, would show or export a file from anywhere.
+TEST_F(GameFiles, LinksAtEveryReadEntryPointAreRefused) {
+  dir.write("outside/logs/latest.log", "private latest");
+  dir.write("outside/logs/old.log", "private old");
+  dir.write("outside/logs/old.log.gz", gzip("private gzip"));
+  dir.write("outside/crashes/crash.txt", "private crash");
+  const fs::path folders = dir.path() / "linked-folders";
+  fs::create_directories(folders);
+  fs::create_symlink(dir.path() / "outside/logs", folders / "logs");
+  fs::create_symlink("../outside/crashes", folders / "crash-reports");
+  const fs::path files = dir.path() / "linked-files";
+  fs::create_directories(files / "logs");
+  fs::create_directories(files / "crash-reports");
+  for (const std::string name : {"latest.log", "old.log", "old.log.gz"}) {
+    fs::create_symlink(dir.path() / "outside/logs" / name, files / "logs" / name);
+  }
+  fs::create_symlink("../../outside/crashes/crash.txt", files / "crash-reports/crash.txt");
+
+  const std::string folder_link = "folder symlinks are not followed";
+  const std::string file_link = "log symlinks are not supported";
+  struct Case {
+    std::string what;
+    std::function<std::string(const fs::path&)> call;
+    std::string through_folder;
+    std::string through_file;
+  };
+  const std::vector<Case> cases = {
+      {"latest log tail", [](const auto& g) { return outcome(read_latest_log(g, 100)); }, folder_link, file_link},
+      {"latest log whole", [](const auto& g) { return outcome(read_game_log(g, "latest.log")); }, folder_link,
+       file_link},
+      {"older log", [](const auto& g) { return outcome(read_game_log(g, "old.log")); }, folder_link, file_link},
+      {"gzip log", [](const auto& g) { return outcome(read_game_log(g, "old.log.gz")); }, folder_link, file_link},
+      {"crash head", [](const auto& g) { return outcome(read_crash_report(g, "crash.txt", 100)); }, folder_link,
+       file_link},
+      {"crash whole", [](const auto& g) { return outcome(read_complete_crash(g, "crash.txt")); }, folder_link,
+       file_link},
+      // A linked entry is listed as neither file nor folder, and no crash report.
+      {"log listing", [](const auto& g) { return outcome(list_game_logs(g)); }, folder_link,
+       "listed old.log old.log.gz"},
+      {"crash listing", [](const auto& g) { return outcome(list_crash_reports(g)); }, folder_link, "listed"},
+      {"logs folder", [](const auto& g) { return outcome(list_dir(g, "logs")); }, folder_link,
+       "listed latest.log old.log old.log.gz"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.call(folders), c.through_folder) << c.what;
+    EXPECT_EQ(c.call(files), c.through_file) << c.what;
+  }
+  // The game's own path is ours and may well go through a link.
+  dir.write("game/logs/latest.log", "inside");
+  fs::create_symlink(game, dir.path() / "game-link");
+  EXPECT_EQ(outcome(read_latest_log(dir.path() / "game-link", 100)), "read inside");
+}
+
+// A mod may leave a FIFO or other special file under a log's or a crash report's name.
+TEST_F(GameFiles, SpecialFilesAreRefusedWithoutBlocking) {
+  fs::create_directories(game / "logs");
+  fs::create_directories(game / "crash-reports");
+  for (const char* name : {"logs/latest.log", "logs/pipe.log", "logs/pipe.log.gz", "crash-reports/pipe.txt"}) {
+    ASSERT_EQ(::mkfifo((game / name).c_str(), 0644), 0) << name;
+  }
+  struct Case {
+    std::string fifo;
+    std::function<std::string(const fs::path&)> call;
+  };
+  const std::vector<Case> cases = {
+      {"logs/latest.log", [](const auto& g) { return outcome(read_latest_log(g, 100)); }},
+      {"logs/latest.log", [](const auto& g) { return outcome(read_game_log(g, "latest.log")); }},
+      {"logs/pipe.log", [](const auto& g) { return outcome(read_game_log(g, "pipe.log")); }},
+      {"logs/pipe.log.gz", [](const auto& g) { return outcome(read_game_log(g, "pipe.log.gz")); }},
+      {"crash-reports/pipe.txt", [](const auto& g) { return outcome(read_crash_report(g, "pipe.txt", 100)); }},
+      {"crash-reports/pipe.txt", [](const auto& g) { return outcome(read_complete_crash(g, "pipe.txt")); }},
+  };
+  for (const auto& c : cases) {
+    std::string read;
+    EXPECT_TRUE(tervane_testkit::returns_without_a_writer(game / c.fifo, [&] { read = c.call(game); })) << c.fifo;
+    EXPECT_EQ(read, "not a regular file") << c.fifo;
+  }
+  EXPECT_EQ(outcome(list_crash_reports(game)), "listed");
 }
 
 TEST(LogLevels, TheFirstThreeBracketGroupsDecide) {
