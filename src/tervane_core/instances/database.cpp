@@ -203,6 +203,9 @@ StoreResult<void> InstanceStore::load() {
   if (*version != 0) {
     auto index = read();
     if (!index) return std::unexpected(index.error());
+    // A hand edit can store an id as a blob beside the same text: both read as one id, which
+    // the save could never write twice, so no change of the library would be saved again.
+    drop_duplicate_ids(*index);
     hold_back_unusable(*index);
     index_ = std::move(*index);
     return {};

@@ -288,6 +288,28 @@ TEST_F(StoreTest, StoredCollectionsOfOneNameReadAsOne) {
   EXPECT_EQ(std::vector<Collection>(again.collections().begin(), again.collections().end()), expected);
 }
 
+TEST_F(StoreTest, AStoredIdRepeatedAsABlobReadsOnceAndTheLibrarySavesAgain) {
+  { open(); }
+  {
+    auto db = Database::open(db_file());
+    db->execute(
+          "INSERT INTO instances VALUES (0,'a','A','1.21','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);"
+          "INSERT INTO instances VALUES "
+          "(1,X'61','B','1.20','vanilla',NULL,0,0,NULL,0,0,NULL,NULL,NULL,'[]',NULL,NULL);")
+        .value();
+  }
+  InstanceStore store = open();
+  ASSERT_EQ(store.instances().size(), 1u);
+  EXPECT_EQ(store.instances()[0].name, "A");
+  EXPECT_EQ(std::vector<std::string>(store.duplicate_ids().begin(), store.duplicate_ids().end()),
+            std::vector<std::string>{"a"});
+  auto saved = store.set_favorite("a", true);
+  ASSERT_TRUE(saved) << saved.error().message();
+  InstanceStore again = open();
+  ASSERT_EQ(again.instances().size(), 1u);
+  EXPECT_TRUE(again.instances()[0].favorite);
+}
+
 // File names are bytes: a Java under a folder whose name is not UTF-8 is still that Java.
 TEST_F(StoreTest, JavaPathReadsBackByteForByte) {
   const fs::path java = "/opt/j\xe9r\xf4me/jdk-\xc0\xf5/bin/java";

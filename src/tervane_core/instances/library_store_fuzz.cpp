@@ -418,10 +418,18 @@ void open_rows(Scene& s, std::span<const std::uint8_t> data) {
   InstanceStore& store = *opened;
   check(!store.preserved() && !store.rebuilt());
   check_records(store);
-  // Every row is in the library or held back, in stored order.
+  // Every row is in the library or held back, in stored order, but for a later row of an id
+  // read before (a blob beside the same text), which is reported instead.
   std::size_t usable = 0;
   std::size_t held = 0;
+  std::vector<std::string> seen;
   for (const StoredRow& row : stored) {
+    if (std::find(seen.begin(), seen.end(), row.id) != seen.end()) {
+      const auto repeated = store.duplicate_ids();
+      check(std::find(repeated.begin(), repeated.end(), row.id) != repeated.end());
+      continue;
+    }
+    seen.push_back(row.id);
     const InstanceRecord* record = nullptr;
     if (usable < store.instances().size() && store.instances()[usable].id == row.id) {
       record = &store.instances()[usable++];
