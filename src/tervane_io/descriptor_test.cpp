@@ -3,11 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,7 +16,6 @@ namespace tervane_io {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using Read = std::expected<std::optional<std::string>, std::error_code>;
 
 TEST(ReadSmallFile, reads_regular_files_up_to_the_limit_and_refuses_everything_else) {

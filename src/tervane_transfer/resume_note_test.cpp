@@ -1,12 +1,6 @@
 #include "tervane_transfer/resume_note.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <functional>
-#include <future>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,14 +1,9 @@
 #include "tervane_core/java/runtime.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,8 +19,6 @@ namespace fs = std::filesystem;
 using tervane_minecraft::HostProfile;
 using tervane_minecraft::MachineArchitecture;
 using tervane_minecraft::PlatformFamily;
-
-using namespace std::chrono_literals;
 
 const fs::path real_jdk = "/usr/lib/jvm/java-17-openjdk-amd64";
 

@@ -1,13 +1,6 @@
 #include "tervane_core/launching/marker.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <fstream>
-#include <functional>
-#include <future>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,7 +19,6 @@ namespace fs = std::filesystem;
 using instances::SessionEvent;
 using instances::SessionOutcome;
 using storage::RecoveryNote;
-using namespace std::chrono_literals;
 
 class MarkerTest : public ::testing::Test {
  protected:
