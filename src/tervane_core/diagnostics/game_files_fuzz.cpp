@@ -236,6 +236,8 @@ void check_game_listings(std::string_view lines) {
     if (name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) continue;
     for (const char* folder : {"logs", "crash-reports"}) {
       const fs::path path = made.listing / folder / name;
+      // A name is made once: writing over a FIFO made before would wait for a reader.
+      if (fs::exists(fs::symlink_status(path, ignored))) continue;
       if (line[0] == 'd') {
         fs::create_directory(path, ignored);
       } else if (line[0] == 'l') {

@@ -161,6 +161,9 @@ std::map<std::string, Expected> model(const std::vector<Line>& lines, bool zip) 
     const bool plain = std::all_of(line.path.begin(), line.path.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
     // A name ending in a separator is a folder to both readers.
     const bool folder_name = line.path.ends_with('/') || (zip && line.path.ends_with('\\'));
+    // libarchive reads a file entry named as a folder as a folder without its data, and then
+    // that data as the next headers (GNU tar skips it): nothing after it is modelled.
+    if (!zip && line.type == '0' && folder_name && !line.extra.empty()) break;
     auto inner = archive::inner_path(line.path);
     if (!inner) continue;
     const auto& relative = *inner;
