@@ -26,8 +26,9 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 OutputFile::~OutputFile() { close(); }
 
-std::expected<OutputFile, std::error_code> OutputFile::open(const fs::path& path, bool truncate) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+namespace {
+
+std::expected<OutputFile, std::error_code> open_with(const fs::path& path, int flags) {
   // The folder is there nearly always: looking for it first would cost a call per file written.
   if (const int fd = ::open(path.c_str(), flags, 0666); fd >= 0) return OutputFile(fd);
   if (errno != ENOENT && errno != ENOTDIR) return std::unexpected(last_error());
@@ -40,6 +41,16 @@ std::expected<OutputFile, std::error_code> OutputFile::open(const fs::path& path
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return std::unexpected(last_error());
   return OutputFile(fd);
+}
+
+}  // namespace
+
+std::expected<OutputFile, std::error_code> OutputFile::open(const fs::path& path, bool truncate) {
+  return open_with(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : 0));
+}
+
+std::expected<OutputFile, std::error_code> OutputFile::create_new(const fs::path& path) {
+  return open_with(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
 }
 
 std::error_code OutputFile::write_all(std::span<const std::uint8_t> bytes) {

@@ -28,9 +28,14 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Creates missing parent folders; truncates when `truncate`. Mode 0666 before the umask.
+  // Creates missing parent folders; truncates when `truncate`. Mode 0666 before the umask. A
+  // link at the name is refused (ELOOP), never written through: the files written are the
+  // launcher's own, often in folders that the game and its mods write too.
   [[nodiscard]] static std::expected<OutputFile, std::error_code> open(const std::filesystem::path& path,
                                                                        bool truncate);
+  // As `open`, but only a file that does not exist yet: neither an existing file nor a link at
+  // the name is written through (EEXIST).
+  [[nodiscard]] static std::expected<OutputFile, std::error_code> create_new(const std::filesystem::path& path);
 
   bool is_open() const { return fd_ >= 0; }
   int descriptor() const { return fd_; }

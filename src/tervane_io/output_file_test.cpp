@@ -33,11 +33,15 @@ TEST(OutputFile, opens_where_the_folders_are_or_can_be_made) {
       {"missing folders made", "missing/deeper/doc", true, "new"},
       {"a file where a folder belongs", "blocker/doc", true, nullptr},
       {"a file deeper below a file", "blocker/deeper/doc", true, nullptr},
+      // What is written is always a file of our own: never the one a link at its name leads to.
+      {"a link at the name, truncating", "link", true, nullptr},
+      {"a link at the name, keeping", "link", false, nullptr},
   };
   for (const auto& c : cases) {
     tervane_testkit::TempDir dir;
     dir.write("present/doc", "olddoc");
     dir.write("blocker", "in the way");
+    fs::create_symlink(dir.path() / "blocker", dir.path() / "link");
     auto file = OutputFile::open(dir.path() / c.path, c.truncate);
     if (!c.expected) {
       EXPECT_FALSE(file) << c.name;
@@ -49,6 +53,23 @@ TEST(OutputFile, opens_where_the_folders_are_or_can_be_made) {
     ASSERT_FALSE(file->close()) << c.name;
     EXPECT_EQ(written(dir.path() / c.path), c.expected) << c.name;
   }
+}
+
+TEST(OutputFile, creates_only_a_new_file) {
+  tervane_testkit::TempDir dir;
+  dir.write("present", "old");
+  fs::create_symlink(dir.path() / "present", dir.path() / "link");
+  for (const char* name : {"present", "link"}) {
+    auto file = OutputFile::create_new(dir.path() / name);
+    ASSERT_FALSE(file) << name;
+    EXPECT_EQ(file.error(), std::errc::file_exists) << name;
+  }
+  EXPECT_EQ(written(dir.path() / "present"), "old");
+  auto made = OutputFile::create_new(dir.path() / "new/doc");
+  ASSERT_TRUE(made) << made.error().message();
+  ASSERT_FALSE(made->write_all(std::string_view("new")));
+  ASSERT_FALSE(made->close());
+  EXPECT_EQ(written(dir.path() / "new/doc"), "new");
 }
 
 TEST(AppendLine, StartsANewLineAfterATornOne) {

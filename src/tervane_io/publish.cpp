@@ -88,7 +88,15 @@ std::expected<void, Error> write_and_publish(const fs::path& destination, std::s
     }
   }
   {
-    auto out = OutputFile::open(temporary, true);
+    // The temporary's name is fixed, and the folder may be one the game and its mods write: a
+    // link left at that name must be replaced, not written through. A folder there stays in the
+    // way, as opening it for writing would have it.
+    std::error_code ignored;
+    const auto left = fs::symlink_status(temporary, ignored);
+    if (fs::is_directory(left))
+      return std::unexpected(Error{"create", temporary, std::make_error_code(std::errc::is_a_directory), {}});
+    if (fs::exists(left)) fs::remove(temporary, ignored);
+    auto out = OutputFile::create_new(temporary);
     if (!out) return std::unexpected(Error{"create", temporary, out.error(), {}});
     if (auto error = out->write_all(bytes)) return std::unexpected(Error{"write", temporary, error, {}});
     // Flushing while the file is open spares publication an open of its own.

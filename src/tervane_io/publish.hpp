@@ -57,8 +57,10 @@ std::filesystem::path destination_folder(const std::filesystem::path& destinatio
                                                  const std::filesystem::path& destination,
                                                  const PublishOptions& options = {});
 
-// Writes `bytes` to `temporary` (truncated, parent folders created), closes it and publishes
-// it over `destination`. The temporary is left behind on failure, as the next write replaces it.
+// Writes `bytes` to a new file at `temporary` (a file or link left at that name is removed
+// first, a folder there fails; parent folders are created), closes it and publishes it over
+// `destination`.
+// The temporary is left behind on failure, as the next write replaces it.
 // With a folder flush, the folders it creates are made durable too (`create_folders_durably`).
 [[nodiscard]] std::expected<void, Error> write_and_publish(const std::filesystem::path& destination,
                                                            std::span<const std::uint8_t> bytes,

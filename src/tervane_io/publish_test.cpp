@@ -29,6 +29,25 @@ TEST(Publish, write_and_publish_replaces_the_destination_whole_with_every_flush_
   }
 }
 
+// Something else may write the destination's folder: what it leaves at the temporary's name,
+// a link to another file above all, is replaced and never written through.
+TEST(Publish, write_and_publish_replaces_what_is_left_at_the_temporary_name) {
+  tervane_testkit::TempDir dir;
+  const auto outside = dir.write("outside/private", "private");
+  const auto target = dir.write("game/servers.dat", "old");
+  const fs::path temporary = dir.path() / "game/.servers.dat.tmp";
+  fs::create_symlink(outside, temporary);
+  ASSERT_TRUE(write_and_publish(target, std::string_view("new"), temporary, durable));
+  EXPECT_EQ(contents(outside), "private");
+  EXPECT_EQ(contents(target), "new");
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+
+  dir.write("game/.servers.dat.tmp", "a stale temporary, longer than the new text");
+  ASSERT_TRUE(write_and_publish(target, std::string_view("newer"), temporary));
+  EXPECT_EQ(contents(target), "newer");
+}
+
 TEST(Publish, a_failed_rename_names_the_destination_and_keeps_it) {
   tervane_testkit::TempDir dir;
   const auto target = dir.write("doc", "old");

@@ -7,6 +7,7 @@
 
 #include "tervane_core/worlds/detail/pictures.hpp"
 #include "tervane_io/base64.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/writer.hpp"
@@ -205,9 +206,12 @@ std::expected<void, ServerError> store(const fs::path& game, Tag::Compound root,
   fs::create_directories(game, code);
   if (code) return std::unexpected(ServerError::io(code));
   const fs::path path = game / "servers.dat";
+  // The backup is replaced by a rename as the list is: a link left at its name by something in
+  // the game folder is replaced, not written through, and a cut-short copy never takes its place.
   if (fs::is_regular_file(path, code)) {
-    std::error_code ignored;
-    fs::copy_file(path, game / "servers.dat_old", fs::copy_options::overwrite_existing, ignored);
+    const auto read = tervane_io::read_whole_file(path);
+    const std::optional<std::string> old = read ? *read : std::nullopt;
+    if (old) (void)tervane_io::write_and_publish(game / "servers.dat_old", *old, game / ".servers.dat_old.tmp");
   }
   const auto bytes = tervane_nbt::to_bytes(Tag(std::move(root)));
   const fs::path temporary = game / ".servers.dat.tmp";

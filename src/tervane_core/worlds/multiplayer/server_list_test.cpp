@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "tervane_archive/testing/hostile_zip.hpp"
@@ -134,6 +136,22 @@ TEST_F(ServerListTest, edits_keep_what_the_launcher_does_not_know) {
                 read_bytes(game / "servers.dat_old").size()));
   ASSERT_TRUE(old.has_value());
   EXPECT_EQ(old->at({"servers"})->get_if<Tag::List>()->size(), 3u);
+}
+
+// The game folder is written by the game and its mods: links left at the backup's or the
+// temporary's name are replaced, and the files they lead to keep their bytes.
+TEST_F(ServerListTest, an_edit_writes_through_no_link_left_in_the_game_folder) {
+  three();
+  const std::string before = read_bytes(game / "servers.dat");
+  const fs::path outside = game.parent_path() / "private.txt";
+  std::ofstream(outside) << "private";
+  for (const char* name : {"servers.dat_old", ".servers.dat.tmp", ".servers.dat_old.tmp"})
+    fs::create_symlink(outside, game / name);
+  ASSERT_TRUE(server_list::remove(game, 0, entry("A", "a.example")));
+  EXPECT_EQ(read_bytes(outside), "private");
+  EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+  EXPECT_FALSE(fs::is_symlink(game / "servers.dat_old"));
+  EXPECT_EQ(read_bytes(game / "servers.dat_old"), before);
 }
 
 TEST_F(ServerListTest, a_name_in_standard_utf8_from_another_tool_survives_an_edit_of_another_entry) {
