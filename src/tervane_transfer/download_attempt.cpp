@@ -94,8 +94,9 @@ std::string wrong_range_message(std::uint64_t start, const TransportResponse& re
 Kept kept_bytes(const std::optional<Note>& note, const fs::path& part, const TransferRequest& request,
                 const std::string& source) {
   if (!note || !note->continues(source, request.expected_digest)) return {};
+  // Only a file of our own is resumed from: not what a link at the part's name leads to.
   struct stat info {};
-  if (::stat(part.c_str(), &info) != 0) return {};
+  if (::lstat(part.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (!note->written) {
     if (size == 0 || (request.expected_size && size >= *request.expected_size)) return {};
@@ -112,6 +113,13 @@ Kept kept_bytes(const std::optional<Note>& note, const fs::path& part, const Tra
 
 std::expected<OutputFile, std::error_code> open_part(const fs::path& part, std::uint64_t offset) {
   auto file = OutputFile::open(part, offset == 0);
+  // A fresh start owes nothing to a link left at the part's name (something else writes the
+  // destination's folder): it is replaced, never written through.
+  if (!file && offset == 0 && file.error() == std::errc::too_many_symbolic_link_levels) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    file = OutputFile::open(part, true);
+  }
   if (!file) return file;
   if (offset > 0) {
     if (auto error = file->set_length(offset)) return std::unexpected(error);

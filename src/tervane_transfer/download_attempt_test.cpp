@@ -83,6 +83,24 @@ TEST_F(Attempt, streams_a_small_file_and_reports_progress_to_its_size) {
   EXPECT_EQ(seen.back().total, 1000u);
 }
 
+// Something else writing the destination's folder may leave a link at the part's name: the
+// download replaces it and never writes through it, nor resumes from what it leads to.
+TEST_F(Attempt, a_link_at_the_part_name_is_replaced_not_written_through) {
+  const std::string body = pattern(1000);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  const fs::path outside = destination_.parent_path().parent_path() / "private.txt";
+  fs::create_directories(destination_.parent_path());
+  std::ofstream(outside) << body.substr(0, 600) << "private";
+  fs::create_symlink(outside, part_path(destination_));
+  note_ = Note{part_path(destination_), server_.url("/file.bin"), "\"v1\"", std::nullopt, std::nullopt};
+  ASSERT_TRUE(attempt(request()));
+  EXPECT_EQ(file_contents(destination_), body);
+  EXPECT_EQ(file_contents(outside), body.substr(0, 600) + "private");
+  const auto asked = server_.received("/file.bin");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_FALSE(asked[0].header("range"));
+}
+
 TEST_F(Attempt, resumes_a_kept_prefix_with_if_range) {
   const std::string body = pattern(1000);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
