@@ -45,8 +45,15 @@ bool same_entity(const TransportResponse& response, std::string_view validator) 
   return (etag && trimmed(*etag) == validator) || (modified && trimmed(*modified) == validator);
 }
 
-std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t length) {
+// `fresh`: nothing kept is read from the part, so a link left at its name is replaced rather
+// than refused (it is never written through).
+std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t length, bool fresh) {
   auto file = OutputFile::open(part, false);
+  if (!file && fresh && file.error() == std::errc::too_many_symbolic_link_levels) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    file = OutputFile::open(part, false);
+  }
   if (!file) return std::unexpected(AttemptFailure::file_error("open partial download", part, file.error()));
   if (auto error = file->set_length(length))
     return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
@@ -356,7 +363,8 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   const TransferRequest& request = context.request;
   const std::uint64_t total = handover.total;
 
-  if (auto allocated = allocate(context.part, total); !allocated) return std::unexpected(std::move(allocated.error()));
+  if (auto allocated = allocate(context.part, total, handover.plan.written.empty()); !allocated)
+    return std::unexpected(std::move(allocated.error()));
 
   Note note{context.part, source, handover.plan.validator, request.expected_digest,
             Written{handover.plan.written, total}};

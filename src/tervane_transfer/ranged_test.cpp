@@ -93,6 +93,21 @@ TEST_F(Ranged, fills_a_large_file_over_several_connections) {
   EXPECT_EQ(engine_->budget.open(), 0u);
 }
 
+// A link left at the part's name by something else writing the folder is replaced when the
+// pieces start afresh, and the file it leads to keeps its bytes.
+TEST_F(Ranged, a_fresh_download_replaces_a_link_at_the_part_name) {
+  const std::string body = pattern(512 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  const fs::path outside = destination_.parent_path().parent_path() / "private.txt";
+  fs::create_directories(destination_.parent_path());
+  std::ofstream(outside) << "private";
+  fs::create_symlink(outside, part_path(destination_));
+  const auto size = attempt(request(body));
+  ASSERT_TRUE(size) << size.error().message;
+  EXPECT_EQ(file_contents(destination_), body);
+  EXPECT_EQ(file_contents(outside), "private");
+}
+
 // A checked download is hashed as its written prefix grows: every connection asks for one
 // bounded piece after another from the front, never for half of what is left.
 TEST_F(Ranged, a_checked_download_fills_the_file_front_first_in_bounded_pieces) {
