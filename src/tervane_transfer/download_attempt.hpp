@@ -61,7 +61,8 @@ struct AttemptContext {
 Kept kept_bytes(const std::optional<Note>& note, const std::filesystem::path& part, const TransferRequest& request,
                 const std::string& source);
 
-// Opens the part file for writing at `offset`: truncated when 0, else cut to `offset`.
+// Opens the part file for writing at `offset`: truncated when 0, else cut to `offset`. A link
+// at the part's name is never written through: at 0 it is replaced, else refused (ELOOP).
 [[nodiscard]] std::expected<OutputFile, std::error_code> open_part(const std::filesystem::path& part,
                                                                    std::uint64_t offset);
 

@@ -45,15 +45,9 @@ bool same_entity(const TransportResponse& response, std::string_view validator) 
   return (etag && trimmed(*etag) == validator) || (modified && trimmed(*modified) == validator);
 }
 
-// `fresh`: nothing kept is read from the part, so a link left at its name is replaced rather
-// than refused (it is never written through).
+// `fresh`: nothing kept is read from the part, which starts empty as a sequential part does.
 std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t length, bool fresh) {
-  auto file = OutputFile::open(part, false);
-  if (!file && fresh && file.error() == std::errc::too_many_symbolic_link_levels) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    file = OutputFile::open(part, false);
-  }
+  auto file = fresh ? open_part(part, 0) : OutputFile::open(part, false);
   if (!file) return std::unexpected(AttemptFailure::file_error("open partial download", part, file.error()));
   if (auto error = file->set_length(length))
     return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
