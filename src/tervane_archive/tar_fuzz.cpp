@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,16 @@ struct Seen {
 
 Seen seen(const tar::Entry& entry) { return {entry.path, entry.type, entry.link, entry.permissions, entry.size}; }
 
+// The next entry; none at the end or on a read error, which must say why.
+std::optional<tar::Entry> next_entry(tar::Reader& in) {
+  auto next = in.next();
+  if (!next) {
+    if (next.error().text.empty()) std::abort();
+    return std::nullopt;
+  }
+  return std::move(*next);
+}
+
 // The entries of the archive, data skipped.
 std::vector<Seen> listed(const fs::path& file) {
   std::vector<Seen> out;
@@ -54,12 +65,7 @@ std::vector<Seen> listed(const fs::path& file) {
     return out;
   }
   while (out.size() < entries_read) {
-    auto next = in->next();
-    if (!next) {
-      if (next.error().text.empty()) std::abort();
-      break;
-    }
-    const auto& entry = *next;
+    const auto entry = next_entry(*in);
     if (!entry) break;
     out.push_back(seen(*entry));
   }
@@ -131,12 +137,7 @@ int tar_fuzz(const std::uint8_t* data, std::size_t size) {
     auto folders = tar::DiskWriter::create(false);
     if (!files || !folders) std::abort();
     while (in && written.size() < entries_read) {
-      auto next = in->next();
-      if (!next) {
-        if (next.error().text.empty()) std::abort();
-        break;
-      }
-      const auto& entry = *next;
+      const auto entry = next_entry(*in);
       if (!entry) break;
       written.push_back(seen(*entry));
       // Absolute names are the caller's to refuse: joined to the folder they would replace it.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <sys/stat.h>
@@ -65,24 +66,39 @@ std::error_code create_folders_durably(const std::filesystem::path& folder, std:
   return {};
 }
 
-std::expected<std::optional<std::string>, std::error_code> read_whole_file(const std::filesystem::path& path) {
-  auto in = Descriptor::open(path, O_RDONLY);
-  if (!in) {
-    if (in.error() == std::errc::no_such_file_or_directory) return std::optional<std::string>{};
-    return std::unexpected(in.error());
-  }
+namespace {
+
+// Everything `in` still holds, or EFBIG once it is seen to hold more than `limit` bytes (one
+// byte past the limit tells a file that grew since it was measured).
+std::expected<std::optional<std::string>, std::error_code> read_rest(const Descriptor& in, std::size_t limit,
+                                                                     std::size_t expected_size) {
   std::string text;
+  text.reserve(expected_size);
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = ::read(in->get(), buffer, sizeof buffer);
+    const std::size_t room = limit - text.size();
+    const std::size_t wanted = room < sizeof buffer ? room + 1 : sizeof buffer;
+    const ssize_t got = ::read(in.get(), buffer, wanted);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_error());
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
   }
   return std::optional<std::string>(std::move(text));
+}
+
+}  // namespace
+
+std::expected<std::optional<std::string>, std::error_code> read_whole_file(const std::filesystem::path& path) {
+  auto in = Descriptor::open(path, O_RDONLY);
+  if (!in) {
+    if (in.error() == std::errc::no_such_file_or_directory) return std::optional<std::string>{};
+    return std::unexpected(in.error());
+  }
+  return read_rest(*in, std::numeric_limits<std::size_t>::max() - 1, 0);
 }
 
 std::expected<std::optional<std::string>, std::error_code> read_small_file(const std::filesystem::path& path,
@@ -98,23 +114,7 @@ std::expected<std::optional<std::string>, std::error_code> read_small_file(const
   if (!S_ISREG(status.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   if (static_cast<std::uintmax_t>(status.st_size) > limit)
     return std::unexpected(std::make_error_code(std::errc::file_too_large));
-  std::string text;
-  text.reserve(static_cast<std::size_t>(status.st_size));
-  char buffer[16 * 1024];
-  for (;;) {
-    // One byte past the limit tells a file that grew since fstat.
-    const std::size_t room = limit - text.size();
-    const std::size_t wanted = room < sizeof buffer ? room + 1 : sizeof buffer;
-    const ssize_t got = ::read(in->get(), buffer, wanted);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
-  }
-  return std::optional<std::string>(std::move(text));
+  return read_rest(*in, limit, static_cast<std::size_t>(status.st_size));
 }
 
 }  // namespace tervane_io
