@@ -1,11 +1,17 @@
 #include "tervane_updater/install/macos.hpp"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdint>
-#include <utility>
+#include <cstdio>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
+#include <utility>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
 
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_core/process/child.hpp"
@@ -48,6 +54,44 @@ class WorkFolder {
   fs::path path_;
 };
 
+// Exchanges the two folders' names in one step, so no kill can leave either name missing.
+// False where the file system cannot exchange names.
+std::expected<bool, std::error_code> exchange(const fs::path& first, const fs::path& second) {
+#if defined(__APPLE__)
+  if (::renamex_np(first.c_str(), second.c_str(), RENAME_SWAP) == 0) return true;
+#elif defined(__linux__)
+  if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return true;
+#else
+  return false;
+#endif
+  const int code = errno;
+  if (code == EINVAL || code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS) return false;
+  return std::unexpected(std::error_code(code, std::generic_category()));
+}
+
+// The hidden names an installation uses beside the bundle: the new copy, and the old bundle
+// while it steps aside.
+constexpr std::string_view staged_marker = ".update-";
+constexpr std::string_view aside_marker = ".old-";
+
+fs::path beside(const fs::path& bundle, std::string_view marker) {
+  return bundle.parent_path() / ("." + bundle.filename().string() + std::string(marker) + unique_suffix());
+}
+
+// An installation killed while copying or swapping leaves its copy beside the bundle.
+void clear_leftovers(const fs::path& bundle) {
+  const std::string own = "." + bundle.filename().string();
+  std::vector<fs::path> left;
+  std::error_code error;
+  for (fs::directory_iterator at(bundle.parent_path(), error), end; !error && at != end; at.increment(error)) {
+    const std::string name = at->path().filename().string();
+    if (!name.starts_with(own)) continue;
+    const std::string_view rest = std::string_view(name).substr(own.size());
+    if (rest.starts_with(staged_marker) || rest.starts_with(aside_marker)) left.push_back(at->path());
+  }
+  for (const auto& path : left) fs::remove_all(path, error);
+}
+
 PreparedCommand hdiutil(std::vector<std::string> arguments) {
   return {.name = "hdiutil", .program = "/usr/bin/hdiutil", .arguments = std::move(arguments)};
 }
@@ -63,7 +107,8 @@ std::expected<void, std::string> replace(const fs::path& mount, const fs::path& 
       !checked) {
     return checked;
   }
-  const fs::path staged = bundle.parent_path() / ("." + bundle.filename().string() + ".update-" + unique_suffix());
+  clear_leftovers(bundle);
+  const fs::path staged = beside(bundle, staged_marker);
   auto copied = system.run({.name = "rsync",
                             .program = "/usr/bin/rsync",
                             .arguments = {"-a", "--exclude", "Icon?", app.string() + "/", staged.string()}});
@@ -90,9 +135,16 @@ std::expected<void, std::string> run(const PreparedCommand& command) {
 std::expected<void, std::string> ProcessSystem::run(const PreparedCommand& command) { return macos::run(command); }
 
 std::expected<void, std::string> ProcessSystem::swap(const fs::path& staged, const fs::path& bundle) {
-  // The old bundle steps aside first and comes back when the new one cannot take its place.
-  const fs::path aside = bundle.parent_path() / ("." + bundle.filename().string() + ".old-" + unique_suffix());
   std::error_code error;
+  auto exchanged = exchange(staged, bundle);
+  if (!exchanged) return std::unexpected("could not put the new application in place: " + exchanged.error().message());
+  if (*exchanged) {
+    fs::remove_all(staged, error);  // now the old bundle
+    return {};
+  }
+  // Without an exchange the old bundle steps aside first and comes back when the new one cannot
+  // take its place; a kill between the two renames leaves it only under its aside name.
+  const fs::path aside = beside(bundle, aside_marker);
   fs::rename(bundle, aside, error);
   if (error) return std::unexpected("could not move " + bundle.string() + " aside: " + error.message());
   fs::rename(staged, bundle, error);
@@ -115,8 +167,8 @@ std::expected<void, std::string> install_bundle(const fs::path& image, const fs:
   if (!fs::create_directory(mount, error)) {
     return std::unexpected(error ? error.message() : std::string("mount folder exists"));
   }
-  if (auto attached = system.run(hdiutil({"attach", "-nobrowse", "-readonly", "-mountpoint", mount.string(),
-                                          image.string()}));
+  if (auto attached =
+          system.run(hdiutil({"attach", "-nobrowse", "-readonly", "-mountpoint", mount.string(), image.string()}));
       !attached) {
     return attached;
   }

@@ -35,7 +35,7 @@ class System {
                                                 const std::filesystem::path& bundle) = 0;
 };
 
-// Child processes and renames.
+// Child processes; the swap exchanges the two names in one step where the file system can.
 class ProcessSystem final : public System {
  public:
   std::expected<void, std::string> run(const PreparedCommand& command) override;
@@ -49,8 +49,8 @@ std::expected<void, std::string> run(const PreparedCommand& command);
 
 // The failure's text, or nothing once `bundle` holds the image's Tervanex.app. `work` is where
 // the image is mounted (a fresh folder inside it, removed afterwards).
-std::expected<void, std::string> install_bundle(const std::filesystem::path& image,
-                                                const std::filesystem::path& bundle, System& system,
-                                                const std::filesystem::path& work = std::filesystem::temp_directory_path());
+std::expected<void, std::string> install_bundle(
+    const std::filesystem::path& image, const std::filesystem::path& bundle, System& system,
+    const std::filesystem::path& work = std::filesystem::temp_directory_path());
 
 }  // namespace tervane_updater::install::macos
