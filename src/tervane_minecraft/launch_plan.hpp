@@ -22,8 +22,8 @@ struct RequiredDownload {
   release::DownloadDescriptor download;
   // The document's address when it may not be used: plain http with no SHA-1 to check. The
   // download then has no address; the file is used when it is installed already (legacy
-  // loader profiles name such repositories for jars they ship), and `LaunchPlan::check_present`
-  // refuses the launch when it is not.
+  // loader profiles name such repositories for jars they ship), the installation plan asks for
+  // a missing one over https, and `LaunchPlan::check_present` tells whether any is missing.
   std::optional<std::string> refused_address{};
 
   friend bool operator==(const RequiredDownload&, const RequiredDownload&) = default;

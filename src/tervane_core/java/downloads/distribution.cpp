@@ -117,6 +117,13 @@ std::optional<RuntimeChoice> choose_component(const PlatformRuntimes& platform, 
   return std::nullopt;
 }
 
+// The path below the install root where `place` puts a manifest path.
+std::string_view placed_relative(std::string_view path) {
+  if (path == "jre.bundle") return {};
+  if (path.starts_with("jre.bundle/")) return path.substr(11);
+  return path;
+}
+
 std::string hex_sha1(std::string_view bytes) {
   tervane_io::Hasher hasher(tervane_io::DigestKind::Sha1);
   hasher.update(bytes);
@@ -228,7 +235,10 @@ std::expected<std::vector<std::pair<std::string, Entry>>, JavaRuntimeError> pars
     });
   };
   for (auto& [path, file] : manifest->files) {
-    if (!is_safe_relative(path) || below_a_link(path)) return std::unexpected(JavaRuntimeError::refused(path));
+    // Links are judged where the entry is made: a dissolved "jre.bundle" sits one folder lower
+    // in the manifest than on disk, so "../x" from inside it would lead out of the root.
+    const std::string_view placed = placed_relative(path);
+    if (!is_safe_relative(path) || below_a_link(placed)) return std::unexpected(JavaRuntimeError::refused(path));
     if (file.type == "directory") {
       entries.emplace_back(path, Entry{Entry::Directory{}});
     } else if (file.type == "file") {
@@ -242,9 +252,11 @@ std::expected<std::vector<std::pair<std::string, Entry>>, JavaRuntimeError> pars
       entries.emplace_back(path, Entry{Entry::File{*raw, file.executable}});
     } else if (file.type == "link") {
       if (!file.target) return std::unexpected(JavaRuntimeError::unusable_list(fmt::format("{} has no target", path)));
-      if (!link_stays_inside(path, *file.target)) return std::unexpected(JavaRuntimeError::refused(*file.target));
+      // A link at "jre.bundle" would stand for the root itself.
+      if (placed.empty() || !link_stays_inside(placed, *file.target))
+        return std::unexpected(JavaRuntimeError::refused(*file.target));
       entries.emplace_back(path, Entry{Entry::Link{*file.target}});
-      links.push_back(path);
+      links.push_back(placed);
     } else {
       return std::unexpected(JavaRuntimeError::unusable_list(fmt::format("unknown entry type {}", file.type)));
     }

@@ -175,6 +175,15 @@ TEST(RuntimeManifest, RefusesTheWholeManifestForOneBadEntry) {
        "refused \"a/up/out\" in the Java runtime list"},
       {R"({"files": {"lib": {"type": "link", "target": "other"}, "lib/x": {"type": "directory"}}})",
        "refused \"lib/x\" in the Java runtime list"},
+      // A top "jre.bundle" folder is dissolved: its links are judged from where they are made.
+      {manifest_with("jre.bundle/java", R"({"type": "link", "target": "../java"})"),
+       "refused \"../java\" in the Java runtime list"},
+      {manifest_with("jre.bundle/Contents/Home", R"({"type": "link", "target": "../../x"})"),
+       "refused \"../../x\" in the Java runtime list"},
+      {R"({"files": {"jre.bundle/lib": {"type": "link", "target": "other"}, "lib/x": {"type": "directory"}}})",
+       "refused \"lib/x\" in the Java runtime list"},
+      {R"({"files": {"jre.bundle": {"type": "link", "target": "x"}, "jre.bundle/a": {"type": "directory"}}})",
+       "refused \"x\" in the Java runtime list"},
   };
   for (const auto& c : cases) {
     auto entries = parse_manifest(c.manifest, is_trusted_source);

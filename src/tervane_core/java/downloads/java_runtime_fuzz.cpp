@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "tervane_core/java/downloads/distribution.hpp"
@@ -60,6 +61,9 @@ void check_manifest(std::string_view text) {
       if (!java::is_trusted_source(file->download.url)) std::abort();
     } else if (const auto* link = std::get_if<java::Entry::Link>(&entry.value)) {
       if (!java::link_stays_inside(path, link->target)) std::abort();
+      // Judged also where it is made, a dissolved "jre.bundle" folder up.
+      const std::string placed = java::place({}, path).generic_string();
+      if (placed.empty() || !java::link_stays_inside(placed, link->target)) std::abort();
       links.push_back(path);
     }
   }

@@ -167,7 +167,11 @@ std::expected<InstallationPlan, InstallError> InstallationPlan::build(
     std::string id = fmt::format("{}:{}", kind_prefix(kind), plan.artifacts.size());
     const fs::path& root = kind == ArtifactKind::Client ? dirs.versions : dirs.libraries;
     if (auto inside = check_inside(id, root, required.path); !inside) return std::unexpected(inside.error());
-    if (auto added = append(kind, std::move(id), required.download, required.path); !added)
+    // The launch plan takes a plain-http address without a checksum off the record; the file
+    // still has to be placed, so its address comes back here and is asked for over https.
+    DownloadDescriptor download = required.download;
+    if (!download.download_url() && required.refused_address) download.url = *required.refused_address;
+    if (auto added = append(kind, std::move(id), download, required.path); !added)
       return std::unexpected(added.error());
   }
 

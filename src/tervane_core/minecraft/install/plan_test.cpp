@@ -96,6 +96,33 @@ TEST(InstallationPlan, a_plain_http_address_without_checksum_is_asked_for_over_h
             "file:///etc/passwd");
 }
 
+// The release model takes the address off a plain-http file without a checksum (such a file may
+// be installed already); the plan still has to place it, and asks for it over https.
+TEST(InstallationPlan, a_release_library_on_plain_http_without_checksum_is_planned_over_https) {
+  const char* const documents[] = {
+      R"({"id": "1.0", "mainClass": "M", "libraries": [{"name": "g:a:1", "url": "http://maven.test/"}]})",
+      R"({"id": "1.0", "mainClass": "M", "libraries": [{"name": "g:a:1",
+          "downloads": {"artifact": {"url": "http://maven.test/g/a/1/a-1.jar", "sha1": "invalid"}}}]})",
+  };
+  for (const char* document : documents) {
+    Fixture f;
+    auto release = tervane_minecraft::release::ReleaseManifest::decode_json(document);
+    ASSERT_TRUE(release.has_value()) << document;
+    auto launch =
+        release->build_launch_plan(tervane_minecraft::LaunchContext(tervane_minecraft::HostProfile::current(), f.dirs));
+    ASSERT_TRUE(launch.has_value()) << launch.error().message();
+    f.release = *release;
+    f.launch = *launch;
+    auto plan = f.build();
+    ASSERT_TRUE(plan.has_value()) << document << ": " << plan.error().message();
+    ASSERT_EQ(plan->artifacts.size(), 1u);
+    EXPECT_EQ(plan->artifacts[0].request.id, "library:0");
+    EXPECT_EQ(plan->artifacts[0].request.sources, std::vector<std::string>{"https://maven.test/g/a/1/a-1.jar"});
+    EXPECT_EQ(plan->artifacts[0].request.destination, fs::path("/d/libraries/g/a/1/a-1.jar"));
+    EXPECT_FALSE(plan->artifacts[0].request.expected_digest.has_value());
+  }
+}
+
 TEST(InstallationPlan, refuses_names_and_paths_that_leave_their_folder) {
   struct Case {
     std::function<void(Fixture&)> change;
