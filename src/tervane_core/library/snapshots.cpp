@@ -28,14 +28,15 @@ Result<std::string> InstanceLibrary::create_snapshot(std::string_view id, std::s
                                                      std::optional<std::string> world) {
   auto lease = world ? parts_.instances.reserve_beside_games(id) : parts_.instances.reserve(id);
   if (!lease) return std::unexpected(lease.error());
+  // The record first: only a known game's id may become a folder name.
+  auto record = parts_.instances.record(id);
+  if (!record) return std::unexpected(record.error());
   if (world) {
     const auto started = parts_.instances.games_started(id);
-    if (auto open = refuse_if_open(parts_.layout.game(id), *world, started); !open) {
+    if (auto open = refuse_if_open(parts_.layout.game(record->id), *world, started); !open) {
       return std::unexpected(open.error());
     }
   }
-  auto record = parts_.instances.record(id);
-  if (!record) return std::unexpected(record.error());
   const auto scope = world ? files::SnapshotScope::of_world(std::move(*world)) : files::SnapshotScope::full();
   auto created = on_blocking_pool([&] {
     return files::create(parts_.layout.root(), record->id, parts_.layout.game(record->id), scope, label,

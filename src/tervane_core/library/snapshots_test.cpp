@@ -114,9 +114,14 @@ TEST_F(LibraryTest, FailedSnapshotStepsWriteNoHistory) {
   ASSERT_FALSE(world);
   EXPECT_TRUE(world.error().is(ServiceError::Kind::Snapshot)) << world.error().message();
   EXPECT_TRUE(history(record.id).empty());
-  auto unknown = library->create_snapshot("ghost", "x", std::nullopt);
-  ASSERT_FALSE(unknown);
-  EXPECT_EQ(unknown.error().message(), "no instance \"ghost\"");
+  // An id that names no game, with or without a world, and one that is no plain folder name.
+  for (const std::string id : {"ghost", "../ghost", ""}) {
+    for (const auto& scope : {std::optional<std::string>(), std::optional<std::string>("World")}) {
+      auto unknown = library->create_snapshot(id, "x", scope);
+      ASSERT_FALSE(unknown) << id;
+      EXPECT_EQ(unknown.error().message(), "no instance \"" + id + "\"");
+    }
+  }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ namespace saves {
 namespace {
 
 constexpr std::string_view temporary_suffix = ".copying";
+constexpr std::string_view lock_name = "session.lock";
 
 fs::path temporary_of(const fs::path& saves, std::string_view name) {
   return saves / fmt::format(".{}{}", name, temporary_suffix);
@@ -144,6 +145,13 @@ std::error_code copy_tree(const fs::path& from, const fs::path& to) {
     if (fs::is_regular_file(status)) {
       fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, code);
       if (code) return code;
+      // The guard tells the world a running game has open by the newest lock since the game
+      // started: a lock written now, even in a copy's temporary, would hide that world.
+      if (it->path().filename() == lock_name) {
+        const auto time = it->last_write_time(code);
+        if (!code) fs::last_write_time(target, time, code);
+        if (code) return code;
+      }
     } else if (fs::is_directory(status)) {
       if (auto failed = copy_tree(it->path(), target)) return failed;
     }
@@ -188,7 +196,8 @@ std::expected<void, WorldError> extract_world(const zip::Reader& archive, const 
     const auto name = usable_name(entry->name);
     if (!name || !name->starts_with(prefix)) continue;
     const std::string_view relative = std::string_view(*name).substr(prefix.size());
-    if (relative.empty() || is_macos_extra(relative)) continue;
+    // No game has the new world open; a lock written now would look like the running game's.
+    if (relative.empty() || is_macos_extra(relative) || relative == lock_name) continue;
     const fs::path target = temporary / fs::path(std::string(relative));
     fs::create_directories(target.parent_path(), code);
     if (code) return std::unexpected(WorldError::io(code));
@@ -217,7 +226,7 @@ std::expected<void, WorldError> add_folder(zip::Writer& writer, const fs::path& 
     const std::string path = fmt::format("{}/{}", prefix, name);
     if (fs::is_regular_file(status)) {
       // The running game's lock means nothing in an archive.
-      if (name == "session.lock") continue;
+      if (name == lock_name) continue;
       if (auto added = writer.add_file(path, entry.path()); !added)
         return std::unexpected(archive_error(added.error()));
     } else if (fs::is_directory(status)) {

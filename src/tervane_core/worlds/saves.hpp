@@ -94,13 +94,15 @@ std::expected<void, WorldError> remove(const std::filesystem::path& game, std::s
 
 // "<folder> copy", or "<folder> copy N" with the first free N from 2.
 std::string copy_name(const std::filesystem::path& game, std::string_view folder);
-// Copies the world under `new_name` (files and folders only; links are skipped) and gives it.
+// Copies the world under `new_name` (files and folders only; links are skipped; "session.lock"
+// keeps its time) and gives it.
 std::expected<std::string, WorldError> duplicate(const std::filesystem::path& game, std::string_view folder,
                                                  std::string_view new_name);
 // Removes the ".<name>.copying" leftovers of interrupted copies and imports; gives how many.
 std::size_t sweep_temporary(const std::filesystem::path& game);
 // Imports the world of a zip archive (its "level.dat" at the root or one folder deep) under a
-// free name and gives that name. Entry names are confined to the new world's folder.
+// free name and gives that name. Entry names are confined to the new world's folder; the
+// world's "session.lock" is left out.
 std::expected<std::string, WorldError> import_zip(const std::filesystem::path& game,
                                                   const std::filesystem::path& archive);
 // Writes the world as a zip archive to `destination` (through "<destination>.zip.part") and

@@ -192,6 +192,32 @@ TEST_F(SavesTest, sweep_removes_only_leftover_temporaries) {
   EXPECT_TRUE(fs::exists(game / "saves" / "W"));
 }
 
+// The guard takes the newest lock since the game's start for the world it has open: a copy or
+// an import must not write a lock that looks newer.
+TEST_F(SavesTest, a_new_world_never_hides_the_world_the_game_has_open) {
+  const auto now = std::chrono::system_clock::now();
+  const auto lock_at = [&](const std::string& world, std::chrono::system_clock::duration ago) {
+    const auto file = dir.write(fs::path("game/saves") / world / "session.lock", "lock");
+    fs::last_write_time(file, std::chrono::file_clock::from_sys(now - ago));
+  };
+  const std::vector<std::int64_t> started = {
+      std::chrono::duration_cast<std::chrono::milliseconds>((now - std::chrono::hours(1)).time_since_epoch()).count()};
+  world("Open");
+  lock_at("Open", std::chrono::minutes(30));
+  world("Old");
+  lock_at("Old", std::chrono::hours(2));
+  const auto archive = dir.path() / "Imported.zip";
+  ASSERT_TRUE(write_zip(archive, {{"Imported/level.dat", "L"}, {"Imported/session.lock", "lock"}}));
+  ASSERT_FALSE(in_use::refuse_if_open(game, "Open", started).has_value()) << "before";
+
+  ASSERT_EQ(saves::duplicate(game, "Old", "Old copy"), "Old copy");
+  EXPECT_FALSE(in_use::refuse_if_open(game, "Open", started).has_value()) << "after the copy";
+  EXPECT_TRUE(in_use::refuse_if_open(game, "Old copy", started).has_value());
+  ASSERT_EQ(saves::import_zip(game, archive), "Imported");
+  EXPECT_FALSE(in_use::refuse_if_open(game, "Open", started).has_value()) << "after the import";
+  EXPECT_TRUE(in_use::refuse_if_open(game, "Imported", started).has_value());
+}
+
 TEST_F(SavesTest, imports_a_world_from_its_archive) {
   const auto archive = dir.path() / " Castle .zip";
   ASSERT_TRUE(write_zip(archive, {{"level.dat", "L"}, {"region/r.0.0.mca", "R"}, {"__MACOSX/._level.dat", "M"}}));
