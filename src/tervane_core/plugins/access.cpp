@@ -224,6 +224,8 @@ bool name_matches(std::string_view pattern, std::string_view name) {
 }
 
 PluginResult<fs::path> plain(std::string_view text) {
+  // The system ends a name at a NUL byte: "..\0" would open the parent folder.
+  if (text.find('\0') != std::string_view::npos) return std::unexpected(PluginError::permission_denied());
   fs::path out;
   for (const auto& part : fs::path(std::string(text))) {
     const auto& native = part.native();

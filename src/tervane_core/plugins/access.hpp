@@ -35,7 +35,7 @@ inline constexpr std::size_t list_limit = 5'000;
 inline constexpr int list_depth = 8;
 inline constexpr std::uint32_t page_limit = 1'000;
 
-// The path's names only ("." skipped); a root, prefix or ".." is PermissionDenied.
+// The path's names only ("." skipped); a root, prefix, ".." or a NUL byte is PermissionDenied.
 PluginResult<std::filesystem::path> plain(std::string_view text);
 // The full path under `root`, each existing component checked without following links; the
 // components after the first missing one are appended unchecked.

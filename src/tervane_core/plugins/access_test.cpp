@@ -58,6 +58,25 @@ TEST_F(Confined, OnlyPlainRelativePathsAreRead) {
     EXPECT_TRUE(denied(read(root, all, refused))) << refused;
 }
 
+// The system cuts a name at its first NUL byte, so "..\0" would step out of the granted folder
+// and then out of the root.
+TEST_F(Confined, NulBytesInNamesAreRefused) {
+  using namespace std::string_view_literals;
+  const auto saves = reading({"saves"});
+  const auto escape = "saves/..\0/..\0/secret/key"sv;
+  EXPECT_TRUE(denied(read(root, saves, escape)));
+  EXPECT_TRUE(denied(read_info(root, saves, escape)));
+  EXPECT_TRUE(denied(read_range(root, saves, escape, 0, 10)));
+  EXPECT_TRUE(denied(stat(root, saves, escape)));
+  EXPECT_TRUE(denied(list(root, saves, "saves/..\0/..\0"sv)));
+  EXPECT_TRUE(denied(list_dir(root, saves, "saves/..\0"sv, std::nullopt, 10)));
+  EXPECT_TRUE(denied(resolve(root, saves, "saves/w\0x"sv)));
+
+  Manifest writing;
+  writing.permissions.push_back(Permission{Permission::WriteFiles{"cfg", "*.json"}});
+  EXPECT_TRUE(denied(resolve_write(root, writing, "cfg/options.txt\0.json"sv)));
+}
+
 TEST_F(Confined, LinksAreRefusedAnywhereOnThePath) {
   const auto all = reading({""});
   fs::create_directory_symlink(outside, root / "out");

@@ -241,7 +241,9 @@ Fd connect_to(const std::filesystem::path& path) {
   const auto& text = path.native();
   if (text.size() >= sizeof address.sun_path) return Fd();
   std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Non-blocking: a client that never accepts (its queue full) gives EAGAIN at once instead of
+  // holding the worker in connect() past its attempt time and the service's end.
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return Fd();
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Fd();
   // The file may have been swapped since the look above: the peer's own credentials decide.

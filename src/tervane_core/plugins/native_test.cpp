@@ -199,6 +199,32 @@ TEST(DiscordPresence, RefusesAPeerOfAnotherUser) {
   ::close(ready[0]);
 }
 
+// A hung client whose accept queue is full must not hold the worker in connect(): the next
+// socket is tried, and the service can still go away.
+TEST(DiscordPresence, AClientThatNeverAcceptsIsPassedOver) {
+  tervane_testkit::TempDir temp;
+  const fs::path hung = temp.path() / "discord-ipc-0";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, hung.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  // One waiting connection fills a queue of length 0; nobody ever accepts it.
+  const int filler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  FakeDiscord good(temp.path() / "discord-ipc-1");
+
+  Native native(only({{"TMPDIR", temp.path()}}));
+  const DiscordActivity activity{"7", std::nullopt, std::nullopt};
+  ASSERT_TRUE(native.update("p", &activity));
+  EXPECT_EQ(good.wait_for(2).size(), 2u);
+  // Lets a worker stuck in connect() go, so that a failure here does not hang the test.
+  ::close(filler);
+  ::close(listener);
+}
+
 TEST(DiscordPresence, ARefusedActivityLeavesThePresenceUnsetUntilTheNextChange) {
   tervane_testkit::TempDir temp;
   FakeDiscord client(temp.path() / "discord-ipc-0",
