@@ -71,6 +71,9 @@ Result<void> Accounts::remove_auth_server(std::string_view address) {
   auto keys = settings_->lock()->remove_auth_server(address);
   if (!keys) return std::unexpected(ServiceError(std::move(keys.error())));
   for (const auto& key : *keys) {
+    // After a session of the account still in flight, which would store its tokens again.
+    const auto session_lock = session_locks_.for_key(key);
+    tervane_runtime::MutexLock session(*session_lock);
     if (auto erased = credentials_->erase(key); !erased) return std::unexpected(ServiceError(erased.error()));
   }
   return {};
@@ -104,6 +107,10 @@ std::optional<AccountEntry> find_account(settings::SharedSettings& shared, std::
 }  // namespace
 
 Result<void> Accounts::remove_account(std::string_view key) {
+  // A session of this account in flight would store its renewed tokens after the entry was
+  // deleted, keeping the secrets of a removed account: the removal waits for it.
+  const auto session_lock = session_locks_.for_key(key);
+  tervane_runtime::MutexLock session(*session_lock);
   const auto entry = find_account(*settings_, key);
   if (auto removed = settings_->lock()->remove_account(key); !removed) {
     return std::unexpected(ServiceError(std::move(removed.error())));

@@ -111,13 +111,15 @@ class Accounts {
   // The first listed server whose address equals `address` byte for byte.
   std::optional<accounts::yggdrasil::AuthServer> auth_server(std::string_view address);
   Result<void> add_auth_server(const accounts::yggdrasil::AuthServer& server);
-  // Also removes the server's accounts and their keyring entries.
+  // Also removes the server's accounts and their keyring entries, each after a session of
+  // that account in flight.
   Result<void> remove_auth_server(std::string_view address);
 
   // --- Accounts ---
   Result<void> add_account(std::string_view name, std::optional<accounts::ProfileId> id);
   // Marks the account as needing sign-in; a settings failure is ignored.
   void flag_sign_in(std::string_view key);
+  // Waits for a session of the account in flight, which would otherwise store its tokens again.
   Result<void> remove_account(std::string_view key);
 
   // --- Authentication servers: sign-in and sessions ---

@@ -1,5 +1,6 @@
 #include "tervane_core/accounts_service/sign_in.hpp"
 
+#include <future>
 #include <iostream>
 #include <thread>
 
@@ -261,11 +262,12 @@ TEST_F(AccountsTest, a_stalled_refresh_holds_neither_another_account_nor_itself_
   const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
   RecordProperty("third_party_session_ms", std::to_string(ms(session_took)));
   RecordProperty("stalled_refresh_ms", std::to_string(ms(refresh_took)));
-  std::cout << "third-party session: " << ms(session_took) << " ms; stalled refresh ended after "
-            << ms(refresh_took) << " ms\n";
+  std::cout << "third-party session: " << ms(session_took) << " ms; stalled refresh ended after " << ms(refresh_took)
+            << " ms\n";
   EXPECT_LT(session_took, 1000ms);
   ASSERT_FALSE(refreshed);
-  EXPECT_EQ(refreshed.error().message(), "could not reach the sign-in service: the service did not answer within 1500 ms");
+  EXPECT_EQ(refreshed.error().message(),
+            "could not reach the sign-in service: the service did not answer within 1500 ms");
   EXPECT_GE(refresh_took, 1500ms);
   EXPECT_LT(refresh_took, 10s);
 }
@@ -364,6 +366,49 @@ TEST_F(AccountsTest, a_microsoft_renewal_follows_a_new_player_name_and_flags_ano
   EXPECT_EQ(after.access_token, before.access_token);
   EXPECT_EQ(after.expires_at, before.expires_at);
   EXPECT_NE(after.refresh_token, before.refresh_token);
+}
+
+TEST_F(AccountsTest, removing_an_account_while_its_session_is_renewed_leaves_no_token_behind) {
+  const auto sign_in_microsoft = [&] {
+    auto signed_in = accounts->microsoft_sign_in({}, nullptr);
+    EXPECT_TRUE(signed_in) << signed_in.error().message();
+    return signed_in ? signed_in->first : std::string();
+  };
+  const auto remove_account = [&](const std::string& key) { return accounts->remove_account(key); };
+  struct Case {
+    std::string kind;
+    std::function<std::string()> sign_in;
+    tk::HttpServer* server;
+    std::string held_path;  // answered by the service, its answer held on the way
+    std::function<Result<void>(const std::string& key)> remove;
+  };
+  const std::vector<Case> cases{
+      {"microsoft", sign_in_microsoft, &ms_server, "/user/authenticate", remove_account},
+      {"third party", [&] { return sign_in_solo().key; }, &ygg_server, "/api/yggdrasil/authserver/refresh",
+       remove_account},
+      {"third party with its server", [&] { return sign_in_solo().key; }, &ygg_server,
+       "/api/yggdrasil/authserver/refresh",
+       [&](const std::string&) { return accounts->remove_auth_server(ygg.api_root()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string key = c.sign_in();
+    ASSERT_TRUE(accounts->session_for(account(key)));  // the agent is in place
+    tk::Gate gate;
+    c.server->inject(c.held_path, tk::When::from(c.server->requests(c.held_path) + 1), tk::Fault::hold_after(1, gate));
+    auto renewal = std::async(std::launch::async, [&] { return accounts->refresh_account(key); });
+    ASSERT_TRUE(gate.wait_for_waiting(1));
+    auto removal = std::async(std::launch::async, [&] { return c.remove(key); });
+    // Without waiting for the session the removal is done at once, before the session goes on.
+    (void)removal.wait_for(2s);
+    gate.open();
+    (void)renewal.get();
+    const auto removed = removal.get();
+    ASSERT_TRUE(removed) << removed.error().message();
+    c.server->clear_faults();
+    EXPECT_EQ(*keyring->get(key), std::nullopt);
+    for (const auto& entry : settings->snapshot().accounts) EXPECT_NE(entry.key(), key);
+  }
 }
 
 TEST_F(AccountsTest, the_background_agent_check_starts_once_per_run) {
