@@ -62,6 +62,52 @@ TEST(Lz4, DamagedStreamsNameTheirFault) {
   EXPECT_EQ(malformed.error().kind(), Error::Kind::Decode);
 }
 
+// A stream of one LZ4-compressed block whose data is written by hand. It declares 64 bytes, more
+// than any of these blocks produce: a block giving fewer is taken with what it gives.
+Bytes raw_block(const Bytes& data) {
+  Bytes out{'L', 'Z', '4', 'B', 'l', 'o', 'c', 'k', 0x20};
+  testing::put_le32(out, static_cast<std::uint32_t>(data.size()));
+  testing::put_le32(out, 64);
+  testing::put_le32(out, 0);
+  out.insert(out.end(), data.begin(), data.end());
+  return concat({out, testing::lz4_end()});
+}
+
+TEST(Lz4, AMatchOffsetOfZeroIsRefusedWhereItStands) {
+  // A match may only copy bytes the block has already written; offset 0 points at the byte about
+  // to be written. Sequences: token, literals, a two-byte offset, then the last literals alone.
+  const Bytes after_five{0x54, 'a', 'b', 'c', 'd', 'e', 0x00, 0x00, 0x50, 'v', 'w', 'x', 'y', 'z'};
+  const Bytes second_sequence{0x10, 'a', 0x01, 0x00, 0x10, 'b', 0x00, 0x00, 0x50, 'v', 'w', 'x', 'y', 'z'};
+  // Long literal and match runs, which the decoder copies on its quick road.
+  Bytes long_runs{0xF5, 5};
+  for (int i = 0; i < 20; ++i) long_runs.push_back(static_cast<std::uint8_t>('a' + i));
+  long_runs.insert(long_runs.end(), {0x00, 0x00, 0xF0, 5});
+  for (int i = 0; i < 20; ++i) long_runs.push_back(static_cast<std::uint8_t>('A' + i));
+  struct Case {
+    const char* name;
+    Bytes data;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"first sequence", after_five, "lz4 block is malformed at byte 8"},
+      {"second sequence", second_sequence, "lz4 block is malformed at byte 8"},
+      {"long runs", long_runs, "lz4 block is malformed at byte 24"},
+      // An earlier fault is named first: this offset reaches before the block's start.
+      {"after a fault",
+       {0x10, 'a', 0x05, 0x00, 0x10, 'b', 0x00, 0x00, 0x50, 'v', 'w', 'x', 'y', 'z'},
+       "lz4 block is malformed at byte 4"},
+  };
+  for (const auto& c : cases) {
+    auto result = lz4::decode(raw_block(c.data), kMaxChunk);
+    EXPECT_EQ(result, std::unexpected(Error::decode(c.text))) << c.name;
+  }
+  // The same sequences with a real offset decode.
+  Bytes fine = after_five;
+  fine[6] = 5;
+  EXPECT_EQ(lz4::decode(raw_block(fine), kMaxChunk),
+            (Bytes{'a', 'b', 'c', 'd', 'e', 'a', 'b', 'c', 'd', 'e', 'a', 'b', 'c', 'v', 'w', 'x', 'y', 'z'}));
+}
+
 TEST(Lz4, BlocksAreCheckedAgainstTheLimitBeforeDecoding) {
   Bytes ten_million(10'000'000, 0x33);
   Bytes block = testing::lz4_block(ten_million, 2);
