@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <span>
 
 #include <fmt/format.h>
@@ -226,9 +227,11 @@ PluginResult<std::map<std::uint32_t, RawFile>> CurseForge::matches(
         return matched;
       });
   if (!files) return std::unexpected(files.error());
+  // A match for a fingerprint nobody asked about belongs to no file of the caller's.
+  const std::set<std::uint64_t> asked(wide.begin(), wide.end());
   std::map<std::uint32_t, RawFile> by_fingerprint;
   for (auto& file : *files)
-    if (file.file_fingerprint <= 0xFFFF'FFFFu)
+    if (asked.contains(file.file_fingerprint))
       by_fingerprint.insert_or_assign(static_cast<std::uint32_t>(file.file_fingerprint), std::move(file));
   return by_fingerprint;
 }

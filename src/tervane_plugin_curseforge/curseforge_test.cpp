@@ -592,5 +592,26 @@ TEST_F(CurseForgeApi, LatestForReadsTheMatchesTheirModsAndTheNewerFiles) {
   EXPECT_EQ(server.requests("/v1/mods/files"), 1u);
 }
 
+TEST_F(CurseForgeApi, MatchesForFingerprintsNeverAskedAreIgnored) {
+  // The answer matches 8 as well, which nobody asked about.
+  answer("POST", "/v1/fingerprints/432",
+         data(R"({"exactMatches":[{"file":)" + file_json(100, 10, R"(,"fileFingerprint":9,"releaseType":1)") +
+              R"(},{"file":)" + file_json(200, 20, R"(,"fileFingerprint":8,"releaseType":1)") + "}]}"));
+  answer("POST", "/v1/mods", data(R"([{"id":10,"classId":6,
+    "latestFilesIndexes":[{"gameVersion":"1.20.1","fileId":120,"releaseType":1,"modLoader":4}]},
+    {"id":20,"classId":6,
+    "latestFilesIndexes":[{"gameVersion":"1.20.1","fileId":220,"releaseType":1,"modLoader":4}]}])"));
+  answer("POST", "/v1/mods/files", data("[" + file_json(120, 10) + "," + file_json(220, 20) + "]"));
+
+  auto latest = plugin.latest_for(host, {murmur("x", 9)}, "1.20.1", std::string("fabric"));
+  ASSERT_TRUE(latest) << latest.error().to_string();
+  ASSERT_EQ(latest->size(), 1u);
+  EXPECT_EQ(latest->at("x").id, "120");
+  auto found = plugin.identify(host, {murmur("x", 9)});
+  ASSERT_TRUE(found) << found.error().to_string();
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ(found->at("x").id, "100");
+}
+
 }  // namespace
 }  // namespace tervane_plugin_curseforge

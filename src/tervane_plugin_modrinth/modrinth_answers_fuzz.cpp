@@ -111,7 +111,9 @@ void check_version(const content::Version& version, const versions::RawVersion& 
   }
   check(version.dependencies.size() == raw.dependencies.size());
   for (std::size_t at = 0; at < raw.dependencies.size(); ++at) {
-    check(version.dependencies[at].project_id == raw.dependencies[at].project_id);
+    const auto& project = raw.dependencies[at].project_id;
+    const bool nameable = project && project != "" && project != "." && project != "..";
+    check(version.dependencies[at].project_id == (nameable ? project : std::nullopt));
     check(version.dependencies[at].version_id == raw.dependencies[at].version_id);
   }
   const content::ReleaseChannel channel = raw.version_type == "alpha"  ? content::ReleaseChannel::Alpha

@@ -84,9 +84,13 @@ std::optional<content::Version> version_from_raw(RawVersion&& raw) {
   out.game_versions = std::move(raw.game_versions);
   out.loaders = std::move(raw.loaders);
   out.published = std::move(raw.date_published);
-  for (auto& dependency : raw.dependencies)
+  for (auto& dependency : raw.dependencies) {
+    // A project that cannot be named in a request is none: asking about it would be refused as
+    // the caller's fault and stop the source.
+    if (dependency.project_id && !segment(*dependency.project_id)) dependency.project_id.reset();
     out.dependencies.push_back(content::Dependency{std::move(dependency.project_id), std::move(dependency.version_id),
                                                    dependency_kind(dependency.dependency_type)});
+  }
   out.downloads = raw.downloads;
   out.changelog = std::move(raw.changelog).value_or("");
   return out;

@@ -102,6 +102,30 @@ TEST(Versions, HostileIdsNeverChangeThePath) {
             std::vector<std::string>{"/v2/project/..%2F..%2Fv3%2Fsearch%3Fx%3D1%23/version?include_changelog=false"});
 }
 
+TEST(Versions, EveryDependencyProjectReadCanBeAskedAbout) {
+  Loopback api;
+  api.server.route_prefix("GET", "/v2/project/", [](const tervane_testkit::HttpRequest&) {
+    return tervane_testkit::HttpResponse::ok(
+        R"([{"id": "V1", "files": [{"url": "u", "filename": "f"}], "dependencies": [
+          {"project_id": "", "dependency_type": "required"}, {"project_id": ".", "dependency_type": "optional"},
+          {"project_id": "..", "version_id": "V9", "dependency_type": "required"},
+          {"project_id": "P2", "dependency_type": "required"}]}])",
+        "application/json");
+  });
+  auto listed = api.plugin.versions(api.host, "P1", false);
+  ASSERT_TRUE(listed) << listed.error().to_string();
+  const auto& dependencies = listed->at(0).dependencies;
+  ASSERT_EQ(dependencies.size(), 4u);
+  EXPECT_EQ(dependencies[2].version_id, "V9");
+  EXPECT_EQ(dependencies[3].project_id, "P2");
+  // An id the plug-in refused would stop the source for the rest of the run.
+  for (const auto& dependency : dependencies) {
+    if (!dependency.project_id) continue;
+    auto asked = api.plugin.versions(api.host, *dependency.project_id, false);
+    EXPECT_TRUE(asked) << '"' << *dependency.project_id << "\": " << asked.error().to_string();
+  }
+}
+
 TEST(Versions, ChangelogChecksTheVersionItGot) {
   Loopback api;
   api.json("/v2/version/V1", full);

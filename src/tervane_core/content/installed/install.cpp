@@ -202,6 +202,8 @@ Result<std::string> Content::save_version_inner(std::string_view source, std::st
   if (request && file->size != 0) request->expected_size = file->size;
   if (request && file->sha1) request = std::move(*request).expect_sha1(*file->sha1);
   if (!request) return std::unexpected(ServiceError::install_failed(request.error().message()));
+  // Without a digest whatever file is already there would pass as the saved version.
+  if (!request->expected_digest) request->reuse_existing = false;
   if (auto done = download(std::move(*request), token, task); !done) return std::unexpected(done.error());
   return file->filename;
 }

@@ -216,6 +216,15 @@ TEST_F(Install, SavesANamedVersionWithoutAnyGame) {
   EXPECT_TRUE(history().empty());
 }
 
+TEST_F(Install, SavingWithoutADigestReplacesWhatIsAtTheDestination) {
+  curse->listed = {version("r", api::ReleaseChannel::Release, "2024-01-01T00:00:00Z", server.url("/release.jar"),
+                           "release.jar", std::nullopt)};
+  const fs::path target = dir.path() / "saved" / "copy.jar";
+  dir.write(target, "an older download");
+  EXPECT_EQ(content->save_version_as("test.curse", "proj", "r", target, {}), "release.jar");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(target), release_bytes);
+}
+
 TEST_F(Install, SwitchingReplacesTheFileAndKeepsItDisabled) {
   curse->listed = {version("r", api::ReleaseChannel::Release, "2024-01-01T00:00:00Z", server.url("/release.jar"),
                            "release.jar", release_sha1, "1.7.10")};
@@ -246,6 +255,19 @@ TEST_F(Install, SwitchingReplacesTheFileAndKeepsItDisabled) {
   EXPECT_EQ(history(), (std::vector<std::string>{"release.jar", "release.jar", "release.jar"}));
   ASSERT_EQ(finished().size(), 3U);
   EXPECT_EQ(finished().front().category, activity::TaskCategory::Update);
+}
+
+TEST_F(Install, ASwitchToAFileOfTheSameNameWithoutADigestReplacesIt) {
+  curse->listed = {version("r", api::ReleaseChannel::Release, "2024-01-01T00:00:00Z", server.url("/release.jar"),
+                           "release.jar", std::nullopt)};
+  for (const std::string current : {"release.jar", "release.jar.disabled"}) {
+    dir.write(mods() / current, "old version");
+    auto switched = content->switch_content_version(id, ProjectKind::mod, current, "test.curse", "proj", "r", {});
+    ASSERT_TRUE(switched) << switched.error().message();
+    EXPECT_EQ(tervane_archive::testing::read_bytes(mods() / current), release_bytes) << current;
+    fs::remove(mods() / current);
+  }
+  EXPECT_EQ(server.requests("/release.jar"), 2U);
 }
 
 TEST_F(Install, ASwitchThatCannotFinishKeepsTheOldFile) {

@@ -11,6 +11,7 @@
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/unicode_case.hpp"
 #include "tervane_text/utf8.hpp"
@@ -166,17 +167,27 @@ ContentResult<std::string> import(const fs::path& game, ProjectKind kind, const 
   }
   if (present(*path / (name + std::string(disabled_suffix))))
     return std::unexpected(ContentError::already_exists(name));
-  // Copied under a dot name first, so a listing never shows a half-written file.
-  const fs::path temporary = *path / ("." + name + ".part");
-  fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, code);
-  if (code) return std::unexpected(ContentError::storage(code));
-  fs::rename(temporary, target, code);
-  if (code) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return std::unexpected(ContentError::storage(code));
-  }
+  if (auto copied = copy_in(source, target); !copied) return std::unexpected(ContentError::storage(copied.error()));
   return name;
+}
+
+std::expected<void, std::error_code> copy_in(const fs::path& source, const fs::path& target) {
+  // Under a dot name first, so a listing never shows a half-written file; the name is new, so
+  // nothing left there earlier is written through.
+  auto temporary = tervane_io::create_temporary_sibling(target);
+  if (!temporary) return std::unexpected(temporary.error().code);
+  const auto failed = [&](std::error_code code) {
+    std::error_code ignored;
+    fs::remove(temporary->path, ignored);
+    return std::unexpected(code);
+  };
+  if (auto code = temporary->file.close()) return failed(code);
+  std::error_code code;
+  fs::copy_file(source, temporary->path, fs::copy_options::overwrite_existing, code);
+  if (code) return failed(code);
+  if (auto published = tervane_io::publish(temporary->path, target, tervane_io::durable); !published)
+    return failed(published.error().code);
+  return {};
 }
 
 std::expected<std::string, std::error_code> sha1_hex(const fs::path& path) {

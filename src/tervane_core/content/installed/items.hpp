@@ -60,6 +60,10 @@ ContentResult<std::string> set_enabled(const std::filesystem::path& game, Projec
 // The name the file is installed under; a byte-identical file already there counts as imported.
 ContentResult<std::string> import(const std::filesystem::path& game, ProjectKind kind,
                                   const std::filesystem::path& source);
+// Copies `source` to `target` (replacing what is there) through a new hidden temporary beside
+// it, flushed before the rename: a crash leaves the old entry or the whole copy, and a link at
+// either name is never written through.
+std::expected<void, std::error_code> copy_in(const std::filesystem::path& source, const std::filesystem::path& target);
 std::expected<std::string, std::error_code> sha1_hex(const std::filesystem::path& path);
 // The entry's UTF-8 text; nothing for a missing, encrypted, oversized, damaged or non-UTF-8 entry.
 std::optional<std::string> read_entry(const tervane_archive::zip::Reader& archive, std::string_view name);

@@ -134,6 +134,16 @@ TEST_F(Items, ImportsThroughAHiddenTemporaryAndRefusesClashes) {
             ContentError::Kind::WrongKind);
 }
 
+TEST_F(Items, ImportNeverWritesThroughALinkLeftAtATemporaryName) {
+  const fs::path outside = dir.write("outside.txt", "keep");
+  fs::create_directories(game / "mods");
+  for (const char* name : {".y.jar.part", "y.jar.part"}) fs::create_symlink(outside, game / "mods" / name);
+  EXPECT_EQ(items::import(game, ProjectKind::mod, dir.write("downloads/y.jar", "y-bytes")), "y.jar");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(outside), "keep");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(game / "mods" / "y.jar"), "y-bytes");
+  EXPECT_EQ(names(ProjectKind::mod), std::vector<std::string>{"y.jar"});
+}
+
 TEST_F(Items, HashesAFileAsLowerCaseHex) {
   EXPECT_EQ(items::sha1_hex(dir.write("empty", "")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
   EXPECT_EQ(items::sha1_hex(dir.write("abc", "abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");

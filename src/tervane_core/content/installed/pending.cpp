@@ -47,17 +47,10 @@ items::ContentResult<void> place(const fs::path& source, const fs::path& destina
     return std::unexpected(
         ContentError::already_exists(destination.has_filename() ? display(destination.filename()) : std::string()));
   }
-  const auto storage = [](const std::error_code& failure) {
-    return std::unexpected(ContentError::storage(failure));
-  };
+  const auto storage = [](const std::error_code& failure) { return std::unexpected(ContentError::storage(failure)); };
   fs::create_directories(destination.parent_path(), code);
   if (code) return storage(code);
-  fs::path part = destination;
-  part += ".part";
-  fs::copy_file(source, part, fs::copy_options::overwrite_existing, code);
-  if (code) return storage(code);
-  fs::rename(part, destination, code);
-  if (code) return storage(code);
+  if (auto copied = items::copy_in(source, destination); !copied) return storage(copied.error());
   return {};
 }
 

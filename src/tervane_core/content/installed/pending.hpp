@@ -28,7 +28,7 @@ using AddedFile = std::variant<PendingFailed, PendingPlaced, NotPending>;
 
 namespace pending {
 
-// Copies `source` to `destination` through a ".part" sibling. A destination that already holds
+// Copies `source` to `destination` as `items::copy_in` does. A destination that already holds
 // the same bytes counts as placed; any other existing entry is `AlreadyExists`.
 items::ContentResult<void> place(const std::filesystem::path& source, const std::filesystem::path& destination,
                                  std::string_view sha1);

@@ -112,5 +112,18 @@ TEST_F(Pending, FilesAreMatchedBySha1AndPlacedOnce) {
   EXPECT_TRUE(add({"c.jar"}).error().is(ServiceError::Kind::InstanceBusy));
 }
 
+TEST_F(Pending, APlacedFileIsNeverWrittenThroughALinkLeftAtATemporaryName) {
+  const fs::path outside = dir.write(dir.path() / "outside.txt", "keep");
+  const auto entry = wanted("e.jar", "eee", "mods/e.jar");
+  fs::create_directories(game() / "mods");
+  for (const char* name : {"e.jar.part", ".e.jar.part"}) fs::create_symlink(outside, game() / "mods" / name);
+  ASSERT_TRUE(content->save_pending_downloads(id, {entry}));
+  auto added = add({"e.jar"});
+  ASSERT_TRUE(added) << added.error().message();
+  EXPECT_EQ(added->at(0).second, AddedFile(PendingPlaced{"mods/e.jar"}));
+  EXPECT_EQ(tervane_archive::testing::read_bytes(outside), "keep");
+  EXPECT_EQ(tervane_archive::testing::read_bytes(game() / "mods" / "e.jar"), "eee");
+}
+
 }  // namespace
 }  // namespace tervane_core::content::installed

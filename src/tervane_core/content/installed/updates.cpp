@@ -25,6 +25,8 @@ std::expected<std::string, UpdateError> apply(tervane_transfer::TransferEngine& 
                                               const tervane_transfer::CancellationToken& token) {
   auto request = install_request(update.kind, update.version, game, std::move(addresses));
   if (!request) return std::unexpected(UpdateError(UpdateError::Kind::Intent, request.error().message()));
+  // Without a digest the current file of the same name would pass as the new version unchanged.
+  if (!request->expected_digest) request->reuse_existing = false;
   const VersionFile* file = update.version.install_file();
   if (file == nullptr) return std::unexpected(UpdateError(UpdateError::Kind::Intent, IntentError::no_file().message()));
   const std::string name = file->filename;
